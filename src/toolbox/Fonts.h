@@ -1,0 +1,49 @@
+// Font numbers, font files and metrics: fontconfig finds the files, FreeType
+// reads them. Names are those the application uses ("Helvetica", "Geneva",
+// "OCR-ANormal", the bar font "Quorvel"); a name that is not installed falls
+// back to DejaVu Sans, the stand-in for Geneva.
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+
+#include "toolbox/MacTypes.h"
+
+// Font number for a font name (length-prefixed); the same name always gives
+// the same number. systemFont 0 and applFont 1 are the system font and Geneva.
+void GetFNum(ConstStr255Param name, short* familyID);
+// Name of a font number as a length-prefixed string (empty when unknown).
+void GetFontName(short familyID, Str255 name);
+// Same for zero-terminated names.
+short QvFontNumber(const char* name);
+std::string QvFontNameOf(short familyID);
+
+// The font file chosen for a font number and face (bold and italic pick the
+// styled file when the family has one). Empty when nothing could be found.
+std::string QvFontFile(short familyID, Style face);
+
+struct QvFontMetrics {
+  double ascent;   // in points at the given size, positive
+  double descent;  // positive
+  double leading;
+  double widMax;   // widest advance
+};
+bool QvGetFontMetrics(short familyID, Style face, double size, QvFontMetrics* out);
+
+// Advance width of one Mac Roman character at a size in points. With
+// fractional true the exact outline advance; otherwise the whole-pixel
+// advance the font gives at that size (hinted, as the classic toolkit did
+// with fractional widths off).
+double QvCharAdvance(short familyID, Style face, double size, unsigned char macRoman, bool fractional);
+
+// A Cairo font face for drawing; owned by the font cache, never destroyed by callers.
+cairo_font_face_t* QvCairoFontFace(short familyID, Style face);
+
+// Mac Roman <-> UTF-8, used only at the platform boundary.
+std::string MacRomanToUtf8(const unsigned char* text, size_t length);
+std::string MacRomanToUtf8(const char* zeroTerminated);
+// Characters without a Mac Roman form become '?'.
+std::string Utf8ToMacRoman(const std::string& utf8);
+// Unicode code point of a Mac Roman byte.
+uint32_t MacRomanToUnicode(unsigned char c);

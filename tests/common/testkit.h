@@ -1,0 +1,14 @@
+// Helpers shared by every test binary.
+#pragma once
+
+#include <string>
+
+namespace qvtest {
+
+// Restores every shared record to its start value; runs before each test.
+void ResetAll();
+
+// Folder for files a test run writes (screenshots, outputs); created on demand.
+std::string OutDir();
+
+}  // namespace qvtest
