@@ -3,7 +3,8 @@
 #include <cstring>
 
 // Every shared record once: type, name, array bounds. All start at zero except
-// the few set in QvResetSharedRecords below.
+// the few set in QvResetSharedRecords below. Resetting forgets the handles in
+// the item arrays without releasing them, as a new document does.
 #define QV_SHARED_RECORDS(X)              \
   X(int, code, )                          \
   X(int, variation1, )                    \
@@ -79,6 +80,55 @@
   X(int, fileDia, )                       \
   X(int, appID, )                         \
   X(int, features, )                      \
+  X(Handle, labelParts, [kMaxLabelItems]) \
+  X(LabelLayout, labelBack, )             \
+  X(LabelView, labelDesc, )               \
+  X(LabelLayout, labelBack2, )            \
+  X(LabelLayout, labelBack3, )            \
+  X(Handle, labelUndo, [kMaxLabelItems])  \
+  X(LabelLayout, labelBackUndo, )         \
+  X(Handle, labelClip, [kMaxLabelItems])  \
+  X(LabelLayout, labelBackClip, )         \
+  X(int, gMeasType, )                     \
+  X(int, pTool, )                         \
+  X(int, iteTyp, )                        \
+  X(Rect, itRect, )                       \
+  X(Handle, externalH, )                  \
+  X(Str255, gItName, )                    \
+  X(int, selected, )                      \
+  X(int, HgaugeJ, )                       \
+  X(int, strip_extra, )                   \
+  X(int, cyan22, )                        \
+  X(int, magenta22, )                     \
+  X(int, yellow22, )                      \
+  X(int, black22, )                       \
+  X(int, proMode, )                       \
+  X(int, customColour, )                  \
+  X(Str255, customCol, )                  \
+  X(int, alpha, )                         \
+  X(int, attTop, )                        \
+  X(int, notDrawn, )                      \
+  X(int, numRepeat, )                     \
+  X(int, tempNumRepeat, )                 \
+  X(int, TEface, )                        \
+  X(int, TEjust, )                        \
+  X(char, textQuest, [128])               \
+  X(char, serPos, [256])                  \
+  X(char, incAmount, [256])               \
+  X(char, serEnd, [256])                  \
+  X(int, impoMode, )                      \
+  X(Str255, impoFile, )                   \
+  X(char, importItems, [20][256])         \
+  X(int, sepImp, )                        \
+  X(char, sepText, [256])                 \
+  X(ExternalImport, externalImport, )     \
+  X(int, greyInterface, )                 \
+  X(int, trans2, )                        \
+  X(double, gCtexsize, )                  \
+  X(double, gCtexsize2, )                 \
+  X(double, gCtexsizeX, )                 \
+  X(unsigned char, fontName, [30][100])   \
+  X(double, thermScale, )                 \
   X(WindowPtr, wp, )                      \
   X(WindowPtr, disp2, )                   \
   X(WindowPtr, ToolWin, )                 \
@@ -110,6 +160,20 @@ void QvResetSharedRecords() {
 #undef QV_ZERO
   SetPascal(barFont, "Quorvel");
   SetPascal(gHelvetica, "Helvetica");
+  // The empty document: no label defined, no items.
+  labelBack.leftMargin = 162;
+  labelBack.topMargin = 389;
+  labelBack.across = 2;
+  labelBack.down = 8;
+  labelBack.labelHeight = 960;
+  labelBack.backRed = labelBack.backGreen = labelBack.backBlue = 0xFFFF;
+  labelBack.topItem = labelBack2.topItem = labelBack3.topItem = -1;
+  labelBackUndo.topItem = labelBackClip.topItem = -1;
+  labelDesc.zoom = 100;
+  labelDesc.originX = labelDesc.originY = 32;
+  gMeasType = kMeasMm;
+  pTool = kItemSelect;
+  thermScale = 1.0;
 }
 
 namespace {

@@ -5,6 +5,9 @@
 // of them back to their start values.
 #pragma once
 
+#include <cstddef>
+
+#include "toolbox/MacMemory.h"
 #include "toolbox/MacTypes.h"
 #include "toolbox/WindowTypes.h"
 
@@ -344,6 +347,24 @@ enum : int {
   kDrawPagePicture = 2,
 };
 
+// Label shape (low byte of LabelLayout.shapeFlags) and its flag bits.
+enum : int {
+  kShapeRect = 0,
+  kShapeSquare = 1,
+  kShapeOval = 2,
+  kShapeCircle = 3,
+  kShapeRoundRect = 4,
+  kShapeWindow = 5,
+  kLayoutUnits720 = 0x100,   // lengths are in 1/720 inch
+  kLayoutItems2144 = 0x200,  // items stored in full, with name tags
+};
+
+// LabelItem.Hei of a picture item: where its picture comes from.
+enum : int {
+  kPictRawBytes = 101,    // a placed EPS file held as raw bytes
+  kPictLinkedFile = 116,  // read from the file named in LabelItem.chMainCode
+};
+
 // ---------------------------------------------------------------------------
 // Buffer sizes.
 constexpr int kMainCodeSize = 2048;   // chMainCode, chMainCode2, chMainCode3, chMainCode4
@@ -351,6 +372,141 @@ constexpr int kAddCodeSize = 255;     // chAddCode, chAddCode2, chPrefix, chSuff
 constexpr int kHeadCodeSize = 2496;   // chHeadCode
 constexpr int kElementSize = 10240;   // chNum
 constexpr int kTextCopyLimit = 255;   // most copies into the code texts stop here
+
+// ---------------------------------------------------------------------------
+// Label records. Host byte order in memory; the label file stores them byte
+// for byte, so every field keeps its width and place.
+
+constexpr int kMaxLabelItems = 100;
+constexpr int kItemTextSize = 255;  // each text field of LabelItem
+constexpr int kLabelCountModulus = 1280;  // across/down: count + 1280 x extra
+
+// The label sheet. Lengths in 1/720 inch.
+struct LabelLayout {
+  int32_t leftMargin;
+  int32_t topMargin;
+  int32_t across;  // labels across + 1280 x the extra-gutter column
+  int32_t down;    // labels down + 1280 x the extra-gutter width
+  int32_t hGap;
+  int32_t vGap;
+  int32_t labelWidth;  // 0: no label defined (single-code mode)
+  int32_t labelHeight;
+  int16_t shapeFlags;  // low byte kShape..., plus kLayoutUnits720, kLayoutItems2144
+  int16_t pad1;
+  int32_t backRed;  // label background, 0..0xFFFF each
+  int32_t backGreen;
+  int32_t backBlue;
+  int16_t topItem;  // last filled slot of the item array; -1 when empty
+  int16_t pad2;
+  int32_t sheetWidth;
+  int32_t sheetHeight;
+};
+
+// The canvas view of the document.
+struct LabelView {
+  int16_t zoom;  // percent
+  int16_t pad1;
+  int32_t originX;
+  int32_t originY;
+  int16_t measType;  // gMeasType at save time
+  int16_t spare1;
+  int16_t spare2;
+  int16_t pad2;
+};
+
+// One label item with a complete copy of the code settings it was made with.
+struct LabelItem {
+  int16_t iteTyp;  // kItem...
+  Rect itRect;     // points from the label's top-left corner
+  int16_t insetAmount;
+  int16_t orientBits;  // textAsFont | orient << 1 | extraMargin << 11
+  int16_t code;
+  int16_t Siz;  // percent x 100; below 1000 whole percent (older items)
+  int16_t Hei;  // millimetres x 100; pictures: kPictRawBytes or kPictLinkedFile
+  int16_t BWidthRed;
+  int16_t customTeSize;
+  int16_t line;
+  int16_t barsBits;   // end_bars | lMode << 1 | cLength << 4
+  int16_t paraBits;   // para | tenths of cuHei << 1
+  int16_t Hgauge;
+  int16_t humanBits;  // human | proMode << 1
+  int16_t AboveHu;    // pictures: natural width
+  int16_t checkBits;  // nCheck | customColour << 1 | alpha << 2 | sepImp << 4; pictures: natural height
+  int16_t variation1;
+  int16_t transpar_ent;
+  int16_t cutBits;    // cutMarks | ratio << 2 (ratio -1 kept as 9)
+  int16_t HgaugeJ;
+  int16_t layerBits;  // attTop | impoMode << 1 | notDrawn << 5 | tempNumRepeat << 7
+  int16_t black2;
+  int16_t cyan2;
+  int16_t magenta2;
+  int16_t yellow2;
+  int16_t black22;
+  int16_t cyan22;
+  int16_t magenta22;
+  int16_t yellow22;
+  int16_t non_light;
+  int16_t strip_extra;
+  int16_t flushBits;  // flushBars | numRepeat << 7
+  int16_t selected;
+  int32_t len1;
+  int32_t len2;
+  int16_t TEface;
+  int16_t TEjust;
+  char fontAbove[kItemTextSize];   // font name, then VT and customCol when customColour is 1
+  char fontBelow[kItemTextSize];
+  char defFont[kItemTextSize];     // font name (at most 127 bytes), VT, textQuest
+  char chMainCode[kItemTextSize];  // data, VT, chPrefix, VT, chSuffix; linked picture: its path
+  char chAddCode[kItemTextSize];
+  char serPos[kItemTextSize];
+  char incAmount[kItemTextSize];
+  char serEnd[kItemTextSize];
+  QvHandleRef externalH;  // attachment: text block or picture
+  QvHandleRef tagH;       // name tag
+  QvHandleRef spareH1;
+  QvHandleRef spareH2;
+  QvHandleRef spareH3;
+};
+
+static_assert(sizeof(LabelLayout) == 60);
+static_assert(offsetof(LabelLayout, shapeFlags) == 32);
+static_assert(offsetof(LabelLayout, backRed) == 36);
+static_assert(offsetof(LabelLayout, topItem) == 48);
+static_assert(offsetof(LabelLayout, sheetWidth) == 52);
+static_assert(sizeof(LabelView) == 20);
+static_assert(offsetof(LabelView, originX) == 4);
+static_assert(offsetof(LabelView, measType) == 12);
+static_assert(sizeof(LabelItem) == 2144);
+static_assert(offsetof(LabelItem, insetAmount) == 10);
+static_assert(offsetof(LabelItem, selected) == 70);
+static_assert(offsetof(LabelItem, len1) == 72);
+static_assert(offsetof(LabelItem, TEface) == 80);
+static_assert(offsetof(LabelItem, fontAbove) == 84);
+static_assert(offsetof(LabelItem, fontBelow) == 339);
+static_assert(offsetof(LabelItem, defFont) == 594);
+static_assert(offsetof(LabelItem, chMainCode) == 849);
+static_assert(offsetof(LabelItem, chAddCode) == 1104);
+static_assert(offsetof(LabelItem, serPos) == 1359);
+static_assert(offsetof(LabelItem, incAmount) == 1614);
+static_assert(offsetof(LabelItem, serEnd) == 1869);
+static_assert(offsetof(LabelItem, externalH) == 2124);
+static_assert(offsetof(LabelItem, tagH) == 2128);
+static_assert(offsetof(LabelItem, spareH3) == 2140);
+
+// The record in an item handle (nullptr for an empty slot).
+inline LabelItem* QvLabelItem(Handle h) {
+  return h && *h ? reinterpret_cast<LabelItem*>(*h) : nullptr;
+}
+
+// The import description of a scripted import.
+struct ExternalImport {
+  Str255 file;           // import file name, length-prefixed
+  int32_t codeLength;
+  int32_t importField;
+  int32_t firstRecord;   // records before it are skipped
+  int32_t titleField;    // field that names each output file; 0: name and code text
+  int32_t recordCount;   // records to make; 0: no scripted import
+};
 
 // ---------------------------------------------------------------------------
 // Current code type and variant.
@@ -446,6 +602,63 @@ extern char title[52];
 extern int fileDia;
 extern int appID;     // 1: no code-type name in file names
 extern int features;  // 1: show every written file in the Finder
+
+// Label document.
+extern Handle labelParts[kMaxLabelItems];  // LabelItem records; index 0 may be the background
+extern LabelLayout labelBack;   // the sheet
+extern LabelView labelDesc;     // the view
+extern LabelLayout labelBack2;  // working copy of the label setup
+extern LabelLayout labelBack3;  // sheet of sheet output, lengths in 1/720 000 inch
+extern Handle labelUndo[kMaxLabelItems];  // undo snapshot
+extern LabelLayout labelBackUndo;
+extern Handle labelClip[kMaxLabelItems];  // internal clipboard
+extern LabelLayout labelBackClip;
+extern int gMeasType;  // kMeas...
+extern int pTool;      // current drawing tool, kItemSelect .. kItemRotate
+
+// The loaded label item, beside the code settings above.
+extern int iteTyp;
+extern Rect itRect;
+extern Handle externalH;  // its attachment
+extern Str255 gItName;    // its name, "Default" when it has none
+extern int selected;
+extern int HgaugeJ;
+extern int strip_extra;
+extern int cyan22;  // second colour set, percent
+extern int magenta22;
+extern int yellow22;
+extern int black22;
+extern int proMode;  // 0 single, 1 serial, 2 import, 3 manual entry
+extern int customColour;
+extern Str255 customCol;  // spot colour name
+extern int alpha;         // serial base
+extern int attTop;
+extern int notDrawn;
+extern int numRepeat;
+extern int tempNumRepeat;
+extern int TEface;
+extern int TEjust;
+extern char textQuest[128];  // manual-entry question
+extern char serPos[256];     // serial start, increment and end
+extern char incAmount[256];
+extern char serEnd[256];
+
+// Import state.
+extern int impoMode;
+extern Str255 impoFile;
+extern char importItems[20][256];  // fields of the current record, field n in slot n - 1
+extern int sepImp;
+extern char sepText[256];
+extern ExternalImport externalImport;
+
+// Drawing state.
+extern int greyInterface;  // 0 light grey, 1 darker grey, 2 white
+extern int trans2;         // rotation of EPS text objects, degrees
+extern double gCtexsize;   // text scale of the outline glyphs
+extern double gCtexsize2;
+extern double gCtexsizeX;
+extern unsigned char fontName[30][100];  // the document's fonts, length-prefixed
+extern double thermScale;  // device units per point while printing, else 1
 
 // Window references.
 extern WindowPtr wp;  // main settings window
