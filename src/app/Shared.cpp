@@ -129,6 +129,26 @@
   X(double, gCtexsizeX, )                 \
   X(unsigned char, fontName, [30][100])   \
   X(double, thermScale, )                 \
+  X(int, nLabels, )                       \
+  X(int, nPages, )                        \
+  X(int, iCopies, )                       \
+  X(int, iRepeats, )                      \
+  X(int, iRepeat2, )                      \
+  X(int, startX, )                        \
+  X(int, startY, )                        \
+  X(int, currPage, )                      \
+  X(int, iOrient, )                       \
+  X(int, pCutMarks, )                     \
+  X(int, background, )                    \
+  X(int, opTab, )                         \
+  X(int, colTab, )                        \
+  X(int, curIteTyp, )                     \
+  X(int, c_TE, )                          \
+  X(int, c_TE1, )                         \
+  X(int, c_TE2, )                         \
+  X(int, c_TE3, )                         \
+  X(int, c_TE5, )                         \
+  X(int, local, )                         \
   X(WindowPtr, wp, )                      \
   X(WindowPtr, disp2, )                   \
   X(WindowPtr, ToolWin, )                 \
@@ -174,6 +194,8 @@ void QvResetSharedRecords() {
   gMeasType = kMeasMm;
   pTool = kItemSelect;
   thermScale = 1.0;
+  curIteTyp = 1;  // single-code mode: the one barcode
+  c_TE5 = -1;
 }
 
 namespace {

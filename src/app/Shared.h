@@ -660,6 +660,30 @@ extern double gCtexsizeX;
 extern unsigned char fontName[30][100];  // the document's fonts, length-prefixed
 extern double thermScale;  // device units per point while printing, else 1
 
+// Print job, set by the print window and read by the print loop.
+extern int nLabels;
+extern int nPages;
+extern int iCopies;
+extern int iRepeats;
+extern int iRepeat2;
+extern int startX;
+extern int startY;
+extern int currPage;
+extern int iOrient;
+extern int pCutMarks;
+
+// Settings window state.
+extern int background;  // panel: 0 code, 1 serial, 2 import, 3 options, 4 colour, 5 manual entry
+extern int opTab;       // 0 options, 1 custom text, 2 dimensions
+extern int colTab;      // 0 first, 1 second colour set
+extern int curIteTyp;   // kinds in the selection: 1 barcode, 2 picture, 4 text, 8 other
+extern int c_TE;        // focus index per panel, -1: none
+extern int c_TE1;
+extern int c_TE2;
+extern int c_TE3;
+extern int c_TE5;
+extern int local;       // 1 while the settings comment of an EPS is applied
+
 // Window references.
 extern WindowPtr wp;  // main settings window
 extern WindowPtr disp2;  // preview and canvas

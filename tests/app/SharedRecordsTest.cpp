@@ -62,6 +62,8 @@ TEST(SharedRecords, ResetRestoresStartValues) {
        [] { return labelParts[99] == nullptr && labelClip[0] == nullptr; }},
       {"tool and unit", [] { pTool = kItemText; gMeasType = kMeasInch; },
        [] { return pTool == kItemSelect && gMeasType == kMeasMm; }},
+      {"settings window panel and focus", [] { background = 2; curIteTyp = 4; c_TE5 = 3; },
+       [] { return background == 0 && curIteTyp == 1 && c_TE5 == -1 && c_TE == 0; }},
       {"print scale", [] { thermScale = 4.1666; }, [] { return thermScale == 1.0; }},
       {"output selection", [] { tool = kOutEps; ill = kIllPdf; purePost = kPostPjl; outToFile = kToFile; },
        [] { return tool == kOutPict && ill == 0 && purePost == kPostEps && outToFile == kToClipboard; }},
