@@ -12,11 +12,6 @@ namespace {
 
 bool labelMode() { return labelBack.labelWidth != 0; }
 
-// Copies a zero-terminated text into a code buffer of the given size.
-void setText(char* dst, int size, const char* src) {
-  std::snprintf(dst, size_t(size), "%s", src);
-}
-
 // Length-prefixed name from a literal.
 struct PName {
   unsigned char s[64];

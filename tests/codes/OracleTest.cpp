@@ -166,9 +166,10 @@ ModuleGrid cut(ModuleGrid g, size_t width) {
 }  // namespace
 
 TEST(Oracle, MatrixFormReadsAndDecodes) {
-  ZintRun z = ZintDump("DATAMATRIX", "Quorvel 1234");
+  ZintRun z = ZintDump("DATAMATRIX", "Quorvel 1234", {"--square"});
   ASSERT_TRUE(z.ok) << z.error;
-  ModuleGrid dm = cut(z.rows, z.rows.size());  // square symbol
+  // The bottom row of a Data Matrix symbol is dark all along: its width.
+  ModuleGrid dm = cut(z.rows, z.rows.back().find_last_of('1') + 1);
   std::string s = toMatrixForm(dm);
   GridRead r = ReadMatrix(reinterpret_cast<const unsigned char*>(s.data()), int(s.size()));
   EXPECT_EQ(r.badBytes, 0);

@@ -44,7 +44,8 @@ Decoded DecodeBitmap(const Bitmap& b, const std::string& formats) {
   if (!r.isValid()) return d;
   d.ok = true;
   d.format = ZXing::ToString(r.format());
-  d.text = r.utf8();
+  d.text = r.text();
+  d.bytes.assign(r.bytes().begin(), r.bytes().end());
 #else
   (void)b;
   (void)formats;

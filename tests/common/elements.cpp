@@ -188,7 +188,8 @@ std::vector<std::string> lines(const unsigned char* s, int len) {
 GridRead readBits(const unsigned char* s, int len, unsigned char base, int bitsPerByte) {
   GridRead r;
   for (const std::string& line : lines(s, len)) {
-    std::vector<std::string> band(size_t(bitsPerByte));
+    std::vector<std::string> band;
+    band.resize(size_t(bitsPerByte));
     for (unsigned char c : line) {
       int v = int(c) - int(base);
       if (v < 0 || v >= (1 << bitsPerByte)) {
