@@ -3,13 +3,15 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/Shared.h"
+
 namespace qvtest {
 
-void ResetAll() {}
+void ResetAll() { QvResetSharedRecords(); }
 
 std::string OutDir() {
   const char* env = std::getenv("QV_TEST_OUT");
-  std::string dir = env && *env ? env : "test-out";
+  std::string dir = env && *env ? env : QV_TEST_OUT_DIR;
   std::filesystem::create_directories(dir);
   return dir;
 }
