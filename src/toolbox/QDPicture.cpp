@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "toolbox/Fonts.h"
+#include "toolbox/MacMemory.h"
 #include "toolbox/QDInternal.h"
 
 using namespace qd;
@@ -52,45 +53,30 @@ bool SameRects(const RectList& a, const RectList& b) {
 }
 
 // ---- Picture handles ----
-// The pictures this layer made: the size of each one's data, and the
-// recorder still filling it.
-struct PictureEntry {
-  size_t size = 0;
-  QvPictureRecorder* recorder = nullptr;
-};
-
-std::unordered_map<Picture**, PictureEntry>& Pictures() {
-  static std::unordered_map<Picture**, PictureEntry> pictures;
-  return pictures;
+// A picture is a relocatable block holding its data. The pictures being
+// recorded map to their recorders, so that killing one ends its recording.
+std::unordered_map<PicHandle, QvPictureRecorder*>& Recording() {
+  static std::unordered_map<PicHandle, QvPictureRecorder*> recording;
+  return recording;
 }
 
-PicHandle NewPictureHandle() {
-  Picture** h = new Picture*;
-  *h = nullptr;
-  Pictures()[h] = PictureEntry{};
-  return h;
+PicHandle NewPictureHandle() { return reinterpret_cast<PicHandle>(NewHandle(0)); }
+
+bool SetPictureData(PicHandle h, const uint8_t* data, size_t size) {
+  Handle block = reinterpret_cast<Handle>(h);
+  SetHandleSize(block, Size(size));
+  if (MemError() != noErr) return false;
+  if (size) std::memcpy(*block, data, size);
+  return true;
 }
 
-void SetPictureData(PicHandle h, const uint8_t* data, size_t size) {
-  delete[] reinterpret_cast<uint8_t*>(*h);
-  *h = nullptr;
-  PictureEntry& e = Pictures()[h];
-  e.size = 0;
-  e.recorder = nullptr;
-  if (!size) return;
-  uint8_t* copy = new uint8_t[size];
-  std::memcpy(copy, data, size);
-  *h = reinterpret_cast<Picture*>(copy);
-  e.size = size;
-}
-
-// The data of a picture handle made by this layer; false for anything else.
+// The data of a picture handle; false for an empty or unknown handle.
 bool PictureData(PicHandle h, const uint8_t** data, size_t* size) {
   if (!h) return false;
-  auto it = Pictures().find(h);
-  if (it == Pictures().end() || !*h || !it->second.size) return false;
+  Size n = GetHandleSize(reinterpret_cast<Handle>(h));
+  if (n <= 0 || !*h) return false;
   *data = reinterpret_cast<const uint8_t*>(*h);
-  *size = it->second.size;
+  *size = size_t(n);
   return true;
 }
 
@@ -488,7 +474,7 @@ void RecBits(GrafPtr src, GrafPtr dst, const Rect& srcRect, const Rect& dstRect,
 
 void QvDropPictureRecorder(GrafPtr port) {
   if (!port || !port->picSave) return;
-  if (port->picSave->handle) Pictures()[port->picSave->handle].recorder = nullptr;
+  if (port->picSave->handle) Recording().erase(port->picSave->handle);
   delete port->picSave;
   port->picSave = nullptr;
 }
@@ -501,7 +487,12 @@ PicHandle OpenPicture(const Rect* picFrame) {
   }
   auto* r = new QvPictureRecorder;
   r->handle = NewPictureHandle();
-  Pictures()[r->handle].recorder = r;
+  if (!r->handle) {
+    delete r;
+    SetError(memFullErr);
+    return nullptr;
+  }
+  Recording()[r->handle] = r;
   r->frame = *picFrame;
   Writer w{r->data};
   w.W(0);  // picSize, set at the end
@@ -532,6 +523,7 @@ void ClosePicture() {
     w.Align();
     w.W(opEndPic);
   }
+  if (r->handle) Recording().erase(r->handle);
   if (!r->handle) {  // killed while recording
     SetError(noErr);
   } else if (r->failed) {
@@ -540,20 +532,20 @@ void ClosePicture() {
   } else {
     r->data[0] = uint8_t((r->data.size() >> 8) & 0xFF);
     r->data[1] = uint8_t(r->data.size() & 0xFF);
-    SetPictureData(r->handle, r->data.data(), r->data.size());
-    SetError(noErr);
+    bool stored = SetPictureData(r->handle, r->data.data(), r->data.size());
+    SetError(stored ? noErr : memFullErr);
   }
   delete r;
 }
 
 void KillPicture(PicHandle pic) {
   if (!pic) return;
-  auto it = Pictures().find(pic);
-  if (it == Pictures().end()) return;
-  if (it->second.recorder) it->second.recorder->handle = nullptr;  // its recording ends unkept
-  delete[] reinterpret_cast<uint8_t*>(*pic);
-  Pictures().erase(it);
-  delete pic;
+  auto it = Recording().find(pic);
+  if (it != Recording().end()) {
+    it->second->handle = nullptr;  // its recording ends unkept
+    Recording().erase(it);
+  }
+  DisposeHandle(reinterpret_cast<Handle>(pic));
 }
 
 void PicComment(short kind, short dataSize, Handle dataHandle) {
@@ -1098,7 +1090,10 @@ PicHandle QvPictFromBytes(const uint8_t* data, size_t size) {
   size_t used = check.Run();
   if (!used) return nullptr;
   PicHandle h = NewPictureHandle();
-  SetPictureData(h, data, used);
+  if (h && !SetPictureData(h, data, used)) {
+    DisposeHandle(reinterpret_cast<Handle>(h));
+    h = nullptr;
+  }
   return h;
 }
 

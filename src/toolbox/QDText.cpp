@@ -3,9 +3,8 @@
 // they are rendered by Cairo into a coverage mask (antialiased, except in
 // one-bit ports) and composited with the text mode through the clip.
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <map>
+#include <vector>
 
 #include "toolbox/Fonts.h"
 #include "toolbox/QDInternal.h"
@@ -17,27 +16,6 @@ namespace {
 bool gFractEnable = false;
 
 double PortTextSize(GrafPtr p) { return p->txSize > 0 ? p->txSize : 12; }
-
-// Glyph indices of the 256 Mac Roman bytes in one font face.
-const std::array<unsigned long, 256>& GlyphTable(GrafPtr p, cairo_scaled_font_t* sf) {
-  static std::map<std::pair<short, Style>, std::array<unsigned long, 256>> tables;
-  auto key = std::make_pair(p->txFont, p->txFace);
-  auto it = tables.find(key);
-  if (it != tables.end()) return it->second;
-  std::array<unsigned long, 256> t{};
-  for (int c = 0; c < 256; ++c) {
-    unsigned char b = uint8_t(c);
-    std::string utf8 = MacRomanToUtf8(&b, 1);
-    cairo_glyph_t* glyphs = nullptr;
-    int n = 0;
-    if (cairo_scaled_font_text_to_glyphs(sf, 0, 0, utf8.data(), int(utf8.size()), &glyphs, &n, nullptr, nullptr,
-                                         nullptr) == CAIRO_STATUS_SUCCESS &&
-        n > 0)
-      t[size_t(c)] = glyphs[0].index;
-    cairo_glyph_free(glyphs);
-  }
-  return tables.emplace(key, t).first->second;
-}
 
 uint32_t Blend(uint32_t d, uint32_t c, unsigned a) {
   uint32_t out = 0;
@@ -65,12 +43,11 @@ void RenderGlyphs(GrafPtr p, const uint8_t* text, int count, double penX, double
     cairo_scaled_font_destroy(sf);
     return;
   }
-  const auto& table = GlyphTable(p, sf);
   const int ox = p->portRect.left, oy = p->portRect.top;
   std::vector<cairo_glyph_t> glyphs(static_cast<size_t>(count));
   double x = 0;
   for (int i = 0; i < count; ++i) {
-    glyphs[size_t(i)] = cairo_glyph_t{table[text[i]], x, 0};
+    glyphs[size_t(i)] = cairo_glyph_t{QvGlyphIndex(p->txFont, p->txFace, text[i]), x, 0};
     x += QvCharAdvance(p->txFont, p->txFace, size, text[i], gFractEnable) * sx;
   }
   cairo_text_extents_t ext;

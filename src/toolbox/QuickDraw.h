@@ -74,9 +74,9 @@ struct MacPolygon {
 };
 typedef MacPolygon** PolyHandle;
 
-// A picture: its handle holds the picture data exactly as in a PICT file
-// after the 512-byte header (big-endian: picSize, picFrame, opcodes). Use
-// QDGetPictureBounds for the frame.
+// A picture: a relocatable block (MacMemory.h) holding the picture data
+// exactly as in a PICT file after the 512-byte header (big-endian: picSize,
+// picFrame, opcodes). Use QDGetPictureBounds for the frame.
 struct Picture;
 typedef Picture** PicHandle;
 
@@ -334,16 +334,17 @@ bool QvSavePortPNG(GrafPtr port, const char* path);
 // Pictures. While a picture is open in a port, its drawing is recorded and
 // not drawn (OpenPicture hides the pen, ClosePicture shows it). A picture
 // whose data would pass kQvMaxPictureBytes fails: OpenPicture returned its
-// handle, and ClosePicture leaves that handle empty (*pic == nullptr) and
-// QDError() gives memFullErr. OpenPicture returns null without a port, when a
-// picture is already open in it, or for an empty frame.
+// handle, and ClosePicture leaves that handle empty (GetHandleSize 0; it draws
+// nothing) and QDError() gives memFullErr. OpenPicture returns null without a
+// port, when a picture is already open in it, or for an empty frame.
 constexpr long kQvMaxPictureBytes = 16L * 1024 * 1024;
 PicHandle OpenPicture(const Rect* picFrame);
 void ClosePicture();
 // Plays the picture back scaled from its frame into dstRect of the current
-// port. The port's pen, text, colours and clip are restored afterwards.
+// port. The port's pen, text, colours and clip are restored afterwards. A
+// handle that holds no playable picture draws nothing (QDError paramErr).
 void DrawPicture(PicHandle pic, const Rect* dstRect);
-void KillPicture(PicHandle pic);
+void KillPicture(PicHandle pic);  // DisposeHandle
 // Records a picture comment; dataHandle holds dataSize bytes (none for 0).
 void PicComment(short kind, short dataSize, Handle dataHandle);
 Rect* QDGetPictureBounds(PicHandle pic, Rect* frame);
