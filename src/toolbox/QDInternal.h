@@ -49,12 +49,15 @@ Spans RRectSpans(const Rect& r, int ovalWidth, int ovalHeight);
 // The pixels between a shape and the same shape inset by the pen.
 enum class ShapeKind { Rect, Oval, RRect };
 Spans FrameSpans(ShapeKind kind, const Rect& r, Point pen, int ovalWidth, int ovalHeight);
-Spans ArcFilter(const Spans& s, const Rect& r, int startAngle, int arcAngle);
-Spans PolySpans(const std::vector<Point>& pts);  // even-odd, closed
+// The shapes below only produce the pixels inside limit (the clip's bounding
+// box), so that their work stays bounded by what can be seen.
+extern const Rect kEverywhere;
+Spans ArcFilter(const Spans& s, const Rect& r, int startAngle, int arcAngle, const Rect& limit);
+Spans PolySpans(const std::vector<Point>& pts, const Rect& limit);  // even-odd, closed
 // The union of the pen rectangle along the line's pixels.
-Spans LineSpans(Point from, Point to, Point pen);
-// Even-odd fill of a set of segments (x0, y0, x1, y1).
-Spans SegmentSpans(const std::vector<std::pair<Point, Point>>& segs);
+Spans LineSpans(Point from, Point to, Point pen, const Rect& limit);
+// Even-odd fill of a set of segments.
+Spans SegmentSpans(const std::vector<std::pair<Point, Point>>& segs, const Rect& limit);
 
 // Pixel writing.
 struct Ink {
@@ -66,6 +69,7 @@ struct Ink {
 void PaintSpans(GrafPtr port, const Spans& s, const Ink& ink);
 // clipRgn ∩ visRgn ∩ portRect of the port.
 RectList EffectiveClip(GrafPtr port);
+Rect ClipBox(GrafPtr port);  // bounding box of EffectiveClip
 uint32_t PixelOf(const RGBColor& c);
 RGBColor ColorOf(uint32_t px);
 // Maps pixels of the device rectangle [x0,x1)x[y0,y1) to the port's colour table.

@@ -38,6 +38,8 @@ enum : uint16_t {
 };
 
 const Rect kWideOpen{-32767, -32767, 32767, 32767};
+// The most pixels one recorded pixel map may have (32 MB as a world).
+constexpr long kMaxPixels = 8L * 1024 * 1024;
 const Pattern kBlackPat{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
 const Pattern kWhitePat{{0, 0, 0, 0, 0, 0, 0, 0}};
 
@@ -816,39 +818,40 @@ class Player {
     if (withMask && !ReadRegion(&mask)) return;
     const long w = long(bounds.right) - bounds.left, h = long(bounds.bottom) - bounds.top;
     if (!ok_ || packType != 4 || pixelType != 16 || pixelSize != 32 || cmpCount != 3 || cmpSize != 8 || w < 2 ||
-        h < 1 || rowBytes != 4 * w || w * h > 64L * 1024 * 1024) {
+        h < 1 || rowBytes != 4 * w || w * h > kMaxPixels) {
       ok_ = false;
       return;
     }
-    GrafPort tmp;
-    bool draw = port_ && QvOpenPort(&tmp, bounds, 32);
-    int stride = 0;
-    uint32_t* pixels = draw ? BeginPixels(&tmp, &stride) : nullptr;
-    std::vector<uint8_t> planes(size_t(3 * w));
+    // Unpack every row first, so that nothing is made for broken data.
+    std::vector<uint8_t> planes(size_t(3 * w * h));
     for (long y = 0; y < h && ok_; ++y) {
       size_t count = rowBytes > 250 ? Word() : Byte();
-      if (!Need(count) || !UnpackBits(d_ + pos_, count, planes.data(), planes.size())) {
+      if (!Need(count) || !UnpackBits(d_ + pos_, count, &planes[size_t(3 * w * y)], size_t(3 * w))) {
         ok_ = false;
-        break;
+        return;
       }
       pos_ += count;
-      if (!pixels) continue;
+    }
+    if (!port_) return;
+    GrafPort tmp;
+    if (!QvOpenPort(&tmp, bounds, 32)) return;
+    int stride = 0;
+    uint32_t* pixels = BeginPixels(&tmp, &stride);
+    for (long y = 0; y < h; ++y) {
+      const uint8_t* row = &planes[size_t(3 * w * y)];
       for (long x = 0; x < w; ++x)
-        pixels[y * stride + x] = uint32_t(planes[size_t(x)]) << 16 | uint32_t(planes[size_t(w + x)]) << 8 |
-                                 planes[size_t(2 * w + x)];
+        pixels[y * stride + x] = uint32_t(row[x]) << 16 | uint32_t(row[w + x]) << 8 | row[2 * w + x];
     }
-    if (draw && ok_) {
-      cairo_surface_mark_dirty(tmp.surface);
-      Rect m = MapRect(dstRect);
-      RgnHandle maskRgn = nullptr;
-      if (withMask) {
-        maskRgn = NewRgn();
-        SetRegion(maskRgn, MapRegion(mask));
-      }
-      CopyBits(&tmp, port_, &srcRect, &m, mode, maskRgn);
-      if (maskRgn) DisposeRgn(maskRgn);
+    cairo_surface_mark_dirty(tmp.surface);
+    Rect m = MapRect(dstRect);
+    RgnHandle maskRgn = nullptr;
+    if (withMask) {
+      maskRgn = NewRgn();
+      SetRegion(maskRgn, MapRegion(mask));
     }
-    if (draw) QvClosePort(&tmp);
+    CopyBits(&tmp, port_, &srcRect, &m, mode, maskRgn);
+    if (maskRgn) DisposeRgn(maskRgn);
+    QvClosePort(&tmp);
   }
 
   void Op(uint16_t op) {
