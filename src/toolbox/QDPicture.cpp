@@ -554,7 +554,10 @@ void PicComment(short kind, short dataSize, Handle dataHandle) {
   if (!port) return;
   const uint8_t* data = (dataHandle && *dataHandle && dataSize > 0) ? reinterpret_cast<const uint8_t*>(*dataHandle)
                                                                     : nullptr;
-  RecComment(port, kind, data, data ? dataSize : 0);
+  // A block smaller than the size given limits what is read of it.
+  int size = data ? dataSize : 0;
+  if (Size blockSize = data ? GetHandleSize(dataHandle) : 0; blockSize > 0 && blockSize < size) size = int(blockSize);
+  RecComment(port, kind, data, size);
 }
 
 Rect* QDGetPictureBounds(PicHandle pic, Rect* frame) {
