@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/Shared.h"
+
 namespace qvtest {
 
-void ResetAll() {}
+void ResetAll() { QvResetSharedRecords(); }
 
 std::string OutDir() {
   const char* env = std::getenv("QV_TEST_OUT");

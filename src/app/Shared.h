@@ -1,0 +1,698 @@
+// The process-wide records every part of the application shares: the current
+// code settings and texts, the element string, the label document, the output
+// selection and the window references, with the enumerators that name their
+// values. Each is defined once, in Shared.cpp; QvResetSharedRecords() puts all
+// of them back to their start values.
+#pragma once
+
+#include <cstddef>
+
+#include "toolbox/MacMemory.h"
+#include "toolbox/MacTypes.h"
+#include "toolbox/WindowTypes.h"
+
+// ---------------------------------------------------------------------------
+// Code types (`code`). 18, 22, 29 and 33 have no encoder; 33 has no name.
+enum : int {
+  kCodeEAN13 = 0,
+  kCodeISBN = 1,
+  kCodeISSN = 2,
+  kCodeEAN8 = 3,
+  kCodeITF = 4,
+  kCodeCode128 = 5,
+  kCodeCode39 = 6,
+  kCodeGS1128 = 7,
+  kCodeCodabar = 8,
+  kCodeSmallEAN = 9,
+  kCodeUPCA = 10,
+  kCodeUPCE = 11,
+  kCodeSICK = 12,
+  kCodeMSBel = 13,
+  kCodeITF6NoCheck = 14,
+  kCodeMSShoe = 15,
+  kCodeMS78 = 16,
+  kCodeLaetus = 17,
+  kCodeITFHallmark = 18,
+  kCodeCode11 = 19,
+  kCodePlessey = 20,
+  kCode2Of5 = 21,
+  kCodeITFIceland = 22,
+  kCodeDUN16 = 23,
+  kCodeITFEthelAustin = 24,
+  kCodeMotherCare = 25,
+  kCodePlusCode = 26,
+  kCodePIP = 27,
+  kCodeCode93 = 28,
+  kCodeIKEA = 29,
+  kCodeRoyalMail = 30,
+  kCodePostnet = 31,
+  kCodeFIM = 32,
+  kCodeMSTopBottom = 34,
+  kCodeMSI = 35,
+  kCodeTelepen = 36,
+  kCodeDataBar = 37,
+  kCodeDataMatrix = 38,
+  kCodeCodablockF = 39,
+  kCodeQRCode = 40,
+  kCodeMicroPDF417 = 41,
+  kCodePDF417 = 42,
+  kCodeAztec = 43,
+  kCodeCodeOne = 44,
+  kCodeMicroQRCode = 45,
+};
+constexpr int kCodeCount = 46;  // code types are 0 .. kCodeCount - 1
+
+// ---------------------------------------------------------------------------
+// Variants (`variation1`, per code type; `variation` for kCodeMSShoe).
+
+// Shared by EAN-13 and ISSN: the human-readable text below the add-on.
+enum : int { kVarTextBelowAddon = 255 };
+
+enum : int {  // kCodeEAN13
+  kVarEAN13Standard = 0,
+  kVarEAN13Littlewoods = 1,
+  kVarEAN13Torvus = 2,
+  kVarEAN13Debenhams = 3,
+  kVarEAN13WPC = 4,
+  kVarEAN13JAN = 5,
+  kVarEAN13Halfords = 6,
+  kVarEAN13Coty5 = 7,
+  kVarEAN13Coty6 = 8,
+  kVarEAN13CADW = 9,
+  kVarEAN13Coty62 = 10,
+  kVarEAN13TextAbove = 11,
+  kVarEAN13Peacocks = 12,
+  kVarEAN13Presscode414 = 256,
+  kVarEAN13Presscode419 = 257,
+};
+
+enum : int {  // kCodeISBN
+  kVarISBNOCR = 0,
+  kVarISBNOCRBTypeK = 1,
+  kVarISMN = 2,
+  kVarISBN13 = 3,
+  kVarISBN1310 = 4,
+};
+
+enum : int {  // kCodeISSN
+  kVarISSNOCR = 0,
+  kVarISSNNoText = 1,
+};
+
+enum : int {  // kCodeEAN8
+  kVarEAN8Standard = 0,
+  kVarEAN8WHS6 = 1,
+  kVarEAN8Wickes = 2,
+  kVarEAN8Woolworth = 3,
+  kVarEAN8ASDA = 4,
+  kVarEAN8WPC = 5,
+  kVarEAN8JAN = 6,
+  kVarEAN8Peacocks = 7,
+  kVarEAN8Primark7 = 8,
+};
+
+enum : int {  // kCodeITF (12 has no name of its own)
+  kVarITFStandard = 0,
+  kVarITFNext = 2,
+  kVarITFSpace = 3,
+  kVarITFCheck = 4,
+  kVarITF3551 = 5,
+  kVarITFPeacocks = 6,
+  kVarITFAccessorize10 = 7,
+  kVarITFAccessorize12 = 8,
+  kVarITFPeacocksNew = 9,
+  kVarITFEAN14 = 10,
+  kVarITFSCC14 = 11,
+  kVarITF12551 = 13,
+  kVarITFIKEA = 14,
+  kVarITF14GS1 = 15,
+  kVarITFNext9 = 16,
+};
+
+enum : int {  // kCodeCode128
+  kVarCode128Standard = 0,
+  kVarCode128NC = 1,
+  kVarCode128BOCLong = 2,
+  kVarCode128BOCShort = 3,
+  kVarCode128APEX = 4,
+  kVarCode128A = 5,
+  kVarCode128JCPenney = 7,
+  kVarCode128B = 8,
+  kVarCode128SICI = 13,
+  kVarCode128CIP13 = 14,
+};
+
+enum : int {  // kCodeCode39
+  kVarCode39Standard = 0,
+  kVarCode39SS = 1,
+  kVarCode39Dynix = 2,
+  kVarCode39Code32 = 3,
+  kVarCode39PZN7 = 4,
+  kVarCode39HIBC = 5,
+  kVarCode39DutchPharma = 6,
+  kVarCode39PortugesePharma = 7,
+  kVarCode39ACT = 8,
+  kVarCode39ALICE = 9,
+  kVarCode39FullAscii = 10,
+  kVarCode39RSACARL = 11,
+  kVarCode39Ameritech = 12,
+  kVarCode39MSI = 13,
+  kVarCode39PZN8 = 14,
+  kVarCode39CIP7 = 15,
+};
+
+enum : int {  // kCodeGS1128
+  kVarGS1128Standard = 0,
+  kVarGS1128EAN14 = 10,
+  kVarGS1128SSCC14 = 11,
+  kVarGS1128SSCC18 = 12,
+  kVarGS1128Coupon = 14,
+  kVarGS1128Comet = 15,
+};
+
+enum : int {  // kCodeCodabar
+  kVarCodabarStandard = 0,
+  kVarCodabarFilm = 1,
+  kVarCodabarAmeritech = 2,
+  kVarCodabarMSI = 3,
+};
+
+enum : int {  // kCodeUPCA
+  kVarUPCAStandard = 0,
+  kVarUPCAOldStyle = 1,
+  kVarUPCAGAP = 2,
+  kVarUPCANDC532 = 3,
+  kVarUPCANDC442 = 4,
+  kVarUPCANDC55 = 5,
+  kVarUPCANDC55Alt = 6,
+};
+
+enum : int {  // kCodeUPCE
+  kVarUPCEStandard = 0,
+  kVarUPCE8Digit = 1,
+};
+
+enum : int {  // kCodeMSShoe, in `variation`
+  kVarMSShoeO = 0,
+  kVarMSShoe = 1,
+  kVarMSTBO = 2,
+  kVarMSTB = 3,
+};
+
+enum : int {  // kCodeMS78
+  kVarMS7A = 0,
+  kVarMS7B = 1,
+  kVarMS7C = 3,
+  kVarMS7BAlt = 4,
+  kVarMS8A = 5,
+  kVarMS8B = 6,
+  kVarMS8C = 7,
+};
+
+enum : int {  // kCodeLaetus
+  kVarLaetusStandard = 0,
+  kVarLaetusMini = 1,
+  kVarLaetusBarInput = 2,
+};
+
+enum : int {  // kCode2Of5
+  kVar2Of5A = 0,
+  kVar2Of5B = 1,
+  kVar2Of5Matrix = 2,
+};
+
+enum : int {  // kCodeRoyalMail
+  kVarRoyalMail = 0,
+  kVarKIX = 1,
+};
+
+enum : int {  // kCodeMSI
+  kVarMSIStandard = 0,
+  kVarMSIBelgian = 1,
+  kVarMSI1010 = 2,
+};
+
+enum : int {  // kCodeTelepen
+  kVarTelepenStandard = 0,
+  kVarTelepenDynix = 2,
+  kVarTelepenLimerick = 3,
+};
+
+enum : int {  // kCodeDataBar
+  kVarDataBar14 = 0,
+  kVarDataBarTruncated = 1,
+  kVarDataBarStacked = 2,
+  kVarDataBarStackedOmni = 3,
+  kVarDataBarLimited = 4,
+  kVarDataBarExpanded = 5,
+  kVarDataBarExpandedStacked = 6,
+  kVarDataBarCoupon = 7,
+};
+
+enum : int {  // kCodeDataMatrix
+  kVarDataMatrixStandard = 0,
+  kVarDataMatrixGS1 = 2,
+  kVarDataMatrixCIP13 = 3,
+};
+
+enum : int {  // kCodeQRCode
+  kVarQRStandard = 0,
+  kVarQRGS1 = 1,
+};
+
+enum : int {  // kCodePDF417
+  kVarPDF417Standard = 0,
+  kVarPDF417BC = 1,
+  kVarPDF417Trunc = 2,
+};
+
+enum : int {  // kCodeAztec
+  kVarAztecStandard = 0,
+  kVarAztecGS1 = 1,
+  kVarAztecRune = 2,
+};
+
+// ---------------------------------------------------------------------------
+// Label item kinds, numbered like the drawing tools (`pTool`).
+enum : int {
+  kItemSelect = 1,  // tool only
+  kItemText = 2,
+  kItemPicture = 3,
+  kItemBarcode = 4,
+  kItemRect = 6,
+  kItemRectFilled = 7,
+  kItemOval = 8,
+  kItemOvalFilled = 9,
+  kItemRoundRect = 10,
+  kItemRoundRectFilled = 11,
+  kItemLine = 12,
+  kItemBackground = 16,
+  kItemRotate = 17,  // tool only
+};
+
+// Output kind (`tool`).
+enum : int {
+  kOutPict = 0,
+  kOutText = 1,
+  kOutEps = 2,
+  kOutEpsPcPreview = 3,
+  kOutTiff = 4,
+  kOutBmp72 = 5,
+  kOutBmp300 = 6,
+  kOutTextFile = 7,
+  kOutPdfConverted = 8,
+};
+
+// EPS flavour or text encoding (`ill`).
+enum : int {
+  kIllPlainText = 0,
+  kIllAi1 = 1,
+  kIllType3 = 2,
+  kIllIndigo = 25,
+  kIllAi88 = 88,
+  kIllAi3 = 93,
+  kIllAi5 = 95,
+  kIllPdf = 1115,
+  kIllUnicodeText = 2048,
+};
+
+// PostScript wrapping (`purePost`).
+enum : int {
+  kPostEps = 0,
+  kPostPlainPs = 1,
+  kPostPjl = 2,
+};
+
+// Output destination (`outToFile`).
+enum : int {
+  kToClipboard = 0,
+  kToFile = 1,
+  kToFileAlt = 2,
+};
+
+// Measurement unit (`gMeasType`).
+enum : int {
+  kMeasInch = 0,
+  kMeasCm = 1,
+  kMeasMm = 2,
+  kMeasPoint = 3,
+  kMeas812 = 4,  // 1/812 inch
+};
+
+// Destination of the label renderer.
+enum : int {
+  kDrawThermal = -1,
+  kDrawWindow = 0,
+  kDrawPrinter = 1,
+  kDrawPagePicture = 2,
+};
+
+// Label shape (low byte of LabelLayout.shapeFlags) and its flag bits.
+enum : int {
+  kShapeRect = 0,
+  kShapeSquare = 1,
+  kShapeOval = 2,
+  kShapeCircle = 3,
+  kShapeRoundRect = 4,
+  kShapeWindow = 5,
+  kLayoutUnits720 = 0x100,   // lengths are in 1/720 inch
+  kLayoutItems2144 = 0x200,  // items stored in full, with name tags
+};
+
+// LabelItem.Hei of a picture item: where its picture comes from.
+enum : int {
+  kPictRawBytes = 101,    // a placed EPS file held as raw bytes
+  kPictLinkedFile = 116,  // read from the file named in LabelItem.chMainCode
+};
+
+// ---------------------------------------------------------------------------
+// Buffer sizes.
+constexpr int kMainCodeSize = 2048;   // chMainCode, chMainCode2, chMainCode3, chMainCode4
+constexpr int kAddCodeSize = 255;     // chAddCode, chAddCode2, chPrefix, chSuffix
+constexpr int kHeadCodeSize = 2496;   // chHeadCode
+constexpr int kElementSize = 10240;   // chNum
+constexpr int kTextCopyLimit = 255;   // most copies into the code texts stop here
+
+// ---------------------------------------------------------------------------
+// Label records. Host byte order in memory; the label file stores them byte
+// for byte, so every field keeps its width and place.
+
+constexpr int kMaxLabelItems = 100;
+constexpr int kItemTextSize = 255;  // each text field of LabelItem
+constexpr int kLabelCountModulus = 1280;  // across/down: count + 1280 x extra
+
+// The label sheet. Lengths in 1/720 inch.
+struct LabelLayout {
+  int32_t leftMargin;
+  int32_t topMargin;
+  int32_t across;  // labels across + 1280 x the extra-gutter column
+  int32_t down;    // labels down + 1280 x the extra-gutter width
+  int32_t hGap;
+  int32_t vGap;
+  int32_t labelWidth;  // 0: no label defined (single-code mode)
+  int32_t labelHeight;
+  int16_t shapeFlags;  // low byte kShape..., plus kLayoutUnits720, kLayoutItems2144
+  int16_t pad1;
+  int32_t backRed;  // label background, 0..0xFFFF each
+  int32_t backGreen;
+  int32_t backBlue;
+  int16_t topItem;  // last filled slot of the item array; -1 when empty
+  int16_t pad2;
+  int32_t sheetWidth;
+  int32_t sheetHeight;
+};
+
+// The canvas view of the document.
+struct LabelView {
+  int16_t zoom;  // percent
+  int16_t pad1;
+  int32_t originX;
+  int32_t originY;
+  int16_t measType;  // gMeasType at save time
+  int16_t spare1;
+  int16_t spare2;
+  int16_t pad2;
+};
+
+// One label item with a complete copy of the code settings it was made with.
+struct LabelItem {
+  int16_t iteTyp;  // kItem...
+  Rect itRect;     // points from the label's top-left corner
+  int16_t insetAmount;
+  int16_t orientBits;  // textAsFont | orient << 1 | extraMargin << 11
+  int16_t code;
+  int16_t Siz;  // percent x 100; below 1000 whole percent (older items)
+  int16_t Hei;  // millimetres x 100; pictures: kPictRawBytes or kPictLinkedFile
+  int16_t BWidthRed;
+  int16_t customTeSize;
+  int16_t line;
+  int16_t barsBits;   // end_bars | lMode << 1 | cLength << 4
+  int16_t paraBits;   // para | tenths of cuHei << 1
+  int16_t Hgauge;
+  int16_t humanBits;  // human | proMode << 1
+  int16_t AboveHu;    // pictures: natural width
+  int16_t checkBits;  // nCheck | customColour << 1 | alpha << 2 | sepImp << 4; pictures: natural height
+  int16_t variation1;
+  int16_t transpar_ent;
+  int16_t cutBits;    // cutMarks | ratio << 2 (ratio -1 kept as 9)
+  int16_t HgaugeJ;
+  int16_t layerBits;  // attTop | impoMode << 1 | notDrawn << 5 | tempNumRepeat << 7
+  int16_t black2;
+  int16_t cyan2;
+  int16_t magenta2;
+  int16_t yellow2;
+  int16_t black22;
+  int16_t cyan22;
+  int16_t magenta22;
+  int16_t yellow22;
+  int16_t non_light;
+  int16_t strip_extra;
+  int16_t flushBits;  // flushBars | numRepeat << 7
+  int16_t selected;
+  int32_t len1;
+  int32_t len2;
+  int16_t TEface;
+  int16_t TEjust;
+  char fontAbove[kItemTextSize];   // font name, then VT and customCol when customColour is 1
+  char fontBelow[kItemTextSize];
+  char defFont[kItemTextSize];     // font name (at most 127 bytes), VT, textQuest
+  char chMainCode[kItemTextSize];  // data, VT, chPrefix, VT, chSuffix; linked picture: its path
+  char chAddCode[kItemTextSize];
+  char serPos[kItemTextSize];
+  char incAmount[kItemTextSize];
+  char serEnd[kItemTextSize];
+  QvHandleRef externalH;  // attachment: text block or picture
+  QvHandleRef tagH;       // name tag
+  QvHandleRef spareH1;
+  QvHandleRef spareH2;
+  QvHandleRef spareH3;
+};
+
+static_assert(sizeof(LabelLayout) == 60);
+static_assert(offsetof(LabelLayout, shapeFlags) == 32);
+static_assert(offsetof(LabelLayout, backRed) == 36);
+static_assert(offsetof(LabelLayout, topItem) == 48);
+static_assert(offsetof(LabelLayout, sheetWidth) == 52);
+static_assert(sizeof(LabelView) == 20);
+static_assert(offsetof(LabelView, originX) == 4);
+static_assert(offsetof(LabelView, measType) == 12);
+static_assert(sizeof(LabelItem) == 2144);
+static_assert(offsetof(LabelItem, insetAmount) == 10);
+static_assert(offsetof(LabelItem, selected) == 70);
+static_assert(offsetof(LabelItem, len1) == 72);
+static_assert(offsetof(LabelItem, TEface) == 80);
+static_assert(offsetof(LabelItem, fontAbove) == 84);
+static_assert(offsetof(LabelItem, fontBelow) == 339);
+static_assert(offsetof(LabelItem, defFont) == 594);
+static_assert(offsetof(LabelItem, chMainCode) == 849);
+static_assert(offsetof(LabelItem, chAddCode) == 1104);
+static_assert(offsetof(LabelItem, serPos) == 1359);
+static_assert(offsetof(LabelItem, incAmount) == 1614);
+static_assert(offsetof(LabelItem, serEnd) == 1869);
+static_assert(offsetof(LabelItem, externalH) == 2124);
+static_assert(offsetof(LabelItem, tagH) == 2128);
+static_assert(offsetof(LabelItem, spareH3) == 2140);
+
+// The record in an item handle (nullptr for an empty slot).
+inline LabelItem* QvLabelItem(Handle h) {
+  return h && *h ? reinterpret_cast<LabelItem*>(*h) : nullptr;
+}
+
+// The import description of a scripted import.
+struct ExternalImport {
+  Str255 file;           // import file name, length-prefixed
+  int32_t codeLength;
+  int32_t importField;
+  int32_t firstRecord;   // records before it are skipped
+  int32_t titleField;    // field that names each output file; 0: name and code text
+  int32_t recordCount;   // records to make; 0: no scripted import
+};
+
+// ---------------------------------------------------------------------------
+// Current code type and variant.
+extern int code;
+extern int variation1;
+extern int variation;  // variant of kCodeMSShoe
+extern int spec;       // bit 2: the size field gives the code length in inches
+
+// Current code settings.
+extern double Siz;    // magnification, percent
+extern double Hei;    // bar height, millimetres
+extern int BWidthRed; // bar width reduction, micrometres
+extern int BW;        // bar width reduction step 0..5 of the element alphabet
+extern int ratio;     // wide-to-narrow ratio code; -1 chooses by size
+extern int human;     // human-readable text
+extern int nCheck;    // 1: no check digit
+
+// Presentation options.
+extern int flushBars;
+extern int non_light;
+extern double line;   // box or bearer line width, points
+extern double gline;  // copy of the frame line width for the height arithmetic
+extern int para;
+extern int end_bars;
+extern int transpar_ent;
+extern int cutMarks;
+extern int insetAmount;   // points
+extern int extraMargin;   // points
+extern int customTeSize;  // text size in points, 0: by magnification
+extern int AboveHu;
+extern int HaTex;         // text above the code; 2: edited through its dialog
+extern int Hgauge;
+extern int textAsFont;
+extern double gBaseAdjust;  // baseline shift of the human-readable text, points
+extern int lMode;           // 1 size as a length, 2 without quiet zones, 4 overall height
+extern int cLength;         // target length, millimetres
+extern double cuHei;        // overall height, millimetres
+extern int orient;          // degrees
+
+// Fonts: length-prefixed names, kept zero-terminated after the name.
+extern Str255 fontBelow;
+extern Str255 fontAbove;
+extern Str255 defFont;
+extern Str255 barFont;
+extern Str255 gHelvetica;
+
+// Colours, percent.
+extern int cyan2;
+extern int magenta2;
+extern int yellow2;
+extern int black2;
+
+// Code texts, zero-terminated.
+extern char chMainCode[kMainCodeSize];
+extern int len1;
+extern char chMainCode2[kMainCodeSize];  // the typed copy
+extern int len11;
+extern char chMainCode3[kMainCodeSize];  // copy after a successful encoding
+extern char chMainCode4[kMainCodeSize];  // the data before expansion or conversion
+extern char chAddCode[kAddCodeSize];
+extern int len2;
+extern char chAddCode2[kAddCodeSize];
+extern int len22;
+extern char chHeadCode[kHeadCodeSize];  // text above the code
+extern int len3;
+extern char chPrefix[kAddCodeSize];
+extern char chSuffix[kAddCodeSize];
+
+// Element string: the symbol as the encoders leave it for the renderers.
+extern unsigned char chNum[kElementSize];
+extern int cu_len;
+extern int glastbar;   // index in chNum of the first byte of the last bar of row 0
+extern int stackrows;  // composite rows on top of a stacked DataBar Expanded symbol
+extern int multi_line; // band counter of the postal codes
+extern int nu;         // 1 while the EAN character-set writers read chAddCode
+
+// Errors.
+extern int inerror;   // 1 once an error was reported for the code being made
+extern int errFlag;   // failure flag of the GS1 encoders
+extern char gerrorstr[256];  // message text the preview draws in label mode
+
+// Display name of the current code type.
+extern char TeF[256];
+
+// Output selection and naming.
+extern int tool;
+extern int ill;
+extern int purePost;
+extern int outToFile;
+extern int fileTyp;   // 1: append the extension of the output kind
+extern int showDia;   // 1: the single-code road writes output
+extern char title[52];
+extern int fileDia;
+extern int appID;     // 1: no code-type name in file names
+extern int features;  // 1: show every written file in the Finder
+
+// Label document.
+extern Handle labelParts[kMaxLabelItems];  // LabelItem records; index 0 may be the background
+extern LabelLayout labelBack;   // the sheet
+extern LabelView labelDesc;     // the view
+extern LabelLayout labelBack2;  // working copy of the label setup
+extern LabelLayout labelBack3;  // sheet of sheet output, lengths in 1/720 000 inch
+extern Handle labelUndo[kMaxLabelItems];  // undo snapshot
+extern LabelLayout labelBackUndo;
+extern Handle labelClip[kMaxLabelItems];  // internal clipboard
+extern LabelLayout labelBackClip;
+extern int gMeasType;  // kMeas...
+extern int pTool;      // current drawing tool, kItemSelect .. kItemRotate
+
+// The loaded label item, beside the code settings above.
+extern int iteTyp;
+extern Rect itRect;
+extern Handle externalH;  // its attachment
+extern Str255 gItName;    // its name, "Default" when it has none
+extern int selected;
+extern int HgaugeJ;
+extern int strip_extra;
+extern int cyan22;  // second colour set, percent
+extern int magenta22;
+extern int yellow22;
+extern int black22;
+extern int proMode;  // 0 single, 1 serial, 2 import, 3 manual entry
+extern int customColour;
+extern Str255 customCol;  // spot colour name
+extern int alpha;         // serial base
+extern int attTop;
+extern int notDrawn;
+extern int numRepeat;
+extern int tempNumRepeat;
+extern int TEface;
+extern int TEjust;
+extern char textQuest[128];  // manual-entry question
+extern char serPos[256];     // serial start, increment and end
+extern char incAmount[256];
+extern char serEnd[256];
+
+// Import state.
+extern int impoMode;
+extern Str255 impoFile;
+extern char importItems[20][256];  // fields of the current record, field n in slot n - 1
+extern int sepImp;
+extern char sepText[256];
+extern ExternalImport externalImport;
+
+// Drawing state.
+extern int greyInterface;  // 0 light grey, 1 darker grey, 2 white
+extern int trans2;         // rotation of EPS text objects, degrees
+extern double gCtexsize;   // text scale of the outline glyphs
+extern double gCtexsize2;
+extern double gCtexsizeX;
+extern unsigned char fontName[30][100];  // the document's fonts, length-prefixed
+extern double thermScale;  // device units per point while printing, else 1
+
+// Print job, set by the print window and read by the print loop.
+extern int nLabels;
+extern int nPages;
+extern int iCopies;
+extern int iRepeats;
+extern int iRepeat2;
+extern int startX;
+extern int startY;
+extern int currPage;
+extern int iOrient;
+extern int pCutMarks;
+
+// Settings window state.
+extern int background;  // panel: 0 code, 1 serial, 2 import, 3 options, 4 colour, 5 manual entry
+extern int opTab;       // 0 options, 1 custom text, 2 dimensions
+extern int colTab;      // 0 first, 1 second colour set
+extern int curIteTyp;   // kinds in the selection: 1 barcode, 2 picture, 4 text, 8 other
+extern int c_TE;        // focus index per panel, -1: none
+extern int c_TE1;
+extern int c_TE2;
+extern int c_TE3;
+extern int c_TE5;
+extern int local;       // 1 while the settings comment of an EPS is applied
+
+// Window references.
+extern WindowPtr wp;  // main settings window
+extern WindowPtr disp2;  // preview and canvas
+extern WindowPtr ToolWin;
+extern WindowPtr TabWin;
+extern WindowPtr RulerWin;
+extern WindowPtr ControlsWin;
+extern WindowPtr PrintWin;
+extern WindowPtr Gauge;
+
+// Restores every shared record to its start value.
+void QvResetSharedRecords();

@@ -1,0 +1,436 @@
+// Loader of the application resources: every "*.qvr" file of the resources
+// folder, in name order. The files are UTF-8; texts are kept as Mac Roman.
+#include "toolbox/Resources.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <utility>
+
+#include "toolbox/Fonts.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kMaxEntry = 255;               // a length-prefixed string
+constexpr uintmax_t kMaxFileBytes = 16u << 20;  // bound for any file read
+
+struct ResourceTable {
+  std::map<short, std::vector<std::string>> stringLists;
+  std::map<short, QvMenuResource> menus;
+  std::map<short, std::string> texts;
+  std::map<std::pair<ResType, short>, std::string> files;
+  std::vector<std::string> problems;
+};
+
+ResourceTable& Table() {
+  static ResourceTable table;
+  return table;
+}
+
+bool& Loaded() {
+  static bool loaded = false;
+  return loaded;
+}
+
+ResourceTable& LoadedTable() {
+  if (!Loaded()) QvLoadResources();
+  return Table();
+}
+
+ResType TypeOf(const std::string& s) {
+  return (ResType(uint8_t(s[0])) << 24) | (ResType(uint8_t(s[1])) << 16) | (ResType(uint8_t(s[2])) << 8) |
+         ResType(uint8_t(s[3]));
+}
+
+std::string TrimLeft(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  return s.substr(i);
+}
+
+std::string TrimRight(const std::string& s) {
+  size_t n = s.size();
+  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t')) --n;
+  return s.substr(0, n);
+}
+
+std::vector<std::string> Words(const std::string& s) {
+  std::istringstream in(s);
+  return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+// Whole decimal number in [lo, hi].
+bool ParseNumber(const std::string& s, long lo, long hi, long* out) {
+  if (s.empty() || s.size() > 7) return false;
+  size_t i = s[0] == '-' ? 1 : 0;
+  if (i == s.size()) return false;
+  for (size_t k = i; k < s.size(); ++k)
+    if (s[k] < '0' || s[k] > '9') return false;
+  const long v = std::stol(s);
+  if (v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+int HexDigit(char h) {
+  if (h >= '0' && h <= '9') return h - '0';
+  if (h >= 'a' && h <= 'f') return h - 'a' + 10;
+  if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+  return -1;
+}
+
+bool ReadFileBytes(const fs::path& path, std::string* bytes) {
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(path, ec);
+  if (ec || size > kMaxFileBytes) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// One resource file being read.
+class Parser {
+ public:
+  Parser(ResourceTable& table, const fs::path& file) : t_(table), file_(file), dir_(file.parent_path()) {}
+
+  void Run() {
+    std::string content;
+    if (!ReadFileBytes(file_, &content)) {
+      lineNo_ = 0;
+      Problem("cannot be read");
+      return;
+    }
+    if (content.compare(0, 3, "\xEF\xBB\xBF") == 0) content.erase(0, 3);
+    std::istringstream in(content);
+    std::string line;
+    while (std::getline(in, line)) {
+      ++lineNo_;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      Line(TrimLeft(line));
+    }
+  }
+
+ private:
+  // kSkip: the entries or items of a list or menu defined twice.
+  enum class Block { kNone, kStrings, kMenu, kSkip };
+
+  void Problem(const std::string& what) {
+    std::string where = file_.filename().string();
+    if (lineNo_ > 0) where += ":" + std::to_string(lineNo_);
+    t_.problems.push_back(where + ": " + what);
+  }
+
+  // Mac Roman form of a UTF-8 text with its escapes resolved.
+  bool Text(const std::string& utf8, size_t maxLength, std::string* out) {
+    std::string mac = Utf8ToMacRoman(utf8);
+    if (std::count(mac.begin(), mac.end(), '?') != std::count(utf8.begin(), utf8.end(), '?')) {
+      Problem("a character is not valid UTF-8 or has no Mac Roman form");
+      return false;
+    }
+    out->clear();
+    for (size_t i = 0; i < mac.size(); ++i) {
+      if (mac[i] != '\\') {
+        *out += mac[i];
+        continue;
+      }
+      const char e = i + 1 < mac.size() ? mac[i + 1] : '\0';
+      ++i;
+      switch (e) {
+        case '\\': *out += '\\'; break;
+        case 'r': *out += '\r'; break;
+        case 'n': *out += '\n'; break;
+        case 't': *out += '\t'; break;
+        case 'x': {
+          unsigned v = 0;
+          if (i + 2 >= mac.size()) {
+            Problem("\\x needs two hexadecimal digits");
+            return false;
+          }
+          for (int k = 1; k <= 2; ++k) {
+            const int d = HexDigit(mac[i + k]);
+            if (d < 0) {
+              Problem("\\x needs two hexadecimal digits");
+              return false;
+            }
+            v = v * 16 + unsigned(d);
+          }
+          *out += char(v);
+          i += 2;
+          break;
+        }
+        default:
+          Problem(e ? std::string("unknown escape \\") + e : "a backslash ends the line");
+          return false;
+      }
+    }
+    if (out->size() > maxLength) {
+      Problem("text longer than " + std::to_string(maxLength) + " characters; cut");
+      out->resize(maxLength);
+    }
+    return true;
+  }
+
+  // Splits "head: text" at the first colon; the text loses one blank after
+  // the colon and its trailing blanks.
+  static bool SplitColon(const std::string& line, std::string* head, std::string* text) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) return false;
+    *head = TrimRight(line.substr(0, colon));
+    std::string rest = line.substr(colon + 1);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    *text = TrimRight(rest);
+    return true;
+  }
+
+  void Line(const std::string& line) {
+    if (line.empty() || line[0] == '#') return;
+    std::string head, text;
+    const bool hasColon = SplitColon(line, &head, &text);
+    const std::vector<std::string> words = Words(hasColon ? head : line);
+    if (words.empty()) return Problem("cannot read this line");
+    const std::string& key = words[0];
+    if (key == "STR#") return StartStrings(words);
+    if (key == "MENU") return StartMenu(words, hasColon, text);
+    const bool isEntry = hasColon && words.size() == 1 && key[0] >= '0' && key[0] <= '9';
+    if (block_ == Block::kSkip && (key == "item" || isEntry)) return;
+    if (key == "item") return Item(words, hasColon, text);
+    if (block_ == Block::kStrings && isEntry) return Entry(key, text);
+    if (key.size() == 4 && words.size() >= 2 && hasColon) return FileResource(words, text);
+    Problem("cannot read this line");
+  }
+
+  bool Id(const std::string& word, short* id) {
+    long v;
+    if (!ParseNumber(word, -32768, 32767, &v)) {
+      Problem("bad resource id \"" + word + "\"");
+      return false;
+    }
+    *id = short(v);
+    return true;
+  }
+
+  // Until a header is read successfully, the lines under it are skipped.
+  // The words after the id name the list for its readers only.
+  void StartStrings(const std::vector<std::string>& words) {
+    block_ = Block::kSkip;
+    short id;
+    if (words.size() < 2) return Problem("write a string list as: STR# <id> [name]");
+    if (!Id(words[1], &id)) return;
+    if (!t_.stringLists.emplace(id, std::vector<std::string>()).second)
+      return Problem("string list " + std::to_string(id) + " is defined twice");
+    block_ = Block::kStrings;
+    listId_ = id;
+  }
+
+  void Entry(const std::string& indexWord, const std::string& utf8) {
+    long index;
+    std::vector<std::string>& list = t_.stringLists[listId_];
+    if (!ParseNumber(indexWord, 1, 32767, &index)) return Problem("bad entry number \"" + indexWord + "\"");
+    if (size_t(index) <= list.size())
+      return Problem("entry " + indexWord + " comes after entry " + std::to_string(list.size()));
+    std::string text;
+    if (!Text(utf8, kMaxEntry, &text)) return;
+    list.resize(size_t(index) - 1);  // entries skipped over are empty
+    list.push_back(text);
+  }
+
+  void StartMenu(const std::vector<std::string>& words, bool hasColon, const std::string& utf8) {
+    block_ = Block::kSkip;
+    short id;
+    if (!hasColon || words.size() != 2) return Problem("write a menu as: MENU <id>: <title>");
+    if (!Id(words[1], &id)) return;
+    QvMenuResource menu;
+    menu.id = id;
+    if (!Text(utf8, kMaxEntry, &menu.title)) return;
+    if (!t_.menus.emplace(id, menu).second) return Problem("menu " + std::to_string(id) + " is defined twice");
+    block_ = Block::kMenu;
+    menuId_ = id;
+  }
+
+  void Item(const std::vector<std::string>& words, bool hasColon, const std::string& utf8) {
+    if (block_ != Block::kMenu) return Problem("a menu item outside a menu");
+    if (!hasColon) return Problem("write a menu item as: item [attributes]: <text>");
+    QvMenuItem item;
+    for (size_t i = 1; i < words.size(); ++i) {
+      const std::string& a = words[i];
+      if (a == "disabled") {
+        item.enabled = false;
+      } else if (a == "checked") {
+        item.checked = true;
+      } else if (a.rfind("key=", 0) == 0) {
+        std::string key;
+        if (!Text(a.substr(4), kMaxEntry, &key)) return;
+        if (key.size() != 1) return Problem("key= takes one character");
+        item.commandKey = key[0];
+      } else if (a.rfind("submenu=", 0) == 0) {
+        if (!Id(a.substr(8), &item.submenuId)) return;
+      } else {
+        return Problem("unknown menu item attribute \"" + a + "\"");
+      }
+    }
+    if (!Text(utf8, kMaxEntry, &item.text)) return;
+    if (item.text.empty()) return Problem("a menu item needs a text (\"-\" for a separator)");
+    t_.menus[menuId_].items.push_back(item);
+  }
+
+  void FileResource(const std::vector<std::string>& words, const std::string& utf8) {
+    block_ = Block::kNone;
+    const std::string& type = words[0];
+    short id;
+    if (!Id(words[1], &id)) return;
+    const bool isText = type == "TEXT";
+    bool lineEndsToCR = true;
+    if (words.size() > 3 || (words.size() == 3 && !isText)) return Problem("too many words before the colon");
+    if (words.size() == 3) {
+      if (words[2] == "asis") {
+        lineEndsToCR = false;
+      } else if (words[2] != "cr") {
+        return Problem("line ends of a TEXT are \"cr\" or \"asis\", not \"" + words[2] + "\"");
+      }
+    }
+    if (utf8.empty()) return Problem("no file named");
+    const fs::path path = dir_ / utf8;
+    std::string bytes;
+    if (!ReadFileBytes(path, &bytes)) return Problem("cannot read " + path.string());
+    if (!isText) {
+      if (!t_.files.emplace(std::make_pair(TypeOf(type), id), path.string()).second)
+        Problem(type + " " + std::to_string(id) + " is defined twice");
+      return;
+    }
+    std::string text = Utf8ToMacRoman(bytes);
+    if (std::count(text.begin(), text.end(), '?') != std::count(bytes.begin(), bytes.end(), '?'))
+      Problem(path.filename().string() + ": a character is not valid UTF-8 or has no Mac Roman form");
+    if (lineEndsToCR) {
+      std::string cr;
+      cr.reserve(text.size());
+      for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // CR LF: one CR
+        cr += text[i] == '\n' ? '\r' : text[i];
+      }
+      text.swap(cr);
+    }
+    if (!t_.texts.emplace(id, std::move(text)).second) Problem("TEXT " + std::to_string(id) + " is defined twice");
+  }
+
+  ResourceTable& t_;
+  fs::path file_;
+  fs::path dir_;
+  int lineNo_ = 0;
+  Block block_ = Block::kNone;
+  short listId_ = 0;
+  short menuId_ = 0;
+};
+
+std::string FindResourcesDir() {
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    exe[n] = '\0';
+    const fs::path candidate = fs::path(exe).parent_path() / "resources";
+    std::error_code ec;
+    if (fs::is_directory(candidate, ec)) return candidate.string();
+  }
+  return std::string(QV_SOURCE_DIR) + "/resources";
+}
+
+}  // namespace
+
+const std::string& QvResourcesDir() {
+  static const std::string dir = FindResourcesDir();
+  return dir;
+}
+
+bool QvLoadResources() {
+  if (Loaded()) return Table().problems.empty();
+  return QvLoadResourcesFrom(QvResourcesDir());
+}
+
+bool QvLoadResourcesFrom(const std::string& folder) {
+  ResourceTable fresh;
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".qvr" && it->is_regular_file()) files.push_back(it->path());
+  if (ec || files.empty()) fresh.problems.push_back(folder + ": no resource files (*.qvr) found");
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) Parser(fresh, file).Run();
+  for (const std::string& p : fresh.problems) std::fprintf(stderr, "resources: %s\n", p.c_str());
+  Table() = std::move(fresh);
+  Loaded() = true;
+  return Table().problems.empty();
+}
+
+const std::vector<std::string>& QvResourceProblems() { return LoadedTable().problems; }
+
+std::string QvGetIndCString(short listId, short index) {
+  const ResourceTable& t = LoadedTable();
+  const auto it = t.stringLists.find(listId);
+  if (it == t.stringLists.end() || index < 1 || size_t(index) > it->second.size()) return std::string();
+  return it->second[size_t(index) - 1];
+}
+
+void GetIndString(Str255 out, short listId, short index) {
+  if (!out) return;
+  const std::string s = QvGetIndCString(listId, index);
+  const size_t n = std::min(s.size(), kMaxEntry);
+  out[0] = uint8_t(n);
+  std::memcpy(out + 1, s.data(), n);
+}
+
+short QvCountIndStrings(short listId) {
+  const ResourceTable& t = LoadedTable();
+  const auto it = t.stringLists.find(listId);
+  return it == t.stringLists.end() ? 0 : short(it->second.size());
+}
+
+char* StringResourceGetString(char* buffer, short list, short entry) {
+  if (!buffer) return buffer;
+  std::string s;
+  if (list == 139 && entry == 20) {
+    s = "Quorvel x11";
+  } else if (list == 138 && entry == 36) {
+    s = "Extra Blocks";
+  } else {
+    s = QvGetIndCString(list, entry);
+  }
+  const size_t n = std::min(s.size(), kMaxEntry);
+  std::memcpy(buffer, s.data(), n);
+  buffer[n] = '\0';
+  return buffer;
+}
+
+const std::string* QvGetTextResource(short id) {
+  const ResourceTable& t = LoadedTable();
+  const auto it = t.texts.find(id);
+  return it == t.texts.end() ? nullptr : &it->second;
+}
+
+const QvMenuResource* QvGetMenuResource(short id) {
+  const ResourceTable& t = LoadedTable();
+  const auto it = t.menus.find(id);
+  return it == t.menus.end() ? nullptr : &it->second;
+}
+
+std::string QvGetFileResourcePath(ResType type, short id) {
+  const ResourceTable& t = LoadedTable();
+  const auto it = t.files.find(std::make_pair(type, id));
+  return it == t.files.end() ? std::string() : it->second;
+}
+
+bool QvReadFileResource(ResType type, short id, std::vector<unsigned char>* bytes) {
+  const std::string path = QvGetFileResourcePath(type, id);
+  std::string content;
+  if (path.empty() || !bytes || !ReadFileBytes(path, &content)) return false;
+  bytes->assign(content.begin(), content.end());
+  return true;
+}

@@ -1,0 +1,65 @@
+// Application resources: string lists ('STR#'), menus ('MENU'), long texts
+// ('TEXT') and pictures/icons, read from the text files of the resources
+// folder (format in resources/README.md). Everything is loaded once, at
+// start-up or on first use; texts come out as Mac Roman bytes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "toolbox/MacTypes.h"
+
+// The resources folder: "<folder of the executable>/resources" when it
+// exists, else the one of the source tree. Found once.
+const std::string& QvResourcesDir();
+
+// Loads every resource file of QvResourcesDir() unless that was done already.
+// True when everything loaded without a problem; problems are written to
+// standard error and kept (QvResourceProblems).
+bool QvLoadResources();
+// Replaces all loaded resources by those of the given folder.
+bool QvLoadResourcesFrom(const std::string& folder);
+// "file:line: what is wrong" for every problem of the last load.
+const std::vector<std::string>& QvResourceProblems();
+
+// Entry index (1-based) of string list listId as a length-prefixed string;
+// an unknown list or index gives the empty string.
+void GetIndString(Str255 out, short listId, short index);
+std::string QvGetIndCString(short listId, short index);
+// Number of entries of a string list; 0 when there is no such list.
+short QvCountIndStrings(short listId);
+
+// Entry index of string list `list` copied as a zero-terminated text into
+// buffer, which must hold 256 bytes (at most 255 characters are copied); a
+// missing entry gives an empty text. Two entries are the program's own texts
+// whatever the resources hold: list 139 entry 20 (the main window's title)
+// and list 138 entry 36. Returns buffer.
+char* StringResourceGetString(char* buffer, short list, short entry);
+
+// A 'TEXT' resource: its bytes with the line ends its declaration gives;
+// nullptr when there is none.
+const std::string* QvGetTextResource(short id);
+
+struct QvMenuItem {
+  std::string text;      // Mac Roman; "-" is a separator line
+  char commandKey = 0;   // command-key equivalent, 0 for none
+  bool enabled = true;
+  bool checked = false;  // shows the check mark
+  short submenuId = 0;   // id of the hierarchical submenu, 0 for none
+  bool IsSeparator() const { return text == "-"; }
+};
+
+struct QvMenuResource {
+  short id = 0;
+  std::string title;  // Mac Roman
+  std::vector<QvMenuItem> items;
+};
+
+// A 'MENU' resource; nullptr when there is none.
+const QvMenuResource* QvGetMenuResource(short id);
+
+// Pictures and icons ('PICT', 'cicn', 'SICN', ...) are files beside the
+// resource file that names them. The full path, or empty when there is none.
+std::string QvGetFileResourcePath(ResType type, short id);
+// The file's bytes; false when there is no such resource or it cannot be read.
+bool QvReadFileResource(ResType type, short id, std::vector<unsigned char>* bytes);
