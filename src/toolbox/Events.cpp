@@ -250,7 +250,7 @@ void CheckFocus() {
   }
   if (focused == sAppFocused) return;
   sAppFocused = focused;
-  Enqueue(osEvt, uintptr_t(suspendResumeMessage) << 24 | (focused ? resumeFlag : 0), sMouse,
+  Enqueue(osEvt, uintptr_t(suspendResumeMessage) << 24 | (focused ? uintptr_t(resumeFlag) : 0), sMouse,
           QvModifiersNow());
 }
 

@@ -204,9 +204,11 @@ void BlitPort(GrafPtr port, SDL_Surface* target, int top) {
   int width = cairo_image_surface_get_width(port->surface);
   int height = cairo_image_surface_get_height(port->surface);
   int stride = cairo_image_surface_get_stride(port->surface);
-  SDL_Surface* src =
-      SDL_CreateRGBSurfaceWithFormatFrom(data, width, height, 32, stride, SDL_PIXELFORMAT_ARGB8888);
+  bool alpha = cairo_image_surface_get_format(port->surface) == CAIRO_FORMAT_ARGB32;
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
+      data, width, height, 32, stride, alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
   if (!src) return;
+  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
   SDL_Rect at{0, top, width, height};
   SDL_BlitSurface(src, nullptr, target, &at);
   SDL_FreeSurface(src);
@@ -373,6 +375,7 @@ void SizeWindow(WindowPtr w, short width, short height, Boolean update) {
   width = ClampSide(width);
   height = ClampSide(height);
   if (!QvResizePort(&w->port, width, height)) return;
+  if (w->savedVisRgn) RectRgn(w->savedVisRgn, &w->port.portRect);
   w->contentRect.right = short(std::min(w->contentRect.left + width, 32767));
   w->contentRect.bottom = short(std::min(w->contentRect.top + height, 32767));
   if (w == sMenuBar.window && sMenuBar.portOpen) QvResizePort(&sMenuBar.port, width, sMenuBar.height);
@@ -704,7 +707,9 @@ void QvHandleSDLWindowEvent(const SDL_Event& e) {
   if (!w) return;
   switch (e.window.event) {
     case SDL_WINDOWEVENT_MOVED: {
-      // The window manager moved it (its own title bar).
+      // The window manager moved it (its own title bar). Without a display
+      // nothing but the layer moves windows.
+      if (!sDisplay) break;
       short width = Width(w->contentRect), height = Height(w->contentRect);
       int top = e.window.data2 + MenuBarHeightOf(w), left = e.window.data1;
       w->contentRect = MakeRect(top, left, std::min(top + height, 32767), std::min(left + width, 32767));
