@@ -34,6 +34,8 @@ EventModifiers sHeld = 0;       // QvHoldModifiers
 // Keys: the code of the last key-down whose character comes as text input.
 unsigned char sTextKeyCode = 0;
 bool sTextRepeat = false;
+EventModifiers sTextMods = 0;
+bool sTextPending = false;  // that key-down has not been matched with its text yet
 
 bool sFocusKnown = false;
 bool sAppFocused = false;
@@ -199,14 +201,19 @@ void TranslateKey(const SDL_KeyboardEvent& k) {
   }
   sTextKeyCode = code;
   sTextRepeat = k.repeat;
+  sTextMods = mods;
+  sTextPending = true;
 }
 
 void TranslateText(const SDL_TextInputEvent& t) {
-  EventModifiers mods = QvModifiersNow();
+  // Text without a key-down before it (an input method) has no key code.
+  EventModifiers mods = sTextPending ? sTextMods : QvModifiersNow();
+  unsigned char code = sTextPending ? sTextKeyCode : 0xFF;
+  EventKind what = sTextPending && sTextRepeat ? autoKey : keyDown;
+  sTextPending = false;
   if (mods & cmdKey) return;  // taken as a Command key already
   std::string mac = Utf8ToMacRoman(t.text);
-  for (unsigned char c : mac)
-    Enqueue(sTextRepeat ? autoKey : keyDown, uintptr_t(c) | uintptr_t(sTextKeyCode) << 8, sMouse, mods);
+  for (unsigned char c : mac) Enqueue(what, uintptr_t(c) | uintptr_t(code) << 8, sMouse, mods);
 }
 
 void Translate(const SDL_Event& e) {
@@ -536,5 +543,6 @@ void QvResetEvents() {
   sHeld = 0;
   sTextKeyCode = 0;
   sTextRepeat = false;
+  sTextPending = false;
   QvResetAppleEvents();
 }

@@ -232,9 +232,14 @@ bool QvEnsureVideo() {
   bool noDisplay = !(display && *display) && !(wayland && *wayland);
   if (noDisplay && !(driver && *driver)) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Window surfaces in plain memory: the offscreen driver would otherwise
+  // try a renderer first, which costs a quarter of a second per window.
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && std::strcmp(chosen, "offscreen") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     // A display that cannot be reached: carry on without one.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       std::fprintf(stderr, "quorvel: no windows on the screen: %s\n", SDL_GetError());
       sVideo = -1;
