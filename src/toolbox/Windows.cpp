@@ -42,7 +42,8 @@ MenuBar sMenuBar;
 int sVideo = 0;  // 0 not started, 1 running, -1 unavailable
 bool sDisplay = false;
 
-bool Inside(Point p, const Rect& r) { return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom; }
+// PtInRect for rectangles computed on the spot.
+bool InRect(Point p, const Rect& r) { return PtInRect(p, &r); }
 Rect MakeRect(int top, int left, int bottom, int right) {
   return Rect{int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
 }
@@ -536,13 +537,13 @@ short FindWindow(Point where, WindowPtr* window) {
   if (window) *window = nullptr;
   for (WindowPtr w : sWindows) {
     if (!w->visible) continue;
-    if (w == sMenuBar.window && Inside(where, QvMenuBarRect())) return inMenuBar;
-    if (!Inside(where, QvStructureRect(w))) continue;
+    if (w == sMenuBar.window && InRect(where, QvMenuBarRect())) return inMenuBar;
+    if (!InRect(where, QvStructureRect(w))) continue;
     if (window) *window = w;
-    if (Inside(where, QvGoAwayRect(w))) return inGoAway;
-    if (Inside(where, QvTitleBarRect(w))) return inDrag;
-    if (Inside(where, QvGrowRect(w))) return inGrow;
-    if (Inside(where, w->contentRect)) return inContent;
+    if (InRect(where, QvGoAwayRect(w))) return inGoAway;
+    if (InRect(where, QvTitleBarRect(w))) return inDrag;
+    if (InRect(where, QvGrowRect(w))) return inGrow;
+    if (InRect(where, w->contentRect)) return inContent;
     return w->titleBar ? inDrag : inContent;  // the border
   }
   return inDesk;
@@ -553,7 +554,7 @@ void DragWindow(WindowPtr w, Point start, const Rect* limit) {
   while (WaitMouseUp()) {
   }
   Point end = QvMouseGlobal();
-  if (limit && !Inside(end, *limit)) return;
+  if (limit && !InRect(end, *limit)) return;
   int dh = end.h - start.h, dv = end.v - start.v;
   if (dh == 0 && dv == 0) return;
   MoveWindow(w, short(std::clamp(w->contentRect.left + dh, -32000, 32000)),
@@ -564,7 +565,7 @@ Boolean TrackGoAway(WindowPtr w, Point) {
   if (!Listed(w) || !w->goAway) return false;
   while (WaitMouseUp()) {
   }
-  return Inside(QvMouseGlobal(), QvGoAwayRect(w));
+  return InRect(QvMouseGlobal(), QvGoAwayRect(w));
 }
 
 long GrowWindow(WindowPtr w, Point start, const Rect* sizeLimits) {
