@@ -534,7 +534,7 @@ void QvPostKey(unsigned char charCode, unsigned char keyCode, EventModifiers mod
 void QvHoldModifiers(EventModifiers modifiers) { sHeld = modifiers & kKeyModifiers; }
 
 void QvResetEvents() {
-  Pump();
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   sQueue.clear();
   sActivates.clear();
   sMouse = Point{};
