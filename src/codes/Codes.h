@@ -96,6 +96,8 @@ struct QvMainFieldHooks {
   void (*invalidateSettings)();
 };
 void QvSetMainFieldHooks(const QvMainFieldHooks& hooks);
+// Back to the default hook, with every kept text empty.
+void QvResetMainFields();
 // The last text given to a field while the default hook is in place.
 const char* QvMainFieldText(int field);
 

@@ -32,6 +32,11 @@ void QvSetMainFieldHooks(const QvMainFieldHooks& hooks) {
   gFieldHooks.invalidateSettings = hooks.invalidateSettings ? hooks.invalidateSettings : noInvalidate;
 }
 
+void QvResetMainFields() {
+  gFieldHooks = {keepText, noInvalidate};
+  for (auto& t : gFieldText) t.clear();
+}
+
 const char* QvMainFieldText(int field) {
   return field >= 0 && field < kFieldCount ? gFieldText[field].c_str() : "";
 }

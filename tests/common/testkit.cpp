@@ -4,10 +4,16 @@
 #include <filesystem>
 
 #include "app/Shared.h"
+#include "codes/Codes.h"
 
 namespace qvtest {
 
-void ResetAll() { QvResetSharedRecords(); }
+void ResetAll() {
+  QvResetSharedRecords();
+  QvDefaultMessageHooks();
+  QvResetMessagesRaised();
+  QvResetMainFields();
+}
 
 std::string OutDir() {
   const char* env = std::getenv("QV_TEST_OUT");
