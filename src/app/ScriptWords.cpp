@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/Auto.h"
 #include "app/AutoText.h"
@@ -60,7 +61,7 @@ constexpr TypeSettings kText9 = {.customTeSize = 9};
 constexpr TypeSettings kStacked = {.customTeSize = 9, .human = 0};
 
 // In the order in which the names are compared.
-const CodeTypeName kCodeTypeNames[] = {
+constexpr CodeTypeName kCodeTypeNames[] = {
     {"EAN 13", nullptr, kCodeEAN13, 0, 12, kEAN},
     {"GS1 13", nullptr, kCodeEAN13, 0, 12, kEAN},
     {"EAN-UCC 13", nullptr, kCodeEAN13, 0, 12, kEAN},
@@ -184,6 +185,16 @@ const CodeTypeName kCodeTypeNames[] = {
 };
 
 static_assert(sizeof kCodeTypeNames / sizeof kCodeTypeNames[0] == 120);
+
+constexpr size_t longestDisplayName() {
+  size_t longest = 0;
+  for (const CodeTypeName& row : kCodeTypeNames) {
+    const size_t n = std::char_traits<char>::length(row.display ? row.display : row.name);
+    if (n > longest) longest = n;
+  }
+  return longest;
+}
+static_assert(sizeof TeF > longestDisplayName(), "TeF holds every display name with its terminator");
 
 // A length-prefixed font name, kept zero-terminated after the name.
 void copyFont(Str255 to, const unsigned char* from) {
