@@ -271,6 +271,33 @@ TEST(DefaultsFile, DamagedFilesChangeNothing) {
   }
 }
 
+// Random cuts and changed bytes: a file is read whole or not at all.
+TEST(DefaultsFile, ChangedBytesReadWholeOrNotAtAll) {
+  const std::string good = tempPath("fuzz-good.def");
+  distinctSettings();
+  ASSERT_EQ(SetAsDefault(good.c_str(), "Default", 0), 1);
+  const std::string text = readFile(good);
+  unsigned seed = 777;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  const std::string path = tempPath("fuzz.def");
+  for (int round = 0; round < 300; ++round) {
+    std::string changed = text;
+    if (round % 3 == 0) changed.resize(next() % text.size());
+    else changed[next() % changed.size()] = "0<>\n-9x e"[next() % 10];
+    writeFile(path, changed);
+    qvtest::ResetAll();
+    qvtest::CaptureMessages();
+    const Kept before = kept();
+    const int result = GetTheDefault(path.c_str(), nullptr, round % 2);
+    if (result == kDefaultsDamaged) {
+      EXPECT_EQ(kept(), before) << round;
+      EXPECT_EQ(qvtest::Messages().size(), 1u);
+    } else {
+      EXPECT_EQ(result, kDefaultsRead) << round;
+    }
+  }
+}
+
 TEST(DefaultsFile, MissingAndUnwritableFiles) {
   qvtest::CaptureMessages();
   EXPECT_EQ(GetTheDefault(tempPath("none.def").c_str(), nullptr, 0), kDefaultsMissing);

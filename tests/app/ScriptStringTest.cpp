@@ -291,3 +291,34 @@ TEST(ScriptString, MessagesHaveTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random texts made of the characters that steer the parser, under the
+// sanitizers: every read stays inside the text and the buffers.
+TEST(ScriptString, ArbitraryTextStaysInBounds) {
+  static const char kAlphabet[] = "{}:\"', |\\\r>abdeiklmnoprstuyz0123456789-.";
+  static const char* const kKeys[] = {"data", "type", "size", "height", "bwr", "saved", "import", "saveto",
+                                      "colour", "spotname", "options", "switch", "item", "addon", "export",
+                                      "continuous", "printer"};
+  qvtest::CaptureMessages();
+  unsigned seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    const int length = static_cast<int>(next() % 300);
+    while (static_cast<int>(text.size()) < length) {
+      if (next() % 6 == 0) text += kKeys[next() % (sizeof kKeys / sizeof kKeys[0])];
+      else text += kAlphabet[next() % (sizeof kAlphabet - 1)];
+    }
+    if (next() % 2) text.insert(0, "{");
+    ConvertString(text.c_str(), round % 2);
+    DisposeHandle(externalH);
+    externalH = nullptr;
+    parseOptions(text.c_str());
+    parseImport(text.c_str());
+    parseColour(text.c_str(), round % 2);
+  }
+}
+
+}  // namespace
