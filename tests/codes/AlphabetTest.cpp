@@ -9,6 +9,8 @@
 #include "app/Shared.h"
 #include "codes/Codes.h"
 #include "common/elements.h"
+#include "toolbox/Fonts.h"
+#include "toolbox/QuickDraw.h"
 
 using namespace qvtest;
 
@@ -205,4 +207,18 @@ TEST(RowWriter, BuilderBytesNeverPassTheBuffer) {
   Maker2(p);
   Humans1();
   EXPECT_EQ(cu_len, kElementSize);
+}
+
+TEST(Alphabet, BarFontAdvancesFollowTheAlphabet) {
+  // The bar font is read by FreeType: at 10 points one micrometre of element
+  // width is one micrometre of advance.
+  const short font = QvFontNumber("Quorvel");
+  ASSERT_FALSE(QvFontFile(font, normal).empty()) << "bar font not built";
+  code = kCodeEAN13;
+  for (int b = 0; b < 256; ++b) {
+    const int w = charToWidth(static_cast<unsigned char>(b));
+    if (w == 111) continue;
+    const double um = QvCharAdvance(font, normal, 10, static_cast<unsigned char>(b), true) * 25400.0 / 72.0;
+    EXPECT_NEAR(um, std::abs(w), 0.5) << "byte " << b;
+  }
 }

@@ -17,7 +17,7 @@ void ResetAll() {
 
 std::string OutDir() {
   const char* env = std::getenv("QV_TEST_OUT");
-  std::string dir = env && *env ? env : "test-out";
+  std::string dir = env && *env ? env : QV_TEST_OUT_DIR;
   std::filesystem::create_directories(dir);
   return dir;
 }
