@@ -32,7 +32,7 @@ class HomeFolder {
   std::string old_;
 };
 
-TEST(Paths, ColonAndPosixFormsConvertBothWays) {
+TEST(FilePaths, ColonAndPosixFormsConvertBothWays) {
   HomeFolder home("/home/ann");
   struct Case {
     const char* posix;
@@ -60,7 +60,7 @@ TEST(Paths, ColonAndPosixFormsConvertBothWays) {
   EXPECT_EQ(QvPosixToColon("x.txt"), QvPosixToColon(QvCurrentFolder() + "/x.txt"));
 }
 
-TEST(Paths, NamesResolveByFolder) {
+TEST(FilePaths, NamesResolveByFolder) {
   HomeFolder home("/home/ann");
   const std::string dir = qvtest::ScratchDir("files-resolve");
   const long id = QvFolderID(dir);
