@@ -149,6 +149,11 @@
   X(int, c_TE3, )                         \
   X(int, c_TE5, )                         \
   X(int, local, )                         \
+  X(int, hMode, )                         \
+  X(int, chSpace, )                       \
+  X(int, gglen, )                         \
+  X(int, canEdit3, )                      \
+  X(int, anumer, )                        \
   X(WindowPtr, wp, )                      \
   X(WindowPtr, disp2, )                   \
   X(WindowPtr, ToolWin, )                 \

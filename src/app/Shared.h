@@ -683,6 +683,13 @@ extern int c_TE2;
 extern int c_TE3;
 extern int c_TE5;
 extern int local;       // 1 while the settings comment of an EPS is applied
+extern int hMode;       // height entry: 0 millimetres, 1 percent of the default, 2 inches
+
+// Catalogue state of the current code type.
+extern int chSpace;     // 1: extra gaps between the ITF digit groups
+extern int gglen;       // digits expected for the code type, 0: no fixed count
+extern int canEdit3;    // 1: the panels' digit-count fields are fixed
+extern int anumer;      // serial numbering pop-up: 0 all items, 1 none, 2 all but item 2
 
 // Window references.
 extern WindowPtr wp;  // main settings window

@@ -1,7 +1,10 @@
 // Font numbers, font files and metrics: fontconfig finds the files, FreeType
 // reads them. Names are those the application uses ("Helvetica", "Geneva",
 // "OCR-ANormal", the bar font "Quorvel"); a name that is not installed falls
-// back to DejaVu Sans, the stand-in for Geneva.
+// back to DejaVu Sans, the stand-in for Geneva. The desktop names map to the
+// installed Debian fonts (Helvetica to URW Nimbus Sans, Times to Nimbus Roman,
+// and so on; the table is in Fonts.cpp). The bar font is an application font:
+// its folder is added to fontconfig at first use, nothing is installed.
 #pragma once
 
 #include <cairo.h>
@@ -10,8 +13,13 @@
 
 #include "toolbox/MacTypes.h"
 
+enum : short { systemFont = 0, applFont = 1 };
+
 // Font number for a font name (length-prefixed); the same name always gives
-// the same number. systemFont 0 and applFont 1 are the system font and Geneva.
+// the same number. systemFont 0 and applFont 1 are the system font and Geneva;
+// Times, Helvetica, Courier and Symbol have their classic numbers 20 to 23.
+// Names are compared ignoring case and blanks. A name that is not installed
+// gives 0 (the system font, drawn in DejaVu Sans).
 void GetFNum(ConstStr255Param name, short* familyID);
 // Name of a font number as a length-prefixed string (empty when unknown).
 void GetFontName(short familyID, Str255 name);
@@ -37,7 +45,13 @@ bool QvGetFontMetrics(short familyID, Style face, double size, QvFontMetrics* ou
 // with fractional widths off).
 double QvCharAdvance(short familyID, Style face, double size, unsigned char macRoman, bool fractional);
 
-// A Cairo font face for drawing; owned by the font cache, never destroyed by callers.
+// Glyph of a Mac Roman character in the font file of QvFontFile (0 when the
+// font has none). Symbol and Dingbats take the byte as their own code.
+unsigned QvGlyphIndex(short familyID, Style face, unsigned char macRoman);
+
+// A Cairo font face for drawing, over the file of QvFontFile; a bold or
+// italic face whose family has no such file is slanted or emboldened by Cairo.
+// Owned by the font cache, never destroyed by callers.
 cairo_font_face_t* QvCairoFontFace(short familyID, Style face);
 
 // Mac Roman <-> UTF-8, used only at the platform boundary.

@@ -4,14 +4,20 @@
 #include <filesystem>
 
 #include "app/Shared.h"
+#include "codes/Codes.h"
 
 namespace qvtest {
 
-void ResetAll() { QvResetSharedRecords(); }
+void ResetAll() {
+  QvResetSharedRecords();
+  QvDefaultMessageHooks();
+  QvResetMessagesRaised();
+  QvResetMainFields();
+}
 
 std::string OutDir() {
   const char* env = std::getenv("QV_TEST_OUT");
-  std::string dir = env && *env ? env : "test-out";
+  std::string dir = env && *env ? env : QV_TEST_OUT_DIR;
   std::filesystem::create_directories(dir);
   return dir;
 }

@@ -1,0 +1,124 @@
+// The code-type catalogue, the dispatcher and the shared element machinery:
+// what the rest of the application calls to name, set up and encode the
+// current code. Encoders of the single symbologies are in Encoders.h.
+#pragma once
+
+#include "toolbox/MacTypes.h"
+
+// ---------------------------------------------------------------------------
+// Element string and element alphabet (Elements.cpp).
+
+// Row pitches of the linear codes, micrometres at 100 %: 20, 10 and 5 points.
+constexpr int kPitch20 = 7055;
+constexpr int kPitch10 = 3527;
+constexpr int kPitch5 = 1763;
+
+// Width of one element byte in micrometres at 100 % (bars positive, spaces
+// negative, 111 for a byte that is no element). Reads code and variation1 for
+// the Laetus Mini widths.
+int charToWidth(unsigned char c);
+// How far bar a (1-based, row 0) reaches below the common bar bottom, in the
+// unit of the text height b.
+double CheckDrop(int a, int b);
+// How far the top of bar a is lowered below the common bar top, in the unit of b.
+int CheckTopDrop(int a, int b);
+// The left quiet zone of row 0 in micrometres at 100 %.
+int getLeftMarginEPS();
+
+// Appends one byte to the element string; a byte that does not fit is dropped.
+void QvPutElement(unsigned char c);
+// Appends n bytes; whatever does not fit is dropped.
+void QvPutElements(const unsigned char* bytes, int n);
+
+// ---------------------------------------------------------------------------
+// Element builders and row writers (Builders.cpp).
+
+// Pattern strings are length-prefixed and zero-terminated; the builders walk
+// from position 1 to the terminator, odd positions bars, even spaces.
+int Maker(const unsigned char* pattern);   // '1' wide, '0' narrow
+int Maker2(const unsigned char* pattern);  // '1' to '4' modules
+// Ends row 0 and copies it up to the bar height; pitch in micrometres at 100 %.
+int Vector(int pitch);
+// Appends the plain human-readable line.
+int Humans1();
+
+// ---------------------------------------------------------------------------
+// Dispatcher and its helpers (Dispatch.cpp).
+
+// Encodes the current code into the element string: 0 done (or no encoder),
+// 1 empty text or a refused check.
+int QUOrvel();
+// name: length-prefixed code-type name; n digits; a, b the accepted add-on
+// lengths (0, 0 for none). 0 when the data may be encoded, 1 after reporting.
+int CheckLength(const unsigned char* name, int n, int a, int b);
+// Fits Siz to a length in millimetres and the bar height to the overall height.
+void getCodeScale(int length);
+// Appends the GS1 modulo-10 check digit to chMainCode.
+void calcheck();
+// Pad chMainCode with a leading '0' when len1 is even (Len) or odd (LenEven).
+void Len();
+void LenEven();
+// Turns an overall height in Hei into the bar height.
+void FullToHei();
+
+// ---------------------------------------------------------------------------
+// Entry text split (Gettw.cpp).
+void Gettw(const char* mainText, int mainLength, const char* addText, int addLength);
+
+// ---------------------------------------------------------------------------
+// Catalogue (info.cpp).
+
+// Display name of code and variation1 into TeF and the type field.
+void GetCodeActualText();
+int getCodeLen(int type);
+void SetCodeLen();
+void getCodeEdit(int type);
+void defaults();
+void GetCodeText();
+
+// The main settings window's fields that the catalogue writes. Until the
+// settings window exists the texts are kept here, where callers read them;
+// the window replaces the hook and shows them.
+enum QvMainField {
+  kFieldType = 0,       // display name of the code type
+  kFieldCode,           // code text
+  kFieldAddOn,          // add-on text
+  kFieldHeight,         // bar height
+  kFieldSize,           // magnification
+  kFieldBWR,            // bar width reduction step
+  kFieldSerialDigits,   // digit count of the serial and manual-entry panels
+  kFieldImportDigits,   // digit count of the import panel
+  kFieldCount
+};
+struct QvMainFieldHooks {
+  void (*setText)(int field, const char* text);
+  // The area of the main window that shows size and height needs redrawing.
+  void (*invalidateSettings)();
+};
+void QvSetMainFieldHooks(const QvMainFieldHooks& hooks);
+// Back to the default hook, with every kept text empty.
+void QvResetMainFields();
+// The last text given to a field while the default hook is in place.
+const char* QvMainFieldText(int field);
+
+// ---------------------------------------------------------------------------
+// Message box logic (Message.cpp).
+
+// Numbered message n of the message list; in label mode it goes to gerrorstr.
+int Message(short n);
+// A message given as a length-prefixed text.
+int MessageOld(const unsigned char* text);
+
+// How a message that needs a box reaches the user. The default writes it to
+// standard error, which is what an unattended run does; the message window
+// replaces it. number is 0 for a MessageOld text.
+struct QvMessageHooks {
+  void (*show)(int number, const char* text);
+  // Label mode: gerrorstr changed, the preview must redraw.
+  void (*previewChanged)();
+};
+void QvSetMessageHooks(const QvMessageHooks& hooks);
+void QvDefaultMessageHooks();
+// Messages that asked for a box since the start of the process (or the last reset).
+int QvMessagesRaised();
+void QvResetMessagesRaised();

@@ -1,0 +1,138 @@
+// The element alphabet: the width every byte of the element string stands
+// for, the bar drops of guard, add-on and postal bars, and the left quiet zone.
+#include <cstring>
+
+#include "app/Shared.h"
+#include "codes/Codes.h"
+
+namespace {
+
+constexpr int kNoElement = 111;
+
+struct Width {
+  int normal;
+  int mini;  // Laetus Mini
+};
+
+struct AlphabetTable {
+  Width w[256];
+  constexpr AlphabetTable() : w() {
+    for (auto& x : w) x = {kNoElement, kNoElement};
+    // Bars: base byte, width, Laetus Mini width, and whether base + 1 to
+    // base + 5 (the bar narrowed by 1 to 5 steps) read as the base.
+    struct Bar {
+      int base, width, mini, steps;
+    };
+    constexpr Bar bars[] = {
+        {20, 1000, 1000, 0},  {130, 1016, 1016, 5}, {140, 2540, 2540, 5}, {150, 2235, 2235, 5},
+        {184, 1000, 1000, 5}, {190, 330, 350, 5},   {196, 660, 650, 5},   {202, 990, 1000, 5},
+        {208, 1320, 1320, 5}, {214, 300, 300, 5},   {220, 630, 630, 5},   {227, 690, 690, 4},
+        {232, 1020, 1020, 5}, {238, 330, 350, 5},   {254, 990, 1000, 0},
+    };
+    for (const Bar& b : bars)
+      for (int k = 0; k <= b.steps; ++k) w[b.base + k] = {b.width, b.mini};
+    struct Space {
+      int byte, width, mini;
+    };
+    constexpr Space spaces[] = {
+        {32, 1016, 1016},  {128, 1016, 1016}, {41, 300, 300},   {46, 300, 300},   {42, 630, 630},
+        {43, 690, 690},    {44, 1020, 1020},  {47, 3000, 3000}, {162, 3000, 3000}, {58, 660, 650},
+        {59, 330, 350},    {61, 990, 1000},   {63, 1320, 1320}, {123, 1000, 1000}, {160, 1000, 1000},
+        {124, 2000, 2000}, {161, 2000, 2000}, {125, 2235, 2235}, {129, 2540, 2540}, {163, 4000, 4000},
+        {255, 4000, 4000},
+    };
+    for (const Space& s : spaces) w[s.byte] = {-s.width, -s.mini};
+  }
+};
+
+constexpr AlphabetTable kAlphabet;
+
+}  // namespace
+
+int charToWidth(unsigned char c) {
+  const Width& x = kAlphabet.w[c];
+  return code == kCodeLaetus && variation1 == kVarLaetusMini ? x.mini : x.normal;
+}
+
+void QvPutElement(unsigned char c) {
+  if (cu_len < 0) cu_len = 0;
+  if (cu_len < kElementSize) chNum[cu_len++] = c;
+}
+
+void QvPutElements(const unsigned char* bytes, int n) {
+  for (int i = 0; i < n; ++i) QvPutElement(bytes[i]);
+}
+
+double CheckDrop(int a, int b) {
+  double drop = 0;
+  const int half = b / 2;
+  if (flushBars == 1) {
+    switch (code) {
+      case kCodeEAN13:
+      case kCodeISBN:
+      case kCodeISSN:
+      case kCodePlusCode:
+      case kCodePIP:
+        if (variation1 >= 255 && a > 30) break;
+        if (a == 1 || a == 2 || a >= 29) drop = half;
+        else if ((a == 15 || a == 16) && !(code == kCodeEAN13 && variation1 == kVarEAN13Peacocks)) drop = half;
+        break;
+      case kCodeEAN8:
+        if (a == 1 || a == 2 || a >= 21 || ((a == 11 || a == 12) && variation1 == 0)) drop = half;
+        break;
+      case kCodeUPCA:
+        if (variation1 >= 255 && a > 28) break;
+        if (a <= 4 || a == 15 || a == 16 || a >= 27) drop = half;
+        break;
+      case kCodeUPCE:
+        if (variation1 >= 255 && a > 16) break;
+        if (a <= 2 || a >= 15) drop = half;
+        break;
+      case kCodeMS78:
+        if (a == 1 || a == 2 || a >= 21) drop = half;
+        break;
+      case kCodeMotherCare:
+        if (a == 1 || a == 2 || a >= 29) drop = half;
+        break;
+      default:
+        break;
+    }
+  }
+  if (code == kCodePostnet) drop = double(b) * (3 - multi_line);
+  if (code == kCodeRoyalMail) drop = double(b) * (4 - multi_line);
+  if (line != 0 && AboveHu == 1) drop -= gline;
+  return drop;
+}
+
+int CheckTopDrop(int a, int b) {
+  switch (code) {
+    case kCodeEAN13:
+    case kCodeISBN:
+    case kCodeISSN:
+    case kCodeUPCA:
+    case kCodeMotherCare:
+    case kCodePlusCode:
+    case kCodePIP:
+      return a >= 31 ? b : 0;
+    case kCodeUPCE:
+      return a >= 18 ? b : 0;
+    case kCodeGS1128:
+      return variation1 == kVarGS1128Coupon ? int(b + 0.3 * b) : 0;
+    case kCodePostnet:
+      return b * (2 - multi_line);
+    case kCodeRoyalMail:
+      return b * (3 - multi_line);
+    default:
+      return 0;
+  }
+}
+
+int getLeftMarginEPS() {
+  int sum = 0;
+  for (int i = 0; i < cu_len && i < kElementSize; ++i) {
+    int w = charToWidth(chNum[i]);
+    if (w >= 0) break;
+    sum -= w;
+  }
+  return sum;
+}

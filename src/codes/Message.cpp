@@ -1,0 +1,76 @@
+// The logic of the message box: numbered messages and given texts, the label
+// mode in which the first message of a code goes to the preview instead of a
+// box, and the hook through which a box reaches the user.
+#include <cstdio>
+#include <cstring>
+
+#include "app/Shared.h"
+#include "codes/Codes.h"
+#include "toolbox/Resources.h"
+
+namespace {
+
+constexpr short kMessageList = 136;
+
+int gRaised = 0;
+
+// Without a message window the text goes to standard error, which is also
+// what a run without anyone at the screen does.
+void showOnStandardError(int number, const char* text) {
+  if (number > 0) std::fprintf(stderr, "Quorvel message %d: %s\n", number, text);
+  else std::fprintf(stderr, "Quorvel message: %s\n", text);
+  std::fflush(stderr);
+}
+
+void noPreview() {}
+
+QvMessageHooks gHooks = {showOnStandardError, noPreview};
+
+bool labelMode() { return labelBack.labelWidth != 0; }
+
+void raise(int number, const char* text) {
+  ++gRaised;
+  if (gHooks.show) gHooks.show(number, text);
+}
+
+}  // namespace
+
+void QvSetMessageHooks(const QvMessageHooks& hooks) {
+  gHooks.show = hooks.show ? hooks.show : showOnStandardError;
+  gHooks.previewChanged = hooks.previewChanged ? hooks.previewChanged : noPreview;
+}
+
+void QvDefaultMessageHooks() { gHooks = {showOnStandardError, noPreview}; }
+
+int QvMessagesRaised() { return gRaised; }
+
+void QvResetMessagesRaised() { gRaised = 0; }
+
+int Message(short n) {
+  char text[256];
+  StringResourceGetString(text, kMessageList, n);
+  if (labelMode()) {
+    if (inerror == 1) return 0;
+    inerror = 1;
+    std::snprintf(gerrorstr, sizeof gerrorstr, "%s", text);
+    gHooks.previewChanged();
+    inerror = 0;
+    return 0;
+  }
+  raise(n, text);
+  return 0;
+}
+
+int MessageOld(const unsigned char* text) {
+  if (labelMode()) {
+    if (inerror == 1) return 0;
+    inerror = 1;
+  }
+  // The caller's text is copied and terminated here, never in its buffer.
+  char copy[256];
+  const size_t n = text ? text[0] : 0;
+  if (n) std::memcpy(copy, text + 1, n);
+  copy[n] = 0;
+  raise(0, copy);
+  return 0;
+}

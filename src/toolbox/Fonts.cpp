@@ -1,0 +1,494 @@
+// Font numbers, font files, metrics, advances and Cairo faces (Fonts.h).
+//
+// A font number stands for a name as the application knows it. The name maps
+// to an installed fontconfig family (the table below), and a number and face
+// (bold, italic) resolve once to one font file, read by FreeType. Everything is
+// cached for the life of the process; the drawing code asks for advances and
+// glyphs on every text it measures or draws.
+#include "toolbox/Fonts.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "toolbox/Resources.h"
+
+namespace {
+
+// Desktop names and the installed families that stand in for them. A family
+// of its own for a style is used where the fonts come as separate families
+// (OCR-A). byteCoded fonts take the Mac Roman byte itself as their character
+// code (symbol fonts), the others its Unicode character.
+struct NameEntry {
+  const char* name;
+  const char* family;
+  const char* boldFamily;
+  const char* italicFamily;
+  bool byteCoded;
+};
+
+const NameEntry kNames[] = {
+    {"Chicago", "DejaVu Sans", nullptr, nullptr, false},  // the system font
+    {"Geneva", "DejaVu Sans", nullptr, nullptr, false},
+    {"Helvetica", "Nimbus Sans", nullptr, nullptr, false},
+    {"Arial", "Nimbus Sans", nullptr, nullptr, false},
+    {"Helvetica Narrow", "Nimbus Sans Narrow", nullptr, nullptr, false},
+    {"Arial Narrow", "Nimbus Sans Narrow", nullptr, nullptr, false},
+    {"Times", "Nimbus Roman", nullptr, nullptr, false},
+    {"Times Roman", "Nimbus Roman", nullptr, nullptr, false},
+    {"Times New Roman", "Nimbus Roman", nullptr, nullptr, false},
+    {"Courier", "Nimbus Mono PS", nullptr, nullptr, false},
+    {"Courier New", "Nimbus Mono PS", nullptr, nullptr, false},
+    {"Symbol", "Standard Symbols PS", nullptr, nullptr, true},
+    {"Palatino", "P052", nullptr, nullptr, false},
+    {"Bookman", "URW Bookman", nullptr, nullptr, false},
+    {"AvantGarde", "URW Gothic", nullptr, nullptr, false},
+    {"NewCenturySchlbk", "C059", nullptr, nullptr, false},
+    {"New Century Schoolbook", "C059", nullptr, nullptr, false},
+    {"ZapfChancery", "Z003", nullptr, nullptr, false},
+    {"ZapfDingbats", "D050000L", nullptr, nullptr, true},
+    {"OCR-ANormal", "OCRA", "OCRABold", "OCRAItalic", false},
+    {"OCR-A", "OCRA", "OCRABold", "OCRAItalic", false},
+    {"OCRA", "OCRA", "OCRABold", "OCRAItalic", false},
+    {"OCR-B", "OCR B", nullptr, nullptr, false},
+    {"OCRB", "OCR B", nullptr, nullptr, false},
+    {"OCR-B 10 BT", "OCR B", nullptr, nullptr, false},
+    {"OCRB10", "OCR B", nullptr, nullptr, false},
+    {"OCR-B10", "OCR B", nullptr, nullptr, false},
+    {"OCR-B10 BT", "OCR B", nullptr, nullptr, false},
+};
+
+// Classic numbers of the classic names.
+const struct {
+  const char* name;
+  short number;
+} kFixedNumbers[] = {
+    {"Chicago", systemFont}, {"Geneva", applFont}, {"Times", 20},
+    {"Helvetica", 21},       {"Courier", 22},      {"Symbol", 23},
+};
+
+// Other names get a number from a hash of the name, above the classic range.
+constexpr int kFirstHashed = 1024;
+constexpr int kLastHashed = 32767;
+
+// Names compare as fontconfig compares families: ignoring case and blanks.
+std::string NameKey(const std::string& name) {
+  std::string key;
+  for (char c : name) {
+    if (c == ' ') continue;
+    key += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+  }
+  return key;
+}
+
+const NameEntry* FindEntry(const std::string& key) {
+  for (const NameEntry& e : kNames)
+    if (NameKey(e.name) == key) return &e;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// fontconfig
+
+FcConfig* Config() {
+  static FcConfig* config = [] {
+    FcInit();
+    // Keep our own reference: the application fonts live in this configuration.
+    FcConfig* c = FcConfigReference(nullptr);
+    std::vector<std::string> dirs = {std::string(QV_GEN_DIR) + "/fonts", QvResourcesDir() + "/fonts"};
+    for (const std::string& dir : dirs) {
+      std::error_code ec;
+      if (c && std::filesystem::is_directory(dir, ec))
+        FcConfigAppFontAddDir(c, reinterpret_cast<const FcChar8*>(dir.c_str()));
+    }
+    return c;
+  }();
+  return config;
+}
+
+double NumberOf(FcPattern* p, const char* object, double fallback) {
+  int i;
+  double d;
+  if (FcPatternGetInteger(p, object, 0, &i) == FcResultMatch) return i;
+  if (FcPatternGetDouble(p, object, 0, &d) == FcResultMatch) return d;
+  return fallback;
+}
+
+std::string StringOf(FcPattern* p, const char* object) {
+  FcChar8* s = nullptr;
+  if (FcPatternGetString(p, object, 0, &s) != FcResultMatch || !s) return std::string();
+  return reinterpret_cast<const char*>(s);
+}
+
+// A style name made of the ordinary words only (not "Outline", "Inverted"...).
+bool PlainStyle(const std::string& style) {
+  static const char* const kWords[] = {"regular", "roman",    "book",     "medium", "normal",
+                                       "plain",   "bold",     "italic",   "oblique", "light",
+                                       "demi",    "demibold", "semibold", "black",  "heavy"};
+  size_t i = 0;
+  while (i < style.size()) {
+    size_t j = style.find(' ', i);
+    if (j == std::string::npos) j = style.size();
+    std::string word = NameKey(style.substr(i, j - i));
+    if (!word.empty()) {
+      bool known = false;
+      for (const char* w : kWords) known = known || word == w;
+      if (!known) return false;
+    }
+    i = j + 1;
+  }
+  return true;
+}
+
+struct FontFile {
+  std::string path;
+  int index = 0;
+  bool bold = false;
+  bool italic = false;
+};
+
+// The file of a family that suits the face best: the right slant first, then
+// the nearest weight, normal width, a plain style name, and outline formats
+// in the order CFF, TrueType, Type 1 (the URW fonts come in all three).
+std::optional<FontFile> ChooseFile(const std::string& family, bool bold, bool italic) {
+  FcConfig* config = Config();
+  if (!config || family.empty()) return std::nullopt;
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddBool(pat, FC_OUTLINE, FcTrue);
+  FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_FONTFORMAT,
+                                     static_cast<char*>(nullptr));
+  FcFontSet* set = FcFontList(config, pat, os);
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  if (!set) return std::nullopt;
+
+  std::optional<FontFile> best;
+  double bestScore = 0;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcPattern* p = set->fonts[i];
+    FontFile f;
+    f.path = StringOf(p, FC_FILE);
+    if (f.path.empty()) continue;
+    f.index = int(NumberOf(p, FC_INDEX, 0));
+    const double weight = NumberOf(p, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    const double slant = NumberOf(p, FC_SLANT, FC_SLANT_ROMAN);
+    const double width = NumberOf(p, FC_WIDTH, FC_WIDTH_NORMAL);
+    const std::string format = StringOf(p, FC_FONTFORMAT);
+    f.bold = weight >= FC_WEIGHT_DEMIBOLD;
+    f.italic = slant > FC_SLANT_ROMAN;
+    const double target = bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+    double score = (f.italic != italic ? 100000 : 0) + std::fabs(weight - target) * 10 +
+                   std::fabs(width - FC_WIDTH_NORMAL) * 20 + (PlainStyle(StringOf(p, FC_STYLE)) ? 0 : 500) +
+                   (format == "CFF" ? 0 : format == "TrueType" ? 1 : format == "Type 1" ? 2 : 3);
+    if (!best || score < bestScore ||
+        (score == bestScore && std::tie(f.path, f.index) < std::tie(best->path, best->index))) {
+      best = f;
+      bestScore = score;
+    }
+  }
+  FcFontSetDestroy(set);
+  return best;
+}
+
+// What fontconfig gives for a sans-serif font when even DejaVu Sans is missing.
+std::optional<FontFile> AnyFile() {
+  FcConfig* config = Config();
+  if (!config) return std::nullopt;
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+  FcConfigSubstitute(config, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result;
+  FcPattern* match = FcFontMatch(config, pat, &result);
+  FcPatternDestroy(pat);
+  if (!match) return std::nullopt;
+  FontFile f;
+  f.path = StringOf(match, FC_FILE);
+  f.index = int(NumberOf(match, FC_INDEX, 0));
+  FcPatternDestroy(match);
+  if (f.path.empty()) return std::nullopt;
+  return f;
+}
+
+// ---------------------------------------------------------------------------
+// Font numbers
+
+struct FontRecord {
+  std::string name;    // as first asked for (UTF-8)
+  std::string family;  // the fontconfig family
+  const NameEntry* entry = nullptr;
+};
+
+struct Registry {
+  std::map<short, FontRecord> records;
+  std::map<std::string, short> numbers;  // name key -> number (0 when not installed)
+  Registry() {
+    records[systemFont] = {"Chicago", "DejaVu Sans", FindEntry("chicago")};
+    records[applFont] = {"Geneva", "DejaVu Sans", FindEntry("geneva")};
+  }
+};
+
+Registry& Fonts() {
+  static Registry registry;
+  return registry;
+}
+
+uint32_t Fnv1a(const std::string& s) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : s) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+short NumberForName(const std::string& name) {
+  Registry& reg = Fonts();
+  const std::string key = NameKey(name);
+  if (key.empty()) return systemFont;
+  auto known = reg.numbers.find(key);
+  if (known != reg.numbers.end()) return known->second;
+
+  const NameEntry* entry = FindEntry(key);
+  const std::string family = entry ? entry->family : name;
+  short number = systemFont;
+  if (ChooseFile(family, false, false)) {
+    number = -1;
+    for (const auto& fixed : kFixedNumbers)
+      if (NameKey(fixed.name) == key) number = fixed.number;
+    if (number < 0) {
+      int n = kFirstHashed + int(Fnv1a(key) % uint32_t(kLastHashed - kFirstHashed + 1));
+      while (reg.records.count(short(n))) n = n == kLastHashed ? kFirstHashed : n + 1;
+      number = short(n);
+    }
+    if (!reg.records.count(number)) reg.records[number] = {name, family, entry};
+  }
+  reg.numbers[key] = number;
+  return number;
+}
+
+// ---------------------------------------------------------------------------
+// FreeType faces
+
+FT_Library Library() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l) != 0) l = nullptr;
+    return l;
+  }();
+  return lib;
+}
+
+// One measuring face per file; its character size is set as needed.
+struct MeasureFace {
+  FT_Face face = nullptr;
+  FT_F26Dot6 size = -1;
+};
+
+MeasureFace* FaceForFile(const FontFile& file) {
+  static std::map<std::pair<std::string, int>, MeasureFace> faces;
+  auto key = std::make_pair(file.path, file.index);
+  auto it = faces.find(key);
+  if (it == faces.end()) {
+    MeasureFace m;
+    if (Library() && FT_New_Face(Library(), file.path.c_str(), file.index, &m.face) != 0) m.face = nullptr;
+    it = faces.emplace(key, m).first;
+  }
+  return it->second.face ? &it->second : nullptr;
+}
+
+// Index of a code in the face's charmap of one encoding; the face's charmap is
+// left as it was.
+FT_UInt IndexIn(FT_Face face, FT_Encoding encoding, FT_ULong code) {
+  FT_CharMap saved = face->charmap;
+  FT_UInt glyph = 0;
+  for (int i = 0; i < face->num_charmaps && glyph == 0; ++i)
+    if (face->charmaps[i]->encoding == encoding && FT_Set_Charmap(face, face->charmaps[i]) == 0)
+      glyph = FT_Get_Char_Index(face, code);
+  if (saved) FT_Set_Charmap(face, saved);
+  return glyph;
+}
+
+FT_UInt MapChar(FT_Face face, unsigned char c, bool byteCoded) {
+  if (byteCoded) {
+    FT_UInt g = IndexIn(face, FT_ENCODING_UNICODE, c);
+    if (!g) g = IndexIn(face, FT_ENCODING_ADOBE_CUSTOM, c);
+    if (!g) g = IndexIn(face, FT_ENCODING_MS_SYMBOL, 0xF000 + c);
+    return g;
+  }
+  FT_UInt g = IndexIn(face, FT_ENCODING_UNICODE, MacRomanToUnicode(c));
+  if (!g) g = IndexIn(face, FT_ENCODING_APPLE_ROMAN, c);
+  return g;
+}
+
+// A font number and face resolved to a file, with what is known of it.
+struct Resolved {
+  FontFile file;
+  MeasureFace* measure = nullptr;
+  std::array<FT_UInt, 256> glyph{};
+  std::array<FT_Fixed, 256> designAdvance{};     // font units
+  std::map<FT_F26Dot6, std::array<int32_t, 256>> wholeAdvance;  // by size; INT32_MIN = not yet
+  cairo_font_face_t* cairo = nullptr;
+  bool wantBold = false;
+  bool wantItalic = false;
+};
+
+constexpr size_t kMaxCachedSizes = 64;
+
+Resolved* Resolve(short familyID, Style face) {
+  static std::map<std::pair<short, int>, std::unique_ptr<Resolved>> cache;
+  Registry& reg = Fonts();
+  if (!reg.records.count(familyID)) familyID = systemFont;
+  const bool bold = face & 1;
+  const bool italic = face & 2;
+  auto key = std::make_pair(familyID, (bold ? 1 : 0) | (italic ? 2 : 0));
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second.get();
+
+  const FontRecord& rec = reg.records[familyID];
+  std::string family = rec.family;
+  if (rec.entry && bold && rec.entry->boldFamily && ChooseFile(rec.entry->boldFamily, false, false))
+    family = rec.entry->boldFamily;
+  else if (rec.entry && italic && rec.entry->italicFamily && ChooseFile(rec.entry->italicFamily, false, false))
+    family = rec.entry->italicFamily;
+  std::optional<FontFile> file = ChooseFile(family, bold, italic);
+  if (!file) file = ChooseFile("DejaVu Sans", bold, italic);
+  if (!file) file = AnyFile();
+
+  auto r = std::make_unique<Resolved>();
+  r->wantBold = bold;
+  r->wantItalic = italic;
+  if (file) {
+    r->file = *file;
+    r->measure = FaceForFile(*file);
+  }
+  if (r->measure) {
+    FT_Face f = r->measure->face;
+    const bool byteCoded = rec.entry && rec.entry->byteCoded;
+    for (int c = 0; c < 256; ++c) {
+      r->glyph[c] = MapChar(f, uint8_t(c), byteCoded);
+      if (FT_Get_Advance(f, r->glyph[c], FT_LOAD_NO_SCALE, &r->designAdvance[c]) != 0) r->designAdvance[c] = 0;
+    }
+  }
+  return cache.emplace(key, std::move(r)).first->second.get();
+}
+
+double UnitsPerEm(const Resolved* r) {
+  return r->measure && r->measure->face->units_per_EM ? r->measure->face->units_per_EM : 1000.0;
+}
+
+// Sizes beyond this are measured by scaling rather than through the hinter.
+constexpr double kMaxHintedSize = 4000;
+
+bool SetSize(MeasureFace* m, FT_F26Dot6 size) {
+  if (m->size == size) return true;
+  if (FT_Set_Char_Size(m->face, 0, size, 72, 72) != 0) {
+    m->size = -1;
+    return false;
+  }
+  m->size = size;
+  return true;
+}
+
+}  // namespace
+
+void GetFNum(ConstStr255Param name, short* familyID) {
+  if (!familyID) return;
+  *familyID = name ? NumberForName(MacRomanToUtf8(name + 1, name[0])) : short(systemFont);
+}
+
+void GetFontName(short familyID, Str255 name) {
+  if (!name) return;
+  const std::string text = Utf8ToMacRoman(QvFontNameOf(familyID));
+  const size_t n = std::min<size_t>(text.size(), 255);
+  name[0] = uint8_t(n);
+  std::memcpy(name + 1, text.data(), n);
+}
+
+short QvFontNumber(const char* name) { return name ? NumberForName(MacRomanToUtf8(name)) : short(systemFont); }
+
+std::string QvFontNameOf(short familyID) {
+  const Registry& reg = Fonts();
+  auto it = reg.records.find(familyID);
+  return it == reg.records.end() ? std::string() : it->second.name;
+}
+
+std::string QvFontFile(short familyID, Style face) { return Resolve(familyID, face)->file.path; }
+
+bool QvGetFontMetrics(short familyID, Style face, double size, QvFontMetrics* out) {
+  if (!out) return false;
+  *out = QvFontMetrics{};
+  const Resolved* r = Resolve(familyID, face);
+  if (!r->measure || !(size > 0)) return false;
+  const FT_Face f = r->measure->face;
+  const double scale = size / UnitsPerEm(r);
+  out->ascent = f->ascender * scale;
+  out->descent = -f->descender * scale;
+  out->leading = std::max(0.0, double(f->height - (f->ascender - f->descender))) * scale;
+  out->widMax = f->max_advance_width * scale;
+  return true;
+}
+
+double QvCharAdvance(short familyID, Style face, double size, unsigned char macRoman, bool fractional) {
+  Resolved* r = Resolve(familyID, face);
+  if (!r->measure || !(size > 0)) return 0;
+  const double exact = r->designAdvance[macRoman] * size / UnitsPerEm(r);
+  if (fractional || size > kMaxHintedSize) return exact;
+
+  const FT_F26Dot6 size26 = std::lround(size * 64);
+  auto it = r->wholeAdvance.find(size26);
+  if (it == r->wholeAdvance.end()) {
+    if (r->wholeAdvance.size() >= kMaxCachedSizes) r->wholeAdvance.clear();
+    std::array<int32_t, 256> unknown;
+    unknown.fill(INT32_MIN);
+    it = r->wholeAdvance.emplace(size26, unknown).first;
+  }
+  int32_t& whole = it->second[macRoman];
+  if (whole == INT32_MIN) {
+    FT_Face f = r->measure->face;
+    if (SetSize(r->measure, size26) && FT_Load_Glyph(f, r->glyph[macRoman], FT_LOAD_DEFAULT) == 0)
+      whole = int32_t((f->glyph->advance.x + 32) >> 6);
+    else
+      whole = int32_t(std::lround(exact));
+  }
+  return whole;
+}
+
+unsigned QvGlyphIndex(short familyID, Style face, unsigned char macRoman) {
+  return Resolve(familyID, face)->glyph[macRoman];
+}
+
+cairo_font_face_t* QvCairoFontFace(short familyID, Style face) {
+  Resolved* r = Resolve(familyID, face);
+  if (r->cairo || r->file.path.empty() || !Library()) return r->cairo;
+  // Cairo gets a face of its own: it sets the character size itself and must
+  // not find it changed by our measuring.
+  FT_Face ft = nullptr;
+  if (FT_New_Face(Library(), r->file.path.c_str(), r->file.index, &ft) != 0) return nullptr;
+  cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(ft, 0);
+  static const cairo_user_data_key_t kFaceKey{};
+  if (cairo_font_face_status(cf) != CAIRO_STATUS_SUCCESS ||
+      cairo_font_face_set_user_data(cf, &kFaceKey, ft, [](void* p) { FT_Done_Face(static_cast<FT_Face>(p)); }) !=
+          CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(cf);
+    FT_Done_Face(ft);
+    return nullptr;
+  }
+  unsigned synth = 0;
+  if (r->wantBold && !r->file.bold) synth |= CAIRO_FT_SYNTHESIZE_BOLD;
+  if (r->wantItalic && !r->file.italic) synth |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
+  if (synth) cairo_ft_font_face_set_synthesize(cf, synth);
+  r->cairo = cf;
+  return cf;
+}

@@ -1,0 +1,176 @@
+#include "common/decode.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#ifdef QV_HAVE_ZXING
+#define ZX_USE_UTF8 1
+#include <ZXing/BarcodeFormat.h>
+#include <ZXing/DecodeHints.h>
+#include <ZXing/ImageView.h>
+#include <ZXing/ReadBarcode.h>
+#include <ZXing/Result.h>
+#endif
+
+extern char** environ;
+
+namespace qvtest {
+
+bool HaveDecoder() {
+#ifdef QV_HAVE_ZXING
+  return true;
+#else
+  return false;
+#endif
+}
+
+Decoded DecodeBitmap(const Bitmap& b, const std::string& formats) {
+  Decoded d;
+#ifdef QV_HAVE_ZXING
+  if (b.width <= 0 || b.height <= 0) return d;
+  ZXing::DecodeHints hints;
+  hints.setTryHarder(true);
+  hints.setTryRotate(false);
+  if (!formats.empty()) hints.setFormats(ZXing::BarcodeFormatsFromString(formats));
+  ZXing::ImageView view(b.px.data(), b.width, b.height, ZXing::ImageFormat::Lum);
+  ZXing::Result r = ZXing::ReadBarcode(view, hints);
+  if (!r.isValid()) return d;
+  d.ok = true;
+  d.format = ZXing::ToString(r.format());
+  d.text = r.text();
+  d.bytes.assign(r.bytes().begin(), r.bytes().end());
+#else
+  (void)b;
+  (void)formats;
+#endif
+  return d;
+}
+
+namespace {
+
+// Runs argv with stdout and stderr captured; returns the exit status or -1.
+int runCapture(const std::vector<std::string>& argv, std::string* out, std::string* err) {
+  int po[2], pe[2];
+  if (pipe2(po, O_CLOEXEC) != 0) return -1;
+  if (pipe2(pe, O_CLOEXEC) != 0) {
+    close(po[0]);
+    close(po[1]);
+    return -1;
+  }
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, po[1], 1);
+  posix_spawn_file_actions_adddup2(&fa, pe[1], 2);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  close(po[1]);
+  close(pe[1]);
+  if (rc != 0) {
+    close(po[0]);
+    close(pe[0]);
+    *err = std::string("cannot start ") + argv[0] + ": " + std::strerror(rc);
+    return -1;
+  }
+  pollfd fds[2] = {{po[0], POLLIN, 0}, {pe[0], POLLIN, 0}};
+  std::string* sinks[2] = {out, err};
+  int open = 2;
+  char buf[4096];
+  while (open > 0) {
+    if (poll(fds, 2, 10000) <= 0) break;  // a stuck child is not waited for forever
+    for (int k = 0; k < 2; ++k) {
+      if (fds[k].fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      ssize_t n = read(fds[k].fd, buf, sizeof buf);
+      if (n > 0) {
+        sinks[k]->append(buf, size_t(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[k].fd);
+        fds[k].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (auto& f : fds)
+    if (f.fd >= 0) {
+      close(f.fd);
+      kill(pid, SIGKILL);
+    }
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+ZintRun ZintDump(const std::string& symbology, const std::string& data,
+                 const std::vector<std::string>& extra) {
+  ZintRun z;
+  std::vector<std::string> argv = {"zint", "--dump", "-b", symbology, "-d", data};
+  argv.insert(argv.end(), extra.begin(), extra.end());
+  std::string out;
+  int rc = runCapture(argv, &out, &z.error);
+  if (rc != 0) {
+    if (z.error.empty()) z.error = "zint exited with " + std::to_string(rc);
+    return z;
+  }
+  std::string row;
+  for (char c : out) {
+    if (c == '\n') {
+      if (!row.empty()) z.rows.push_back(row);
+      row.clear();
+      continue;
+    }
+    int v = hexValue(c);
+    if (v < 0) continue;  // the blanks between groups
+    for (int k = 3; k >= 0; --k) row.push_back((v >> k) & 1 ? '1' : '0');
+  }
+  if (!row.empty()) z.rows.push_back(row);
+  z.ok = !z.rows.empty();
+  if (!z.ok && z.error.empty()) z.error = "zint wrote no dump";
+  return z;
+}
+
+std::string DumpLikeZint(const ModuleGrid& g) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const std::string& row : g) {
+    int digits = 0;
+    for (size_t i = 0; i < row.size(); i += 4) {
+      int v = 0;
+      for (size_t k = 0; k < 4; ++k) v = v << 1 | (i + k < row.size() && row[i + k] == '1');
+      if (digits == 2) {
+        out.push_back(' ');
+        digits = 0;
+      }
+      out.push_back(hex[v]);
+      ++digits;
+    }
+    out.push_back('\n');
+  }
+  return out;
+}
+
+std::string DumpText(const ZintRun& z) {
+  // The parsed rows are padded to whole hex digits already; re-dumping them
+  // gives zint's own text back.
+  return DumpLikeZint(z.rows);
+}
+
+}  // namespace qvtest

@@ -1,0 +1,41 @@
+// Outside references for encoders: zxing-cpp reads a rendered bitmap, and
+// the zint command line dumps the modules of the same data.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/elements.h"
+
+namespace qvtest {
+
+// True when the test kit was built with zxing-cpp.
+bool HaveDecoder();
+
+struct Decoded {
+  bool ok = false;
+  std::string format;  // zxing's name of the symbology, e.g. "EAN-13"
+  std::string text;    // decoded content, UTF-8
+  std::string bytes;   // the raw content bytes, before any character-set conversion
+};
+// Reads the bitmap with zxing-cpp. formats is a list of zxing format names
+// separated by '|' ("EAN-13|UPC-A"); empty means every format.
+Decoded DecodeBitmap(const Bitmap& b, const std::string& formats = "");
+
+struct ZintRun {
+  bool ok = false;       // zint ran and exited 0
+  std::string error;     // its standard error, or why it could not run
+  ModuleGrid rows;       // module rows as dumped (each padded to whole hex digits)
+};
+// Runs `zint --dump -b SYMBOLOGY -d DATA EXTRA...` with an argument vector
+// (never a shell) and reads the dump.
+ZintRun ZintDump(const std::string& symbology, const std::string& data,
+                 const std::vector<std::string>& extra = {});
+
+// A module grid written the way `zint --dump` writes it: each row as hex
+// digits of four modules, grouped by two, the last digit padded with zeros.
+std::string DumpLikeZint(const ModuleGrid& g);
+// The text of a zint run's rows in the same form.
+std::string DumpText(const ZintRun& z);
+
+}  // namespace qvtest

@@ -1,0 +1,20 @@
+// Records the messages that would open the message box, for tests that
+// check what the user is told.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+struct RaisedMessage {
+  int number = 0;    // message number; 0 for a text given by the caller
+  std::string text;  // Mac Roman
+};
+
+// From now until the next test starts, messages are recorded here instead of
+// being written to standard error; the record starts empty.
+void CaptureMessages();
+const std::vector<RaisedMessage>& Messages();
+
+}  // namespace qvtest
