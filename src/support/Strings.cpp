@@ -45,6 +45,21 @@ int FormatNumber(double value, char* out) {
 
 }  // namespace
 
+void c2pstrcpy(unsigned char* destination, const char* source) {
+  if (!destination) return;
+  size_t n = 0;
+  while (source && n < 255 && source[n]) ++n;
+  std::memmove(destination + 1, source ? source : "", n);
+  destination[0] = static_cast<unsigned char>(n);
+}
+
+void p2cstrcpy(char* destination, const unsigned char* source) {
+  if (!destination) return;
+  const size_t n = source ? source[0] : 0;
+  if (n) std::memmove(destination, source + 1, n);
+  destination[n] = '\0';
+}
+
 int pstrcpy(unsigned char* destination, const unsigned char* source) {
   if (!destination || !source) return 0;
   std::memmove(destination, source, size_t(source[0]) + 1);

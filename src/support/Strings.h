@@ -7,6 +7,11 @@
 
 #include "toolbox/MacTypes.h"
 
+// A zero-terminated text as a length-prefixed string (at most 255
+// characters; the rest is cut), and back (destination holds 256 bytes).
+void c2pstrcpy(unsigned char* destination, const char* source);
+void p2cstrcpy(char* destination, const unsigned char* source);
+
 // Copies a length-prefixed string (length byte and that many characters);
 // destination holds 256 bytes. Result 0.
 int pstrcpy(unsigned char* destination, const unsigned char* source);
