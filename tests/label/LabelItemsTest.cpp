@@ -8,19 +8,15 @@
 #include <vector>
 
 #include "app/Shared.h"
-#include "codes/Codes.h"
+#include "common/messages.h"
 #include "label/LabelItems.h"
 
 namespace {
 
-std::vector<int> gShown;
-void RecordMessage(int number, const char*) { gShown.push_back(number); }
-
 class LabelItems : public testing::Test {
  protected:
   void SetUp() override {
-    gShown.clear();
-    QvSetMessageHooks({RecordMessage, nullptr});
+    qvtest::CaptureMessages();
     initLabelItems();
   }
   void TearDown() override { killLabelItems(); }
@@ -449,10 +445,11 @@ TEST_F(LabelItems, HundredFirstItemIsRefusedAndNothingIsLost) {
     Item(n)->itRect = Rect{int16_t(i), int16_t(i), int16_t(i + 10), int16_t(i + 10)};
   }
   EXPECT_EQ(labelBack.topItem, 99);
-  EXPECT_TRUE(gShown.empty());
+  EXPECT_TRUE(qvtest::Messages().empty());
   EXPECT_EQ(addLabelItem(), 1);
-  ASSERT_EQ(gShown.size(), 1u);
-  EXPECT_EQ(gShown[0], 31);
+  ASSERT_EQ(qvtest::Messages().size(), 1u);
+  EXPECT_EQ(qvtest::Messages()[0].number, 31);
+  EXPECT_EQ(qvtest::Messages()[0].text, "A label holds at most 100 items; no more can be added.");
   EXPECT_EQ(labelBack.topItem, 99);
   for (int i = 0; i < kMaxLabelItems; ++i) {
     ASSERT_NE(Item(i), nullptr);
@@ -582,7 +579,7 @@ TEST_F(LabelItems, SelectedTextItemsEachOwnTheirText) {
   EXPECT_EQ(std::strlen(*h), 4096u);
   setTextItemsText("", 0);
   EXPECT_EQ(Item(0)->externalH, 0u);
-  EXPECT_TRUE(gShown.empty());
+  EXPECT_TRUE(qvtest::Messages().empty());
 }
 
 TEST_F(LabelItems, SelectionQueries) {
