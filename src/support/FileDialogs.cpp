@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "support/Paths.h"
-#include "toolbox/Fonts.h"
+#include "toolbox/Launch.h"
 
 namespace {
 
@@ -278,7 +278,8 @@ void QvSetFilePanelHooks(QvFilePanelRunner runner, QvUnattendedQuery unattended)
 
 void QvRunFilePanel(QvFilePanel* panel) {
   if (!panel || panel->done()) return;
-  if (!gRunner || (gUnattended && gUnattended()))
+  const bool nobody = !gRunner || (gUnattended ? gUnattended() : QvIsUnattended());
+  if (nobody)
     panel->AnswerByItself();
   else
     gRunner(panel);

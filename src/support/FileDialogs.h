@@ -88,7 +88,8 @@ class QvFilePanel {
   std::string result_;
 };
 
-// Runs a panel until it is done; unattended answers whether nobody can.
+// Runs a panel until it is done; unattended answers whether nobody can
+// (null: QvIsUnattended of the launch layer).
 typedef void (*QvFilePanelRunner)(QvFilePanel* panel);
 typedef bool (*QvUnattendedQuery)();
 void QvSetFilePanelHooks(QvFilePanelRunner runner, QvUnattendedQuery unattended);

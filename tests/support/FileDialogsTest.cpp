@@ -14,6 +14,7 @@
 #include "support/FileDialogs.h"
 #include "support/Paths.h"
 #include "toolbox/Files.h"
+#include "toolbox/Launch.h"
 
 namespace {
 
@@ -201,6 +202,24 @@ TEST_F(FilePanels, NobodyToAnswerGivesTheCurrentFolderAndTheProposedName) {
     EXPECT_EQ(PText(folder), QvPosixToColon(dir_) + ":");
     EXPECT_EQ(gRuns, 0) << "no runner is asked";
   }
+}
+
+TEST_F(FilePanels, LaunchedWithoutADisplayIsUnattended) {
+  QvSetLaunchedWithArguments(true);
+  const bool unattended = QvIsUnattended();
+  QvSetLaunchedWithArguments(false);
+  if (!unattended) GTEST_SKIP() << "a display is there";
+  gRuns = 0;
+  QvSetFilePanelHooks(CountingCancel, nullptr);  // the launch layer decides
+  char path[1024];
+  QvSetLaunchedWithArguments(false);
+  SaveFileDialog(nullptr, "code.eps", nullptr, path);
+  EXPECT_EQ(gRuns, 1) << "started without arguments: the runner is asked";
+  QvSetLaunchedWithArguments(true);
+  SaveFileDialog(nullptr, "code.eps", nullptr, path);
+  QvSetLaunchedWithArguments(false);
+  EXPECT_EQ(gRuns, 1);
+  EXPECT_STREQ(path, (dir_ + "/code.eps").c_str());
 }
 
 TEST_F(FilePanels, CancelledFolderChoiceInColonFormIsDocuments) {
