@@ -77,6 +77,21 @@ void Quantize(GrafPtr port, int x0, int y0, int x1, int y1);
 uint32_t QuantizePixel(short depth, uint32_t px);
 // Called before and after writing the surface's pixels directly.
 uint32_t* BeginPixels(GrafPtr port, int* stridePixels);
+
+// The pixels CopyBits reads: a port's, or a bitmap in memory of depth 1
+// (set bits black) or 32 (0x00RRGGBB). At gives white outside the bounds.
+struct PixelSource {
+  GrafPtr port = nullptr;
+  const uint8_t* base = nullptr;
+  long rowBytes = 0;
+  Rect bounds{};
+  short depth = 32;
+  int stride = 0;  // of a port's surface, in pixels
+  const uint32_t* data = nullptr;
+  int width = 0, height = 0;
+  bool Open(const BitMap* bits);  // false for a bitmap this layer cannot read
+  uint32_t At(long h, long v) const;
+};
 void EndPixels(GrafPtr port, int x0, int y0, int x1, int y1);
 void SetError(OSErr err);
 // Keeps portPixMap in step with the surface.
@@ -93,7 +108,9 @@ void RecRRect(GrafPtr port, Verb verb, const Rect& r, short ow, short oh, const 
 void RecArc(GrafPtr port, Verb verb, const Rect& r, short start, short arc, const Pattern* fill);
 void RecPoly(GrafPtr port, Verb verb, const MacPolygon& poly, const Pattern* fill);
 void RecText(GrafPtr port, const uint8_t* text, int count, Point numer, Point denom);
-void RecBits(GrafPtr srcPort, GrafPtr dstPort, const Rect& srcRect, const Rect& dstRect, short mode, RgnHandle mask);
+struct PixelSource;
+void RecBits(const PixelSource& src, GrafPtr dstPort, const Rect& srcRect, const Rect& dstRect, short mode,
+             RgnHandle mask);
 void RecComment(GrafPtr port, short kind, const uint8_t* data, int size);
 
 // Region recording hooks (QDRegion.cpp).

@@ -407,7 +407,8 @@ void RecComment(GrafPtr port, short kind, const uint8_t* data, int size) {
   w.Align();
 }
 
-void RecBits(GrafPtr src, GrafPtr dst, const Rect& srcRect, const Rect& dstRect, short mode, RgnHandle mask) {
+void RecBits(const PixelSource& src, GrafPtr dst, const Rect& srcRect, const Rect& dstRect, short mode,
+             RgnHandle mask) {
   QvPictureRecorder* r = Recorder(dst);
   if (!r) return;
   SyncClip(r, dst);
@@ -445,15 +446,13 @@ void RecBits(GrafPtr src, GrafPtr dst, const Rect& srcRect, const Rect& dstRect,
   o.R(dstRect);
   o.W(mode);
   if (mask && *mask) EncodeRegion((*mask)->rects, out);
-  int stride;
-  const uint32_t* pixels = BeginPixels(src, &stride);
-  const int sw = cairo_image_surface_get_width(src->surface), sh = cairo_image_surface_get_height(src->surface);
+  // A one-bit source is recorded as the colours it is drawn in.
+  const uint32_t fg = PixelOf(dst->rgbFgColor), bg = PixelOf(dst->rgbBkColor);
   std::vector<uint8_t> planes(size_t(3 * w)), packed;
   for (int y = 0; y < h; ++y) {
-    long sy = long(bounds.top) + y - src->portRect.top;
     for (int x = 0; x < w; ++x) {
-      long sx = long(bounds.left) + x - src->portRect.left;
-      uint32_t px = (sx >= 0 && sy >= 0 && sx < sw && sy < sh) ? pixels[sy * stride + sx] : 0xFFFFFF;
+      uint32_t px = src.At(long(bounds.left) + x, long(bounds.top) + y);
+      if (src.depth == 1) px = px == 0 ? fg : px == 0xFFFFFF ? bg : px;
       planes[size_t(x)] = uint8_t(px >> 16);
       planes[size_t(w + x)] = uint8_t(px >> 8);
       planes[size_t(2 * w + x)] = uint8_t(px);
@@ -555,7 +554,10 @@ void PicComment(short kind, short dataSize, Handle dataHandle) {
   if (!port) return;
   const uint8_t* data = (dataHandle && *dataHandle && dataSize > 0) ? reinterpret_cast<const uint8_t*>(*dataHandle)
                                                                     : nullptr;
-  RecComment(port, kind, data, data ? dataSize : 0);
+  // A block smaller than the size given limits what is read of it.
+  int size = data ? dataSize : 0;
+  if (Size blockSize = data ? GetHandleSize(dataHandle) : 0; blockSize > 0 && blockSize < size) size = int(blockSize);
+  RecComment(port, kind, data, size);
 }
 
 Rect* QDGetPictureBounds(PicHandle pic, Rect* frame) {

@@ -404,6 +404,10 @@ TEST(QuickDrawPictures, NestedPlaybackIsRecordedWithItsComments) {
   PicHandle inner = Record(frame, [] {
     DrawShapes(1);
     PicComment(PostScriptBegin, 0, nullptr);
+    Handle data = NewHandle(3);
+    std::memcpy(*data, "abc", 3);
+    PicComment(200, 100, data);  // a size past the block reads only the block
+    DisposeHandle(data);
   });
   PicHandle outer = OpenPicture(&frame);
   DrawPicture(inner, &frame);
@@ -416,6 +420,8 @@ TEST(QuickDrawPictures, NestedPlaybackIsRecordedWithItsComments) {
   }());
   ASSERT_TRUE(walk.ok) << walk.error;
   EXPECT_TRUE(walk.shortComments.count(PostScriptBegin));
+  ASSERT_TRUE(walk.longComments.count(200));
+  EXPECT_EQ(std::string(walk.longComments[200].begin(), walk.longComments[200].end()), "abc");
   World a(100, 80), b(100, 80);
   SetGWorld(a.get(), nullptr);
   DrawPicture(inner, &frame);
