@@ -269,15 +269,15 @@ TEST_F(FilePanels, PictureChooserFiltersByTypeAndGivesAFileSpec) {
   else
     EXPECT_EQ(Names(panel), (std::vector<std::string>{"z.png"}));
 
-  FSSpec spec{};
-  EXPECT_EQ(GetOneFileWithPreview(1, types, &spec, nullptr), noErr);
-  EXPECT_EQ(PText(spec.name), "z.png");
+  FSSpec chosen{};
+  EXPECT_EQ(GetOneFileWithPreview(1, types, &chosen, nullptr), noErr);
+  EXPECT_EQ(PText(chosen.name), "z.png");
   std::string path;
-  ASSERT_EQ(QvResolvePath(PText(spec.name), spec.vRefNum, spec.parID, &path), noErr);
+  ASSERT_EQ(QvResolvePath(PText(chosen.name), chosen.vRefNum, chosen.parID, &path), noErr);
   EXPECT_EQ(path, dir_ + "/z.png");
 
   QvSetFilePanelHooks(CountingCancel, Attended);
-  EXPECT_EQ(GetOneFileWithPreview(0, nullptr, &spec, nullptr), userCanceledErr);
+  EXPECT_EQ(GetOneFileWithPreview(0, nullptr, &chosen, nullptr), userCanceledErr);
 }
 
 }  // namespace
