@@ -46,6 +46,7 @@ Decoded DecodeBitmap(const Bitmap& b, const std::string& formats) {
   d.format = ZXing::ToString(r.format());
   d.text = r.text();
   d.bytes.assign(r.bytes().begin(), r.bytes().end());
+  d.symbology = r.symbologyIdentifier();
 #else
   (void)b;
   (void)formats;
