@@ -15,6 +15,7 @@ enum : short {
   kMsgScriptPairTooLong = 81,       // a key or value of more than 255 characters
   kMsgScriptNameTooLong = 82,       // a folder, font, colour or application name too long for its buffer
   kMsgScriptImportIncomplete = 83,  // an import description without its file name or numbers
+  kMsgScriptUnknownType = 89,       // a code-type name that is not in the table
 };
 
 // Longest key or value of one pair, and longest "data" value.
@@ -41,7 +42,8 @@ void parseSave(const char* folder);
 void parseSaveType(const char* folder);
 
 // Code-type names: sets code, variation1 (or variation), gglen and the
-// type's own settings; an unknown name only applies the common defaults.
+// type's own settings; an unknown name only applies the common defaults and
+// is reported (message 89), so that a script with a misspelt name fails.
 void parseCodeType(const char* name);
 // Copies the name into TeF (at most 255 characters).
 void insertTEF(const char* name);

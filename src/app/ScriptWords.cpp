@@ -262,6 +262,7 @@ void parseCodeType(const char* name) {
     insertTEF(row.display ? row.display : row.name);
     return;
   }
+  Message(kMsgScriptUnknownType);
 }
 
 // ---------------------------------------------------------------------------

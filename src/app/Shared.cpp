@@ -150,6 +150,19 @@
   X(int, export2, )                       \
   X(int, globIte, )                       \
   X(Str255, tempstr, )                    \
+  X(int, gRunning, )                      \
+  X(int, gactive, )                       \
+  X(int, changed, )                       \
+  X(int, theChar, )                       \
+  X(WindowPtr, activeWindow, )            \
+  X(WindowPtr, lastFloatingWindow, )      \
+  X(int, geditMode, )                     \
+  X(int, mode, )                          \
+  X(Str255, globFilS, )                   \
+  X(short, gVRef, )                       \
+  X(long, gdirID, )                       \
+  X(short, cVolRef, )                     \
+  X(long, cDirID, )                       \
   X(int, non_drawn, )                     \
   X(int, smallFirstChar, )                \
   X(int, showSpecs, )                     \

@@ -687,6 +687,21 @@ extern int export2;       // 1: the next set-data event runs the Output command
 extern int globIte;       // label item that a set-data event updates
 extern Str255 tempstr;    // font chosen by the script option "Font", length-prefixed
 
+// Application shell: the event loop and the current document's file.
+extern int gRunning;      // 0 while the event loop runs; any other value ends it
+extern int gactive;       // suspend/resume toggle
+extern int changed;       // 1 after a click or key that may have changed the label
+extern int theChar;       // character of the last key event
+extern WindowPtr activeWindow;        // the window that receives keys
+extern WindowPtr lastFloatingWindow;  // read when bringing windows forward
+extern int geditMode;     // 1: the canvas is in edit mode
+extern int mode;          // 10 while an event makes a code: the length checks apply
+extern Str255 globFilS;   // path of the current document, length-prefixed and zero-terminated
+extern short gVRef;       // volume and folder of that document; both 0: globFilS is a full path
+extern long gdirID;
+extern short cVolRef;     // the current folder at start-up, against which relative names resolve
+extern long cDirID;
+
 // Further settings kept in the defaults file.
 extern int non_drawn;       // 1: the EPS writer does not draw the text
 extern int smallFirstChar;

@@ -106,6 +106,32 @@ OSErr QvGetDirectText(const AppleEvent* event, long index, std::string* text) {
   return noErr;
 }
 
+OSErr QvGetParamText(const AppleEvent* event, AEKeyword keyword, std::string* text) {
+  if (!event || !text) return paramErr;
+  if (keyword == keyDirectObject) return QvGetDirectText(event, 1, text);
+  for (const AEKeywordText& p : event->parameters) {
+    if (p.keyword == keyword) {
+      *text = p.text;
+      return noErr;
+    }
+  }
+  return errAEDescNotFound;
+}
+
+OSErr QvMissedKeywords(const AppleEvent* event, const std::vector<AEKeyword>& read,
+                       std::vector<AEKeyword>* missed) {
+  if (!event) return paramErr;
+  std::vector<AEKeyword> out;
+  for (AEKeyword k : event->required) {
+    bool seen = false;
+    for (AEKeyword r : read) seen = seen || r == k;
+    if (!seen) out.push_back(k);
+  }
+  if (out.empty()) return errAEDescNotFound;
+  if (missed) *missed = std::move(out);
+  return noErr;
+}
+
 void QvResetAppleEvents() {
   sHandlers.clear();
   sQueue.clear();

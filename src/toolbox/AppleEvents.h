@@ -23,14 +23,36 @@ constexpr AEEventID kAEOpenDocuments = FOUR_CHAR_CODE("odoc");
 constexpr AEEventID kAEPrintDocuments = FOUR_CHAR_CODE("pdoc");
 constexpr AEEventID kAEQuitApplication = FOUR_CHAR_CODE("quit");
 constexpr AEEventID kAEDoScript = FOUR_CHAR_CODE("dosc");
+constexpr AEEventID kAECreateElement = FOUR_CHAR_CODE("crel");
+constexpr AEEventID kAESetData = FOUR_CHAR_CODE("setd");
+constexpr AEEventID kAEGetData = FOUR_CHAR_CODE("getd");
+constexpr AEEventID kAESwitch = FOUR_CHAR_CODE("swit");
+constexpr AEEventID kAEVerify = FOUR_CHAR_CODE("veri");
 constexpr AEKeyword keyDirectObject = FOUR_CHAR_CODE("----");
+constexpr AEKeyword keyAEObjectClass = FOUR_CHAR_CODE("kocl");
+constexpr AEKeyword keyAEInsertHere = FOUR_CHAR_CODE("insh");
+constexpr AEKeyword keyAEData = FOUR_CHAR_CODE("data");
+constexpr AEKeyword keyAEPropData = FOUR_CHAR_CODE("prdt");
+constexpr AEKeyword keyNullItem = FOUR_CHAR_CODE("null");
+
+// One keyword and its value, taken as text: an optional parameter of an
+// event, or an item of a property record.
+struct AEKeywordText {
+  AEKeyword keyword = 0;
+  std::string text;
+};
 
 struct AppleEvent {
   AEEventClass eventClass = 0;
   AEEventID eventID = 0;
   bool hasDirectObject = false;
   std::vector<std::string> directObject;  // its items, in order
+  std::vector<AEKeywordText> parameters;  // other parameters, by keyword
+  bool hasProperties = false;
+  std::vector<AEKeywordText> properties;  // the property record (prdt), in order
+  std::vector<AEKeyword> required;        // keywords the sender requires to be read
   std::string replyText;                  // a reply's direct object
+  bool hasReply = true;                   // false: the sender wants no reply
 };
 
 typedef OSErr (*AEEventHandlerProcPtr)(const AppleEvent* event, AppleEvent* reply, long refCon);
@@ -55,6 +77,13 @@ OSErr QvDispatchAppleEvent(const AppleEvent& event, AppleEvent* reply);
 // errAEDescNotFound when the event has no direct parameter or no such item.
 OSErr AECountItems(const AppleEvent* event, long* count);
 OSErr QvGetDirectText(const AppleEvent* event, long index, std::string* text);
+// An optional parameter by keyword; errAEDescNotFound when absent.
+OSErr QvGetParamText(const AppleEvent* event, AEKeyword keyword, std::string* text);
+// The keywords the sender required that the handler has not read, given the
+// ones it read: errAEDescNotFound when there are none (the handler may act),
+// noErr with them in missed otherwise.
+OSErr QvMissedKeywords(const AppleEvent* event, const std::vector<AEKeyword>& read,
+                       std::vector<AEKeyword>* missed);
 
 // Used by the event layer.
 bool QvHighLevelEventPending();

@@ -29,7 +29,8 @@ bool IsOption(const char* arg) { return std::strncmp(arg, "--", 2) == 0; }
 }  // namespace
 
 const char* QvLaunchUsage() {
-  return "usage: quorvel [FILE ...] [--script SCRIPT] [--print FILE] [--quit] [-- FILE ...]\n"
+  return "usage: quorvel [--reset-defaults] [FILE ...] [--script SCRIPT] [--print FILE] [--quit] [-- FILE ...]\n"
+         "  --reset-defaults start from the code type's defaults, not the saved ones\n"
          "  FILE             open a document\n"
          "  --script SCRIPT  apply a script string\n"
          "  --print FILE     print a document\n"
@@ -37,8 +38,9 @@ const char* QvLaunchUsage() {
 }
 
 bool QvParseLaunchArguments(int argc, const char* const* argv, std::vector<AppleEvent>* events,
-                            std::string* error) {
+                            std::string* error, QvLaunchOptions* options) {
   std::vector<AppleEvent> out;
+  QvLaunchOptions opts;
   out.push_back(Event(kCoreEventClass, kAEOpenApplication));
   bool filesOnly = false;
   auto fail = [&](const std::string& message) {
@@ -61,6 +63,8 @@ bool QvParseLaunchArguments(int argc, const char* const* argv, std::vector<Apple
       if (!script && !*value) return fail("--print needs the name of the file to print after it");
       out.push_back(script ? WithText(kAEMiscStandards, kAEDoScript, value)
                            : WithText(kCoreEventClass, kAEPrintDocuments, value));
+    } else if (!filesOnly && std::strcmp(arg, "--reset-defaults") == 0) {
+      opts.resetDefaults = true;
     } else if (!filesOnly && std::strcmp(arg, "--quit") == 0) {
       out.push_back(Event(kCoreEventClass, kAEQuitApplication));
     } else if (!filesOnly && IsOption(arg)) {
@@ -72,6 +76,7 @@ bool QvParseLaunchArguments(int argc, const char* const* argv, std::vector<Apple
     }
   }
   if (events) *events = std::move(out);
+  if (options) *options = opts;
   return true;
 }
 

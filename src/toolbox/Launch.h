@@ -15,11 +15,18 @@
 
 #include "toolbox/AppleEvents.h"
 
+// Launch options that are no events.
+struct QvLaunchOptions {
+  // --reset-defaults: start from the catalogue's defaults, as holding the
+  // Option key at start-up does (the defaults file is deleted first).
+  bool resetDefaults = false;
+};
+
 // Parses argv[1..argc-1]. On success fills events (open-application first)
-// and answers true; on a bad argument answers false with a message in error
-// and leaves events empty.
+// and options and answers true; on a bad argument answers false with a
+// message in error and leaves events empty.
 bool QvParseLaunchArguments(int argc, const char* const* argv, std::vector<AppleEvent>* events,
-                            std::string* error);
+                            std::string* error, QvLaunchOptions* options = nullptr);
 // The usage lines for standard error.
 const char* QvLaunchUsage();
 

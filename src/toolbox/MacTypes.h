@@ -49,6 +49,8 @@ enum : OSErr {
   errAEEventNotHandled = -1708,
   errAEDescNotFound = -1701,
   errAEParamMissed = -1715,
+  errAECoercionFail = -1700,
+  errAEEventFailed = -10000,
 };
 
 #ifndef TRUE

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "WindowFixture.h"
+#include "common/apprun.h"
 #include "common/testkit.h"
 
 extern char** environ;
@@ -48,6 +49,8 @@ TEST(LaunchArguments, Table) {
       {{"a.lbl", "--print"}, {}, "--print needs the name of the file"},
       {{"--print", ""}, {}, "--print needs the name of the file"},
       {{"--frobnicate"}, {}, "unknown option --frobnicate"},
+      {{"--reset-defaults", "a.eps"}, {"aevt/oapp", "aevt/odoc [a.eps]"}, nullptr},
+      {{"--", "--reset-defaults"}, {"aevt/oapp", "aevt/odoc [--reset-defaults]"}, nullptr},
       {{""}, {}, "an empty file name"},
   };
   for (const Case& c : cases) {
@@ -68,6 +71,19 @@ TEST(LaunchArguments, Table) {
       EXPECT_TRUE(events.empty()) << label;
     }
   }
+}
+
+TEST(LaunchArguments, ResetDefaultsIsAnOptionNotAnEvent) {
+  const char* with[] = {"quorvel", "--script", "{}", "--reset-defaults"};
+  const char* without[] = {"quorvel", "--", "--reset-defaults"};
+  std::vector<AppleEvent> events;
+  std::string error;
+  QvLaunchOptions options;
+  ASSERT_TRUE(QvParseLaunchArguments(4, with, &events, &error, &options));
+  EXPECT_TRUE(options.resetDefaults);
+  options = QvLaunchOptions{true};
+  ASSERT_TRUE(QvParseLaunchArguments(3, without, &events, &error, &options));
+  EXPECT_FALSE(options.resetDefaults);
 }
 
 int sCalls = 0;
@@ -136,76 +152,16 @@ TEST_F(WindowTest, UnattendedNeedsArgumentsAndNoDisplay) {
   EXPECT_EQ(QvFailureCount(), 2);
 }
 
-// The application binary sits next to this test binary in the build folder.
-std::string AppBinary() {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorvel").string();
-}
-
-struct RunResult {
-  int status = -1;  // exit status; -1 when it did not end by itself
-  std::string errors;
-};
-
-// Runs the application without a display; stops it after a time limit.
-RunResult RunApp(const std::vector<std::string>& args) {
-  RunResult result;
-  std::string errPath = qvtest::OutDir() + "/app-stderr.txt";
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string v = *e;
-    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("SDL_VIDEODRIVER=", 0) == 0)
-      continue;
-    env.push_back(v);
-  }
-  std::vector<char*> envp;
-  for (std::string& v : env) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  std::string bin = AppBinary();
-  std::vector<std::string> all{bin};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    result.errors = "cannot start " + bin;
-    return result;
-  }
-  int status = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      result.errors = "did not end by itself";
-      return result;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  std::ifstream in(errPath);
-  std::stringstream text;
-  text << in.rdbuf();
-  result.errors = text.str();
-  return result;
-}
-
 TEST(AppBinary, RunsUnattendedAndEndsByItself) {
+  using qvtest::AppBinary;
+  using qvtest::RunApp;
   ASSERT_TRUE(std::filesystem::exists(AppBinary())) << AppBinary();
 
-  // Scripts are not built yet: the run says so and fails, but it ends.
-  RunResult r = RunApp({"--script", "{}", "--quit"});
+  // A script that names no code type and no data makes no code: the run
+  // says why and fails, but it ends.
+  qvtest::AppRun r = RunApp({"--script", "{}", "--quit"});
   EXPECT_EQ(r.status, 1) << r.errors;
-  EXPECT_NE(r.errors.find("scripts are not supported yet"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("do-script event failed"), std::string::npos) << r.errors;
 
   r = RunApp({"--quit"});
   EXPECT_EQ(r.status, 0) << r.errors;

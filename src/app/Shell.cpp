@@ -1,0 +1,184 @@
+// Start-up, the event loop and shut-down.
+#include "app/Shell.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/AppleEvent.h"
+#include "app/Defaults.h"
+#include "app/Shared.h"
+#include "codes/Codes.h"
+#include "label/LabelItems.h"
+#include "toolbox/AppleEvents.h"
+#include "toolbox/Files.h"
+#include "toolbox/Windows.h"
+
+namespace {
+
+UInt32 sSleepTime = 0;  // ticks the wait may sleep: 0 until the first event
+int sFailedEvents = 0;
+
+const char* eventName(AEEventID id) {
+  switch (id) {
+    case kAEOpenApplication: return "open-application";
+    case kAEOpenDocuments: return "open-documents";
+    case kAEPrintDocuments: return "print-documents";
+    case kAEQuitApplication: return "quit";
+    case kAECreateElement: return "create-element";
+    case kAEDoScript: return "do-script";
+    case kAESetData: return "set-data";
+    case kAEGetData: return "get-data";
+    case kAESwitch: return "switch";
+    case kAEVerify: return "verify";
+    default: return "high-level";
+  }
+}
+
+void highLevelEvent(const EventRecord& event) {
+  const AEEventID id = (AEEventID(UInt16(event.where.v)) << 16) | AEEventID(UInt16(event.where.h));
+  const OSErr err = DoHighLevelEvent(event);
+  if (err == noErr) return;
+  ++sFailedEvents;
+  QvRecordFailure();
+  if (QvIsUnattended()) std::fprintf(stderr, "quorvel: the %s event failed (error %d)\n", eventName(id), err);
+}
+
+void mouseDownEvent(const EventRecord& event) {
+  WindowPtr window = nullptr;
+  const short part = FindWindow(event.where, &window);
+  if (window) activeWindow = window;
+  changed = 1;
+  // The owners of the application's windows (settings window, canvas,
+  // palettes, print and prompt windows) and the menu commands take their
+  // clicks here once they are built. Until then a window can be moved.
+  if (window && part == inDrag) {
+    if (window != FrontWindow()) SelectWindow(window);
+    DragWindow(window, event.where, nullptr);
+  }
+}
+
+void keyEvent(const EventRecord& event) {
+  changed = 1;
+  theChar = static_cast<int>(event.message & charCodeMask);
+  // Command keys, Tab, scanner capture and the keys of each window are
+  // routed here once their owners are built.
+}
+
+void updateEvent(const EventRecord& event) {
+  WindowPtr window = reinterpret_cast<WindowPtr>(event.message);
+  if (!window) return;
+  // No window of the application draws yet: every update is taken whole, as
+  // the default update of windows without an owner does.
+  BeginUpdate(window);
+  EndUpdate(window);
+}
+
+void activateEvent(const EventRecord& event) {
+  WindowPtr window = reinterpret_cast<WindowPtr>(event.message);
+  // Re-activating the settings window's fields comes with the settings window.
+  activeWindow = window;
+}
+
+void osEvent(const EventRecord& event) {
+  if ((event.message >> 24) != suspendResumeMessage) return;
+  // The events alternate whatever they say: the first one deactivates.
+  gactive = gactive == 1 ? 0 : 1;
+}
+
+}  // namespace
+
+int checkIncomingFiles() { return 0; }
+
+void doIdle() {
+  // Blinks the caret of the focused text field once the settings window,
+  // the numbered windows and the canvas have their fields.
+}
+
+bool QvEventLoopPass() {
+  EventRecord event;
+  if (!WaitNextEvent(everyEvent, &event, sSleepTime, nullptr)) {
+    doIdle();
+    return false;
+  }
+  if (!QvIsUnattended()) sSleepTime = 60;
+  switch (event.what) {
+    case mouseDown: mouseDownEvent(event); break;
+    case keyDown:
+    case autoKey: keyEvent(event); break;
+    case updateEvt: updateEvent(event); break;
+    case activateEvt: activateEvent(event); break;
+    case osEvt: osEvent(event); break;
+    case kHighLevelEvent: highLevelEvent(event); break;
+    default: break;  // mouse-up, key-up and disk events are ignored
+  }
+  doIdle();
+  return true;
+}
+
+int MainEvent() {
+  const bool unattended = QvIsUnattended();
+  while (gRunning == 0) {
+    const bool got = QvEventLoopPass();
+    if (!got && unattended && !QvHighLevelEventPending()) break;
+  }
+  return gRunning;
+}
+
+void QvStartUp(const QvLaunchOptions& options) {
+  // Toolkit start-up. Not built yet, and left out here: the global hot key,
+  // the splash, the numbered window tables, the menus and the Scripts menu.
+  InstallHandlers();
+
+  HGetVol(nullptr, &cVolRef, &cDirID);
+
+  // Not built yet, and left out here: the preferences file.
+
+  geditMode = 1;
+  labelBack3.labelWidth = 0;
+  initLabelItems();
+
+  // The bar font needs no installing: the font layer registers the
+  // application's own fonts. Not built yet, and left out here: the main
+  // settings window, the print record and the custom-code-types menu.
+
+  const std::string defaults = QvDefaultsFilePath();
+  if ((QvModifiersNow() & optionKey) || options.resetDefaults) std::remove(defaults.c_str());
+  char name[256] = {};
+  // A missing or damaged file leaves the catalogue's defaults of the code type.
+  if (GetTheDefault(defaults.c_str(), name, 0) != kDefaultsRead) GetCodeText();
+
+  // Not built yet, and left out here: the thermal-printer settings and the
+  // help window.
+  lastFloatingWindow = wp;
+  activeWindow = wp;
+
+  checkIncomingFiles();
+}
+
+void QvShutDown() {
+  SetAsDefault(QvDefaultsFilePath().c_str(), "Default", 0);
+  // The windows and the hot key are released here once they are built.
+  killLabelItems();
+  CleanUpEvents();
+}
+
+int QvFailedEvents() { return sFailedEvents; }
+
+int QvApplicationMain(int argc, const char* const* argv) {
+  std::vector<AppleEvent> events;
+  std::string error;
+  QvLaunchOptions options;
+  if (!QvParseLaunchArguments(argc, argv, &events, &error, &options)) {
+    std::fprintf(stderr, "quorvel: %s\n%s", error.c_str(), QvLaunchUsage());
+    return 2;
+  }
+  QvSetLaunchedWithArguments(argc > 1);
+  QvStartUp(options);
+  for (const AppleEvent& e : events) QvQueueAppleEvent(e);
+  MainEvent();
+  QvShutDown();
+  const bool failed = QvFailureCount() > 0 || QvMessagesRaised() > 0;
+  return QvIsUnattended() && failed ? 1 : 0;
+}

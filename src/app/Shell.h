@@ -1,0 +1,34 @@
+// The spine of the running application: start-up in a fixed order, the event
+// loop that routes each event by kind and window, the idle work, and the
+// orderly shut-down that always writes the defaults file.
+#pragma once
+
+#include "toolbox/Events.h"
+#include "toolbox/Launch.h"
+
+// The whole run: launch arguments, start-up, the loop with the launch events
+// queued after start-up, shut-down. The process exit status: 2 for bad
+// arguments; 1 when an unattended run raised a message or an event failed;
+// else 0.
+int QvApplicationMain(int argc, const char* const* argv);
+
+// Start-up up to the event loop. options.resetDefaults (or the Option key
+// held) deletes the defaults file before it would be read.
+void QvStartUp(const QvLaunchOptions& options);
+// Runs the loop until gRunning is not 0 and returns gRunning. An unattended
+// run also ends when no launch event is left, as nobody can give the next
+// command.
+int MainEvent();
+// One pass of the loop; false when the wait brought no event.
+bool QvEventLoopPass();
+// After the loop: the defaults file under the name "Default", then the
+// windows and label items are released.
+void QvShutDown();
+
+// The idle work after every pass.
+void doIdle();
+// An empty start-up step: 0.
+int checkIncomingFiles();
+
+// High-level events whose handler returned an error since start-up.
+int QvFailedEvents();

@@ -1,0 +1,175 @@
+// The layout text of the label document and the settings comment of an EPS
+// file read back.
+#include "label/LayoutText.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/Auto.h"
+#include "app/Shared.h"
+#include "codes/Codes.h"
+#include "label/LabelItems.h"
+#include "support/FileTable.h"
+#include "toolbox/Files.h"
+#include "toolbox/Windows.h"
+
+double convertToMeas(double length720) {
+  switch (gMeasType) {
+    case kMeasInch: return length720 / 720;
+    case kMeasCm: return length720 * 2.54 / 720;
+    case kMeasMm: return length720 * 25.4 / 720;
+    case kMeasPoint: return length720 / 10;
+    case kMeas812: return length720 * 812 / 720;
+    default: return 0;
+  }
+}
+
+double convertFromMeas(double length) {
+  switch (gMeasType) {
+    case kMeasInch: return length * 720;
+    case kMeasCm: return length * 720 / 2.54;
+    case kMeasMm: return length * 720 / 25.4;
+    case kMeasPoint: return length * 10;
+    case kMeas812: return length * 720 / 812;
+    default: return 0;
+  }
+}
+
+namespace {
+
+constexpr int kLineLimit = 254;  // characters of one formatted line or piece
+
+// Writes a formatted piece; a piece too long for its buffer keeps its first
+// characters and, when it is a whole record, still ends with ">\r".
+void writePiece(const char* text, int length, bool record) {
+  std::string out(text, static_cast<size_t>(length));
+  if (length > kLineLimit) {
+    out.resize(kLineLimit);
+    if (record) out.replace(kLineLimit - 2, 2, ">\r");
+  }
+  if (bFil[kFileSlotDocument] == 0) return;
+  long count = static_cast<long>(out.size());
+  FSWrite(bFil[kFileSlotDocument], &count, out.data());
+}
+
+template <typename... Args>
+void writeFormatted(bool record, const char* format, Args... args) {
+  char buffer[kLineLimit + 1];
+  const int n = std::snprintf(buffer, sizeof buffer, format, args...);
+  if (n < 0) return;
+  if (n <= kLineLimit) {
+    writePiece(buffer, n, record);
+  } else {
+    std::string whole(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(whole.data(), whole.size(), format, args...);
+    writePiece(whole.data(), n, record);
+  }
+}
+
+// The name of the barcode line's Type; empty for code types without one.
+const char* layoutTypeName(int codeType) {
+  switch (codeType) {
+    case kCodeEAN13: return "EAN 13";
+    case kCodeISBN: return "ISBN";
+    case kCodeISSN: return "ISSN";
+    case kCodeEAN8: return "EAN 8";
+    case kCodeITF: return "ITF";
+    case kCodeCode128: return "Code 128";
+    case kCodeCode39: return "Code 39";
+    default: return "";
+  }
+}
+
+// A text of an item up to the first vertical tab (and always within its field).
+std::string upToTab(const char* field, size_t size) {
+  size_t n = 0;
+  while (n < size && field[n] && field[n] != kItemTextSeparator) ++n;
+  return std::string(field, n);
+}
+
+std::string pascalText(const char* field, size_t size) {
+  const size_t n = static_cast<unsigned char>(field[0]);
+  return std::string(field + 1, n < size ? n : size - 1);
+}
+
+}  // namespace
+
+void SaveLayoutModeLabel() {
+  const int savedMeas = gMeasType;
+  gMeasType = kMeasMm;
+  writeFormatted(true, "<Label|T=%g|L=%g|A=%d|D=%d|W=%g|H=%g>\r",
+                 convertToMeas(static_cast<uint32_t>(labelBack.topMargin)),
+                 convertToMeas(static_cast<uint32_t>(labelBack.leftMargin)), labelBack.across, labelBack.down,
+                 convertToMeas(static_cast<uint32_t>(labelBack.labelWidth)),
+                 convertToMeas(static_cast<uint32_t>(labelBack.labelHeight)));
+  for (int n = 0; n <= labelBack.topItem && n < kMaxLabelItems; ++n) {
+    const LabelItem* item = QvLabelItem(labelParts[n]);
+    if (!item) continue;
+    const Rect& r = item->itRect;
+    const double top = convertToMeas(r.top * 10.0), left = convertToMeas(r.left * 10.0);
+    const double height = convertToMeas((r.bottom - r.top) * 10.0);
+    const double width = convertToMeas((r.right - r.left) * 10.0);
+    if (item->iteTyp == kItemBarcode) {
+      const std::string data = upToTab(item->chMainCode, sizeof item->chMainCode);
+      writeFormatted(true, "<Barcode|X=%g|Y=%g|W=%g|H=%g|Data=%s|Type=%s>\r", left, top,
+                     static_cast<double>(item->Siz / 100), static_cast<double>(item->Hei / 100), data.c_str(),
+                     layoutTypeName(item->code));
+    } else if (item->iteTyp == kItemText) {
+      writeFormatted(false, "<Text|X=%g|Y=%g|W=%g|H=%g|Data=", left, top, width, height);
+      Handle text = QvHandleOfRef(item->externalH);
+      if (text && *text) {
+        const Size size = GetHandleSize(text);
+        const char* bytes = *text;
+        Size length = 0;
+        while (length < size && bytes[length]) ++length;
+        long count = length;
+        if (bFil[kFileSlotDocument] != 0 && count > 0) FSWrite(bFil[kFileSlotDocument], &count, bytes);
+      }
+      const std::string font = pascalText(item->fontBelow, sizeof item->fontBelow);
+      const char* align = item->TEjust == 1 ? "Centre" : item->TEjust == -1 ? "Right" : "Left";
+      writeFormatted(true, "|Font=%s|Size=%d|Style=%s|Align=%s>\r", font.c_str(), item->customTeSize,
+                     (item->TEface & 1) ? "Bold" : "", align);
+    }
+  }
+  gMeasType = savedMeas;
+}
+
+int GetSettingsFromEps() {
+  constexpr long kHeaderBytes = 2540;
+  constexpr int kSearchStart = 11;
+  const size_t pathLength = globFilS[0];
+  if (pathLength == 0) return kEpsNotOpened;
+  const std::string path(reinterpret_cast<const char*>(globFilS) + 1, pathLength);
+  short ref = 0;
+  if (QvOpenFile(path, 0, 0, fsRdPerm, &ref) != noErr) return kEpsNotOpened;
+  char header[kHeaderBytes + 1];
+  long count = kHeaderBytes;
+  FSRead(ref, &count, header);
+  FSClose(ref);
+  if (count < 0) count = 0;
+  header[count] = 0;
+
+  // The third "%%" from byte 11, each search starting after the last find.
+  auto find = [&](long from) -> long {
+    for (long i = from; i + 1 < count; ++i)
+      if (header[i] == '%' && header[i + 1] == '%') return i;
+    return -1;
+  };
+  long at = find(kSearchStart);
+  if (at >= 0) at = find(at + 1);
+  if (at >= 0) at = find(at + 1);
+  if (at < 0 || count - at < 11 || std::strncmp(header + at, "%%Options:", 10) != 0) return kEpsNoSettings;
+  lMode = 0;
+  hMode = 0;
+  // The comment ends at its line end; the parser stops at the closing brace.
+  std::string comment(header + at + 11, static_cast<size_t>(count - at - 11));
+  const size_t end = comment.find_first_of("\r\n");
+  if (end != std::string::npos) comment.resize(end);
+  ConvertString(comment.c_str(), 1);
+  if (wp) {
+    Rect whole;
+    InvalWindowRect(wp, GetWindowPortBounds(wp, &whole));
+  }
+  return kEpsSettingsRead;
+}

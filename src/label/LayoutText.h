@@ -1,0 +1,31 @@
+// Text forms of the label document: the layout text (a readable description
+// of the label and its barcode and text items in millimetres), and the
+// settings read back from the settings comment of an EPS file written by the
+// application.
+#pragma once
+
+// Lengths between 1/720 inch and the unit gMeasType (kMeasInch, kMeasCm,
+// kMeasMm, kMeasPoint, kMeas812); any other unit gives 0.
+double convertToMeas(double length720);
+double convertFromMeas(double length);
+
+// Writes the layout text of the document into the open file of slot 1 of the
+// numbered file table: "<Label|...>" and one "<Barcode|...>" or "<Text|...>"
+// line for each barcode or text item, each ended by a carriage return. A
+// line that would not fit its 254 characters is cut there, so that the
+// record ends with '>' and the line end. The caller opens and closes the file.
+void SaveLayoutModeLabel();
+
+// Results of GetSettingsFromEps.
+enum : int {
+  kEpsSettingsRead = 0,
+  kEpsNotOpened = 1,     // no path, or the file cannot be opened for reading
+  kEpsNoSettings = 2,    // the third "%%" comment is not the settings comment
+};
+
+// Restores the code settings from the settings comment of the EPS file
+// named by globFilS: the third "%%" comment counted from byte 11 of its
+// first 2540 bytes, when it is "%%Options: {...}", applied with
+// ConvertString(text, 1) after lMode and hMode are cleared. Otherwise
+// nothing changes.
+int GetSettingsFromEps();

@@ -1,0 +1,82 @@
+#include "common/apprun.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "common/testkit.h"
+
+extern char** environ;
+
+namespace qvtest {
+
+std::string AppBinary() {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorvel").string();
+}
+
+AppRun RunApp(const std::vector<std::string>& args, const std::string& homeIn, const std::string& workDirIn) {
+  AppRun result;
+  const std::string home = homeIn.empty() ? ScratchDir("app-home") : homeIn;
+  const std::string workDir = workDirIn.empty() ? OutDir() : workDirIn;
+  const std::string errPath = home + "/.app-stderr.txt";
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("SDL_VIDEODRIVER=", 0) == 0 ||
+        v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0)
+      continue;
+    env.push_back(v);
+  }
+  env.push_back("HOME=" + home);
+  env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
+  std::vector<char*> envp;
+  for (std::string& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  const std::string bin = AppBinary();
+  std::vector<std::string> all{bin};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    result.errors = "cannot start " + bin;
+    return result;
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      result.errors = "did not end by itself";
+      return result;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  std::ifstream in(errPath);
+  std::stringstream text;
+  text << in.rdbuf();
+  result.errors = text.str();
+  return result;
+}
+
+}  // namespace qvtest

@@ -1,0 +1,25 @@
+// Runs the application binary as a user would from a terminal without a
+// display, with a home folder of the test's own, so that no run touches the
+// real user's settings.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+struct AppRun {
+  int status = -1;     // exit status; -1 when it did not end by itself
+  std::string errors;  // its standard error
+};
+
+// The application binary next to the test binaries.
+std::string AppBinary();
+
+// Runs the binary with the arguments in folder workDir (the test's out
+// folder when empty), HOME and XDG_CONFIG_HOME pointing into home (a scratch
+// folder of OutDir() when empty), no display; stops it after 60 seconds.
+AppRun RunApp(const std::vector<std::string>& args, const std::string& home = "",
+              const std::string& workDir = "");
+
+}  // namespace qvtest
