@@ -1,0 +1,274 @@
+// The inter-application events: what each handler reads, when it acts, the
+// settings the make road saves, resets and restores, set data on label
+// items, and opening files by their extension.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/AppleEvent.h"
+#include "app/Auto.h"
+#include "app/Shared.h"
+#include "common/messages.h"
+#include "common/pascal.h"
+#include "common/testkit.h"
+#include "label/LabelItems.h"
+
+namespace {
+
+AppleEvent withText(AEEventClass c, AEEventID id, std::vector<std::string> items) {
+  AppleEvent e;
+  e.eventClass = c;
+  e.eventID = id;
+  e.hasDirectObject = true;
+  e.directObject = std::move(items);
+  return e;
+}
+
+AppleEvent script(const std::string& text) { return withText(kAEMiscStandards, kAEDoScript, {text}); }
+
+OSErr send(const AppleEvent& e) {
+  AppleEvent reply;
+  return QvDispatchAppleEvent(e, &reply);
+}
+
+class AppleEventTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QvResetAppleEvents();
+    InstallHandlers();
+    qvtest::CaptureMessages();
+  }
+  void TearDown() override {
+    killLabelItems();
+    QvResetAppleEvents();
+  }
+};
+
+TEST_F(AppleEventTest, MakeRoadRestoresWhatItSavedAndKeepsTheRest) {
+  Siz = 87.123456789;
+  Hei = 21.987654321;
+  cuHei = 33.3333333333;
+  line = 0.123456789;
+  code = kCodeCode39;
+  variation1 = 3;
+  tool = kOutPict;
+  ill = kIllAi5;
+  fileDia = 1;
+  showDia = 0;
+  export2 = 0;
+  cyan2 = 10, magenta2 = 20, yellow2 = 30, black2 = 40;
+  human = 1;
+  std::strcpy(TeF, "Before");
+  qvtest::SetPascal(fontAbove, "Times");
+  qvtest::SetPascal(defFont, "Courier");
+  customTeSize = 12;
+  background = 2;
+  qvtest::SetPascal(fontBelow, "Helvetica");
+
+  // Get data applies nothing and makes nothing, but resets as every make does.
+  ASSERT_EQ(send(withText(kCoreEventClass, kAEGetData, {"{size:\"50\"}"})), noErr);
+  EXPECT_EQ(customTeSize, 0);
+  EXPECT_EQ(background, 0);
+  EXPECT_EQ(qvtest::Pascal(fontBelow), qvtest::Pascal(barFont));
+
+  // A script that sets saved settings and others: the saved ones come back
+  // exactly, the others stay.
+  ASSERT_EQ(send(withText(kCoreEventClass, kAESetData,
+                          {"{type:\"EAN 8\", size:\"50\", height:\"-12\", bwr:\"17\", saved:\"eps\", "
+                           "colour:\"1 2 3 4\", data:\"1234567\", options:\"noHumans,box\"}"})),
+            noErr);
+  EXPECT_EQ(Siz, 87.123456789);
+  EXPECT_EQ(Hei, 21.987654321);
+  EXPECT_EQ(cuHei, 33.3333333333);
+  EXPECT_EQ(line, 0.123456789);
+  EXPECT_EQ(code, kCodeCode39);
+  EXPECT_EQ(variation1, 3);
+  EXPECT_EQ(tool, kOutPict);
+  EXPECT_EQ(ill, kIllAi5);
+  EXPECT_EQ(fileDia, 1);
+  EXPECT_EQ(showDia, 0);
+  EXPECT_EQ(export2, 0);
+  EXPECT_EQ(lMode, 0);
+  EXPECT_EQ((std::vector<int>{cyan2, magenta2, yellow2, black2}), (std::vector<int>{10, 20, 30, 40}));
+  EXPECT_EQ(human, 1);
+  EXPECT_STREQ(TeF, "Before");
+  EXPECT_EQ(qvtest::Pascal(fontAbove), "Times");
+  EXPECT_EQ(qvtest::Pascal(defFont), "Courier");
+  EXPECT_EQ(BWidthRed, 17);  // not saved: stays
+  EXPECT_STREQ(chMainCode, "1234567");
+  EXPECT_EQ(externalImport.recordCount, 0);
+}
+
+TEST_F(AppleEventTest, PropertyRecordIsReadLastItemFirst) {
+  AppleEvent e;
+  e.eventClass = kAECoreSuite;
+  e.eventID = kAECreateElement;
+  e.parameters = {{keyAEObjectClass, "bArc"}};
+  e.hasProperties = true;
+  // The data first and the code type last: the type is applied first, so
+  // its defaults do not undo the data.
+  e.properties = {{FOUR_CHAR_CODE("pnam"), "590123412345|12"},
+                  {keyNullItem, "ignored"},
+                  {FOUR_CHAR_CODE("Psiz"), "80.5"},
+                  {FOUR_CHAR_CODE("xxxx"), "unknown"},
+                  {FOUR_CHAR_CODE("PBTK"), "EAN 13"}};
+  code = kCodeCode128;
+  send(e);
+  EXPECT_STREQ(chMainCode, "590123412345");
+  EXPECT_STREQ(chMainCode2, "590123412345");
+  EXPECT_STREQ(chAddCode, "12");
+  EXPECT_EQ(len1, 12);
+  EXPECT_EQ(len2, 2);
+  EXPECT_EQ(code, kCodeCode128);  // the code type is restored after the event
+
+  // Without the object class the event is refused before anything is applied.
+  AppleEvent noClass = e;
+  noClass.parameters.clear();
+  chMainCode[0] = 0;
+  EXPECT_EQ(send(noClass), errAEDescNotFound);
+  EXPECT_STREQ(chMainCode, "");
+}
+
+TEST_F(AppleEventTest, OverlongValuesAreRefused) {
+  EXPECT_EQ(SetProperty(FOUR_CHAR_CODE("pnam"), std::string(256, '1')), errAECoercionFail);
+  EXPECT_EQ(len1, 0);
+  EXPECT_EQ(SetProperty(FOUR_CHAR_CODE("pnam"), std::string(255, '1')), noErr);
+  EXPECT_EQ(len1, 254);  // each copy keeps at most 254 characters
+
+  std::string text;
+  AppleEvent big = script("{data:\"1\"}" + std::string(2048, ' '));
+  EXPECT_EQ(GetCStringFromDescriptor(&big, &text), errAECoercionFail);
+  EXPECT_EQ(text, "");
+  AppleEvent fits = script(std::string(2047, ' '));
+  EXPECT_EQ(GetCStringFromDescriptor(&fits, &text), noErr);
+  EXPECT_EQ(text.size(), 2047u);
+
+  // Data of 253 characters by script is refused, and the event fails.
+  std::strcpy(chMainCode, "kept");
+  EXPECT_EQ(send(withText(kCoreEventClass, kAESetData, {"{data:\"" + std::string(253, '7') + "\"}"})),
+            errAEEventFailed);
+  EXPECT_STREQ(chMainCode, "kept");
+}
+
+TEST_F(AppleEventTest, MissedKeywordsMeanDoNothing) {
+  AppleEvent e = withText(kCoreEventClass, kAESetData, {"{data:\"999\"}"});
+  e.required = {FOUR_CHAR_CODE("frob")};
+  std::strcpy(chMainCode, "kept");
+  EXPECT_EQ(send(e), noErr);
+  EXPECT_STREQ(chMainCode, "kept");
+
+  AppleEvent quit;
+  quit.eventClass = kCoreEventClass;
+  quit.eventID = kAEQuitApplication;
+  quit.required = {FOUR_CHAR_CODE("frob")};
+  EXPECT_EQ(send(quit), noErr);
+  EXPECT_EQ(gRunning, 0);
+  quit.required.clear();
+  EXPECT_EQ(send(quit), noErr);
+  EXPECT_EQ(gRunning, -1);
+
+  // Without their direct object the handlers return the error of reading it.
+  AppleEvent bare;
+  bare.eventClass = kAEMiscStandards;
+  bare.eventID = kAEDoScript;
+  EXPECT_EQ(send(bare), errAEDescNotFound);
+}
+
+TEST_F(AppleEventTest, SetDataUpdatesOneBarcodeOrTextItem) {
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(addLabelItem(), 0);
+  QvLabelItem(labelParts[0])->iteTyp = kItemBarcode;
+  QvLabelItem(labelParts[1])->iteTyp = kItemPicture;
+  QvLabelItem(labelParts[2])->iteTyp = kItemText;
+  std::strcpy(QvLabelItem(labelParts[1])->chMainCode, "/pictures/logo.png");
+  QvLabelItem(labelParts[0])->Siz = 12345;
+
+  ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"0\", data:\"4006381333931\"}"})), noErr);
+  const LabelItem* barcode = QvLabelItem(labelParts[0]);
+  EXPECT_STREQ(barcode->chMainCode, "4006381333931");
+  EXPECT_EQ(barcode->len1, 13);
+  EXPECT_EQ(barcode->Siz, 12345);  // the item's other settings stay
+  Handle text = QvHandleOfRef(barcode->externalH);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(*text, "4006381333931");
+  EXPECT_NE(text, externalH);  // the item owns a block of its own
+
+  // A picture item and an index beyond the items change nothing.
+  ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"1\", data:\"777\"}"})), noErr);
+  EXPECT_STREQ(QvLabelItem(labelParts[1])->chMainCode, "/pictures/logo.png");
+  ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"7\", data:\"888\"}"})), noErr);
+  for (int i = 0; i < 3; ++i) EXPECT_STRNE(QvLabelItem(labelParts[i])->chMainCode, "888");
+
+  // A text item takes the text twice; the first block is released once.
+  ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"2\", data:\"first\"}"})), noErr);
+  ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"2\", data:\"second\"}"})), noErr);
+  EXPECT_STREQ(*QvHandleOfRef(QvLabelItem(labelParts[2])->externalH), "second");
+}
+
+TEST_F(AppleEventTest, OpenTakesTheFirstFileByItsExtension) {
+  const std::string dir = qvtest::ScratchDir("open-event");
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(dir + "/" + name).parent_path());
+    std::ofstream(dir + "/" + name, std::ios::binary) << text;
+    return dir + "/" + name;
+  };
+  const std::string header =
+      "%!PS-Adobe-3.0 EPSF-3.0\r%%Creator: Quorvel\r%%Title: x\r%%Options: {type:\"EAN 8\",size:\"80\","
+      "data:\"9638507\"}\r%%CreationDate: today\r";
+  struct Case {
+    std::string name;
+    bool restores;
+    OSErr result;
+  };
+  const Case cases[] = {
+      {"a.eps", true, noErr},
+      {"b.EPS", true, noErr},
+      {"c.epsf", true, noErr},
+      {"d.Eps", false, errAEEventFailed},     // a label file: not readable in this build
+      {"dir.eps/plain", false, noErr},        // no extension: nothing is opened
+      {"missing.eps", false, fnfErr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qvtest::ResetAll();
+    qvtest::CaptureMessages();
+    const std::string path = c.name == "missing.eps" ? dir + "/missing.eps" : write(c.name, header);
+    code = kCodeCode128;
+    EXPECT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {path})), c.result);
+    EXPECT_EQ(code, c.restores ? kCodeEAN8 : kCodeCode128);
+    EXPECT_EQ(std::string(chMainCode2), c.restores ? "9638507" : "");
+    EXPECT_EQ(qvtest::Pascal(globFilS), path);
+    EXPECT_EQ(qvtest::Messages().empty(), c.result == noErr);
+  }
+
+  // Only the first file is taken.
+  qvtest::ResetAll();
+  const std::string second = write("second.eps", header);
+  EXPECT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {dir + "/none", second})), noErr);
+  EXPECT_STREQ(chMainCode2, "");
+
+  // An EPS whose third comment is not the settings comment changes nothing.
+  qvtest::ResetAll();
+  qvtest::CaptureMessages();
+  const std::string other = write("other.eps", "%!PS-Adobe-3.0 EPSF-3.0\r%%Creator: X\r%%Title: t\r%%BoundingBox: 0 0 1 1\r"
+                                               "%%Options: {data:\"1\"}\r");
+  EXPECT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {other})), errAEEventFailed);
+  EXPECT_STREQ(chMainCode2, "");
+  ASSERT_EQ(qvtest::Messages().size(), 1u);
+  EXPECT_EQ(qvtest::Messages()[0].number, kMsgEpsWithoutSettings);
+}
+
+TEST_F(AppleEventTest, VerifyRepliesWithTheLogName) {
+  AppleEvent e = withText(kAEMiscStandards, kAEVerify, {"/tmp/some.eps"});
+  AppleEvent reply;
+  EXPECT_EQ(QvDispatchAppleEvent(e, &reply), noErr);
+  EXPECT_EQ(reply.replyText, "/NewVerifierLog");
+  e.hasReply = false;
+  AppleEvent none;
+  EXPECT_EQ(QvDispatchAppleEvent(e, &none), noErr);
+  EXPECT_EQ(none.replyText, "");
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// The application run as a command: start-up reads the defaults file, quit
+// writes it, --reset-defaults starts from the catalogue's defaults, and bad
+// scripts end the run with a message and a non-zero status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/apprun.h"
+#include "common/testkit.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string defaultsFile(const std::string& home) { return home + "/.config/quorvel/quorvel6e.def"; }
+
+// Field n (0-based) of a defaults file.
+std::string field(const std::string& file, int n) {
+  size_t at = 0;
+  for (int i = 0; i < n; ++i) {
+    at = file.find("<end>\n", at);
+    if (at == std::string::npos) return "";
+    at += 6;
+  }
+  return file.substr(at, file.find("<end>\n", at) - at);
+}
+
+TEST(StartupRun, DefaultsFileRoundTripsAndResets) {
+  const std::string home = qvtest::ScratchDir("startup-home");
+  const std::string path = defaultsFile(home);
+
+  // A first run with no defaults file starts from the catalogue's defaults
+  // and writes them at quit.
+  qvtest::AppRun r = qvtest::RunApp({"--quit"}, home);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::string fresh = readFile(path);
+  ASSERT_FALSE(fresh.empty());
+  EXPECT_EQ(field(fresh, 1), "Default");
+
+  // Settings a script leaves behind (the code text, the bar width reduction)
+  // are written at quit, whatever became of the script's code.
+  r = qvtest::RunApp({"--script", "{data:\"96385074\", bwr:\"15\"}", "--quit"}, home);
+  const std::string changed = readFile(path);
+  EXPECT_NE(changed, fresh);
+  EXPECT_NE(changed.find("96385074<end>"), std::string::npos);
+
+  // The next run reads them back: quitting at once writes the same file.
+  r = qvtest::RunApp({"--quit"}, home);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(readFile(path), changed);
+
+  // --reset-defaults deletes the file first: the run starts as the first did.
+  r = qvtest::RunApp({"--reset-defaults", "--quit"}, home);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(readFile(path), fresh);
+}
+
+TEST(StartupRun, BadInputEndsWithAMessageAndFailure) {
+  const std::string home = qvtest::ScratchDir("startup-bad");
+  const std::string out = qvtest::ScratchDir("startup-bad-out");
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"--script", "{type:\"EAN 99\", data:\"590123412345\", saved:\"eps\", export:\"" + out + "/a.eps\"}", "--quit"},
+       "code type named by the script is not known"},
+      {{"--script", "{data:\"" + std::string(253, '1') + "\", saved:\"eps\", export:\"" + out + "/b.eps\"}", "--quit"},
+       "at most 252 characters"},
+      {{out + "/missing.eps", "--quit"}, "could not be opened"},
+      {{out + "/label.lbl", "--quit"}, "Label files cannot be opened yet"},
+  };
+  std::ofstream(out + "/label.lbl") << "not a label";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    qvtest::AppRun r = qvtest::RunApp(c.args, home);
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out + "/a.eps"));
+  EXPECT_FALSE(std::filesystem::exists(out + "/b.eps"));
+}
+
+}  // namespace
