@@ -220,7 +220,11 @@ void ImportRun() {
       item->len1 = static_cast<int16_t>(len1);
       std::snprintf(item->chMainCode, kItemTextSize, "%.254s", built);
       if (built[0]) {
+        // The run reads its file in the mode it started with, whatever the
+        // item that is rendered holds.
+        const int mode = impoMode;
         QvRenderForOutput();
+        impoMode = mode;
         len1 = len11 = static_cast<int>(strnlen(chMainCode2, kMainCodeSize));
         if (titleField > 0 && titleField <= kImportFields) {
           std::snprintf(title, sizeof title, "%.51s", importItems[titleField - 1]);
