@@ -144,6 +144,10 @@ const char* QvOutputExtension();
 // Replaces what may not stand in a file name: '/', control characters and a
 // leading '.' become '-'.
 void QvSanitiseFileName(std::string* name);
+// Converts an EPS file to the PDF beside it (same name, ".pdf" for its
+// extension) with Ghostscript's ps2pdf, then removes the EPS. false (the EPS
+// kept) when the conversion failed.
+bool QvConvertToPdf(const std::string& epsPath);
 // Runs a program with an argument vector (never a shell); its exit status,
 // or -1 when it could not be run.
 int QvRunProgram(const char* const* argv);

@@ -147,9 +147,9 @@ bool WriteBytes(short file, const void* bytes, long count) {
   return FSWrite(file, &n, bytes) == noErr && n == count;
 }
 
-// The PDF beside an EPS file written for the converted kind; the EPS is
-// removed once the PDF exists.
-bool ConvertToPdf(const std::string& epsPath) {
+}  // namespace
+
+bool QvConvertToPdf(const std::string& epsPath) {
   std::string pdf = epsPath;
   const size_t dot = pdf.rfind('.');
   if (dot != std::string::npos && pdf.find('/', dot) == std::string::npos) pdf.erase(dot);
@@ -160,6 +160,8 @@ bool ConvertToPdf(const std::string& epsPath) {
   unlink(in.c_str());
   return true;
 }
+
+namespace {
 
 // Shows the written file in the desktop's file manager.
 void RevealFile(const std::string& path) {
@@ -486,7 +488,7 @@ int WriteOutputFile(bool convertToPdf) {
     Message(kMsgOutputNotWritten);
     return 0;
   }
-  if (convertToPdf && !ConvertToPdf(path)) Message(kMsgPdfNotMade);
+  if (convertToPdf && !QvConvertToPdf(path)) Message(kMsgPdfNotMade);
   dirty = 0;
   if (Pict) {
     KillPicture(Pict);
