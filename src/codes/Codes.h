@@ -24,6 +24,9 @@ double CheckDrop(int a, int b);
 int CheckTopDrop(int a, int b);
 // The left quiet zone of row 0 in micrometres at 100 %.
 int getLeftMarginEPS();
+// The same quiet zone in pixels: the width of its bytes in the current port's
+// font (the bar font).
+short getLeftMargin();
 
 // Appends one byte to the element string; a byte that does not fit is dropped.
 void QvPutElement(unsigned char c);
