@@ -195,7 +195,30 @@
   X(WindowPtr, RulerWin, )                \
   X(WindowPtr, ControlsWin, )             \
   X(WindowPtr, PrintWin, )                \
-  X(WindowPtr, Gauge, )
+  X(WindowPtr, Gauge, )                   \
+  X(PicHandle, Pict, )                    \
+  X(int, gcite, )                         \
+  X(int, gemode, )                        \
+  X(int, gtlen, )                         \
+  X(char, gstar, [255])                   \
+  X(char, gfini, [255])                   \
+  X(char, gincr, [255])                   \
+  X(char, gcurr, [255])                   \
+  X(int, galpha, )                        \
+  X(int, gelen, )                         \
+  X(int, gaddn, )                         \
+  X(int, globlen, )                       \
+  X(int, sepIm, )                         \
+  X(short, vimportRef, )                  \
+  X(short, vimpoRef2, )                   \
+  X(short, iRefNum, )                     \
+  X(long, iDirID, )                       \
+  X(char, gfoldername, [1024])            \
+  X(char, gfullpath, [1024])              \
+  X(int, sameFile, )                      \
+  X(char, theFileName2, [1024])           \
+  X(short, theVRefNum2, )                 \
+  X(int, dirty, )
 
 #define QV_DEFINE(type, name, bounds) type name bounds{};
 QV_SHARED_RECORDS(QV_DEFINE)

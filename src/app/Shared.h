@@ -743,5 +743,32 @@ extern WindowPtr ControlsWin;
 extern WindowPtr PrintWin;
 extern WindowPtr Gauge;
 
+// Batch production and the Output command.
+struct Picture;
+typedef Picture** PicHandle;
+extern PicHandle Pict;        // the picture recorded by the last render
+extern int gcite;             // sheet run: 0 none, else the number of the next code
+extern int gemode;            // sheet run: 0 none, 1 serial, 2 import
+extern int gtlen;             // sheet run: code length
+extern char gstar[255];       // sheet run: start, end, increment and current serial value
+extern char gfini[255];       // (byte 1 of gfini: the record end of the import file)
+extern char gincr[255];
+extern char gcurr[255];
+extern int galpha;            // sheet run: serial base
+extern int gelen;             // sheet run: characters of prefix and suffix
+extern int gaddn;             // sheet run: 1 when it steps an add-on value
+extern int globlen;           // characters copied by the last GetAnyField
+extern int sepIm;             // 1: each record also reads a line of the second file
+extern short vimportRef;      // the open import file of a run
+extern short vimpoRef2;       // the open second file of a run
+extern short iRefNum;         // volume and folder of the import file
+extern long iDirID;
+extern char gfoldername[1024];  // output folder of a batch, length-prefixed; empty: not chosen
+extern char gfullpath[1024];    // the last file written, length-prefixed and zero-terminated
+extern int sameFile;            // 1: the next text line goes to the batch's file
+extern char theFileName2[1024]; // the batch's text file, length-prefixed and zero-terminated
+extern short theVRefNum2;
+extern int dirty;               // the document changed since it was saved
+
 // Restores every shared record to its start value.
 void QvResetSharedRecords();

@@ -7,6 +7,7 @@
 
 #include "app/Shared.h"
 #include "codes/Codes.h"
+#include "toolbox/Launch.h"
 #include "toolbox/Resources.h"
 
 namespace {
@@ -31,6 +32,8 @@ bool labelMode() { return labelBack.labelWidth != 0; }
 
 void raise(int number, const char* text) {
   ++gRaised;
+  // Nobody can read a box in an unattended run: the run has failed.
+  if (QvIsUnattended()) QvRecordFailure();
   if (gHooks.show) gHooks.show(number, text);
 }
 
