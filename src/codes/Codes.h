@@ -51,6 +51,9 @@ int QUOrvel();
 // name: length-prefixed code-type name; n digits; a, b the accepted add-on
 // lengths (0, 0 for none). 0 when the data may be encoded, 1 after reporting.
 int CheckLength(const unsigned char* name, int n, int a, int b);
+// Reports "<name> needs <n> digits." (name is nameLength characters) and
+// marks the code being made as failed.
+void QvNeedsDigits(const char* name, int nameLength, int n);
 // Fits Siz to a length in millimetres and the bar height to the overall height.
 void getCodeScale(int length);
 // Appends the GS1 modulo-10 check digit to chMainCode.

@@ -224,6 +224,17 @@ void LenEven() {
   if (len1 % 2 != 0) padFront();
 }
 
+void QvNeedsDigits(const char* name, int nameLength, int n) {
+  unsigned char text[256];
+  char body[256];
+  std::snprintf(body, sizeof body, "%.*s needs %d digits.", nameLength, name, n);
+  const size_t m = std::strlen(body);
+  text[0] = static_cast<unsigned char>(m);
+  std::memcpy(text + 1, body, m + 1);
+  MessageOld(text);
+  inerror = 1;
+}
+
 int CheckLength(const unsigned char* name, int n, int a, int b) {
   if (len1 >= n && code != kCodeISSN) {
     if (n >= 0 && n < kMainCodeSize) {
@@ -232,14 +243,7 @@ int CheckLength(const unsigned char* name, int n, int a, int b) {
       if (code != kCodeISBN) chMainCode2[n] = 0;
     }
   } else if (len1 < n) {
-    unsigned char text[256];
-    char body[256];
-    std::snprintf(body, sizeof body, "%.*s needs %d digits.", int(name[0]), reinterpret_cast<const char*>(name + 1), n);
-    const size_t m = std::strlen(body);
-    text[0] = static_cast<unsigned char>(m);
-    std::memcpy(text + 1, body, m + 1);
-    MessageOld(text);
-    inerror = 1;
+    QvNeedsDigits(reinterpret_cast<const char*>(name + 1), name[0], n);
     return 1;
   }
   if (a != 0 && len2 > 0 && len2 != a && len2 != b) {
@@ -345,7 +349,7 @@ int QUOrvel() {
       }
       if (checkLength("EAN 13", 12, 2, 5)) return 1;
       inerror = 0;
-      EAN13();
+      if (EAN13()) return 1;
       break;
     case kCodeISBN:
       if (variation1 == kVarISBN13 || variation1 == kVarISMN) {
@@ -356,18 +360,18 @@ int QUOrvel() {
         return 1;
       }
       inerror = 0;
-      ISBN();
+      if (ISBN()) return 1;
       break;
     case kCodeISSN:
       if (checkLength("ISSN", 7, 2, 5)) return 1;
       inerror = 0;
-      ISSN();
+      if (ISSN()) return 1;
       break;
     case kCodeEAN8:
-      if (variation1 == kVarEAN8Standard && checkLength("EAN 8", 7, 0, 0)) return 1;
-      if (variation1 == kVarEAN8WHS6 && checkLength("WH Smith 8", 5, 0, 0)) return 1;
+      // Every variant has its count: W H Smith 5 digits, the others 7.
+      if (variation1 == kVarEAN8WHS6 ? checkLength("WH Smith 8", 5, 0, 0) : checkLength("EAN 8", 7, 0, 0)) return 1;
       inerror = 0;
-      EAN8();
+      if (EAN8()) return 1;
       break;
     case kCodeITF:
       if (itfRefused()) return 1;
@@ -403,7 +407,7 @@ int QUOrvel() {
         return 1;
       }
       inerror = 0;
-      UPCA();
+      if (UPCA()) return 1;
       break;
     case kCodeUPCE:
       std::memcpy(chMainCode4, chMainCode, sizeof chMainCode4);
@@ -432,7 +436,7 @@ int QUOrvel() {
     case kCodeMS78:
       if (checkLength("M&S 7", 7, 0, 0)) return 1;
       inerror = 0;
-      EAN8();
+      if (EAN8()) return 1;
       break;
     case kCodeLaetus:
       inerror = 0;
@@ -464,19 +468,19 @@ int QUOrvel() {
       if (checkLength("MotherCare", 12, 2, 5)) return 1;
       len2 = len22 = 0;
       inerror = 0;
-      EAN13();
+      if (EAN13()) return 1;
       break;
     case kCodePlusCode:
       if (checkLength("Plus", 12, 0, 0)) return 1;
       addOnAbove(defFont, "", " ", 0);
       inerror = 0;
-      EAN13();
+      if (EAN13()) return 1;
       break;
     case kCodePIP:
       if (checkLength("PIP", 12, 0, 0)) return 1;
       addOnAbove(gHelvetica, "PIP   ", "", 6);
       inerror = 0;
-      EAN13();
+      if (EAN13()) return 1;
       break;
     case kCodeCode93:
       inerror = 0;

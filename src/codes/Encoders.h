@@ -4,14 +4,16 @@
 // cu_len 0. Encoders that are not written yet live in PendingEncoders.cpp.
 #pragma once
 
-// EAN, UPC, ISBN, ISSN and ISMN.
+// EAN, UPC, ISBN, ISSN and ISMN: 1 when the data is refused (reported; the
+// element string stays empty), else 0.
 int EAN13();
 int EAN8();
 int ISBN();
 int ISSN();
 int UPCA();
-int UPCE();    // 1 when the number cannot be written as UPC-E
+int UPCE();    // also 1 when the number cannot be written as UPC-E
 int UPRecon(); // expands a UPC-E number in chMainCode to its UPC-A form
+int AddLeadZero();  // puts '0' in front of chMainCode and chMainCode2
 
 // 2 of 5 codes.
 int Intwofive();

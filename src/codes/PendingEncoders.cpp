@@ -10,14 +10,6 @@
 
 #include "app/Shared.h"
 
-int EAN13() { return 0; }
-int EAN8() { return 0; }
-int ISBN() { return 0; }
-int ISSN() { return 0; }
-int UPCA() { return 0; }
-int UPCE() { return 0; }
-int UPRecon() { return 0; }  // leaves the text as typed, so the length check judges it
-
 int Intwofive() { return 0; }
 int ITF6() { return 0; }
 int C2of5() { return 0; }
