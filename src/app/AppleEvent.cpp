@@ -11,6 +11,7 @@
 #include "app/Auto.h"
 #include "app/Shared.h"
 #include "codes/Codes.h"
+#include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "label/LayoutText.h"
 #include "toolbox/Events.h"
@@ -18,12 +19,6 @@
 #include "toolbox/MacMemory.h"
 #include "toolbox/Windows.h"
 
-#if __has_include("label/Batch.h")
-#include "label/Batch.h"
-#define QV_HAVE_BATCH 1
-#else
-#define QV_HAVE_BATCH 0
-#endif
 
 namespace {
 
@@ -114,20 +109,9 @@ void setDataProperty(const char* value) {
   len1 = len11 = kept;
 }
 
-#if !QV_HAVE_BATCH
-void notYet(const char* what) {
-  unsigned char text[256];
-  const size_t n = std::strlen(what);
-  text[0] = static_cast<unsigned char>(n);
-  std::memcpy(text + 1, what, n + 1);
-  MessageOld(text);
-}
-#endif
-
 // Makes the current code: one barcode item from the current settings, then
 // one production run with the Output step on.
 void makeCode() {
-#if QV_HAVE_BATCH
   if (gglen > 0) {
     SetToLength(chMainCode, static_cast<int>(std::strlen(chMainCode)), gglen);
     SetToLength(chMainCode2, static_cast<int>(std::strlen(chMainCode2)), gglen);
@@ -137,21 +121,10 @@ void makeCode() {
   len11 = static_cast<int>(std::strlen(chMainCode2));
   setItemData(0, 4);
   ProcessBarcodes();
-#else
-  // Batch production is not part of this build yet: say so rather than
-  // pretend that a code was made.
-  notYet("Making codes from scripts is not supported yet.");
-#endif
 }
 
 // The Output command for the current code (set data with "export").
-void exportCurrentCode() {
-#if QV_HAVE_BATCH
-  outer2();
-#else
-  notYet("Exporting from scripts is not supported yet.");
-#endif
-}
+void exportCurrentCode() { outer2(); }
 
 // Set data without "export": the label item globIte takes the current code
 // text and attachment; its other settings stay.

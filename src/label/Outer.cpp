@@ -14,12 +14,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "codes/Codes.h"
 #include "codes/Encoders.h"
+#include "eps/Eps.h"
 #include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "support/FileDialogs.h"
@@ -135,12 +137,15 @@ bool WriterPresent(int kind) {
     case kOutBmp72:
     case kOutBmp300:
     case kOutTextFile:
+    case kOutEps:
+    case kOutEpsPcPreview:
+    case kOutPdfConverted:
       return true;
-    default:  // EPS, PostScript and PDF (EPSout), TIFF (TiffToFile)
+    default:  // TIFF (TiffToFile)
       return false;
   }
 }
-bool WriteEpsDocument(short /*file*/) { return false; }  // EPSout(file)
+bool WriteEpsDocument(short file) { return EPSout(file) == noErr; }
 
 bool WriteBytes(short file, const void* bytes, long count) {
   long n = count;
@@ -373,6 +378,10 @@ int CreateFile(const std::string& path, short* file) {
   *file = 0;
   const std::string target = QvNativePath(path);
   if (target.empty() || target.back() == '/' || IsNonRegular(target)) return 0;
+  // A missing folder of the named file is made, as files opened through the
+  // numbered file table get theirs.
+  std::error_code made;
+  std::filesystem::create_directories(QvNativePath(FolderOf(path)), made);
   std::string pattern = QvNativePath(FolderOf(path)) + "/.quorvel-XXXXXX";
   std::vector<char> temporary(pattern.begin(), pattern.end());
   temporary.push_back(0);
