@@ -159,9 +159,20 @@ bool QvConvertToPdf(const std::string& epsPath) {
   const size_t dot = pdf.rfind('.');
   if (dot != std::string::npos && pdf.find('/', dot) == std::string::npos) pdf.erase(dot);
   pdf += ".pdf";
-  const std::string in = QvNativePath(epsPath), out = QvNativePath(pdf);
+  std::string in = QvNativePath(epsPath);
+  const std::string out = QvNativePath(pdf);
+  // A name that already ends in ".pdf" names both files: the EPS moves aside
+  // first, so that the PDF does not overwrite its own source.
+  if (in == out) {
+    const std::string aside = out + ".eps";
+    if (rename(in.c_str(), aside.c_str()) != 0) return false;
+    in = aside;
+  }
   const char* argv[] = {"ps2pdf", "-dEPSCrop", in.c_str(), out.c_str(), nullptr};
-  if (QvRunProgram(argv) != 0) return false;
+  if (QvRunProgram(argv) != 0) {
+    if (in != QvNativePath(epsPath)) rename(in.c_str(), QvNativePath(epsPath).c_str());  // the EPS is kept
+    return false;
+  }
   unlink(in.c_str());
   return true;
 }
