@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "label/LabelItems.h"
 #include "label/LayoutText.h"
 #include "toolbox/Events.h"
+#include "toolbox/Files.h"
 #include "toolbox/Launch.h"
 #include "toolbox/MacMemory.h"
 #include "toolbox/Windows.h"
@@ -120,6 +122,21 @@ void makeCode() {
   len1 = static_cast<int>(std::strlen(chMainCode));
   len11 = static_cast<int>(std::strlen(chMainCode2));
   setItemData(0, 4);
+  // A single code is encoded once before the run: data the code type
+  // refuses is reported and no output file is begun. (The run itself writes
+  // its output whatever the encoder said, as the settings window's OK does.)
+  if (background == 0) {
+    const FailureWatch watch;
+    QUOrvel();
+    if (watch.failed()) return;
+  }
+  // A script's exact output path may name a folder that does not exist yet.
+  if (fileDia == 4 && globFolS[0]) {
+    std::error_code ignored;
+    const std::filesystem::path folder =
+        std::filesystem::path(QvNativePath(reinterpret_cast<const char*>(globFolS))).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+  }
   ProcessBarcodes();
 }
 

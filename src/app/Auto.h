@@ -16,6 +16,7 @@ enum : short {
   kMsgScriptNameTooLong = 82,       // a folder, font, colour or application name too long for its buffer
   kMsgScriptImportIncomplete = 83,  // an import description without its file name or numbers
   kMsgScriptUnknownType = 89,       // a code-type name that is not in the table
+  kMsgScriptUnknownFileType = 97,   // a file-type word that is not in the table
 };
 
 // Longest key or value of one pair, and longest "data" value.
@@ -55,7 +56,8 @@ void extractOption(const unsigned char* word);
 // 0 when characters 1 to n-1 of the two texts are equal (character 0 is not
 // compared), else 1.
 int compareNstr(const char* word, const char* text, int n);
-// Output kind by file-type word ("eps", "pdf", "textfile" ...).
+// Output kind by file-type word ("eps", "pdf", "textfile" ...); an unknown
+// word only sets purePost to EPS and is reported (message 97).
 void parseFileType(const char* word);
 // Scripted import: "tabs:FILE,codeLength,importField,firstRecord,titleField,count"
 // (also "commas", "merge", "basic"), or "clip".

@@ -425,6 +425,7 @@ void parseFileType(const char* word) {
     purePost = f.purePost;
     return;
   }
+  Message(kMsgScriptUnknownFileType);
 }
 
 // ---------------------------------------------------------------------------

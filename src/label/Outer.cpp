@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -389,10 +388,6 @@ int CreateFile(const std::string& path, short* file) {
   *file = 0;
   const std::string target = QvNativePath(path);
   if (target.empty() || target.back() == '/' || IsNonRegular(target)) return 0;
-  // A missing folder of the named file is made, as files opened through the
-  // numbered file table get theirs.
-  std::error_code made;
-  std::filesystem::create_directories(QvNativePath(FolderOf(path)), made);
   std::string pattern = QvNativePath(FolderOf(path)) + "/.quorvel-XXXXXX";
   std::vector<char> temporary(pattern.begin(), pattern.end());
   temporary.push_back(0);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/AppleEvent.h"
@@ -110,19 +111,31 @@ TEST_F(AppleEventTest, PropertyRecordIsReadLastItemFirst) {
   e.hasProperties = true;
   // The data first and the code type last: the type is applied first, so
   // its defaults do not undo the data.
+  const std::string folder = qvtest::ScratchDir("create-element");
   e.properties = {{FOUR_CHAR_CODE("pnam"), "590123412345|12"},
                   {keyNullItem, "ignored"},
                   {FOUR_CHAR_CODE("Psiz"), "80.5"},
+                  {FOUR_CHAR_CODE("bSav"), "eps"},
+                  {FOUR_CHAR_CODE("bTat"), folder},
                   {FOUR_CHAR_CODE("xxxx"), "unknown"},
                   {FOUR_CHAR_CODE("PBTK"), "EAN 13"}};
   code = kCodeCode128;
-  send(e);
-  EXPECT_STREQ(chMainCode, "590123412345");
+  EXPECT_EQ(send(e), noErr);
   EXPECT_STREQ(chMainCode2, "590123412345");
   EXPECT_STREQ(chAddCode, "12");
-  EXPECT_EQ(len1, 12);
+  EXPECT_EQ(len11, 12);
   EXPECT_EQ(len2, 2);
   EXPECT_EQ(code, kCodeCode128);  // the code type is restored after the event
+  // One EPS in the folder, made at 80.5 % with the add-on.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    ++files;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("%%Options: {type:\"EAN 13\",size:\"80.500000\""), std::string::npos) << entry.path();
+    EXPECT_NE(text.find("addon:\"12\""), std::string::npos);
+  }
+  EXPECT_EQ(files, 1);
 
   // Without the object class the event is refused before anything is applied.
   AppleEvent noClass = e;

@@ -157,9 +157,9 @@ TEST(AppBinary, RunsUnattendedAndEndsByItself) {
   using qvtest::RunApp;
   ASSERT_TRUE(std::filesystem::exists(AppBinary())) << AppBinary();
 
-  // A script that names no code type and no data makes no code: the run
-  // says why and fails, but it ends.
-  qvtest::AppRun r = RunApp({"--script", "{}", "--quit"});
+  // A script that names an unknown code type makes no code: the run says
+  // why and fails, but it ends.
+  qvtest::AppRun r = RunApp({"--script", "{type:\"nonsense\"}", "--quit"});
   EXPECT_EQ(r.status, 1) << r.errors;
   EXPECT_NE(r.errors.find("do-script event failed"), std::string::npos) << r.errors;
 
@@ -167,7 +167,7 @@ TEST(AppBinary, RunsUnattendedAndEndsByItself) {
   EXPECT_EQ(r.status, 0) << r.errors;
 
   // Without a quit event an unattended run still ends once nothing is left.
-  r = RunApp({"--script", "{}"});
+  r = RunApp({"--script", "{type:\"nonsense\"}"});
   EXPECT_EQ(r.status, 1) << r.errors;
 
   r = RunApp({"--script"});

@@ -1,0 +1,193 @@
+// The main job end to end: one command makes a code as a file. Each file is
+// read by outside tools (Ghostscript renders EPS, PostScript, PJL and PDF;
+// zxing-cpp decodes the rendering; qpdf checks the PDF), and an EPS written
+// by the application opens again with its settings.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/apprun.h"
+#include "common/decode.h"
+#include "common/elements.h"
+#include "common/ghostscript.h"
+#include "common/testkit.h"
+#include "toolbox/Fonts.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string scriptFor(const std::string& type, const std::string& data, const std::string& saved,
+                      const std::string& path) {
+  return "{type:\"" + type + "\", data:\"" + data + "\", saved:\"" + saved + "\", export:\"" + path + "\"}";
+}
+
+qvtest::Decoded renderAndDecode(const std::string& path, const std::string& formats) {
+  qvtest::GsRender r = qvtest::RenderWithGhostscript(path, 300);
+  EXPECT_TRUE(r.ok) << r.log;
+  if (!r.ok) return {};
+  return qvtest::DecodeBitmap(r.bitmap, formats);
+}
+
+class ScriptRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!qvtest::HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+    // Each test has folders of its own: ctest runs them side by side.
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    home_ = qvtest::ScratchDir("script-run-home-" + name);
+    out_ = qvtest::ScratchDir("script-run-" + name);
+  }
+  qvtest::AppRun run(const std::vector<std::string>& args) { return qvtest::RunApp(args, home_, out_); }
+  std::string home_, out_;
+};
+
+TEST_F(ScriptRun, CodeTypesAsEpsDecode) {
+  struct Case {
+    const char* type;
+    const char* data;
+    const char* format;
+    const char* decoded;
+    const char* symbology;  // AIM identifier, when it matters
+  };
+  const Case cases[] = {
+      {"EAN 13", "590123412345", "EAN-13", "5901234123457", ""},
+      {"UPC A", "03600029145", "UPC-A", "036000291452", ""},
+      {"Code 128", "Quorvel-128", "Code128", "Quorvel-128", ""},
+      {"GS1 128", "(01)09501101530008(17)260101", "Code128", "010950110153000817260101", "]C1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const std::string name = std::string("code-") + c.format + ".eps";
+    qvtest::AppRun r = run({"--script", scriptFor(c.type, c.data, "eps", name), "--quit"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const qvtest::Decoded d = renderAndDecode(out_ + "/" + name, c.format);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, c.decoded);
+    if (*c.symbology) {
+      EXPECT_EQ(d.symbology, c.symbology);
+    }
+  }
+}
+
+TEST_F(ScriptRun, OutputWordsMakeTheirFiles) {
+  struct Case {
+    const char* saved;
+    const char* name;
+    const char* starts;  // the file's first bytes
+  };
+  const Case cases[] = {
+      {"eps", "w.eps", "%!PS-Adobe-2.0 EPSF-1.2\r"},
+      {"eps5", "w5.eps", "%!PS-Adobe-3.0 EPSF-3.0\r"},
+      {"ps", "w.ps", "%!PS-Adobe-3.0\r"},
+      {"pjl", "w.pjl", "\x1b%-12345X@PJL"},
+      {"pdf", "w.pdf", "%PDF-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    qvtest::AppRun r = run({"--script", scriptFor("EAN 13", "590123412345", c.saved, c.name), "--quit"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const std::string path = out_ + "/" + c.name;
+    const std::string bytes = readFile(path);
+    EXPECT_EQ(bytes.compare(0, std::strlen(c.starts), c.starts), 0) << bytes.substr(0, 40);
+    const qvtest::Decoded d = renderAndDecode(path, "EAN-13");
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.text, "5901234123457");
+    if (std::string(c.saved) == "pdf") {
+      const std::string check = "qpdf --check '" + path + "' >/dev/null 2>&1";
+      EXPECT_EQ(std::system(check.c_str()), 0);
+      EXPECT_EQ(bytes.find("%%Options"), std::string::npos);  // PDF has no settings comment
+    } else {
+      EXPECT_NE(bytes.find("\r%%Options: {type:\"EAN 13\""), std::string::npos);
+    }
+  }
+
+  // The text file is the element string as UTF-16; its bar row decodes.
+  qvtest::AppRun r = run({"--script", scriptFor("EAN 13", "590123412345", "textfile", "w.txt"), "--quit"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::string utf16 = readFile(out_ + "/w.txt");
+  ASSERT_GE(utf16.size(), 2u);
+  EXPECT_EQ(utf16.substr(0, 2), "\xFE\xFF");
+  std::string utf8;
+  for (size_t i = 2; i + 1 < utf16.size(); i += 2) {
+    const unsigned u = (static_cast<unsigned char>(utf16[i]) << 8) | static_cast<unsigned char>(utf16[i + 1]);
+    if (u < 0x80) utf8 += static_cast<char>(u);
+    else if (u < 0x800) utf8 += {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
+    else
+      utf8 += {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+               static_cast<char>(0x80 | (u & 0x3F))};
+  }
+  std::string elements = Utf8ToMacRoman(utf8);
+  size_t crlf;
+  while ((crlf = elements.find("\r\n")) != std::string::npos) elements.erase(crlf + 1, 1);
+  const qvtest::LinearSymbol symbol =
+      qvtest::ReadLinear(reinterpret_cast<const unsigned char*>(elements.data()), static_cast<int>(elements.size()));
+  bool decoded = false;
+  for (const std::string& row : symbol.rows) {
+    const qvtest::Bitmap b = qvtest::RenderElements(qvtest::RowElements(row).elements, 110, 80, 40);
+    const qvtest::Decoded d = qvtest::DecodeBitmap(b, "EAN-13");
+    if (d.ok && d.text == "5901234123457") decoded = true;
+  }
+  EXPECT_TRUE(decoded);
+}
+
+TEST_F(ScriptRun, AnEpsOpensAgainWithItsSettings) {
+  qvtest::AppRun r = run({"--script", scriptFor("EAN 8", "9638507", "eps", "first.eps"), "--quit"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  // Another code in between, so that the settings really come from the file.
+  r = run({"--script", scriptFor("Code 128", "other", "eps", "between.eps"), "--quit"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+
+  r = run({"first.eps", "--script", "{saved:\"eps\", export:\"again.eps\"}", "--quit"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const qvtest::Decoded d = renderAndDecode(out_ + "/again.eps", "");
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.format, "EAN-8");
+  EXPECT_EQ(d.text, "96385074");
+  // The same code: the same settings comment and the same bounding box.
+  auto line = [&](const std::string& file, const std::string& start) {
+    const std::string text = readFile(out_ + "/" + file);
+    const size_t at = text.find("\r" + start);
+    return at == std::string::npos ? std::string() : text.substr(at + 1, text.find('\r', at + 1) - at - 1);
+  };
+  EXPECT_NE(line("first.eps", "%%Options:"), "");
+  EXPECT_EQ(line("again.eps", "%%Options:"), line("first.eps", "%%Options:"));
+  EXPECT_EQ(line("again.eps", "%%BoundingBox:"), line("first.eps", "%%BoundingBox:"));
+}
+
+TEST_F(ScriptRun, RefusedRunsWriteNoFile) {
+  std::ofstream(out_ + "/plain") << "a file, not a folder";
+  struct Case {
+    std::string script;
+    const char* says;
+    const char* file;
+  };
+  const Case cases[] = {
+      {scriptFor("EAN 13", "59012341234X", "eps", "letters.eps"), "", "letters.eps"},
+      {scriptFor("EAN 13", "590123412345", "eps", "plain/inside.eps"), "could not be created", "plain/inside.eps"},
+      {scriptFor("EAN 13", "590123412345", "tiff", "kind.tiff"), "output kind named by the script", "kind.tiff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    qvtest::AppRun r = run({"--script", c.script, "--quit"});
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("do-script event failed"), std::string::npos) << r.errors;
+    EXPECT_FALSE(std::filesystem::exists(out_ + "/" + c.file));
+  }
+  // No temporary file is left behind either.
+  for (const auto& entry : std::filesystem::directory_iterator(out_))
+    EXPECT_EQ(entry.path().filename().string().rfind(".quorvel-", 0), std::string::npos) << entry.path();
+}
+
+}  // namespace
