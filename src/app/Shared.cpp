@@ -123,6 +123,7 @@
   X(char, sepText, [256])                 \
   X(ExternalImport, externalImport, )     \
   X(int, greyInterface, )                 \
+  X(int, hideIF, )                        \
   X(int, trans2, )                        \
   X(double, gCtexsize, )                  \
   X(double, gCtexsize2, )                 \
@@ -161,7 +162,10 @@
   X(WindowPtr, RulerWin, )                \
   X(WindowPtr, ControlsWin, )             \
   X(WindowPtr, PrintWin, )                \
-  X(WindowPtr, Gauge, )
+  X(WindowPtr, Gauge, )                   \
+  X(WindowPtr, LabelWin, )                \
+  X(WindowPtr, disp, )                    \
+  X(WindowPtr, lastFloatingWindow, )
 
 #define QV_DEFINE(type, name, bounds) type name bounds{};
 QV_SHARED_RECORDS(QV_DEFINE)

@@ -653,6 +653,7 @@ extern ExternalImport externalImport;
 
 // Drawing state.
 extern int greyInterface;  // 0 light grey, 1 darker grey, 2 white
+extern int hideIF;         // 1: palettes and preview are not opened, the gauge lies off the screen
 extern int trans2;         // rotation of EPS text objects, degrees
 extern double gCtexsize;   // text scale of the outline glyphs
 extern double gCtexsize2;
@@ -700,6 +701,11 @@ extern WindowPtr RulerWin;
 extern WindowPtr ControlsWin;
 extern WindowPtr PrintWin;
 extern WindowPtr Gauge;
+extern WindowPtr LabelWin;  // label setup window
+extern WindowPtr disp;      // the open message box
+// The back-most floating window once start-up has ended (main sets it to wp);
+// 0 during start-up.
+extern WindowPtr lastFloatingWindow;
 
 // Restores every shared record to its start value.
 void QvResetSharedRecords();

@@ -13,8 +13,6 @@ union SDL_Event;
 // no display. False when SDL cannot start at all (the layer then works
 // without SDL windows).
 bool QvEnsureVideo();
-// True when windows can be seen: SDL runs a driver other than offscreen.
-bool QvHasDisplay();
 
 // Events side.
 void QvQueueActivate(WindowPtr window, bool active);

@@ -5,6 +5,7 @@
 
 #include "app/Shared.h"
 #include "codes/Codes.h"
+#include "support/Support.h"
 
 namespace qvtest {
 
@@ -13,6 +14,7 @@ void ResetAll() {
   QvDefaultMessageHooks();
   QvResetMessagesRaised();
   QvResetMainFields();
+  QvResetSupport();
 }
 
 std::string OutDir() {
