@@ -1,0 +1,127 @@
+// Events: one queue of our own in front of SDL's. WaitNextEvent takes SDL's
+// events into it (mouse, keys, focus), and adds the events the layer makes
+// itself: activate events on selection changes, update events for windows
+// with an area to redraw, suspend and resume, and high-level events.
+//
+// Keys: the Ctrl key is the Command key (cmdKey) and Alt is the Option key
+// (optionKey); the Super key gives controlKey.
+//
+// Tests post mouse and key events into the queue. A posted mouse-down holds
+// the button down until its mouse-up has been taken from the queue, so the
+// tracking loops (StillDown, WaitMouseUp) work without a display.
+#pragma once
+
+#include <cstdint>
+
+#include "toolbox/MacTypes.h"
+#include "toolbox/QuickDraw.h"
+#include "toolbox/WindowTypes.h"
+
+typedef UInt16 EventKind;
+typedef UInt16 EventMask;
+typedef UInt16 EventModifiers;
+
+enum : EventKind {
+  nullEvent = 0,
+  mouseDown = 1,
+  mouseUp = 2,
+  keyDown = 3,
+  keyUp = 4,
+  autoKey = 5,
+  updateEvt = 6,
+  diskEvt = 7,
+  activateEvt = 8,
+  osEvt = 15,
+  kHighLevelEvent = 23,
+};
+
+enum : EventMask {
+  mDownMask = 1 << mouseDown,
+  mUpMask = 1 << mouseUp,
+  keyDownMask = 1 << keyDown,
+  keyUpMask = 1 << keyUp,
+  autoKeyMask = 1 << autoKey,
+  updateMask = 1 << updateEvt,
+  diskMask = 1 << diskEvt,
+  activMask = 1 << activateEvt,
+  highLevelEventMask = 0x0400,
+  osMask = 0x8000,
+  everyEvent = 0xFFFF,
+};
+
+// Modifier bits.
+enum : EventModifiers {
+  activeFlag = 0x0001,  // activateEvt: activate (set) or deactivate
+  btnState = 0x0080,    // set while the mouse button is up
+  cmdKey = 0x0100,
+  shiftKey = 0x0200,
+  alphaLock = 0x0400,
+  optionKey = 0x0800,
+  controlKey = 0x1000,
+};
+
+enum : uint32_t {
+  charCodeMask = 0x000000FF,
+  keyCodeMask = 0x0000FF00,
+  osEvtMessageMask = 0xFF000000,
+  suspendResumeMessage = 0x01,  // osEvt: message >> 24
+  resumeFlag = 1,               // osEvt: message bit 0, set on resume
+};
+
+// One event. message holds the window of update and activate events, so it
+// is as wide as a pointer; for keys it is charCode | keyCode << 8; for
+// high-level events the event class (and where holds the event id).
+struct EventRecord {
+  EventKind what = nullEvent;
+  uintptr_t message = 0;
+  UInt32 when = 0;     // ticks
+  Point where{};       // global mouse point
+  EventModifiers modifiers = 0;
+};
+
+// Waits up to sleep ticks for an event of the mask. True with the event
+// removed from the queue; false with a null event (where, when and
+// modifiers filled in) when none came. mouseRgn is not used: the layer makes
+// no mouse-moved events.
+Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandle mouseRgn);
+Boolean GetNextEvent(EventMask mask, EventRecord* event);
+// Like GetNextEvent, but leaves the event in the queue.
+Boolean EventAvail(EventMask mask, EventRecord* event);
+// Removes queued mouse, key and posted events of whichMask, up to the first
+// event of stopMask.
+void FlushEvents(EventMask whichMask, EventMask stopMask);
+// Queues an event with the current mouse point and modifiers.
+OSErr PostEvent(EventKind kind, uintptr_t message);
+
+// Ticks (1/60 s) since the layer started; never decreases.
+UInt32 TickCount();
+// Waits numTicks; finalTicks (may be null) gets TickCount afterwards.
+void Delay(long numTicks, UInt32* finalTicks);
+
+// The mouse button: Button reports it now; StillDown is true while it is
+// down and its release is not yet in the queue; WaitMouseUp is StillDown but
+// takes the mouse-up from the queue when it finds one.
+Boolean Button();
+Boolean StillDown();
+Boolean WaitMouseUp();
+// The mouse in local coordinates of the current port.
+void GetMouse(Point* mouse);
+// Between global points and local points of the current port.
+void GlobalToLocal(Point* point);
+void LocalToGlobal(Point* point);
+// The modifier keys held now (cmdKey, shiftKey, optionKey, controlKey,
+// alphaLock) and btnState.
+EventModifiers QvModifiersNow();
+
+// For tests: events as a user would make them. The point is local to the
+// window's content (global when window is null).
+void QvPostMouseDown(WindowPtr window, Point local, EventModifiers modifiers);
+void QvPostMouseUp(WindowPtr window, Point local, EventModifiers modifiers);
+// The mouse moves there while the button is held (seen by tracking loops).
+void QvPostMouseMove(WindowPtr window, Point local);
+// A key-down with a Mac Roman character and a virtual key code.
+void QvPostKey(unsigned char charCode, unsigned char keyCode, EventModifiers modifiers);
+// Modifier keys held down (added to what the keyboard reports) until changed.
+void QvHoldModifiers(EventModifiers modifiers);
+// Empties the queues and forgets the mouse and key state.
+void QvResetEvents();

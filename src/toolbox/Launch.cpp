@@ -1,0 +1,84 @@
+// Launch arguments become high-level events; unattended runs count failures.
+#include "toolbox/Launch.h"
+
+#include <cstring>
+
+#include "toolbox/ToolboxInternal.h"
+
+namespace {
+
+bool sLaunched = false;
+int sFailures = 0;
+
+AppleEvent Event(AEEventClass c, AEEventID id) {
+  AppleEvent e;
+  e.eventClass = c;
+  e.eventID = id;
+  return e;
+}
+
+AppleEvent WithText(AEEventClass c, AEEventID id, const char* text) {
+  AppleEvent e = Event(c, id);
+  e.hasDirectObject = true;
+  e.directObject.emplace_back(text);
+  return e;
+}
+
+bool IsOption(const char* arg) { return std::strncmp(arg, "--", 2) == 0; }
+
+}  // namespace
+
+const char* QvLaunchUsage() {
+  return "usage: quorvel [FILE ...] [--script SCRIPT] [--print FILE] [--quit] [-- FILE ...]\n"
+         "  FILE             open the file (an EPS file restores its settings, other files load as labels)\n"
+         "  --script SCRIPT  apply a script string\n"
+         "  --print FILE     print a document\n"
+         "  --quit           quit once the events before it are handled\n";
+}
+
+bool QvParseLaunchArguments(int argc, const char* const* argv, std::vector<AppleEvent>* events,
+                            std::string* error) {
+  std::vector<AppleEvent> out;
+  out.push_back(Event(kCoreEventClass, kAEOpenApplication));
+  bool filesOnly = false;
+  auto fail = [&](const std::string& message) {
+    if (error) *error = message;
+    if (events) events->clear();
+    return false;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (!arg) return fail("an argument is missing");
+    if (!filesOnly && std::strcmp(arg, "--") == 0) {
+      filesOnly = true;
+    } else if (!filesOnly && (std::strcmp(arg, "--script") == 0 || std::strcmp(arg, "--print") == 0)) {
+      bool script = arg[2] == 's';
+      // A value that is itself an option means that the value was left out.
+      if (i + 1 >= argc || !argv[i + 1] || IsOption(argv[i + 1]))
+        return fail(script ? "--script needs a script string after it"
+                           : "--print needs the name of the file to print after it");
+      const char* value = argv[++i];
+      if (!script && !*value) return fail("--print needs the name of the file to print after it");
+      out.push_back(script ? WithText(kAEMiscStandards, kAEDoScript, value)
+                           : WithText(kCoreEventClass, kAEPrintDocuments, value));
+    } else if (!filesOnly && std::strcmp(arg, "--quit") == 0) {
+      out.push_back(Event(kCoreEventClass, kAEQuitApplication));
+    } else if (!filesOnly && IsOption(arg)) {
+      return fail(std::string("unknown option ") + arg);
+    } else if (!*arg) {
+      return fail("an empty file name");
+    } else {
+      out.push_back(WithText(kCoreEventClass, kAEOpenDocuments, arg));
+    }
+  }
+  if (events) *events = std::move(out);
+  return true;
+}
+
+void QvSetLaunchedWithArguments(bool launched) { sLaunched = launched; }
+bool QvLaunchedWithArguments() { return sLaunched; }
+bool QvIsUnattended() { return sLaunched && !QvHasDisplay(); }
+
+void QvRecordFailure() { ++sFailures; }
+int QvFailureCount() { return sFailures; }
+void QvResetFailures() { sFailures = 0; }

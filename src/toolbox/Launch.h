@@ -1,0 +1,36 @@
+// Launch arguments and unattended runs.
+//
+// The arguments become high-level events, in their order, after an
+// open-application event: each FILE an open-documents event, `--script S` a
+// do-script event, `--print FILE` a print-documents event, `--quit` a quit
+// event. After `--` every argument is a file.
+//
+// A run is unattended when there is no display and the process was started
+// with arguments: nobody can answer a window, so messages go to standard
+// error and are counted as failures, and the exit status reports them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "toolbox/AppleEvents.h"
+
+// Parses argv[1..argc-1]. On success fills events (open-application first)
+// and answers true; on a bad argument answers false with a message in error
+// and leaves events empty.
+bool QvParseLaunchArguments(int argc, const char* const* argv, std::vector<AppleEvent>* events,
+                            std::string* error);
+// The usage lines for standard error.
+const char* QvLaunchUsage();
+
+// Records whether the process was started with arguments (main does this
+// after parsing them).
+void QvSetLaunchedWithArguments(bool launched);
+bool QvLaunchedWithArguments();
+// True when there is no display and the process was started with arguments.
+bool QvIsUnattended();
+
+// A message was raised that nobody could answer, or a step failed.
+void QvRecordFailure();
+int QvFailureCount();
+void QvResetFailures();

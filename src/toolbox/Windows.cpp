@@ -1,0 +1,736 @@
+// Windows: the list, the frames, the SDL windows that show the ports, update
+// areas and the tracking calls.
+#include "toolbox/Windows.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "toolbox/Events.h"
+#include "toolbox/Fonts.h"
+#include "toolbox/ToolboxInternal.h"
+
+namespace {
+
+// Frame sizes of the layer's window model, in pixels.
+constexpr short kTitleBar = 22;       // document and movable modal windows
+constexpr short kFloatTitleBar = 16;  // floating windows
+constexpr short kModalBorder = 8;     // the double border of a modal frame
+constexpr short kShadow = 2;
+constexpr short kGoAwaySize = 12;
+constexpr short kFloatGoAwaySize = 10;
+constexpr short kGrowBox = 15;
+
+constexpr short kDesktopWidth = 1280;
+constexpr short kDesktopHeight = 1024;
+
+std::vector<WindowPtr> sWindows;  // front to back
+WindowPtr sActive = nullptr;      // the window last activated
+
+struct MenuBar {
+  WindowPtr window = nullptr;
+  short height = 0;
+  GrafPort port;
+  bool portOpen = false;
+};
+MenuBar sMenuBar;
+
+int sVideo = 0;  // 0 not started, 1 running, -1 unavailable
+bool sDisplay = false;
+
+// PtInRect for rectangles computed on the spot.
+bool InRect(Point p, const Rect& r) { return PtInRect(p, &r); }
+Rect MakeRect(int top, int left, int bottom, int right) {
+  return Rect{int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
+}
+short Width(const Rect& r) { return short(r.right - r.left); }
+short Height(const Rect& r) { return short(r.bottom - r.top); }
+short ClampSide(int n) { return short(std::clamp(n, 1, int(kQvMaxWindowSide))); }
+
+bool Listed(WindowPtr w) { return w && std::find(sWindows.begin(), sWindows.end(), w) != sWindows.end(); }
+
+short MenuBarHeightOf(WindowPtr w) { return (w && w == sMenuBar.window) ? sMenuBar.height : 0; }
+
+// Frame margins around the content: top (title bar and menu bar), left,
+// bottom, right.
+struct Margins {
+  short top, left, bottom, right;
+};
+Margins FrameOf(WindowPtr w) {
+  Margins m{1, 1, 1, 1};
+  switch (w->kind) {
+    case kQvDocumentWindow:
+    case kQvMovableModalWindow: m.top = kTitleBar; break;
+    case kQvFloatingWindow:
+      if (w->sideTitle)
+        m.left = kFloatTitleBar;
+      else
+        m.top = kFloatTitleBar;
+      break;
+    case kQvModalWindow: m = {kModalBorder, kModalBorder, kModalBorder, kModalBorder}; break;
+    case kQvPlainWindow: break;
+    case kQvShadowWindow: m.bottom += kShadow; m.right += kShadow; break;
+  }
+  m.top = short(m.top + MenuBarHeightOf(w));
+  return m;
+}
+
+void ApplyProcID(WindowPtr w, short procID, bool goAwayFlag) {
+  w->procID = procID;
+  w->kind = kQvDocumentWindow;
+  w->titleBar = true;
+  w->sideTitle = false;
+  w->growBox = false;
+  bool closable = true;
+  int variant = procID & 15;
+  if (procID == documentProc || procID == zoomDocProc) {
+    w->growBox = true;
+  } else if (procID == noGrowDocProc || procID == zoomNoGrow || procID == rDocProc) {
+  } else if (procID == dBoxProc || procID == kWindowModalDialogProc || procID == kWindowAlertProc) {
+    w->kind = kQvModalWindow;
+  } else if (procID == plainDBox || procID == kWindowPlainDialogProc) {
+    w->kind = kQvPlainWindow;
+  } else if (procID == altDBoxProc || procID == kWindowShadowDialogProc) {
+    w->kind = kQvShadowWindow;
+  } else if (procID == movableDBoxProc || procID == kWindowMovableModalDialogProc ||
+             procID == kWindowMovableAlertProc || procID == kWindowMovableAlertProc + 1) {
+    w->kind = kQvMovableModalWindow;
+    w->growBox = procID == kWindowMovableAlertProc + 1;
+  } else if (procID >= 1024 && procID < 1040) {
+    w->growBox = variant & 1;
+  } else if ((procID >= 1056 && procID < 1072) || (procID >= 1984 && procID < 1992)) {
+    w->kind = kQvFloatingWindow;
+    w->growBox = variant & 2;
+  } else if ((procID >= 1072 && procID < 1088) || (procID >= 1992 && procID < 2000)) {
+    w->kind = kQvFloatingWindow;
+    w->sideTitle = true;
+    w->growBox = variant & 2;
+  }
+  if (w->kind == kQvModalWindow || w->kind == kQvPlainWindow || w->kind == kQvShadowWindow) {
+    w->titleBar = false;
+    closable = false;
+  }
+  if (w->kind == kQvMovableModalWindow) closable = false;
+  w->goAway = closable && goAwayFlag;
+}
+
+std::string TitleOf(ConstStr255Param title) {
+  if (!title) return std::string();
+  return std::string(reinterpret_cast<const char*>(title + 1), title[0]);
+}
+
+void SetSDLTitle(WindowPtr w) {
+  if (!w->sdl) return;
+  std::string utf8 = MacRomanToUtf8(reinterpret_cast<const unsigned char*>(w->title.data()), w->title.size());
+  SDL_SetWindowTitle(w->sdl, utf8.c_str());
+}
+
+// The SDL window shows the menu bar strip (when it has one) above the port.
+void PlaceSDLWindow(WindowPtr w) {
+  if (!w->sdl) return;
+  short strip = MenuBarHeightOf(w);
+  SDL_SetWindowSize(w->sdl, Width(w->contentRect), Height(w->contentRect) + strip);
+  SDL_SetWindowPosition(w->sdl, w->contentRect.left, w->contentRect.top - strip);
+}
+
+void CreateSDLWindow(WindowPtr w) {
+  if (!QvEnsureVideo()) return;
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (w->kind == kQvFloatingWindow) flags |= SDL_WINDOW_UTILITY;
+  if (!w->titleBar) flags |= SDL_WINDOW_BORDERLESS;
+  w->sdl = SDL_CreateWindow("", w->contentRect.left, w->contentRect.top, Width(w->contentRect),
+                            Height(w->contentRect), flags);
+  if (!w->sdl) {
+    std::fprintf(stderr, "quorvel: cannot make a window on the screen: %s\n", SDL_GetError());
+    return;
+  }
+  SetSDLTitle(w);
+}
+
+// Stacks the SDL windows in the order of the list (with a display only: the
+// offscreen driver has no stacking).
+void RestackSDL() {
+  if (!sDisplay) return;
+  for (auto it = sWindows.rbegin(); it != sWindows.rend(); ++it)
+    if ((*it)->visible && (*it)->sdl) SDL_RaiseWindow((*it)->sdl);
+}
+
+void Activate(WindowPtr w) {
+  if (w == sActive) return;
+  if (sActive) {
+    sActive->hilited = false;
+    QvQueueActivate(sActive, false);
+  }
+  sActive = w;
+  if (w) {
+    w->hilited = true;
+    QvQueueActivate(w, true);
+  }
+}
+
+void MoveInList(WindowPtr w, size_t index) {
+  auto it = std::find(sWindows.begin(), sWindows.end(), w);
+  if (it == sWindows.end()) return;
+  sWindows.erase(it);
+  sWindows.insert(sWindows.begin() + std::min(index, sWindows.size()), w);
+  RestackSDL();
+}
+
+// Content coordinates: pixel offsets from the content's top-left, whatever
+// origin the port has.
+Rect LocalToContent(WindowPtr w, const Rect& r) {
+  Rect c = r;
+  OffsetRect(&c, short(-w->port.portRect.left), short(-w->port.portRect.top));
+  return c;
+}
+
+void InvalAll(WindowPtr w) {
+  Rect all = MakeRect(0, 0, Height(w->contentRect), Width(w->contentRect));
+  RgnHandle r = NewRgn();
+  RectRgn(r, &all);
+  UnionRgn(w->updateRgn, r, w->updateRgn);
+  DisposeRgn(r);
+  w->updatePending = true;
+}
+
+void BlitPort(GrafPtr port, SDL_Surface* target, int top) {
+  if (!port || !port->surface) return;
+  cairo_surface_flush(port->surface);
+  unsigned char* data = cairo_image_surface_get_data(port->surface);
+  if (!data) return;
+  int width = cairo_image_surface_get_width(port->surface);
+  int height = cairo_image_surface_get_height(port->surface);
+  int stride = cairo_image_surface_get_stride(port->surface);
+  bool alpha = cairo_image_surface_get_format(port->surface) == CAIRO_FORMAT_ARGB32;
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
+      data, width, height, 32, stride, alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
+  if (!src) return;
+  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+  SDL_Rect at{0, top, width, height};
+  SDL_BlitSurface(src, nullptr, target, &at);
+  SDL_FreeSurface(src);
+}
+
+void CloseMenuBarPort() {
+  if (sMenuBar.portOpen) QvClosePort(&sMenuBar.port);
+  sMenuBar.portOpen = false;
+  sMenuBar.port = GrafPort{};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- video
+
+bool QvEnsureVideo() {
+  if (sVideo) return sVideo > 0;
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  bool noDisplay = !(display && *display) && !(wayland && *wayland);
+  if (noDisplay && !(driver && *driver)) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Window surfaces in plain memory: the offscreen driver would otherwise
+  // try a renderer first, which costs a quarter of a second per window.
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && std::strcmp(chosen, "offscreen") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    // A display that cannot be reached: carry on without one.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "quorvel: no windows on the screen: %s\n", SDL_GetError());
+      sVideo = -1;
+      return false;
+    }
+  }
+  const char* current = SDL_GetCurrentVideoDriver();
+  sDisplay = current && std::strcmp(current, "offscreen") != 0 && std::strcmp(current, "dummy") != 0;
+  sVideo = 1;
+  std::atexit(SDL_Quit);
+  return true;
+}
+
+bool QvHasDisplay() {
+  QvEnsureVideo();
+  return sDisplay;
+}
+
+Rect QvDesktopBounds() {
+  if (!QvHasDisplay()) return MakeRect(0, 0, kDesktopHeight, kDesktopWidth);
+  int n = SDL_GetNumVideoDisplays();
+  SDL_Rect all{0, 0, 0, 0};
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+    if (all.w == 0)
+      all = r;
+    else
+      SDL_UnionRect(&all, &r, &all);
+  }
+  if (all.w == 0) return MakeRect(0, 0, kDesktopHeight, kDesktopWidth);
+  return MakeRect(all.y, all.x, all.y + all.h, all.x + all.w);
+}
+
+// ---------------------------------------------------------------- records
+
+WindowPtr NewCWindow(void*, const Rect* bounds, ConstStr255Param title, Boolean visible, short procID,
+                     WindowPtr behind, Boolean goAwayFlag, long refCon) {
+  if (!bounds) return nullptr;
+  QvEnsureVideo();
+  auto* w = new QvWindow;
+  ApplyProcID(w, procID, goAwayFlag);
+  int top = std::min(bounds->top, bounds->bottom), left = std::min(bounds->left, bounds->right);
+  short width = ClampSide(std::abs(bounds->right - bounds->left));
+  short height = ClampSide(std::abs(bounds->bottom - bounds->top));
+  w->contentRect = MakeRect(top, left, std::min(top + height, 32767), std::min(left + width, 32767));
+  if (!QvOpenPort(&w->port, MakeRect(0, 0, Height(w->contentRect), Width(w->contentRect)), 32)) {
+    delete w;
+    return nullptr;
+  }
+  w->port.refCon = w;
+  w->refCon = refCon;
+  w->title = TitleOf(title);
+  w->updateRgn = NewRgn();
+  CreateSDLWindow(w);
+
+  if (behind == kQvInFront)
+    sWindows.insert(sWindows.begin(), w);
+  else if (behind && Listed(behind))
+    sWindows.insert(std::find(sWindows.begin(), sWindows.end(), behind) + 1, w);
+  else
+    sWindows.push_back(w);
+
+  if (visible) ShowWindow(w);
+  return w;
+}
+
+WindowPtr NewWindow(void* storage, const Rect* bounds, ConstStr255Param title, Boolean visible, short procID,
+                    WindowPtr behind, Boolean goAwayFlag, long refCon) {
+  return NewCWindow(storage, bounds, title, visible, procID, behind, goAwayFlag, refCon);
+}
+
+void DisposeWindow(WindowPtr w) {
+  if (!Listed(w)) return;
+  bool wasActive = w == sActive;
+  sWindows.erase(std::find(sWindows.begin(), sWindows.end(), w));
+  QvForgetWindowEvents(w);
+  if (w == sMenuBar.window) QvSetMenuBarWindow(nullptr, 0);
+  if (wasActive) {
+    sActive = nullptr;
+    Activate(FrontWindow());
+  }
+  if (QvCurrentPort() == &w->port) {
+    WindowPtr front = FrontWindow();
+    SetPort(front ? &front->port : nullptr);
+  }
+  if (w->sdl) SDL_DestroyWindow(w->sdl);
+  if (w->savedVisRgn) {
+    DisposeRgn(w->port.visRgn);
+    w->port.visRgn = w->savedVisRgn;
+  }
+  QvClosePort(&w->port);
+  DisposeRgn(w->updateRgn);
+  delete w;
+}
+
+void QvDisposeAllWindows() {
+  while (!sWindows.empty()) DisposeWindow(sWindows.back());
+  sActive = nullptr;
+}
+
+void ShowWindow(WindowPtr w) {
+  if (!Listed(w) || w->visible) return;
+  w->visible = true;
+  InvalAll(w);
+  if (w->sdl) {
+    PlaceSDLWindow(w);
+    SDL_ShowWindow(w->sdl);
+    RestackSDL();
+  }
+  if (FrontWindow() == w) Activate(w);
+}
+
+void HideWindow(WindowPtr w) {
+  if (!Listed(w) || !w->visible) return;
+  w->visible = false;
+  if (w->sdl) SDL_HideWindow(w->sdl);
+  if (w == sActive) {
+    w->hilited = false;
+    QvQueueActivate(w, false);
+    sActive = nullptr;
+    Activate(FrontWindow());
+  }
+}
+
+Boolean IsWindowVisible(WindowPtr w) { return Listed(w) && w->visible; }
+
+void MoveWindow(WindowPtr w, short h, short v, Boolean front) {
+  if (!Listed(w)) return;
+  short width = Width(w->contentRect), height = Height(w->contentRect);
+  w->contentRect = MakeRect(v, h, std::min(v + height, 32767), std::min(h + width, 32767));
+  PlaceSDLWindow(w);
+  if (front) SelectWindow(w);
+}
+
+void SizeWindow(WindowPtr w, short width, short height, Boolean update) {
+  if (!Listed(w)) return;
+  width = ClampSide(width);
+  height = ClampSide(height);
+  if (!QvResizePort(&w->port, width, height)) return;
+  if (w->savedVisRgn) RectRgn(w->savedVisRgn, &w->port.portRect);
+  w->contentRect.right = short(std::min(w->contentRect.left + width, 32767));
+  w->contentRect.bottom = short(std::min(w->contentRect.top + height, 32767));
+  if (w == sMenuBar.window && sMenuBar.portOpen) QvResizePort(&sMenuBar.port, width, sMenuBar.height);
+  PlaceSDLWindow(w);
+  if (update) InvalAll(w);
+}
+
+// ---------------------------------------------------------------- order
+
+void SelectWindow(WindowPtr w) {
+  if (!Listed(w)) return;
+  MoveInList(w, 0);
+  Activate(w);
+}
+
+void BringToFront(WindowPtr w) {
+  if (!Listed(w)) return;
+  MoveInList(w, 0);
+}
+
+void SendBehind(WindowPtr w, WindowPtr behind) {
+  if (!Listed(w) || w == behind) return;
+  sWindows.erase(std::find(sWindows.begin(), sWindows.end(), w));
+  auto at = Listed(behind) ? std::find(sWindows.begin(), sWindows.end(), behind) + 1 : sWindows.end();
+  sWindows.insert(at, w);
+  RestackSDL();
+  if (w == sActive && FrontWindow() != w) Activate(FrontWindow());
+}
+
+void HiliteWindow(WindowPtr w, Boolean hilite) {
+  if (Listed(w)) w->hilited = hilite;
+}
+
+Boolean IsWindowHilited(WindowPtr w) { return Listed(w) && w->hilited; }
+
+WindowPtr FrontWindow() {
+  for (WindowPtr w : sWindows)
+    if (w->visible) return w;
+  return nullptr;
+}
+
+WindowPtr GetNextWindow(WindowPtr w) {
+  if (!w) return sWindows.empty() ? nullptr : sWindows.front();
+  auto it = std::find(sWindows.begin(), sWindows.end(), w);
+  if (it == sWindows.end() || it + 1 == sWindows.end()) return nullptr;
+  return *(it + 1);
+}
+
+int QvWindowCount() { return int(sWindows.size()); }
+
+// ---------------------------------------------------------------- fields
+
+void SetWTitle(WindowPtr w, ConstStr255Param title) {
+  if (!Listed(w)) return;
+  w->title = TitleOf(title);
+  SetSDLTitle(w);
+}
+
+void GetWTitle(WindowPtr w, Str255 title) {
+  if (!title) return;
+  title[0] = 0;
+  if (!Listed(w)) return;
+  size_t n = std::min<size_t>(w->title.size(), 255);
+  title[0] = static_cast<unsigned char>(n);
+  std::memcpy(title + 1, w->title.data(), n);
+}
+
+long GetWRefCon(WindowPtr w) { return Listed(w) ? w->refCon : 0; }
+void SetWRefCon(WindowPtr w, long refCon) {
+  if (Listed(w)) w->refCon = refCon;
+}
+QvWindowKind QvGetWindowKind(WindowPtr w) { return Listed(w) ? w->kind : kQvDocumentWindow; }
+
+CGrafPtr GetWindowPort(WindowPtr w) { return Listed(w) ? &w->port : nullptr; }
+
+WindowPtr GetWindowFromPort(GrafPtr port) {
+  if (!port) return nullptr;
+  for (WindowPtr w : sWindows)
+    if (&w->port == port) return w;
+  return nullptr;
+}
+
+Rect* GetWindowPortBounds(WindowPtr w, Rect* bounds) {
+  if (bounds) *bounds = Listed(w) ? w->port.portRect : Rect{};
+  return bounds;
+}
+
+Rect QvContentRect(WindowPtr w) { return Listed(w) ? w->contentRect : Rect{}; }
+
+Rect QvStructureRect(WindowPtr w) {
+  if (!Listed(w)) return Rect{};
+  Margins m = FrameOf(w);
+  const Rect& c = w->contentRect;
+  return MakeRect(c.top - m.top, c.left - m.left, c.bottom + m.bottom, c.right + m.right);
+}
+
+Rect QvTitleBarRect(WindowPtr w) {
+  if (!Listed(w) || !w->titleBar) return Rect{};
+  Rect s = QvStructureRect(w);
+  const Rect& c = w->contentRect;
+  if (w->sideTitle) return MakeRect(s.top, s.left, s.bottom, c.left - 1);
+  return MakeRect(s.top, s.left, c.top - MenuBarHeightOf(w), s.right);
+}
+
+Rect QvGoAwayRect(WindowPtr w) {
+  if (!Listed(w) || !w->goAway) return Rect{};
+  Rect t = QvTitleBarRect(w);
+  short size = w->kind == kQvFloatingWindow ? kFloatGoAwaySize : kGoAwaySize;
+  if (w->sideTitle) {
+    int left = t.left + (Width(t) - size) / 2;
+    return MakeRect(t.top + 3, left, t.top + 3 + size, left + size);
+  }
+  int top = t.top + (Height(t) - size) / 2;
+  return MakeRect(top, t.left + 6, top + size, t.left + 6 + size);
+}
+
+Rect QvGrowRect(WindowPtr w) {
+  if (!Listed(w) || !w->growBox) return Rect{};
+  const Rect& c = w->contentRect;
+  return MakeRect(c.bottom - kGrowBox, c.right - kGrowBox, c.bottom, c.right);
+}
+
+// ---------------------------------------------------------------- menu bar
+
+void QvSetMenuBarWindow(WindowPtr w, short height) {
+  WindowPtr old = sMenuBar.window;
+  CloseMenuBarPort();
+  sMenuBar.window = nullptr;
+  sMenuBar.height = 0;
+  if (old && Listed(old)) PlaceSDLWindow(old);
+  if (!Listed(w) || height <= 0) return;
+  height = std::min<short>(height, 200);
+  if (!QvOpenPort(&sMenuBar.port, MakeRect(0, 0, height, Width(w->contentRect)), 32)) return;
+  sMenuBar.portOpen = true;
+  sMenuBar.window = w;
+  sMenuBar.height = height;
+  PlaceSDLWindow(w);
+}
+
+WindowPtr QvMenuBarWindow() { return sMenuBar.window; }
+GrafPtr QvMenuBarPort() { return sMenuBar.portOpen ? &sMenuBar.port : nullptr; }
+
+Rect QvMenuBarRect() {
+  WindowPtr w = sMenuBar.window;
+  if (!w) return Rect{};
+  const Rect& c = w->contentRect;
+  return MakeRect(c.top - sMenuBar.height, c.left, c.top, c.right);
+}
+
+// ---------------------------------------------------------------- finding and tracking
+
+short FindWindow(Point where, WindowPtr* window) {
+  if (window) *window = nullptr;
+  for (WindowPtr w : sWindows) {
+    if (!w->visible) continue;
+    if (w == sMenuBar.window && InRect(where, QvMenuBarRect())) return inMenuBar;
+    if (!InRect(where, QvStructureRect(w))) continue;
+    if (window) *window = w;
+    if (InRect(where, QvGoAwayRect(w))) return inGoAway;
+    if (InRect(where, QvTitleBarRect(w))) return inDrag;
+    if (InRect(where, QvGrowRect(w))) return inGrow;
+    if (InRect(where, w->contentRect)) return inContent;
+    return w->titleBar ? inDrag : inContent;  // the border
+  }
+  return inDesk;
+}
+
+void DragWindow(WindowPtr w, Point start, const Rect* limit) {
+  if (!Listed(w)) return;
+  while (WaitMouseUp()) {
+  }
+  Point end = QvMouseGlobal();
+  if (limit && !InRect(end, *limit)) return;
+  int dh = end.h - start.h, dv = end.v - start.v;
+  if (dh == 0 && dv == 0) return;
+  MoveWindow(w, short(std::clamp(w->contentRect.left + dh, -32000, 32000)),
+             short(std::clamp(w->contentRect.top + dv, -32000, 32000)), false);
+}
+
+Boolean TrackGoAway(WindowPtr w, Point) {
+  if (!Listed(w) || !w->goAway) return false;
+  while (WaitMouseUp()) {
+  }
+  return InRect(QvMouseGlobal(), QvGoAwayRect(w));
+}
+
+long GrowWindow(WindowPtr w, Point start, const Rect* sizeLimits) {
+  if (!Listed(w)) return 0;
+  while (WaitMouseUp()) {
+  }
+  Point end = QvMouseGlobal();
+  int width = Width(w->contentRect) + end.h - start.h;
+  int height = Height(w->contentRect) + end.v - start.v;
+  int minW = 1, minH = 1, maxW = kQvMaxWindowSide, maxH = kQvMaxWindowSide;
+  if (sizeLimits) {
+    minW = std::max<int>(1, sizeLimits->left);
+    minH = std::max<int>(1, sizeLimits->top);
+    maxW = std::max<int>(minW, std::min<int>(kQvMaxWindowSide, sizeLimits->right));
+    maxH = std::max<int>(minH, std::min<int>(kQvMaxWindowSide, sizeLimits->bottom));
+  }
+  width = std::clamp(width, minW, maxW);
+  height = std::clamp(height, minH, maxH);
+  if (width == Width(w->contentRect) && height == Height(w->contentRect)) return 0;
+  return (long(height) << 16) | long(width);
+}
+
+// ---------------------------------------------------------------- updates
+
+void InvalWindowRect(WindowPtr w, const Rect* bounds) {
+  if (!Listed(w) || !bounds) return;
+  Rect c = LocalToContent(w, *bounds);
+  if (EmptyRect(&c)) return;
+  RgnHandle r = NewRgn();
+  RectRgn(r, &c);
+  UnionRgn(w->updateRgn, r, w->updateRgn);
+  DisposeRgn(r);
+  w->updatePending = true;
+}
+
+void ValidWindowRect(WindowPtr w, const Rect* bounds) {
+  if (!Listed(w) || !bounds) return;
+  Rect c = LocalToContent(w, *bounds);
+  RgnHandle r = NewRgn();
+  RectRgn(r, &c);
+  DiffRgn(w->updateRgn, r, w->updateRgn);
+  DisposeRgn(r);
+}
+
+void InvalWindowRgn(WindowPtr w, RgnHandle region) {
+  if (!Listed(w) || !region || EmptyRgn(region)) return;
+  RgnHandle r = NewRgn();
+  CopyRgn(region, r);
+  OffsetRgn(r, short(-w->port.portRect.left), short(-w->port.portRect.top));
+  UnionRgn(w->updateRgn, r, w->updateRgn);
+  DisposeRgn(r);
+  w->updatePending = true;
+}
+
+void ValidWindowRgn(WindowPtr w, RgnHandle region) {
+  if (!Listed(w) || !region) return;
+  RgnHandle r = NewRgn();
+  CopyRgn(region, r);
+  OffsetRgn(r, short(-w->port.portRect.left), short(-w->port.portRect.top));
+  DiffRgn(w->updateRgn, r, w->updateRgn);
+  DisposeRgn(r);
+}
+
+void GetWindowUpdateRgn(WindowPtr w, RgnHandle region) {
+  if (!region) return;
+  if (!Listed(w)) {
+    SetEmptyRgn(region);
+    return;
+  }
+  CopyRgn(w->updateRgn, region);
+  OffsetRgn(region, w->port.portRect.left, w->port.portRect.top);
+}
+
+void BeginUpdate(WindowPtr w) {
+  if (!Listed(w) || w->savedVisRgn) return;
+  RgnHandle vis = NewRgn();
+  CopyRgn(w->updateRgn, vis);
+  OffsetRgn(vis, w->port.portRect.left, w->port.portRect.top);
+  if (w->port.visRgn) SectRgn(vis, w->port.visRgn, vis);
+  w->savedVisRgn = w->port.visRgn ? w->port.visRgn : NewRgn();
+  w->port.visRgn = vis;
+  SetEmptyRgn(w->updateRgn);
+  w->updatePending = false;
+}
+
+void EndUpdate(WindowPtr w) {
+  if (!Listed(w) || !w->savedVisRgn) return;
+  DisposeRgn(w->port.visRgn);
+  w->port.visRgn = w->savedVisRgn;
+  w->savedVisRgn = nullptr;
+  QvFlushWindow(w);
+}
+
+WindowPtr QvWindowOwingUpdate() {
+  for (WindowPtr w : sWindows)
+    if (w->visible && w->updatePending && !EmptyRgn(w->updateRgn)) return w;
+  return nullptr;
+}
+
+void QvUpdateDelivered(WindowPtr w) {
+  if (Listed(w)) w->updatePending = false;
+}
+
+// ---------------------------------------------------------------- showing
+
+void QvFlushWindow(WindowPtr w) {
+  if (!Listed(w) || !w->sdl || !w->visible) return;
+  SDL_Surface* target = SDL_GetWindowSurface(w->sdl);
+  if (!target) return;
+  short strip = MenuBarHeightOf(w);
+  if (strip) BlitPort(&sMenuBar.port, target, 0);
+  BlitPort(&w->port, target, strip);
+  SDL_UpdateWindowSurface(w->sdl);
+}
+
+void QDFlushPortBuffer(GrafPtr port, RgnHandle) {
+  if (port && port == QvMenuBarPort()) {
+    QvFlushWindow(sMenuBar.window);
+    return;
+  }
+  if (WindowPtr w = GetWindowFromPort(port)) QvFlushWindow(w);
+}
+
+void QvFlushAllWindows() {
+  for (WindowPtr w : sWindows)
+    if (w->visible) QvFlushWindow(w);
+}
+
+bool QvSaveWindowPNG(WindowPtr w, const char* path) {
+  if (!Listed(w) || !path) return false;
+  return QvSavePortPNG(&w->port, path);
+}
+
+// ---------------------------------------------------------------- SDL window events
+
+WindowPtr QvWindowFromSDLID(uint32_t id) {
+  for (WindowPtr w : sWindows)
+    if (w->sdl && SDL_GetWindowID(w->sdl) == id) return w;
+  return nullptr;
+}
+
+void QvHandleSDLWindowEvent(const SDL_Event& e) {
+  if (e.type != SDL_WINDOWEVENT) return;
+  WindowPtr w = QvWindowFromSDLID(e.window.windowID);
+  if (!w) return;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_MOVED: {
+      // The window manager moved it (its own title bar). Without a display
+      // nothing but the layer moves windows.
+      if (!sDisplay) break;
+      short width = Width(w->contentRect), height = Height(w->contentRect);
+      int top = e.window.data2 + MenuBarHeightOf(w), left = e.window.data1;
+      w->contentRect = MakeRect(top, left, std::min(top + height, 32767), std::min(left + width, 32767));
+      break;
+    }
+    case SDL_WINDOWEVENT_EXPOSED: QvFlushWindow(w); break;
+    case SDL_WINDOWEVENT_CLOSE:
+      // The window manager's close button is a click in the close box.
+      if (w->goAway) {
+        Rect box = QvGoAwayRect(w);
+        Point p{short((box.top + box.bottom) / 2), short((box.left + box.right) / 2)};
+        QvPostMouseDown(nullptr, p, 0);
+        QvPostMouseUp(nullptr, p, 0);
+      }
+      break;
+    default: break;
+  }
+}

@@ -1,0 +1,223 @@
+// Launch arguments, high-level event dispatch, unattended runs, and the
+// application binary run without a display.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "WindowFixture.h"
+#include "common/testkit.h"
+
+extern char** environ;
+
+namespace {
+
+std::string Describe(const AppleEvent& e) {
+  auto code = [](FourCharCode c) {
+    return std::string{char(c >> 24), char(c >> 16), char(c >> 8), char(c)};
+  };
+  std::string out = code(e.eventClass) + "/" + code(e.eventID);
+  for (const std::string& item : e.directObject) out += " [" + item + "]";
+  return out;
+}
+
+TEST(LaunchArguments, Table) {
+  struct Case {
+    std::vector<const char*> args;
+    std::vector<std::string> events;  // empty: an error is expected
+    const char* error;
+  };
+  const Case cases[] = {
+      {{}, {"aevt/oapp"}, nullptr},
+      {{"a.lbl", "b.eps"}, {"aevt/oapp", "aevt/odoc [a.lbl]", "aevt/odoc [b.eps]"}, nullptr},
+      {{"--script", "{}", "--quit"}, {"aevt/oapp", "misc/dosc [{}]", "aevt/quit"}, nullptr},
+      {{"--print", "x.lbl", "one.lbl", "--script", "", "--quit", "two.lbl"},
+       {"aevt/oapp", "aevt/pdoc [x.lbl]", "aevt/odoc [one.lbl]", "misc/dosc []", "aevt/quit",
+        "aevt/odoc [two.lbl]"},
+       nullptr},
+      {{"--", "--quit", "-x"}, {"aevt/oapp", "aevt/odoc [--quit]", "aevt/odoc [-x]"}, nullptr},
+      {{"--script"}, {}, "--script needs a script string"},
+      {{"--script", "--quit"}, {}, "--script needs a script string"},
+      {{"a.lbl", "--print"}, {}, "--print needs the name of the file"},
+      {{"--print", ""}, {}, "--print needs the name of the file"},
+      {{"--frobnicate"}, {}, "unknown option --frobnicate"},
+      {{""}, {}, "an empty file name"},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"quorvel"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    std::vector<AppleEvent> events{AppleEvent{}};
+    std::string error;
+    bool ok = QvParseLaunchArguments(int(argv.size()), argv.data(), &events, &error);
+    std::string label = c.args.empty() ? "(none)" : c.args[0];
+    if (!c.error) {
+      ASSERT_TRUE(ok) << label << ": " << error;
+      std::vector<std::string> got;
+      for (const AppleEvent& e : events) got.push_back(Describe(e));
+      EXPECT_EQ(got, c.events) << label;
+    } else {
+      EXPECT_FALSE(ok) << label;
+      EXPECT_NE(error.find(c.error), std::string::npos) << label << ": " << error;
+      EXPECT_TRUE(events.empty()) << label;
+    }
+  }
+}
+
+int sCalls = 0;
+std::string sSeen;
+long sRefCon = 0;
+
+OSErr Recorder(const AppleEvent* event, AppleEvent* reply, long refCon) {
+  ++sCalls;
+  sRefCon = refCon;
+  long n = 0;
+  if (AECountItems(event, &n) == noErr && n > 0) QvGetDirectText(event, 1, &sSeen);
+  reply->replyText = "done";
+  return 42;
+}
+
+OSErr Other(const AppleEvent*, AppleEvent*, long) { return 7; }
+
+TEST_F(WindowTest, HighLevelEventsReachTheirHandlers) {
+  sCalls = 0;
+  sSeen.clear();
+  std::vector<const char*> argv{"quorvel", "--script", "code=EAN13", "--quit"};
+  std::vector<AppleEvent> events;
+  std::string error;
+  ASSERT_TRUE(QvParseLaunchArguments(int(argv.size()), argv.data(), &events, &error));
+  for (const AppleEvent& e : events) QvQueueAppleEvent(e);
+  ASSERT_EQ(AEInstallEventHandler(kAEMiscStandards, kAEDoScript, Other, 1, false), noErr);
+  ASSERT_EQ(AEInstallEventHandler(kAEMiscStandards, kAEDoScript, Recorder, 5, false), noErr);  // replaces
+
+  std::vector<OSErr> results;
+  EventRecord e;
+  while (WaitNextEvent(everyEvent, &e, 0, nullptr)) {
+    ASSERT_EQ(e.what, kHighLevelEvent);
+    results.push_back(AEProcessAppleEvent(&e));
+    EXPECT_EQ(AEProcessAppleEvent(&e), paramErr);  // handled already
+  }
+  // Open application and quit have no handler here.
+  EXPECT_EQ(results, (std::vector<OSErr>{errAEEventNotHandled, 42, errAEEventNotHandled}));
+  EXPECT_EQ(sCalls, 1);
+  EXPECT_EQ(sSeen, "code=EAN13");
+  EXPECT_EQ(sRefCon, 5);
+
+  AppleEvent direct;
+  direct.eventClass = kAEMiscStandards;
+  direct.eventID = kAEDoScript;
+  AppleEvent reply;
+  EXPECT_EQ(QvDispatchAppleEvent(direct, &reply), 42);
+  EXPECT_EQ(reply.replyText, "done");
+  long n = -1;
+  EXPECT_EQ(AECountItems(&direct, &n), errAEDescNotFound);
+  std::string text;
+  EXPECT_EQ(QvGetDirectText(&direct, 1, &text), errAEDescNotFound);
+
+  EXPECT_EQ(AERemoveEventHandler(kAEMiscStandards, kAEDoScript, Recorder, false), noErr);
+  EXPECT_EQ(QvDispatchAppleEvent(direct, &reply), errAEEventNotHandled);
+  EXPECT_EQ(AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, nullptr, 0, false), paramErr);
+}
+
+TEST_F(WindowTest, UnattendedNeedsArgumentsAndNoDisplay) {
+  ASSERT_FALSE(QvHasDisplay());  // the tests run on the offscreen driver
+  EXPECT_FALSE(QvIsUnattended());
+  QvSetLaunchedWithArguments(true);
+  EXPECT_TRUE(QvIsUnattended());
+  EXPECT_EQ(QvFailureCount(), 0);
+  QvRecordFailure();
+  QvRecordFailure();
+  EXPECT_EQ(QvFailureCount(), 2);
+}
+
+// The application binary sits next to this test binary in the build folder.
+std::string AppBinary() {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorvel").string();
+}
+
+struct RunResult {
+  int status = -1;  // exit status; -1 when it did not end by itself
+  std::string errors;
+};
+
+// Runs the application without a display; stops it after a time limit.
+RunResult RunApp(const std::vector<std::string>& args) {
+  RunResult result;
+  std::string errPath = qvtest::OutDir() + "/app-stderr.txt";
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string v = *e;
+    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("SDL_VIDEODRIVER=", 0) == 0)
+      continue;
+    env.push_back(v);
+  }
+  std::vector<char*> envp;
+  for (std::string& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  std::string bin = AppBinary();
+  std::vector<std::string> all{bin};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    result.errors = "cannot start " + bin;
+    return result;
+  }
+  int status = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      result.errors = "did not end by itself";
+      return result;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  std::ifstream in(errPath);
+  std::stringstream text;
+  text << in.rdbuf();
+  result.errors = text.str();
+  return result;
+}
+
+TEST(AppBinary, RunsUnattendedAndEndsByItself) {
+  ASSERT_TRUE(std::filesystem::exists(AppBinary())) << AppBinary();
+
+  // Scripts are not built yet: the run says so and fails, but it ends.
+  RunResult r = RunApp({"--script", "{}", "--quit"});
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_NE(r.errors.find("scripts are not supported yet"), std::string::npos) << r.errors;
+
+  r = RunApp({"--quit"});
+  EXPECT_EQ(r.status, 0) << r.errors;
+
+  // Without a quit event an unattended run still ends once nothing is left.
+  r = RunApp({"--script", "{}"});
+  EXPECT_EQ(r.status, 1) << r.errors;
+
+  r = RunApp({"--script"});
+  EXPECT_EQ(r.status, 2) << r.errors;
+  EXPECT_NE(r.errors.find("--script needs a script string"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("usage:"), std::string::npos) << r.errors;
+}
+
+}  // namespace
