@@ -186,7 +186,28 @@
   X(WindowPtr, Gauge, )                   \
   X(WindowPtr, LabelWin, )                \
   X(WindowPtr, disp, )                    \
-  X(WindowPtr, lastFloatingWindow, )
+  X(WindowPtr, lastFloatingWindow, )      \
+  X(MenuHandle, menu, )                   \
+  X(MenuHandle, menu3, )                  \
+  X(MenuHandle, menu11, )                 \
+  X(MenuHandle, menu22, [2])              \
+  X(MenuHandle, menu4, )                  \
+  X(MenuHandle, menu5, )                  \
+  X(MenuHandle, menu6, )                  \
+  X(MenuHandle, menu7, )                  \
+  X(MenuHandle, menu8, )                  \
+  X(MenuHandle, menu9, )                  \
+  X(MenuHandle, menu10, )                 \
+  X(MenuHandle, menu12, )                 \
+  X(MenuHandle, menu13, )                 \
+  X(MenuHandle, menu15, )                 \
+  X(MenuHandle, menu16, )                 \
+  X(MenuHandle, menu17, )                 \
+  X(MenuHandle, menu18, )                 \
+  X(MenuHandle, menu19, )                 \
+  X(MenuHandle, menu20, )                 \
+  X(MenuHandle, menu21, )                 \
+  X(short, menuID, )
 
 #define QV_DEFINE(type, name, bounds) type name bounds{};
 QV_SHARED_RECORDS(QV_DEFINE)

@@ -75,6 +75,10 @@ void SetCodeLen();
 void getCodeEdit(int type);
 void defaults();
 void GetCodeText();
+// Loads the code-type menus into the menu globals, puts menu 144 and the
+// Scripts menu 155 into the menu bar and the others among the hierarchical
+// menus, adds the items of its own, and draws the bar.
+void Create_Menu();
 
 // The main settings window's fields that the catalogue writes. Until the
 // settings window exists the texts are kept here, where callers read them;

@@ -6,6 +6,7 @@
 #include "app/Shared.h"
 #include "codes/Codes.h"
 #include "support/Support.h"
+#include "toolbox/Menus.h"
 
 namespace qvtest {
 
@@ -15,6 +16,7 @@ void ResetAll() {
   QvResetMessagesRaised();
   QvResetMainFields();
   QvResetSupport();
+  QvResetMenus();
 }
 
 std::string OutDir() {
