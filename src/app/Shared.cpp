@@ -139,6 +139,27 @@
   X(int, currPage, )                      \
   X(int, iOrient, )                       \
   X(int, pCutMarks, )                     \
+  X(int, continuous, )                    \
+  X(int, stripper, )                      \
+  X(int, cutter, )                        \
+  X(int, printScreen, )                   \
+  X(int, thermalPrint, )                  \
+  X(int, thermalIte, )                    \
+  X(int, printLoop, )                     \
+  X(Str255, globFolS, )                   \
+  X(int, export2, )                       \
+  X(int, globIte, )                       \
+  X(Str255, tempstr, )                    \
+  X(int, non_drawn, )                     \
+  X(int, smallFirstChar, )                \
+  X(int, showSpecs, )                     \
+  X(int, grip, )                          \
+  X(int, drawExtraText, )                 \
+  X(double, gTrackAdjust, )               \
+  X(int, iLock, )                         \
+  X(int, iBrow, )                         \
+  X(int, extrablocks, )                   \
+  X(int, overPrint, )                     \
   X(int, background, )                    \
   X(int, opTab, )                         \
   X(int, colTab, )                        \

@@ -673,6 +673,33 @@ extern int currPage;
 extern int iOrient;
 extern int pCutMarks;
 
+// Print and export settings that scripts set.
+extern int continuous;    // thermal printer switches
+extern int stripper;
+extern int cutter;
+extern int printScreen;   // print-screen option of the print run
+extern int thermalPrint;  // 1: print to a thermal label printer
+extern int thermalIte;    // thermal printer model 1..5
+extern int printLoop;     // 1 while a print run is in progress
+
+// Automation: where scripted output goes and which item a script updates.
+extern Str255 globFolS;   // output folder (length-prefixed) or exact path (plain text)
+extern int export2;       // 1: the next set-data event runs the Output command
+extern int globIte;       // label item that a set-data event updates
+extern Str255 tempstr;    // font chosen by the script option "Font", length-prefixed
+
+// Further settings kept in the defaults file.
+extern int non_drawn;       // 1: the EPS writer does not draw the text
+extern int smallFirstChar;
+extern int showSpecs;       // single-code preview: draw the size read-outs
+extern int grip;
+extern int drawExtraText;
+extern double gTrackAdjust;
+extern int iLock;
+extern int iBrow;           // 1: no help window at start-up
+extern int extrablocks;
+extern int overPrint;
+
 // Settings window state.
 extern int background;  // panel: 0 code, 1 serial, 2 import, 3 options, 4 colour, 5 manual entry
 extern int opTab;       // 0 options, 1 custom text, 2 dimensions

@@ -104,6 +104,9 @@ void QvSetMainFieldHooks(const QvMainFieldHooks& hooks);
 void QvResetMainFields();
 // The last text given to a field while the default hook is in place.
 const char* QvMainFieldText(int field);
+// Gives a field a text through the hook in place (scripts and the defaults
+// file fill the fields as the catalogue does).
+void QvSetMainFieldText(int field, const char* text);
 
 // ---------------------------------------------------------------------------
 // Message box logic (Message.cpp).

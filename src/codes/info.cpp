@@ -44,6 +44,8 @@ const char* QvMainFieldText(int field) {
   return field >= 0 && field < kFieldCount ? gFieldText[field].c_str() : "";
 }
 
+void QvSetMainFieldText(int field, const char* text) { setField(field, text); }
+
 // ---------------------------------------------------------------------------
 // Display names.
 

@@ -30,7 +30,7 @@ bool IsOption(const char* arg) { return std::strncmp(arg, "--", 2) == 0; }
 
 const char* QvLaunchUsage() {
   return "usage: quorvel [FILE ...] [--script SCRIPT] [--print FILE] [--quit] [-- FILE ...]\n"
-         "  FILE             open the file (an EPS file restores its settings, other files load as labels)\n"
+         "  FILE             open a document\n"
          "  --script SCRIPT  apply a script string\n"
          "  --print FILE     print a document\n"
          "  --quit           quit once the events before it are handled\n";

@@ -171,6 +171,14 @@ RectList EffectiveClip(GrafPtr port) {
   return r;
 }
 
+Rect ClipBox(GrafPtr port) {
+  RectList clip = EffectiveClip(port);
+  if (clip.empty()) return Rect{0, 0, 0, 0};
+  Rect box = clip.front();
+  for (const Rect& r : clip) UnionRect(&box, &r, &box);
+  return box;
+}
+
 void PaintSpans(GrafPtr port, const Spans& s, const Ink& ink) {
   if (!port || !port->surface || s.rows.empty()) return;
   RectList clip = EffectiveClip(port);
@@ -449,7 +457,7 @@ void LineTo(short h, short v) {
     return;
   }
   RecLine(p, from, to);
-  if (p->pnVis >= 0) PaintSpans(p, LineSpans(from, to, p->pnSize), PenInk(p));
+  if (p->pnVis >= 0 && p->surface) PaintSpans(p, LineSpans(from, to, p->pnSize, ClipBox(p)), PenInk(p));
 }
 
 void Line(short dh, short dv) {
@@ -474,6 +482,7 @@ void RectShape(Verb verb, const Rect* r, const Pattern* fill) {
     return;
   }
   RecRect(p, verb, *r, fill);
+  if (p->pnVis < 0 || !p->surface) return;
   DrawVerb(p, verb, verb == kFrame ? FrameSpans(ShapeKind::Rect, *r, p->pnSize, 0, 0) : RectSpans(*r), fill);
 }
 
@@ -485,6 +494,7 @@ void OvalShape(Verb verb, const Rect* r, const Pattern* fill) {
     return;
   }
   RecOval(p, verb, *r, fill);
+  if (p->pnVis < 0 || !p->surface) return;
   DrawVerb(p, verb, verb == kFrame ? FrameSpans(ShapeKind::Oval, *r, p->pnSize, 0, 0) : OvalSpans(*r), fill);
 }
 
@@ -496,6 +506,7 @@ void RRectShape(Verb verb, const Rect* r, short ow, short oh, const Pattern* fil
     return;
   }
   RecRRect(p, verb, *r, ow, oh, fill);
+  if (p->pnVis < 0 || !p->surface) return;
   DrawVerb(p, verb,
            verb == kFrame ? FrameSpans(ShapeKind::RRect, *r, p->pnSize, ow, oh) : RRectSpans(*r, ow, oh), fill);
 }
@@ -504,8 +515,9 @@ void ArcShape(Verb verb, const Rect* r, short start, short arc, const Pattern* f
   GrafPtr p = gPort;
   if (!p || !r || p->rgnSave) return;
   RecArc(p, verb, *r, start, arc, fill);
+  if (p->pnVis < 0 || !p->surface) return;
   Spans s = verb == kFrame ? FrameSpans(ShapeKind::Oval, *r, p->pnSize, 0, 0) : OvalSpans(*r);
-  DrawVerb(p, verb, ArcFilter(s, *r, start, arc), fill);
+  DrawVerb(p, verb, ArcFilter(s, *r, start, arc, ClipBox(p)), fill);
 }
 
 void PolyShape(Verb verb, PolyHandle poly, const Pattern* fill) {
@@ -519,17 +531,19 @@ void PolyShape(Verb verb, PolyHandle poly, const Pattern* fill) {
     return;
   }
   RecPoly(p, verb, **poly, fill);
+  if (p->pnVis < 0 || !p->surface) return;
+  const Rect limit = ClipBox(p);
   if (verb != kFrame) {
-    DrawVerb(p, verb, PolySpans(pts), fill);
+    DrawVerb(p, verb, PolySpans(pts, limit), fill);
     return;
   }
   Spans all;
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
-    Spans l = LineSpans(pts[i], pts[i + 1], p->pnSize);
+    Spans l = LineSpans(pts[i], pts[i + 1], p->pnSize, limit);
     for (size_t k = 0; k < l.rows.size(); ++k)
       for (const auto& iv : l.rows[k]) all.Add(l.top + int(k), iv.first, iv.second);
   }
-  if (pts.size() == 1) all = LineSpans(pts[0], pts[0], p->pnSize);
+  if (pts.size() == 1) all = LineSpans(pts[0], pts[0], p->pnSize, limit);
   all.Normalize();
   DrawVerb(p, kFrame, all, nullptr);
 }

@@ -49,12 +49,15 @@ Spans RRectSpans(const Rect& r, int ovalWidth, int ovalHeight);
 // The pixels between a shape and the same shape inset by the pen.
 enum class ShapeKind { Rect, Oval, RRect };
 Spans FrameSpans(ShapeKind kind, const Rect& r, Point pen, int ovalWidth, int ovalHeight);
-Spans ArcFilter(const Spans& s, const Rect& r, int startAngle, int arcAngle);
-Spans PolySpans(const std::vector<Point>& pts);  // even-odd, closed
+// The shapes below only produce the pixels inside limit (the clip's bounding
+// box), so that their work stays bounded by what can be seen.
+extern const Rect kEverywhere;
+Spans ArcFilter(const Spans& s, const Rect& r, int startAngle, int arcAngle, const Rect& limit);
+Spans PolySpans(const std::vector<Point>& pts, const Rect& limit);  // even-odd, closed
 // The union of the pen rectangle along the line's pixels.
-Spans LineSpans(Point from, Point to, Point pen);
-// Even-odd fill of a set of segments (x0, y0, x1, y1).
-Spans SegmentSpans(const std::vector<std::pair<Point, Point>>& segs);
+Spans LineSpans(Point from, Point to, Point pen, const Rect& limit);
+// Even-odd fill of a set of segments.
+Spans SegmentSpans(const std::vector<std::pair<Point, Point>>& segs, const Rect& limit);
 
 // Pixel writing.
 struct Ink {
@@ -66,6 +69,7 @@ struct Ink {
 void PaintSpans(GrafPtr port, const Spans& s, const Ink& ink);
 // clipRgn ∩ visRgn ∩ portRect of the port.
 RectList EffectiveClip(GrafPtr port);
+Rect ClipBox(GrafPtr port);  // bounding box of EffectiveClip
 uint32_t PixelOf(const RGBColor& c);
 RGBColor ColorOf(uint32_t px);
 // Maps pixels of the device rectangle [x0,x1)x[y0,y1) to the port's colour table.
@@ -73,6 +77,21 @@ void Quantize(GrafPtr port, int x0, int y0, int x1, int y1);
 uint32_t QuantizePixel(short depth, uint32_t px);
 // Called before and after writing the surface's pixels directly.
 uint32_t* BeginPixels(GrafPtr port, int* stridePixels);
+
+// The pixels CopyBits reads: a port's, or a bitmap in memory of depth 1
+// (set bits black) or 32 (0x00RRGGBB). At gives white outside the bounds.
+struct PixelSource {
+  GrafPtr port = nullptr;
+  const uint8_t* base = nullptr;
+  long rowBytes = 0;
+  Rect bounds{};
+  short depth = 32;
+  int stride = 0;  // of a port's surface, in pixels
+  const uint32_t* data = nullptr;
+  int width = 0, height = 0;
+  bool Open(const BitMap* bits);  // false for a bitmap this layer cannot read
+  uint32_t At(long h, long v) const;
+};
 void EndPixels(GrafPtr port, int x0, int y0, int x1, int y1);
 void SetError(OSErr err);
 // Keeps portPixMap in step with the surface.
@@ -89,7 +108,9 @@ void RecRRect(GrafPtr port, Verb verb, const Rect& r, short ow, short oh, const 
 void RecArc(GrafPtr port, Verb verb, const Rect& r, short start, short arc, const Pattern* fill);
 void RecPoly(GrafPtr port, Verb verb, const MacPolygon& poly, const Pattern* fill);
 void RecText(GrafPtr port, const uint8_t* text, int count, Point numer, Point denom);
-void RecBits(GrafPtr srcPort, GrafPtr dstPort, const Rect& srcRect, const Rect& dstRect, short mode, RgnHandle mask);
+struct PixelSource;
+void RecBits(const PixelSource& src, GrafPtr dstPort, const Rect& srcRect, const Rect& dstRect, short mode,
+             RgnHandle mask);
 void RecComment(GrafPtr port, short kind, const uint8_t* data, int size);
 
 // Region recording hooks (QDRegion.cpp).

@@ -71,25 +71,48 @@ uint32_t ChannelMin(uint32_t a, uint32_t b) {
   return std::min(a & 0xFF0000, b & 0xFF0000) | std::min(a & 0xFF00, b & 0xFF00) | std::min(a & 0xFF, b & 0xFF);
 }
 
-// The pixel at local point (h, v) of a port; white outside its surface.
-uint32_t ReadPixel(GrafPtr port, const uint32_t* data, int stride, long h, long v) {
-  long x = h - port->portRect.left, y = v - port->portRect.top;
-  if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(port->surface) ||
-      y >= cairo_image_surface_get_height(port->surface))
-    return 0xFFFFFF;
-  return data[y * stride + x] & 0xFFFFFF;
+}  // namespace
+
+namespace qd {
+
+bool PixelSource::Open(const BitMap* bits) {
+  if (!bits) return false;
+  if (bits->port) {
+    port = bits->port;
+    if (!port->surface) return false;
+    bounds = port->portRect;
+    depth = port->depth;
+    data = BeginPixels(port, &stride);
+    width = cairo_image_surface_get_width(port->surface);
+    height = cairo_image_surface_get_height(port->surface);
+    return data != nullptr;
+  }
+  base = reinterpret_cast<const uint8_t*>(bits->baseAddr);
+  rowBytes = bits->rowBytes;
+  bounds = bits->bounds;
+  depth = bits->pixelSize;
+  width = bounds.right - bounds.left;
+  height = bounds.bottom - bounds.top;
+  if (!base || width <= 0 || height <= 0 || (depth != 1 && depth != 32)) return false;
+  return rowBytes >= (depth == 1 ? (long(width) + 7) / 8 : 4L * width);
 }
 
-}  // namespace
+uint32_t PixelSource::At(long h, long v) const {
+  long x = h - bounds.left, y = v - bounds.top;
+  if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFF;
+  if (data) return data[y * stride + x] & 0xFFFFFF;
+  const uint8_t* row = base + y * rowBytes;
+  if (depth == 1) return (row[x / 8] >> (7 - x % 8)) & 1 ? 0x000000 : 0xFFFFFF;
+  return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+}
+
+}  // namespace qd
 
 void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect, const Rect* dstRect, short mode,
               RgnHandle maskRgn) {
-  if (!srcBits || !dstBits || !srcRect || !dstRect) return;
-  CopyBits(srcBits->port, dstBits->port, srcRect, dstRect, mode, maskRgn);
-}
-
-void CopyBits(GrafPtr src, GrafPtr dst, const Rect* srcRect, const Rect* dstRect, short mode, RgnHandle maskRgn) {
-  if (!src || !dst || !src->surface || !dst->surface || !srcRect || !dstRect) {
+  PixelSource src;
+  GrafPtr dst = dstBits ? dstBits->port : nullptr;
+  if (!src.Open(srcBits) || !dst || !dst->surface || !srcRect || !dstRect) {
     SetError(paramErr);
     return;
   }
@@ -108,21 +131,19 @@ void CopyBits(GrafPtr src, GrafPtr dst, const Rect* srcRect, const Rect* dstRect
   if (maskRgn && *maskRgn) clip = Combine(clip, (*maskRgn)->rects, RgnOp::Sect);
   if (clip.empty()) return;
 
-  int srcStride, dstStride;
-  const uint32_t* srcData = BeginPixels(src, &srcStride);
   // Copying within one port reads from a snapshot of the source rectangle.
   std::vector<uint32_t> snapshot;
-  if (src == dst) {
+  if (src.port == dst) {
     snapshot.resize(size_t(sw) * size_t(sh));
     for (long y = 0; y < sh; ++y)
-      for (long x = 0; x < sw; ++x)
-        snapshot[size_t(y * sw + x)] = ReadPixel(src, srcData, srcStride, srcRect->left + x, srcRect->top + y);
+      for (long x = 0; x < sw; ++x) snapshot[size_t(y * sw + x)] = src.At(srcRect->left + x, srcRect->top + y);
   }
+  int dstStride;
   uint32_t* dstData = BeginPixels(dst, &dstStride);
 
   const uint32_t fg = cur ? PixelOf(cur->rgbFgColor) : 0x000000;
   const uint32_t bg = cur ? PixelOf(cur->rgbBkColor) : 0xFFFFFF;
-  const bool colorize = src->depth == 1 && (fg != 0 || bg != 0xFFFFFF);
+  const bool colorize = src.depth == 1 && (fg != 0 || bg != 0xFFFFFF);
   int m = mode & ~64;  // ditherCopy asks nothing more here
   if (m >= 8 && m < 16) m -= 8;
   const bool isTransparent = m == transparent;
@@ -142,8 +163,7 @@ void CopyBits(GrafPtr src, GrafPtr dst, const Rect* srcRect, const Rect* dstRect
       uint32_t* row = dstData + (y - oy) * dstStride;
       for (long x = c.left; x < c.right; ++x) {
         long sx = (x - dstRect->left) * sw / dw;
-        uint32_t s = src == dst ? snapshot[size_t(sy * sw + sx)]
-                                : ReadPixel(src, srcData, srcStride, srcRect->left + sx, srcRect->top + sy);
+        uint32_t s = snapshot.empty() ? src.At(srcRect->left + sx, srcRect->top + sy) : snapshot[size_t(sy * sw + sx)];
         if (colorize) s = s == 0 ? fg : s == 0xFFFFFF ? bg : s;
         if (notSrc) s ^= 0xFFFFFF;
         uint32_t& d = row[x - ox];
@@ -160,6 +180,10 @@ void CopyBits(GrafPtr src, GrafPtr dst, const Rect* srcRect, const Rect* dstRect
   EndPixels(dst, dx0, dy0, dx1, dy1);
 }
 
+void CopyBits(GrafPtr src, GrafPtr dst, const Rect* srcRect, const Rect* dstRect, short mode, RgnHandle maskRgn) {
+  CopyBits(GetPortBitMapForCopyBits(src), GetPortBitMapForCopyBits(dst), srcRect, dstRect, mode, maskRgn);
+}
+
 void GetCPixel(short h, short v, RGBColor* color) {
   GrafPtr p = QvCurrentPort();
   if (!color) return;
@@ -167,9 +191,8 @@ void GetCPixel(short h, short v, RGBColor* color) {
     *color = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
     return;
   }
-  int stride;
-  const uint32_t* data = BeginPixels(p, &stride);
-  *color = ColorOf(ReadPixel(p, data, stride, h, v));
+  PixelSource src;
+  *color = src.Open(GetPortBitMapForCopyBits(p)) ? ColorOf(src.At(h, v)) : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
 }
 
 void SetCPixel(short h, short v, const RGBColor* color) {

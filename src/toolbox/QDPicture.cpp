@@ -38,6 +38,8 @@ enum : uint16_t {
 };
 
 const Rect kWideOpen{-32767, -32767, 32767, 32767};
+// The most pixels one recorded pixel map may have (32 MB as a world).
+constexpr long kMaxPixels = 8L * 1024 * 1024;
 const Pattern kBlackPat{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
 const Pattern kWhitePat{{0, 0, 0, 0, 0, 0, 0, 0}};
 
@@ -405,7 +407,8 @@ void RecComment(GrafPtr port, short kind, const uint8_t* data, int size) {
   w.Align();
 }
 
-void RecBits(GrafPtr src, GrafPtr dst, const Rect& srcRect, const Rect& dstRect, short mode, RgnHandle mask) {
+void RecBits(const PixelSource& src, GrafPtr dst, const Rect& srcRect, const Rect& dstRect, short mode,
+             RgnHandle mask) {
   QvPictureRecorder* r = Recorder(dst);
   if (!r) return;
   SyncClip(r, dst);
@@ -443,15 +446,13 @@ void RecBits(GrafPtr src, GrafPtr dst, const Rect& srcRect, const Rect& dstRect,
   o.R(dstRect);
   o.W(mode);
   if (mask && *mask) EncodeRegion((*mask)->rects, out);
-  int stride;
-  const uint32_t* pixels = BeginPixels(src, &stride);
-  const int sw = cairo_image_surface_get_width(src->surface), sh = cairo_image_surface_get_height(src->surface);
+  // A one-bit source is recorded as the colours it is drawn in.
+  const uint32_t fg = PixelOf(dst->rgbFgColor), bg = PixelOf(dst->rgbBkColor);
   std::vector<uint8_t> planes(size_t(3 * w)), packed;
   for (int y = 0; y < h; ++y) {
-    long sy = long(bounds.top) + y - src->portRect.top;
     for (int x = 0; x < w; ++x) {
-      long sx = long(bounds.left) + x - src->portRect.left;
-      uint32_t px = (sx >= 0 && sy >= 0 && sx < sw && sy < sh) ? pixels[sy * stride + sx] : 0xFFFFFF;
+      uint32_t px = src.At(long(bounds.left) + x, long(bounds.top) + y);
+      if (src.depth == 1) px = px == 0 ? fg : px == 0xFFFFFF ? bg : px;
       planes[size_t(x)] = uint8_t(px >> 16);
       planes[size_t(w + x)] = uint8_t(px >> 8);
       planes[size_t(2 * w + x)] = uint8_t(px);
@@ -553,7 +554,10 @@ void PicComment(short kind, short dataSize, Handle dataHandle) {
   if (!port) return;
   const uint8_t* data = (dataHandle && *dataHandle && dataSize > 0) ? reinterpret_cast<const uint8_t*>(*dataHandle)
                                                                     : nullptr;
-  RecComment(port, kind, data, data ? dataSize : 0);
+  // A block smaller than the size given limits what is read of it.
+  int size = data ? dataSize : 0;
+  if (Size blockSize = data ? GetHandleSize(dataHandle) : 0; blockSize > 0 && blockSize < size) size = int(blockSize);
+  RecComment(port, kind, data, size);
 }
 
 Rect* QDGetPictureBounds(PicHandle pic, Rect* frame) {
@@ -816,39 +820,40 @@ class Player {
     if (withMask && !ReadRegion(&mask)) return;
     const long w = long(bounds.right) - bounds.left, h = long(bounds.bottom) - bounds.top;
     if (!ok_ || packType != 4 || pixelType != 16 || pixelSize != 32 || cmpCount != 3 || cmpSize != 8 || w < 2 ||
-        h < 1 || rowBytes != 4 * w || w * h > 64L * 1024 * 1024) {
+        h < 1 || rowBytes != 4 * w || w * h > kMaxPixels) {
       ok_ = false;
       return;
     }
-    GrafPort tmp;
-    bool draw = port_ && QvOpenPort(&tmp, bounds, 32);
-    int stride = 0;
-    uint32_t* pixels = draw ? BeginPixels(&tmp, &stride) : nullptr;
-    std::vector<uint8_t> planes(size_t(3 * w));
+    // Unpack every row first, so that nothing is made for broken data.
+    std::vector<uint8_t> planes(size_t(3 * w * h));
     for (long y = 0; y < h && ok_; ++y) {
       size_t count = rowBytes > 250 ? Word() : Byte();
-      if (!Need(count) || !UnpackBits(d_ + pos_, count, planes.data(), planes.size())) {
+      if (!Need(count) || !UnpackBits(d_ + pos_, count, &planes[size_t(3 * w * y)], size_t(3 * w))) {
         ok_ = false;
-        break;
+        return;
       }
       pos_ += count;
-      if (!pixels) continue;
+    }
+    if (!port_) return;
+    GrafPort tmp;
+    if (!QvOpenPort(&tmp, bounds, 32)) return;
+    int stride = 0;
+    uint32_t* pixels = BeginPixels(&tmp, &stride);
+    for (long y = 0; y < h; ++y) {
+      const uint8_t* row = &planes[size_t(3 * w * y)];
       for (long x = 0; x < w; ++x)
-        pixels[y * stride + x] = uint32_t(planes[size_t(x)]) << 16 | uint32_t(planes[size_t(w + x)]) << 8 |
-                                 planes[size_t(2 * w + x)];
+        pixels[y * stride + x] = uint32_t(row[x]) << 16 | uint32_t(row[w + x]) << 8 | row[2 * w + x];
     }
-    if (draw && ok_) {
-      cairo_surface_mark_dirty(tmp.surface);
-      Rect m = MapRect(dstRect);
-      RgnHandle maskRgn = nullptr;
-      if (withMask) {
-        maskRgn = NewRgn();
-        SetRegion(maskRgn, MapRegion(mask));
-      }
-      CopyBits(&tmp, port_, &srcRect, &m, mode, maskRgn);
-      if (maskRgn) DisposeRgn(maskRgn);
+    cairo_surface_mark_dirty(tmp.surface);
+    Rect m = MapRect(dstRect);
+    RgnHandle maskRgn = nullptr;
+    if (withMask) {
+      maskRgn = NewRgn();
+      SetRegion(maskRgn, MapRegion(mask));
     }
-    if (draw) QvClosePort(&tmp);
+    CopyBits(&tmp, port_, &srcRect, &m, mode, maskRgn);
+    if (maskRgn) DisposeRgn(maskRgn);
+    QvClosePort(&tmp);
   }
 
   void Op(uint16_t op) {

@@ -3,12 +3,15 @@
 // shapes take the pixels whose centres lie inside them, clamped so that an
 // oval always touches all four sides of its rectangle.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
 #include "toolbox/QDInternal.h"
 
 namespace qd {
+
+const Rect kEverywhere{-32768, -32768, 32767, 32767};
 
 Spans RectSpans(const Rect& r) {
   Spans s;
@@ -78,7 +81,7 @@ Spans FrameSpans(ShapeKind kind, const Rect& r, Point pen, int ovalWidth, int ov
   return ToSpans(Combine(FromSpans(outer), FromSpans(inner), RgnOp::Diff));
 }
 
-Spans ArcFilter(const Spans& s, const Rect& r, int startAngle, int arcAngle) {
+Spans ArcFilter(const Spans& s, const Rect& r, int startAngle, int arcAngle, const Rect& limit) {
   if (arcAngle >= 360 || arcAngle <= -360) return s;
   Spans out;
   if (arcAngle == 0) return out;
@@ -93,8 +96,10 @@ Spans ArcFilter(const Spans& s, const Rect& r, int startAngle, int arcAngle) {
   double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
   for (size_t i = 0; i < s.rows.size(); ++i) {
     int y = s.top + int(i);
+    if (y < limit.top || y >= limit.bottom) continue;
     double uy = (y + 0.5 - cy) / h;
-    for (const auto& iv : s.rows[i]) {
+    for (const auto& span : s.rows[i]) {
+      const std::pair<int, int> iv{std::max<int>(span.first, limit.left), std::min<int>(span.second, limit.right)};
       int runStart = 0;
       bool in = false;
       for (int x = iv.first; x < iv.second; ++x) {
@@ -113,7 +118,7 @@ Spans ArcFilter(const Spans& s, const Rect& r, int startAngle, int arcAngle) {
   return out;
 }
 
-Spans SegmentSpans(const std::vector<std::pair<Point, Point>>& segs) {
+Spans SegmentSpans(const std::vector<std::pair<Point, Point>>& segs, const Rect& limit) {
   Spans s;
   if (segs.empty()) return s;
   int ymin = segs[0].first.v, ymax = ymin;
@@ -121,6 +126,8 @@ Spans SegmentSpans(const std::vector<std::pair<Point, Point>>& segs) {
     ymin = std::min({ymin, int(sg.first.v), int(sg.second.v)});
     ymax = std::max({ymax, int(sg.first.v), int(sg.second.v)});
   }
+  ymin = std::max<int>(ymin, limit.top);
+  ymax = std::min<int>(ymax, limit.bottom);
   std::vector<double> xs;
   for (int y = ymin; y < ymax; ++y) {
     double yc = y + 0.5;
@@ -141,32 +148,28 @@ Spans SegmentSpans(const std::vector<std::pair<Point, Point>>& segs) {
   return s;
 }
 
-Spans PolySpans(const std::vector<Point>& pts) {
+Spans PolySpans(const std::vector<Point>& pts, const Rect& limit) {
   std::vector<std::pair<Point, Point>> segs;
   for (size_t i = 0; i < pts.size(); ++i) segs.push_back({pts[i], pts[(i + 1) % pts.size()]});
-  return SegmentSpans(segs);
+  return SegmentSpans(segs, limit);
 }
 
-Spans LineSpans(Point from, Point to, Point pen) {
+// The pixels of the line's path (Bresenham) are kept as the x extent of
+// each row; as the path is monotonic in x, the pen's union over the rows a
+// pixel row can see is the extent of the first and last of them.
+Spans LineSpans(Point from, Point to, Point pen, const Rect& limit) {
   Spans s;
   if (pen.h <= 0 || pen.v <= 0) return s;
+  const int ylo = std::min(from.v, to.v), yhi = std::max(from.v, to.v);
+  std::vector<int> mn(size_t(yhi - ylo + 1), INT_MAX), mx(size_t(yhi - ylo + 1), INT_MIN);
   int x0 = from.h, y0 = from.v, x1 = to.h, y1 = to.v;
   int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
   int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
-  int runY = y0, runMin = x0, runMax = x0;
-  auto flush = [&]() {
-    for (int r = 0; r < pen.v; ++r) s.Add(runY + r, runMin, runMax + pen.h);
-  };
   for (;;) {
-    if (y0 != runY) {
-      flush();
-      runY = y0;
-      runMin = runMax = x0;
-    } else {
-      runMin = std::min(runMin, x0);
-      runMax = std::max(runMax, x0);
-    }
+    size_t i = size_t(y0 - ylo);
+    mn[i] = std::min(mn[i], x0);
+    mx[i] = std::max(mx[i], x0);
     if (x0 == x1 && y0 == y1) break;
     int e2 = 2 * err;
     if (e2 >= dy) {
@@ -178,8 +181,12 @@ Spans LineSpans(Point from, Point to, Point pen) {
       y0 += sy;
     }
   }
-  flush();
-  s.Normalize();
+  const int top = std::max<int>(ylo, limit.top), bottom = std::min<int>(yhi + pen.v, limit.bottom);
+  for (int y = top; y < bottom; ++y) {
+    int lo = std::max(ylo, y - pen.v + 1) - ylo, hi = std::min(yhi, y) - ylo;
+    if (lo > hi) continue;
+    s.Add(y, std::min(mn[size_t(lo)], mn[size_t(hi)]), std::max(mx[size_t(lo)], mx[size_t(hi)]) + pen.h);
+  }
   return s;
 }
 

@@ -477,7 +477,7 @@ void CloseRgn(RgnHandle dst) {
   QvRegionRecorder* rec = port->rgnSave;
   port->rgnSave = nullptr;
   ShowPen();
-  Spans lines = SegmentSpans(rec->segments);
+  Spans lines = SegmentSpans(rec->segments, kEverywhere);
   SetRegion(dst, Combine(FromSpans(lines), rec->shapes, RgnOp::Xor));
   delete rec;
 }

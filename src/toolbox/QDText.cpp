@@ -73,7 +73,13 @@ void RenderGlyphs(GrafPtr p, const uint8_t* text, int count, double penX, double
   cairo_set_scaled_font(cr, sf);
   cairo_translate(cr, dpx - x0, dby - y0);
   cairo_set_source_rgba(cr, 0, 0, 0, 1);
-  cairo_show_glyphs(cr, glyphs.data(), count);
+  if (size * std::max(sx, sy) > 256) {
+    // Large glyphs as outlines, so that nothing bigger than the mask is made.
+    cairo_glyph_path(cr, glyphs.data(), count);
+    cairo_fill(cr);
+  } else {
+    cairo_show_glyphs(cr, glyphs.data(), count);
+  }
   if (p->txFace & underline) {
     double uw = std::max(1.0, std::round(sy));
     cairo_rectangle(cr, 0, std::round(sy), std::round(width), uw);

@@ -83,7 +83,10 @@ typedef Picture** PicHandle;
 struct GrafPort;
 
 // The pixel map of a port, for CopyBits. baseAddr points to the port's 32-bit
-// pixels (rowBytes apart); pixelSize is the port's depth.
+// pixels (rowBytes apart); pixelSize is the port's depth. A map with no port
+// describes pixels in memory that CopyBits can read as its source: pixelSize
+// 1 (rows of bits, most significant first, a set bit black) or 32
+// (0x00RRGGBB), bounds giving their local coordinates.
 struct PixMap {
   Ptr baseAddr = nullptr;
   long rowBytes = 0;
@@ -312,7 +315,7 @@ const BitMap* GetPortBitMapForCopyBits(CGrafPtr port);
 Boolean LockPixels(PixMapHandle pm);
 void UnlockPixels(PixMapHandle pm);
 
-// Copies srcRect of one port's pixels into dstRect of another's, scaling by
+// Copies srcRect of a source's pixels into dstRect of a port, scaling by
 // whole pixels (nearest pixel). Modes: srcCopy, srcOr (darkens: each channel
 // keeps the darker of source and destination), srcXor (inverts where the
 // source is black), srcBic (background colour where the source is dark),
@@ -321,7 +324,8 @@ void UnlockPixels(PixMapHandle pm);
 // foreground and background colours. The optional mask region (local to the
 // destination) limits the pixels drawn; the destination's clip applies when
 // it is the current port. While the destination port records a picture the
-// copy is recorded instead of drawn.
+// copy is recorded instead of drawn. A destination that is not a port's map
+// gives paramErr.
 void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect, const Rect* dstRect, short mode,
               RgnHandle maskRgn);
 void CopyBits(GrafPtr srcPort, GrafPtr dstPort, const Rect* srcRect, const Rect* dstRect, short mode,

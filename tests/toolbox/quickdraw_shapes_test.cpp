@@ -487,6 +487,44 @@ TEST(QuickDrawOffscreen, CopyBitsScalesAndCombines) {
   dst.Save("qd_copybits");
 }
 
+TEST(QuickDrawOffscreen, CopyBitsFromBitsInMemory) {
+  // A 10x3 one-bit image, rows padded to 2 bytes: an arrow-like pattern.
+  uint8_t bits[3 * 2] = {0b10000000, 0b01000000, 0b11111111, 0b11000000, 0b10000000, 0b01000000};
+  BitMap map;
+  map.baseAddr = reinterpret_cast<Ptr>(bits);
+  map.rowBytes = 2;
+  map.bounds = Rect{0, 0, 3, 10};
+  map.pixelSize = 1;
+  const Rect s{0, 0, 3, 10}, d{4, 5, 7, 15};
+  World w(20, 10);
+  RGBColor red{0xFFFF, 0, 0}, yellow{0xFFFF, 0xFFFF, 0};
+  RGBForeColor(&red);
+  RGBBackColor(&yellow);
+  CopyBits(&map, GetPortBitMapForCopyBits(w.get()), &s, &d, srcCopy, nullptr);
+  EXPECT_EQ(Pixel(w.get(), 5, 4), 0xFF0000u);   // set bit: foreground
+  EXPECT_EQ(Pixel(w.get(), 6, 4), 0xFFFF00u);   // clear bit: background
+  EXPECT_EQ(Pixel(w.get(), 14, 4), 0xFF0000u);  // bit 9 of row 0
+  EXPECT_EQ(Pixel(w.get(), 14, 5), 0xFF0000u);
+  EXPECT_EQ(Pixel(w.get(), 4, 4), 0xFFFFFFu);   // outside the destination
+  // Recorded in a picture, it plays back in the same colours.
+  std::vector<uint32_t> direct = qdtest::Pixels(w.get());
+  World rec(20, 10);
+  RGBForeColor(&red);
+  RGBBackColor(&yellow);
+  const Rect frame{0, 0, 10, 20};
+  PicHandle pic = OpenPicture(&frame);
+  CopyBits(&map, GetPortBitMapForCopyBits(rec.get()), &s, &d, srcCopy, nullptr);
+  ClosePicture();
+  ForeColor(blackColor);
+  BackColor(whiteColor);
+  DrawPicture(pic, &frame);
+  EXPECT_EQ(qdtest::Pixels(rec.get()), direct);
+  KillPicture(pic);
+  // A map that is not a port cannot be a destination.
+  CopyBits(GetPortBitMapForCopyBits(w.get()), &map, &s, &s, srcCopy, nullptr);
+  EXPECT_EQ(QDError(), paramErr);
+}
+
 TEST(QuickDrawOffscreen, IndexedDepthsReadBackTheirTables) {
   {
     World w(10, 10, 1);

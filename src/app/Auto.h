@@ -1,0 +1,72 @@
+// Automation: script strings and their vocabulary. A script string is the
+// text between "{" and "}": pairs key:"value" separated by commas (one blank
+// after a comma is allowed). Events and the command line carry one; every EPS
+// and PostScript file records the current code settings as one in its
+// settings comment, which is applied again when the EPS is opened.
+#pragma once
+
+#include <string>
+
+#include "toolbox/MacTypes.h"
+
+// Messages of automation (the message list).
+enum : short {
+  kMsgScriptDataTooLong = 80,       // "data" of 253 characters or more
+  kMsgScriptPairTooLong = 81,       // a key or value of more than 255 characters
+  kMsgScriptNameTooLong = 82,       // a folder, font, colour or application name too long for its buffer
+  kMsgScriptImportIncomplete = 83,  // an import description without its file name or numbers
+};
+
+// Longest key or value of one pair, and longest "data" value.
+constexpr int kScriptPairLimit = 255;
+constexpr int kScriptDataLimit = 252;
+
+// Parses the script string and applies its pairs in order. Sets the global
+// `local` from the second argument: 0 for scripts from events and the command
+// line, which may set anything; 1 for the settings comment of an EPS, which
+// sets code settings only (keys and option words that name output files and
+// folders, imports, printing, other applications or label items are passed
+// over) and reads the comment's escapes: a backslash before '"', '\'', '\\'
+// or '}' stands for that character. In mode 1 "data" is the whole code text
+// (a '|' in it does not start the add-on; the add-on has its own key).
+void ConvertString(const char* script, int local);
+
+// Code settings and output keys: 0 when the key is one of them, 1 when not.
+short SetPropertyFromScript(const char* key, const char* value);
+// Printing and export keys: always 0; unknown keys are ignored.
+short SetPrinterFromScript(const char* key, const char* value);
+// Output into a folder: globFolS := the folder (length-prefixed, at most 254
+// characters), fileDia := 3. The two are the same.
+void parseSave(const char* folder);
+void parseSaveType(const char* folder);
+
+// Code-type names: sets code, variation1 (or variation), gglen and the
+// type's own settings; an unknown name only applies the common defaults.
+void parseCodeType(const char* name);
+// Copies the name into TeF (at most 255 characters).
+void insertTEF(const char* name);
+
+// Option words, separated by commas: "box", "noHumans", "Font:Helvetica" ...
+void parseOptions(const char* list);
+// One option word, length-prefixed.
+void extractOption(const unsigned char* word);
+// 0 when characters 1 to n-1 of the two texts are equal (character 0 is not
+// compared), else 1.
+int compareNstr(const char* word, const char* text, int n);
+// Output kind by file-type word ("eps", "pdf", "textfile" ...).
+void parseFileType(const char* word);
+// Scripted import: "tabs:FILE,codeLength,importField,firstRecord,titleField,count"
+// (also "commas", "merge", "basic"), or "clip".
+void parseImport(const char* description);
+// "C M Y K" percentages, or a spot colour name (spot 1, or a value that does
+// not begin with a digit); from an event "NAME:C M Y K" sets both.
+void parseColour(const char* value, int spot);
+// Thermal printer by name; "General" prints through the printing service.
+void parsePrinter(const char* name);
+
+// The settings comment of EPS and PostScript headers: "%%Options: {...}" and
+// a carriage return, from TeF, Siz, Hei, BWidthRed, the code text, the
+// add-on, the colour and the spot colour name. Cleans chMainCode2 as the
+// title comment does (trim32). Reading the text after "%%Options: " back with
+// ConvertString(text, 1) restores those settings.
+std::string QvSettingsComment();

@@ -1,0 +1,31 @@
+// Number reading and bounded copies shared by the script-string parser, its
+// vocabulary and the defaults file. Numbers are read in the C locale's form
+// whatever the process locale is.
+#pragma once
+
+#include <cstddef>
+
+#include "toolbox/MacTypes.h"
+
+namespace qvauto {
+
+// A decimal number at the start of text: leading blanks, a sign, digits with
+// an optional fraction and exponent. False (and *out untouched) when no
+// digits follow; the number ends at the first other character. Values beyond
+// the range of a double, and the words inf and nan, are no number.
+bool ReadDecimal(const char* text, double* out);
+// The same for an integer (no fraction); values beyond the range of an int
+// are clamped to it.
+bool ReadInteger(const char* text, int* out);
+// Number or 0, as the script keys whose bad numbers read as 0.
+double DecimalOrZero(const char* text);
+int IntegerOrZero(const char* text);
+
+// text into a length-prefixed string that is also zero-terminated: at most
+// 254 characters. False (and out untouched) when the text is longer.
+bool SetPascal(Str255 out, const char* text);
+// text into a zero-terminated buffer of size bytes; false (and out
+// untouched) when it does not fit.
+bool SetText(char* out, size_t size, const char* text);
+
+}  // namespace qvauto

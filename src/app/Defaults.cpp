@@ -1,0 +1,401 @@
+// The defaults file and custom code-type files: writing the current settings
+// as 65 terminated text fields and reading them back. A file is read whole
+// into a list of fields first and applied only when every field is there and
+// well formed, so a damaged file leaves the settings as they were.
+#include "app/Defaults.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/Auto.h"
+#include "app/Shared.h"
+#include "codes/Codes.h"
+#include "toolbox/Fonts.h"
+
+// ---------------------------------------------------------------------------
+// Paths.
+
+namespace {
+
+std::string homeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return home;
+  const passwd* pw = getpwuid(getuid());
+  if (pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+  return ".";
+}
+
+std::string preferencesFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string base = config && config[0] == '/' ? config : homeFolder() + "/.config";
+  return base + "/quorvel";
+}
+
+// One name of a colon path as a POSIX file name: UTF-8, '/' shown as ':'.
+std::string posixName(const std::string& macName) {
+  std::string name = MacRomanToUtf8(macName.c_str());
+  for (char& c : name) {
+    if (c == '/') c = ':';
+  }
+  return name;
+}
+
+}  // namespace
+
+std::string QvUserFolderPath(const char* relativeName) {
+  static const char kPrefs[] = "Library:Preferences:";
+  std::string rest = relativeName;
+  std::string path;
+  if (rest.compare(0, sizeof kPrefs - 1, kPrefs) == 0) {
+    path = preferencesFolder();
+    rest.erase(0, sizeof kPrefs - 1);
+  } else {
+    path = homeFolder();
+  }
+  size_t start = 0;
+  for (;;) {
+    const size_t colon = rest.find(':', start);
+    path += '/';
+    path += posixName(rest.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return path;
+}
+
+std::string QvDefaultsFilePath() { return QvUserFolderPath("Library:Preferences:quorvel6e.def"); }
+
+std::string QvCustomCodePath(const char* name) {
+  // The name is one file name, whatever characters it holds.
+  return QvUserFolderPath("Library:Preferences:Custom") + "/" + posixName(name);
+}
+
+// ---------------------------------------------------------------------------
+// Writing.
+
+namespace {
+
+constexpr char kEnd[] = "<end>\n";
+constexpr size_t kEndLength = sizeof kEnd - 1;
+
+int clampToInt(double v) {
+  if (!(v > INT_MIN)) return v != v ? 0 : INT_MIN;  // NaN reads as 0
+  if (!(v < INT_MAX)) return INT_MAX;
+  return static_cast<int>(v);
+}
+
+// Hundredths of the fraction, truncated: 12.7 keeps 69 (its binary value
+// lies just below 12.7).
+int hundredths(double v) { return clampToInt((v - std::trunc(v)) * 100); }
+
+void addNumber(std::string& out, long long n) {
+  out += std::to_string(n);
+  out += kEnd;
+}
+
+void addText(std::string& out, const char* text, size_t length) {
+  out.append(text, length);
+  out += kEnd;
+}
+
+// The whole text goes to a new file beside path, which then replaces path.
+bool replaceFile(const std::string& path, const std::string& contents) {
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return false;
+  bool ok = true;
+  size_t done = 0;
+  while (ok && done < contents.size()) {
+    const ssize_t n = write(fd, contents.data() + done, contents.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  if (ok && fsync(fd) != 0) ok = false;
+  if (close(fd) != 0) ok = false;
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) std::remove(temp.c_str());
+  return ok;
+}
+
+}  // namespace
+
+int SetAsDefault(const char* path, const char* name, int) {
+  if (Siz < 10 && labelBack.labelHeight != 0) Siz = 100;
+  if (hMode > 0) hMode = 0;
+
+  // The entry fields' texts, as long as the code texts can be.
+  std::string codeText = QvMainFieldText(kFieldCode);
+  if (codeText.size() > static_cast<size_t>(kMainCodeSize - 1)) codeText.resize(kMainCodeSize - 1);
+  std::string addOnText = QvMainFieldText(kFieldAddOn);
+  if (addOnText.size() > static_cast<size_t>(kAddCodeSize - 1)) addOnText.resize(kAddCodeSize - 1);
+  const int fontLength = fontBelow[0] > 254 ? 254 : fontBelow[0];
+
+  std::string out;
+  addNumber(out, static_cast<long long>(std::strlen(name)));
+  addText(out, name, std::strlen(name));
+  addNumber(out, code);
+  addNumber(out, variation1);
+  addNumber(out, non_drawn);
+  addNumber(out, tool);
+  addNumber(out, purePost);
+  addNumber(out, human);
+  addNumber(out, showSpecs);
+  addNumber(out, flushBars);
+  addNumber(out, Hgauge);
+  addNumber(out, outToFile);
+  addNumber(out, chSpace);
+  addNumber(out, ratio);
+  addNumber(out, clampToInt(Siz));  // 15
+  addNumber(out, clampToInt(Hei));
+  addNumber(out, BW);
+  addNumber(out, black2);
+  addNumber(out, yellow2);
+  addNumber(out, cyan2);  // 20
+  addNumber(out, magenta2);
+  addNumber(out, BWidthRed);
+  addNumber(out, showDia);
+  addNumber(out, textAsFont);
+  addNumber(out, cutMarks);  // 25
+  addNumber(out, transpar_ent);
+  addNumber(out, non_light);
+  addNumber(out, insetAmount);
+  addNumber(out, grip);
+  addNumber(out, static_cast<long long>(codeText.size()));  // 30
+  addText(out, codeText.data(), codeText.size());
+  addNumber(out, nCheck);
+  addNumber(out, customTeSize);
+  addNumber(out, appID);
+  addNumber(out, ill);  // 35
+  addNumber(out, fileTyp);
+  addNumber(out, clampToInt(line));
+  addNumber(out, AboveHu);
+  addNumber(out, static_cast<long long>(addOnText.size()));
+  addText(out, addOnText.data(), addOnText.size());  // 40
+  addNumber(out, fontLength > 0 ? fontLength + 1 : 0);
+  addText(out, reinterpret_cast<const char*>(fontBelow + 1), fontLength);
+  addNumber(out, smallFirstChar);
+  addNumber(out, lMode);
+  addNumber(out, clampToInt(cuHei));  // 45
+  addNumber(out, cLength);
+  addNumber(out, drawExtraText);
+  addNumber(out, hundredths(Hei));
+  addNumber(out, hundredths(cuHei));
+  addNumber(out, hundredths(Siz));  // 50
+  addNumber(out, strip_extra);
+  addNumber(out, clampToInt(gBaseAdjust * 10000));
+  addNumber(out, extraMargin);
+  addNumber(out, para);
+  addNumber(out, end_bars);  // 55
+  addNumber(out, clampToInt(gTrackAdjust * 10000));
+  addNumber(out, hMode);
+  addNumber(out, spec);
+  addNumber(out, features);
+  addNumber(out, iLock);  // 60
+  addNumber(out, iBrow);
+  addNumber(out, HaTex);
+  addNumber(out, extrablocks);
+  addNumber(out, attTop);
+  addNumber(out, overPrint);  // 65
+
+  if (!replaceFile(path, out)) {
+    Message(kMsgDefaultsNotSaved);
+    return 0;
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Reading.
+
+namespace {
+
+struct Field {
+  int number = 0;
+  std::string text;
+};
+
+bool isTextField(int n) { return n == 2 || n == 31 || n == 40 || n == 42; }
+
+// A number field as the writer writes it: leading blanks, a sign, digits.
+bool readNumber(const std::string& s, int* out) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  if (i == s.size()) return false;
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > INT_MAX + 1LL) return false;
+  }
+  v = negative ? -v : v;
+  if (v > INT_MAX || v < INT_MIN) return false;
+  *out = static_cast<int>(v);
+  return true;
+}
+
+// Splits the file into its 65 fields (index 1 to 65). A text field whose
+// length an earlier field gives is taken by that length when the terminator
+// follows there, so a text may itself hold the terminator.
+bool splitFields(const std::string& data, Field* f) {
+  size_t pos = 0;
+  for (int n = 1; n <= kDefaultsFieldCount; ++n) {
+    if (isTextField(n)) {
+      const int known = n == 2 ? f[1].number : n == 31 ? f[30].number : n == 40 ? f[39].number : f[41].number - 1;
+      if (known >= 0 && pos + known + kEndLength <= data.size() &&
+          data.compare(pos + known, kEndLength, kEnd) == 0) {
+        f[n].text = data.substr(pos, known);
+        pos += known + kEndLength;
+        continue;
+      }
+    }
+    const size_t end = data.find(kEnd, pos);
+    if (end == std::string::npos) return false;
+    f[n].text = data.substr(pos, end - pos);
+    pos = end + kEndLength;
+    if (!isTextField(n) && !readNumber(f[n].text, &f[n].number)) return false;
+  }
+  return true;
+}
+
+// What the fields may hold for the settings to take them.
+bool fieldsFit(const Field* f) {
+  const int len1Read = f[30].number, len2Read = f[39].number, fontRead = f[41].number;
+  return f[3].number >= 0 && f[3].number < kCodeCount &&                  // code
+         f[17].number >= 0 && f[17].number <= 5 &&                       // BW step
+         len1Read >= 0 && len1Read < kMainCodeSize && static_cast<size_t>(len1Read) <= f[31].text.size() &&
+         len2Read >= 0 && len2Read < kAddCodeSize && static_cast<size_t>(len2Read) <= f[40].text.size() &&
+         fontRead >= 0 && fontRead <= 255 && (fontRead <= 1 || f[42].text.size() >= static_cast<size_t>(fontRead - 1));
+}
+
+void showNumber(int field, const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  QvSetMainFieldText(field, text);
+}
+
+void applyFields(const Field* f, int custom) {
+  code = f[3].number;
+  variation1 = f[4].number;
+  if (custom) {
+    insertTEF(f[2].text.c_str());
+    QvSetMainFieldText(kFieldType, TeF);
+  } else {
+    GetCodeText();
+  }
+  non_drawn = f[5].number;
+  tool = f[6].number;
+  purePost = f[7].number;
+  human = f[8].number;
+  showSpecs = f[9].number;
+  flushBars = f[10].number;
+  Hgauge = f[11].number;
+  outToFile = f[12].number;
+  chSpace = f[13].number;
+  ratio = f[14].number;
+  Siz = f[15].number;
+  Hei = f[16].number;
+  BW = f[17].number;  // the step as stored
+  black2 = f[18].number;
+  yellow2 = f[19].number;
+  cyan2 = f[20].number;
+  magenta2 = f[21].number;
+  BWidthRed = f[22].number;
+  char bwr[16];
+  std::snprintf(bwr, sizeof bwr, "%i", BWidthRed);
+  QvSetMainFieldText(kFieldBWR, bwr);
+  showDia = f[23].number;
+  textAsFont = f[24].number;
+  cutMarks = f[25].number;
+  transpar_ent = f[26].number;
+  non_light = f[27].number;
+  insetAmount = f[28].number;
+  grip = f[29].number;
+  len1 = f[30].number;
+  if (len1 > 0) QvSetMainFieldText(kFieldCode, f[31].text.substr(0, len1).c_str());
+  nCheck = f[32].number;
+  if (!custom) GetCodeActualText();
+  customTeSize = f[33].number;
+  appID = f[34].number;
+  ill = f[35].number;
+  fileTyp = f[36].number;
+  line = gline = f[37].number;
+  AboveHu = f[38].number;
+  len2 = f[39].number;
+  if (len2 > 0) QvSetMainFieldText(kFieldAddOn, f[40].text.substr(0, len2).c_str());
+  const int fontLength = f[41].number > 1 ? f[41].number - 1 : 0;
+  std::memcpy(fontBelow + 1, f[42].text.data(), fontLength);
+  fontBelow[0] = static_cast<unsigned char>(fontLength);
+  fontBelow[fontLength + 1] = 0;
+  smallFirstChar = f[43].number;
+  lMode = f[44].number;
+  cuHei = f[45].number;
+  cLength = f[46].number;
+  drawExtraText = f[47].number;
+  Hei += f[48].number / 100.0;
+  cuHei += f[49].number / 100.0;
+  Siz += f[50].number / 100.0;
+  if (lMode & 1) showNumber(kFieldSize, "%0.2f", cLength);
+  else if (lMode & 2) showNumber(kFieldSize, "%0.2f", cLength * 25.4);
+  else showNumber(kFieldSize, "%0.2f", Siz);
+  strip_extra = f[51].number;
+  gBaseAdjust = f[52].number / 10000.0;
+  extraMargin = f[53].number;
+  para = f[54].number;
+  end_bars = f[55].number;
+  gTrackAdjust = f[56].number / 10000.0;
+  hMode = f[57].number;
+  spec = f[58].number;
+  showNumber(kFieldHeight, "%0.2f", hMode == 2 ? Hei / 25.4 : Hei);
+  if (spec & 2) showNumber(kFieldSize, "%0.2f", Siz / 25.4);
+  features = f[59].number;
+  iLock = f[60].number;
+  iBrow = f[61].number;
+  HaTex = f[62].number;
+  extrablocks = f[63].number;
+  attTop = f[64].number;
+  overPrint = f[65].number;
+}
+
+}  // namespace
+
+int GetTheDefault(const char* path, char* nameOut, int custom) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return kDefaultsMissing;
+  std::string data(kDefaultsReadLimit, '\0');
+  size_t got = 0;
+  bool readError = false;
+  while (got < data.size()) {
+    const ssize_t n = read(fd, data.data() + got, data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) readError = true;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  data.resize(got);
+
+  Field fields[kDefaultsFieldCount + 1];
+  if (readError || !splitFields(data, fields) || !fieldsFit(fields)) {
+    Message(kMsgDefaultsDamaged);
+    return kDefaultsDamaged;
+  }
+  if (nameOut) std::snprintf(nameOut, 256, "%s", fields[2].text.c_str());
+  applyFields(fields, custom);
+  return kDefaultsRead;
+}

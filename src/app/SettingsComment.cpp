@@ -1,0 +1,69 @@
+// The settings comment that EPS and PostScript headers carry: the current
+// code settings as a script string that opening the EPS applies again.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/Auto.h"
+#include "app/Shared.h"
+#include "eps/TextRuns.h"
+
+namespace {
+
+// A number with six decimals (100 % is 100.000000), whatever the locale.
+void appendFixed(std::string& out, double value) {
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+  if (r.ec == std::errc()) out.append(buf, r.ptr);
+  else out += "0.000000";
+}
+
+// A quoted value that reads back as the same text: the characters that would
+// end the value or the script are escaped, and an empty value is written as
+// two apostrophes (two double quotes would run on into the next pair). Bytes
+// below 32 become '-', as in the code text, so the line stays one line.
+void appendValue(std::string& out, const char* text) {
+  if (!*text) {
+    out += "''";
+    return;
+  }
+  out += '"';
+  for (const char* c = text; *c; ++c) {
+    if (*c == '"' || *c == '\'' || *c == '\\' || *c == '}') out += '\\';
+    out += static_cast<unsigned char>(*c) < 32 ? '-' : *c;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+std::string QvSettingsComment() {
+  // The spot colour name is printed as a zero-terminated text.
+  if (customCol[0] > 254) customCol[0] = 254;
+  customCol[customCol[0] + 1] = 0;
+  trim32(chMainCode2);
+
+  std::string line = "%%Options: {type:";
+  appendValue(line, TeF);
+  line += ",size:\"";
+  appendFixed(line, Siz);
+  line += "\",height:\"";
+  appendFixed(line, Hei);
+  line += "\",bwr:\"" + std::to_string(BWidthRed) + "\",data:";
+  appendValue(line, chMainCode2);
+  if (chAddCode[0]) {
+    line += ",addon:";
+    appendValue(line, chAddCode);
+  }
+  char colour[64];
+  std::snprintf(colour, sizeof colour, ",colour:\"%d %d %d %d\",spotname:", cyan2, magenta2, yellow2, black2);
+  line += colour;
+  // The last pair: an empty name stays two double quotes, which the colour
+  // parser reads as no spot colour.
+  const char* spot = reinterpret_cast<const char*>(customCol + 1);
+  if (*spot) appendValue(line, spot);
+  else line += "\"\"";
+  line += "}\r";
+  return line;
+}

@@ -1,0 +1,324 @@
+// The script-string parser: pairs, quotes, blanks, ends, limits, and the
+// code-settings-only mode of settings comments.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "app/Auto.h"
+#include "app/Shared.h"
+#include "common/pascal.h"
+#include "codes/Codes.h"
+#include "common/messages.h"
+#include "toolbox/Resources.h"
+
+namespace {
+
+struct ParserCase {
+  const char* what;
+  std::string script;
+  std::function<void()> check;
+  int message = 0;  // the one message the script raises, 0 for none
+};
+
+TEST(ScriptString, ParserCases) {
+  const std::string long256(256, '7');
+  const std::string data252(252, '5');
+  const std::string data253(253, '5');
+  const ParserCase cases[] = {
+      {"data with add-on, then the type", R"({data:"012345678901|12",type:"EAN 13"})",
+       [] {
+         EXPECT_STREQ(chMainCode, "012345678901");
+         EXPECT_STREQ(chMainCode2, "012345678901");
+         EXPECT_EQ(len1, 12);
+         EXPECT_EQ(len11, 12);
+         EXPECT_STREQ(chAddCode, "12");
+         EXPECT_STREQ(chAddCode2, "12");
+         EXPECT_EQ(len2, 2);
+         EXPECT_EQ(code, kCodeEAN13);
+         EXPECT_STREQ(TeF, "EAN 13");
+         EXPECT_EQ(gglen, 12);
+         EXPECT_STREQ(QvMainFieldText(kFieldCode), "012345678901");
+         EXPECT_STREQ(QvMainFieldText(kFieldAddOn), "12");
+         ASSERT_NE(externalH, nullptr);
+         EXPECT_STREQ(*externalH, "012345678901");
+       }},
+      {"data without add-on empties the add-on", R"({data:"4711"})",
+       [] {
+         EXPECT_STREQ(chMainCode, "4711");
+         EXPECT_STREQ(chAddCode, "");
+         EXPECT_EQ(len2, 0);
+         EXPECT_EQ(len22, 0);
+       }},
+      {"one blank after the brace and after a comma", R"({ size:"50", height:"20"})",
+       [] {
+         EXPECT_EQ(Siz, 50);
+         EXPECT_EQ(Hei, 20);
+       }},
+      {"two blanks after a comma make another key", R"({size:"50",  height:"20"})",
+       [] {
+         EXPECT_EQ(Siz, 50);
+         EXPECT_EQ(Hei, 1);
+       }},
+      {"a blank before the opening quote starts the value with the quote", R"({size: "50",height:"20"})",
+       [] {
+         EXPECT_EQ(Siz, 0);  // the value is "\"50", no number
+         EXPECT_EQ(Hei, 20);
+       }},
+      {"apostrophes and double quotes are the same", R"({size:'75',height:"30"})",
+       [] {
+         EXPECT_EQ(Siz, 75);
+         EXPECT_EQ(Hei, 30);
+       }},
+      {"two apostrophes: an empty value", R"({data:'',size:"60"})",
+       [] {
+         EXPECT_STREQ(chMainCode, "");
+         EXPECT_EQ(len1, 0);
+         EXPECT_EQ(externalH, nullptr);
+         EXPECT_EQ(Siz, 60);
+       }},
+      {"two double quotes as the last pair: no spot colour", R"({colour:"0 0 0 100",spotname:""})",
+       [] {
+         EXPECT_EQ(customColour, 0);
+         EXPECT_EQ(customCol[0], 0);
+         EXPECT_EQ(black2, 100);
+       }},
+      {"two double quotes before another pair swallow it", R"({spotname:"",data:"123"})",
+       [] {
+         EXPECT_EQ(customColour, 0);
+         EXPECT_STREQ(chMainCode, "old");
+       }},
+      {"a key in neither table does nothing", R"({colour2:"5 5 5 5",size:"40"})",
+       [] {
+         EXPECT_EQ(cyan2, 9);
+         EXPECT_EQ(Siz, 40);
+       }},
+      {"missing closing brace: complete pairs apply", R"({size:"40",height:"20")",
+       [] {
+         EXPECT_EQ(Siz, 40);
+         EXPECT_EQ(Hei, 20);
+       }},
+      {"missing closing quote and brace", R"({size:"40)", [] { EXPECT_EQ(Siz, 40); }},
+      {"no brace: nothing", R"(size:"40")", [] { EXPECT_EQ(Siz, 1); }},
+      {"a key without a colon applies nothing", R"({size})", [] { EXPECT_EQ(Siz, 1); }},
+      {"an empty pair list", "{}", [] { EXPECT_EQ(Siz, 1); }},
+      {"text outside the braces is ignored", R"(x{size:"40"}height:"20")",
+       [] {
+         EXPECT_EQ(Siz, 40);
+         EXPECT_EQ(Hei, 1);
+       }},
+      {"a value of 256 characters is refused, the next pair applies",
+       "{size:\"" + long256 + "\",height:\"20\"}",
+       [] {
+         EXPECT_EQ(Siz, 1);
+         EXPECT_EQ(Hei, 20);
+       },
+       kMsgScriptPairTooLong},
+      {"a key of 256 characters is refused", "{" + long256 + ":\"1\",height:\"20\"}", [] { EXPECT_EQ(Hei, 20); },
+       kMsgScriptPairTooLong},
+      {"data of 252 characters applies", "{data:\"" + data252 + "\"}",
+       [data252] {
+         EXPECT_EQ(std::string(chMainCode), data252);
+         EXPECT_EQ(len1, 252);
+       }},
+      {"data of 253 characters is refused", "{data:\"" + data253 + "\"}", [] { EXPECT_STREQ(chMainCode, "old"); },
+       kMsgScriptDataTooLong},
+      {"negative height: overall height, made positive", R"({height:"-30"})",
+       [] {
+         EXPECT_EQ(Hei, 30);
+         EXPECT_EQ(cuHei, 30);
+         EXPECT_EQ(lMode, 4 | 1);
+       }},
+      {"height is capped at 200", R"({height:"250"})",
+       [] {
+         EXPECT_EQ(Hei, 200);
+         EXPECT_EQ(cuHei, 200);
+         EXPECT_EQ(lMode, 1);
+       }},
+      {"size sets the target length too; bwr resets the step", R"({size:"87.6",bwr:"15"})",
+       [] {
+         EXPECT_DOUBLE_EQ(Siz, 87.6);
+         EXPECT_EQ(cLength, 87);
+         EXPECT_EQ(BWidthRed, 15);
+         EXPECT_EQ(BW, 0);
+       }},
+      {"numbers that do not parse give 0, or leave item", R"({size:"abc",bwr:"x",item:"x"})",
+       [] {
+         EXPECT_EQ(Siz, 0);
+         EXPECT_EQ(BWidthRed, 0);
+         EXPECT_EQ(globIte, 6);
+       }},
+      {"inf and nan are no numbers", R"({size:"inf",height:"nan"})",
+       [] {
+         EXPECT_EQ(Siz, 0);
+         EXPECT_EQ(Hei, 0);
+       }},
+      {"item, def and the printing keys", R"({item:"3",def:'',number:"12",cutter:"2",showprint:"1",printer:"EZ4"})",
+       [] {
+         EXPECT_EQ(globIte, 3);
+         EXPECT_EQ(fileDia, 2);
+         EXPECT_EQ(nLabels, 12);
+         EXPECT_EQ(cutter, 2);
+         EXPECT_EQ(printScreen, 1);
+         EXPECT_EQ(thermalIte, 1);
+         EXPECT_EQ(thermalPrint, 1);
+       }},
+      {"continuous and stripper: OFF, ON, a lone F", R"({continuous:"OFF",stripper:"ON"})",
+       [] {
+         EXPECT_EQ(continuous, 0);
+         EXPECT_EQ(stripper, 1);
+       }},
+      {"continuous with leading blanks and a lone F", R"({continuous:"  OFF",stripper:"F"})",
+       [] {
+         EXPECT_EQ(continuous, 0);
+         EXPECT_EQ(stripper, 1);
+       }},
+      {"export with a path", R"({export:"/tmp/out/code.eps"})",
+       [] {
+         EXPECT_EQ(export2, 1);
+         EXPECT_STREQ(reinterpret_cast<const char*>(globFolS), "/tmp/out/code.eps");
+         EXPECT_EQ(fileDia, 4);
+       }},
+      {"export without a path", R"({export:''})",
+       [] {
+         EXPECT_EQ(export2, 1);
+         EXPECT_EQ(globFolS[0], 0);
+         EXPECT_EQ(fileDia, 0);
+       }},
+      {"saveto: a length-prefixed folder", R"({saveto:"/tmp/codes",saved:"eps"})",
+       [] {
+         EXPECT_EQ(qvtest::Pascal(globFolS), "/tmp/codes");
+         EXPECT_EQ(globFolS[11], 0);
+         EXPECT_EQ(fileDia, 3);
+         EXPECT_EQ(tool, kOutEps);
+         EXPECT_EQ(ill, kIllAi88);
+       }},
+      {"saveto of 255 characters does not fit", "{saveto:\"" + std::string(255, 'f') + "\"}",
+       [] {
+         EXPECT_EQ(globFolS[0], 0);
+         EXPECT_EQ(fileDia, 0);
+       },
+       kMsgScriptNameTooLong},
+      {"a backslash is data in a script", R"({data:"\1(01)12345"})",
+       [] { EXPECT_STREQ(chMainCode, "\\1(01)12345"); }},
+  };
+  for (const ParserCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvResetSharedRecords();
+    QvResetMainFields();
+    qvtest::CaptureMessages();
+    std::strcpy(chMainCode, "old");
+    Siz = 1;
+    Hei = 1;
+    lMode = 1;
+    cyan2 = 9;
+    globIte = 6;
+    customColour = 1;
+    customCol[0] = 1;
+    customCol[1] = 'X';
+    ConvertString(c.script.c_str(), 0);
+    c.check();
+    if (c.message) {
+      ASSERT_EQ(qvtest::Messages().size(), 1u);
+      EXPECT_EQ(qvtest::Messages()[0].number, c.message);
+    } else {
+      EXPECT_TRUE(qvtest::Messages().empty());
+    }
+    EXPECT_EQ(local, 0);
+    DisposeHandle(externalH);
+  }
+}
+
+// A settings comment sets code settings only: nothing in a file may choose
+// output, folders, imports, printing or label items.
+TEST(ScriptString, SettingsCommentSetsCodeSettingsOnly) {
+  qvtest::CaptureMessages();
+  const char* comment =
+      R"({saved:"pdf",saveto:"/tmp/x",def:'',export:"/tmp/y",import:"tabs:f.txt,1,2,3,4,5",)"
+      R"(item:"7",printer:"EZ4",number:"9",continuous:"ON",showprint:"1",switch:"Finder",)"
+      R"(options:"box,Fold:/tmp/z,def,StripFileType,CutMarks",size:"55"})";
+  fileTyp = 1;
+  ConvertString(comment, 1);
+  EXPECT_EQ(local, 1);
+  EXPECT_EQ(tool, 0);
+  EXPECT_EQ(outToFile, 0);
+  EXPECT_EQ(fileDia, 0);
+  EXPECT_EQ(globFolS[0], 0);
+  EXPECT_EQ(export2, 0);
+  EXPECT_EQ(background, 0);
+  EXPECT_EQ(externalImport.recordCount, 0);
+  EXPECT_EQ(globIte, 0);
+  EXPECT_EQ(thermalPrint, 0);
+  EXPECT_EQ(nLabels, 0);
+  EXPECT_EQ(continuous, 0);
+  EXPECT_EQ(printScreen, 0);
+  EXPECT_EQ(fileTyp, 1);
+  // The code settings of the same comment apply.
+  EXPECT_DOUBLE_EQ(line, 13.606302);
+  EXPECT_EQ(cutMarks, 1);
+  EXPECT_EQ(Siz, 55);
+  EXPECT_TRUE(qvtest::Messages().empty());
+}
+
+TEST(ScriptString, SettingsCommentEscapesAndWholeData) {
+  // Escaped quotes, backslash and brace are text; other backslashes stay.
+  ConvertString(R"({data:"a\"b\'c\\d\}e\1f|g",addon:"12",size:"44"})", 1);
+  EXPECT_STREQ(chMainCode, "a\"b'c\\d}e\\1f|g");
+  EXPECT_STREQ(chMainCode2, chMainCode);
+  EXPECT_EQ(len1, 14);
+  EXPECT_STREQ(chAddCode, "12");
+  EXPECT_STREQ(chAddCode2, "12");
+  EXPECT_EQ(len2, 2);
+  EXPECT_EQ(Siz, 44);
+  // The fields are refilled from the values in this mode.
+  EXPECT_STREQ(QvMainFieldText(kFieldSize), "44");
+  DisposeHandle(externalH);
+
+  // From an event the same escapes are not read: the value ends at the quote.
+  ConvertString(R"({data:"a\"b",size:"33"})", 0);
+  EXPECT_STREQ(chMainCode, "a\\");
+  EXPECT_STREQ(QvMainFieldText(kFieldSize), "44");
+  DisposeHandle(externalH);
+}
+
+TEST(ScriptString, MessagesHaveTexts) {
+  for (short n : {kMsgScriptDataTooLong, kMsgScriptPairTooLong, kMsgScriptNameTooLong, kMsgScriptImportIncomplete}) {
+    char text[256];
+    StringResourceGetString(text, 136, n);
+    EXPECT_GT(std::strlen(text), 20u) << n;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Random texts made of the characters that steer the parser, under the
+// sanitizers: every read stays inside the text and the buffers.
+TEST(ScriptString, ArbitraryTextStaysInBounds) {
+  static const char kAlphabet[] = "{}:\"', |\\\r>abdeiklmnoprstuyz0123456789-.";
+  static const char* const kKeys[] = {"data", "type", "size", "height", "bwr", "saved", "import", "saveto",
+                                      "colour", "spotname", "options", "switch", "item", "addon", "export",
+                                      "continuous", "printer"};
+  qvtest::CaptureMessages();
+  unsigned seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    const int length = static_cast<int>(next() % 300);
+    while (static_cast<int>(text.size()) < length) {
+      if (next() % 6 == 0) text += kKeys[next() % (sizeof kKeys / sizeof kKeys[0])];
+      else text += kAlphabet[next() % (sizeof kAlphabet - 1)];
+    }
+    if (next() % 2) text.insert(0, "{");
+    ConvertString(text.c_str(), round % 2);
+    DisposeHandle(externalH);
+    externalH = nullptr;
+    parseOptions(text.c_str());
+    parseImport(text.c_str());
+    parseColour(text.c_str(), round % 2);
+  }
+}
+
+}  // namespace
