@@ -24,6 +24,9 @@ double CheckDrop(int a, int b);
 int CheckTopDrop(int a, int b);
 // The left quiet zone of row 0 in micrometres at 100 %.
 int getLeftMarginEPS();
+// The same quiet zone in pixels: the width of its bytes in the current port's
+// font (the bar font).
+short getLeftMargin();
 
 // Appends one byte to the element string; a byte that does not fit is dropped.
 void QvPutElement(unsigned char c);
@@ -51,6 +54,9 @@ int QUOrvel();
 // name: length-prefixed code-type name; n digits; a, b the accepted add-on
 // lengths (0, 0 for none). 0 when the data may be encoded, 1 after reporting.
 int CheckLength(const unsigned char* name, int n, int a, int b);
+// Reports "<name> needs <n> digits." (name is nameLength characters) and
+// marks the code being made as failed.
+void QvNeedsDigits(const char* name, int nameLength, int n);
 // Fits Siz to a length in millimetres and the bar height to the overall height.
 void getCodeScale(int length);
 // Appends the GS1 modulo-10 check digit to chMainCode.
@@ -126,6 +132,15 @@ struct QvMessageHooks {
 };
 void QvSetMessageHooks(const QvMessageHooks& hooks);
 void QvDefaultMessageHooks();
+// A refusal that an encoding step notes for its caller to report: the step
+// returns non-zero and leaves the reason here (printf-style, at most 255
+// bytes of Mac Roman text). The note stays until the next one.
+void QvNoteRefusal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+const char* QvRefusalText();
+// Shows the noted reason through MessageOld and marks the code as failed
+// (inerror = 1).
+void QvReportRefusal();
+
 // Messages that asked for a box since the start of the process (or the last reset).
 int QvMessagesRaised();
 void QvResetMessagesRaised();

@@ -26,6 +26,13 @@ struct PName {
 
 int checkLength(const char* name, int n, int a, int b) { return CheckLength(PName(name).s, n, a, b); }
 
+// The GS1 field pass; true when it refused the data, after reporting why.
+bool filterRefused(int start, const char* separator) {
+  if (EAN_APP_ID_FILTER(start, separator) == 0) return false;
+  QvReportRefusal();
+  return true;
+}
+
 // Puts text in front of chMainCode (bounded); len1 follows.
 void prefixMainCode(const char* prefix) {
   char data[kMainCodeSize];
@@ -35,12 +42,13 @@ void prefixMainCode(const char* prefix) {
   len1 = int(std::strlen(chMainCode));
 }
 
-// The "\1" (FNC1) escape in front of the data and the GS1 field pass.
-void gs1Preparation() {
+// The "\1" (FNC1) escape in front of the data and the GS1 field pass, which
+// starts after the escape. True when the pass refused the data (reported).
+bool gs1Refused() {
   prefixMainCode("\\1");
   std::memcpy(chMainCode2, chMainCode, sizeof chMainCode2);
   len11 = len1;
-  EAN_APP_ID_FILTER(1, "\\1");
+  return filterRefused(2, "\\1");
 }
 
 // Text height in points for the overall-height arithmetic; tenPoint lists
@@ -224,6 +232,17 @@ void LenEven() {
   if (len1 % 2 != 0) padFront();
 }
 
+void QvNeedsDigits(const char* name, int nameLength, int n) {
+  unsigned char text[256];
+  char body[256];
+  std::snprintf(body, sizeof body, "%.*s needs %d digits.", nameLength, name, n);
+  const size_t m = std::strlen(body);
+  text[0] = static_cast<unsigned char>(m);
+  std::memcpy(text + 1, body, m + 1);
+  MessageOld(text);
+  inerror = 1;
+}
+
 int CheckLength(const unsigned char* name, int n, int a, int b) {
   if (len1 >= n && code != kCodeISSN) {
     if (n >= 0 && n < kMainCodeSize) {
@@ -232,14 +251,7 @@ int CheckLength(const unsigned char* name, int n, int a, int b) {
       if (code != kCodeISBN) chMainCode2[n] = 0;
     }
   } else if (len1 < n) {
-    unsigned char text[256];
-    char body[256];
-    std::snprintf(body, sizeof body, "%.*s needs %d digits.", int(name[0]), reinterpret_cast<const char*>(name + 1), n);
-    const size_t m = std::strlen(body);
-    text[0] = static_cast<unsigned char>(m);
-    std::memcpy(text + 1, body, m + 1);
-    MessageOld(text);
-    inerror = 1;
+    QvNeedsDigits(reinterpret_cast<const char*>(name + 1), name[0], n);
     return 1;
   }
   if (a != 0 && len2 > 0 && len2 != a && len2 != b) {
@@ -345,7 +357,7 @@ int QUOrvel() {
       }
       if (checkLength("EAN 13", 12, 2, 5)) return 1;
       inerror = 0;
-      EAN13();
+      if (EAN13()) return 1;
       break;
     case kCodeISBN:
       if (variation1 == kVarISBN13 || variation1 == kVarISMN) {
@@ -356,18 +368,18 @@ int QUOrvel() {
         return 1;
       }
       inerror = 0;
-      ISBN();
+      if (ISBN()) return 1;
       break;
     case kCodeISSN:
       if (checkLength("ISSN", 7, 2, 5)) return 1;
       inerror = 0;
-      ISSN();
+      if (ISSN()) return 1;
       break;
     case kCodeEAN8:
-      if (variation1 == kVarEAN8Standard && checkLength("EAN 8", 7, 0, 0)) return 1;
-      if (variation1 == kVarEAN8WHS6 && checkLength("WH Smith 8", 5, 0, 0)) return 1;
+      // Every variant has its count: W H Smith 5 digits, the others 7.
+      if (variation1 == kVarEAN8WHS6 ? checkLength("WH Smith 8", 5, 0, 0) : checkLength("EAN 8", 7, 0, 0)) return 1;
       inerror = 0;
-      EAN8();
+      if (EAN8()) return 1;
       break;
     case kCodeITF:
       if (itfRefused()) return 1;
@@ -376,8 +388,7 @@ int QUOrvel() {
       break;
     case kCodeCode128:
       inerror = 0;
-      if (variation1 == kVarCode128JCPenney) JCPenney();
-      else OneTwoEight();
+      if ((variation1 == kVarCode128JCPenney ? JCPenney() : OneTwoEight()) != 0) return 1;
       break;
     case kCodeCode39:
       inerror = 0;
@@ -385,7 +396,7 @@ int QUOrvel() {
       break;
     case kCodeGS1128:
       inerror = 0;
-      OneTwoEight();
+      if (OneTwoEight() != 0) return 1;
       break;
     case kCodeCodabar:
       inerror = 0;
@@ -403,7 +414,7 @@ int QUOrvel() {
         return 1;
       }
       inerror = 0;
-      UPCA();
+      if (UPCA()) return 1;
       break;
     case kCodeUPCE:
       std::memcpy(chMainCode4, chMainCode, sizeof chMainCode4);
@@ -418,7 +429,7 @@ int QUOrvel() {
     case kCodeMSBel:
       if (checkLength("M&S BEL", 19, 0, 0)) return 1;
       inerror = 0;
-      MSBel();
+      if (MSBel() != 0) return 1;
       break;
     case kCodeITF6NoCheck:
       inerror = 0;
@@ -427,12 +438,12 @@ int QUOrvel() {
     case kCodeMSShoe:
       if (checkLength("M&S Shoe", 10, 0, 0)) return 1;
       inerror = 0;
-      MSShoe();
+      if (MSShoe() != 0) return 1;
       break;
     case kCodeMS78:
       if (checkLength("M&S 7", 7, 0, 0)) return 1;
       inerror = 0;
-      EAN8();
+      if (EAN8()) return 1;
       break;
     case kCodeLaetus:
       inerror = 0;
@@ -464,19 +475,19 @@ int QUOrvel() {
       if (checkLength("MotherCare", 12, 2, 5)) return 1;
       len2 = len22 = 0;
       inerror = 0;
-      EAN13();
+      if (EAN13()) return 1;
       break;
     case kCodePlusCode:
       if (checkLength("Plus", 12, 0, 0)) return 1;
       addOnAbove(defFont, "", " ", 0);
       inerror = 0;
-      EAN13();
+      if (EAN13()) return 1;
       break;
     case kCodePIP:
       if (checkLength("PIP", 12, 0, 0)) return 1;
       addOnAbove(gHelvetica, "PIP   ", "", 6);
       inerror = 0;
-      EAN13();
+      if (EAN13()) return 1;
       break;
     case kCodeCode93:
       inerror = 0;
@@ -497,7 +508,7 @@ int QUOrvel() {
     case kCodeMSTopBottom:
       if (checkLength("M&S Top Bottom", 10, 0, 0)) return 1;
       inerror = 0;
-      MSShoe();
+      if (MSShoe() != 0) return 1;
       break;
     case kCodeMSI:
       if (variation1 == kVarMSIBelgian && checkLength("Belgium Pharmaceutical", 6, 0, 0)) return 1;
@@ -512,27 +523,28 @@ int QUOrvel() {
     case kCodeDataBar: {
       errFlag = 0;
       const char* bar = std::strchr(chMainCode, '|');
-      if (bar && variation1 < 5) EAN_APP_ID_FILTER(int(bar - chMainCode) + 1, "#");
-      if (variation1 == kVarDataBarExpanded || variation1 == kVarDataBarExpandedStacked ||
-          variation1 == kVarDataBarCoupon)
-        EAN_APP_ID_FILTER(0, "#");
+      if (bar && variation1 < 5 && filterRefused(int(bar - chMainCode) + 1, "#")) return 1;
+      if ((variation1 == kVarDataBarExpanded || variation1 == kVarDataBarExpandedStacked ||
+           variation1 == kVarDataBarCoupon) &&
+          filterRefused(0, "#"))
+        return 1;
       inerror = 0;
       if (variation1 >= 0 && variation1 <= 4) mainRSS14A(variation1 + 1);
       else if (variation1 >= 5 && variation1 <= 7) mainRSS14A(6);
       return errFlag ? 1 : 0;
     }
     case kCodeDataMatrix:
-      if (variation1 == kVarDataMatrixGS1 || variation1 == kVarDataMatrixCIP13) gs1Preparation();
+      if ((variation1 == kVarDataMatrixGS1 || variation1 == kVarDataMatrixCIP13) && gs1Refused()) return 1;
       inerror = 0;
       doDataMatrixCode(mainBytes());
       break;
     case kCodeCodablockF:
       inerror = 0;
-      CodaBlock(chMainCode);
+      if (CodaBlock(chMainCode) != 0) return 1;
       break;
     case kCodeQRCode: {
       const int level = qrLevel(), version = qrVersion();
-      if (variation1 == kVarQRGS1) gs1Preparation();
+      if (variation1 == kVarQRGS1 && gs1Refused()) return 1;
       SeeFancyChars(chMainCode);
       inerror = 0;
       QRencodeData(mainBytes(), len1, level, version, 1, -1);
@@ -554,14 +566,14 @@ int QUOrvel() {
         inerror = 0;
         MakeAztec(mainBytes(), len1, 2);
       } else {
-        if (variation1 == kVarAztecGS1) gs1Preparation();
+        if (variation1 == kVarAztecGS1 && gs1Refused()) return 1;
         SeeFancyChars(chMainCode);
         inerror = 0;
         MakeAztec(mainBytes(), len1, 0);
       }
       break;
     case kCodeCodeOne:
-      if (variation1 == 1) gs1Preparation();
+      if (variation1 == 1 && gs1Refused()) return 1;
       SeeFancyChars(chMainCode);
       inerror = 0;
       MakeCodeOne(mainBytes(), len1, 0);

@@ -377,7 +377,7 @@ TEST(Dispatcher, RetailPreparations) {
   EXPECT_EQ(QUOrvel(), 0);
   EXPECT_STREQ(chHeadCode, "         Item Code: 12345");
   EXPECT_EQ(len3, 25);
-  EXPECT_STREQ(chMainCode, "501502512345");
+  EXPECT_STREQ(chMainCode, "5015025123455");  // the encoder appends the check digit
   // A short item code is reported, not padded with whatever follows it.
   setMain("123");
   EXPECT_EQ(QUOrvel(), 1);
@@ -387,7 +387,7 @@ TEST(Dispatcher, RetailPreparations) {
   variation1 = kVarEAN13Peacocks;
   setMain("12345678");
   EXPECT_EQ(QUOrvel(), 0);
-  EXPECT_STREQ(chMainCode, "485012345678");
+  EXPECT_STREQ(chMainCode, "4850123456781");
   EXPECT_STREQ(chMainCode2, "485012345678");
 
   code = kCodeMotherCare;
@@ -427,14 +427,15 @@ TEST(Dispatcher, RetailPreparations) {
   QUOrvel();
   EXPECT_EQ(code, kCodeDUN16);
 
-  // The two-dimensional GS1 types get the FNC1 escape in front.
+  // The two-dimensional GS1 types get the FNC1 escape in front, and the GS1
+  // field pass reads the data after it.
   code = kCodeDataMatrix;
   variation1 = kVarDataMatrixGS1;
   setMain("(01)09501101530003");
   EXPECT_EQ(QUOrvel(), 0);
-  EXPECT_STREQ(chMainCode, "\\1(01)09501101530003");
-  EXPECT_STREQ(chMainCode2, chMainCode);
-  EXPECT_EQ(len1, 20);
+  EXPECT_STREQ(chMainCode, "\\10109501101530003");
+  EXPECT_STREQ(chMainCode2, "\\1(01)09501101530003");
+  EXPECT_EQ(len1, 18);
   EXPECT_EQ(len11, 20);
 }
 

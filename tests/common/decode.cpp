@@ -31,13 +31,16 @@ bool HaveDecoder() {
 #endif
 }
 
-Decoded DecodeBitmap(const Bitmap& b, const std::string& formats) {
+namespace {
+
+Decoded decode(const Bitmap& b, const std::string& formats, bool addOn) {
   Decoded d;
 #ifdef QV_HAVE_ZXING
   if (b.width <= 0 || b.height <= 0) return d;
   ZXing::DecodeHints hints;
   hints.setTryHarder(true);
   hints.setTryRotate(false);
+  if (addOn) hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Require);
   if (!formats.empty()) hints.setFormats(ZXing::BarcodeFormatsFromString(formats));
   ZXing::ImageView view(b.px.data(), b.width, b.height, ZXing::ImageFormat::Lum);
   ZXing::Result r = ZXing::ReadBarcode(view, hints);
@@ -46,12 +49,20 @@ Decoded DecodeBitmap(const Bitmap& b, const std::string& formats) {
   d.format = ZXing::ToString(r.format());
   d.text = r.text();
   d.bytes.assign(r.bytes().begin(), r.bytes().end());
+  d.symbology = r.symbologyIdentifier();
 #else
   (void)b;
   (void)formats;
+  (void)addOn;
 #endif
   return d;
 }
+
+}  // namespace
+
+Decoded DecodeBitmap(const Bitmap& b, const std::string& formats) { return decode(b, formats, false); }
+
+Decoded DecodeBitmapWithAddOn(const Bitmap& b, const std::string& formats) { return decode(b, formats, true); }
 
 namespace {
 
