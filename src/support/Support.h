@@ -5,6 +5,7 @@
 // the foreground black; helpers that switch ports put the previous one back.
 #pragma once
 
+#include "toolbox/Controls.h"
 #include "toolbox/MacMemory.h"
 #include "toolbox/MacTypes.h"
 #include "toolbox/QuickDraw.h"
@@ -137,6 +138,9 @@ void BuildStringItem(short h, short v, short list, short index);
 // 16 becomes 4. bounds is the content, global.
 WindowPtr BuildWindowItem(const Rect* bounds, short list, short index, Boolean visible, short procID, long unused,
                           Boolean goAway, long refCon);
+// A visible bevel button (value 0, minimum 3, maximum 141) titled by the entry.
+ControlHandle BuildButtonItem(WindowPtr window, short left, short top, short right, short bottom, short list,
+                              short index);
 // For a window the size of its content at (0, 0); for null the desktop.
 int GetWindowRect(WindowPtr window, Rect* r);
 

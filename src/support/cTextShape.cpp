@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "support/Strings.h"
 #include "support/Support.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Resources.h"
@@ -24,6 +25,13 @@ long VisibleLength(const char* line, long length) {
 }
 
 short ClampShort(long v) { return short(std::clamp(v, -32768L, 32767L)); }
+
+// A string-list entry as the length-prefixed title of a window or control.
+void EntryTitle(short list, short index, Str255 title) {
+  char text[256];
+  StringResourceGetString(text, list, index);
+  c2pstrcpy(title, text);
+}
 
 }  // namespace
 
@@ -228,13 +236,18 @@ void BuildStringItem(short h, short v, short list, short index) {
 
 WindowPtr BuildWindowItem(const Rect* bounds, short list, short index, Boolean visible, short procID, long,
                           Boolean goAway, long refCon) {
-  char text[256];
-  StringResourceGetString(text, list, index);
   Str255 title;
-  title[0] = uint8_t(std::strlen(text));
-  std::memcpy(title + 1, text, title[0]);
+  EntryTitle(list, index, title);
   if (procID == rDocProc) procID = noGrowDocProc;
   return NewCWindow(nullptr, bounds, title, visible, procID, kQvInFront, goAway, refCon);
+}
+
+ControlHandle BuildButtonItem(WindowPtr window, short left, short top, short right, short bottom, short list,
+                              short index) {
+  Str255 title;
+  EntryTitle(list, index, title);
+  Rect r{top, left, bottom, right};
+  return NewControl(window, &r, title, true, 0, 3, 141, kControlBevelButtonSmallBevelProc, 0);
 }
 
 int GetWindowRect(WindowPtr window, Rect* r) {
