@@ -1,11 +1,19 @@
 // Window, port, cursor and handle helpers, and the toolbox side of starting
 // and ending the application. Floating windows (reference constant not 0)
 // stay in front of ordinary ones through SelectWindowF.
+#include <algorithm>
+
 #include "app/Shared.h"
+#include "codes/Codes.h"
+#include "label/LabelItems.h"
 #include "support/Support.h"
 #include "toolbox/Cursors.h"
 #include "toolbox/Events.h"
+#include "toolbox/Menus.h"
 #include "toolbox/Windows.h"
+
+MenuHandle myMenus[5];
+ControlActionUPP scrollProcPtr = nullptr;
 
 namespace {
 
@@ -81,6 +89,61 @@ void ResHUnlock(Handle h) {
   if (h) HUnlock(h);
 }
 
+// ---------------------------------------------------------------- start-up and shut-down
+
+// Steps of the start-up that belong to parts not built yet are marked
+// "Not yet:"; each is called here, in its place, once its part exists.
+int Initialize() {
+  InitCursor();
+  // Not yet: the application's keyboard event handler and its own process
+  // (installEventHandler, GetQuorvelProcess), and the global hot key
+  // Control-F5 (SetHotKey).
+  // Not yet: the start-up splash (DoAbout with mode 0).
+  for (int i = 0; i < kNumberedItems; ++i) {
+    win[i] = nullptr;
+    TEWin[i] = nullptr;
+    TESt[i] = 0;
+    CWin[i] = nullptr;
+  }
+  // Not yet: the inter-application event handlers (InstallHandlers).
+  scrollProcPtr = scrollProc;
+  SetUpMenus();
+  // Not yet: the Scripts menu filled from the Scripts folder (BuildScriptMenu).
+  return 0;
+}
+
+void SetUpMenus() {
+  // The Apple menu; this platform has no desk accessories to append to it.
+  myMenus[0] = GetMenu(128);
+  if (myMenus[0]) InsertMenu(myMenus[0], 0);
+  myMenus[1] = GetMenu(129);
+  if (MenuHandle save = GetMenu(143)) InsertMenu(save, hierMenu);
+  myMenus[2] = GetMenu(130);
+  myMenus[3] = GetMenu(131);
+  if (myMenus[3]) {
+    static const unsigned char kWelcome[] = "\x12Welcome To Quorvel";
+    AppendMenu(myMenus[3], kWelcome);
+  }
+  for (int i = 0; i < 3; ++i)
+    if (myMenus[i]) InsertMenu(myMenus[i], 0);
+  myMenus[4] = GetMenu(134);
+  if (myMenus[4]) InsertMenu(myMenus[4], 0);
+  Create_Menu();
+  // Help comes last in the bar.
+  if (myMenus[3]) InsertMenu(myMenus[3], 0);
+  DrawMenuBar();
+}
+
+void CleanUpApp() {
+  for (WindowPtr* w : {&disp2, &wp, &ToolWin, &RulerWin, &TabWin, &LabelWin, &PrintWin}) {
+    if (*w) DisposeWindow(*w);
+    *w = nullptr;
+  }
+  killLabelItems();
+  // Not yet: the hot key is unregistered (UnregisterHotKey), and the
+  // inter-application events are cleaned up (CleanUpEvents).
+}
+
 // ---------------------------------------------------------------- upkeep
 
 void MaintainCursor() {
@@ -96,6 +159,56 @@ void MaintainCursor() {
   SetPort(saved);
 }
 
+void MaintainMenus() {
+  MenuHandle edit = myMenus[2];
+  if (!edit) return;
+  if (!wp || FrontWindow() != wp) EnableMenuItem(edit, 1);
+  for (short item : {3, 4, 6}) EnableMenuItem(edit, item);
+}
+
+// ---------------------------------------------------------------- text fields
+
+void GetTERect(TEHandle te, Rect* r) {
+  if (te && *te && r) *r = (*te)->viewRect;
+}
+
+void AdjustText(TEHandle te, short line) {
+  if (!te || !*te) return;
+  const long scroll = long((*te)->viewRect.top) - (*te)->destRect.top - long(line) * GetHeight(te, 0, 0);
+  if (scroll == 0) return;
+  TEScroll(0, short(std::clamp(scroll, -32768L, 32767L)), te);
+}
+
+void SetScrollPos(TEHandle te, ControlHandle bar) {
+  if (!te || !*te || !bar) return;
+  SetControlValue(bar, short((*te)->viewRect.top - (*te)->destRect.top));
+}
+
+void scrollProc(ControlHandle bar, ControlPartCode part) {
+  if (!bar) return;
+  int step = 0;
+  switch (part) {
+    case inUpButton: step = -1; break;
+    case inDownButton: step = 1; break;
+    case inPageUp: step = -10; break;
+    case inPageDown: step = 10; break;
+    default: return;
+  }
+  // The control keeps the value within its own minimum and maximum.
+  SetControlValue(bar, short(std::clamp(GetControlValue(bar) + step, -32768, 32767)));
+}
+
 // ---------------------------------------------------------------- start values
 
-void QvResetSupport() {}
+void QvResetSupport() {
+  for (int i = 0; i < kNumberedSlots; ++i) {
+    win[i] = nullptr;
+    TEWin[i] = nullptr;
+    TESt[i] = 0;
+    CWin[i] = nullptr;
+  }
+  curWind = 0;
+  curTE = 0;
+  for (MenuHandle& m : myMenus) m = nullptr;
+  scrollProcPtr = nullptr;
+}

@@ -8,7 +8,9 @@
 #include "toolbox/Controls.h"
 #include "toolbox/MacMemory.h"
 #include "toolbox/MacTypes.h"
+#include "toolbox/MenuTypes.h"
 #include "toolbox/QuickDraw.h"
+#include "toolbox/TextEdit.h"
 #include "toolbox/WindowTypes.h"
 
 // ---------------------------------------------------------------------------
@@ -36,6 +38,30 @@ void ResHUnlock(Handle h);
 // When the canvas window is the front ordinary window and the mouse lies in
 // its content, shows the arrow.
 void MaintainCursor();
+// Enables the Edit menu's items for the front window (never disables).
+void MaintainMenus();
+
+// The menus of the bar kept for the menu commands: Apple (128), File (129),
+// Edit (130), Help (131) and View (134).
+extern MenuHandle myMenus[5];
+// The action procedure the windows with scroll bars hand to TrackControl.
+extern ControlActionUPP scrollProcPtr;
+
+// The toolbox start-up steps; result 0.
+int Initialize();
+// Builds the menu bar: Apple, File, Edit, View, the code-type menus, Help.
+void SetUpMenus();
+// Disposes the windows that exist, and the label items.
+void CleanUpApp();
+
+// Text fields and their scroll bars.
+void GetTERect(TEHandle te, Rect* r);
+// Scrolls the text so that line (0 = first) is at the top of the view.
+void AdjustText(TEHandle te, short line);
+// The scroll bar's value becomes the text's scroll offset in pixels.
+void SetScrollPos(TEHandle te, ControlHandle bar);
+// Arrows move one, page parts ten; the control keeps its own bounds.
+void scrollProc(ControlHandle bar, ControlPartCode part);
 
 // ---------------------------------------------------------------------------
 // Interface drawing kit (macbits.cpp).
@@ -63,6 +89,8 @@ int ThreeD(const Rect* r, int sunken);
 int ThreeDEdge(const Rect* r, int sunken);
 // A black frame on the left, bottom and right sides, open at the top.
 int NonTopBox(const Rect* r);
+// Erases the field's view and draws a sunken frame one pixel outside it.
+void ThreeDTE(TEHandle te);
 int ThreeDFrameRR(const Rect* r, int unused);
 
 // Index 1 or more: entry index of small-icon list 'SICN' id in the 16 x 16
@@ -143,6 +171,43 @@ ControlHandle BuildButtonItem(WindowPtr window, short left, short top, short rig
                               short index);
 // For a window the size of its content at (0, 0); for null the desktop.
 int GetWindowRect(WindowPtr window, Rect* r);
+
+// ---------------------------------------------------------------------------
+// Numbered windows, text fields and the help screen (OnlHelp.cpp). Windows,
+// fields and controls are kept in tables by number; entry 0 is never a field
+// or a button, and only one numbered window is open at a time, so entries 1
+// to 9 belong to it.
+
+enum : short { kWinSlotHelp = 2, kWinSlotPrefs = 4, kWinSlotAnswer = 5, kWinSlotAgent = 6 };
+// Field flags (TESt).
+enum : int { kFieldInverted = 1, kFieldEditable = 2, kFieldFramed = 4, kFieldScrollBar = 128 };
+constexpr int kNumberedSlots = 30;
+constexpr int kNumberedItems = 10;  // entries 0 to 9 belong to the open window
+
+extern WindowPtr win[kNumberedSlots];
+extern TEHandle TEWin[kNumberedSlots];
+extern int TESt[kNumberedSlots];
+extern ControlHandle CWin[kNumberedSlots];
+extern int curWind;  // the current numbered window, 0 for none
+extern int curTE;    // the active field 1 to 9; 0 or below for none
+
+// Copies the field's text into buffer, which holds size bytes: at most
+// size - 1 characters and a terminating zero (nothing for size 0 or less).
+void GetWindowText(TEHandle te, char* buffer, long size);
+// Replaces the field's text and redraws its view.
+void SetWindowText(TEHandle te, const char* text);
+// Closes numbered window n when it is open, with its fields and buttons.
+void CloseAgentWindow(short n);
+// The number 1 to 9 of the control in CWin, 0 when it is not there.
+short GetControlItem(ControlHandle control);
+// The number 1 to 9 of the first field whose view contains the local point, 0.
+short GetSelectedTERec(Point where);
+// Height of lines first to last (0-based); an empty line after a final
+// return counts when last reaches it.
+long GetHeight(TEHandle te, long first, long last);
+// The help screen's frame: two panels with bevels and a line of text.
+void drawHelpScreen(WindowPtr window);
+void InvalHelpRect(const Rect* r);
 
 // ---------------------------------------------------------------------------
 // Progress gauge (gauges.cpp). The window is Gauge (app/Shared.h); whoever

@@ -176,6 +176,21 @@ int NonTopBox(const Rect* r) {
 
 int ThreeDFrameRR(const Rect*, int) { return 1; }
 
+void ThreeDTE(TEHandle te) {
+  if (!te || !*te) return;
+  Rect r = (*te)->viewRect;
+  EraseRect(&r);
+  InsetRect(&r, -1, -1);
+  PenSize(1, 1);
+  setForeDkGrey();
+  Line2(r.left, short(r.bottom - 1), r.left, r.top);
+  LineTo(short(r.right - 1), r.top);
+  ForeColor(whiteColor);
+  LineTo(short(r.right - 1), short(r.bottom - 1));
+  LineTo(r.left, short(r.bottom - 1));
+  ForeColor(blackColor);
+}
+
 // ---------------------------------------------------------------- icons and marks
 
 void DrawSICN(short id, short index, Point at) {
