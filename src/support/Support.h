@@ -6,6 +6,7 @@
 #pragma once
 
 #include "toolbox/Controls.h"
+#include "toolbox/Lists.h"
 #include "toolbox/MacMemory.h"
 #include "toolbox/MacTypes.h"
 #include "toolbox/MenuTypes.h"
@@ -219,6 +220,21 @@ void SetGaugeText(const char* text, long length);
 void setMedGrey();
 // The bar's right end for done of total (done above 0).
 short QvGaugeEnd(long done, long total);
+
+// ---------------------------------------------------------------------------
+// List box (listbox.cpp): a one-column list with a vertical scroll bar.
+// Rows are numbered from 1 here (row n is the list's cell n - 1).
+
+// An empty, active list in the window with the view rectangle (local).
+ListHandle cListCreateListItem(WindowPtr window, const Rect* view);
+// Inserts a row before row and gives it the text (at most 255 characters).
+void cListAddItem(ListHandle list, short row, const char* text);
+// Empties the text of row; the row stays.
+void cListDeleteItem(ListHandle list, short row);
+// The list's 0-based row number of the first selected row, -1 for none.
+short cListGetIndex(ListHandle list);
+short cListClick(ListHandle list);
+void cListDisposeList(ListHandle list);
 
 // ---------------------------------------------------------------------------
 // Start values of this layer's own records, for tests.
