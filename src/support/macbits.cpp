@@ -115,6 +115,16 @@ const ColourIcon& ColourIconOf(short id) {
   return icon;
 }
 
+// The outermost pixels of r: left and top dark grey, right and bottom white.
+void SunkenEdge(const Rect& r) {
+  setForeDkGrey();
+  Line2(r.left, short(r.bottom - 1), r.left, r.top);
+  LineTo(short(r.right - 1), r.top);
+  ForeColor(whiteColor);
+  LineTo(short(r.right - 1), short(r.bottom - 1));
+  LineTo(r.left, short(r.bottom - 1));
+}
+
 void PlotPixel(short h, short v) {
   Rect r{v, h, short(v + 1), short(h + 1)};
   PaintRect(&r);
@@ -182,12 +192,7 @@ void ThreeDTE(TEHandle te) {
   EraseRect(&r);
   InsetRect(&r, -1, -1);
   PenSize(1, 1);
-  setForeDkGrey();
-  Line2(r.left, short(r.bottom - 1), r.left, r.top);
-  LineTo(short(r.right - 1), r.top);
-  ForeColor(whiteColor);
-  LineTo(short(r.right - 1), short(r.bottom - 1));
-  LineTo(r.left, short(r.bottom - 1));
+  SunkenEdge(r);
   ForeColor(blackColor);
 }
 
@@ -241,12 +246,7 @@ void drawMark(short x, short y, int state) {
     FrameOval(&box);
   }
   if (greyInterface != 0) {
-    setForeDkGrey();
-    Line2(box.left, short(box.bottom - 1), box.left, box.top);
-    LineTo(short(box.right - 1), box.top);
-    ForeColor(whiteColor);
-    LineTo(short(box.right - 1), short(box.bottom - 1));
-    LineTo(box.left, short(box.bottom - 1));
+    SunkenEdge(box);
   } else {
     // A sunken ring: the upper-left half dark, the lower-right half light.
     PenSize(2, 2);

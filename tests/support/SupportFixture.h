@@ -1,37 +1,21 @@
-// Support tests start and end with no windows, empty event queues and the
-// start values of the support layer.
+// Support tests start and end like the window tests: no windows, empty
+// event queues, no failures, not launched with arguments.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/Shared.h"
 #include "common/testkit.h"
 #include "support/Support.h"
-#include "toolbox/Events.h"
-#include "toolbox/Launch.h"
-#include "toolbox/ToolboxInternal.h"
-#include "toolbox/Windows.h"
+#include "toolbox/WindowFixture.h"
 
-class SupportTest : public testing::Test {
+class SupportTest : public WindowTest {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    QvDisposeAllWindows();
-    QvResetEvents();
-    QvResetFailures();
-    QvSetLaunchedWithArguments(false);
-    qvtest::ResetAll();
-  }
-
-  // A window with its content at (left, top), global.
+  // A visible window without close box, content at (left, top), global; a
+  // reference constant other than 0 makes it a floating window.
   static WindowPtr Make(short left, short top, short width, short height, long refCon = 0,
                         short procID = documentProc) {
-    Rect r{top, left, short(top + height), short(left + width)};
-    static const unsigned char title[] = "\x04Test";
-    return NewCWindow(nullptr, &r, title, true, procID, kQvInFront, false, refCon);
+    return WindowTest::Make(left, top, width, height, procID, true, false, refCon);
   }
 
   static std::string Png(const char* name) { return qvtest::OutDir() + "/" + name + ".png"; }

@@ -6,16 +6,6 @@
 #include "toolbox/Cursors.h"
 #include "toolbox/qd_helpers.h"
 
-namespace {
-
-std::vector<WindowPtr> Order() {
-  std::vector<WindowPtr> out;
-  for (WindowPtr w = GetNextWindow(nullptr); w; w = GetNextWindow(w)) out.push_back(w);
-  return out;
-}
-
-}  // namespace
-
 class WindowHelpersTest : public SupportTest {};
 
 TEST_F(WindowHelpersTest, OrdinaryWindowsStayBehindFloatingOnes) {
