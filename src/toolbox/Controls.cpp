@@ -345,6 +345,16 @@ void PutValue(ControlHandle h, int value) {
   Redraw(h);
 }
 
+// A new range (a maximum below the minimum is the minimum); the value is
+// kept within it.
+void SetRange(ControlHandle h, SInt16 min, SInt16 max) {
+  ControlRecord* c = Rec(h);
+  c->contrlMin = min;
+  c->contrlMax = std::max(min, max);
+  c->contrlValue = Clamp(c->contrlValue, c->contrlMin, c->contrlMax);
+  Redraw(h);
+}
+
 ControlPartCode TrackThumb(ControlHandle h, Point start) {
   ControlRecord* c = Rec(h);
   ScrollGeometry g = Geometry(*c, false);
@@ -542,12 +552,7 @@ SInt16 GetControlMinimum(ControlHandle h) {
 }
 
 void SetControlMinimum(ControlHandle h, SInt16 min) {
-  ControlRecord* c = Rec(h);
-  if (!c) return;
-  c->contrlMin = min;
-  c->contrlMax = std::max(c->contrlMax, min);
-  c->contrlValue = Clamp(c->contrlValue, c->contrlMin, c->contrlMax);
-  Redraw(h);
+  if (ControlRecord* c = Rec(h)) SetRange(h, min, c->contrlMax);
 }
 
 SInt16 GetControlMaximum(ControlHandle h) {
@@ -556,11 +561,7 @@ SInt16 GetControlMaximum(ControlHandle h) {
 }
 
 void SetControlMaximum(ControlHandle h, SInt16 max) {
-  ControlRecord* c = Rec(h);
-  if (!c) return;
-  c->contrlMax = std::max(c->contrlMin, max);
-  c->contrlValue = Clamp(c->contrlValue, c->contrlMin, c->contrlMax);
-  Redraw(h);
+  if (ControlRecord* c = Rec(h)) SetRange(h, c->contrlMin, max);
 }
 
 // ---------------------------------------------------------------- visibility and place
