@@ -15,14 +15,7 @@ using namespace widget;
 
 namespace {
 
-// A control and its master pointer; the handle is the master pointer's
-// address, which never moves.
-struct Block {
-  ControlPtr master = nullptr;
-  ControlRecord rec;
-};
-
-std::vector<Block*> sControls;  // in the order they were made
+Blocks<ControlRecord> sControls;  // in the order they were made
 
 // A scroll bar's thumb while it is being dragged: drawn at this offset along
 // the track instead of at its value's place.
@@ -34,16 +27,14 @@ constexpr int kBoxSize = 12;         // check box and radio button mark
 constexpr UInt32 kFirstRepeat = 12;  // ticks before a held part repeats (with a display)
 constexpr UInt32 kRepeat = 3;
 
-Block* BlockOf(ControlHandle h) {
-  if (!h) return nullptr;
-  for (Block* b : sControls)
-    if (&b->master == h) return b;
-  return nullptr;
-}
+ControlRecord* Rec(ControlHandle h) { return sControls.Find(h); }
 
-ControlRecord* Rec(ControlHandle h) {
-  Block* b = BlockOf(h);
-  return b ? &b->rec : nullptr;
+// The window's controls, in the order they were made.
+std::vector<ControlHandle> ControlsOf(WindowPtr window) {
+  std::vector<ControlHandle> out;
+  for (auto* b : sControls.All())
+    if (b->rec.contrlOwner == window) out.push_back(&b->master);
+  return out;
 }
 
 bool KnownWindow(WindowPtr w) {
@@ -354,6 +345,16 @@ void PutValue(ControlHandle h, int value) {
   Redraw(h);
 }
 
+// A new range (a maximum below the minimum is the minimum); the value is
+// kept within it.
+void SetRange(ControlHandle h, SInt16 min, SInt16 max) {
+  ControlRecord* c = Rec(h);
+  c->contrlMin = min;
+  c->contrlMax = std::max(min, max);
+  c->contrlValue = Clamp(c->contrlValue, c->contrlMin, c->contrlMax);
+  Redraw(h);
+}
+
 ControlPartCode TrackThumb(ControlHandle h, Point start) {
   ControlRecord* c = Rec(h);
   ScrollGeometry g = Geometry(*c, false);
@@ -393,9 +394,8 @@ ControlHandle NewControl(WindowPtr owner, const Rect* bounds, ConstStr255Param t
   QvControlKind kind;
   bool windowFont;
   if (!bounds || !KnownWindow(owner) || !KindOf(procID, &kind, &windowFont)) return nullptr;
-  auto* b = new Block;
-  b->master = &b->rec;
-  ControlRecord& c = b->rec;
+  ControlHandle h = sControls.Add();
+  ControlRecord& c = **h;
   c.contrlOwner = owner;
   c.contrlRect = *bounds;
   c.procID = procID;
@@ -407,61 +407,50 @@ ControlHandle NewControl(WindowPtr owner, const Rect* bounds, ConstStr255Param t
   c.contrlRfCon = refCon;
   if (title) c.contrlTitle.assign(reinterpret_cast<const char*>(title + 1), title[0]);
   c.contrlVis = visible != 0;
-  sControls.push_back(b);
-  if (c.contrlVis) Redraw(&b->master);
-  return &b->master;
+  if (c.contrlVis) Redraw(h);
+  return h;
 }
 
 void DisposeControl(ControlHandle h) {
-  Block* b = BlockOf(h);
-  if (!b) return;
-  if (b->rec.contrlVis) EraseControl(b->rec);
+  ControlRecord* c = Rec(h);
+  if (!c) return;
+  if (c->contrlVis) EraseControl(*c);
   if (sDragged == h) sDragged = nullptr;
-  sControls.erase(std::find(sControls.begin(), sControls.end(), b));
-  delete b;
+  sControls.Remove(h);
 }
 
 void KillControls(WindowPtr window) {
-  std::vector<Block*> mine;
-  for (Block* b : sControls)
-    if (b->rec.contrlOwner == window) mine.push_back(b);
-  for (Block* b : mine) DisposeControl(&b->master);
+  for (ControlHandle h : ControlsOf(window)) DisposeControl(h);
 }
 
 void QvForgetWindowControls(WindowPtr window) {
   // The window is going away: its controls go without drawing.
-  std::erase_if(sControls, [window](Block* b) {
-    if (b->rec.contrlOwner != window) return false;
-    if (sDragged == &b->master) sDragged = nullptr;
-    delete b;
+  sControls.RemoveIf([window](ControlRecord* const& master, ControlRecord& c) {
+    if (c.contrlOwner != window) return false;
+    if (sDragged == &master) sDragged = nullptr;
     return true;
   });
 }
 
-int QvCountControls(WindowPtr window) {
-  return int(std::count_if(sControls.begin(), sControls.end(),
-                           [window](const Block* b) { return b->rec.contrlOwner == window; }));
-}
+int QvCountControls(WindowPtr window) { return int(ControlsOf(window).size()); }
 
 // ---------------------------------------------------------------- drawing
 
 void DrawControls(WindowPtr window) {
-  for (Block* b : sControls)
-    if (b->rec.contrlOwner == window) DrawControl(&b->master);
+  for (ControlHandle h : ControlsOf(window)) DrawControl(h);
 }
 
 void Draw1Control(ControlHandle h) { Redraw(h); }
 
 void UpdateControls(WindowPtr window, RgnHandle region) {
-  for (Block* b : sControls) {
-    if (b->rec.contrlOwner != window) continue;
-    Rect r = OuterRect(b->rec);
+  for (ControlHandle h : ControlsOf(window)) {
+    Rect r = OuterRect(**h);
     RgnHandle box = NewRgn();
     RectRgn(box, &r);
     if (region) SectRgn(box, region, box);
     bool meets = !region || !EmptyRgn(box);
     DisposeRgn(box);
-    if (meets) DrawControl(&b->master);
+    if (meets) DrawControl(h);
   }
 }
 
@@ -483,12 +472,11 @@ ControlPartCode TestControl(ControlHandle h, Point p) {
 
 ControlPartCode FindControl(Point p, WindowPtr window, ControlHandle* control) {
   if (control) *control = nullptr;
-  for (auto it = sControls.rbegin(); it != sControls.rend(); ++it) {
-    Block* b = *it;
-    if (b->rec.contrlOwner != window) continue;
-    ControlPartCode part = TestControl(&b->master, p);
+  std::vector<ControlHandle> mine = ControlsOf(window);
+  for (auto it = mine.rbegin(); it != mine.rend(); ++it) {
+    ControlPartCode part = TestControl(*it, p);
     if (part) {
-      if (control) *control = &b->master;
+      if (control) *control = *it;
       return part;
     }
   }
@@ -564,12 +552,7 @@ SInt16 GetControlMinimum(ControlHandle h) {
 }
 
 void SetControlMinimum(ControlHandle h, SInt16 min) {
-  ControlRecord* c = Rec(h);
-  if (!c) return;
-  c->contrlMin = min;
-  c->contrlMax = std::max(c->contrlMax, min);
-  c->contrlValue = Clamp(c->contrlValue, c->contrlMin, c->contrlMax);
-  Redraw(h);
+  if (ControlRecord* c = Rec(h)) SetRange(h, min, c->contrlMax);
 }
 
 SInt16 GetControlMaximum(ControlHandle h) {
@@ -578,11 +561,7 @@ SInt16 GetControlMaximum(ControlHandle h) {
 }
 
 void SetControlMaximum(ControlHandle h, SInt16 max) {
-  ControlRecord* c = Rec(h);
-  if (!c) return;
-  c->contrlMax = std::max(c->contrlMin, max);
-  c->contrlValue = Clamp(c->contrlValue, c->contrlMin, c->contrlMax);
-  Redraw(h);
+  if (ControlRecord* c = Rec(h)) SetRange(h, c->contrlMin, max);
 }
 
 // ---------------------------------------------------------------- visibility and place

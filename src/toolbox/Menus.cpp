@@ -20,13 +20,7 @@ using namespace widget;
 
 namespace {
 
-// A menu and its master pointer; the handle is the master pointer's address.
-struct Block {
-  MenuPtr master = nullptr;
-  MenuInfo info;
-};
-
-std::vector<Block*> sMenus;              // every menu that exists
+Blocks<MenuInfo> sMenus;                // every menu that exists
 std::vector<MenuHandle> sBar;            // the bar, left to right
 std::vector<MenuHandle> sHier;           // hierarchical and pop-up menus
 std::map<short, MenuHandle> sLoaded;     // GetMenu's menus by resource id
@@ -46,17 +40,7 @@ constexpr unsigned char kAppMark = 0x14;
 
 // ---------------------------------------------------------------- records
 
-Block* BlockOf(MenuHandle h) {
-  if (!h) return nullptr;
-  for (Block* b : sMenus)
-    if (&b->master == h) return b;
-  return nullptr;
-}
-
-MenuInfo* Info(MenuHandle h) {
-  Block* b = BlockOf(h);
-  return b ? &b->info : nullptr;
-}
+MenuInfo* Info(MenuHandle h) { return sMenus.Find(h); }
 
 QvMenuEntry* Entry(MenuHandle h, short item) {
   MenuInfo* m = Info(h);
@@ -153,12 +137,10 @@ void InsertItems(MenuHandle h, const std::string& data, size_t at) {
 }
 
 MenuHandle MakeMenu(short id, const std::string& title) {
-  auto* b = new Block;
-  b->master = &b->info;
-  b->info.menuID = id;
-  b->info.menuTitle = title;
-  sMenus.push_back(b);
-  return &b->master;
+  MenuHandle h = sMenus.Add();
+  (*h)->menuID = id;
+  (*h)->menuTitle = title;
+  return h;
 }
 
 bool Known(short id) {
@@ -553,7 +535,7 @@ MenuHandle NewMenu(short menuID, ConstStr255Param title) { return MakeMenu(menuI
 
 MenuHandle GetMenu(short resID) {
   auto it = sLoaded.find(resID);
-  if (it != sLoaded.end() && BlockOf(it->second)) return it->second;
+  if (it != sLoaded.end() && Info(it->second)) return it->second;
   const QvMenuResource* res = QvGetMenuResource(resID);
   if (!res) return nullptr;
   MenuHandle h = MakeMenu(res->id, res->title);
@@ -574,8 +556,8 @@ MenuHandle GetMenu(short resID) {
 }
 
 void DisposeMenu(MenuHandle h) {
-  Block* b = BlockOf(h);
-  if (!b) return;
+  MenuInfo* m = Info(h);
+  if (!m) return;
   for (size_t d = 0; d < sOpen.size(); ++d)
     if (sOpen[d]->menu == h) {
       CloseFrom(d);
@@ -584,9 +566,8 @@ void DisposeMenu(MenuHandle h) {
   std::erase(sBar, h);
   std::erase(sHier, h);
   std::erase_if(sLoaded, [h](const auto& kv) { return kv.second == h; });
-  if (sHilited == b->info.menuID && !Known(sHilited)) sHilited = 0;
-  sMenus.erase(std::find(sMenus.begin(), sMenus.end(), b));
-  delete b;
+  if (sHilited == m->menuID && !Known(sHilited)) sHilited = 0;
+  sMenus.Remove(h);
 }
 
 void AppendMenu(MenuHandle h, ConstStr255Param data) {
@@ -797,8 +778,7 @@ void QvResetMenus() {
   sBar.clear();
   sHier.clear();
   sLoaded.clear();
-  for (Block* b : sMenus) delete b;
-  sMenus.clear();
+  sMenus.RemoveIf([](MenuInfo* const&, MenuInfo&) { return true; });
   sHilited = 0;
   sObserver = nullptr;
 }

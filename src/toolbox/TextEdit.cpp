@@ -17,12 +17,7 @@ using namespace widget;
 
 namespace {
 
-struct Block {
-  TEPtr master = nullptr;
-  TERec rec;
-};
-
-std::vector<Block*> sFields;
+Blocks<TERec> sFields;
 std::string sScrap;  // the fields' own scrap
 
 constexpr UInt32 kCaretTicks = 30;   // caret blink
@@ -31,12 +26,7 @@ constexpr int kDoubleSlop = 4;       // pixels the second click may lie away
 constexpr int kMargin = 1;           // text starts this far right of destRect.left
 constexpr ResType kText = FOUR_CHAR_CODE("TEXT");
 
-TERec* Rec(TEHandle te) {
-  if (!te) return nullptr;
-  for (Block* b : sFields)
-    if (&b->master == te) return &b->rec;
-  return nullptr;
-}
+TERec* Rec(TEHandle te) { return sFields.Find(te); }
 
 int Len(const TERec& t) {
   if (!t.hText || !*t.hText) return 0;
@@ -387,9 +377,8 @@ TEHandle TENew(const Rect* destRect, const Rect* viewRect) {
   if (!port || !destRect || !viewRect) return nullptr;
   Handle text = NewHandle(0);
   if (!text) return nullptr;
-  auto* b = new Block;
-  b->master = &b->rec;
-  TERec& t = b->rec;
+  TEHandle te = sFields.Add();
+  TERec& t = **te;
   t.destRect = *destRect;
   t.viewRect = *viewRect;
   t.inPort = port;
@@ -403,20 +392,16 @@ TEHandle TENew(const Rect* destRect, const Rect* viewRect) {
   t.fontAscent = fi.ascent;
   t.crOnly = short(destRect->bottom - destRect->top < 2 * t.lineHeight ? -1 : 0);
   Recalculate(t);
-  sFields.push_back(b);
-  return &b->master;
+  return te;
 }
 
 TEHandle TEStyleNew(const Rect* destRect, const Rect* viewRect) { return TENew(destRect, viewRect); }
 
 void TEDispose(TEHandle te) {
-  for (auto it = sFields.begin(); it != sFields.end(); ++it) {
-    if (&(*it)->master != te) continue;
-    DisposeHandle((*it)->rec.hText);
-    delete *it;
-    sFields.erase(it);
-    return;
-  }
+  TERec* t = Rec(te);
+  if (!t) return;
+  DisposeHandle(t->hText);
+  sFields.Remove(te);
 }
 
 void TESetText(const void* text, long length, TEHandle te) {

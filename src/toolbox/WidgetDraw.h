@@ -1,15 +1,58 @@
-// What controls, menus and text fields share when they draw themselves: a
-// scope that makes a port current and gives back its drawing state, the
-// colours of the plain classic look, and a port for measuring text when no
-// port is at hand. Nothing outside src/toolbox/ includes this.
+// What controls, menus and text fields share: the blocks their handles point
+// into, a scope that makes a port current and gives back its drawing state,
+// the colours of the plain classic look, and a port for measuring text when
+// no port is at hand. Nothing outside src/toolbox/ includes this.
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "toolbox/MacTypes.h"
 #include "toolbox/QuickDraw.h"
 
 namespace widget {
+
+// Records handed out as handles: each record lives in a block beside its
+// master pointer, and the handle is the master pointer's address, which never
+// moves. Handles are checked against the list, so a stale one finds nothing.
+template <typename Record>
+class Blocks {
+ public:
+  struct Block {
+    Record* master = nullptr;
+    Record rec;
+  };
+  Record** Add() {
+    auto* b = new Block;
+    b->master = &b->rec;
+    list_.push_back(b);
+    return &b->master;
+  }
+  Record* Find(Record** h) const {
+    if (!h) return nullptr;
+    for (Block* b : list_)
+      if (&b->master == h) return &b->rec;
+    return nullptr;
+  }
+  // Removes the blocks whose record the predicate accepts (it may clean up first).
+  template <typename Pred>
+  void RemoveIf(Pred pred) {
+    std::erase_if(list_, [&pred](Block* b) {
+      if (!pred(b->master, b->rec)) return false;
+      delete b;
+      return true;
+    });
+  }
+  void Remove(Record** h) {
+    RemoveIf([h](Record* const& master, Record&) { return &master == h; });
+  }
+  // The blocks in the order they were added.
+  const std::vector<Block*>& All() const { return list_; }
+
+ private:
+  std::vector<Block*> list_;
+};
 
 // Colours of the look: light grey faces, a darker grey for pressed faces and
 // shadow edges, the grey of dimmed text, the highlight of selected text.

@@ -192,6 +192,27 @@ TEST_F(ControlsTest, ButtonsReportAReleaseInsideOnly) {
   EXPECT_EQ(GetControlReference(b), -3);
 }
 
+// Two clicks queued at once (a double click): the second press holds the
+// button again once it is taken, so its own release ends its tracking.
+TEST_F(ControlsTest, TwoQueuedClicksAreTrackedOneAfterTheOther) {
+  ControlHandle s = Scroll(5, 0, 10);
+  Point down{170, 208};
+  for (int i = 0; i < 2; ++i) {
+    QvPostMouseDown(w, down, 0);
+    QvPostMouseUp(w, down, 0);
+  }
+  EventRecord e;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+    EXPECT_TRUE(Button());
+    gCalls.clear();
+    EXPECT_EQ(TrackControl(s, down, Record), inDownButton);
+    EXPECT_EQ(gCalls.size(), 1u);
+  }
+  EXPECT_EQ(GetControlValue(s), 7);
+  EXPECT_FALSE(GetNextEvent(mDownMask | mUpMask, &e));
+}
+
 TEST_F(ControlsTest, ValueKeptWithinMinimumAndMaximum) {
   ControlHandle s = Scroll(50, 0, 10);
   EXPECT_EQ(GetControlValue(s), 10);

@@ -7,6 +7,7 @@
 
 #include "Screen.h"
 #include "WindowFixture.h"
+#include "codes/Codes.h"
 #include "toolbox/Menus.h"
 #include "toolbox/Resources.h"
 
@@ -331,6 +332,28 @@ TEST_F(MenusTest, PicturesOfTheBarAndAMenu) {
   Drag(Centre(QvMenuTitleRect(128)), {Item(128, file, 2)});
   EXPECT_EQ(Select(), Choice(128, 2));
   QvSetMenuTrackingObserver(nullptr);
+}
+
+// The application's code-type menu with its first submenu open.
+TEST_F(MenusTest, PictureOfTheCodeTypeMenu) {
+  Create_Menu();
+  MenuHandle codes = GetMenuHandle(144), eanUpc = GetMenuHandle(238);
+  ASSERT_TRUE(codes && eanUpc);
+  Rect frame = QvPullDownFrame(144);
+  Rect subFrame = QvSubmenuFrame(codes, frame, 1, eanUpc);
+  static bool saved;
+  saved = false;
+  QvSetMenuTrackingObserver([] {
+    if (QvOpenMenuCount() == 2 && !saved) {
+      Rect d = QvDesktopBounds();
+      saved = qvtest::SaveScreen("menus_code_types", Rect{40, 40, short(std::min<int>(d.bottom, 700)), 700});
+    }
+  });
+  Drag(Centre(QvMenuTitleRect(144)),
+       {Item(144, codes, 1), Centre(QvMenuItemRect(eanUpc, subFrame, 2)), Centre(QvMenuItemRect(eanUpc, subFrame, 3))});
+  EXPECT_EQ(Select(), Choice(238, 3));
+  QvSetMenuTrackingObserver(nullptr);
+  EXPECT_TRUE(saved);
 }
 
 }  // namespace
