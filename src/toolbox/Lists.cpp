@@ -18,18 +18,9 @@ constexpr short kTextInset = 4;
 constexpr UInt32 kDoubleTicks = 30;  // the second click of a double click
 constexpr size_t kMaxCellText = 255;
 
-struct Block {
-  ListPtr master = nullptr;
-  ListRec rec;
-};
-std::vector<Block*> sLists;
+Blocks<ListRec> sLists;
 
-ListRec* Rec(ListHandle h) {
-  if (!h) return nullptr;
-  for (Block* b : sLists)
-    if (&b->master == h) return &b->rec;
-  return nullptr;
-}
+ListRec* Rec(ListHandle h) { return sLists.Find(h); }
 
 short Rows(const ListRec& l) { return short(l.cells.size()); }
 
@@ -112,10 +103,8 @@ void ScrollAction(ControlHandle bar, ControlPartCode part) {
 ListHandle LNew(const Rect* rView, const Rect* dataBounds, Point cellSize, short, WindowPtr theWindow,
                 Boolean drawIt, Boolean, Boolean, Boolean scrollVert) {
   if (!rView || !theWindow) return nullptr;
-  auto* b = new Block;
-  b->master = &b->rec;
-  sLists.push_back(b);
-  ListRec& l = b->rec;
+  ListHandle handle = sLists.Add();
+  ListRec& l = **handle;
   l.rView = *rView;
   l.window = theWindow;
   l.port = GetWindowPort(theWindow);
@@ -139,19 +128,18 @@ ListHandle LNew(const Rect* rView, const Rect* dataBounds, Point cellSize, short
     const Rect bar{short(rView->top - 1), rView->right, short(rView->bottom + 1),
                    short(rView->right + kScrollBarWidth)};
     l.vScroll = NewControl(theWindow, &bar, nullptr, l.drawIt, 0, 0, 0, scrollBarProc,
-                           reinterpret_cast<long>(&b->master));
+                           reinterpret_cast<long>(handle));
   }
   FitScroll(l);
   Draw(l);
-  return &b->master;
+  return handle;
 }
 
 void LDispose(ListHandle list) {
-  auto it = std::find_if(sLists.begin(), sLists.end(), [&](Block* b) { return &b->master == list; });
-  if (it == sLists.end()) return;
-  if ((*it)->rec.vScroll) DisposeControl((*it)->rec.vScroll);
-  delete *it;
-  sLists.erase(it);
+  ListRec* l = Rec(list);
+  if (!l) return;
+  if (l->vScroll) DisposeControl(l->vScroll);
+  sLists.Remove(list);
 }
 
 short LAddColumn(short count, short colNum, ListHandle list) {
