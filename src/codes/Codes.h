@@ -125,6 +125,15 @@ struct QvMessageHooks {
 };
 void QvSetMessageHooks(const QvMessageHooks& hooks);
 void QvDefaultMessageHooks();
+// A refusal that an encoding step notes for its caller to report: the step
+// returns non-zero and leaves the reason here (printf-style, at most 255
+// bytes of Mac Roman text). The note stays until the next one.
+void QvNoteRefusal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+const char* QvRefusalText();
+// Shows the noted reason through MessageOld and marks the code as failed
+// (inerror = 1).
+void QvReportRefusal();
+
 // Messages that asked for a box since the start of the process (or the last reset).
 int QvMessagesRaised();
 void QvResetMessagesRaised();

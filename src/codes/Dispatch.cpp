@@ -26,6 +26,13 @@ struct PName {
 
 int checkLength(const char* name, int n, int a, int b) { return CheckLength(PName(name).s, n, a, b); }
 
+// The GS1 field pass; true when it refused the data, after reporting why.
+bool filterRefused(int start, const char* separator) {
+  if (EAN_APP_ID_FILTER(start, separator) == 0) return false;
+  QvReportRefusal();
+  return true;
+}
+
 // Puts text in front of chMainCode (bounded); len1 follows.
 void prefixMainCode(const char* prefix) {
   char data[kMainCodeSize];
@@ -35,12 +42,13 @@ void prefixMainCode(const char* prefix) {
   len1 = int(std::strlen(chMainCode));
 }
 
-// The "\1" (FNC1) escape in front of the data and the GS1 field pass.
-void gs1Preparation() {
+// The "\1" (FNC1) escape in front of the data and the GS1 field pass, which
+// starts after the escape. True when the pass refused the data (reported).
+bool gs1Refused() {
   prefixMainCode("\\1");
   std::memcpy(chMainCode2, chMainCode, sizeof chMainCode2);
   len11 = len1;
-  EAN_APP_ID_FILTER(1, "\\1");
+  return filterRefused(2, "\\1");
 }
 
 // Text height in points for the overall-height arithmetic; tenPoint lists
@@ -380,8 +388,7 @@ int QUOrvel() {
       break;
     case kCodeCode128:
       inerror = 0;
-      if (variation1 == kVarCode128JCPenney) JCPenney();
-      else OneTwoEight();
+      if ((variation1 == kVarCode128JCPenney ? JCPenney() : OneTwoEight()) != 0) return 1;
       break;
     case kCodeCode39:
       inerror = 0;
@@ -389,7 +396,7 @@ int QUOrvel() {
       break;
     case kCodeGS1128:
       inerror = 0;
-      OneTwoEight();
+      if (OneTwoEight() != 0) return 1;
       break;
     case kCodeCodabar:
       inerror = 0;
@@ -422,7 +429,7 @@ int QUOrvel() {
     case kCodeMSBel:
       if (checkLength("M&S BEL", 19, 0, 0)) return 1;
       inerror = 0;
-      MSBel();
+      if (MSBel() != 0) return 1;
       break;
     case kCodeITF6NoCheck:
       inerror = 0;
@@ -431,7 +438,7 @@ int QUOrvel() {
     case kCodeMSShoe:
       if (checkLength("M&S Shoe", 10, 0, 0)) return 1;
       inerror = 0;
-      MSShoe();
+      if (MSShoe() != 0) return 1;
       break;
     case kCodeMS78:
       if (checkLength("M&S 7", 7, 0, 0)) return 1;
@@ -501,7 +508,7 @@ int QUOrvel() {
     case kCodeMSTopBottom:
       if (checkLength("M&S Top Bottom", 10, 0, 0)) return 1;
       inerror = 0;
-      MSShoe();
+      if (MSShoe() != 0) return 1;
       break;
     case kCodeMSI:
       if (variation1 == kVarMSIBelgian && checkLength("Belgium Pharmaceutical", 6, 0, 0)) return 1;
@@ -516,27 +523,28 @@ int QUOrvel() {
     case kCodeDataBar: {
       errFlag = 0;
       const char* bar = std::strchr(chMainCode, '|');
-      if (bar && variation1 < 5) EAN_APP_ID_FILTER(int(bar - chMainCode) + 1, "#");
-      if (variation1 == kVarDataBarExpanded || variation1 == kVarDataBarExpandedStacked ||
-          variation1 == kVarDataBarCoupon)
-        EAN_APP_ID_FILTER(0, "#");
+      if (bar && variation1 < 5 && filterRefused(int(bar - chMainCode) + 1, "#")) return 1;
+      if ((variation1 == kVarDataBarExpanded || variation1 == kVarDataBarExpandedStacked ||
+           variation1 == kVarDataBarCoupon) &&
+          filterRefused(0, "#"))
+        return 1;
       inerror = 0;
       if (variation1 >= 0 && variation1 <= 4) mainRSS14A(variation1 + 1);
       else if (variation1 >= 5 && variation1 <= 7) mainRSS14A(6);
       return errFlag ? 1 : 0;
     }
     case kCodeDataMatrix:
-      if (variation1 == kVarDataMatrixGS1 || variation1 == kVarDataMatrixCIP13) gs1Preparation();
+      if ((variation1 == kVarDataMatrixGS1 || variation1 == kVarDataMatrixCIP13) && gs1Refused()) return 1;
       inerror = 0;
       doDataMatrixCode(mainBytes());
       break;
     case kCodeCodablockF:
       inerror = 0;
-      CodaBlock(chMainCode);
+      if (CodaBlock(chMainCode) != 0) return 1;
       break;
     case kCodeQRCode: {
       const int level = qrLevel(), version = qrVersion();
-      if (variation1 == kVarQRGS1) gs1Preparation();
+      if (variation1 == kVarQRGS1 && gs1Refused()) return 1;
       SeeFancyChars(chMainCode);
       inerror = 0;
       QRencodeData(mainBytes(), len1, level, version, 1, -1);
@@ -558,14 +566,14 @@ int QUOrvel() {
         inerror = 0;
         MakeAztec(mainBytes(), len1, 2);
       } else {
-        if (variation1 == kVarAztecGS1) gs1Preparation();
+        if (variation1 == kVarAztecGS1 && gs1Refused()) return 1;
         SeeFancyChars(chMainCode);
         inerror = 0;
         MakeAztec(mainBytes(), len1, 0);
       }
       break;
     case kCodeCodeOne:
-      if (variation1 == 1) gs1Preparation();
+      if (variation1 == 1 && gs1Refused()) return 1;
       SeeFancyChars(chMainCode);
       inerror = 0;
       MakeCodeOne(mainBytes(), len1, 0);

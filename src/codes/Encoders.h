@@ -1,7 +1,9 @@
 // Entry points of the encoders of the single symbologies, as the dispatcher
 // and the direct callers (the self-contained renderer) call them. Each reads
 // the current code settings and texts and writes the element string from
-// cu_len 0. Encoders that are not written yet live in PendingEncoders.cpp.
+// cu_len 0. An encoder that refuses the data reports it and returns non-zero;
+// the steps that only prepare data note the reason with QvNoteRefusal for
+// their caller. Encoders that are not written yet live in PendingEncoders.cpp.
 #pragma once
 
 // EAN, UPC, ISBN, ISSN and ISMN: 1 when the data is refused (reported; the
@@ -22,15 +24,30 @@ int C2of5();
 
 // Code 128 family.
 int OneTwoEight();
-int Proc128();  // symbol bytes of chMainCode; len1 becomes their count
+// Symbol bytes of chMainCode without the check character; len1 becomes their
+// count. 1 (reason noted, nothing reported) when the data cannot be encoded.
+int Proc128();
 int JCPenney();
 int MSBel();
 int MSShoe();
 int MS_check2();  // retail check digit appended to chMainCode2
-int CodaBlock(char* data);
+int CodaBlock(char* data);  // data is chMainCode
 
 // GS1 application identifiers and backslash escapes.
+// Reads chMainCode from index start on (the bytes before it are kept as they
+// are; after the "\1" prefix of the matrix codes, start is 2) as application identifiers in
+// parentheses with their data, and writes the identifiers and data without
+// parentheses, with the separator (at most 4 characters) after every
+// variable-length field that another field follows. For GS1-128 (code
+// kCodeGS1128) a 00, 01 or 02 field one digit short gets its check digit, and
+// the typed text with it goes to chMainCode2 to 4. With the separator "#"
+// (GS1 DataBar) a '|' divides linear from composite data. Returns 0, or 1
+// with chMainCode untouched and the reason noted.
 int EAN_APP_ID_FILTER(int start, const char* separator);
+// GS1 modulo-10 check digit (ASCII) of the count - 1 digits before the check position.
+char calcheck2(const char* digits, int count);
+// Decodes the backslash escapes of chMainCode (len1) in place and removes
+// them from the display copy chMainCode2 (len11).
 void SeeFancyChars(char* text);
 
 // Other linear and postal codes.

@@ -1,6 +1,7 @@
 // The logic of the message box: numbered messages and given texts, the label
 // mode in which the first message of a code goes to the preview instead of a
 // box, and the hook through which a box reaches the user.
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -73,4 +74,28 @@ int MessageOld(const unsigned char* text) {
   copy[n] = 0;
   raise(0, copy);
   return 0;
+}
+
+namespace {
+
+char gRefusal[256];
+
+}  // namespace
+
+void QvNoteRefusal(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(gRefusal, sizeof gRefusal, format, args);
+  va_end(args);
+}
+
+const char* QvRefusalText() { return gRefusal; }
+
+void QvReportRefusal() {
+  unsigned char text[256];
+  const size_t n = std::strlen(gRefusal);  // below 256 by construction
+  text[0] = static_cast<unsigned char>(n);
+  std::memcpy(text + 1, gRefusal, n + 1);
+  MessageOld(text);
+  inerror = 1;
 }

@@ -49,6 +49,7 @@ Decoded decode(const Bitmap& b, const std::string& formats, bool addOn) {
   d.format = ZXing::ToString(r.format());
   d.text = r.text();
   d.bytes.assign(r.bytes().begin(), r.bytes().end());
+  d.symbology = r.symbologyIdentifier();
 #else
   (void)b;
   (void)formats;

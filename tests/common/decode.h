@@ -17,6 +17,7 @@ struct Decoded {
   std::string format;  // zxing's name of the symbology, e.g. "EAN-13"
   std::string text;    // decoded content, UTF-8
   std::string bytes;   // the raw content bytes, before any character-set conversion
+  std::string symbology;  // AIM symbology identifier, e.g. "]C1" for GS1-128
 };
 // Reads the bitmap with zxing-cpp. formats is a list of zxing format names
 // separated by '|' ("EAN-13|UPC-A"); empty means every format.
