@@ -169,6 +169,14 @@ void HUnlock(Handle h) {
 
 OSErr MemError() { return gMemErr; }
 
+void BlockMove(const void* source, void* destination, Size byteCount) {
+  if (byteCount > 0 && source && destination) std::memmove(destination, source, size_t(byteCount));
+}
+
+void BlockMoveData(const void* source, void* destination, Size byteCount) {
+  BlockMove(source, destination, byteCount);
+}
+
 QvHandleRef QvRefOfHandle(Handle h) {
   uint32_t index;
   Slot* s = slotOf(h, &index);

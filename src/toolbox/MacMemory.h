@@ -30,5 +30,9 @@ void HUnlock(Handle h);
 // Result of the last call above.
 OSErr MemError();
 
+// Copies byteCount bytes; the blocks may overlap; a count of 0 or less copies nothing.
+void BlockMove(const void* source, void* destination, Size byteCount);
+void BlockMoveData(const void* source, void* destination, Size byteCount);
+
 QvHandleRef QvRefOfHandle(Handle h);      // 0 for nullptr or an unknown handle
 Handle QvHandleOfRef(QvHandleRef ref);    // nullptr for 0 or a stale reference

@@ -22,4 +22,11 @@ std::string OutDir() {
   return dir;
 }
 
+std::string ScratchDir(const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::absolute(std::filesystem::path(OutDir()) / name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
 }  // namespace qvtest

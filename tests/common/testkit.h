@@ -11,4 +11,7 @@ void ResetAll();
 // Folder for files a test run writes (screenshots, outputs); created on demand.
 std::string OutDir();
 
+// An empty folder OutDir()/name for files a test makes (emptied if it exists).
+std::string ScratchDir(const std::string& name);
+
 }  // namespace qvtest

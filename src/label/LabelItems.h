@@ -1,0 +1,70 @@
+// The item store of the label document: labelParts[0 .. labelBack.topItem]
+// hold LabelItem records, index 0 drawn first. An item carries a complete
+// copy of the code settings it was made with; getItemData loads an item into
+// the current-settings globals and setItemData stores them back.
+//
+// Ownership: each item owns its record and its attachment (the text of a
+// text item, the picture of a picture or background item). Name tags and
+// the spare handles may be shared by copies and are never released.
+// setItemData never gives an item an attachment that another item owns.
+#pragma once
+
+#include <cstddef>
+
+#include "app/Shared.h"
+
+constexpr char kItemTextSeparator = 11;  // vertical tab between joined texts
+constexpr int kDefFontStored = 127;       // bytes of defFont kept in an item, length byte included
+
+// The empty document: no label, 2 x 8 labels, no items. The slots are
+// forgotten, not released.
+void initLabelItems();
+// Releases every item with its attachment; the document is then empty.
+void killLabelItems();
+// Appends an item with default settings. 0, or 1 when the document already
+// holds 100 items (message 31) or there is no memory (message 30).
+int addLabelItem();
+// Fills item n with the defaults (an empty slot: nothing). Result 0.
+int clearItemData(int n);
+// Single-code mode only: the document becomes one selected barcode item.
+int addNewCode();
+// Loads item n into the current settings (an empty slot: nothing).
+void getItemData(int n);
+// Stores the current settings into item n; with what 2 or 4 also its fonts,
+// texts, serial fields, attachment and name tag.
+void setItemData(int n, int what);
+// setItemData for every selected item, or every item when no label is defined.
+void setItemDataSelItems(int what);
+// itRect into item n, and the other way round.
+void setItemRect(int n);
+void setItemRectSelItems();
+void getItemRect(int n);
+// The item's production mode (0 single, 1 serial, 2 import, 3 manual entry).
+int getProMode(int n);
+// gItName from item n's name tag ("Default" when the tag has no name).
+void ProcessItemHandle(int n);
+// Gives every selected text item its own copy of the text (length bytes;
+// at most 4096 are kept, then two NULs). Message 32 when no memory could be
+// had; the items then have no text. externalH refers to the new text.
+void setTextItemsText(const char* text, long length);
+// OR over the selected items: 4 text, 2 picture, 1 barcode, 8 any other;
+// 1 when nothing is selected and no label is defined.
+void searchItemTypes(int* mask);
+// 1 when every item is selected (also when there are none).
+int allFlag();
+// tempNumRepeat into bits 7-15 of item n's layerBits.
+void setTempNumRepeat(int n);
+
+// Removes item n with its attachment and closes the gap.
+void deleteLabelItem(int n);
+// Releases every item of an item array (the document, the undo snapshot or
+// the clipboard) and empties its layout.
+void deleteAllItems(Handle* items, LabelLayout* layout);
+
+// The item name tag: "<<GTML>>\r<<Item>>\r" name "<<\Item>>\r", then the
+// item's text between "<<Text>>\r" and "<<\Text>>\r", and a NUL.
+void SetTaggedItem(int n);
+// Reads the first tag of text: its letter (letter holds 2 bytes) and its
+// contents (at most contentsSize - 1 bytes). Returns the position of the
+// contents + 6; -1 when the text holds no tag.
+int GetTaggedItem(const char* text, char* letter, char* contents, size_t contentsSize);

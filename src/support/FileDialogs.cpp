@@ -1,0 +1,335 @@
+#include "support/FileDialogs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "support/Paths.h"
+#include "toolbox/Fonts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QvFilePanelRunner gRunner = nullptr;
+QvUnattendedQuery gUnattended = nullptr;
+
+// Name extensions of the file types, for files that carry no type.
+struct TypeExtension {
+  const char* type;
+  const char* extension;
+};
+const TypeExtension kTypeExtensions[] = {
+    {"PICT", "pict"}, {"PICT", "pct"}, {"PICT", "pic"}, {"PNGf", "png"}, {"JPEG", "jpg"}, {"JPEG", "jpeg"},
+    {"TIFF", "tif"},  {"TIFF", "tiff"}, {"GIFf", "gif"}, {"BMPf", "bmp"}, {"BMP ", "bmp"}, {"8BPS", "psd"},
+    {"EPSF", "eps"},  {"EPSF", "epsf"}, {"PDF ", "pdf"}, {"TEXT", "txt"}, {"labl", "lbl"}, {"labt", "lbl"},
+};
+
+OSType TypeCode(const char* s) {
+  return (OSType(uint8_t(s[0])) << 24) | (OSType(uint8_t(s[1])) << 16) | (OSType(uint8_t(s[2])) << 8) |
+         OSType(uint8_t(s[3]));
+}
+
+std::string LowerExtension(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return std::string();
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+bool LessByName(const QvPanelEntry& a, const QvPanelEntry& b) {
+  const size_t n = std::min(a.name.size(), b.name.size());
+  for (size_t i = 0; i < n; ++i) {
+    const int x = std::tolower(static_cast<unsigned char>(a.name[i]));
+    const int y = std::tolower(static_cast<unsigned char>(b.name[i]));
+    if (x != y) return x < y;
+  }
+  if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
+  return a.name < b.name;
+}
+
+// A clean absolute POSIX path ("~" expanded, relative taken from the
+// current folder, "." and ".." resolved).
+std::string Normal(const std::string& path) { return QvColonToPosix(QvPosixToColon(path)); }
+
+bool IsFolder(const std::string& posix) {
+  std::error_code ec;
+  return fs::is_directory(fs::path(QvNativePath(posix)), ec);
+}
+
+char* CopyPath(const std::string& path, char* out, size_t outSize, int* result) {
+  *result = 0;
+  if (!out || outSize == 0) return out;
+  if (path.size() >= outSize) {
+    out[0] = '\0';
+    *result = -1;
+    return out;
+  }
+  std::memcpy(out, path.c_str(), path.size() + 1);
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The panel.
+
+QvFilePanel::QvFilePanel(QvPanelKind kind, const std::string& folder, const std::string& name)
+    : kind_(kind), name_(name) {
+  folder_ = folder.empty() ? QvCurrentFolder() : Normal(folder);
+  if (folder_.empty()) folder_ = QvCurrentFolder();
+  List();
+}
+
+void QvFilePanel::SetFileTypes(const std::vector<OSType>& types) {
+  types_ = types;
+  List();
+}
+
+void QvFilePanel::SetFileFilter(bool (*filter)(const std::string& posixPath)) {
+  filter_ = filter;
+  List();
+}
+
+std::string QvFilePanel::PathOf(const std::string& name) const {
+  return folder_ == "/" ? "/" + name : folder_ + "/" + name;
+}
+
+bool QvFilePanel::Listed(const std::string& macName, bool folder) const {
+  if (folder) return true;
+  if (kind_ == QvPanelKind::kChooseFolder) return false;
+  const std::string path = PathOf(macName);
+  if (!types_.empty()) {
+    FInfo info{};
+    QvGetFileInfo(path, 0, 0, &info);
+    bool match = info.fdType != 0 && std::find(types_.begin(), types_.end(), info.fdType) != types_.end();
+    if (!match && info.fdType == 0) {
+      const std::string ext = LowerExtension(macName);
+      for (const TypeExtension& te : kTypeExtensions) {
+        if (ext == te.extension && std::find(types_.begin(), types_.end(), TypeCode(te.type)) != types_.end())
+          match = true;
+      }
+    }
+    if (!match) return false;
+  }
+  return !filter_ || filter_(path);
+}
+
+void QvFilePanel::List() {
+  entries_.clear();
+  selection_ = -1;
+  problem_.clear();
+  std::error_code ec;
+  fs::directory_iterator it(fs::path(QvNativePath(folder_)), fs::directory_options::skip_permission_denied, ec);
+  if (ec) {
+    problem_ = "The folder \"" + folder_ + "\" cannot be read.";
+    return;
+  }
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const std::string native = it->path().filename().string();
+    if (native.empty() || native[0] == '.') continue;
+    std::error_code ec2;
+    const bool folder = it->is_directory(ec2);
+    const std::string mac = QvMacRomanName(native);
+    if (!Listed(mac, folder)) continue;
+    entries_.push_back(QvPanelEntry{mac, folder, QvNativePath(mac) == native});
+  }
+  std::sort(entries_.begin(), entries_.end(), LessByName);
+}
+
+void QvFilePanel::Select(int index) {
+  if (index < -1 || index >= int(entries_.size())) return;
+  selection_ = index;
+  if (index >= 0 && kind_ == QvPanelKind::kSave && !entries_[size_t(index)].folder &&
+      entries_[size_t(index)].choosable)
+    name_ = entries_[size_t(index)].name;
+}
+
+bool QvFilePanel::SelectName(const std::string& name) {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].name == name) {
+      Select(int(i));
+      return true;
+    }
+  }
+  return false;
+}
+
+bool QvFilePanel::GoTo(const std::string& folder) {
+  const std::string target = Normal(folder);
+  if (target.empty() || !IsFolder(target)) {
+    problem_ = "The folder \"" + folder + "\" cannot be found.";
+    return false;
+  }
+  const std::string old = folder_;
+  folder_ = target;
+  List();
+  if (!problem_.empty()) {
+    const std::string why = problem_;
+    folder_ = old;
+    List();
+    problem_ = why;
+    return false;
+  }
+  return true;
+}
+
+bool QvFilePanel::GoUp() {
+  if (folder_ == "/") return false;
+  return GoTo(folder_.substr(0, std::max<size_t>(folder_.rfind('/'), 1)));
+}
+
+bool QvFilePanel::Open(int index) {
+  if (index < 0 || index >= int(entries_.size()) || !entries_[size_t(index)].choosable) return false;
+  const QvPanelEntry entry = entries_[size_t(index)];
+  if (entry.folder) return GoTo(PathOf(entry.name));
+  Select(index);
+  return kind_ == QvPanelKind::kOpenFile && Confirm();
+}
+
+void QvFilePanel::SetName(const std::string& name) {
+  name_ = name;
+  problem_.clear();
+}
+
+bool QvFilePanel::CanConfirm() const {
+  const bool chosen = selection_ >= 0 && entries_[size_t(selection_)].choosable;
+  switch (kind_) {
+    case QvPanelKind::kOpenFile: return chosen;
+    case QvPanelKind::kChooseFolder: return selection_ < 0 || chosen;
+    case QvPanelKind::kSave: return !name_.empty();
+  }
+  return false;
+}
+
+bool QvFilePanel::Confirm() {
+  if (done_) return true;
+  problem_.clear();
+  const QvPanelEntry* chosen =
+      selection_ >= 0 && entries_[size_t(selection_)].choosable ? &entries_[size_t(selection_)] : nullptr;
+  switch (kind_) {
+    case QvPanelKind::kOpenFile:
+      if (!chosen) return false;
+      if (chosen->folder) {
+        GoTo(PathOf(chosen->name));
+        return false;
+      }
+      result_ = PathOf(chosen->name);
+      break;
+    case QvPanelKind::kChooseFolder:
+      if (selection_ >= 0 && !chosen) return false;
+      result_ = chosen ? PathOf(chosen->name) : folder_;
+      break;
+    case QvPanelKind::kSave:
+      if (name_.empty()) return false;
+      if (name_ == "." || name_ == ".." || name_.find('/') != std::string::npos || name_.find('\0') != std::string::npos) {
+        problem_ = "The name \"" + name_ + "\" cannot be used for a file.";
+        return false;
+      }
+      if (QvNativePath(name_).size() > 255 || PathOf(name_).size() > kQvMaxPath) {
+        problem_ = "The name \"" + name_ + "\" is too long.";
+        return false;
+      }
+      if (IsFolder(PathOf(name_))) {
+        problem_ = "\"" + name_ + "\" is a folder.";
+        return false;
+      }
+      result_ = PathOf(name_);
+      break;
+  }
+  done_ = true;
+  return true;
+}
+
+void QvFilePanel::Cancel() {
+  result_.clear();
+  done_ = true;
+}
+
+void QvFilePanel::AnswerByItself() {
+  if (done_) return;
+  switch (kind_) {
+    case QvPanelKind::kChooseFolder:
+      selection_ = -1;
+      break;
+    case QvPanelKind::kOpenFile:
+      if (name_.empty() || !SelectName(name_)) {
+        Cancel();
+        return;
+      }
+      break;
+    case QvPanelKind::kSave:
+      break;
+  }
+  if (!Confirm()) Cancel();
+}
+
+// ---------------------------------------------------------------------------
+// Running panels.
+
+void QvSetFilePanelHooks(QvFilePanelRunner runner, QvUnattendedQuery unattended) {
+  gRunner = runner;
+  gUnattended = unattended;
+}
+
+void QvRunFilePanel(QvFilePanel* panel) {
+  if (!panel || panel->done()) return;
+  if (!gRunner || (gUnattended && gUnattended()))
+    panel->AnswerByItself();
+  else
+    gRunner(panel);
+  if (!panel->done()) panel->Cancel();
+}
+
+int SaveFileDialog(const char*, const char* proposedName, const char*, char* pathOut, size_t pathSize) {
+  QvFilePanel panel(QvPanelKind::kSave, std::string(), proposedName ? proposedName : "");
+  QvRunFilePanel(&panel);
+  int result = 0;
+  CopyPath(panel.result(), pathOut, pathSize, &result);
+  return result;
+}
+
+int OpenFileDialog(const char*, const char*, const char*, char* pathOut, size_t pathSize, int mode) {
+  QvFilePanel panel(mode == 1 ? QvPanelKind::kChooseFolder : QvPanelKind::kOpenFile);
+  QvRunFilePanel(&panel);
+  int result = 0;
+  CopyPath(panel.result(), pathOut, pathSize, &result);
+  return result;
+}
+
+unsigned char* SelectExistingFolder(unsigned char* folderOut, int form) {
+  if (!folderOut) return folderOut;
+  QvFilePanel panel(QvPanelKind::kChooseFolder);
+  QvRunFilePanel(&panel);
+  std::string folder = panel.result();
+  if (!folder.empty() && folder.back() != '/') folder += "/";
+  if (form == 1 && folder.empty()) folder = QvUserPath("Documents") + "/";
+  if (folder.size() > 254) folder.clear();  // cannot be held
+  folderOut[0] = static_cast<unsigned char>(folder.size());
+  std::memcpy(folderOut + 1, folder.data(), folder.size());
+  folderOut[folder.size() + 1] = 0;
+  if (form == 1 && !folder.empty()) converttohfs(folderOut);
+  return folderOut;
+}
+
+OSErr GetOneFileWithPreview(short typeCount, const OSType* types, FSSpec* spec, QvFileFilterProc filter) {
+  if (!spec) return paramErr;
+  QvFilePanel panel(QvPanelKind::kOpenFile);
+  if (typeCount > 0 && types) panel.SetFileTypes(std::vector<OSType>(types, types + typeCount));
+  if (filter) panel.SetFileFilter(filter);
+  QvRunFilePanel(&panel);
+  if (panel.cancelled()) return userCanceledErr;
+  const std::string path = panel.result();
+  const size_t slash = path.rfind('/');
+  const std::string name = path.substr(slash + 1);
+  if (name.size() > 63) return bdNamErr;
+  spec->vRefNum = kQvVolumeRef;
+  spec->parID = QvFolderID(slash == 0 ? "/" : path.substr(0, slash));
+  spec->name[0] = static_cast<unsigned char>(name.size());
+  std::memcpy(spec->name + 1, name.data(), name.size());
+  return noErr;
+}

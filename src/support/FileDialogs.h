@@ -1,0 +1,130 @@
+// The file panels: open a file, choose a folder, save under a name.
+//
+// QvFilePanel is the panel's logic, without a window: the folder shown and
+// its entries, the selection, going into and up out of folders, the name
+// field of a save panel, OK and Cancel. A window draws a panel and turns
+// clicks and keys into these calls; the window layer installs a runner that
+// does so modally (QvSetFilePanelHooks).
+//
+// Nobody can answer a panel when there is no runner or the run is
+// unattended: the panel then answers by itself with the current folder and
+// the proposed name (an open-file panel, which proposes no name, cancels).
+//
+// Paths are POSIX paths in Mac Roman, as everywhere in the application.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "toolbox/Files.h"
+#include "toolbox/MacTypes.h"
+
+enum class QvPanelKind { kOpenFile, kChooseFolder, kSave };
+
+struct QvPanelEntry {
+  std::string name;  // Mac Roman
+  bool folder;
+  bool choosable;  // false for a name the application cannot spell (not Mac Roman)
+};
+
+class QvFilePanel {
+ public:
+  // A panel showing folder (the current folder when empty), with the
+  // proposed name in its name field.
+  QvFilePanel(QvPanelKind kind, const std::string& folder = std::string(), const std::string& name = std::string());
+
+  QvPanelKind kind() const { return kind_; }
+  const std::string& folder() const { return folder_; }
+  const std::vector<QvPanelEntry>& entries() const { return entries_; }
+  int selection() const { return selection_; }  // -1: none
+  const std::string& name() const { return name_; }
+  // Why the folder could not be listed or OK was refused; empty when fine.
+  const std::string& problem() const { return problem_; }
+  bool done() const { return done_; }
+  bool cancelled() const { return done_ && result_.empty(); }
+  // The chosen path once done; empty when cancelled.
+  const std::string& result() const { return result_; }
+
+  // Only files of these types (or, for files without a type, with a name
+  // extension of one of them) are listed; empty: every file.
+  void SetFileTypes(const std::vector<OSType>& types);
+  // Only files the filter accepts are listed (null: every file).
+  void SetFileFilter(bool (*filter)(const std::string& posixPath));
+  // Selects entry index (-1: none). In a save panel a file's name goes into
+  // the name field.
+  void Select(int index);
+  bool SelectName(const std::string& name);
+  // Double-click: a folder is entered, a file of an open panel chosen.
+  bool Open(int index);
+  bool GoUp();
+  bool GoTo(const std::string& folder);
+  void SetName(const std::string& name);
+  // Whether OK would do something now.
+  bool CanConfirm() const;
+  // OK: chooses the selection (a folder of an open-file panel is entered
+  // instead), the current folder of a folder panel without a selection, or
+  // the name in the current folder of a save panel. False when nothing was
+  // chosen; problem() says why when something is wrong.
+  bool Confirm();
+  void Cancel();
+  // The answer when nobody can answer.
+  void AnswerByItself();
+
+ private:
+  void List();
+  bool Listed(const std::string& native, bool folder) const;
+  std::string PathOf(const std::string& name) const;
+
+  QvPanelKind kind_;
+  std::string folder_;
+  std::string name_;
+  std::vector<QvPanelEntry> entries_;
+  std::vector<OSType> types_;
+  bool (*filter_)(const std::string& posixPath) = nullptr;
+  int selection_ = -1;
+  std::string problem_;
+  bool done_ = false;
+  std::string result_;
+};
+
+// Runs a panel until it is done; unattended answers whether nobody can.
+typedef void (*QvFilePanelRunner)(QvFilePanel* panel);
+typedef bool (*QvUnattendedQuery)();
+void QvSetFilePanelHooks(QvFilePanelRunner runner, QvUnattendedQuery unattended);
+// Runs the panel through the runner, or lets it answer by itself.
+void QvRunFilePanel(QvFilePanel* panel);
+
+// Save panel with the proposed name; the chosen POSIX path, or an empty
+// text on Cancel. Result 0; -1 when the path did not fit pathOut (which is
+// then empty).
+int SaveFileDialog(const char* unused1, const char* proposedName, const char* unused2, char* pathOut,
+                   size_t pathSize);
+template <size_t N>
+int SaveFileDialog(const char* unused1, const char* proposedName, const char* unused2, char (&pathOut)[N]) {
+  return SaveFileDialog(unused1, proposedName, unused2, pathOut, N);
+}
+// Open panel for one file, or with mode 1 one folder.
+int OpenFileDialog(const char* unused1, const char* unused2, const char* unused3, char* pathOut, size_t pathSize,
+                   int mode);
+template <size_t N>
+int OpenFileDialog(const char* unused1, const char* unused2, const char* unused3, char (&pathOut)[N], int mode) {
+  return OpenFileDialog(unused1, unused2, unused3, pathOut, N, mode);
+}
+// Folder chooser: the folder with a trailing "/" (form 1: its colon path
+// with a trailing ":") as a length-prefixed, zero-terminated text (256
+// bytes). Cancelled: empty, except that form 1 then gives the Documents
+// folder in the home folder. Returns folderOut.
+unsigned char* SelectExistingFolder(unsigned char* folderOut, int form);
+
+// A file: the folder it lies in and its name.
+struct FSSpec {
+  short vRefNum;
+  long parID;
+  Str63 name;
+};
+typedef bool (*QvFileFilterProc)(const std::string& posixPath);
+// Open panel for one file of the given types (typeCount 0: any). noErr with
+// *spec filled; userCanceledErr; bdNamErr for a name of more than 63
+// characters; paramErr (-50) without spec, before any panel is shown.
+OSErr GetOneFileWithPreview(short typeCount, const OSType* types, FSSpec* spec, QvFileFilterProc filter);

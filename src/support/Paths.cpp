@@ -1,0 +1,116 @@
+#include "support/Paths.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "toolbox/Files.h"
+#include "toolbox/Resources.h"
+
+namespace {
+
+constexpr size_t kFolderBuffer = 1024;
+
+char* CopyOut(const std::string& text, char* out, size_t outSize) {
+  if (!out || outSize == 0) return out;
+  if (text.size() >= outSize) {
+    out[0] = '\0';
+    return out;
+  }
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return out;
+}
+
+// An absolute folder from an environment variable, or the fallback.
+std::string EnvFolder(const char* variable, const std::string& fallback) {
+  const char* value = std::getenv(variable);
+  if (value && value[0] == '/') return QvMacRomanName(value);
+  return fallback;
+}
+
+// "Library/Preferences" and "Library/Fonts" with what follows them.
+bool SpecialFolder(const std::string& name, const char* prefix, std::string* rest) {
+  const size_t n = std::strlen(prefix);
+  if (name.compare(0, n, prefix) != 0) return false;
+  if (name.size() > n && name[n] != '/') return false;
+  *rest = name.substr(n);
+  return true;
+}
+
+}  // namespace
+
+std::string QvUserPath(const std::string& slashName) {
+  const std::string home = QvHomeFolder();
+  const std::string homeBase = home == "/" ? std::string() : home;
+  std::string rest;
+  std::string base;
+  if (SpecialFolder(slashName, "Library/Preferences", &rest)) {
+    base = EnvFolder("XDG_CONFIG_HOME", homeBase + "/.config") + "/quorvel";
+  } else if (SpecialFolder(slashName, "Library/Fonts", &rest)) {
+    base = EnvFolder("XDG_DATA_HOME", homeBase + "/.local/share") + "/fonts";
+  } else {
+    return homeBase + "/" + slashName;
+  }
+  return base + rest;
+}
+
+char* GetUserFolder(char* out, size_t outSize, const char* name) {
+  std::string slashes = name ? name : "";
+  for (char& c : slashes) {
+    if (c == ':') c = '/';
+  }
+  return CopyOut(QvUserPath(slashes), out, outSize);
+}
+
+char* GetUserFolderPosix(char* out, size_t outSize, const char* name) {
+  return CopyOut(QvUserPath(name ? name : ""), out, outSize);
+}
+
+void PosixToHFS(const char* posix, char* hfsOut, size_t outSize) {
+  CopyOut(QvPosixToColon(posix ? posix : ""), hfsOut, outSize);
+}
+
+void converttohfs(unsigned char* folder) {
+  if (!folder) return;
+  const std::string posix(reinterpret_cast<const char*>(folder + 1), folder[0]);
+  std::string colon = QvPosixToColon(posix);
+  if (colon.empty() || colon.back() != ':') colon += ":";
+  if (colon.size() > 254) colon.clear();
+  folder[0] = static_cast<unsigned char>(colon.size());
+  std::memcpy(folder + 1, colon.data(), colon.size());
+  folder[colon.size() + 1] = 0;
+}
+
+void PathNameFromDirID(long dirID, short vRefNum, unsigned char* pathOut) {
+  if (!pathOut) return;
+  pathOut[0] = 0;
+  std::string folder;
+  if (!QvFolderOfID(vRefNum, dirID, &folder)) return;
+  std::string colon = QvPosixToColon(folder);
+  if (colon.back() != ':') colon += ":";
+  if (colon.size() > 255) return;
+  pathOut[0] = static_cast<unsigned char>(colon.size());
+  std::memcpy(pathOut + 1, colon.data(), colon.size());
+}
+
+char* GetFolderLocation2(char* out) {
+  std::string bundle = QvMacRomanName(QvResourcesDir());
+  while (bundle.size() > 1 && bundle.back() == '/') bundle.pop_back();
+  return CopyOut(bundle, out, kFolderBuffer);
+}
+
+char* GetFolderLocation(char* out) {
+  std::string bundle = QvMacRomanName(QvResourcesDir());
+  while (bundle.size() > 1 && bundle.back() == '/') bundle.pop_back();
+  const size_t slash = bundle.rfind('/');
+  return CopyOut(slash == std::string::npos ? std::string("/") : bundle.substr(0, slash + 1), out, kFolderBuffer);
+}
+
+OSErr pstrinsert(unsigned char* text, const unsigned char* prefix) {
+  if (!text || !prefix) return paramErr;
+  const size_t total = size_t(text[0]) + prefix[0];
+  if (total > 255) return paramErr;
+  std::memmove(text + 1 + prefix[0], text + 1, text[0]);
+  std::memcpy(text + 1, prefix + 1, prefix[0]);
+  text[0] = static_cast<unsigned char>(total);
+  return noErr;
+}

@@ -1,0 +1,483 @@
+#include "toolbox/Files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "toolbox/Fonts.h"
+
+namespace {
+
+constexpr const char* kFinderInfoAttr = "user.com.apple.FinderInfo";
+constexpr size_t kFinderInfoSize = 32;
+constexpr long kFirstFolderID = 16;  // ids below are the root's and reserved
+
+std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder == "/") return "/" + name;
+  return folder + "/" + name;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::string SwapColonsAndSlashes(std::string name) {
+  for (char& c : name) {
+    if (c == ':')
+      c = '/';
+    else if (c == '/')
+      c = ':';
+  }
+  return name;
+}
+
+// The names of an absolute POSIX path with "." and ".." resolved.
+std::vector<std::string> PosixNames(const std::string& absolute) {
+  std::vector<std::string> names;
+  for (const std::string& part : Split(absolute, '/')) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!names.empty()) names.pop_back();
+      continue;
+    }
+    names.push_back(part);
+  }
+  return names;
+}
+
+bool SameVolumeName(const std::string& a) {
+  const std::string b = kQvVolumeName;
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+OSErr ErrnoToOSErr(int e, OSErr missing) {
+  switch (e) {
+    case 0: return noErr;
+    case ENOENT: return missing;
+    case ENOTDIR: return dirNFErr;
+    case EEXIST: return dupFNErr;
+    case EACCES:
+    case EPERM: return permErr;
+    case EROFS: return wrPermErr;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return dskFulErr;
+    case ENAMETOOLONG: return bdNamErr;
+    case EISDIR: return notAFileErr;
+    case EMFILE:
+    case ENFILE: return tmfoErr;
+    default: return ioErr;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Folder ids.
+
+struct FolderTable {
+  std::map<std::string, long> ids;
+  std::vector<std::string> folders;  // id kFirstFolderID + i
+};
+
+FolderTable& Folders() {
+  static FolderTable t;
+  return t;
+}
+
+std::string NormalFolder(const std::string& posixFolder) {
+  std::string path;
+  for (const std::string& name : PosixNames(posixFolder)) path += "/" + name;
+  return path.empty() ? "/" : path;
+}
+
+// ---------------------------------------------------------------------------
+// Open files.
+
+struct OpenFile {
+  int fd = -1;
+  bool writable = false;
+  OSErr firstErr = noErr;
+};
+
+std::vector<OpenFile>& Refs() {
+  static std::vector<OpenFile> refs;
+  return refs;
+}
+
+OpenFile* RefOf(short refNum) {
+  std::vector<OpenFile>& refs = Refs();
+  if (refNum < 1 || size_t(refNum) > refs.size()) return nullptr;
+  OpenFile* f = &refs[size_t(refNum) - 1];
+  return f->fd >= 0 ? f : nullptr;
+}
+
+OSErr Note(OpenFile* f, OSErr err) {
+  if (f && err != noErr && f->firstErr == noErr) f->firstErr = err;
+  return err;
+}
+
+std::string PStringText(ConstStr255Param s) {
+  return s ? std::string(reinterpret_cast<const char*>(s + 1), s[0]) : std::string();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Paths.
+
+std::string QvNativePath(const std::string& posix) { return MacRomanToUtf8(posix.c_str()); }
+
+std::string QvMacRomanName(const std::string& native) { return Utf8ToMacRoman(native); }
+
+std::string QvHomeFolder() {
+  std::string home;
+  const char* env = std::getenv("HOME");
+  if (env && env[0] == '/') {
+    home = env;
+  } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
+    home = pw->pw_dir;
+  } else {
+    home = "/";
+  }
+  return NormalFolder(QvMacRomanName(home));
+}
+
+std::string QvCurrentFolder() {
+  std::vector<char> buffer(PATH_MAX + 1);
+  if (!getcwd(buffer.data(), buffer.size())) return "/";
+  return NormalFolder(QvMacRomanName(buffer.data()));
+}
+
+std::string QvPosixToColon(const std::string& posix) {
+  if (posix.empty()) return std::string();
+  std::string absolute;
+  if (posix[0] == '~' && (posix.size() == 1 || posix[1] == '/'))
+    absolute = QvHomeFolder() + posix.substr(1);
+  else if (posix[0] == '/')
+    absolute = posix;
+  else
+    absolute = Join(QvCurrentFolder(), posix);
+  std::string colon = kQvVolumeName;
+  const std::vector<std::string> names = PosixNames(absolute);
+  if (names.empty()) return colon + ":";
+  for (const std::string& name : names) colon += ":" + SwapColonsAndSlashes(name);
+  return colon;
+}
+
+std::string QvColonToPosix(const std::string& colon) {
+  const size_t first = colon.find(':');
+  if (first == std::string::npos || first == 0) return std::string();
+  if (!SameVolumeName(colon.substr(0, first))) return std::string();
+  std::string rest = colon.substr(first + 1);
+  const bool folder = !rest.empty() && rest.back() == ':';
+  if (folder) rest.pop_back();
+  std::vector<std::string> names;
+  if (!rest.empty()) {
+    for (const std::string& part : Split(rest, ':')) {
+      if (part.empty()) {  // "::" climbs one folder
+        if (!names.empty()) names.pop_back();
+        continue;
+      }
+      names.push_back(SwapColonsAndSlashes(part));
+    }
+  }
+  if (names.empty()) return "/";
+  std::string posix;
+  for (const std::string& name : names) posix += "/" + name;
+  if (folder) posix += "/";
+  return posix;
+}
+
+OSErr QvResolvePath(const std::string& name, short vRefNum, long dirID, std::string* posix) {
+  posix->clear();
+  if (name.empty() || name.size() > kQvMaxPath || name.find('\0') != std::string::npos) return bdNamErr;
+  std::string path;
+  if (name[0] == '/') {
+    path = name;
+  } else if (name[0] == '~' && (name.size() == 1 || name[1] == '/')) {
+    path = QvHomeFolder() + name.substr(1);
+  } else if (name[0] != ':' && name.find(':') != std::string::npos) {
+    path = QvColonToPosix(name);
+    if (path.empty()) return nsvErr;
+  } else {
+    std::string folder;
+    if (!QvFolderOfID(vRefNum, dirID, &folder))
+      return vRefNum == 0 || vRefNum == kQvVolumeRef ? dirNFErr : nsvErr;
+    if (name[0] == ':') {
+      std::string base = QvPosixToColon(folder);
+      if (!base.empty() && base.back() == ':') base.pop_back();
+      path = QvColonToPosix(base + name);
+    } else {
+      path = Join(folder, name);
+    }
+  }
+  if (path.size() > kQvMaxPath) return bdNamErr;
+  *posix = path;
+  return noErr;
+}
+
+// ---------------------------------------------------------------------------
+// Folder ids.
+
+long QvFolderID(const std::string& posixFolder) {
+  const std::string folder = NormalFolder(posixFolder);
+  if (folder == "/") return kQvRootFolderID;
+  FolderTable& t = Folders();
+  const auto found = t.ids.find(folder);
+  if (found != t.ids.end()) return found->second;
+  const long id = kFirstFolderID + long(t.folders.size());
+  t.folders.push_back(folder);
+  t.ids.emplace(folder, id);
+  return id;
+}
+
+bool QvFolderOfID(short vRefNum, long dirID, std::string* posixFolder) {
+  if (vRefNum != 0 && vRefNum != kQvVolumeRef) return false;
+  if (dirID == 0) {
+    *posixFolder = QvCurrentFolder();
+    return true;
+  }
+  if (dirID == kQvRootFolderID) {
+    *posixFolder = "/";
+    return true;
+  }
+  const FolderTable& t = Folders();
+  if (dirID < kFirstFolderID || dirID - kFirstFolderID >= long(t.folders.size())) return false;
+  *posixFolder = t.folders[size_t(dirID - kFirstFolderID)];
+  return true;
+}
+
+OSErr HGetVol(StringPtr volName, short* vRefNum, long* dirID) {
+  if (volName) {
+    const size_t n = std::strlen(kQvVolumeName);
+    volName[0] = static_cast<unsigned char>(n);
+    std::memcpy(volName + 1, kQvVolumeName, n);
+  }
+  if (vRefNum) *vRefNum = kQvVolumeRef;
+  if (dirID) *dirID = QvFolderID(QvCurrentFolder());
+  return noErr;
+}
+
+// ---------------------------------------------------------------------------
+// Files.
+
+OSErr QvCreateFile(const std::string& name, short vRefNum, long dirID, OSType creator, OSType fileType) {
+  std::string path;
+  if (OSErr err = QvResolvePath(name, vRefNum, dirID, &path)) return err;
+  const int fd = open(QvNativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return ErrnoToOSErr(errno, dirNFErr);
+  unsigned char info[kFinderInfoSize] = {};
+  for (int i = 0; i < 4; ++i) {
+    info[i] = static_cast<unsigned char>(fileType >> (24 - 8 * i));
+    info[4 + i] = static_cast<unsigned char>(creator >> (24 - 8 * i));
+  }
+  // File systems without extended attributes simply keep no type.
+  (void)fsetxattr(fd, kFinderInfoAttr, info, sizeof info, 0);
+  close(fd);
+  return noErr;
+}
+
+OSErr HCreate(short vRefNum, long dirID, ConstStr255Param fileName, OSType creator, OSType fileType) {
+  return QvCreateFile(PStringText(fileName), vRefNum, dirID, creator, fileType);
+}
+
+OSErr QvOpenFile(const std::string& name, short vRefNum, long dirID, SInt8 permission, short* refNum) {
+  if (!refNum) return paramErr;
+  *refNum = 0;
+  std::string path;
+  if (OSErr err = QvResolvePath(name, vRefNum, dirID, &path)) return err;
+  const bool writable = permission != fsRdPerm;
+  const int fd = open(QvNativePath(path).c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd < 0) return ErrnoToOSErr(errno, fnfErr);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return notAFileErr;
+  }
+  std::vector<OpenFile>& refs = Refs();
+  size_t slot = 0;
+  while (slot < refs.size() && refs[slot].fd >= 0) ++slot;
+  if (slot >= size_t(SHRT_MAX)) {
+    close(fd);
+    return tmfoErr;
+  }
+  if (slot == refs.size()) refs.emplace_back();
+  refs[slot] = OpenFile{fd, writable, noErr};
+  *refNum = static_cast<short>(slot + 1);
+  return noErr;
+}
+
+OSErr HOpen(short vRefNum, long dirID, ConstStr255Param fileName, SInt8 permission, short* refNum) {
+  return QvOpenFile(PStringText(fileName), vRefNum, dirID, permission, refNum);
+}
+
+OSErr FSRead(short refNum, long* count, void* buffer) {
+  OpenFile* f = RefOf(refNum);
+  if (!count) return paramErr;
+  if (!f) {
+    *count = 0;
+    return rfNumErr;
+  }
+  if (*count < 0 || (*count > 0 && !buffer)) {
+    *count = 0;
+    return Note(f, paramErr);
+  }
+  long done = 0;
+  char* p = static_cast<char*>(buffer);
+  while (done < *count) {
+    const ssize_t n = read(f->fd, p + done, size_t(*count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *count = done;
+      return Note(f, ioErr);
+    }
+    if (n == 0) break;
+    done += long(n);
+  }
+  const OSErr err = done < *count ? eofErr : noErr;
+  *count = done;
+  return Note(f, err);
+}
+
+OSErr FSWrite(short refNum, long* count, const void* buffer) {
+  OpenFile* f = RefOf(refNum);
+  if (!count) return paramErr;
+  if (!f) {
+    *count = 0;
+    return rfNumErr;
+  }
+  if (!f->writable) {
+    *count = 0;
+    return Note(f, wrPermErr);
+  }
+  if (*count < 0 || (*count > 0 && !buffer)) {
+    *count = 0;
+    return Note(f, paramErr);
+  }
+  long done = 0;
+  const char* p = static_cast<const char*>(buffer);
+  while (done < *count) {
+    const ssize_t n = write(f->fd, p + done, size_t(*count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *count = done;
+      return Note(f, ErrnoToOSErr(n < 0 ? errno : ENOSPC, ioErr));
+    }
+    done += long(n);
+  }
+  *count = done;
+  return noErr;
+}
+
+OSErr FSClose(short refNum) {
+  OpenFile* f = RefOf(refNum);
+  if (!f) return rfNumErr;
+  const int result = close(f->fd);
+  *f = OpenFile{};
+  return result == 0 ? noErr : ioErr;
+}
+
+OSErr GetEOF(short refNum, long* logEOF) {
+  OpenFile* f = RefOf(refNum);
+  if (!f) return rfNumErr;
+  struct stat st;
+  if (fstat(f->fd, &st) != 0) return Note(f, ioErr);
+  if (logEOF) *logEOF = long(st.st_size);
+  return noErr;
+}
+
+OSErr GetFPos(short refNum, long* filePos) {
+  OpenFile* f = RefOf(refNum);
+  if (!f) return rfNumErr;
+  const off_t at = lseek(f->fd, 0, SEEK_CUR);
+  if (at < 0) return Note(f, ioErr);
+  if (filePos) *filePos = long(at);
+  return noErr;
+}
+
+OSErr SetFPos(short refNum, short posMode, long posOffset) {
+  OpenFile* f = RefOf(refNum);
+  if (!f) return rfNumErr;
+  long eof = 0, mark = 0;
+  if (OSErr err = GetEOF(refNum, &eof)) return err;
+  if (OSErr err = GetFPos(refNum, &mark)) return err;
+  long target;
+  switch (posMode) {
+    case fsAtMark: target = mark; break;
+    case fsFromStart: target = posOffset; break;
+    case fsFromLEOF: target = eof + posOffset; break;
+    case fsFromMark: target = mark + posOffset; break;
+    default: return Note(f, paramErr);
+  }
+  if (target < 0) return Note(f, posErr);
+  OSErr err = noErr;
+  if (target > eof) {
+    target = eof;
+    err = eofErr;
+  }
+  if (lseek(f->fd, off_t(target), SEEK_SET) < 0) return Note(f, ioErr);
+  return Note(f, err);
+}
+
+OSErr SetEOF(short refNum, long logEOF) {
+  OpenFile* f = RefOf(refNum);
+  if (!f) return rfNumErr;
+  if (!f->writable) return Note(f, wrPermErr);
+  if (logEOF < 0) return Note(f, paramErr);
+  if (ftruncate(f->fd, off_t(logEOF)) != 0) return Note(f, ErrnoToOSErr(errno, ioErr));
+  long mark = 0;
+  if (GetFPos(refNum, &mark) == noErr && mark > logEOF) lseek(f->fd, off_t(logEOF), SEEK_SET);
+  return noErr;
+}
+
+OSErr QvFileError(short refNum) {
+  const OpenFile* f = RefOf(refNum);
+  return f ? f->firstErr : OSErr(rfNumErr);
+}
+
+OSErr QvGetFileInfo(const std::string& name, short vRefNum, long dirID, FInfo* info) {
+  if (!info) return paramErr;
+  *info = FInfo{};
+  std::string path;
+  if (OSErr err = QvResolvePath(name, vRefNum, dirID, &path)) return err;
+  const std::string native = QvNativePath(path);
+  struct stat st;
+  if (stat(native.c_str(), &st) != 0) return ErrnoToOSErr(errno, fnfErr);
+  if (!S_ISREG(st.st_mode)) return notAFileErr;
+  unsigned char bytes[kFinderInfoSize] = {};
+  if (getxattr(native.c_str(), kFinderInfoAttr, bytes, sizeof bytes) >= 8) {
+    for (int i = 0; i < 4; ++i) {
+      info->fdType = (info->fdType << 8) | bytes[i];
+      info->fdCreator = (info->fdCreator << 8) | bytes[4 + i];
+    }
+    info->fdFlags = static_cast<UInt16>((bytes[8] << 8) | bytes[9]);
+  }
+  return noErr;
+}
+
+OSErr HGetFInfo(short vRefNum, long dirID, ConstStr255Param fileName, FInfo* info) {
+  return QvGetFileInfo(PStringText(fileName), vRefNum, dirID, info);
+}

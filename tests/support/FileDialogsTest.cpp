@@ -1,0 +1,264 @@
+// File panels without windows: listing, going into and out of folders, the
+// name field, OK and Cancel, a runner driving a panel the way a window does,
+// and the answers a panel gives when nobody can answer it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/testkit.h"
+#include "support/FileDialogs.h"
+#include "support/Paths.h"
+#include "toolbox/Files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Works in a fresh folder, made the current folder for the test.
+class FilePanels : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = qvtest::ScratchDir(std::string("panels-") + testing::UnitTest::GetInstance()->current_test_info()->name());
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    QvSetFilePanelHooks(nullptr, nullptr);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    QvSetFilePanelHooks(nullptr, nullptr);
+  }
+  void Touch(const std::string& relative) {
+    fs::create_directories(fs::path(dir_ + "/" + relative).parent_path());
+    std::ofstream(dir_ + "/" + relative) << "x";
+  }
+  static std::vector<std::string> Names(const QvFilePanel& p) {
+    std::vector<std::string> names;
+    for (const QvPanelEntry& e : p.entries()) names.push_back(e.name + (e.folder ? "/" : ""));
+    return names;
+  }
+  static int IndexOf(const QvFilePanel& p, const std::string& name) {
+    for (size_t i = 0; i < p.entries().size(); ++i)
+      if (p.entries()[i].name == name) return int(i);
+    return -1;
+  }
+  std::string dir_;
+  fs::path old_;
+};
+
+std::string PText(const unsigned char* s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
+
+TEST_F(FilePanels, ListsFoldersAndFilesByName) {
+  Touch("b.txt");
+  Touch("A.lbl");
+  Touch(".hidden");
+  Touch("Sub/inner.eps");
+  fs::create_directories(dir_ + "/zeta");
+  Touch("\xC3\x84rger.txt");  // "Ärger.txt" in UTF-8; Mac Roman 0x80
+  Touch("\xE6\x97\xA5.txt");  // a character Mac Roman lacks
+  QvFilePanel open(QvPanelKind::kOpenFile);
+  EXPECT_EQ(open.folder(), dir_) << "a panel starts in the current folder";
+  EXPECT_EQ(Names(open), (std::vector<std::string>{"?.txt", "A.lbl", "b.txt", "Sub/", "zeta/", "\x80rger.txt"}));
+  EXPECT_FALSE(open.entries()[0].choosable) << "a name the application cannot spell cannot be chosen";
+  EXPECT_TRUE(open.entries()[5].choosable);
+  EXPECT_FALSE(open.Open(0));
+
+  QvFilePanel folders(QvPanelKind::kChooseFolder);
+  EXPECT_EQ(Names(folders), (std::vector<std::string>{"Sub/", "zeta/"})) << "a folder panel shows folders only";
+}
+
+TEST_F(FilePanels, GoingIntoFoldersUpAndChoosingAFile) {
+  Touch("Sub/inner.eps");
+  Touch("top.txt");
+  QvFilePanel panel(QvPanelKind::kOpenFile);
+  EXPECT_FALSE(panel.CanConfirm());
+  panel.Select(IndexOf(panel, "Sub"));
+  EXPECT_FALSE(panel.Confirm()) << "OK on a folder goes into it";
+  EXPECT_FALSE(panel.done());
+  EXPECT_EQ(panel.folder(), dir_ + "/Sub");
+  EXPECT_EQ(Names(panel), (std::vector<std::string>{"inner.eps"}));
+  EXPECT_TRUE(panel.GoUp());
+  EXPECT_EQ(panel.folder(), dir_);
+  EXPECT_TRUE(panel.Open(IndexOf(panel, "Sub")));
+  EXPECT_TRUE(panel.Open(IndexOf(panel, "inner.eps")));
+  EXPECT_TRUE(panel.done());
+  EXPECT_EQ(panel.result(), dir_ + "/Sub/inner.eps");
+
+  QvFilePanel root(QvPanelKind::kOpenFile, "/");
+  EXPECT_FALSE(root.GoUp());
+  EXPECT_EQ(root.folder(), "/");
+  EXPECT_FALSE(root.GoTo(dir_ + "/no-such-folder"));
+  EXPECT_FALSE(root.problem().empty());
+  EXPECT_EQ(root.folder(), "/");
+  EXPECT_TRUE(root.GoTo(dir_ + "/Sub/../Sub/."));
+  EXPECT_EQ(root.folder(), dir_ + "/Sub");
+}
+
+TEST_F(FilePanels, FolderPanelAnswersTheSelectionOrTheFolderShown) {
+  fs::create_directories(dir_ + "/Out");
+  QvFilePanel panel(QvPanelKind::kChooseFolder);
+  EXPECT_TRUE(panel.CanConfirm());
+  panel.Select(IndexOf(panel, "Out"));
+  EXPECT_TRUE(panel.Confirm());
+  EXPECT_EQ(panel.result(), dir_ + "/Out");
+
+  QvFilePanel shown(QvPanelKind::kChooseFolder);
+  EXPECT_TRUE(shown.Confirm());
+  EXPECT_EQ(shown.result(), dir_);
+}
+
+TEST_F(FilePanels, SavePanelNameField) {
+  Touch("old.eps");
+  fs::create_directories(dir_ + "/Folder");
+  QvFilePanel panel(QvPanelKind::kSave, "", "Untitled.lbl");
+  EXPECT_EQ(panel.name(), "Untitled.lbl");
+  panel.Select(IndexOf(panel, "old.eps"));
+  EXPECT_EQ(panel.name(), "old.eps") << "choosing a file takes its name";
+  struct Refused {
+    const char* name;
+  } refused[] = {{"a/b"}, {".."}, {"Folder"}};
+  for (const Refused& r : refused) {
+    panel.SetName(r.name);
+    EXPECT_FALSE(panel.Confirm()) << r.name;
+    EXPECT_FALSE(panel.problem().empty()) << r.name;
+    EXPECT_FALSE(panel.done());
+  }
+  panel.SetName("");
+  EXPECT_FALSE(panel.CanConfirm());
+  EXPECT_FALSE(panel.Confirm());
+  panel.SetName(std::string(300, 'n'));
+  EXPECT_FALSE(panel.Confirm());
+  panel.SetName("label.lbl");
+  EXPECT_TRUE(panel.Confirm());
+  EXPECT_EQ(panel.result(), dir_ + "/label.lbl");
+
+  QvFilePanel cancelled(QvPanelKind::kSave, "", "x");
+  cancelled.Cancel();
+  EXPECT_TRUE(cancelled.cancelled());
+  EXPECT_EQ(cancelled.result(), "");
+}
+
+// What a window does with a panel, by the calls its clicks and keys make:
+// go into a folder, type a name, OK.
+void IntoOutTypeAndOk(QvFilePanel* panel) {
+  for (size_t i = 0; i < panel->entries().size(); ++i) {
+    if (panel->entries()[i].name == "Out") panel->Open(int(i));
+  }
+  panel->SetName("typed.eps");
+  panel->Confirm();
+}
+int gRuns = 0;
+void CountingCancel(QvFilePanel* panel) {
+  ++gRuns;
+  panel->Cancel();
+}
+void GivesUp(QvFilePanel*) { ++gRuns; }
+bool Unattended() { return true; }
+bool Attended() { return false; }
+
+TEST_F(FilePanels, RunnerDrivesThePanel) {
+  fs::create_directories(dir_ + "/Out");
+  QvSetFilePanelHooks(IntoOutTypeAndOk, Attended);
+  char path[1024];
+  EXPECT_EQ(SaveFileDialog(nullptr, "proposed.eps", nullptr, path), 0);
+  EXPECT_STREQ(path, (dir_ + "/Out/typed.eps").c_str());
+
+  gRuns = 0;
+  QvSetFilePanelHooks(CountingCancel, Attended);
+  std::strcpy(path, "old");
+  EXPECT_EQ(SaveFileDialog(nullptr, "proposed.eps", nullptr, path), 0);
+  EXPECT_STREQ(path, "") << "Cancel gives an empty path";
+  QvSetFilePanelHooks(GivesUp, Attended);
+  EXPECT_EQ(OpenFileDialog(nullptr, nullptr, nullptr, path, 0), 0);
+  EXPECT_STREQ(path, "") << "a runner that leaves the panel open cancels it";
+  EXPECT_EQ(gRuns, 2);
+}
+
+TEST_F(FilePanels, NobodyToAnswerGivesTheCurrentFolderAndTheProposedName) {
+  for (QvUnattendedQuery unattended : {static_cast<QvUnattendedQuery>(nullptr), Unattended}) {
+    gRuns = 0;
+    QvSetFilePanelHooks(unattended ? CountingCancel : nullptr, unattended);
+    char path[1024];
+    EXPECT_EQ(SaveFileDialog(nullptr, "code.eps", nullptr, path), 0);
+    EXPECT_STREQ(path, (dir_ + "/code.eps").c_str());
+    EXPECT_EQ(OpenFileDialog(nullptr, nullptr, nullptr, path, 1), 0);
+    EXPECT_STREQ(path, dir_.c_str());
+    Touch("some.lbl");
+    EXPECT_EQ(OpenFileDialog(nullptr, nullptr, nullptr, path, 0), 0);
+    EXPECT_STREQ(path, "") << "an open panel proposes no file: it cancels";
+    EXPECT_EQ(SaveFileDialog(nullptr, "", nullptr, path), 0);
+    EXPECT_STREQ(path, "") << "no proposed name: cancelled";
+
+    unsigned char folder[256];
+    SelectExistingFolder(folder, 0);
+    EXPECT_EQ(PText(folder), dir_ + "/");
+    EXPECT_EQ(folder[folder[0] + 1], 0);
+    SelectExistingFolder(folder, 1);
+    EXPECT_EQ(PText(folder), QvPosixToColon(dir_) + ":");
+    EXPECT_EQ(gRuns, 0) << "no runner is asked";
+  }
+}
+
+TEST_F(FilePanels, CancelledFolderChoiceInColonFormIsDocuments) {
+  QvSetFilePanelHooks(CountingCancel, Attended);
+  unsigned char folder[256];
+  SelectExistingFolder(folder, 0);
+  EXPECT_EQ(folder[0], 0);
+  SelectExistingFolder(folder, 1);
+  EXPECT_EQ(PText(folder), QvPosixToColon(QvUserPath("Documents")) + ":");
+}
+
+TEST_F(FilePanels, PathThatDoesNotFitIsNotHalfWritten) {
+  char small[8] = "old";
+  EXPECT_EQ(SaveFileDialog(nullptr, "a-long-name.eps", nullptr, small), -1);
+  EXPECT_STREQ(small, "");
+}
+
+void ChooseFirstFile(QvFilePanel* panel) {
+  ++gRuns;
+  for (size_t i = 0; i < panel->entries().size(); ++i) {
+    if (!panel->entries()[i].folder) {
+      panel->Select(int(i));
+      break;
+    }
+  }
+  panel->Confirm();
+}
+
+TEST_F(FilePanels, PictureChooserFiltersByTypeAndGivesAFileSpec) {
+  Touch("b.txt");
+  Touch("z.png");
+  ASSERT_EQ(QvCreateFile(dir_ + "/noext", 0, 0, FOUR_CHAR_CODE("QVLT"), FOUR_CHAR_CODE("PICT")), noErr);
+  FInfo info{};
+  QvGetFileInfo(dir_ + "/noext", 0, 0, &info);
+  const bool typed = info.fdType == FOUR_CHAR_CODE("PICT");
+
+  gRuns = 0;
+  QvSetFilePanelHooks(ChooseFirstFile, Attended);
+  EXPECT_EQ(GetOneFileWithPreview(1, nullptr, nullptr, nullptr), paramErr);
+  EXPECT_EQ(gRuns, 0) << "no panel without a place for the answer";
+
+  QvFilePanel panel(QvPanelKind::kOpenFile);
+  const OSType types[] = {FOUR_CHAR_CODE("PNGf"), FOUR_CHAR_CODE("PICT")};
+  panel.SetFileTypes(std::vector<OSType>(types, types + 2));
+  if (typed)
+    EXPECT_EQ(Names(panel), (std::vector<std::string>{"noext", "z.png"}));
+  else
+    EXPECT_EQ(Names(panel), (std::vector<std::string>{"z.png"}));
+
+  FSSpec spec{};
+  EXPECT_EQ(GetOneFileWithPreview(1, types, &spec, nullptr), noErr);
+  EXPECT_EQ(PText(spec.name), "z.png");
+  std::string path;
+  ASSERT_EQ(QvResolvePath(PText(spec.name), spec.vRefNum, spec.parID, &path), noErr);
+  EXPECT_EQ(path, dir_ + "/z.png");
+
+  QvSetFilePanelHooks(CountingCancel, Attended);
+  EXPECT_EQ(GetOneFileWithPreview(0, nullptr, &spec, nullptr), userCanceledErr);
+}
+
+}  // namespace
