@@ -1,0 +1,341 @@
+// The label renderer: draws a whole label, or the single code when no label
+// is defined, into the screen's recorded picture or the printer's page,
+// applying the production data each item carries.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "codes/Codes.h"
+#include "label/LabelItems.h"
+#include "render/Render.h"
+#include "toolbox/Fonts.h"
+#include "toolbox/Windows.h"
+
+namespace {
+
+bool gRendering = false;
+
+// Clears the re-entry guard on every way out.
+struct RenderGuard {
+  RenderGuard() { gRendering = true; }
+  ~RenderGuard() { gRendering = false; }
+};
+
+LabelItem* itemAt(int i) {
+  return (i >= 0 && i < kMaxLabelItems) ? QvLabelItem(labelParts[i]) : nullptr;
+}
+
+bool shortAsText() {
+  return Hei > 0 && Hei <= 2.0 && code != kCodeRoyalMail && code != kCodePostnet && code != kCodeDataBar &&
+         code != kCodeDataMatrix;
+}
+
+void shapeColours(short item, bool fill, const Rect& r, void (*paint)(const Rect*), void (*frame)(const Rect*)) {
+  if (fill && !transpar_ent) {
+    const LabelItem* it = itemAt(item);
+    if (it)
+      setBackColourInPict(it->cyan22, it->magenta22, it->yellow22, it->black22);
+    else
+      setBackColourInPict(cyan22, magenta22, yellow22, black22);
+    paint(&r);
+  }
+  setColourInPict();
+  frame(&r);
+}
+
+void paintRRect(const Rect* r) { PaintRoundRect(r, 16, 16); }
+void frameRRect(const Rect* r) { FrameRoundRect(r, 16, 16); }
+
+void selectFontByName(const unsigned char* name) {
+  short f = 0;
+  GetFNum(name, &f);
+  TextFont(f);
+}
+
+// Text of a text item: its attachment when it has one, else its stored text.
+std::string itemText(int i) {
+  const LabelItem* it = itemAt(i);
+  if (!it) return {};
+  if (Handle h = QvHandleOfRef(it->externalH)) {
+    const long n = GetHandleSize(h);
+    return std::string(*h, strnlen(*h, size_t(std::max(0L, n))));
+  }
+  std::string s(it->chMainCode, strnlen(it->chMainCode, kItemTextSize));
+  const size_t vt = s.find(char(11));
+  if (vt != std::string::npos) s.resize(vt);
+  return s;
+}
+
+// Draws a text item's text, escapes and links expanded, one line per carriage return.
+void drawItemText(int i, const Rect& r) {
+  std::string raw = itemText(i);
+  std::vector<char> in(raw.begin(), raw.end());
+  in.push_back(0);
+  std::vector<char> out(raw.size() + 1024);
+  SearchReplace(in.data(), int(raw.size()), out.data(), out.size());
+  out.resize(std::max<size_t>(out.size(), 4096));
+  LinkIteText(out.data(), out.size());
+  selectFontByName(defFont);
+  TextSize(short(customTeSize > 0 ? customTeSize : 12));
+  TextFace(Style(TEface & 0x7F));
+  FontInfo fi;
+  GetFontInfo(&fi);
+  int y = r.top + fi.ascent;
+  const char* s = out.data();
+  while (true) {
+    const char* e = std::strchr(s, 13);
+    const int n = int(e ? e - s : std::strlen(s));
+    const int w = TextWidth(s, 0, short(n));
+    int x = r.left;
+    if (TEjust == -1) x = r.right - w;
+    else if (TEjust == 1) x = r.left + (r.right - r.left - w) / 2;
+    MoveTo(short(x), short(y));
+    DrawText(s, 0, short(n));
+    if (!e) break;
+    s = e + 1;
+    y += fi.ascent + fi.descent + fi.leading;
+  }
+}
+
+}  // namespace
+
+bool QvRendering() { return gRendering; }
+
+void getLineOutPict(short fromH, short fromV, short toH, short toV, short /*item*/) {
+  MoveTo(fromH, fromV);
+  LineTo(toH, toV);
+}
+
+void getRectOutPict(short left, short top, short right, short bottom, short item) {
+  Rect r;
+  SetRect(&r, left, top, right, bottom);
+  shapeColours(item, true, r, PaintRect, FrameRect);
+}
+
+void getRRectOutPict(short left, short top, short right, short bottom, short item) {
+  Rect r;
+  SetRect(&r, left, top, right, bottom);
+  shapeColours(item, true, r, paintRRect, frameRRect);
+}
+
+void getOvalOutPict(short left, short top, short right, short bottom, short item) {
+  Rect r;
+  SetRect(&r, left, top, right, bottom);
+  shapeColours(item, true, r, PaintOval, FrameOval);
+}
+
+Rect* ScaleDoubleRect(Rect* r, double s) {
+  r->top = short(int(r->top * s));
+  r->left = short(int(r->left * s));
+  r->bottom = short(int(r->bottom * s));
+  r->right = short(int(r->right * s));
+  return r;
+}
+
+void scaleItemData(double s) {
+  ScaleDoubleRect(&itRect, s);
+  insetAmount = int(insetAmount * s);
+  Siz *= s;
+  Hei *= s;
+  BWidthRed = int(BWidthRed * s);
+  customTeSize = int(customTeSize * s);
+  line *= s;
+  cLength = int(cLength * s);
+  cuHei *= s;
+  extraMargin = int(extraMargin * s);
+}
+
+int PICout2(short x, short y, int dest) {
+  // No second render while one runs (a redraw asked for from a modal prompt).
+  if (gRendering) return 0;
+  RenderGuard guard;
+  QvInstallDrawProcs();
+
+  GrafPtr savedPort = QvCurrentPort();
+  if (dest == kDrawWindow) {
+    if (disp2) SetPort(GetWindowPort(disp2));
+    else if (wp) SetPort(GetWindowPort(wp));
+  }
+  GrafPtr port = QvCurrentPort();
+  if (!port) return 0;
+  RgnHandle savedClip = NewRgn();
+  GetClip(savedClip);
+
+  const bool label = labelBack.labelWidth != 0;
+  Rect frame{}, window{};
+  bool failed = false;
+  if (label) {
+    SetRect(&frame, 0, 0, short(unsigned(labelBack.labelWidth) / 10), short(unsigned(labelBack.labelHeight) / 10));
+    SetRect(&window, 200, 60, short(labelBack.labelWidth / 10 + 216), short(labelBack.labelHeight / 10 + 76));
+  } else {
+    getItemData(0);
+    if (QUOrvel() != 0 || inerror) {
+      failed = true;
+    } else {
+      MeasureBarCodeBox(&frame, &window);
+      if (shortAsText()) {
+        if (customTeSize == 0) customTeSize = 10;
+        selectFontByName(fontBelow);
+        TextFace(normal);
+        TextSize(short(customTeSize));
+        const int w = TextWidth(chMainCode, 0, short(strnlen(chMainCode, 255)));
+        SetRect(&frame, 0, 0, short(w), short(customTeSize));
+        if (orient == 0 || orient == 180)
+          SetRect(&window, 200, 60, short(200 + w), short(60 + customTeSize));
+        else
+          SetRect(&window, 200, 60, short(200 + customTeSize), short(60 + w));
+      }
+    }
+    if (orient != 0 && orient != 180) {
+      frame.bottom = frame.right;
+      window.bottom = window.right;
+    }
+  }
+
+  // A render keeps the code texts it found: items loaded while drawing
+  // change them, and the whole text (long 2D data included) is put back.
+  static char keptMain[kMainCodeSize];
+  std::memcpy(keptMain, chMainCode, sizeof keptMain);
+  const int keptLen1 = len1;
+
+  if (!failed && (dest == kDrawWindow || dest == kDrawThermal)) {
+    if (dest == kDrawWindow) {
+      if (Pict) KillPicture(Pict);
+      Pict = OpenPicture(&frame);
+      ClipRect(&frame);
+    }
+  }
+  PenMode(srcCopy);
+
+  const bool pressFilter = tool == kOutEps && purePost == kPostEps && ill == kIllIndigo && dest > 0;
+  if (!failed) {
+    const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
+    for (int i = 0; i <= top; ++i) {
+      globItem = i;
+      LabelItem* it = itemAt(i);
+      if (!it) continue;
+      getItemData(i);
+      const int kind = it->iteTyp;
+      if (orient != 0 && orient != 90 && orient != 180 && orient != 270) orient = 0;
+      if (!label) {  // the single code stands at the picture's origin
+        OffsetRect(&itRect, short(-itRect.left), short(-itRect.top));
+      }
+      OffsetRect(&itRect, x, y);
+      if (dest == kDrawPrinter || dest == kDrawThermal) scaleItemData(thermScale);
+      if (dest != kDrawWindow && (it->layerBits & 0x20)) continue;  // guide layer
+      const bool variable = getProMode(i) != 0;
+      switch (kind) {
+        case kItemBarcode: {
+          if (pressFilter && variable) break;
+          insetAmount = std::min(insetAmount, 50);
+          extraMargin = std::min(extraMargin, 50);
+          if (QUOrvel() != 0) break;
+          if (shortAsText()) {
+            const int size = customTeSize ? customTeSize : 10;
+            selectFontByName(fontBelow);
+            TextFace(normal);
+            TextSize(short(size));
+            const short n = short(strnlen(chMainCode, 255));
+            itRect.right = short(itRect.left + TextWidth(chMainCode, 0, n));
+            itRect.bottom = short(itRect.top + size);
+            if (!transpar_ent) {
+              setBackColourInPict(cyan22, magenta22, yellow22, black22);
+              PaintRect(&itRect);
+            }
+            setColourInPict();
+            MoveTo(itRect.left, itRect.bottom);
+            DrawText(chMainCode, 0, n);
+            break;
+          }
+          Rect f, w;
+          MeasureBarCodeBox(&f, &w);
+          itRect.right = short(itRect.left + (w.right - w.left));
+          itRect.bottom = short(itRect.top + (w.bottom - w.top));
+          if (!label) {
+            itRect.right = short(itRect.left + f.right);
+            itRect.bottom = short(itRect.top + f.bottom);
+            if (orient != 0 && orient != 180) itRect.bottom = short(itRect.top + f.right);
+          }
+          if (dest == kDrawWindow && label) {
+            Rect stored = itRect;
+            OffsetRect(&stored, short(-x), short(-y));
+            it->itRect = stored;
+          }
+          Point c{short((itRect.bottom - itRect.top) / 2), short((itRect.right - itRect.left) / 2)};
+          MoveTo(itRect.left, itRect.top);
+          Rect copy = itRect;
+          DrawXRString(c, 0, orient, &copy, short(i), dest, short(kind));
+          break;
+        }
+        case kItemText: {
+          if (pressFilter && variable) break;
+          MoveTo(itRect.left, itRect.top);
+          Rect r = itRect;
+          if (TEface & 128) {
+            setColourInPict();
+            PaintRect(&r);
+            setBackColourInPict(cyan22, magenta22, yellow22, black22);
+          } else {
+            if (!transpar_ent) {
+              setBackColourInPict(cyan22, magenta22, yellow22, black22);
+              PaintRect(&r);
+            }
+            setColourInPict();
+          }
+          if (dest != kDrawWindow) drawItemText(i, itRect);
+          PenNormal();
+          break;
+        }
+        case kItemPicture:
+        case kItemBackground: {
+          ForeColor(blackColor);
+          if (Handle h = QvHandleOfRef(it->externalH)) {
+            if (GetHandleSize(h) > 0) DrawPicture(reinterpret_cast<PicHandle>(h), &itRect);
+          }
+          SetClip(savedClip);
+          PenNormal();
+          break;
+        }
+        case kItemRect:
+        case kItemRectFilled:
+          PenSize(short(int(line)), short(int(line)));
+          DrawProcs.rect_ptr(itRect.left, itRect.top, itRect.right, itRect.bottom, short(i));
+          break;
+        case kItemRoundRect:
+        case kItemRoundRectFilled:
+          PenSize(short(int(line)), short(int(line)));
+          DrawProcs.rrect_ptr(itRect.left, itRect.top, itRect.right, itRect.bottom, short(i));
+          break;
+        case kItemOval:
+        case kItemOvalFilled:
+          PenSize(short(int(line)), short(int(line)));
+          DrawProcs.oval_ptr(itRect.left, itRect.top, itRect.right, itRect.bottom, short(i));
+          break;
+        case kItemLine:
+          setColourInPict();
+          PenSize(short(int(line)), short(int(line)));
+          DrawProcs.line_ptr(itRect.left, itRect.top, itRect.right, itRect.bottom, short(i));
+          break;
+        default:
+          break;
+      }
+      PenNormal();
+    }
+  }
+
+  PenMode(patCopy);
+  TextMode(srcCopy);
+  ForeColor(blackColor);
+  if (dest == kDrawWindow && !failed && Pict) ClosePicture();
+  SetFractEnable(false);
+  ForeColor(blackColor);
+  PenNormal();
+  SetClip(savedClip);
+  DisposeRgn(savedClip);
+  if (!failed) {
+    std::memcpy(chMainCode, keptMain, sizeof keptMain);
+    len1 = keptLen1;
+  }
+  if (dest == kDrawWindow && savedPort) SetPort(savedPort);
+  return 0;
+}
