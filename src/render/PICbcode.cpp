@@ -76,8 +76,7 @@ double GetCodeWidth() {
   if (code == kCodeDataBar || code == kCodeCodablockF) {
     i = 1;
   } else {
-    while (i < cu_len && i < kElementSize && chNum[i] != 13) ++i;
-    ++i;
+    i = QvFullBarRow();
   }
   const int limit = std::min(cu_len, kElementSize);
   double sum = 0;

@@ -35,6 +35,9 @@ int DrawBlockPict2(int x, int width, int T, int X0, int K, int D, int U, int TH,
 int DrawMultiLineBlockPict2(int x, int width, int T, int X0, int K, int D, int U, int TH, int L, int P);
 int getCharacterOutPict(const char* c, short h, short v);
 void getStringOutPict(const char* s, short h, short v, short len);
+// Index in chNum of the row that carries the full bar pattern: the row after
+// the first carriage return, or row 0 when no second row follows.
+int QvFullBarRow();
 // Top above bottom and left before right.
 void QvFixRect(Rect* r);
 
