@@ -3,6 +3,7 @@
 // applying the production data each item carries.
 #include <algorithm>
 #include <cstring>
+#include <cstdio>
 #include <string>
 
 #include "codes/Codes.h"
@@ -97,6 +98,64 @@ void drawItemText(int i, const Rect& r) {
   }
 }
 
+std::string itemTextOf(const LabelItem* it) {
+  std::string s(it->chMainCode, strnlen(it->chMainCode, kItemTextSize));
+  const size_t vt = s.find(char(11));
+  if (vt != std::string::npos) s.resize(vt);
+  return s;
+}
+
+// The item's stored text (without serial prefix and suffix), at most 254 bytes.
+void setItemText(LabelItem* it, const std::string& text) {
+  const size_t n = std::min<size_t>(text.size(), kItemTextSize - 1);
+  std::memset(it->chMainCode, 0, kItemTextSize);
+  std::memcpy(it->chMainCode, text.data(), n);
+}
+
+std::string importBuilt(const char* templ) {
+  char out[kItemTextSize];
+  GetImportBuilt(out, sizeof out, templ);
+  return out;
+}
+
+// The code text from an item text: split into code and add-on as typed.
+void loadCodeText(const std::string& text) {
+  const std::string t = text.substr(0, kTextCopyLimit);
+  std::snprintf(chMainCode, sizeof chMainCode, "%s", t.c_str());
+  std::snprintf(chMainCode2, sizeof chMainCode2, "%s", t.c_str());
+  Gettw(chMainCode2, int(std::strlen(chMainCode2)), chAddCode2, int(strnlen(chAddCode2, kAddCodeSize)));
+  if (len1 == 0) len1 = len11 = int(std::strlen(chMainCode));
+}
+
+// A field of the personal-data file named by the item's name tag.
+void applyPersonalData(LabelItem* it, int kind) {
+  if (gItName[0] == 0) return;
+  if (gItName[0] >= 7 && std::memcmp(gItName + 1, "Default", 7) == 0) return;
+  unsigned char buf[256 + 2] = {};
+  Handle pic = NewHandle(0);
+  GetFieldData(gItName, buf, pic);
+  if (kind == kItemText || kind == kItemBarcode) {
+    const std::string text(reinterpret_cast<const char*>(buf + 1), strnlen(reinterpret_cast<const char*>(buf + 1), 255));
+    setItemText(it, text);
+    std::snprintf(chMainCode, sizeof chMainCode, "%s", text.c_str());
+    std::snprintf(chMainCode2, sizeof chMainCode2, "%s", text.c_str());
+    if (Handle h = QvHandleOfRef(it->externalH)) {
+      SetHandleSize(h, long(text.size()) + 2);
+      if (MemError() == noErr) {
+        std::memcpy(*h, text.c_str(), text.size() + 1);
+        (*h)[text.size() + 1] = 0;
+      }
+    }
+    len1 = len11 = int(text.size());
+  } else if (kind == kItemPicture && gItName[1] == 'L' && GetHandleSize(pic) > 0) {
+    if (Handle old = QvHandleOfRef(it->externalH)) DisposeHandle(old);
+    it->externalH = QvRefOfHandle(pic);
+    externalH = pic;
+    return;
+  }
+  DisposeHandle(pic);
+}
+
 }  // namespace
 
 bool QvRendering() { return gRendering; }
@@ -162,6 +221,14 @@ int PICout2(short x, short y, int dest) {
   GetClip(savedClip);
 
   const bool label = labelBack.labelWidth != 0;
+  // The canvas shows the first record of the import file.
+  if (dest == kDrawWindow && label && impoFile[0] != 0) {
+    const std::string name(reinterpret_cast<const char*>(impoFile + 1), impoFile[0]);
+    if (FILE* f = std::fopen(name.c_str(), "rb")) {
+      GetImportItems(f);
+      std::fclose(f);
+    }
+  }
   Rect frame{}, window{};
   bool failed = false;
   if (label) {
@@ -174,16 +241,16 @@ int PICout2(short x, short y, int dest) {
     } else {
       MeasureBarCodeBox(&frame, &window);
       if (shortAsText()) {
-        if (customTeSize == 0) customTeSize = 10;
+        const int size = customTeSize ? customTeSize : 10;  // the setting itself stays
         selectFontByName(fontBelow);
         TextFace(normal);
-        TextSize(short(customTeSize));
+        TextSize(short(size));
         const int w = TextWidth(chMainCode, 0, short(strnlen(chMainCode, 255)));
-        SetRect(&frame, 0, 0, short(w), short(customTeSize));
+        SetRect(&frame, 0, 0, short(w), short(size));
         if (orient == 0 || orient == 180)
-          SetRect(&window, 200, 60, short(200 + w), short(60 + customTeSize));
+          SetRect(&window, 200, 60, short(200 + w), short(60 + size));
         else
-          SetRect(&window, 200, 60, short(200 + customTeSize), short(60 + w));
+          SetRect(&window, 200, 60, short(200 + size), short(60 + w));
       }
     }
     if (orient != 0 && orient != 180) {
@@ -214,8 +281,30 @@ int PICout2(short x, short y, int dest) {
       globItem = i;
       LabelItem* it = itemAt(i);
       if (!it) continue;
-      getItemData(i);
       const int kind = it->iteTyp;
+      const bool textual = kind == kItemText || kind == kItemBarcode;
+      const bool printing = dest == kDrawPrinter || dest == kDrawThermal;
+      const bool printImport = printing && iRepeat2 == 1 && textual && it->serPos[0] != 0 && getProMode(i) == 2;
+      if (printImport) setItemText(it, importBuilt(it->serPos));
+      getItemData(i);
+      if (printImport && len1 == 0) len1 = len11 = int(strnlen(it->chMainCode, kItemTextSize));
+      if (dest == kDrawWindow && textual && proMode == 2 && serPos[0] != 0) {
+        if (label) setItemText(it, impoFile[0] == 0 ? std::string(serPos + 1) : importBuilt(serPos));
+        loadCodeText(itemTextOf(it));
+      }
+      applyPersonalData(it, kind);
+      if (label && textual && proMode == 1 && serPos[0] != 0) {
+        // The serial value between its prefix and suffix.
+        const std::string v(chMainCode, strnlen(chMainCode, kTextCopyLimit));
+        std::string t = std::string(chPrefix, strnlen(chPrefix, kTextCopyLimit)) + v;
+        t.resize(std::min<size_t>(t.size(), kTextCopyLimit));
+        t += std::string(chSuffix, strnlen(chSuffix, kTextCopyLimit));
+        t.resize(std::min<size_t>(t.size(), kTextCopyLimit));
+        std::snprintf(chMainCode, sizeof chMainCode, "%s", t.c_str());
+        std::snprintf(chMainCode2, sizeof chMainCode2, "%s", t.c_str());
+        std::snprintf(serPos, sizeof serPos, "%s", t.c_str());
+        len1 = len11 = int(t.size());
+      }
       if (orient != 0 && orient != 90 && orient != 180 && orient != 270) orient = 0;
       if (!label) {  // the single code stands at the picture's origin
         OffsetRect(&itRect, short(-itRect.left), short(-itRect.top));

@@ -4,6 +4,8 @@
 // re-entered.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "render_kit.h"
 
 using namespace qvtest;
@@ -187,4 +189,30 @@ TEST(LabelRender, NoSecondRenderWhileOneRuns) {
   EXPECT_TRUE(sawGuard);
   EXPECT_EQ(Pict, nullptr);
   EXPECT_FALSE(QvRendering());
+}
+
+// Production data on the screen: an import item shows the first record of
+// the import file, a named item the field of the personal-data file.
+TEST(LabelRender, ImportAndPersonalDataOnTheScreen) {
+  const std::string dir = ScratchDir("label_data");
+  const std::string importPath = dir + "/records.txt";
+  {
+    std::ofstream f(importPath, std::ios::binary);
+    f << "590123412345,second\r400638133393,third\r";
+  }
+  makeLabel();
+  setPascal(impoFile, importPath.c_str());
+  impoMode = 0;
+  LabelItem* bar = QvLabelItem(labelParts[5]);
+  bar->humanBits = int16_t((bar->humanBits & 1) | (2 << 1));  // import mode
+  std::snprintf(bar->serPos, kItemTextSize, "x<<1>>");
+  World scratch(0, 0, 10, 10);
+  PICout2(0, 0, kDrawWindow);
+  EXPECT_STREQ(QvLabelItem(labelParts[5])->chMainCode, "590123412345");
+  EXPECT_STREQ(importItems[1], "second");
+
+  // Without an import file the template shows unmerged.
+  impoFile[0] = 0;
+  PICout2(0, 0, kDrawWindow);
+  EXPECT_STREQ(QvLabelItem(labelParts[5])->chMainCode, "<<1>>");
 }
