@@ -155,3 +155,66 @@ TEST(Measure, TurnedRectangles) {
   EXPECT_FALSE(PtInRgn(Point{5, 5}, rgn));
   DisposeRgn(rgn);
 }
+
+// Box and bearer bars by para and end_bars, and the cut-mark inset.
+TEST(Measure, BoxAndBearerBars) {
+  struct Case {
+    int para, endBars;
+    bool top, bottom, sides;
+  } cases[] = {
+      {0, 0, true, true, true},     // a framed box
+      {1, 1, true, false, false},   // a single top bar
+      {1, 0, true, true, false},    // two bearer bars
+      {0, 1, false, false, true},   // two vertical bars
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.para) + "/" + std::to_string(c.endBars));
+    singleCode(kCodeEAN13, 0, "590123412345");
+    labelBack.labelWidth = 5000;
+    getItemData(0);
+    Siz = 200;
+    Hei = 40;
+    line = 3;
+    para = c.para;
+    end_bars = c.endBars;
+    human = 0;
+    ASSERT_EQ(QUOrvel(), 0);
+    World port(0, 0, 400, 200);
+    QvInstallDrawProcs();
+    int right = 0, bottom = 0;
+    PICbcode(0, 0, &right, &bottom, 0);
+    const Bitmap b = toBitmap(port.w);
+    const int mx = right / 2;
+    EXPECT_EQ(b.at(mx, 1) < 128, c.top);
+    // The bottom bar stands one pen width higher than the box's bottom edge.
+    EXPECT_EQ(b.at(mx, bottom - 5) < 128 || b.at(mx, bottom - 2) < 128, c.bottom);
+    EXPECT_EQ(b.at(1, bottom / 2) < 128, c.sides);
+    EXPECT_EQ(line, 3);
+  }
+}
+
+TEST(Measure, DataMatrixBoxFromItsSize) {
+  labelBack.labelWidth = 5000;
+  code = kCodeDataMatrix;
+  Siz = 100;
+  cu_len = 0;
+  for (int i = 0; i < 34; ++i) chNum[cu_len++] = 'e';
+  chNum[cu_len++] = 13;
+  std::snprintf(chAddCode, sizeof chAddCode, "12X26");
+  Rect frame, window;
+  MeasureBarCodeBox(&frame, &window);
+  EXPECT_EQ(frame.right, 102);
+  EXPECT_EQ(frame.bottom, 102 * 12 / 26);
+  World port(0, 0, 200, 200);
+  QvInstallDrawProcs();
+  int right = 0, bottom = 0;
+  PICbcode(0, 0, &right, &bottom, 0);
+  EXPECT_EQ(right, 104);
+  EXPECT_EQ(bottom, 48);
+  // Without a size, or with no columns, the box is square.
+  for (const char* size : {"", "12X0", "12"}) {
+    std::snprintf(chAddCode, sizeof chAddCode, "%s", size);
+    PICbcode(0, 0, &right, &bottom, 0);
+    EXPECT_EQ(bottom, right) << size;
+  }
+}
