@@ -218,3 +218,25 @@ TEST(Measure, DataMatrixBoxFromItsSize) {
     EXPECT_EQ(bottom, right) << size;
   }
 }
+
+// The grouped line of the retail Code 128 variants: the second group in a
+// dark box whose size follows the scale; the background is white after.
+TEST(Measure, GroupedTextBox) {
+  World port(0, 0, 200, 100);
+  RGBColor grey{0x8000, 0x8000, 0x8000};
+  RGBBackColor(&grey);
+  Siz = 100;
+  DrawMS128Text("12345678901234567890", 20, 2, 20, 60, 0.5);
+  const Bitmap b = toBitmap(port.w);
+  // The box (x + 10, y - 9, x + 31, y) is black where no light glyph is.
+  size_t dark = 0;
+  for (int y = 51; y < 60; ++y)
+    for (int x = 30; x < 51; ++x) dark += b.at(x, y) < 64;
+  EXPECT_GT(dark, 21u * 9u / 2);
+  EXPECT_GT(b.at(29, 55), 128);  // left of the box
+  EXPECT_GT(b.at(52, 50), 128);  // right of the box, above the text
+  RGBColor back;
+  GetBackColor(&back);
+  EXPECT_EQ(back.red, 0xFFFF);
+  EXPECT_EQ(back.blue, 0xFFFF);
+}
