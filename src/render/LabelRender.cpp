@@ -313,6 +313,8 @@ int PICout2(short x, short y, int dest) {
       if (dest == kDrawPrinter || dest == kDrawThermal) scaleItemData(thermScale);
       if (dest != kDrawWindow && (it->layerBits & 0x20)) continue;  // guide layer
       const bool variable = getProMode(i) != 0;
+      // Forms printing draws the fixed items on the first page only.
+      const bool outsideForms = formsPrint == 0 || currPage == 1;
       switch (kind) {
         case kItemBarcode: {
           if (pressFilter && variable) break;
@@ -377,30 +379,48 @@ int PICout2(short x, short y, int dest) {
         }
         case kItemPicture:
         case kItemBackground: {
+          if (!outsideForms) break;
           ForeColor(blackColor);
-          if (Handle h = QvHandleOfRef(it->externalH)) {
-            if (GetHandleSize(h) > 0) DrawPicture(reinterpret_cast<PicHandle>(h), &itRect);
+          const int source = it->Hei;
+          if (source == 112) ClipRect(&itRect);
+          if (source == kPictRawBytes) PicComment(PostScriptBegin, 0, nullptr);
+          Handle h = QvHandleOfRef(it->externalH);
+          if (h && GetHandleSize(h) > 0) {
+            DrawPicture(reinterpret_cast<PicHandle>(h), &itRect);
+          } else if (source == kPictRawBytes) {
+            // A placed EPS file without a preview: a crossed frame.
+            PenSize(1, 1);
+            FrameRect(&itRect);
+            MoveTo(itRect.left, itRect.top);
+            LineTo(short(itRect.right - 1), short(itRect.bottom - 1));
+            MoveTo(short(itRect.right - 1), itRect.top);
+            LineTo(itRect.left, short(itRect.bottom - 1));
           }
+          if (source == kPictRawBytes) PicComment(PostScriptEnd, 0, nullptr);
           SetClip(savedClip);
           PenNormal();
           break;
         }
         case kItemRect:
         case kItemRectFilled:
+          if (!outsideForms) break;
           PenSize(short(int(line)), short(int(line)));
           DrawProcs.rect_ptr(itRect.left, itRect.top, itRect.right, itRect.bottom, short(i));
           break;
         case kItemRoundRect:
         case kItemRoundRectFilled:
+          if (!outsideForms) break;
           PenSize(short(int(line)), short(int(line)));
           DrawProcs.rrect_ptr(itRect.left, itRect.top, itRect.right, itRect.bottom, short(i));
           break;
         case kItemOval:
         case kItemOvalFilled:
+          if (!outsideForms) break;
           PenSize(short(int(line)), short(int(line)));
           DrawProcs.oval_ptr(itRect.left, itRect.top, itRect.right, itRect.bottom, short(i));
           break;
         case kItemLine:
+          if (!outsideForms) break;
           setColourInPict();
           PenSize(short(int(line)), short(int(line)));
           DrawProcs.line_ptr(itRect.left, itRect.top, itRect.right, itRect.bottom, short(i));

@@ -216,3 +216,42 @@ TEST(LabelRender, ImportAndPersonalDataOnTheScreen) {
   PICout2(0, 0, kDrawWindow);
   EXPECT_STREQ(QvLabelItem(labelParts[5])->chMainCode, "<<1>>");
 }
+
+// A picture item plays its picture into its rectangle; an item on the guide
+// layer is drawn on the screen but on no printed label.
+TEST(LabelRender, PicturesAndTheGuideLayer) {
+  makeLabel();
+  PicHandle pic;
+  {
+    World scratch(0, 0, 20, 20);
+    Rect f{0, 0, 10, 10};
+    pic = OpenPicture(&f);
+    Rect inner{2, 2, 8, 8};
+    PaintRect(&inner);
+    ClosePicture();
+  }
+  ASSERT_EQ(addLabelItem(), 0);
+  const int n = labelBack.topItem;
+  LabelItem* it = QvLabelItem(labelParts[n]);
+  it->iteTyp = kItemPicture;
+  it->Hei = 0;
+  it->itRect = Rect{300, 400, 400, 500};
+  it->externalH = QvRefOfHandle(reinterpret_cast<Handle>(pic));
+  QvLabelItem(labelParts[1])->layerBits |= 0x20;  // the rectangle on the guide layer
+
+  World page(0, 0, 500, 400);
+  PICout2(0, 0, kDrawPrinter);
+  Bitmap b = toBitmap(page.w);
+  EXPECT_LT(b.at(450, 350), 128);  // the picture's painted middle, scaled
+  EXPECT_GT(b.at(405, 305), 128);  // its white border
+  EXPECT_GT(b.at(340, 30), 128);   // the guide-layer rectangle is not printed
+
+  World screen(0, 0, 10, 10);
+  PICout2(0, 0, kDrawWindow);
+  World played(0, 0, 500, 400);
+  Rect frame{0, 0, 400, 500};
+  DrawPicture(Pict, &frame);
+  b = toBitmap(played.w);
+  EXPECT_LT(b.at(340, 30), 128);  // on the screen it is drawn
+  EXPECT_LT(b.at(450, 350), 128);
+}
