@@ -171,8 +171,10 @@ int PICbcode(int x, int y, int* right, int* bottom, int item) {
   Rect sym;
   sym.left = short(x);
   sym.top = short(y);
-  sym.right = short(int(w * float(Siz) / 100.0f + 2 * line + 2 * insetAmount + 2 * extraMargin + x + 2));
-  sym.bottom = short(int(2.8346 * Hei + y + E));
+  const long symRight = long(w * float(Siz) / 100.0f + 2 * line + 2 * insetAmount + 2 * extraMargin + x + 2);
+  const long symBottom = long(2.8346 * Hei + y + E);
+  sym.right = short(std::clamp<long>(symRight, -32768, 32767));
+  sym.bottom = short(std::clamp<long>(symBottom, -32768, 32767));
   if (matrixGroup(code)) {
     sym.bottom = short(sym.top + (sym.right - sym.left));
     int rows = 0, cols = 0;
@@ -195,6 +197,16 @@ int PICbcode(int x, int y, int* right, int* bottom, int item) {
   }
   const bool single = labelBack.labelWidth == 0;
   const double S = single ? 35.0 : 1.0;
+  // Picture coordinates are 16 bits: a symbol whose drawing does not fit
+  // them is not drawn (its box is still given).
+  const long unitsRight = single ? long(symRight) * 2540 / 72 : symRight;
+  const long unitsBottom = single ? long(symBottom) * 2540 / 72 : symBottom;
+  if (unitsRight > 32767 || unitsBottom > 32767 || symRight < x || symBottom < y) {
+    if (right) *right = int(std::min<long>(symRight, 32767));
+    if (bottom) *bottom = int(std::min<long>(symBottom, 32767));
+    Siz = exactSiz;
+    return 0;
+  }
   Rect draw = sym;
   if (single) {
     draw.left = short(sym.left * 2540 / 72);

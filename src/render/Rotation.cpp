@@ -106,6 +106,12 @@ int RotateAngle(CGrafPtr port, const Rect* r, short angle, int* right, int* bott
                 short kind) {
   const int W = r->right - r->left, H = r->bottom - r->top;
   if (W <= 0 || H <= 0) return 0;
+  // Worlds beyond this are refused as a shortage of memory would be.
+  constexpr long kMaxWorldPixels = 64L * 1024 * 1024;
+  if (long(W) * long(H) > kMaxWorldPixels) {
+    Message(46);
+    return 0;
+  }
   // g: the angle shown, folded into -180 .. 180.
   int g = angle % 360;
   if (g > 180) g -= 360;

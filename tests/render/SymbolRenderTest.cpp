@@ -78,7 +78,9 @@ TEST(SymbolRender, SingleCodesDecodeFromTheRecordedPicture) {
     const Decoded d = decode(c, singleCodeBitmap(c, std::string("render_single_") + c.name + ".png"));
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.text, c.expected);
-    if (c.type == kCodeGS1128) EXPECT_EQ(d.symbology, "]C1");
+    if (c.type == kCodeGS1128) {
+      EXPECT_EQ(d.symbology, "]C1");
+    }
   }
 }
 
@@ -93,5 +95,18 @@ TEST(SymbolRender, TurnedLabelItemsDecode) {
       ASSERT_TRUE(d.ok);
       EXPECT_EQ(d.text, c.expected);
     }
+  }
+}
+
+// A symbol beyond the 16-bit range of single-code units (about 327 mm) and
+// a zero size are drawn as far as they go, without a crash.
+TEST(SymbolRender, OversizedAndZeroSizedSymbols) {
+  for (double siz : {1200.0, 0.0}) {
+    SCOPED_TRACE(siz);
+    qvtest::ResetAll();
+    singleCode(kCodeEAN13, 0, "590123412345", "", 90, siz);
+    World scratch(0, 0, 10, 10);
+    PICout2(0, 0, kDrawWindow);
+    PICout2(0, 0, kDrawPrinter);
   }
 }
