@@ -182,7 +182,28 @@
   X(WindowPtr, RulerWin, )                \
   X(WindowPtr, ControlsWin, )             \
   X(WindowPtr, PrintWin, )                \
-  X(WindowPtr, Gauge, )                  \
+  X(WindowPtr, Gauge, )                   \
+  X(MenuHandle, menu, )                   \
+  X(MenuHandle, menu3, )                  \
+  X(MenuHandle, menu11, )                 \
+  X(MenuHandle, menu22, [2])              \
+  X(MenuHandle, menu4, )                  \
+  X(MenuHandle, menu5, )                  \
+  X(MenuHandle, menu6, )                  \
+  X(MenuHandle, menu7, )                  \
+  X(MenuHandle, menu8, )                  \
+  X(MenuHandle, menu9, )                  \
+  X(MenuHandle, menu10, )                 \
+  X(MenuHandle, menu12, )                 \
+  X(MenuHandle, menu13, )                 \
+  X(MenuHandle, menu15, )                 \
+  X(MenuHandle, menu16, )                 \
+  X(MenuHandle, menu17, )                 \
+  X(MenuHandle, menu18, )                 \
+  X(MenuHandle, menu19, )                 \
+  X(MenuHandle, menu20, )                 \
+  X(MenuHandle, menu21, )                 \
+  X(short, menuID, )                   \
   X(PicHandle, Pict, )                    \
   X(int, globItem, )                      \
   X(double, gOffset, )                    \

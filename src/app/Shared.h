@@ -9,6 +9,7 @@
 
 #include "toolbox/MacMemory.h"
 #include "toolbox/MacTypes.h"
+#include "toolbox/MenuTypes.h"
 #include "toolbox/WindowTypes.h"
 
 // ---------------------------------------------------------------------------
@@ -727,6 +728,31 @@ extern WindowPtr RulerWin;
 extern WindowPtr ControlsWin;
 extern WindowPtr PrintWin;
 extern WindowPtr Gauge;
+
+// Menu references of the code-type menus (Create_Menu): menu 144, 236, 237,
+// 253 and 254 (menu22[0], [1]), 238 to 243, 244, 245, 246, 235, 133 (output
+// kinds), 151 (custom code types), 155 (scripts), 248, 249, 250.
+extern MenuHandle menu;
+extern MenuHandle menu3;
+extern MenuHandle menu11;
+extern MenuHandle menu22[2];
+extern MenuHandle menu4;
+extern MenuHandle menu5;
+extern MenuHandle menu6;
+extern MenuHandle menu7;
+extern MenuHandle menu8;
+extern MenuHandle menu9;
+extern MenuHandle menu10;
+extern MenuHandle menu12;
+extern MenuHandle menu13;
+extern MenuHandle menu15;
+extern MenuHandle menu16;
+extern MenuHandle menu17;
+extern MenuHandle menu18;
+extern MenuHandle menu19;
+extern MenuHandle menu20;
+extern MenuHandle menu21;
+extern short menuID;  // 144 once the code-type menus are built
 
 // Picture renderer state.
 struct Picture;

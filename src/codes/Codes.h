@@ -24,6 +24,9 @@ double CheckDrop(int a, int b);
 int CheckTopDrop(int a, int b);
 // The left quiet zone of row 0 in micrometres at 100 %.
 int getLeftMarginEPS();
+// The same quiet zone in pixels: the width of its bytes in the current port's
+// font (the bar font).
+short getLeftMargin();
 
 // Appends one byte to the element string; a byte that does not fit is dropped.
 void QvPutElement(unsigned char c);
@@ -78,6 +81,10 @@ void SetCodeLen();
 void getCodeEdit(int type);
 void defaults();
 void GetCodeText();
+// Loads the code-type menus into the menu globals, puts menu 144 and the
+// Scripts menu 155 into the menu bar and the others among the hierarchical
+// menus, adds the items of its own, and draws the bar.
+void Create_Menu();
 
 // The main settings window's fields that the catalogue writes. Until the
 // settings window exists the texts are kept here, where callers read them;
