@@ -207,7 +207,19 @@
   X(MenuHandle, menu19, )                 \
   X(MenuHandle, menu20, )                 \
   X(MenuHandle, menu21, )                 \
-  X(short, menuID, )
+  X(short, menuID, )                   \
+  X(PicHandle, Pict, )                    \
+  X(int, globItem, )                      \
+  X(double, gOffset, )                    \
+  X(int, hWidth, )                        \
+  X(int, bol, )                           \
+  X(int, textAboPos, )                    \
+  X(Point, ccpt, )                        \
+  X(Rect, cpt, )                          \
+  X(int, formsPrint, )                    \
+  X(int, gridOn, )                        \
+  X(int, offbar, )                        \
+  X(short, vimportRef, )
 
 #define QV_DEFINE(type, name, bounds) type name bounds{};
 QV_SHARED_RECORDS(QV_DEFINE)
@@ -231,6 +243,7 @@ void QvResetSharedRecords() {
 #undef QV_ZERO
   SetPascal(barFont, "Quorvel");
   SetPascal(gHelvetica, "Helvetica");
+  offbar = 20;
   // The empty document: no label defined, no items.
   labelBack.leftMargin = 162;
   labelBack.topMargin = 389;

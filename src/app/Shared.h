@@ -760,5 +760,21 @@ extern MenuHandle menu20;
 extern MenuHandle menu21;
 extern short menuID;  // 144 once the code-type menus are built
 
+// Picture renderer state.
+struct Picture;
+typedef Picture** PicHandle;
+extern PicHandle Pict;  // the picture the last screen render recorded
+extern int globItem;    // index of the label item being drawn
+extern double gOffset;  // matrix codes: half the excess of the text width over the symbol
+extern int hWidth;      // width in points reserved for the right gauge mark
+extern int bol;         // 1: bold digits for the character drawer
+extern int textAboPos;  // baseline of the human-readable line drawn on top
+extern Point ccpt;      // pen after the last item was drawn, from its top-left corner
+extern Rect cpt;        // caret rectangle of a selected barcode item
+extern int formsPrint;  // 1: forms printing (nothing sets it)
+extern int gridOn;      // 1: the canvas shows its grid
+extern int offbar;      // height of the preview's top bar
+extern short vimportRef;  // open import file
+
 // Restores every shared record to its start value.
 void QvResetSharedRecords();
