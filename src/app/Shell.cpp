@@ -11,6 +11,7 @@
 #include "app/Shared.h"
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
+#include "support/Support.h"
 #include "toolbox/AppleEvents.h"
 #include "toolbox/Files.h"
 #include "toolbox/Windows.h"
@@ -97,6 +98,8 @@ void doIdle() {
 }
 
 bool QvEventLoopPass() {
+  MaintainCursor();
+  MaintainMenus();
   EventRecord event;
   if (!WaitNextEvent(everyEvent, &event, sSleepTime, nullptr)) {
     doIdle();
@@ -127,9 +130,8 @@ int MainEvent() {
 }
 
 void QvStartUp(const QvLaunchOptions& options) {
-  // Toolkit start-up. Not built yet, and left out here: the global hot key,
-  // the splash, the numbered window tables, the menus and the Scripts menu.
-  InstallHandlers();
+  // Toolkit start-up: cursor, numbered window tables, event handlers, menus.
+  Initialize();
 
   HGetVol(nullptr, &cVolRef, &cDirID);
 
@@ -152,6 +154,7 @@ void QvStartUp(const QvLaunchOptions& options) {
   // Not built yet, and left out here: the thermal-printer settings and the
   // help window.
   lastFloatingWindow = wp;
+  if (wp) SelectWindowF(wp);
   activeWindow = wp;
 
   checkIncomingFiles();
@@ -159,9 +162,7 @@ void QvStartUp(const QvLaunchOptions& options) {
 
 void QvShutDown() {
   SetAsDefault(QvDefaultsFilePath().c_str(), "Default", 0);
-  // The windows and the hot key are released here once they are built.
-  killLabelItems();
-  CleanUpEvents();
+  CleanUpApp();
 }
 
 int QvFailedEvents() { return sFailedEvents; }
