@@ -70,9 +70,11 @@ class BatchTest : public testing::Test {
     SetPrefixed(gfoldername, folder + "/");
     // A save panel confirms its proposed name in the scratch folder.
     gPanelFolder = folder;
+    gPanelPick.clear();
     QvSetFilePanelHooks(
         [](QvFilePanel* panel) {
           panel->GoTo(gPanelFolder);
+          if (!gPanelPick.empty()) panel->SelectName(gPanelPick);
           panel->Confirm();
         },
         [] { return false; });
@@ -82,6 +84,7 @@ class BatchTest : public testing::Test {
     killLabelItems();
   }
   static inline std::string gPanelFolder;
+  static inline std::string gPanelPick;  // the file an open panel chooses
 
   std::vector<int> MessageNumbers() const {
     std::vector<int> n;

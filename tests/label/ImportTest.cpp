@@ -221,3 +221,28 @@ TEST_F(BatchTest, ScriptedImport) {
   EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
   EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"t2.TXT", "t3.TXT"}));
 }
+
+TEST_F(BatchTest, SecondFileStaysInStepWithTheRecords) {
+  // One line of the second file per record, skipped records included.
+  const std::string input = folder + "/codes.csv";
+  WriteFile(input, "a,501234567890\rb,501234567891\rc,501234567892\r");
+  WriteFile(folder + "/second.txt", "line 1\rline 2\rline 3\r");
+  gPanelPick = "second.txt";
+  SetImportFile(input);
+  sepImp = 1;
+  setItemData(0, 4);
+  background = 2;
+  SetImportPanel("2", "1", "1");
+  ProcessBarcodes();
+  EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
+  EXPECT_STREQ(sepText, "line 2");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(impoFile) + 1, impoFile[0]), input);
+  EXPECT_EQ(vimpoRef2, 0);
+
+  // A second file that is not chosen ends the run with a message.
+  qvtest::CaptureMessages();
+  gPanelPick = "missing.txt";
+  ProcessBarcodes();
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{34});
+  EXPECT_EQ(vimportRef, 0);
+}
