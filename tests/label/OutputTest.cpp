@@ -2,11 +2,13 @@
 // UTF-16 contents, folders that cannot be written, names a script gives,
 // and the PostScript-to-PDF conversion.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -301,4 +303,25 @@ TEST_F(BatchTest, PostScriptToPdfWithAnArgumentVector) {
   WriteFile(eps, "not postscript");
   EXPECT_FALSE(QvConvertToPdf(eps));
   EXPECT_TRUE(std::filesystem::exists(eps));
+}
+
+TEST_F(BatchTest, FailedWriteKeepsTheEarlierFile) {
+  std::strcpy(title, "w");
+  SetElements("first");
+  ASSERT_EQ(SetUpFiles(0), 1);
+  // Files may not grow past 100 bytes: the next, longer content fails.
+  struct rlimit kept;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+  void (*keptHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = kept;
+  small.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  SetElements(std::string(1000, 'x'));
+  const int result = SetUpFiles(0);
+  setrlimit(RLIMIT_FSIZE, &kept);
+  std::signal(SIGXFSZ, keptHandler);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{93});
+  EXPECT_EQ(ReadFile(folder + "/w.TXT"), "first");
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"w.TXT"});
 }
