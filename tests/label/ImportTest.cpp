@@ -246,3 +246,26 @@ TEST_F(BatchTest, SecondFileStaysInStepWithTheRecords) {
   EXPECT_EQ(MessageNumbers(), std::vector<int>{34});
   EXPECT_EQ(vimportRef, 0);
 }
+
+TEST_F(BatchTest, ReadAheadNeverOutlivesItsFile) {
+  // A file closed half read, and another opened under the same reference:
+  // the second is read from its own start.
+  WriteFile(folder + "/a.txt", "a1,a2,a3\r");
+  WriteFile(folder + "/b.txt", "b1,b2\r");
+  const unsigned char comma[2] = {1, ','}, cr[2] = {1, '\r'};
+  char field[256], status;
+  short ref = 0;
+  ASSERT_EQ(QvOpenFile(folder + "/a.txt", 0, 0, fsRdPerm, &ref), noErr);
+  GetNextItemFromFile(ref, comma, cr, field, 1, &status);
+  EXPECT_STREQ(field, "a1");
+  FSClose(ref);
+  short ref2 = 0;
+  ASSERT_EQ(QvOpenFile(folder + "/b.txt", 0, 0, fsRdPerm, &ref2), noErr);
+  GetNextItemFromFile(ref2, comma, cr, field, 1, &status);
+  EXPECT_STREQ(field, "b1");
+  // Going back to the start reads the first field again.
+  QvImportRewind(ref2);
+  GetNextItemFromFile(ref2, comma, cr, field, 1, &status);
+  EXPECT_STREQ(field, "b1");
+  FSClose(ref2);
+}
