@@ -6,6 +6,7 @@
 #include <string>
 
 #include "codes/Codes.h"
+#include "eps/Eps.h"
 #include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "toolbox/Events.h"
@@ -87,10 +88,10 @@ void SerialRun() {
   const int fixed = static_cast<int>(std::strlen(chPrefix) + std::strlen(chSuffix));
   if (sheet) {
     gtlen = length;
-    std::memcpy(gstar, start, sizeof gstar);
-    std::memcpy(gfini, end, sizeof gfini);
-    std::memcpy(gincr, increment, sizeof gincr);
-    std::memcpy(gcurr, current, sizeof gcurr);
+    std::memcpy(gstar, start, kSerialText);
+    std::memcpy(gfini, end, kSerialText);
+    std::memcpy(gincr, increment, kSerialText);
+    std::memcpy(gcurr, current, kSerialText);
     gaddn = addOnRun ? 1 : 0;
     gelen = fixed;
     galpha = alpha;
@@ -271,6 +272,8 @@ void QvRenderForOutput() {
 
 void ProcessBarcodes() {
   gemode = 0;
+  // The sheet writer steps a sheet run with these.
+  QvSetSheetRunHooks({SerialNo, GetImportItems, GetImportBuilt});
   switch (background) {
     case 0:
       QvRenderForOutput();

@@ -20,6 +20,7 @@
 
 #include "codes/Codes.h"
 #include "codes/Encoders.h"
+#include "eps/Eps.h"
 #include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "support/FileDialogs.h"
@@ -125,22 +126,21 @@ std::string WithSlash(std::string folder) {
   return folder;
 }
 
-// The writers of other parts that this road hands a file to. Each is called
-// from here only; a kind whose writer is not in the build is refused before
-// any file is touched.
+// The writers of other parts that this road hands a file to. A kind whose
+// writer is not in the build is refused before any file is touched.
 bool WriterPresent(int kind) {
   switch (kind) {
     case kOutPict:
     case kOutText:
+    case kOutEps:
     case kOutBmp72:
     case kOutBmp300:
     case kOutTextFile:
       return true;
-    default:  // EPS, PostScript and PDF (EPSout), TIFF (TiffToFile)
+    default:  // the DOS EPS with its TIFF preview and TIFF (TiffToFile)
       return false;
   }
 }
-bool WriteEpsDocument(short /*file*/) { return false; }  // EPSout(file)
 
 bool WriteBytes(short file, const void* bytes, long count) {
   long n = count;
@@ -473,8 +473,11 @@ int WriteOutputFile(bool convertToPdf) {
       }
       break;
     case kOutEps:
-    case kOutEpsPcPreview:
-      written = WriteEpsDocument(file);
+      // The writer reports its own failures.
+      if (EPSout(file) != noErr) {
+        QvAbandonOutputFile(file);
+        return 0;
+      }
       break;
     default:  // the BMP kinds: nothing is written into the file
       break;

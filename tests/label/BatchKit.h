@@ -59,8 +59,11 @@ class BatchTest : public testing::Test {
     Siz = 100;
     Hei = 8;
     human = 1;
+    black2 = 100;
     GetCodeActualText();
     addNewCode();
+    // The rectangle the preview would give the symbol, in points.
+    QvLabelItem(labelParts[0])->itRect = Rect{0, 0, 80, 140};
     tool = kOutText;
     outToFile = kToFile;
     showDia = 1;

@@ -8,6 +8,7 @@
 #include "BatchKit.h"
 #include "common/decode.h"
 #include "common/elements.h"
+#include "common/ghostscript.h"
 
 using namespace batchtest;
 
@@ -154,5 +155,41 @@ TEST_F(BatchTest, SingleCodeWritesOnlyWithTheOutputBoxOn) {
   ASSERT_EQ(FilesIn(folder), std::vector<std::string>{MadeName(std::string(TeF) + " 5012345678900", ".TXT")});
   if (qvtest::HaveDecoder()) {
     EXPECT_EQ(DecodeElementFile(ReadFile(folder + "/" + FilesIn(folder)[0])), "5012345678900");
+  }
+}
+
+TEST_F(BatchTest, SerialRunToEpsAndConvertedPdf) {
+  // Each code of the run as an EPS file and as a PDF converted from it;
+  // Ghostscript renders them and the bars decode to the run's values.
+  struct Case {
+    int kind;
+    const char* extension;
+  } cases[] = {{kOutEps, ".EPS"}, {kOutPdfConverted, ".pdf"}};
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    qvtest::CaptureMessages();
+    tool = c.kind;
+    ill = kIllAi88;
+    purePost = kPostEps;
+    background = 1;
+    SetSerialPanel("1", "2", "1", "12", "5012345", "99");
+    ProcessBarcodes();
+    EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
+    EXPECT_EQ(tool, c.kind);
+    std::vector<std::string> names;
+    for (const std::string& n : FilesIn(folder)) {
+      if (n.size() > 4 && n.substr(n.size() - 4) != ".png") names.push_back(n);
+    }
+    ASSERT_EQ(names.size(), 2u) << c.extension;
+    for (size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(names[i].substr(names[i].size() - 4), c.extension);
+      const qvtest::GsRender r = qvtest::RenderWithGhostscript(folder + "/" + names[i], 600);
+      ASSERT_TRUE(r.ok) << r.log;
+      if (qvtest::HaveDecoder()) {
+        const qvtest::Decoded d = qvtest::DecodeBitmap(r.bitmap);
+        EXPECT_EQ(d.text.substr(0, 12), "501234500" + std::to_string(i + 1) + "99") << names[i];
+      }
+    }
   }
 }
