@@ -100,9 +100,12 @@ TEST_F(BatchTest, MadeNames) {
        "45678901234567890123456789.PIC"},
       {"matrix text: the item's data", kCodeQRCode, 1, "ignored", "../x/y\v\v", 0, 0, kOutText, 0, "-.-x-y"},
       {"type name", kCodeCode128, 0, "abc", "", 1, 0, kOutText, 0, "Code-128-abc"},
+      {"UPC-E: the number before expansion", kCodeUPCE, 0, "0123456", "", 0, 0, kOutText, 0, "01234565"},
   };
   for (const Case& c : cases) {
     code = c.type;
+    variation1 = c.type == kCodeUPCE ? 1 : 0;
+    std::strcpy(chMainCode4, c.type == kCodeUPCE ? "01234565" : "");
     human = c.humanText;
     GetCodeActualText();
     std::strcpy(TeF, "Code 128");
@@ -238,10 +241,10 @@ TEST_F(BatchTest, UnwritableFolderIsReportedAndFailsAnUnattendedRun) {
   EXPECT_EQ(SetUpFiles(0), 0);
   QvSetLaunchedWithArguments(false);
   EXPECT_EQ(MessageNumbers(), std::vector<int>{33});
-  if (unattended) {
-    EXPECT_EQ(QvFailureCount(), 1);
-  }
+  const int failures = QvFailureCount();
   QvResetFailures();
+  if (!unattended) GTEST_SKIP() << "a display is present: the run is not unattended";
+  EXPECT_EQ(failures, 1);
 }
 
 TEST_F(BatchTest, ScriptNamesReplaceOnlyRegularFiles) {
@@ -272,6 +275,14 @@ TEST_F(BatchTest, ScriptNamesReplaceOnlyRegularFiles) {
   EXPECT_EQ(ReadFile(folder + "/old.txt"), "new");
   // No temporary files are left behind.
   for (const std::string& name : FilesIn(folder)) EXPECT_NE(name.rfind(".quorvel-", 0), 0u) << name;
+}
+
+TEST_F(BatchTest, OneRowOfTheElementString) {
+  human = 4;
+  std::strcpy(title, "r");
+  SetElements("ab\rcd\rtext");
+  outer2();
+  EXPECT_EQ(ReadFile(folder + "/r.TXT"), "ab\r");
 }
 
 TEST_F(BatchTest, OutputCommandKeepsTheLabelLayout) {
