@@ -27,11 +27,6 @@ QvSheetRunHooks gSheetHooks{};
 
 constexpr int kWriteFailed = 39;  // message: the file was not written completely
 
-bool Matrix(int type) {
-  return type == kCodeDataMatrix || type == kCodeQRCode || type == kCodeAztec || type == kCodeCodeOne ||
-         type == kCodeMicroQRCode;
-}
-
 // The page in points: the label, or item 0's rectangle for a single code.
 void PageSize(short* width, short* height) {
   *width = *height = 0;
@@ -99,34 +94,7 @@ int SymbolTextSize() {
 void QvSetSheetRunHooks(const QvSheetRunHooks& hooks) { gSheetHooks = hooks; }
 void QvDefaultSheetRunHooks() { gSheetHooks = QvSheetRunHooks{}; }
 
-double GetCodeWidth() {
-  const int end = std::min(cu_len, kElementSize);
-  if (Matrix(code)) {
-    int n = 0;
-    while (n < end && chNum[n] != 13) ++n;
-    return 1000.0 * n + 2000;
-  }
-  int i = 0;
-  if (code == kCodeDataBar || code == kCodeCodablockF) {
-    i = 1;
-  } else {
-    while (i < end && chNum[i] != 13) ++i;
-    ++i;
-  }
-  double sum = 0;
-  for (; i < end && chNum[i] != 13; ++i) sum += std::abs(charToWidth(chNum[i]));
-  if (code != kCodeITF && code != kCodeDUN16) sum += 330;
-  double f = 1.0;
-  if (code == kCodeLaetus && variation1 == kVarLaetusMini) f = 1.5;
-  else if (code == kCodeCode128 || code == kCodeGS1128) f = 2.0;
-  else if (code == kCodeCode11 || code == kCodePlessey || code == kCode2Of5 || code == kCodeITFEthelAustin ||
-           code == kCodeCode93 || code == kCodeRoyalMail || code == kCodePostnet || code == kCodeFIM ||
-           code == kCodeMSI || code == kCodeTelepen)
-    f = 0.5;
-  double r = std::trunc(sum * f);
-  if (code == kCodeCodablockF) r = r / 2 + 2640 * f;
-  return r;
-}
+// GetCodeWidth is the picture renderer's (render/PICbcode.cpp).
 
 void DrawPostPjl(int which) {
   if (which == 0) TEInsert2("\x1b%-12345X@PJL JOB\r@PJL ENTER LANGUAGE = POSTSCRIPT \r");

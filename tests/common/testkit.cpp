@@ -5,6 +5,8 @@
 
 #include "app/Shared.h"
 #include "codes/Codes.h"
+#include "support/Support.h"
+#include "toolbox/Menus.h"
 #include "label/Batch.h"
 
 namespace qvtest {
@@ -14,6 +16,8 @@ void ResetAll() {
   QvDefaultMessageHooks();
   QvResetMessagesRaised();
   QvResetMainFields();
+  QvResetSupport();
+  QvResetMenus();
   QvResetPanelFields();
 }
 

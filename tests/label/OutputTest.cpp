@@ -15,6 +15,7 @@
 #include "BatchKit.h"
 #include "toolbox/Launch.h"
 #include "toolbox/QuickDraw.h"
+#include "toolbox/Windows.h"
 
 using namespace batchtest;
 
@@ -235,16 +236,21 @@ TEST_F(BatchTest, UnwritableFolderIsReportedAndFailsAnUnattendedRun) {
   SetPrefixed(gfoldername, "/nonexistent-quorvel-folder/");
   std::strcpy(title, "t");
   SetElements("xyz");
+  // The message box as an unattended run has it: standard error and a failure.
+  QvDefaultMessageHooks();
   QvResetFailures();
   QvSetLaunchedWithArguments(true);
   const bool unattended = QvIsUnattended();
+  testing::internal::CaptureStderr();
   EXPECT_EQ(SetUpFiles(0), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
   QvSetLaunchedWithArguments(false);
-  EXPECT_EQ(MessageNumbers(), std::vector<int>{33});
   const int failures = QvFailureCount();
   QvResetFailures();
+  EXPECT_NE(err.find("message 33"), std::string::npos) << err;
   if (!unattended) GTEST_SKIP() << "a display is present: the run is not unattended";
   EXPECT_EQ(failures, 1);
+  EXPECT_EQ(QvWindowCount(), 0);
 }
 
 TEST_F(BatchTest, ScriptNamesReplaceOnlyRegularFiles) {
