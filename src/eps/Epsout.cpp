@@ -11,6 +11,7 @@
 #include "eps/Eps.h"
 #include "eps/EpsText.h"
 #include "label/LabelItems.h"
+#include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/QuickDraw.h"
 #include "toolbox/Windows.h"
@@ -177,7 +178,12 @@ int EpsEnd(short fileRef) {
   if (wp) SetPort(GetWindowPort(wp));
   SetFractEnable(false);
   ForeColor(blackColor);
-  return QvEpsFlush();
+  // The document ends the file: nothing of an older, longer file stays behind.
+  const long end = QvEpsPosition();
+  OSErr err = QvEpsFlush();
+  long length = 0;
+  if (err == noErr && GetEOF(fileRef, &length) == noErr && length > end) err = SetEOF(fileRef, end);
+  return err;
 }
 
 int EPSoutSingle(short fileRef) {

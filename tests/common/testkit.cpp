@@ -5,6 +5,7 @@
 
 #include "app/Shared.h"
 #include "codes/Codes.h"
+#include "eps/Eps.h"
 
 namespace qvtest {
 
@@ -13,6 +14,7 @@ void ResetAll() {
   QvDefaultMessageHooks();
   QvResetMessagesRaised();
   QvResetMainFields();
+  QvDefaultSheetRunHooks();
 }
 
 std::string OutDir() {
