@@ -20,7 +20,7 @@ using namespace qvtest;
 
 namespace {
 
-constexpr int kDpi = 600;
+constexpr int kDpi = 300;
 
 int Px(double points) { return int(points * kDpi / 72); }
 

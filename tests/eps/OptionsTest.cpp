@@ -33,6 +33,8 @@ const Option kOptions[] = {
     {"EndBars", 3, 0, 1, 0},    {"CutMarks", 0, 0, 0, 1},     {"BoxAndCutMarks", 2, 0, 0, 1},
 };
 
+void PrintTo(const Option& o, std::ostream* out) { *out << o.name; }
+
 std::string OptionName(const testing::TestParamInfo<Option>& info) { return info.param.name; }
 
 bool Has(const std::string& text, const std::string& line) { return CountLines(text, line) > 0; }

@@ -59,6 +59,8 @@ std::vector<RenderCase> EpsCases() {
   return eps;
 }
 
+void PrintTo(const RenderCase& c, std::ostream* out) { *out << c.code.name << " " << c.flavour.name; }
+
 class Render : public testing::TestWithParam<RenderCase> {};
 class BoundingBox : public testing::TestWithParam<RenderCase> {};
 
