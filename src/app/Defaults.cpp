@@ -5,7 +5,6 @@
 #include "app/Defaults.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,26 +19,14 @@
 #include "app/Auto.h"
 #include "app/Shared.h"
 #include "codes/Codes.h"
+#include "support/Paths.h"
+#include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
 
 // ---------------------------------------------------------------------------
 // Paths.
 
 namespace {
-
-std::string homeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home && *home) return home;
-  const passwd* pw = getpwuid(getuid());
-  if (pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
-  return ".";
-}
-
-std::string preferencesFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string base = config && config[0] == '/' ? config : homeFolder() + "/.config";
-  return base + "/quorvel";
-}
 
 // One name of a colon path as a POSIX file name: UTF-8, '/' shown as ':'.
 std::string posixName(const std::string& macName) {
@@ -53,24 +40,8 @@ std::string posixName(const std::string& macName) {
 }  // namespace
 
 std::string QvUserFolderPath(const char* relativeName) {
-  static const char kPrefs[] = "Library:Preferences:";
-  std::string rest = relativeName;
-  std::string path;
-  if (rest.compare(0, sizeof kPrefs - 1, kPrefs) == 0) {
-    path = preferencesFolder();
-    rest.erase(0, sizeof kPrefs - 1);
-  } else {
-    path = homeFolder();
-  }
-  size_t start = 0;
-  for (;;) {
-    const size_t colon = rest.find(':', start);
-    path += '/';
-    path += posixName(rest.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
-    if (colon == std::string::npos) break;
-    start = colon + 1;
-  }
-  return path;
+  char path[kQvMaxPath + 1];
+  return QvNativePath(GetUserFolder(path, relativeName));
 }
 
 std::string QvDefaultsFilePath() { return QvUserFolderPath("Library:Preferences:quorvel6e.def"); }

@@ -21,10 +21,10 @@ enum : int {
   kDefaultsRead = 1,
 };
 
-// The POSIX path of a colon-separated name relative to the user's home
-// folder. "Library:Preferences:..." lies in $XDG_CONFIG_HOME/quorvel/ (by
-// default ~/.config/quorvel/); anything else under the home folder. Names
-// are Mac Roman; a '/' inside a name becomes ':' as the Finder shows it.
+// The file system's (UTF-8) path of a colon-separated name relative to the
+// user's home folder, as GetUserFolder (support/Paths.h) maps it:
+// "Library:Preferences:..." lies in $XDG_CONFIG_HOME/quorvel/ (by default
+// ~/.config/quorvel/); anything else under the home folder.
 std::string QvUserFolderPath(const char* relativeName);
 // "Library:Preferences:quorvel6e.def", the defaults file.
 std::string QvDefaultsFilePath();

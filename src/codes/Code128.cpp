@@ -157,6 +157,10 @@ void compress128(Work& w) {
 // set C into symbol bytes. Returns 1 (with the reason noted) for what set C
 // cannot carry.
 int preprocess(const Work& in, Work& out) {
+  if (in.overflow) {
+    QvNoteRefusal("%s", kCode128TooLong);
+    return 1;
+  }
   char set = 0;
   auto refuseInSetC = [] {
     QvNoteRefusal(
@@ -225,7 +229,7 @@ int preprocess(const Work& in, Work& out) {
     }
     if (out.overflow) break;
   }
-  if (in.overflow || out.overflow) {
+  if (out.overflow) {
     QvNoteRefusal("%s", kCode128TooLong);
     return 1;
   }

@@ -1,4 +1,4 @@
-// The pieces the Code 128 family shares: symbol bytes, the typed set and
+// What the Code 128 family shares: symbol bytes, the typed set and
 // function markers, the check character and the writer of one symbol
 // character. Used by Code 128 / GS1-128, the retail variants and Codablock F.
 #pragma once

@@ -1,6 +1,7 @@
 // EAN-13 and EAN-8 with their 2- and 5-digit add-ons: character sets A, B
 // and C, guards, quiet zones, the add-on row and the row copies. The EAN-13
 // row writer also serves UPC-A, ISBN, ISSN and ISMN.
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -142,8 +143,9 @@ bool QvEanCopy(int start, int end) {
 }
 
 void QvEanStackRows(int pitch, bool fromRow1) {
-  const double s = double(long(double(pitch) * Siz));
-  const double h = double(long(100000.0 * Hei));
+  // Heights in units of 10 nm, kept in doubles so that no setting overflows.
+  const double s = std::trunc(double(pitch) * Siz);
+  const double h = std::trunc(100000.0 * Hei);
   put(13);
   int start = 0;
   if (fromRow1) {
@@ -157,9 +159,11 @@ int AddLeadDigit(char digit) {
   if (len1 < 0 || len1 + 3 > kMainCodeSize) return 0;
   std::memmove(chMainCode + 1, chMainCode, size_t(len1) + 1);
   chMainCode[0] = digit;
+  chMainCode[len1 + 1] = 0;
   const size_t typed = strnlen(chMainCode2, kMainCodeSize - 2);
-  std::memmove(chMainCode2 + 1, chMainCode2, typed + 1);
+  std::memmove(chMainCode2 + 1, chMainCode2, typed);
   chMainCode2[0] = digit;
+  chMainCode2[typed + 1] = 0;
   ++len1;
   ++len11;
   return 0;

@@ -28,7 +28,7 @@ int number(const char*& p) {
 // Writes a text row from a layout, tokens separated by blanks:
 //   7 or 1-6  characters of chMainCode (check digit included)
 //   b1-4      the same as bold digit glyphs (digit + 126)
-//   ;5        that many one-module spacers
+//   ;5  ;     that many one-module spacers, one
 //   S         a blank one character wide
 //   <         the right light-margin mark when non_light is 1
 //   L  R      the light-margin marks '>' and '<' when non_light is 1, else S
@@ -43,7 +43,8 @@ void layout(const char* p) {
     const char c = *p;
     if (c == ';') {
       ++p;
-      putSpaces(number(p));
+      const bool counted = *p >= '0' && *p <= '9';
+      putSpaces(counted ? number(p) : 1);
     } else if (c == 'S') {
       ++p;
       SpaceChar();

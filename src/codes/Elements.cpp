@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/Shared.h"
+#include "toolbox/QuickDraw.h"
 #include "codes/Codes.h"
 
 namespace {
@@ -127,12 +128,19 @@ int CheckTopDrop(int a, int b) {
   }
 }
 
+// Number of space bytes that open row 0.
+static int LeadingSpaceBytes() {
+  int n = 0;
+  while (n < cu_len && n < kElementSize && charToWidth(chNum[n]) < 0) ++n;
+  return n;
+}
+
 int getLeftMarginEPS() {
   int sum = 0;
-  for (int i = 0; i < cu_len && i < kElementSize; ++i) {
-    int w = charToWidth(chNum[i]);
-    if (w >= 0) break;
-    sum -= w;
-  }
+  for (int i = 0, n = LeadingSpaceBytes(); i < n; ++i) sum -= charToWidth(chNum[i]);
   return sum;
+}
+
+short getLeftMargin() {
+  return TextWidth(chNum, 0, short(LeadingSpaceBytes()));
 }

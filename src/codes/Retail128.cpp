@@ -155,7 +155,7 @@ int SICICheck() {
 
 namespace {
 
-// A piece of the SICI text.
+// A part of the SICI text.
 struct Part {
   const char* s = nullptr;
   int n = 0;

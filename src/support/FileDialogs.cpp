@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "support/Paths.h"
-#include "toolbox/Fonts.h"
+#include "toolbox/Launch.h"
 
 namespace {
 
@@ -278,7 +278,8 @@ void QvSetFilePanelHooks(QvFilePanelRunner runner, QvUnattendedQuery unattended)
 
 void QvRunFilePanel(QvFilePanel* panel) {
   if (!panel || panel->done()) return;
-  if (!gRunner || (gUnattended && gUnattended()))
+  const bool nobody = !gRunner || (gUnattended ? gUnattended() : QvIsUnattended());
+  if (nobody)
     panel->AnswerByItself();
   else
     gRunner(panel);
@@ -316,8 +317,8 @@ unsigned char* SelectExistingFolder(unsigned char* folderOut, int form) {
   return folderOut;
 }
 
-OSErr GetOneFileWithPreview(short typeCount, const OSType* types, FSSpec* spec, QvFileFilterProc filter) {
-  if (!spec) return paramErr;
+OSErr GetOneFileWithPreview(short typeCount, const OSType* types, FSSpec* file, QvFileFilterProc filter) {
+  if (!file) return paramErr;
   QvFilePanel panel(QvPanelKind::kOpenFile);
   if (typeCount > 0 && types) panel.SetFileTypes(std::vector<OSType>(types, types + typeCount));
   if (filter) panel.SetFileFilter(filter);
@@ -327,9 +328,9 @@ OSErr GetOneFileWithPreview(short typeCount, const OSType* types, FSSpec* spec, 
   const size_t slash = path.rfind('/');
   const std::string name = path.substr(slash + 1);
   if (name.size() > 63) return bdNamErr;
-  spec->vRefNum = kQvVolumeRef;
-  spec->parID = QvFolderID(slash == 0 ? "/" : path.substr(0, slash));
-  spec->name[0] = static_cast<unsigned char>(name.size());
-  std::memcpy(spec->name + 1, name.data(), name.size());
+  file->vRefNum = kQvVolumeRef;
+  file->parID = QvFolderID(slash == 0 ? "/" : path.substr(0, slash));
+  file->name[0] = static_cast<unsigned char>(name.size());
+  std::memcpy(file->name + 1, name.data(), name.size());
   return noErr;
 }

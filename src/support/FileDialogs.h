@@ -88,7 +88,8 @@ class QvFilePanel {
   std::string result_;
 };
 
-// Runs a panel until it is done; unattended answers whether nobody can.
+// Runs a panel until it is done; unattended answers whether nobody can
+// (null: QvIsUnattended of the launch layer).
 typedef void (*QvFilePanelRunner)(QvFilePanel* panel);
 typedef bool (*QvUnattendedQuery)();
 void QvSetFilePanelHooks(QvFilePanelRunner runner, QvUnattendedQuery unattended);
@@ -125,6 +126,6 @@ struct FSSpec {
 };
 typedef bool (*QvFileFilterProc)(const std::string& posixPath);
 // Open panel for one file of the given types (typeCount 0: any). noErr with
-// *spec filled; userCanceledErr; bdNamErr for a name of more than 63
-// characters; paramErr (-50) without spec, before any panel is shown.
-OSErr GetOneFileWithPreview(short typeCount, const OSType* types, FSSpec* spec, QvFileFilterProc filter);
+// *file filled; userCanceledErr; bdNamErr for a name of more than 63
+// characters; paramErr (-50) without file, before any panel is shown.
+OSErr GetOneFileWithPreview(short typeCount, const OSType* types, FSSpec* file, QvFileFilterProc filter);

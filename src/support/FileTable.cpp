@@ -1,6 +1,8 @@
 #include "support/FileTable.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "toolbox/Files.h"
 
@@ -30,6 +32,12 @@ OSErr OPEN(const char* mode, short fileNumber, const char* name, int /*recordLen
   }
   if (!name || !*name) return bdNamErr;
   if (!Exists(name, vRefNum, dirID)) {
+    // The settings folder of a fresh account may not exist yet.
+    std::string path;
+    if (QvResolvePath(name, vRefNum, dirID, &path) == noErr) {
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(QvNativePath(path)).parent_path(), ec);
+    }
     if (OSErr err = QvCreateFile(name, vRefNum, dirID, creatTyp, filTyp)) return err;
   }
   short ref = 0;
@@ -91,7 +99,8 @@ long bsread(short fileNumber, int* out) {
   return value;
 }
 
-OSErr SavePictures(short refNum, Handle picture) {
+OSErr SavePictures(short refNum, PicHandle pic) {
+  Handle picture = reinterpret_cast<Handle>(pic);
   const Size size = picture ? GetHandleSize(picture) : 0;
   const UInt32 n = static_cast<UInt32>(size);
   long count = 4;
@@ -104,7 +113,7 @@ OSErr SavePictures(short refNum, Handle picture) {
   return err;
 }
 
-Handle LoadPictures(short refNum) {
+PicHandle LoadPictures(short refNum) {
   UInt32 n = 0;
   long count = 4;
   if (FSRead(refNum, &count, &n) != noErr) return nullptr;
@@ -128,7 +137,7 @@ Handle LoadPictures(short refNum) {
       return nullptr;
     }
   }
-  return picture;
+  return reinterpret_cast<PicHandle>(picture);
 }
 
 Handle CopyPicture(Handle h) {

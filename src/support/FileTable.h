@@ -10,6 +10,7 @@
 
 #include "toolbox/MacMemory.h"
 #include "toolbox/MacTypes.h"
+#include "toolbox/QuickDraw.h"
 
 constexpr short kFileSlotDocument = 1;    // label documents and label format files
 constexpr short kFileSlotSettings = 101;  // settings files, HP Indigo job and page files
@@ -24,7 +25,8 @@ extern OSType filTyp;
 void DEF_OPEN(OSType creator, OSType type);
 
 // Opens the named file for reading and writing into slot fileNumber,
-// creating it first when it does not exist. Mode "O" (output) empties the
+// creating it first (and any folder missing on its path) when it does not
+// exist. Mode "O" (output) empties the
 // file, so that a rewrite leaves nothing of the old contents behind; any
 // other mode ("I") keeps it. A name that is a full path names the file by
 // itself; a plain name lies in the folder (vRefNum, dirID). The record
@@ -47,12 +49,12 @@ OSErr bswrite(short fileNumber, long value);
 long bsread(short fileNumber, long* out);
 long bsread(short fileNumber, int* out);
 
-// Picture block at the file's current position. A picture is a handle of
-// bytes; a null handle is written as an empty block.
-OSErr SavePictures(short refNum, Handle picture);
-// The block's picture in a new handle; null when the block cannot be read
-// (a length beyond the end of the file included) or no memory could be had.
-Handle LoadPictures(short refNum);
+// Picture block at the file's current position: the picture's bytes as they
+// lie in its handle; a null picture is written as an empty block.
+OSErr SavePictures(short refNum, PicHandle picture);
+// The block's bytes in a new picture handle; null when the block cannot be
+// read (a length beyond the end of the file included) or no memory could be had.
+PicHandle LoadPictures(short refNum);
 // A new handle holding a copy of h's bytes; null for null or no memory.
 Handle CopyPicture(Handle h);
 

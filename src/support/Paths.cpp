@@ -1,7 +1,5 @@
 #include "support/Paths.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -29,19 +27,6 @@ std::string EnvFolder(const char* variable, const std::string& fallback) {
   return fallback;
 }
 
-// mkdir -p; failures show later, when the file cannot be opened.
-void MakeFolders(const std::string& posix) {
-  std::string path;
-  size_t start = 1;
-  while (start <= posix.size()) {
-    size_t end = posix.find('/', start);
-    if (end == std::string::npos) end = posix.size();
-    path = posix.substr(0, end);
-    if (end > start) mkdir(QvNativePath(path).c_str(), 0777);
-    start = end + 1;
-  }
-}
-
 // "Library/Preferences" and "Library/Fonts" with what follows them.
 bool SpecialFolder(const std::string& name, const char* prefix, std::string* rest) {
   const size_t n = std::strlen(prefix);
@@ -65,7 +50,6 @@ std::string QvUserPath(const std::string& slashName) {
   } else {
     return homeBase + "/" + slashName;
   }
-  MakeFolders(base);
   return base + rest;
 }
 

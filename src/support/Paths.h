@@ -5,8 +5,8 @@
 //   "Library:Preferences:..."  ->  $XDG_CONFIG_HOME/quorvel/... (default ~/.config/quorvel/...)
 //   "Library:Fonts:..."        ->  $XDG_DATA_HOME/fonts/...     (default ~/.local/share/fonts/...)
 //   anything else              ->  ~/...
-// The two special folders are created when missing, as the desktop keeps
-// them there. The application bundle is the folder of the installed
+// A file created there through the numbered file table gets its folder made
+// when missing. The application bundle is the folder of the installed
 // resources: what the bundle's Contents/Resources holds lies directly in
 // the folder GetFolderLocation2 gives.
 //

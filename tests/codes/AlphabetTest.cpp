@@ -70,8 +70,22 @@ TEST(Alphabet, LeftQuietZone) {
   std::memcpy(chNum, row.data(), row.size());
   cu_len = int(row.size());
   EXPECT_EQ(getLeftMarginEPS(), 10900);
+
+  // In pixels, set in the bar font at 10 points on a 72-dpi port: 10.9 mm is
+  // about 30.9 points; whole-pixel advances may round each of the 13 bytes.
+  GrafPort port;
+  const Rect bounds{0, 0, 20, 200};
+  ASSERT_TRUE(QvOpenPort(&port, bounds));
+  SetPort(&port);
+  TextFont(QvFontNumber("Quorvel"));
+  TextSize(10);
+  EXPECT_NEAR(getLeftMargin(), 10900 / 352.7778, 4);
+
   cu_len = 0;
   EXPECT_EQ(getLeftMarginEPS(), 0);
+  EXPECT_EQ(getLeftMargin(), 0);
+  SetPort(nullptr);
+  QvClosePort(&port);
 }
 
 TEST(Alphabet, GuardBarDrops) {

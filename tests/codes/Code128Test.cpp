@@ -146,3 +146,74 @@ TEST(Code128, CheckCharacterOfKnownSymbol) {
   ASSERT_EQ(Encode(kCodeCode128, 0, "ABC"), 0);
   EXPECT_EQ(MainBytes().back(), 1 + 32);
 }
+
+TEST(Code128Family, RefusesOverlongAndMalformedData) {
+  CaptureMessages();
+  std::string tabs;
+  for (int i = 0; i < 1023; ++i) tabs += "\\t";
+  std::string fields;
+  while (fields.size() < 2040) fields += "(10)ABCDEFGH";
+  std::string mixed;
+  for (int i = 0; i < 10; ++i) mixed += "(21)A1234A1234A1234A1234";
+  struct Case {
+    int code, variant;
+    std::string data;
+    std::string reason;  // a part of the message
+  } cases[] = {
+      // Long input, as a scanner or a script may give it.
+      {kCodeCode128, 0, std::string(2047, 'A'), "too long for Code 128"},
+      {kCodeCode128, 0, std::string(2047, '7'), "too long for Code 128"},
+      {kCodeCode128, 0, std::string(254, '7'), "too long for Code 128"},
+      {kCodeCode128, kVarCode128B, std::string(300, 'x'), "too long for Code 128"},
+      {kCodeCode128, 0, tabs, "too long for Code 128"},
+      {kCodeCode128, 0, std::string(100, 'A') + tabs.substr(0, 200), "too long for Code 128"},
+      {kCodeGS1128, 0, fields, "too long for Code 128"},
+      {kCodeGS1128, 0, "(10)" + std::string(2043, 'A'), "too long for Code 128"},
+      // Short enough as typed, but the changes of code set do not fit.
+      {kCodeGS1128, 0, mixed, "too long for Code 128"},
+      {kCodeGS1128, kVarGS1128EAN14, std::string(2047, '1'), "EAN 14 needs 13 digits"},
+      {kCodeCode128, kVarCode128JCPenney, std::string(2047, '1'), "too long for Code 128"},
+      {kCodeCodablockF, 0, std::string(438, 'A'), "at most 437 characters"},
+      {kCodeCodablockF, 0, std::string(2047, 'A'), "at most 437 characters"},
+      // Characters the symbols cannot carry.
+      {kCodeCode128, 0, "caf\x8E", "cannot encode the character \x8E"},
+      {kCodeCode128, 0, "A\x01" "B", "control character 1"},
+      {kCodeCode128, 0, "A\\d000B", "control character 0"},
+      {kCodeCode128, 0, "\x8D" "123A", "code set C"},
+      {kCodeCode128, 0, "\x8D" "12\\2", "code set C"},
+      {kCodeCodablockF, 0, "A\tB", "ASCII 32 to 127"},
+      {kCodeCodablockF, 0, "caf\x8E", "ASCII 32 to 127"},
+      // GS1 data the field pass cannot accept.
+      {kCodeGS1128, 0, "0109501101530003", "in parentheses"},
+      {kCodeGS1128, 0, "(01)095011015300", "needs 14 digits"},
+      {kCodeGS1128, 0, "(17)25010A", "digits only"},
+      {kCodeGS1128, kVarGS1128SSCC18, "106141412345678", "SSCC 18 needs 17 digits"},
+      {kCodeGS1128, kVarGS1128SSCC14, "09501101530003", "SSCC 14 needs 13 digits"},
+      {kCodeGS1128, kVarGS1128EAN14, "09501A0153000", "EAN 14 needs 13 digits"},
+      // The retail and industry variants.
+      {kCodeCode128, kVarCode128JCPenney, "12A4", "JC Penney takes digits only"},
+      {kCodeMSBel, 0, "123456789012345678X", "M&S BEL takes digits only"},
+      {kCodeMSShoe, 0, "12345 7890", "M&S Shoe takes digits only"},
+      {kCodeCode128, kVarCode128APEX, "1234567", "8 characters"},
+      {kCodeCode128, kVarCode128SICI, "Quorvel", "cannot be translated to SISAC"},
+      {kCodeCode128, kVarCode128SICI, "0095-4403(199502)12:3:4;1-5", "two fields"},
+      {kCodeCode128, kVarCode128SICI, "0095-4403(1995021)12:3;1-5", "chronology"},
+      {kCodeCode128, kVarCode128SICI, "0095-44031(199502)12:3;1-5", "ISSN"},
+      {kCodeCode128, kVarCode128SICI, "0095-4403(199502)12:3", "must end with ;"},
+      {kCodeCode128, kVarCode128SICI, "0095-4403(199502)12:3;", "control part"},
+      {kCodeCode128, kVarCode128SICI, "0095-4403(199502)1:2:3:4:5:6:7:8:9;1", "more than 8"},
+  };
+  size_t before = Messages().size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Show(c.data.substr(0, 40)));
+    EXPECT_EQ(Encode(c.code, c.variant, c.data, 1), 1);
+    EXPECT_EQ(cu_len, 0);
+    ASSERT_EQ(Messages().size(), before + 1);
+    before = Messages().size();
+    EXPECT_NE(Messages().back().text.find(c.reason), std::string::npos) << Messages().back().text;
+    EXPECT_EQ(inerror, 1);
+    if (c.code == kCodeCode128 && c.variant != kVarCode128JCPenney) {
+      EXPECT_EQ(std::string(chMainCode, size_t(len1)), c.data.substr(0, kMainCodeSize - 1));  // as typed
+    }
+  }
+}

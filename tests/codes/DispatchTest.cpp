@@ -427,14 +427,15 @@ TEST(Dispatcher, RetailPreparations) {
   QUOrvel();
   EXPECT_EQ(code, kCodeDUN16);
 
-  // The two-dimensional GS1 types get the FNC1 escape in front.
+  // The two-dimensional GS1 types get the FNC1 escape in front, and the GS1
+  // field pass reads the data after it.
   code = kCodeDataMatrix;
   variation1 = kVarDataMatrixGS1;
   setMain("(01)09501101530003");
   EXPECT_EQ(QUOrvel(), 0);
-  EXPECT_STREQ(chMainCode, "\\1(01)09501101530003");
-  EXPECT_STREQ(chMainCode2, chMainCode);
-  EXPECT_EQ(len1, 20);
+  EXPECT_STREQ(chMainCode, "\\10109501101530003");
+  EXPECT_STREQ(chMainCode2, "\\1(01)09501101530003");
+  EXPECT_EQ(len1, 18);
   EXPECT_EQ(len11, 20);
 }
 

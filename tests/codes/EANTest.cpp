@@ -4,6 +4,7 @@
 // the text above, and the refusals of bad data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -228,10 +229,18 @@ TEST(EanUpc, RowLayout) {
   encode(kCodeEAN13, 0, "590123412345", "12");
   EXPECT_EQ(symbol().rows.size(), 3u);
   // An unbounded bar height fills the buffer with whole rows only.
-  Hei = 1e9;
-  encode(kCodeEAN13, 0, "590123412345", "12345");
-  EXPECT_LE(cu_len, kElementSize);
-  EXPECT_EQ(chNum[cu_len - 1], 13);
+  for (double height : {1e9, 1e300}) {
+    Hei = height;
+    encode(kCodeEAN13, 0, "590123412345", "12345");
+    EXPECT_LE(cu_len, kElementSize);
+    EXPECT_GT(cu_len, kElementSize - 102);
+    EXPECT_EQ(chNum[cu_len - 1], 13);
+  }
+  // A size of 0 never reaches the height: one copy, not a full buffer.
+  Siz = 0;
+  Hei = 20;
+  encode(kCodeUPCE, 0, "04210000526");
+  EXPECT_EQ(symbol().rows.size(), 2u);
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -256,4 +265,317 @@ TEST(EanUpc, BarBytesAndWidthSteps) {
   // The two-module bar of the add-on start guard: a plain 190, then 190 + 2.
   const std::string row1 = symbol().rows[1];
   EXPECT_EQ(row1.substr(67, 4), bytes({192, ';', 190, 192}));
+}
+
+namespace {
+
+// Indexes of the long guard bars (238) in a row.
+std::vector<size_t> longBars(const std::string& row) {
+  std::vector<size_t> at;
+  for (size_t i = 0; i < row.size(); ++i)
+    if (static_cast<unsigned char>(row[i]) == 238) at.push_back(i);
+  return at;
+}
+
+}  // namespace
+
+TEST(EanUpc, HumanReadableRows) {
+  CaptureMessages();
+  const std::vector<size_t> eanGuards = {6, 8, 34, 36, 62, 64};
+  struct Case {
+    int code, variant;
+    const char* data;
+    const char* addOn;
+    int nonLight, strip, flush;
+    std::string text;
+    std::vector<size_t> guards;  // long bars of the last bar row
+  } cases[] = {
+      {kCodeEAN13, 0, "590123412345", "", 1, 0, 1, "5" + spacers(7) + "901234" + spacers(5) + "123457;;;<", eanGuards},
+      {kCodeEAN13, 0, "590123412345", "", 0, 0, 1, "5" + spacers(7) + "901234" + spacers(5) + "123457;;;", eanGuards},
+      {kCodeEAN13, 0, "590123412345", "", 1, 1, 0, "5901234123457<", {}},
+      {kCodeEAN13, 0, "590123412345", "12", 1, 0, 0, "5" + spacers(7) + "901234" + spacers(5) + "123457;;;?=?=",
+       eanGuards},
+      {kCodeEAN13, kVarEAN13Peacocks, "12345678", "", 1, 0, 1, spacers(7) + "485012" + spacers(5) + "3456781;;;",
+       {6, 8, 62, 64}},
+      {kCodeEAN13, kVarEAN13Debenhams, "501234567890", "", 0, 1, 0, "2;;;;;3456;;;;;789;;;;;00", {}},
+      {kCodeISBN, kVarISBN13, "978090123456", "", 1, 0, 1, "9" + spacers(8) + "780901" + spacers(4) + "234568;;;<",
+       eanGuards},
+      {kCodeEAN8, 0, "1234567", "", 1, 0, 1, ">;;;;1234;;;;5670;;;<", {2, 4, 22, 24, 42, 44}},
+      {kCodeEAN8, kVarEAN8WPC, "1234567", "", 1, 0, 1, ">;;;1234;;;;;5670;;;<", {2, 4, 22, 24, 42, 44}},
+      {kCodeEAN8, kVarEAN8WHS6, "12345", "", 0, 0, 1, SP + ";;;" + SP + ";;;123457;;;" + SP, {2, 4, 42, 44}},
+      {kCodeEAN8, kVarEAN8ASDA, "1234567", "AZ", 0, 0, 0, "A;;;1234;;;;5670;;;Z", {}},
+      {kCodeEAN8, kVarEAN8ASDA, "1234567", "", 0, 0, 0, SP + ";;;1234;;;;5670;;;" + SP, {}},  // no zero bytes
+      {kCodeEAN8, kVarEAN8Wickes, "1234567", "", 1, 0, 1, "W;;;" + SP + "=;234;;;;;567;;;" + SP + ";;W", {3, 5, 43, 45}},
+      {kCodeMS78, kVarMS7C, "1234567", "", 1, 0, 0,
+       ";'" + spacers(8) + bytes({176, 177, 178, 179}) + spacers(5) + bytes({180, 181, 174}) + spacers(8) + "&", {}},
+      {kCodeEAN8, kVarEAN8Wickes, "1234567", "", 1, 0, 1, "W;;;" + SP + "=;234;;;;;567;;;" + SP + ";;W", {3, 5, 43, 45}},
+      {kCodeMS78, kVarMS7C, "1234567", "", 1, 0, 0,
+       ";'" + spacers(8) + bytes({176, 177, 178, 179}) + spacers(5) + bytes({180, 181, 174}) + spacers(8) + "&", {}},
+      {kCodeMS78, kVarMS8B, "0012345", "", 1, 0, 1,
+       "M;;;;;" + bytes({174, 174, 175, 176}) + ";;;;" + bytes({177, 178, 179, 181}) + ";;;;S", {5, 7, 45, 47}},
+      {kCodeUPCA, 0, "03600029145", "", 1, 0, 1, "0" + spacers(8) + SP + "36000;;;;29145" + SP + ";;;2", {34, 36}},
+      {kCodeUPCA, kVarUPCANDC532, "0002812345", "", 1, 0, 0, "3;;;;;" + SP + "00028-123-45" + SP + "4", {}},
+      {kCodeUPCE, 0, "04210000526", "", 1, 0, 1, "0;;;;425261;;;;;;4", {2, 4, 30, 32, 34}},
+      {kCodeUPCE, 0, "04210000526", "12345", 1, 0, 1, "0;;;;425261;;;;;;4", {}},
+  };
+  for (const auto& c : cases) {
+    settings();
+    non_light = c.nonLight;
+    strip_extra = c.strip;
+    flushBars = c.flush;
+    ASSERT_EQ(encode(c.code, c.variant, c.data, c.addOn), 0) << c.data;
+    LinearSymbol s = symbol();
+    EXPECT_EQ(s.text, c.text) << c.code << "/" << c.variant << " " << c.data;
+    EXPECT_EQ(std::find(chNum, chNum + cu_len, 0), chNum + cu_len) << "a zero byte would end the text early";
+    EXPECT_EQ(longBars(fullBarRow(s)), c.guards) << c.code << "/" << c.variant << " " << c.data;
+  }
+}
+
+TEST(EanUpc, BandRows) {
+  CaptureMessages();
+  settings();
+  encode(kCodeUPCA, 0, "03600029145");
+  LinearSymbol s = symbol();
+  const std::string band = s.rows.back();
+  ASSERT_EQ(band.size(), 66u);
+  // Guards and the first and last characters keep their bars, at the places
+  // of the full row (whose quiet zone is as wide).
+  const std::string full = modules(fullBarRow(s)), kept = modules(band);
+  ASSERT_EQ(kept.size(), full.size());
+  for (size_t i = 0; i < full.size(); ++i) {
+    const bool keeps = i < 10 || i >= full.size() - 10;
+    EXPECT_EQ(kept[i], keeps ? full[i] : '0') << i;
+  }
+  EXPECT_EQ(longBars(fullBarRow(s)), std::vector<size_t>({34, 36}));
+
+  // With an add-on the add-on bars run on through the band, in place.
+  encode(kCodeUPCA, 0, "03600029145", "12");
+  s = symbol();
+  EXPECT_EQ(RowElements(s.rows.back()).unknownBytes, 0);
+  const std::string fullRow = modules(fullBarRow(s)), bandRow = modules(s.rows.back());
+  EXPECT_EQ(bandRow.substr(bandRow.size() - 20), fullRow.substr(fullRow.size() - 20));
+  EXPECT_EQ(bandRow.size(), fullRow.size());
+
+  // Torvus: only the outer guards, long, run into the text.
+  settings();
+  strip_extra = 1;
+  encode(kCodeEAN13, kVarEAN13Torvus, "501234567890");
+  s = symbol();
+  EXPECT_EQ(s.text, SP + ";;;;501;23;45;6;78;90;0<");
+  const std::string torvus = s.rows.back();
+  EXPECT_EQ(longBars(torvus), std::vector<size_t>({7, 9, 63, 65}));
+  EXPECT_EQ(modules(torvus), "101" + std::string(89, '0') + "101");
+  EXPECT_TRUE(longBars(s.rows[s.rows.size() - 2]).empty());
+  flushBars = 0;
+  encode(kCodeEAN13, kVarEAN13CADW, "501234567890", "12345");
+  s = symbol();
+  EXPECT_EQ(s.text, "5" + spacers(8) + "012345" + spacers(4) + "678900;;;?=");
+  // A blank main part, then the add-on's 16 bars and 15 spaces.
+  EXPECT_EQ(RowElements(s.rows.back()).elements.size(), 1 + 16 + 15u);
+}
+
+TEST(EanUpc, TextAboveIsbnIssnIsmn) {
+  CaptureMessages();
+  const std::string isbn = "[_]^ ", issn = "[__^ ", ismn = bytes({'[', '_', 96, '^', ' '});
+  struct Case {
+    int code, variant;
+    const char* typed;
+    const char* ean;   // the 13 digits encoded
+    std::string head;  // chHeadCode, the carriage return included
+  } cases[] = {
+      {kCodeISBN, kVarISBNOCR, "090123456", "9780901234568", isbn + "0-901234-56-7\r"},
+      {kCodeISBN, kVarISBNOCR, "390123456", "9783901234569", isbn + "3-901234-56-%\r"},
+      {kCodeISBN, kVarISBNOCRBTypeK, "880123456", "9788801234565", isbn + "88-01-23456-2\r"},
+      {kCodeISBN, kVarISBN1310, "800123456", "9788001234563", isbn + "8-00-123456-8\r"},  // group outside the table
+      {kCodeISBN, kVarISBNOCR, "578123456", "9785781234561", isbn + "5-78-123456-%\r"},
+      {kCodeISBN, kVarISBNOCR, "0-19-853453", "9780198534532", isbn + "0-19-853453-1\r"},  // typed hyphens unused
+      {kCodeISBN, kVarISBN13, "978090123456", "9780901234568", isbn + "978-0-901234-56-8\r"},
+      {kCodeISBN, kVarISBN13, "978 0 90 123456", "9780901234568", isbn + "978-0-90-123456-8\r"},
+      {kCodeISBN, kVarISBN13, "979100123456", "9791001234563", isbn + "979-1-00-123456-3\r"},
+      {kCodeISBN, kVarISBN13, "978598123456", "9785981234569", isbn + "978-5-9812345-6-9\r"},
+      {kCodeISBN, kVarISMN, "979012345678", "9790123456785", ismn + "979-0-1234-5678-5\r"},
+      {kCodeISBN, kVarISMN, "979002345678", "9790023456786", ismn + "979-0-023-45678-6\r"},
+      {kCodeISBN, kVarISMN, "979 0 9 123456 7", "9790912345672", ismn + "979-0-9-123456-7-2\r"},
+      {kCodeISSN, kVarISSNOCR, "0317847", "9770317847001", issn + "0317-8471\r"},
+      {kCodeISSN, kVarISSNNoText, "031784712", "9770317847124", issn + "0317-8471\r"},
+      {kCodeISSN, kVarISSNOCR, "2434561", "9772434561006", issn + "2434-561%\r"},
+  };
+  // Text above and below in the bar font: its letter glyphs stay.
+  std::memcpy(defFont, "\x07Quorvel", 8);
+  for (const auto& c : cases) {
+    settings();
+    std::memcpy(fontBelow, defFont, 8);
+    std::memcpy(fontAbove, "\x09Helvetica", 10);
+    ASSERT_EQ(encode(c.code, c.variant, c.typed), 0) << c.typed;
+    EXPECT_EQ(std::string(chHeadCode), c.head) << c.typed;
+    const int before = int(c.head.size()) - 1;
+    EXPECT_EQ(len3, c.code == kCodeISSN ? 15 : before) << c.typed;
+    EXPECT_STREQ(chMainCode, c.ean) << c.typed;
+    EXPECT_EQ(std::memcmp(fontAbove, fontBelow, 8), 0) << "the text above takes the font below";
+  }
+  encode(kCodeISBN, kVarISMN, "979 0 9 123456 7");
+  EXPECT_STREQ(chMainCode2, "979-0-9-123456-7") << "blanks of the typed copy become hyphens";
+
+  // With another font below the glyphs become plain letters.
+  std::memcpy(fontBelow, "\x04OCRB", 5);
+  encode(kCodeISBN, kVarISBNOCR, "390123456");
+  EXPECT_STREQ(chHeadCode, "ISBN 3-901234-56-X\r");
+  encode(kCodeISBN, kVarISMN, "979012345678");
+  EXPECT_STREQ(chHeadCode, "ISMN 979-0-1234-5678-5\r");
+  encode(kCodeISSN, kVarISSNOCR, "2434561");
+  EXPECT_STREQ(chHeadCode, "ISSN 2434-561X\r");
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST(EanUpc, HyphenationGroups) {
+  // Boundaries of the registration groups the table holds, through ISBN-13
+  // entry: 978 and nine digits.
+  struct Case {
+    const char* nine;
+    const char* hyphenated;  // without the prefix and check
+  } cases[] = {
+      {"019999999", "0-19-999999"},   {"020000000", "0-200-00000"},  {"384999999", "3-8499-9999"},
+      {"485000000", "4-85000-000"},   {"494999999", "4-949999-99"},  {"495000000", "4-9500000-0"},
+      {"283999999", "2-8399-9999"},   {"284000000", "2-84000-000"},  {"109999999", "1-09-999999"},
+      {"186970000", "1-86970-000"},   {"186980000", "1-869800-00"},  {"199900000", "1-9990000-0"},
+      {"889500000", "88-95000-00"},   {"889400000", "88-940000-0"},  {"888400000", "88-8400-000"},
+      {"882000000", "88-200-0000"},   {"908100000", "90-810000-0"},  {"908200000", "9-08-200000"},
+      {"919700000", "91-970000-0"},   {"919500000", "91-9500-000"},  {"910000000", "91-0-000000"},
+      {"965950000", "965-95000-0"},   {"965960000", "9-659-60000"},  {"981400000", "981-4000-00"},
+      {"981410000", "9-81-410000"},   {"996495000", "9964-950-00"},  {"996470000", "9964-70-000"},
+      {"997699900", "9976-9990-0"},   {"997690000", "9976-900-00"},  {"998299000", "9982-9900-0"},
+      {"998280000", "9982-800-00"},   {"600000000", "6-00-000000"},  {"750000000", "7-500-00000"},
+  };
+  std::memcpy(defFont, "\x07Quorvel", 8);
+  std::memcpy(fontBelow, defFont, 8);
+  for (const auto& c : cases) {
+    settings();
+    ASSERT_EQ(encode(kCodeISBN, kVarISBN13, std::string("978") + c.nine), 0) << c.nine;
+    const std::string head = chHeadCode;
+    EXPECT_EQ(head.substr(9, 11), c.hyphenated) << c.nine;
+  }
+}
+
+TEST(EanUpc, UpcEExpansionAndCompression) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"0425261", "04210000526"}, {"2425261", "04210000526"}, {"04252614", "04210000526"},
+      {"1420081", "14210000008"}, {"0123453", "01230000045"}, {"0123454", "01234000005"},
+      {"0123455", "01234500005"}, {"042526", "042526"},       {"042526X", "042526X"},
+  };
+  for (const auto& c : cases) {
+    setMain(c.in);
+    UPRecon();
+    EXPECT_STREQ(chMainCode, c.out) << c.in;
+    EXPECT_STREQ(chMainCode2, c.out) << c.in;
+    EXPECT_EQ(len1, int(std::strlen(c.out))) << c.in;
+  }
+  // Every compression case expands back to the number it came from.
+  CaptureMessages();
+  for (const char* upcA : {"04210000526", "01230000045", "01234000005", "01234500005", "14210000008"}) {
+    settings();
+    ASSERT_EQ(encode(kCodeUPCE, kVarUPCEStandard, upcA), 0) << upcA;
+    ASSERT_EQ(len1, 8);
+    UPRecon();
+    EXPECT_STREQ(chMainCode, upcA);
+  }
+  setMain("12345");
+  AddLeadZero();
+  EXPECT_STREQ(chMainCode, "012345");
+  EXPECT_STREQ(chMainCode2, "012345");
+  EXPECT_EQ(len1, 6);
+  EXPECT_EQ(len11, 6);
+}
+
+TEST(EanUpc, BadDataIsRefused) {
+  CaptureMessages();
+  struct Case {
+    int code, variant;
+    const char* data;
+    const char* addOn;
+    int number;            // message number, 0 for a text
+    const char* message;   // the text of a message given as text
+  } cases[] = {
+      {kCodeEAN13, 0, "59012341234A", "", 0, "EAN 13 needs 12 digits."},
+      {kCodeEAN13, 0, "5901234123", "", 0, "EAN 13 needs 12 digits."},
+      {kCodeEAN13, 0, "590123412345", "1A", 0, "Add-on needs 2 digits."},
+      {kCodeEAN13, kVarEAN13Halfords, "12B45", "", 0, "EAN 13 needs 12 digits."},
+      {kCodeEAN13, kVarEAN13Presscode419, "590123412345", "1234X", 0, "Add-on needs 5 digits."},
+      {kCodeMotherCare, 0, "50123456789O", "", 0, "MotherCare needs 12 digits."},
+      {kCodePlusCode, 0, "5012345678.0", "PLUS", 0, "Plus needs 12 digits."},
+      {kCodeEAN8, 0, "12345A7", "", 0, "EAN 8 needs 7 digits."},
+      {kCodeEAN8, kVarEAN8Wickes, "12345", "", 0, "EAN 8 needs 7 digits."},
+      {kCodeEAN8, kVarEAN8ASDA, "12E4567", "AZ", 0, "EAN 8 needs 7 digits."},
+      {kCodeEAN8, kVarEAN8Primark7, "123456", "", 0, "EAN 8 needs 7 digits."},
+      {kCodeEAN8, kVarEAN8WHS6, "12A45", "", 0, "WH Smith 8 needs 5 digits."},
+      {kCodeMS78, kVarMS7A, "123456", "", 0, "M&S 7 needs 7 digits."},
+      {kCodeUPCA, 0, "0360002914A", "", 0, "UPC-a needs 11 digits."},
+      {kCodeUPCA, kVarUPCANDC442, "000281234", "", 0, "NDC UPC needs 10 digits."},
+      {kCodeUPCE, 0, "0421000052A", "", 0, "UPC-e needs 11 digits."},
+      {kCodeUPCE, 0, "01234000089", "", 65, nullptr},  // no rule fits
+      {kCodeUPCE, 0, "21234500005", "", 65, nullptr},  // number system 2
+      {kCodeUPCE, kVarUPCE8Digit, "042526", "", 0, "UPC-e needs 11 digits."},
+      {kCodeISBN, kVarISBN13, "977019853453", "", 0, "ISBN's must start with 978 or 979"},
+      {kCodeISBN, kVarISBNOCR, "09012345X", "", 0, "ISBN needs 9 digits."},
+      {kCodeISBN, kVarISMN, "979112345678", "", 0, "ISMN's must start with 9790"},
+      {kCodeISSN, 0, "03178A7", "", 0, "ISSN needs 7 digits."},
+      {kCodeISSN, 0, "0317847A1", "", 0, "ISSN needs 7 digits."},
+  };
+  for (const auto& c : cases) {
+    settings();
+    const size_t before = Messages().size();
+    inerror = 0;
+    EXPECT_EQ(encode(c.code, c.variant, c.data, c.addOn), 1) << c.data;
+    EXPECT_EQ(cu_len, 0) << c.data;
+    ASSERT_EQ(Messages().size(), before + 1) << c.data;
+    EXPECT_EQ(Messages().back().number, c.number) << c.data;
+    if (c.message) EXPECT_EQ(Messages().back().text, c.message) << c.data;
+    else EXPECT_FALSE(Messages().back().text.empty());
+    EXPECT_EQ(inerror, 1) << c.data;
+  }
+
+  // In label mode a numbered message goes to the preview instead of a box.
+  labelBack.labelWidth = 1440;
+  const size_t before = Messages().size();
+  EXPECT_EQ(encode(kCodeUPCE, 0, "01234000089"), 1);
+  EXPECT_EQ(Messages().size(), before);
+  EXPECT_FALSE(std::string(gerrorstr).empty());
+  EXPECT_EQ(cu_len, 0);
+}
+
+TEST(EanUpc, DirectCallsAsTheRendererMakesThem) {
+  // The self-contained renderer calls the encoders without the dispatcher,
+  // with cu_len 0 and whatever an earlier encoding left in nu.
+  CaptureMessages();
+  settings();
+  code = kCodeEAN13;
+  variation1 = 0;
+  setMain("590123412345");
+  setAddOn("");
+  nu = 1;
+  std::snprintf(chAddCode, sizeof chAddCode, "99");
+  cu_len = 0;
+  EXPECT_EQ(EAN13(), 0);
+  EXPECT_EQ(modules(symbol().rows[0]), modules(symbol().rows[1]));
+  const std::string expected = "10100010110100111011001100100110111101001110101010110011011011001000010101110010011101000100101";
+  EXPECT_EQ(modules(symbol().rows[0]), expected);
+
+  // Unchecked data is refused here too, never written short.
+  setMain("59012341234");
+  EXPECT_EQ(EAN13(), 1);
+  EXPECT_EQ(cu_len, 0);
+  setMain("5901234123456789");
+  EXPECT_EQ(EAN13(), 0);
+  EXPECT_STREQ(chMainCode, "5901234123457");
+  code = kCodeUPCA;
+  setMain("0360002914");
+  EXPECT_EQ(UPCA(), 1);
+  code = kCodeISBN;
+  variation1 = kVarISBNOCR;
+  setMain("0901?3456");
+  EXPECT_EQ(ISBN(), 1);
+  EXPECT_EQ(cu_len, 0);
+  EXPECT_EQ(Messages().size(), 3u);
 }

@@ -6,6 +6,8 @@
 #include "app/Shared.h"
 #include "codes/Codes.h"
 #include "eps/Eps.h"
+#include "support/Support.h"
+#include "toolbox/Menus.h"
 
 namespace qvtest {
 
@@ -15,6 +17,8 @@ void ResetAll() {
   QvResetMessagesRaised();
   QvResetMainFields();
   QvDefaultSheetRunHooks();
+  QvResetSupport();
+  QvResetMenus();
 }
 
 std::string OutDir() {

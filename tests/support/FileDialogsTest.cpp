@@ -14,6 +14,7 @@
 #include "support/FileDialogs.h"
 #include "support/Paths.h"
 #include "toolbox/Files.h"
+#include "toolbox/Launch.h"
 
 namespace {
 
@@ -203,6 +204,24 @@ TEST_F(FilePanels, NobodyToAnswerGivesTheCurrentFolderAndTheProposedName) {
   }
 }
 
+TEST_F(FilePanels, LaunchedWithoutADisplayIsUnattended) {
+  QvSetLaunchedWithArguments(true);
+  const bool unattended = QvIsUnattended();
+  QvSetLaunchedWithArguments(false);
+  if (!unattended) GTEST_SKIP() << "a display is there";
+  gRuns = 0;
+  QvSetFilePanelHooks(CountingCancel, nullptr);  // the launch layer decides
+  char path[1024];
+  QvSetLaunchedWithArguments(false);
+  SaveFileDialog(nullptr, "code.eps", nullptr, path);
+  EXPECT_EQ(gRuns, 1) << "started without arguments: the runner is asked";
+  QvSetLaunchedWithArguments(true);
+  SaveFileDialog(nullptr, "code.eps", nullptr, path);
+  QvSetLaunchedWithArguments(false);
+  EXPECT_EQ(gRuns, 1);
+  EXPECT_STREQ(path, (dir_ + "/code.eps").c_str());
+}
+
 TEST_F(FilePanels, CancelledFolderChoiceInColonFormIsDocuments) {
   QvSetFilePanelHooks(CountingCancel, Attended);
   unsigned char folder[256];
@@ -250,15 +269,15 @@ TEST_F(FilePanels, PictureChooserFiltersByTypeAndGivesAFileSpec) {
   else
     EXPECT_EQ(Names(panel), (std::vector<std::string>{"z.png"}));
 
-  FSSpec spec{};
-  EXPECT_EQ(GetOneFileWithPreview(1, types, &spec, nullptr), noErr);
-  EXPECT_EQ(PText(spec.name), "z.png");
+  FSSpec chosen{};
+  EXPECT_EQ(GetOneFileWithPreview(1, types, &chosen, nullptr), noErr);
+  EXPECT_EQ(PText(chosen.name), "z.png");
   std::string path;
-  ASSERT_EQ(QvResolvePath(PText(spec.name), spec.vRefNum, spec.parID, &path), noErr);
+  ASSERT_EQ(QvResolvePath(PText(chosen.name), chosen.vRefNum, chosen.parID, &path), noErr);
   EXPECT_EQ(path, dir_ + "/z.png");
 
   QvSetFilePanelHooks(CountingCancel, Attended);
-  EXPECT_EQ(GetOneFileWithPreview(0, nullptr, &spec, nullptr), userCanceledErr);
+  EXPECT_EQ(GetOneFileWithPreview(0, nullptr, &chosen, nullptr), userCanceledErr);
 }
 
 }  // namespace

@@ -146,7 +146,8 @@ TEST(FileTable, SlotWithoutFileFailsWithoutEffect) {
   EXPECT_EQ(Exists((dir + "/taken").c_str(), 0, 0), 0);
   EXPECT_NE(OPEN("O", kFileSlotDocument, (dir + "/taken").c_str(), 1, 0, 0), noErr);
   EXPECT_EQ(bFil[kFileSlotDocument], 0);
-  EXPECT_NE(OPEN("O", kFileSlotDocument, (dir + "/no/such/folder/x").c_str(), 1, 0, 0), noErr);
+  WriteAll(dir + "/plain", {1});  // a file where a folder would have to be
+  EXPECT_NE(OPEN("O", kFileSlotDocument, (dir + "/plain/x").c_str(), 1, 0, 0), noErr);
   EXPECT_EQ(bFil[kFileSlotDocument], 0);
   long v = 99;
   EXPECT_NE(bswrite(kFileSlotDocument, 1), noErr);
@@ -158,9 +159,10 @@ TEST(FileTable, SlotWithoutFileFailsWithoutEffect) {
 
 TEST(FileTable, PictureBlocksHaveAHostOrderLength) {
   const std::string path = Scratch() + "/pict.bin";
-  Handle pic = NewHandle(10);
-  for (int i = 0; i < 10; ++i) (*pic)[i] = char(0xA0 + i);
-  Handle empty = NewHandle(0);
+  Handle bytes = NewHandle(10);
+  for (int i = 0; i < 10; ++i) (*bytes)[i] = char(0xA0 + i);
+  PicHandle pic = reinterpret_cast<PicHandle>(bytes);
+  PicHandle empty = reinterpret_cast<PicHandle>(NewHandle(0));
   ASSERT_EQ(OPEN("O", kFileSlotDocument, path.c_str(), 1, 0, 0), noErr);
   EXPECT_EQ(SavePictures(bFil[kFileSlotDocument], pic), noErr);
   EXPECT_EQ(SavePictures(bFil[kFileSlotDocument], empty), noErr);
@@ -173,20 +175,66 @@ TEST(FileTable, PictureBlocksHaveAHostOrderLength) {
   EXPECT_EQ(ReadAll(path), expected);
 
   ASSERT_EQ(OPEN("I", kFileSlotDocument, path.c_str(), 1, 0, 0), noErr);
-  Handle back = LoadPictures(bFil[kFileSlotDocument]);
+  PicHandle back = LoadPictures(bFil[kFileSlotDocument]);
   ASSERT_NE(back, nullptr);
-  ASSERT_EQ(GetHandleSize(back), 10);
-  EXPECT_EQ(std::memcmp(*back, *pic, 10), 0);
+  ASSERT_EQ(GetHandleSize(reinterpret_cast<Handle>(back)), 10);
+  EXPECT_EQ(std::memcmp(*reinterpret_cast<Handle>(back), *bytes, 10), 0);
   for (int i = 0; i < 2; ++i) {
-    Handle none = LoadPictures(bFil[kFileSlotDocument]);
+    PicHandle none = LoadPictures(bFil[kFileSlotDocument]);
     ASSERT_NE(none, nullptr);
-    EXPECT_EQ(GetHandleSize(none), 0);
-    DisposeHandle(none);
+    EXPECT_EQ(GetHandleSize(reinterpret_cast<Handle>(none)), 0);
+    KillPicture(none);
   }
   EXPECT_EQ(CLOSE(kFileSlotDocument), noErr);
-  DisposeHandle(back);
-  DisposeHandle(pic);
-  DisposeHandle(empty);
+  KillPicture(back);
+  KillPicture(pic);
+  KillPicture(empty);
+}
+
+TEST(FileTable, RecordedPictureSurvivesItsBlock) {
+  GWorldPtr world = nullptr;
+  const Rect bounds{0, 0, 40, 60};
+  ASSERT_EQ(NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0), noErr);
+  CGrafPtr saved = nullptr;
+  GetGWorld(&saved, nullptr);
+  SetGWorld(world, nullptr);
+  const Rect frame{0, 0, 30, 50};
+  PicHandle pic = OpenPicture(&frame);
+  ASSERT_NE(pic, nullptr);
+  const Rect box{5, 5, 20, 40};
+  PaintRect(&box);
+  FrameOval(&frame);
+  ClosePicture();
+  SetGWorld(saved, nullptr);
+  DisposeGWorld(world);
+
+  const std::string path = Scratch() + "/recorded.bin";
+  ASSERT_EQ(OPEN("O", kFileSlotDocument, path.c_str(), 1, 0, 0), noErr);
+  EXPECT_EQ(SavePictures(bFil[kFileSlotDocument], pic), noErr);
+  EXPECT_EQ(CLOSE(kFileSlotDocument), noErr);
+  ASSERT_EQ(OPEN("I", kFileSlotDocument, path.c_str(), 1, 0, 0), noErr);
+  PicHandle back = LoadPictures(bFil[kFileSlotDocument]);
+  EXPECT_EQ(CLOSE(kFileSlotDocument), noErr);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(QvPictBytes(back), QvPictBytes(pic));
+  std::vector<uint8_t> data = QvPictBytes(back);
+  PicHandle playable = QvPictFromBytes(data.data(), data.size());
+  EXPECT_NE(playable, nullptr) << "the block holds a picture the picture layer plays";
+  Rect got{};
+  QDGetPictureBounds(back, &got);
+  EXPECT_EQ(got.right, 50);
+  EXPECT_EQ(got.bottom, 30);
+  KillPicture(playable);
+  KillPicture(back);
+  KillPicture(pic);
+}
+
+TEST(FileTable, OpenMakesTheMissingSettingsFolder) {
+  const std::string path = Scratch() + "/config/quorvel/Pref.def";
+  ASSERT_EQ(OPEN("O", kFileSlotSettings, path.c_str(), 1, 0, 0), noErr);
+  EXPECT_EQ(bswrite(kFileSlotSettings, 5), noErr);
+  EXPECT_EQ(CLOSE(kFileSlotSettings), noErr);
+  EXPECT_EQ(ReadAll(path).size(), 4u);
 }
 
 TEST(FileTable, DamagedPictureLengthIsRefused) {
