@@ -107,13 +107,7 @@ double GetCodeWidth() {
     while (n < end && chNum[n] != 13) ++n;
     return 1000.0 * n + 2000;
   }
-  int i = 0;
-  if (code == kCodeDataBar || code == kCodeCodablockF) {
-    i = 1;
-  } else {
-    while (i < end && chNum[i] != 13) ++i;
-    ++i;
-  }
+  int i = code == kCodeDataBar || code == kCodeCodablockF ? 1 : QvFullBarRow();
   double sum = 0;
   for (; i < end && chNum[i] != 13; ++i) sum += std::abs(charToWidth(chNum[i]));
   if (code != kCodeITF && code != kCodeDUN16) sum += 330;
@@ -125,7 +119,7 @@ double GetCodeWidth() {
            code == kCodeMSI || code == kCodeTelepen)
     f = 0.5;
   double r = std::trunc(sum * f);
-  if (code == kCodeCodablockF) r = r / 2 + 2640 * f;
+  if (code == kCodeCodablockF) r = std::trunc(r / 2 + 2640 * f);
   return r;
 }
 
