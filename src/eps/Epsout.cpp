@@ -73,9 +73,9 @@ bool AdvanceSheetRun() {
     if (!gSheetHooks.GetImportItems || !gSheetHooks.GetImportBuilt) return true;
     const bool end = gSheetHooks.GetImportItems() == 1;
     char built[256] = "";
-    unsigned char templ[256];
-    CopyField(reinterpret_cast<char*>(templ), sizeof templ, first->serPos);
-    gSheetHooks.GetImportBuilt(built, templ);
+    char templ[256];
+    CopyField(templ, sizeof templ, first->serPos);
+    gSheetHooks.GetImportBuilt(built, sizeof built, templ);
     built[sizeof built - 1] = 0;
     len1 = len11 = first->len1 = int(std::strlen(built));
     if (char* bar = std::strchr(built, '|')) {

@@ -74,6 +74,19 @@ TEST(Document, FirstLineAndSettingsCommentPerFlavour) {
   }
 }
 
+TEST(Document, IndigoHasItsPageAndLayerAndRenders) {
+  ASSERT_TRUE(SingleCode(kCodeEAN13, 0, "590123412345"));
+  UseFlavour({"Indigo", kIllIndigo, kPostEps});
+  const std::string path = WriteDocument("indigo.eps");
+  const std::string text = ReadFile(path);
+  EXPECT_EQ(HeaderLines(text)[0], "%!PS-Adobe-2.0 EPSF-1.2");
+  EXPECT_EQ(CountLines(text, "%%Page: 1 1"), 1);
+  EXPECT_EQ(CountLines(text, "%AI5_BeginLayer"), 1);
+  EXPECT_EQ(CountLines(text, "%AI5_EndLayer--"), 1);
+  GsRender r = RenderWithGhostscript(path, 300);
+  EXPECT_TRUE(r.ok) << r.log;
+}
+
 TEST(Document, Type3IsAFontWithOneGlyph) {
   ASSERT_TRUE(SingleCode(kCodeEAN13, 0, "590123412345"));
   UseFlavour({"Type3", kIllType3, kPostEps});

@@ -120,4 +120,30 @@ TEST(Sheet, EveryLabelAtItsPlaceWithItsValue) {
   }
 }
 
+int gRecords;  // records read by the fake import reader
+
+// An import file of two records.
+int TwoRecords() { return ++gRecords >= 2 ? 1 : 0; }
+void BuildFromRecord(char* out, size_t size, const char*) {
+  std::snprintf(out, size, "40063813339%d|12", gRecords);
+}
+
+TEST(Sheet, ImportRunStopsAfterTheLabelThatEndedTheFile) {
+  ASSERT_TRUE(SingleCode(kCodeEAN13, 0, "590123412345"));
+  labelBack3.across = 1;
+  labelBack3.down = 3;
+  labelBack3.labelWidth = 1300000;
+  labelBack3.labelHeight = 800000;
+  gcite = 1;
+  gemode = 2;
+  gRecords = 0;
+  QvSetSheetRunHooks({nullptr, TwoRecords, BuildFromRecord});
+  UseFlavour({"Ai5", kIllAi5, kPostEps});
+  const std::string text = ReadFile(WriteDocument("sheet-import.eps"));
+  EXPECT_EQ(gRecords, 2);
+  EXPECT_EQ(CountLines(text, "u"), 2);  // two of the three labels
+  // The add-on after the "|" went to item 0.
+  EXPECT_STREQ(QvLabelItem(labelParts[0])->chAddCode, "12");
+}
+
 }  // namespace

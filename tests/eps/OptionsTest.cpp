@@ -3,6 +3,7 @@
 // out as process or spot colour operators as the flavour asks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "EpsKit.h"
@@ -135,6 +136,35 @@ TEST(Options, SpotColourFormsByFlavour) {
     if (HaveDecoder()) {
       EXPECT_EQ(DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457") << f.name;
     }
+  }
+}
+
+TEST(Options, ReducedBarsKeepTheirBaseWidth) {
+  // A label item with a bar width reduction: its element bytes are shifted
+  // by the reduction step, and each bar is still its base width less the
+  // reduction.
+  labelBack.labelWidth = 1500;
+  labelBack.labelHeight = 800;
+  CodeSettings(kCodeEAN13, 0, "590123412345");
+  BWidthRed = 100;
+  AddItem(kItemBarcode, {0, 0, 80, 150});
+  UseFlavour(kFilled);
+  const std::string path = WriteDocument("reduced.eps");
+  EXPECT_GE(BW, 1);  // the item was encoded with shifted bytes
+  // The first bar (the first path whose second corner lies to the right of
+  // its first; the background box goes up first): 330 less 100 micrometres.
+  const std::vector<std::string> lines = Lines(ReadFile(path));
+  double x0 = 0, x1 = 0, y = 0;
+  for (size_t i = 0; i + 1 < lines.size() && x1 <= x0; ++i)
+    if (lines[i].size() > 2 && lines[i].substr(lines[i].size() - 2) == " m") {
+      ASSERT_EQ(std::sscanf(lines[i].c_str(), "%lf %lf", &x0, &y), 2);
+      ASSERT_EQ(std::sscanf(lines[i + 1].c_str(), "%lf", &x1), 1);
+    }
+  EXPECT_NEAR(x1 - x0, 230 * 72 / 25400.0, 1e-4);
+  GsRender r = RenderWithGhostscript(path, 600);
+  ASSERT_TRUE(r.ok) << r.log;
+  if (HaveDecoder()) {
+    EXPECT_EQ(DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457");
   }
 }
 

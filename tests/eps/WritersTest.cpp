@@ -3,6 +3,7 @@
 // marks, lines and ovals, number forms; and the PostScript names of fonts.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ namespace {
 std::vector<std::string> Written(int flavour, const std::function<void()>& body) {
   ill = flavour;
   return Lines(Capture(body));
+}
+
+std::string WrittenText(int flavour, const std::function<void()>& body) {
+  ill = flavour;
+  return Capture(body);
 }
 
 TEST(Writers, BarOperatorsPerFlavour) {
@@ -42,6 +48,20 @@ TEST(Writers, BarOperatorsPerFlavour) {
   EXPECT_EQ(ai[5], "f");
   // An empty stacked row writes nothing.
   EXPECT_TRUE(Written(kIllAi5, [] { DrawBlock2(0, 100000, 10, 0, 0, 0, 5, 5 - 0, 0, 0); }).empty());
+}
+
+TEST(Writers, BarWalkStopsAtTheEndOfTheElementString) {
+  // Row 0, one copy without its carriage return, then stale bytes past cu_len.
+  const unsigned char s[] = {'?', 190, ';', 190, 13, '?', 190, ';', 196, 190, 190, 190, 190};
+  std::memcpy(chNum, s, sizeof s);
+  cu_len = 9;
+  code = kCodeCode128;
+  Siz = 100;
+  Hei = 20;
+  const std::string text = WrittenText(kIllAi3, [] { drawCodebars(10, 0, 40, 100, 0, -1, 0, 0); });
+  int bars = 0;
+  for (const std::string& l : Lines(text)) bars += l.size() > 2 && l.substr(l.size() - 2) == " m";
+  EXPECT_EQ(bars, 2);
 }
 
 TEST(Writers, PostalBandsInFixedPoint) {
