@@ -190,10 +190,10 @@
   X(int, anumer, )                        \
   X(int, gcite, )                         \
   X(int, gemode, )                        \
-  X(char, gstar, [255])                   \
-  X(char, gfini, [255])                   \
-  X(char, gincr, [255])                   \
-  X(char, gcurr, [255])                   \
+  X(char, gstar, [256])                   \
+  X(char, gfini, [256])                   \
+  X(char, gincr, [256])                   \
+  X(char, gcurr, [256])                   \
   X(int, galpha, )                        \
   X(int, gtlen, )                         \
   X(int, gelen, )                         \
@@ -212,18 +212,6 @@
   X(WindowPtr, ControlsWin, )             \
   X(WindowPtr, PrintWin, )                \
   X(WindowPtr, Gauge, )                   \
-  X(PicHandle, Pict, )                    \
-  X(int, globlen, )                       \
-  X(short, vimportRef, )                  \
-  X(short, vimpoRef2, )                   \
-  X(short, iRefNum, )                     \
-  X(long, iDirID, )                       \
-  X(char, gfoldername, [1024])            \
-  X(char, gfullpath, [1024])              \
-  X(int, sameFile, )                      \
-  X(char, theFileName2, [1024])           \
-  X(short, theVRefNum2, )                 \
-  X(int, dirty, )                       \
   X(WindowPtr, LabelWin, )                \
   X(WindowPtr, disp, )                    \
   X(WindowPtr, lastFloatingWindow, )      \
@@ -248,6 +236,7 @@
   X(MenuHandle, menu20, )                 \
   X(MenuHandle, menu21, )                 \
   X(short, menuID, )                   \
+  X(PicHandle, Pict, )                    \
   X(int, globItem, )                      \
   X(int, bol, )                           \
   X(int, textAboPos, )                    \
@@ -256,6 +245,17 @@
   X(int, formsPrint, )                    \
   X(int, gridOn, )                        \
   X(int, offbar, )                        \
+  X(short, vimportRef, )                   \
+  X(int, globlen, )                       \
+  X(short, vimpoRef2, )                   \
+  X(short, iRefNum, )                     \
+  X(long, iDirID, )                       \
+  X(char, gfoldername, [1024])            \
+  X(char, gfullpath, [1024])              \
+  X(int, sameFile, )                      \
+  X(char, theFileName2, [1024])           \
+  X(short, theVRefNum2, )                 \
+  X(int, dirty, )
 
 #define QV_DEFINE(type, name, bounds) type name bounds{};
 QV_SHARED_RECORDS(QV_DEFINE)

@@ -738,10 +738,10 @@ extern int anumer;      // serial numbering pop-up: 0 all items, 1 none, 2 all b
 // writer steps it label by label.
 extern int gcite;       // number of the next code; 0: no sheet run under way
 extern int gemode;      // 1 serial numbers, 2 import records
-extern char gstar[255];  // start, end, increment and current value of the serial run
-extern char gfini[255];  // (byte 1: the record end of the import file)
-extern char gincr[255];
-extern char gcurr[255];
+extern char gstar[256];  // start, end, increment and current value of the serial run
+extern char gfini[256];
+extern char gincr[256];
+extern char gcurr[256];
 extern int galpha;      // number base: 0 decimal, 1 base 94, 2 hexadecimal
 extern int gtlen;       // length of the whole code text
 extern int gelen;       // length of prefix and suffix together
@@ -810,8 +810,6 @@ extern int offbar;      // height of the preview's top bar
 extern short vimportRef;  // open import file
 
 // Batch production and the Output command.
-struct Picture;
-typedef Picture** PicHandle;
 extern int globlen;           // characters copied by the last GetAnyField
 extern short vimpoRef2;       // the open second file of a run
 extern short iRefNum;         // volume and folder of the import file

@@ -7,7 +7,6 @@
 
 #include "app/Shared.h"
 #include "codes/Codes.h"
-#include "toolbox/Launch.h"
 #include "support/Support.h"
 #include "toolbox/Resources.h"
 
@@ -32,9 +31,6 @@ bool labelMode() { return labelBack.labelWidth != 0; }
 
 void raise(int number, const char* text) {
   ++gRaised;
-  // Nobody can read a message in an unattended run: the run has failed. The
-  // message box counts that itself; any other hook is counted here.
-  if (QvIsUnattended() && gHooks.show != QvMessageBox) QvRecordFailure();
   if (gHooks.show) gHooks.show(number, text);
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "codes/Codes.h"
+#include "eps/Eps.h"
+#include "render/Render.h"
 #include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "toolbox/Events.h"
@@ -87,10 +89,10 @@ void SerialRun() {
   const int fixed = static_cast<int>(std::strlen(chPrefix) + std::strlen(chSuffix));
   if (sheet) {
     gtlen = length;
-    std::memcpy(gstar, start, sizeof gstar);
-    std::memcpy(gfini, end, sizeof gfini);
-    std::memcpy(gincr, increment, sizeof gincr);
-    std::memcpy(gcurr, current, sizeof gcurr);
+    std::memcpy(gstar, start, kSerialText);
+    std::memcpy(gfini, end, kSerialText);
+    std::memcpy(gincr, increment, kSerialText);
+    std::memcpy(gcurr, current, kSerialText);
     gaddn = addOnRun ? 1 : 0;
     gelen = fixed;
     galpha = alpha;
@@ -262,15 +264,23 @@ void QvResetPanelFields() {
 }
 
 void QvRenderForOutput() {
-  // The label renderer (PICout2 with kDrawWindow) takes this place when it
-  // is in the build; until then the item is loaded and encoded, and no
-  // picture is recorded.
+  // The label renderer draws into the preview, the main window or the
+  // current port; with none of them (a run without windows) the code is
+  // only encoded, and no picture is recorded.
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  if (disp2 || wp || port) {
+    PICout2(0, 0, kDrawWindow);
+    return;
+  }
   getItemData(0);
   QUOrvel();
 }
 
 void ProcessBarcodes() {
   gemode = 0;
+  // The sheet writer steps a sheet run with these.
+  QvSetSheetRunHooks({SerialNo, GetImportItems, GetImportBuilt});
   switch (background) {
     case 0:
       QvRenderForOutput();

@@ -12,44 +12,53 @@
 namespace {
 
 // Read-ahead of the open import files; a byte at a time through the file
-// layer would be one system call per byte.
+// layer would be one system call per byte. A reader remembers the file's
+// mark after its last read: when the mark has moved since (the file was
+// repositioned, or the reference now names another file), what it read
+// ahead is dropped.
 struct Reader {
   short ref = 0;
   unsigned char buffer[4096];
   long length = 0;
   long at = 0;
-  bool ended = false;
+  long mark = -1;
 };
 Reader gReaders[4];
+int gNextVictim = 0;
 
 Reader* ReaderOf(short file) {
-  for (Reader& r : gReaders) {
-    if (r.ref == file) return &r;
+  Reader* r = nullptr;
+  for (Reader& each : gReaders) {
+    if (each.ref == file) r = &each;
   }
-  for (Reader& r : gReaders) {
-    if (r.ref == 0) {
-      r = Reader();
-      r.ref = file;
-      return &r;
+  if (!r) {
+    for (Reader& each : gReaders) {
+      if (!r && each.ref == 0) r = &each;
     }
+    if (!r) {
+      r = &gReaders[gNextVictim];
+      gNextVictim = (gNextVictim + 1) % 4;
+    }
+    *r = Reader();
+    r->ref = file;
   }
-  // All in use: take the first (its file keeps its mark at the read-ahead).
-  gReaders[0] = Reader();
-  gReaders[0].ref = file;
-  return &gReaders[0];
+  long mark = -1;
+  if (GetFPos(file, &mark) != noErr || mark != r->mark) {
+    r->length = r->at = 0;
+    r->mark = mark;
+  }
+  return r;
 }
 
 // The next byte; false at the end of the file or after a read error.
-bool ReadByte(short file, unsigned char* c) {
-  Reader* r = ReaderOf(file);
+bool ReadByte(Reader* r, unsigned char* c) {
   if (r->at >= r->length) {
-    if (r->ended) return false;
     long count = sizeof r->buffer;
-    const OSErr err = FSRead(file, &count, r->buffer);
-    r->length = count;
+    FSRead(r->ref, &count, r->buffer);
+    r->length = count > 0 ? count : 0;
     r->at = 0;
-    if (err != noErr) r->ended = true;
-    if (count <= 0) return false;
+    GetFPos(r->ref, &r->mark);
+    if (r->length == 0) return false;
   }
   *c = r->buffer[r->at++];
   return true;
@@ -72,12 +81,7 @@ void PanelText(int entry, char* into, size_t size) {
 
 }  // namespace
 
-void QvImportRewind(short file) {
-  Reader* r = ReaderOf(file);
-  *r = Reader();
-  r->ref = file;
-  SetFPos(file, fsFromStart, 0);
-}
+void QvImportRewind(short file) { SetFPos(file, fsFromStart, 0); }
 
 void QvImportForget(short file) {
   for (Reader& r : gReaders) {
@@ -89,9 +93,10 @@ void QvImportForget(short file) {
 // neither); the file is read again from its start afterwards.
 int QvFindRecordEnd(short file) {
   QvImportRewind(file);
+  Reader* r = ReaderOf(file);
   int found = 0;
   unsigned char c;
-  while (ReadByte(file, &c)) {
+  while (ReadByte(r, &c)) {
     if (c == '\r' || c == '\n') {
       found = c;
       break;
@@ -115,9 +120,10 @@ int GetNextItemFromFile(short file, const unsigned char* separator, const unsign
   bool cut = false;
   const unsigned char sep = separator[0] ? separator[1] : 0;
   const unsigned char end = recordEnd[0] ? recordEnd[1] : '\r';
+  Reader* r = ReaderOf(file);
   for (;;) {
     unsigned char c;
-    if (!ReadByte(file, &c)) {
+    if (!ReadByte(r, &c)) {
       *status = kImportEndOfFile;
       break;
     }
@@ -145,7 +151,8 @@ int GetNextItemFromFile(short file, const unsigned char* separator, const unsign
 char* fgetsCR(char* buffer, int max, short file) {
   int n = 0;
   unsigned char c;
-  while (n < max && ReadByte(file, &c)) {
+  Reader* r = ReaderOf(file);
+  while (n < max && ReadByte(r, &c)) {
     buffer[n++] = static_cast<char>(c);
     if (c == '\r') break;
   }

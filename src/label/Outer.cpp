@@ -126,25 +126,21 @@ std::string WithSlash(std::string folder) {
   return folder;
 }
 
-// The writers of other parts that this road hands a file to. Each is called
-// from here only; a kind whose writer is not in the build is refused before
-// any file is touched.
+// The writers of other parts that this road hands a file to. A kind whose
+// writer is not in the build is refused before any file is touched.
 bool WriterPresent(int kind) {
   switch (kind) {
     case kOutPict:
     case kOutText:
+    case kOutEps:
     case kOutBmp72:
     case kOutBmp300:
     case kOutTextFile:
-    case kOutEps:
-    case kOutEpsPcPreview:
-    case kOutPdfConverted:
       return true;
-    default:  // TIFF (TiffToFile)
+    default:  // the DOS EPS with its TIFF preview and TIFF (TiffToFile)
       return false;
   }
 }
-bool WriteEpsDocument(short file) { return EPSout(file) == noErr; }
 
 bool WriteBytes(short file, const void* bytes, long count) {
   long n = count;
@@ -488,8 +484,11 @@ int WriteOutputFile(bool convertToPdf) {
       }
       break;
     case kOutEps:
-    case kOutEpsPcPreview:
-      written = WriteEpsDocument(file);
+      // The writer reports its own failures.
+      if (EPSout(file) != noErr) {
+        QvAbandonOutputFile(file);
+        return 0;
+      }
       break;
     default:  // the BMP kinds: nothing is written into the file
       break;

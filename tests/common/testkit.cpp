@@ -5,9 +5,10 @@
 
 #include "app/Shared.h"
 #include "codes/Codes.h"
-#include "label/Batch.h"
+#include "eps/Eps.h"
 #include "support/Support.h"
 #include "toolbox/Menus.h"
+#include "label/Batch.h"
 
 namespace qvtest {
 
@@ -16,9 +17,10 @@ void ResetAll() {
   QvDefaultMessageHooks();
   QvResetMessagesRaised();
   QvResetMainFields();
-  QvResetPanelFields();
+  QvDefaultSheetRunHooks();
   QvResetSupport();
   QvResetMenus();
+  QvResetPanelFields();
 }
 
 std::string OutDir() {

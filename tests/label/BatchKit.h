@@ -59,8 +59,11 @@ class BatchTest : public testing::Test {
     Siz = 100;
     Hei = 8;
     human = 1;
+    black2 = 100;
     GetCodeActualText();
     addNewCode();
+    // The rectangle the preview would give the symbol, in points.
+    QvLabelItem(labelParts[0])->itRect = Rect{0, 0, 80, 140};
     tool = kOutText;
     outToFile = kToFile;
     showDia = 1;
@@ -70,9 +73,11 @@ class BatchTest : public testing::Test {
     SetPrefixed(gfoldername, folder + "/");
     // A save panel confirms its proposed name in the scratch folder.
     gPanelFolder = folder;
+    gPanelPick.clear();
     QvSetFilePanelHooks(
         [](QvFilePanel* panel) {
           panel->GoTo(gPanelFolder);
+          if (!gPanelPick.empty()) panel->SelectName(gPanelPick);
           panel->Confirm();
         },
         [] { return false; });
@@ -82,6 +87,7 @@ class BatchTest : public testing::Test {
     killLabelItems();
   }
   static inline std::string gPanelFolder;
+  static inline std::string gPanelPick;  // the file an open panel chooses
 
   std::vector<int> MessageNumbers() const {
     std::vector<int> n;

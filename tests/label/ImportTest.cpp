@@ -221,3 +221,51 @@ TEST_F(BatchTest, ScriptedImport) {
   EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
   EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"t2.TXT", "t3.TXT"}));
 }
+
+TEST_F(BatchTest, SecondFileStaysInStepWithTheRecords) {
+  // One line of the second file per record, skipped records included.
+  const std::string input = folder + "/codes.csv";
+  WriteFile(input, "a,501234567890\rb,501234567891\rc,501234567892\r");
+  WriteFile(folder + "/second.txt", "line 1\rline 2\rline 3\r");
+  gPanelPick = "second.txt";
+  SetImportFile(input);
+  sepImp = 1;
+  setItemData(0, 4);
+  background = 2;
+  SetImportPanel("2", "1", "1");
+  ProcessBarcodes();
+  EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
+  EXPECT_STREQ(sepText, "line 2");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(impoFile) + 1, impoFile[0]), input);
+  EXPECT_EQ(vimpoRef2, 0);
+
+  // A second file that is not chosen ends the run with a message.
+  qvtest::CaptureMessages();
+  gPanelPick = "missing.txt";
+  ProcessBarcodes();
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{34});
+  EXPECT_EQ(vimportRef, 0);
+}
+
+TEST_F(BatchTest, ReadAheadNeverOutlivesItsFile) {
+  // A file closed half read, and another opened under the same reference:
+  // the second is read from its own start.
+  WriteFile(folder + "/a.txt", "a1,a2,a3\r");
+  WriteFile(folder + "/b.txt", "b1,b2\r");
+  const unsigned char comma[2] = {1, ','}, cr[2] = {1, '\r'};
+  char field[256], status;
+  short ref = 0;
+  ASSERT_EQ(QvOpenFile(folder + "/a.txt", 0, 0, fsRdPerm, &ref), noErr);
+  GetNextItemFromFile(ref, comma, cr, field, 1, &status);
+  EXPECT_STREQ(field, "a1");
+  FSClose(ref);
+  short ref2 = 0;
+  ASSERT_EQ(QvOpenFile(folder + "/b.txt", 0, 0, fsRdPerm, &ref2), noErr);
+  GetNextItemFromFile(ref2, comma, cr, field, 1, &status);
+  EXPECT_STREQ(field, "b1");
+  // Going back to the start reads the first field again.
+  QvImportRewind(ref2);
+  GetNextItemFromFile(ref2, comma, cr, field, 1, &status);
+  EXPECT_STREQ(field, "b1");
+  FSClose(ref2);
+}
