@@ -28,6 +28,11 @@ QvSheetRunHooks gSheetHooks{};
 
 constexpr int kWriteFailed = 39;  // message: the file was not written completely
 
+bool Matrix(int type) {
+  return type == kCodeDataMatrix || type == kCodeQRCode || type == kCodeAztec || type == kCodeCodeOne ||
+         type == kCodeMicroQRCode;
+}
+
 // The page in points: the label, or item 0's rectangle for a single code.
 void PageSize(short* width, short* height) {
   *width = *height = 0;
