@@ -238,6 +238,8 @@
   X(short, menuID, )                   \
   X(PicHandle, Pict, )                    \
   X(int, globItem, )                      \
+  X(double, gOffset, )                    \
+  X(int, hWidth, )                        \
   X(int, bol, )                           \
   X(int, textAboPos, )                    \
   X(Point, ccpt, )                        \
