@@ -202,8 +202,6 @@
   X(int, sepIm, )                         \
   X(double, gCodeWidthBox, )              \
   X(double, gCodeHeightBox, )             \
-  X(double, gOffset, )                    \
-  X(int, hWidth, )                        \
   X(WindowPtr, wp, )                      \
   X(WindowPtr, disp2, )                   \
   X(WindowPtr, ToolWin, )                 \

@@ -752,8 +752,6 @@ extern int sepIm;
 // Symbol box of a single code, set by the EPS header for the item writers.
 extern double gCodeWidthBox;   // points
 extern double gCodeHeightBox;  // points
-extern double gOffset;  // matrix codes: half the excess of the text width over the symbol
-extern int hWidth;      // width in points reserved for the right gauge mark
 
 // Window references.
 extern WindowPtr wp;  // main settings window
