@@ -176,6 +176,22 @@
   X(int, gglen, )                         \
   X(int, canEdit3, )                      \
   X(int, anumer, )                        \
+  X(int, gcite, )                         \
+  X(int, gemode, )                        \
+  X(char, gstar, [256])                   \
+  X(char, gfini, [256])                   \
+  X(char, gincr, [256])                   \
+  X(char, gcurr, [256])                   \
+  X(int, galpha, )                        \
+  X(int, gtlen, )                         \
+  X(int, gelen, )                         \
+  X(int, gaddn, )                         \
+  X(int, importer, )                      \
+  X(int, sepIm, )                         \
+  X(double, gCodeWidthBox, )              \
+  X(double, gCodeHeightBox, )             \
+  X(double, gOffset, )                    \
+  X(int, hWidth, )                        \
   X(WindowPtr, wp, )                      \
   X(WindowPtr, disp2, )                   \
   X(WindowPtr, ToolWin, )                 \
@@ -207,11 +223,9 @@
   X(MenuHandle, menu19, )                 \
   X(MenuHandle, menu20, )                 \
   X(MenuHandle, menu21, )                 \
-  X(short, menuID, )                   \
+  X(short, menuID, )                      \
   X(PicHandle, Pict, )                    \
   X(int, globItem, )                      \
-  X(double, gOffset, )                    \
-  X(int, hWidth, )                        \
   X(int, bol, )                           \
   X(int, textAboPos, )                    \
   X(Point, ccpt, )                        \
@@ -219,7 +233,17 @@
   X(int, formsPrint, )                    \
   X(int, gridOn, )                        \
   X(int, offbar, )                        \
-  X(short, vimportRef, )
+  X(short, vimportRef, )                  \
+  X(int, globlen, )                       \
+  X(short, vimpoRef2, )                   \
+  X(short, iRefNum, )                     \
+  X(long, iDirID, )                       \
+  X(char, gfoldername, [1024])            \
+  X(char, gfullpath, [1024])              \
+  X(int, sameFile, )                      \
+  X(char, theFileName2, [1024])           \
+  X(short, theVRefNum2, )                 \
+  X(int, dirty, )
 
 #define QV_DEFINE(type, name, bounds) type name bounds{};
 QV_SHARED_RECORDS(QV_DEFINE)

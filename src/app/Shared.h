@@ -720,6 +720,27 @@ extern int gglen;       // digits expected for the code type, 0: no fixed count
 extern int canEdit3;    // 1: the panels' digit-count fields are fixed
 extern int anumer;      // serial numbering pop-up: 0 all items, 1 none, 2 all but item 2
 
+// Sheet run: batch production fills it before the Output step, the sheet
+// writer steps it label by label.
+extern int gcite;       // number of the next code; 0: no sheet run under way
+extern int gemode;      // 1 serial numbers, 2 import records
+extern char gstar[256];  // start, end, increment and current value of the serial run
+extern char gfini[256];
+extern char gincr[256];
+extern char gcurr[256];
+extern int galpha;      // number base: 0 decimal, 1 base 94, 2 hexadecimal
+extern int gtlen;       // length of the whole code text
+extern int gelen;       // length of prefix and suffix together
+extern int gaddn;       // 1: the run steps an add-on value
+extern int importer;    // import flags, cleared when no sheet run is under way
+extern int sepIm;
+
+// Symbol box of a single code, set by the EPS header for the item writers.
+extern double gCodeWidthBox;   // points
+extern double gCodeHeightBox;  // points
+extern double gOffset;  // matrix codes: half the excess of the text width over the symbol
+extern int hWidth;      // width in points reserved for the right gauge mark
+
 // Window references.
 extern WindowPtr wp;  // main settings window
 extern WindowPtr disp2;  // preview and canvas
@@ -765,8 +786,6 @@ struct Picture;
 typedef Picture** PicHandle;
 extern PicHandle Pict;  // the picture the last screen render recorded
 extern int globItem;    // index of the label item being drawn
-extern double gOffset;  // matrix codes: half the excess of the text width over the symbol
-extern int hWidth;      // width in points reserved for the right gauge mark
 extern int bol;         // 1: bold digits for the character drawer
 extern int textAboPos;  // baseline of the human-readable line drawn on top
 extern Point ccpt;      // pen after the last item was drawn, from its top-left corner
@@ -774,7 +793,19 @@ extern Rect cpt;        // caret rectangle of a selected barcode item
 extern int formsPrint;  // 1: forms printing (nothing sets it)
 extern int gridOn;      // 1: the canvas shows its grid
 extern int offbar;      // height of the preview's top bar
-extern short vimportRef;  // open import file
+
+// Batch production and the Output command.
+extern int globlen;           // characters copied by the last GetAnyField
+extern short vimportRef;      // the open import file of a run
+extern short vimpoRef2;       // the open second file of a run
+extern short iRefNum;         // volume and folder of the import file
+extern long iDirID;
+extern char gfoldername[1024];  // output folder of a batch, length-prefixed; empty: not chosen
+extern char gfullpath[1024];    // the last file written, length-prefixed and zero-terminated
+extern int sameFile;            // 1: the next text line goes to the batch's file
+extern char theFileName2[1024]; // the batch's text file, length-prefixed and zero-terminated
+extern short theVRefNum2;
+extern int dirty;               // the document changed since it was saved
 
 // Restores every shared record to its start value.
 void QvResetSharedRecords();

@@ -7,6 +7,7 @@
 #include "codes/Codes.h"
 #include "support/Support.h"
 #include "toolbox/Menus.h"
+#include "label/Batch.h"
 
 namespace qvtest {
 
@@ -17,6 +18,7 @@ void ResetAll() {
   QvResetMainFields();
   QvResetSupport();
   QvResetMenus();
+  QvResetPanelFields();
 }
 
 std::string OutDir() {
