@@ -194,6 +194,7 @@
   X(int, hWidth, )                        \
   X(WindowPtr, wp, )                      \
   X(WindowPtr, disp2, )                   \
+  X(ControlHandle, dispcon, )             \
   X(WindowPtr, ToolWin, )                 \
   X(WindowPtr, TabWin, )                  \
   X(WindowPtr, RulerWin, )                \

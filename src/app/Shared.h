@@ -744,6 +744,9 @@ extern int hWidth;      // width in points reserved for the right gauge mark
 // Window references.
 extern WindowPtr wp;  // main settings window
 extern WindowPtr disp2;  // preview and canvas
+struct ControlRecord;
+typedef ControlRecord** ControlHandle;
+extern ControlHandle dispcon;  // the preview's Output button
 extern WindowPtr ToolWin;
 extern WindowPtr TabWin;
 extern WindowPtr RulerWin;
