@@ -23,6 +23,9 @@ int charToWidth(unsigned char c);
 double CheckDrop(int a, int b);
 // How far the top of bar a is lowered below the common bar top, in the unit of b.
 int CheckTopDrop(int a, int b);
+// Index in chNum of the row that carries the full bar pattern: the row after
+// the first carriage return, or row 0 when no second row follows.
+int QvFullBarRow();
 // The left quiet zone of row 0 in micrometres at 100 %.
 int getLeftMarginEPS();
 // The same quiet zone in pixels: the width of its bytes in the current port's

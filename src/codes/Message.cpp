@@ -8,7 +8,6 @@
 #include "app/Shared.h"
 #include "codes/Codes.h"
 #include "support/Support.h"
-#include "toolbox/Launch.h"
 #include "toolbox/Resources.h"
 
 namespace {
@@ -32,9 +31,6 @@ bool labelMode() { return labelBack.labelWidth != 0; }
 
 void raise(int number, const char* text) {
   ++gRaised;
-  // Nobody can read a message in an unattended run: the run has failed. The
-  // message box counts the messages nobody answered itself.
-  if (gHooks.show != QvMessageBox && QvIsUnattended()) QvRecordFailure();
   if (gHooks.show) gHooks.show(number, text);
 }
 

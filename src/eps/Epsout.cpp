@@ -11,6 +11,7 @@
 #include "eps/Eps.h"
 #include "eps/EpsText.h"
 #include "label/LabelItems.h"
+#include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/QuickDraw.h"
 #include "toolbox/Windows.h"
@@ -26,6 +27,11 @@ namespace {
 QvSheetRunHooks gSheetHooks{};
 
 constexpr int kWriteFailed = 39;  // message: the file was not written completely
+
+bool Matrix(int type) {
+  return type == kCodeDataMatrix || type == kCodeQRCode || type == kCodeAztec || type == kCodeCodeOne ||
+         type == kCodeMicroQRCode;
+}
 
 // The page in points: the label, or item 0's rectangle for a single code.
 void PageSize(short* width, short* height) {
@@ -67,9 +73,9 @@ bool AdvanceSheetRun() {
     if (!gSheetHooks.GetImportItems || !gSheetHooks.GetImportBuilt) return true;
     const bool end = gSheetHooks.GetImportItems() == 1;
     char built[256] = "";
-    unsigned char templ[256];
-    CopyField(reinterpret_cast<char*>(templ), sizeof templ, first->serPos);
-    gSheetHooks.GetImportBuilt(built, templ);
+    char templ[256];
+    CopyField(templ, sizeof templ, first->serPos);
+    gSheetHooks.GetImportBuilt(built, sizeof built, templ);
     built[sizeof built - 1] = 0;
     len1 = len11 = first->len1 = int(std::strlen(built));
     if (char* bar = std::strchr(built, '|')) {
@@ -93,6 +99,29 @@ int SymbolTextSize() {
 
 void QvSetSheetRunHooks(const QvSheetRunHooks& hooks) { gSheetHooks = hooks; }
 void QvDefaultSheetRunHooks() { gSheetHooks = QvSheetRunHooks{}; }
+
+double GetCodeWidth() {
+  const int end = std::min(cu_len, kElementSize);
+  if (Matrix(code)) {
+    int n = 0;
+    while (n < end && chNum[n] != 13) ++n;
+    return 1000.0 * n + 2000;
+  }
+  int i = code == kCodeDataBar || code == kCodeCodablockF ? 1 : QvFullBarRow();
+  double sum = 0;
+  for (; i < end && chNum[i] != 13; ++i) sum += std::abs(charToWidth(chNum[i]));
+  if (code != kCodeITF && code != kCodeDUN16) sum += 330;
+  double f = 1.0;
+  if (code == kCodeLaetus && variation1 == kVarLaetusMini) f = 1.5;
+  else if (code == kCodeCode128 || code == kCodeGS1128) f = 2.0;
+  else if (code == kCodeCode11 || code == kCodePlessey || code == kCode2Of5 || code == kCodeITFEthelAustin ||
+           code == kCodeCode93 || code == kCodeRoyalMail || code == kCodePostnet || code == kCodeFIM ||
+           code == kCodeMSI || code == kCodeTelepen)
+    f = 0.5;
+  double r = std::trunc(sum * f);
+  if (code == kCodeCodablockF) r = std::trunc(r / 2 + 2640 * f);
+  return r;
+}
 
 void DrawPostPjl(int which) {
   if (which == 0) TEInsert2("\x1b%-12345X@PJL JOB\r@PJL ENTER LANGUAGE = POSTSCRIPT \r");
@@ -143,7 +172,12 @@ int EpsEnd(short fileRef) {
   if (wp) SetPort(GetWindowPort(wp));
   SetFractEnable(false);
   ForeColor(blackColor);
-  return QvEpsFlush();
+  // The document ends the file: nothing of an older, longer file stays behind.
+  const long end = QvEpsPosition();
+  OSErr err = QvEpsFlush();
+  long length = 0;
+  if (err == noErr && GetEOF(fileRef, &length) == noErr && length > end) err = SetEOF(fileRef, end);
+  return err;
 }
 
 int EPSoutSingle(short fileRef) {

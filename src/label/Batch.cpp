@@ -7,6 +7,7 @@
 
 #include "codes/Codes.h"
 #include "eps/Eps.h"
+#include "render/Render.h"
 #include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "toolbox/Events.h"
@@ -263,9 +264,15 @@ void QvResetPanelFields() {
 }
 
 void QvRenderForOutput() {
-  // The label renderer (PICout2 with kDrawWindow) takes this place when it
-  // is in the build; until then the item is loaded and encoded, and no
-  // picture is recorded.
+  // The label renderer draws into the preview, the main window or the
+  // current port; with none of them (a run without windows) the code is
+  // only encoded, and no picture is recorded.
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  if (disp2 || wp || port) {
+    PICout2(0, 0, kDrawWindow);
+    return;
+  }
   getItemData(0);
   QUOrvel();
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "codes/Codes.h"
+#include "eps/Eps.h"
 #include "render/Render.h"
 #include "toolbox/Fonts.h"
 
@@ -64,37 +65,6 @@ void rgbFromCmyk(int c, int m, int y, int k, RGBColor* out) {
 int QvSymbolTextSize(double siz) {
   if (code == kCodeITF6NoCheck) return int(5 * siz / 100);
   return int(siz * textFactor(code) / 100);
-}
-
-double GetCodeWidth() {
-  if (matrixGroup(code)) {
-    int n = 0;
-    while (n < cu_len && n < kElementSize && chNum[n] != 13) ++n;
-    return 1000.0 * n + 2000;
-  }
-  int i = 0;
-  if (code == kCodeDataBar || code == kCodeCodablockF) {
-    i = 1;
-  } else {
-    i = QvFullBarRow();
-  }
-  const int limit = std::min(cu_len, kElementSize);
-  double sum = 0;
-  while (i < limit && chNum[i] != 13) {
-    const int w = charToWidth(chNum[i]);
-    sum += std::abs(w);
-    ++i;
-  }
-  if (code != kCodeITF && code != kCodeDUN16) sum += 330;
-  double f = 1.0;
-  if (code == kCodeLaetus && variation1 == 1) f = 1.5;
-  if (code == kCodeCode128 || code == kCodeGS1128) f = 2.0;
-  if (code == 19 || code == 20 || code == 21 || code == 24 || code == 28 || code == 30 || code == 31 ||
-      code == 32 || code == 35 || code == 36)
-    f = 0.5;
-  double r = std::trunc(sum * f);
-  if (code == kCodeCodablockF) r = std::trunc(r / 2 + 2640 * f);
-  return r;
 }
 
 void setBackColourInPict(int c, int m, int y, int k) {

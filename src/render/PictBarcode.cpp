@@ -85,17 +85,6 @@ int textPartStart() {
 
 }  // namespace
 
-int QvFullBarRow() {
-  const int limit = std::min(cu_len, kElementSize);
-  int i = 0;
-  while (i < limit && chNum[i] != 13) ++i;
-  // A symbol whose bar row was not copied (a low bar height) has only row 0
-  // before the text part: that row is walked then.
-  int j = i + 1;
-  while (j < limit && chNum[j] != 13) ++j;
-  return j < limit ? i + 1 : 0;
-}
-
 void QvFixRect(Rect* r) {
   if (r->top > r->bottom) std::swap(r->top, r->bottom);
   if (r->left > r->right) std::swap(r->left, r->right);

@@ -35,9 +35,6 @@ int DrawBlockPict2(int x, int width, int T, int X0, int K, int D, int U, int TH,
 int DrawMultiLineBlockPict2(int x, int width, int T, int X0, int K, int D, int U, int TH, int L, int P);
 int getCharacterOutPict(const char* c, short h, short v);
 void getStringOutPict(const char* s, short h, short v, short len);
-// Index in chNum of the row that carries the full bar pattern: the row after
-// the first carriage return, or row 0 when no second row follows.
-int QvFullBarRow();
 // Top above bottom and left before right.
 void QvFixRect(Rect* r);
 
@@ -52,8 +49,6 @@ void DrawScaledText(int h, int v, int size, int magnification, const char* text,
                     int verticalMode);
 // Text size T of the human-readable text for the current code at magnification siz.
 int QvSymbolTextSize(double siz);
-// Width of the current element string's pattern, micrometres at 100 %.
-double GetCodeWidth();
 
 // ---------------------------------------------------------------------------
 // Grouped text line of the retail Code 128 variants (GroupedText.cpp).

@@ -6,6 +6,7 @@
 #include "app/Shared.h"
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
+#include "support/FileDialogs.h"
 #include "support/Support.h"
 #include "toolbox/Cursors.h"
 #include "toolbox/Events.h"
@@ -211,4 +212,6 @@ void QvResetSupport() {
   curTE = 0;
   for (MenuHandle& m : myMenus) m = nullptr;
   scrollProcPtr = nullptr;
+  QvResetFilePanelHooks();
+  QvSetFilePanelWindowObserver(nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include "app/Shared.h"
 #include "codes/Codes.h"
+#include "eps/Eps.h"
 #include "support/Support.h"
 #include "toolbox/Menus.h"
 #include "label/Batch.h"
@@ -16,6 +17,7 @@ void ResetAll() {
   QvDefaultMessageHooks();
   QvResetMessagesRaised();
   QvResetMainFields();
+  QvDefaultSheetRunHooks();
   QvResetSupport();
   QvResetMenus();
   QvResetPanelFields();

@@ -9,6 +9,7 @@
 #include "common/decode.h"
 #include "common/elements.h"
 #include "common/ghostscript.h"
+#include "toolbox/QuickDraw.h"
 
 using namespace batchtest;
 
@@ -192,4 +193,51 @@ TEST_F(BatchTest, SerialRunToEpsAndConvertedPdf) {
       }
     }
   }
+}
+
+TEST_F(BatchTest, SerialRunToPictures) {
+  // With a port to draw in, each code is rendered and its recorded picture
+  // written; the pictures play back and decode to the run's values.
+  GrafPort port;
+  ASSERT_TRUE(QvOpenPort(&port, Rect{0, 0, 200, 300}));
+  SetPort(&port);
+  tool = kOutPict;
+  background = 1;
+  SetSerialPanel("1", "2", "1", "12", "5012345", "99");
+  ProcessBarcodes();
+  EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
+  const std::vector<std::string> names = FilesIn(folder);
+  ASSERT_EQ(names.size(), 2u);
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(names[i].substr(names[i].size() - 4), ".PIC");
+    PicHandle pic = QvReadPictFile((folder + "/" + names[i]).c_str());
+    ASSERT_NE(pic, nullptr) << names[i];
+    Rect frame;
+    QDGetPictureBounds(pic, &frame);
+    // Played back at its own size, in a port of its own.
+    GrafPort big;
+    const Rect out{0, 0, short(frame.bottom - frame.top), short(frame.right - frame.left)};
+    ASSERT_TRUE(QvOpenPort(&big, out));
+    SetPort(&big);
+    DrawPicture(pic, &out);
+    QvSavePortPNG(&big, (qvtest::OutDir() + "/serial_pict_" + std::to_string(i) + ".png").c_str());
+    if (qvtest::HaveDecoder()) {
+      qvtest::Bitmap b;
+      b.width = out.right;
+      b.height = out.bottom;
+      for (int y = 0; y < b.height; ++y) {
+        for (int x = 0; x < b.width; ++x) {
+          RGBColor c;
+          GetCPixel(short(x), short(y), &c);
+          b.px.push_back(uint8_t(c.red >> 8));
+        }
+      }
+      const qvtest::Decoded d = qvtest::DecodeBitmap(b);
+      EXPECT_EQ(d.text.substr(0, 12), "501234500" + std::to_string(i + 1) + "99") << names[i];
+    }
+    SetPort(&port);
+    QvClosePort(&big);
+    KillPicture(pic);
+  }
+  QvClosePort(&port);
 }

@@ -15,6 +15,7 @@
 #include "BatchKit.h"
 #include "toolbox/Launch.h"
 #include "toolbox/QuickDraw.h"
+#include "toolbox/Windows.h"
 
 using namespace batchtest;
 
@@ -100,9 +101,12 @@ TEST_F(BatchTest, MadeNames) {
        "45678901234567890123456789.PIC"},
       {"matrix text: the item's data", kCodeQRCode, 1, "ignored", "../x/y\v\v", 0, 0, kOutText, 0, "-.-x-y"},
       {"type name", kCodeCode128, 0, "abc", "", 1, 0, kOutText, 0, "Code-128-abc"},
+      {"UPC-E: the number before expansion", kCodeUPCE, 0, "0123456", "", 0, 0, kOutText, 0, "01234565"},
   };
   for (const Case& c : cases) {
     code = c.type;
+    variation1 = c.type == kCodeUPCE ? 1 : 0;
+    std::strcpy(chMainCode4, c.type == kCodeUPCE ? "01234565" : "");
     human = c.humanText;
     GetCodeActualText();
     std::strcpy(TeF, "Code 128");
@@ -232,16 +236,21 @@ TEST_F(BatchTest, UnwritableFolderIsReportedAndFailsAnUnattendedRun) {
   SetPrefixed(gfoldername, "/nonexistent-quorvel-folder/");
   std::strcpy(title, "t");
   SetElements("xyz");
+  // The message box as an unattended run has it: standard error and a failure.
+  QvDefaultMessageHooks();
   QvResetFailures();
   QvSetLaunchedWithArguments(true);
   const bool unattended = QvIsUnattended();
+  testing::internal::CaptureStderr();
   EXPECT_EQ(SetUpFiles(0), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
   QvSetLaunchedWithArguments(false);
-  EXPECT_EQ(MessageNumbers(), std::vector<int>{33});
-  if (unattended) {
-    EXPECT_EQ(QvFailureCount(), 1);
-  }
+  const int failures = QvFailureCount();
   QvResetFailures();
+  EXPECT_NE(err.find("message 33"), std::string::npos) << err;
+  if (!unattended) GTEST_SKIP() << "a display is present: the run is not unattended";
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(QvWindowCount(), 0);
 }
 
 TEST_F(BatchTest, ScriptNamesReplaceOnlyRegularFiles) {
@@ -272,6 +281,14 @@ TEST_F(BatchTest, ScriptNamesReplaceOnlyRegularFiles) {
   EXPECT_EQ(ReadFile(folder + "/old.txt"), "new");
   // No temporary files are left behind.
   for (const std::string& name : FilesIn(folder)) EXPECT_NE(name.rfind(".quorvel-", 0), 0u) << name;
+}
+
+TEST_F(BatchTest, OneRowOfTheElementString) {
+  human = 4;
+  std::strcpy(title, "r");
+  SetElements("ab\rcd\rtext");
+  outer2();
+  EXPECT_EQ(ReadFile(folder + "/r.TXT"), "ab\r");
 }
 
 TEST_F(BatchTest, OutputCommandKeepsTheLabelLayout) {

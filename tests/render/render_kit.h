@@ -13,6 +13,7 @@
 #include "common/decode.h"
 #include "common/elements.h"
 #include "common/testkit.h"
+#include "eps/Eps.h"
 #include "label/LabelItems.h"
 #include "render/Render.h"
 #include "toolbox/QuickDraw.h"
