@@ -190,8 +190,6 @@
   X(int, sepIm, )                         \
   X(double, gCodeWidthBox, )              \
   X(double, gCodeHeightBox, )             \
-  X(double, gOffset, )                    \
-  X(int, hWidth, )                        \
   X(WindowPtr, wp, )                      \
   X(WindowPtr, disp2, )                   \
   X(ControlHandle, dispcon, )             \
@@ -227,6 +225,8 @@
   X(short, menuID, )                      \
   X(PicHandle, Pict, )                    \
   X(int, globItem, )                      \
+  X(double, gOffset, )                    \
+  X(int, hWidth, )                        \
   X(int, bol, )                           \
   X(int, textAboPos, )                    \
   X(Point, ccpt, )                        \

@@ -738,8 +738,6 @@ extern int sepIm;
 // Symbol box of a single code, set by the EPS header for the item writers.
 extern double gCodeWidthBox;   // points
 extern double gCodeHeightBox;  // points
-extern double gOffset;  // matrix codes: half the excess of the text width over the symbol
-extern int hWidth;      // width in points reserved for the right gauge mark
 
 // Window references.
 extern WindowPtr wp;  // main settings window
@@ -789,6 +787,8 @@ struct Picture;
 typedef Picture** PicHandle;
 extern PicHandle Pict;  // the picture the last screen render recorded
 extern int globItem;    // index of the label item being drawn
+extern double gOffset;  // matrix codes: half the excess of the text width over the symbol
+extern int hWidth;      // width in points reserved for the right gauge mark
 extern int bol;         // 1: bold digits for the character drawer
 extern int textAboPos;  // baseline of the human-readable line drawn on top
 extern Point ccpt;      // pen after the last item was drawn, from its top-left corner
