@@ -204,6 +204,7 @@
   X(double, gCodeHeightBox, )             \
   X(WindowPtr, wp, )                      \
   X(WindowPtr, disp2, )                   \
+  X(ControlHandle, dispcon, )             \
   X(WindowPtr, ToolWin, )                 \
   X(WindowPtr, TabWin, )                  \
   X(WindowPtr, RulerWin, )                \
@@ -233,7 +234,7 @@
   X(MenuHandle, menu19, )                 \
   X(MenuHandle, menu20, )                 \
   X(MenuHandle, menu21, )                 \
-  X(short, menuID, )                   \
+  X(short, menuID, )                      \
   X(PicHandle, Pict, )                    \
   X(int, globItem, )                      \
   X(double, gOffset, )                    \
@@ -245,7 +246,7 @@
   X(int, formsPrint, )                    \
   X(int, gridOn, )                        \
   X(int, offbar, )                        \
-  X(short, vimportRef, )                   \
+  X(short, vimportRef, )                  \
   X(int, globlen, )                       \
   X(short, vimpoRef2, )                   \
   X(short, iRefNum, )                     \

@@ -756,6 +756,9 @@ extern double gCodeHeightBox;  // points
 // Window references.
 extern WindowPtr wp;  // main settings window
 extern WindowPtr disp2;  // preview and canvas
+struct ControlRecord;
+typedef ControlRecord** ControlHandle;
+extern ControlHandle dispcon;  // the preview's Output button
 extern WindowPtr ToolWin;
 extern WindowPtr TabWin;
 extern WindowPtr RulerWin;
@@ -807,10 +810,10 @@ extern Rect cpt;        // caret rectangle of a selected barcode item
 extern int formsPrint;  // 1: forms printing (nothing sets it)
 extern int gridOn;      // 1: the canvas shows its grid
 extern int offbar;      // height of the preview's top bar
-extern short vimportRef;  // open import file
 
 // Batch production and the Output command.
 extern int globlen;           // characters copied by the last GetAnyField
+extern short vimportRef;      // the open import file of a run
 extern short vimpoRef2;       // the open second file of a run
 extern short iRefNum;         // volume and folder of the import file
 extern long iDirID;

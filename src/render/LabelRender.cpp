@@ -7,8 +7,11 @@
 #include <string>
 
 #include "codes/Codes.h"
+#include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "render/Render.h"
+#include "support/Support.h"
+#include "toolbox/Controls.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Windows.h"
 
@@ -53,51 +56,6 @@ void selectFontByName(const unsigned char* name) {
   TextFont(f);
 }
 
-// Text of a text item: its attachment when it has one, else its stored text.
-std::string itemText(int i) {
-  const LabelItem* it = itemAt(i);
-  if (!it) return {};
-  if (Handle h = QvHandleOfRef(it->externalH)) {
-    const long n = GetHandleSize(h);
-    return std::string(*h, strnlen(*h, size_t(std::max(0L, n))));
-  }
-  std::string s(it->chMainCode, strnlen(it->chMainCode, kItemTextSize));
-  const size_t vt = s.find(char(11));
-  if (vt != std::string::npos) s.resize(vt);
-  return s;
-}
-
-// Draws a text item's text, escapes and links expanded, one line per carriage return.
-void drawItemText(int i, const Rect& r) {
-  std::string raw = itemText(i);
-  std::vector<char> in(raw.begin(), raw.end());
-  in.push_back(0);
-  std::vector<char> out(raw.size() + 1024);
-  SearchReplace(in.data(), int(raw.size()), out.data(), out.size());
-  out.resize(std::max<size_t>(out.size(), 4096));
-  LinkIteText(out.data(), out.size());
-  selectFontByName(defFont);
-  TextSize(short(customTeSize > 0 ? customTeSize : 12));
-  TextFace(Style(TEface & 0x7F));
-  FontInfo fi;
-  GetFontInfo(&fi);
-  int y = r.top + fi.ascent;
-  const char* s = out.data();
-  while (true) {
-    const char* e = std::strchr(s, 13);
-    const int n = int(e ? e - s : std::strlen(s));
-    const int w = TextWidth(s, 0, short(n));
-    int x = r.left;
-    if (TEjust == -1) x = r.right - w;
-    else if (TEjust == 1) x = r.left + (r.right - r.left - w) / 2;
-    MoveTo(short(x), short(y));
-    DrawText(s, 0, short(n));
-    if (!e) break;
-    s = e + 1;
-    y += fi.ascent + fi.descent + fi.leading;
-  }
-}
-
 std::string itemTextOf(const LabelItem* it) {
   std::string s(it->chMainCode, strnlen(it->chMainCode, kItemTextSize));
   const size_t vt = s.find(char(11));
@@ -118,13 +76,93 @@ std::string importBuilt(const char* templ) {
   return out;
 }
 
-// The code text from an item text: split into code and add-on as typed.
+// A value of fixed length len1: padded on the left with '0' or cut.
+void fitToLength(char* text) {
+  if (len1 > 0) SetToLength(text, int(std::strlen(text)), len1);
+}
+
+// The code text from an item text: split into code and add-on as typed,
+// fitted to the item's fixed length, or giving it its length.
 void loadCodeText(const std::string& text) {
   const std::string t = text.substr(0, kTextCopyLimit);
   std::snprintf(chMainCode, sizeof chMainCode, "%s", t.c_str());
   std::snprintf(chMainCode2, sizeof chMainCode2, "%s", t.c_str());
   Gettw(chMainCode2, int(std::strlen(chMainCode2)), chAddCode2, int(strnlen(chAddCode2, kAddCodeSize)));
-  if (len1 == 0) len1 = len11 = int(std::strlen(chMainCode));
+  if (len1 > 0) fitToLength(chMainCode);
+  else len1 = len11 = int(std::strlen(chMainCode));
+}
+
+bool matrixWithText() {
+  return human == 1 && (code == kCodeDataMatrix || code == kCodeQRCode || code == kCodeAztec ||
+                        code == kCodeCodeOne || code == kCodeMicroQRCode);
+}
+
+// The preview window of a screen render: made at the symbol's size with
+// room for its button, or resized to it when a single code is shown.
+void sizePreview(const Rect& window, bool label) {
+  Rect r = window;
+  if (showSpecs > 0) {
+    r.right = short(r.right + 64);
+    r.bottom = short(r.bottom + offbar + 64);
+  }
+  if (disp2 && !label) {
+    r.bottom = short(r.bottom + 40);
+    const short w = short(r.right - r.left), h = short(r.bottom - r.top);
+    SizeWindow(disp2, w, h, false);
+    Rect all;
+    SetRect(&all, 0, 0, w, h);
+    myInvalWindowRect(disp2, &all);
+    if (dispcon) MoveControl(dispcon, short(w / 2 - 60), short(h - 35));
+  } else if (!disp2) {
+    r.bottom = short(r.bottom + (matrixWithText() ? 60 : 40));
+    const short w = short(r.right - r.left), h = short(r.bottom - r.top);
+    disp2 = BuildWindowItem(&r, 139, 13, true, 16, 0, false, 0);
+    if (!disp2) return;
+    dispcon = BuildButtonItem(disp2, short(w / 2 - 60), short(h - 35), short(w / 2 + 60), short(h - 15), 139, 28);
+    SelectWindowF(disp2);
+  }
+}
+
+// The preview of a code that could not be made is closed.
+void closePreview(GrafPtr* savedPort) {
+  if (!disp2) return;
+  GrafPtr port = GetWindowPort(disp2);
+  if (*savedPort == port) *savedPort = nullptr;
+  if (QvCurrentPort() == port) SetPort(wp ? GetWindowPort(wp) : nullptr);
+  DisposeWindow(disp2);
+  disp2 = nullptr;
+  dispcon = nullptr;
+}
+
+// One step of a serial item printed on a label: its value advances (or, with
+// a repeat count, every numRepeat labels) and is stored back into the item
+// with its prefix and suffix; past the end value the end value stays.
+void advanceSerial(int i, LabelItem* it, char* value) {
+  const int last = int(it->len1) - int(std::strlen(chPrefix) + std::strlen(chSuffix)) - 1;
+  char end[kSerialText + 1] = {}, increment[kSerialText + 1] = {};
+  std::memcpy(end, it->serEnd, strnlen(it->serEnd, kItemTextSize));
+  std::memcpy(increment, it->incAmount, strnlen(it->incAmount, kItemTextSize));
+  const int repeat = (it->flushBits >> 7) & 0x1FF;
+  bool step = repeat <= 1;
+  if (repeat > 1) {
+    tempNumRepeat -= 1;
+    if (tempNumRepeat <= 0) {
+      tempNumRepeat = repeat;
+      step = true;
+    }
+    setTempNumRepeat(i);
+  }
+  if (step && value[0] != 0) SerialNo(value, end, increment, last, alpha, value);
+  std::string t = value[0] != 0 ? std::string(value) : std::string(end);
+  t += kItemTextSeparator;
+  t += std::string(chPrefix, strnlen(chPrefix, kTextCopyLimit));
+  t += kItemTextSeparator;
+  t += std::string(chSuffix, strnlen(chSuffix, kTextCopyLimit));
+  t.resize(std::min<size_t>(t.size(), kItemTextSize - 1));
+  std::memset(it->chMainCode, 0, kItemTextSize);
+  std::memcpy(it->chMainCode, t.data(), t.size());
+  std::memset(it->serPos, 0, kItemTextSize);
+  std::memcpy(it->serPos, t.data(), t.size());
 }
 
 // A field of the personal-data file named by the item's name tag.
@@ -236,8 +274,13 @@ int PICout2(short x, short y, int dest) {
     SetRect(&window, 200, 60, short(labelBack.labelWidth / 10 + 216), short(labelBack.labelHeight / 10 + 76));
   } else {
     getItemData(0);
+    const LabelItem* first = itemAt(0);
+    if (dest == kDrawWindow && first && (first->iteTyp == kItemText || first->iteTyp == kItemBarcode) &&
+        proMode == 2 && serPos[0] != 0)
+      loadCodeText(itemTextOf(first));
     if (QUOrvel() != 0 || inerror) {
       failed = true;
+      if (dest == kDrawWindow) closePreview(&savedPort);
     } else {
       MeasureBarCodeBox(&frame, &window);
       if (shortAsText()) {
@@ -265,6 +308,8 @@ int PICout2(short x, short y, int dest) {
   std::memcpy(keptMain, chMainCode, sizeof keptMain);
   const int keptLen1 = len1;
 
+  if (dest == kDrawWindow && !failed && showDia == 0) sizePreview(window, label);
+
   if (!failed && (dest == kDrawWindow || dest == kDrawThermal)) {
     if (dest == kDrawWindow) {
       if (Pict) KillPicture(Pict);
@@ -285,7 +330,13 @@ int PICout2(short x, short y, int dest) {
       const bool textual = kind == kItemText || kind == kItemBarcode;
       const bool printing = dest == kDrawPrinter || dest == kDrawThermal;
       const bool printImport = printing && iRepeat2 == 1 && textual && it->serPos[0] != 0 && getProMode(i) == 2;
-      if (printImport) setItemText(it, importBuilt(it->serPos));
+      if (printImport) {
+        // Fitted to the fixed length still set from the item drawn before.
+        char built[kSerialText + 1] = {};
+        std::snprintf(built, sizeof built, "%s", importBuilt(it->serPos).c_str());
+        fitToLength(built);
+        setItemText(it, built);
+      }
       getItemData(i);
       if (printImport && len1 == 0) len1 = len11 = int(strnlen(it->chMainCode, kItemTextSize));
       if (dest == kDrawWindow && textual && proMode == 2 && serPos[0] != 0) {
@@ -293,9 +344,11 @@ int PICout2(short x, short y, int dest) {
         loadCodeText(itemTextOf(it));
       }
       applyPersonalData(it, kind);
+      char serialValue[kSerialText + 1] = {};
       if (label && textual && proMode == 1 && serPos[0] != 0) {
         // The serial value between its prefix and suffix.
         const std::string v(chMainCode, strnlen(chMainCode, kTextCopyLimit));
+        std::memcpy(serialValue, v.data(), v.size());
         std::string t = std::string(chPrefix, strnlen(chPrefix, kTextCopyLimit)) + v;
         t.resize(std::min<size_t>(t.size(), kTextCopyLimit));
         t += std::string(chSuffix, strnlen(chSuffix, kTextCopyLimit));
@@ -311,7 +364,12 @@ int PICout2(short x, short y, int dest) {
       }
       OffsetRect(&itRect, x, y);
       if (dest == kDrawPrinter || dest == kDrawThermal) scaleItemData(thermScale);
-      if (dest != kDrawWindow && (it->layerBits & 0x20)) continue;  // guide layer
+      const bool advance = label && printing && iRepeat2 == 1 && textual && !pressFilter && it->serPos[0] != 0 &&
+                           getProMode(i) == 1;
+      if (dest != kDrawWindow && (it->layerBits & 0x20)) {  // guide layer
+        if (advance) advanceSerial(i, it, serialValue);
+        continue;
+      }
       const bool variable = getProMode(i) != 0;
       // Forms printing draws the fixed items on the first page only.
       const bool outsideForms = formsPrint == 0 || currPage == 1;
@@ -362,6 +420,7 @@ int PICout2(short x, short y, int dest) {
           if (pressFilter && variable) break;
           MoveTo(itRect.left, itRect.top);
           Rect r = itRect;
+          RotIte(&r, i);
           if (TEface & 128) {
             setColourInPict();
             PaintRect(&r);
@@ -373,7 +432,7 @@ int PICout2(short x, short y, int dest) {
             }
             setColourInPict();
           }
-          if (dest != kDrawWindow) drawItemText(i, itRect);
+          if (dest != kDrawWindow) DrawRotatedText(short(i), dest, orient, itRect);
           PenNormal();
           break;
         }
@@ -429,13 +488,17 @@ int PICout2(short x, short y, int dest) {
           break;
       }
       PenNormal();
+      if (advance) advanceSerial(i, it, serialValue);
     }
   }
 
   PenMode(patCopy);
   TextMode(srcCopy);
   ForeColor(blackColor);
-  if (dest == kDrawWindow && !failed && Pict) ClosePicture();
+  if (dest == kDrawWindow && !failed && Pict) {
+    ClosePicture();
+    if (tool == kOutPict) putPICTonClip(Pict);
+  }
   SetFractEnable(false);
   ForeColor(blackColor);
   PenNormal();

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "codes/Codes.h"
+#include "label/LabelItems.h"
 #include "render/Render.h"
 
 namespace {
@@ -133,6 +134,7 @@ int RotateAngle(CGrafPtr port, const Rect* r, short angle, int* right, int* bott
   EraseRect(&boundsA);
   ForeColor(blackColor);
   if (kind == kItemBarcode) PICbcode(0, 0, right, bottom, item);
+  else if (kind == kItemText) QvDrawItemTextBox(item, boundsA);
   GetPen(&ccpt);
 
   // The turned image: its size is the bounding box of the turned rectangle.
@@ -213,7 +215,9 @@ int RotateAngle(CGrafPtr port, const Rect* r, short angle, int* right, int* bott
       SetRect(&src, short(tx), short(ty), short(std::min(W2, tx + kTile)), short(std::min(H2, ty + kTile)));
       place = src;
       OffsetRect(&place, dst.left, dst.top);
-      CopyBits(B, port, &src, &place, transpar_ent == 1 ? srcOr : srcCopy, nullptr);
+      // A text keeps the box painted under it: only its glyphs are copied.
+      const short mode = kind == kItemText ? transparent : transpar_ent == 1 ? srcOr : srcCopy;
+      CopyBits(B, port, &src, &place, mode, nullptr);
     }
   }
   RGBForeColor(&fg);

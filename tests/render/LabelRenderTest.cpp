@@ -13,6 +13,17 @@ using namespace rtest;
 
 namespace {
 
+// A text item's text is its attachment.
+void attachText(int n, const char* text) {
+  LabelItem* it = QvLabelItem(labelParts[n]);
+  if (Handle old = QvHandleOfRef(it->externalH)) DisposeHandle(old);
+  const size_t len = std::strlen(text);
+  Handle h = NewHandle(long(len) + 2);
+  std::memcpy(*h, text, len);
+  (*h)[len] = (*h)[len + 1] = 0;
+  it->externalH = QvRefOfHandle(h);
+}
+
 void addItem(int kind, Rect r, const char* text = "", int type = kCodeEAN13, double siz = 200) {
   ASSERT_EQ(addLabelItem(), 0);
   const int n = labelBack.topItem;
@@ -43,6 +54,7 @@ void addItem(int kind, Rect r, const char* text = "", int type = kCodeEAN13, dou
   if (kind == kItemBarcode) line = 0;
   QvLabelItem(labelParts[n])->itRect = r;
   if (kind == kItemBarcode) QvLabelItem(labelParts[n])->line = 0;
+  if (kind == kItemText) attachText(n, text);
 }
 
 void makeLabel() {
@@ -171,6 +183,7 @@ TEST(LabelRender, NoSecondRenderWhileOneRuns) {
   std::snprintf(chMainCode2, sizeof chMainCode2, "%s", chMainCode);
   setItemData(0, 4);
   QvLabelItem(labelParts[0])->iteTyp = kItemText;
+  attachText(0, "<<link,item=6,mode=GS1>>");
   static bool sawGuard = false;
   static int shown = 0;
   sawGuard = false;
