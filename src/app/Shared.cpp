@@ -128,6 +128,10 @@
   X(double, gCtexsize2, )                 \
   X(double, gCtexsizeX, )                 \
   X(unsigned char, fontName, [30][100])   \
+  X(double, globHeight, )                 \
+  X(int, bol, )                           \
+  X(int, barco, )                         \
+  X(int, lineHeight, )                    \
   X(double, thermScale, )                 \
   X(int, nLabels, )                       \
   X(int, nPages, )                        \
@@ -220,6 +224,7 @@ void QvResetSharedRecords() {
   gMeasType = kMeasMm;
   pTool = kItemSelect;
   thermScale = 1.0;
+  barco = 2;
   curIteTyp = 1;  // single-code mode: the one barcode
   c_TE5 = -1;
 }
