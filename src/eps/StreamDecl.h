@@ -3,3 +3,6 @@
 int TEInsert2(const char* text, int length);
 int doColour(int mode);
 void GetLaserFontName(unsigned char* result, const unsigned char* name);
+extern int gObjno;
+extern int ifp2;
+extern int fp1[10];
