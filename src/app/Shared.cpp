@@ -179,6 +179,22 @@
   X(int, gglen, )                         \
   X(int, canEdit3, )                      \
   X(int, anumer, )                        \
+  X(int, gcite, )                         \
+  X(int, gemode, )                        \
+  X(char, gstar, [256])                   \
+  X(char, gfini, [256])                   \
+  X(char, gincr, [256])                   \
+  X(char, gcurr, [256])                   \
+  X(int, galpha, )                        \
+  X(int, gtlen, )                         \
+  X(int, gelen, )                         \
+  X(int, gaddn, )                         \
+  X(int, importer, )                      \
+  X(int, sepIm, )                         \
+  X(double, gCodeWidthBox, )              \
+  X(double, gCodeHeightBox, )             \
+  X(double, gOffset, )                    \
+  X(int, hWidth, )                        \
   X(WindowPtr, wp, )                      \
   X(WindowPtr, disp2, )                   \
   X(WindowPtr, ToolWin, )                 \

@@ -722,6 +722,27 @@ extern int gglen;       // digits expected for the code type, 0: no fixed count
 extern int canEdit3;    // 1: the panels' digit-count fields are fixed
 extern int anumer;      // serial numbering pop-up: 0 all items, 1 none, 2 all but item 2
 
+// Sheet run: batch production fills it before the Output step, the sheet
+// writer steps it label by label.
+extern int gcite;       // number of the next code; 0: no sheet run under way
+extern int gemode;      // 1 serial numbers, 2 import records
+extern char gstar[256];  // start, end, increment and current value of the serial run
+extern char gfini[256];
+extern char gincr[256];
+extern char gcurr[256];
+extern int galpha;      // number base: 0 decimal, 1 base 94, 2 hexadecimal
+extern int gtlen;       // length of the whole code text
+extern int gelen;       // length of prefix and suffix together
+extern int gaddn;       // 1: the run steps an add-on value
+extern int importer;    // import flags, cleared when no sheet run is under way
+extern int sepIm;
+
+// Symbol box of a single code, set by the EPS header for the item writers.
+extern double gCodeWidthBox;   // points
+extern double gCodeHeightBox;  // points
+extern double gOffset;  // matrix codes: half the excess of the text width over the symbol
+extern int hWidth;      // width in points reserved for the right gauge mark
+
 // Window references.
 extern WindowPtr wp;  // main settings window
 extern WindowPtr disp2;  // preview and canvas

@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "app/Shared.h"
-#include "eps/EpsText.h"
-#include "eps/StreamDecl.h"
+#include "eps/Eps.h"
 
 namespace {
 
@@ -91,6 +90,9 @@ void TextPositionAccurate(int x, int y) {
 void QvWriteOutline(const QvOutlineGlyph& glyph, int ox, int oy) {
   const bool counters = glyph.contours > 1;
   const bool compound = (ill >= 93 || ill == kIllIndigo) && ill != kIllPdf;
+  // PDF, and the Type 3 font form, which has no colour to paint counters
+  // white with, take the glyph as one path filled once (nonzero rule).
+  const bool onePath = ill == kIllPdf || ill == kIllType3;
   if (counters && compound) Put("*u\r");
   const int32_t* d = glyph.data;
   const int32_t* end = glyph.data + glyph.length;
@@ -100,11 +102,11 @@ void QvWriteOutline(const QvOutlineGlyph& glyph, int ox, int oy) {
       ++d;
       ++contour;
       const bool last = contour == glyph.contours;
-      if (ill == kIllPdf && !last)
+      if (onePath && !last)
         Put("h\r");
       else
         pfill();
-      if (!last && ill < 93) pcolourwhite();
+      if (!last && !onePath && ill < 93) pcolourwhite();
       continue;
     }
     if (*d == kGlyphMove) {
@@ -158,7 +160,7 @@ int getCharacterOut(const char* c, int x, int y) {
   return 0;
 }
 
-void drawHGauge(int k, int x, int y) {
+int drawHGauge(int k, int x, int y) {
   const int d = 50 * (k + 1);
   const int pts[][2] = {{2310 - d, 7077}, {2310 - d, 3910}, {2310 + d, 3910}, {2310 + d, 7077},
                         {3210 + d, 7077}, {3210 + d, 0},    {2310 + d, 0},    {2310 + d, 2910},
@@ -168,4 +170,5 @@ void drawHGauge(int k, int x, int y) {
   pmoveto(pts[0][0], pts[0][1], x, y);
   for (size_t i = 1; i < sizeof pts / sizeof pts[0]; ++i) plineto(pts[i][0], pts[i][1], x, y);
   pfill();
+  return 0;
 }

@@ -3,12 +3,12 @@
 // point, y upwards; glyph units are scaled by globHeight (points per unit).
 #pragma once
 
+#include "eps/EpsText.h"
 #include "eps/Outlines.h"
 
 // Glyph scale for text of s tenths of a point: gCtexsize, gCtexsize2 and
-// gCtexsizeX become s / 100. SetDrawTxtSize: 7056 units to the text size
-// (the OCR-B set); SetDrawTxtSize2: 841 units (the OCR-A set).
-void SetDrawTxtSize(int s);
+// gCtexsizeX become s / 100. SetDrawTxtSize (EpsText.h): 7056 units to the
+// text size (the OCR-B set); SetDrawTxtSize2: 841 units (the OCR-A set).
 void SetDrawTxtSize2(int s);
 
 // Path operators: the glyph point (gx, gy) placed at the origin (ox, oy),
@@ -23,18 +23,9 @@ void pend(int flag);  // "*U" (flag 1) or "*u", not in PDF
 // Starts a text object at (x, y), turned by trans2.
 void TextPositionAccurate(int x, int y);
 
-// Draws c[0] of the human-readable line, as font text or as an outline;
-// returns the extra advance (3122 for 'M', 1320 for '(' or ')' as font text
-// outside OCR-B, else 0).
-int getCharacterOut(const char* c, int x, int y);
 // The OCR-A-style glyph of c[0] above the code (or font text in fontAbove
 // when textAsFont is 1); always returns 2910.
 int getCharacterOut2(const char* c, int originX, int originY);
-// The serif P and S of the Peacocks marks; always returns 2910.
-int getCharacterOutPeacock(const char* c, int originX, int originY);
-
-// The H-shaped height gauge mark, its stems 2 x 50 x (k + 1) units apart.
-void drawHGauge(int k, int x, int y);
 
 // Writes the contours of a glyph at origin (ox, oy) in the framing of the
 // current flavour: compound-path marks, white counters or one PDF path.

@@ -5,7 +5,7 @@
 #include "app/Shared.h"
 #include "eps/Chars.h"
 #include "eps/EpsText.h"
-#include "eps/StreamDecl.h"
+#include "eps/Eps.h"
 
 int getCharacterOut2(const char* c, int originX, int originY) {
   if (textAsFont == 1) {

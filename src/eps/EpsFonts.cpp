@@ -1,12 +1,12 @@
-#include "eps/EpsFonts.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/Shared.h"
 #include "codes/Codes.h"
 #include "eps/EpsText.h"
-#include "eps/StreamDecl.h"
+#include "eps/Eps.h"
 
 namespace {
 
@@ -146,51 +146,37 @@ int fontDefinitions() {
   return 0;
 }
 
-char* includeFontPDF(const unsigned char* macName, char* text) {
+void includeFontPDF(const unsigned char* macName, std::string* objects) {
   Str255 ps{};
   GetLaserFontName(ps, macName);
+  if (ifp2 >= kPdfFontObjects) {
+    unsigned char msg[256];
+    SetPString(msg, "The PDF document cannot hold all its fonts; text in the further fonts is set in the first.");
+    MessageOld(msg);
+    return;
+  }
   const int k = gObjno;
+  char ref[40];
+  std::snprintf(ref, sizeof ref, " /F%d %d 0 R", k - 3, k);
+  Put(ref);
   char object[400];
   std::snprintf(object, sizeof object,
                 "%d 0 obj\r<< /Type /Font\r/Subtype /TrueType\r/BaseFont /%.*s\r"
                 "/Encoding /MacRomanEncoding\r>>\rendobj\r",
                 k, ps[0], reinterpret_cast<char*>(ps + 1));
-  const size_t used = std::strlen(text);
-  const int maxObjects = static_cast<int>(sizeof fp1 / sizeof fp1[0]);
-  if (used + std::strlen(object) >= size_t(kPdfFontTextSize) || ifp2 >= maxObjects) {
-    unsigned char msg[256];
-    SetPString(msg, "The PDF document cannot hold all its fonts; text in the further fonts is set in the first.");
-    MessageOld(msg);
-    return text;
-  }
-  char ref[40];
-  std::snprintf(ref, sizeof ref, " /F%d %d 0 R", k - 3, k);
-  Put(ref);
-  std::memcpy(text + used, object, std::strlen(object) + 1);
-  fp1[ifp2++] = static_cast<int>(std::strlen(text));
+  *objects += object;
+  fp1[ifp2++] = static_cast<int>(objects->size());
   QvPdfFontsAdd(macName, ps);
   ++gObjno;
-  return text;
 }
 
-char* fontDefinitionsPDF(char* text) {
-  text[0] = 0;
+void fontDefinitionsPDF(std::string* objects) {
+  objects->clear();
   ifp2 = 0;
   std::memset(fp1, 0, sizeof fp1);
   QvPdfFontsClear();
   Put("/Font <<");
-  if (const unsigned char* variant = VariantFont()) includeFontPDF(variant, text);
-  for (int i = 0; i < 29 && fontName[i][0]; ++i) includeFontPDF(fontName[i], text);
+  if (const unsigned char* variant = VariantFont()) includeFontPDF(variant, objects);
+  for (int i = 0; i < 29 && fontName[i][0]; ++i) includeFontPDF(fontName[i], objects);
   Put(" >>\r");
-  return text;
-}
-
-void Type3FontHeader() {
-  Put("/$TEST 23 dict def $TEST begin\r/PaintType 0 def\r/FontType 3 def\r/StrokeWidth 0 def\r"
-      "/FontBBox{-3 0 2991 7057}def\r/RefY[-1 0 3528 5292 7056]def\r%/UniqueID 0 def\r"
-      "/FontMatrix[0.000142 0 0 0.000142 0 0]def\r/InvMtx[7057 0 0 7057 0 0]def\r"
-      "/CharStrings 257 dict def\r/FontName(TEST)def\r/BuildChar{Fog3.1/BuildChar get exec}def\r"
-      "/FontInfo 3 dict def FontInfo begin\r/UnderlinePosition 0 def\r"
-      "/UnderlineThickness 0 def end\r/Encoding Fog3.1/MacVec get def\rCharStrings begin\r"
-      "/.notdef{500 0 setcharwidth}def\r");
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/Shared.h"
-#include "eps/StreamDecl.h"
+#include "eps/Eps.h"
 #include "toolbox/Fonts.h"
 
 namespace {

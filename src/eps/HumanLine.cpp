@@ -7,7 +7,6 @@
 
 #include "app/Shared.h"
 #include "codes/Codes.h"
-#include "eps/BarText.h"
 #include "eps/Chars.h"
 #include "eps/EpsText.h"
 
@@ -49,20 +48,20 @@ int Measured(unsigned char c) {
 
 int Tracking() { return static_cast<int>(gTrackAdjust * 72 / 25400 * 100000); }
 
-void Draw(unsigned char c, int x, int y, QvBarTextFrame&, int* a) {
+void Draw(unsigned char c, int x, int y, QvBarsFrame&, int* a) {
   const char text[2] = {static_cast<char>(c), 0};
   const int r = getCharacterOut(text, x, y);
   if (a) *a = r;
 }
 
-void AddOnDigits(QvBarTextFrame& f, int* b) {
-  if (f.addOnStart < 1 || !IsOneOf(code, {kCodeEAN13, kCodeISBN, kCodeISSN, kCodeUPCA, kCodeUPCE,
+void AddOnDigits(QvBarsFrame& f, int* b) {
+  if (f.addonStart < 1 || !IsOneOf(code, {kCodeEAN13, kCodeISBN, kCodeISSN, kCodeUPCA, kCodeUPCE,
                                           kCodeMotherCare, kCodePlusCode, kCodePIP}))
     return;
   // Text below the add-on: digits, mark and human-readable line share one
   // baseline, raised once.
   const bool below = variation1 >= kVarTextBelowAddon;
-  if (below && !f.barFont) *b += static_cast<int>(f.ts * 0.2);
+  if (below && !f.barFontText) *b += static_cast<int>(f.ts * 0.2);
   auto glyphY = [&]() {
     if (below) return static_cast<int>((f.g + *b + f.bottom) * 100000);
     if (code == kCodeISBN || (code == kCodeISSN && variation1 != 1))
@@ -70,7 +69,7 @@ void AddOnDigits(QvBarTextFrame& f, int* b) {
     return static_cast<int>((f.y + (f.ts - f.ts * 0.85) - f.g) * 100000);
   };
   const int x0 = static_cast<int>((f.left + f.g + extraMargin + 1) * 100000);
-  int pen = f.addOnStart + 1320;
+  int pen = f.addonStart + 1320;
   const int n = len2 < kAddCodeSize ? len2 : kAddCodeSize;
   for (int i = 0; i < n && chAddCode[i] != '\r' && chAddCode[i] != 0; ++i) {
     Draw(chAddCode[i], Hundred(static_cast<int>(pen * f.s)) + x0, glyphY(), f, nullptr);
@@ -82,7 +81,7 @@ void AddOnDigits(QvBarTextFrame& f, int* b) {
   }
 }
 
-void RunningLayout(QvBarTextFrame& f, const unsigned char* text, int length) {
+void RunningLayout(QvBarsFrame& f, const unsigned char* text, int length) {
   const double s = f.s;
   int n;
   if (customTeSize != 0)
@@ -102,7 +101,7 @@ void RunningLayout(QvBarTextFrame& f, const unsigned char* text, int length) {
   char buffer[kLineBuffer];
   int count = 0;
   const bool tracked = gTrackAdjust != 0 && strip_extra == 2;
-  const bool measureGlyphs = !f.barFont && code > kCodeEAN8 &&
+  const bool measureGlyphs = !f.barFontText && code > kCodeEAN8 &&
                              !IsOneOf(code, {kCodeUPCA, kCodeUPCE, kCodeMotherCare});
   if (proMode == 2 && sepImp == 1) {
     count = static_cast<int>(strnlen(sepText, kLineBuffer - 1));
@@ -120,7 +119,7 @@ void RunningLayout(QvBarTextFrame& f, const unsigned char* text, int length) {
         else if (ch != '?' && ch != '(' && ch != ')')
           pen += measureGlyphs ? Measured(ch) : c;
         else
-          pen += f.ocrb ? c : static_cast<int>(1320 * gCtexsizeX);
+          pen += f.ocrbText ? c : static_cast<int>(1320 * gCtexsizeX);
         buffer[count++] = static_cast<char>(ch);
       } else if (strip_extra == 0 || ((strip_extra == 1 || strip_extra == 2) && ch != '?')) {
         pen += SpaceStep(ch, gCtexsizeX);
@@ -140,12 +139,12 @@ void RunningLayout(QvBarTextFrame& f, const unsigned char* text, int length) {
   // Justify within the item.
   const int q = getLeftMarginEPS();
   if (TEjust == -1)
-    pen = static_cast<int>(static_cast<int>(f.availWidth * 352.77777777777777 - width) -
+    pen = static_cast<int>(static_cast<int>(f.width * 352.77777777777777 - width) -
                            (q * f.f * s + line / 72 * 25400));
   else if (TEjust == 0)
     pen = static_cast<int>(q * f.f * s + line / 72 * 25400);
   else
-    pen = static_cast<int>((static_cast<int>(f.availWidth * 352.77777777777777) - width) / 2 +
+    pen = static_cast<int>((static_cast<int>(f.width * 352.77777777777777) - width) / 2 +
                            (insetAmount / 2) / 72.0 * 25400);
 
   int y;
@@ -168,9 +167,9 @@ void RunningLayout(QvBarTextFrame& f, const unsigned char* text, int length) {
       else if (a != 0)
         pen += static_cast<int>(a * gCtexsizeX);
       else if (ch != '(' && ch != ')')
-        pen += f.barFont ? c : Measured(ch);
+        pen += f.barFontText ? c : Measured(ch);
       else
-        pen += f.ocrb ? c : static_cast<int>(1320 * gCtexsizeX);
+        pen += f.ocrbText ? c : static_cast<int>(1320 * gCtexsizeX);
       ++i;
     } else if (IsSpaceElement(ch)) {
       while (i < count && IsSpaceElement(static_cast<unsigned char>(buffer[i])))
@@ -181,7 +180,7 @@ void RunningLayout(QvBarTextFrame& f, const unsigned char* text, int length) {
   }
 }
 
-void EanUpcLayout(QvBarTextFrame& f, const unsigned char* text, int length, int b) {
+void EanUpcLayout(QvBarsFrame& f, const unsigned char* text, int length, int b) {
   const double s = f.s;
   const bool upcaGap = code == kCodeUPCA && variation1 == kVarUPCAGAP;
   const bool customSize = customTeSize != 0 && strip_extra == 0;
@@ -191,8 +190,8 @@ void EanUpcLayout(QvBarTextFrame& f, const unsigned char* text, int length, int 
                                    kCodeMotherCare, kCodePlusCode, kCodePIP}))
     gCtexsize2 = s;
   if (upcaGap) gCtexsize2 = 0.825;
-  const bool below = variation1 >= kVarTextBelowAddon && f.addOnStart >= 1;
-  if (!f.barFont && !below) b += static_cast<int>(f.ts * 0.2);
+  const bool below = variation1 >= kVarTextBelowAddon && f.addonStart >= 1;
+  if (!f.barFontText && !below) b += static_cast<int>(f.ts * 0.2);
   const bool peacocks = code == kCodeMotherCare || (code == kCodeEAN13 && variation1 == kVarEAN13Peacocks);
   if (peacocks) SetDrawTxtSize(static_cast<int>(s * 90));
 
@@ -214,7 +213,7 @@ void EanUpcLayout(QvBarTextFrame& f, const unsigned char* text, int length, int 
         continue;
       }
       while (i < length && IsSpaceElement(text[i]))
-        pen += SpaceStep(text[i++], f.barFont || optionKey ? gCtexsizeX : gCtexsize2);
+        pen += SpaceStep(text[i++], f.barFontText || optionKey ? gCtexsizeX : gCtexsize2);
       continue;
     }
     int X = Hundred(pen);
@@ -225,7 +224,7 @@ void EanUpcLayout(QvBarTextFrame& f, const unsigned char* text, int length, int 
       k = static_cast<int>(s * 3.239595058 * 100000);
     }
     if (code == kCodeEAN13 && variation1 != kVarEAN13Peacocks && j >= 2 && j <= 7)
-      X += static_cast<int>(s * (f.barFont ? 140000 : 100000));
+      X += static_cast<int>(s * (f.barFontText ? 140000 : 100000));
     if (code == kCodeUPCA && !upcaGap) {
       const int v = variation1;
       const bool small = j == 1 || (j == 12 && v != 3 && v != 4 && v != 5) ||
@@ -265,14 +264,16 @@ void EanUpcLayout(QvBarTextFrame& f, const unsigned char* text, int length, int 
     if (a != 0)
       pen += static_cast<int>(a * gCtexsizeX);
     else
-      pen += f.barFont ? c : static_cast<int>(2310 * gCtexsize2);
+      pen += f.barFontText ? c : static_cast<int>(2310 * gCtexsize2);
     ++i;
   }
 }
 
 }  // namespace
 
-const unsigned char* QvElementTextPart(int* length) {
+// The text part of the element string: the bytes after its last carriage
+// return, up to cu_len or a zero byte.
+static const unsigned char* QvElementTextPart(int* length) {
   int end = cu_len < kElementSize ? cu_len : kElementSize;
   const void* nul = std::memchr(chNum, 0, end);
   if (nul) end = static_cast<int>(static_cast<const unsigned char*>(nul) - chNum);
@@ -283,7 +284,7 @@ const unsigned char* QvElementTextPart(int* length) {
   return chNum + start;
 }
 
-void QvDrawHumanReadableLine(QvBarTextFrame& f) {
+void QvEpsHumanReadable(QvBarsFrame& f) {
   const double s = f.s;
   int n;
   const bool runningCode = IsOneOf(code, {kCodeCode39, kCodeITF, kCodeCode93, kCodeCode128, kCodeGS1128,

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/Shared.h"
-#include "eps/BarText.h"
 #include "eps/Chars.h"
 #include "eps/EpsText.h"
 
@@ -22,7 +21,7 @@ bool WideCodes() {
 int Hundred(double um) { return static_cast<int>(um * 72 / 25400 * 100000); }
 
 struct Pen {
-  QvBarTextFrame& f;
+  QvBarsFrame& f;
   double x;  // micrometres
 
   int X() const { return Hundred(x) + static_cast<int>((f.left + f.g + extraMargin + 1) * 100000); }
@@ -30,7 +29,7 @@ struct Pen {
   // Draws one character at the text line and moves on by its advance.
   void Glyph(char c, int advance, int yHundred) {
     const char text[2] = {c, 0};
-    if (f.ocra)
+    if (f.ocraGlyphs)
       f.lastAdvance = getCharacterOut2(text, X(), yHundred);
     else
       getCharacterOut(text, X(), yHundred);
@@ -50,7 +49,7 @@ void FontText(const unsigned char* font, int x, int y) {
   DrawTextEPS(chHeadCode, 0, HeadLength() - 1);
 }
 
-void Isbn(QvBarTextFrame& f) {
+void Isbn(QvBarsFrame& f) {
   int normal = 2310, narrow = 2000, thin = 1700;
   int x0 = 0;
   const bool v13 = variation1 == kVarISBN13 || variation1 == 2;
@@ -58,7 +57,7 @@ void Isbn(QvBarTextFrame& f) {
     SetDrawTxtSize2(static_cast<int>(f.s * 60));
     if (!v13) x0 = 1980;
     thin = 1500;
-    f.ocra = true;
+    f.ocraGlyphs = true;
   } else if (variation1 == kVarISBN1310) {
     SetDrawTxtSize(static_cast<int>(f.s * 60));
     f.y += 0.2 * f.ts;
@@ -80,7 +79,7 @@ void Isbn(QvBarTextFrame& f) {
     if (c == 'I' || c == '[') return thin;
     return normal;
   };
-  Pen pen{f, static_cast<double>(static_cast<int>(f.aboveOffset + x0 * gCtexsizeX))};
+  Pen pen{f, static_cast<double>(static_cast<int>(f.textOffset + x0 * gCtexsizeX))};
   auto drawLine = [&](const char* text) {
     for (const char* p = text; *p; ++p)
       pen.Glyph(*p, advance(*p), static_cast<int>(f.y - f.g) * 100000);
@@ -110,9 +109,9 @@ void Isbn(QvBarTextFrame& f) {
     const int last = head + 9 + k - 1;
     if (last >= 0 && len1 >= 13) second[last] = chMainCode[12];
     x0 += 4000;
-    pen.x = static_cast<int>(f.aboveOffset + x0 * gCtexsizeX);
+    pen.x = static_cast<int>(f.textOffset + x0 * gCtexsizeX);
     drawLine(first);
-    pen.x = static_cast<int>(f.aboveOffset + 3700 * gCtexsizeX);
+    pen.x = static_cast<int>(f.textOffset + 3700 * gCtexsizeX);
     f.y -= 0.6 * f.ts;
     drawLine(second);
   }
@@ -120,13 +119,13 @@ void Isbn(QvBarTextFrame& f) {
   f.y -= f.ts;
 }
 
-void GlyphsOrHelvetica(QvBarTextFrame& f) {
+void GlyphsOrHelvetica(QvBarsFrame& f) {
   int x0;
   if (!SamePString(fontAbove, defFont)) {
     const int t = static_cast<int>(f.s * (WideCodes() ? 20 : 10));
     SetDrawTxtSize2(t * 8);
     x0 = 330;
-    f.ocra = true;
+    f.ocraGlyphs = true;
   } else {
     if (code == kCodePlusCode || code == kCodePIP)
       SetDrawTxtSize(static_cast<int>(f.s * 120));
@@ -137,7 +136,7 @@ void GlyphsOrHelvetica(QvBarTextFrame& f) {
   f.y -= 0.1 * f.ts;
   x0 += 3300;
   if (code == kCodePlusCode) x0 += 17820;
-  Pen pen{f, static_cast<double>(static_cast<int>(f.aboveOffset + x0 * gCtexsizeX))};
+  Pen pen{f, static_cast<double>(static_cast<int>(f.textOffset + x0 * gCtexsizeX))};
   if (HaTex == 2) {
     FontText(gHelvetica, pen.X(), static_cast<int>(f.y - f.g) * 100000);
   } else {
@@ -151,13 +150,13 @@ void GlyphsOrHelvetica(QvBarTextFrame& f) {
   f.y -= f.ts;
 }
 
-void JustifiedFontText(QvBarTextFrame& f) {
+void JustifiedFontText(QvBarsFrame& f) {
   const int size = static_cast<int>(f.s * (WideCodes() ? 200 : 100));
   int x0 = 0, k = 0;
   if (!SamePString(fontAbove, defFont)) {
     SetDrawTxtSize2(size);
     x0 = 330;
-    f.ocra = true;
+    f.ocraGlyphs = true;
     k = static_cast<int>(f.ts * 0.2);
   } else {
     SetDrawTxtSize(size);
@@ -167,10 +166,10 @@ void JustifiedFontText(QvBarTextFrame& f) {
   const int tw = MeasureTextInEPS2(chHeadCode, n < 0 ? 0 : n, 10, fontBelow);
   int16_t o = 0;
   if (TEjust == -1)
-    o = static_cast<int16_t>(f.availWidth - tw);
+    o = static_cast<int16_t>(f.width - tw);
   else if (TEjust != 0)
-    o = static_cast<int16_t>((f.availWidth - tw) * 0.5);
-  const int x = static_cast<int>(f.aboveOffset + x0 * gCtexsizeX);
+    o = static_cast<int16_t>((f.width - tw) * 0.5);
+  const int x = static_cast<int>(f.textOffset + x0 * gCtexsizeX);
   FontText(fontBelow, static_cast<int>(x * 72.0 / 25400 * 100000) +
                           static_cast<int>((o + f.left + f.g + extraMargin + 1) * 100000),
            static_cast<int>(f.y - f.g + k) * 100000);
@@ -178,27 +177,27 @@ void JustifiedFontText(QvBarTextFrame& f) {
   f.y -= f.ts;
 }
 
-void Halfords(QvBarTextFrame& f) {
+void Halfords(QvBarsFrame& f) {
   SetDrawTxtSize2(static_cast<int>(f.s * 8) * 8);
   f.y += 0.2 * f.ts;
-  Pen pen{f, static_cast<double>(static_cast<int>(f.aboveOffset + 6600 * gCtexsizeX))};
+  Pen pen{f, static_cast<double>(static_cast<int>(f.textOffset + 6600 * gCtexsizeX))};
   FontText(gHelvetica, pen.X(), static_cast<int>(f.y - f.g) * 100000);
   f.y -= 0.2 * f.ts;
   f.y -= f.ts;
 }
 
-void TextAbove(QvBarTextFrame& f) {
+void TextAbove(QvBarsFrame& f) {
   // The variant's font is declared as "Times" in the document's font list.
   unsigned char times[8] = {5, 'T', 'i', 'm', 'e', 's', 0};
   const int n = len3 < HeadLength() ? len3 : HeadLength();
   const int tw = MeasureTextInEPS2(chHeadCode, n < 0 ? 0 : n, 10, times);
-  const int16_t o = static_cast<int16_t>(f.availWidth - f.left - tw - static_cast<int>(Siz * 0.0654) - 2);
+  const int16_t o = static_cast<int16_t>(f.width - f.left - tw - static_cast<int>(Siz * 0.0654) - 2);
   SetDrawTxtSize2(100);
   FontText(times, static_cast<int>((o - (f.left + f.g + extraMargin)) * 100000),
            static_cast<int>(f.y - f.g) * 100000);
   if (drawExtraText == 1) {
     SetDrawTxtSize2(80);
-    Pen pen{f, static_cast<double>(static_cast<int>(f.aboveOffset + 19600 * gCtexsizeX))};
+    Pen pen{f, static_cast<double>(static_cast<int>(f.textOffset + 19600 * gCtexsizeX))};
     const int size = static_cast<int>(gCtexsize * 1000000);
     SetAnyEpsFontP(size, size, times, -1);
     TextPositionAccurate(pen.X(), static_cast<int>(f.y) * 100000);
@@ -209,7 +208,7 @@ void TextAbove(QvBarTextFrame& f) {
 
 }  // namespace
 
-void QvDrawTextAboveCode(QvBarTextFrame& f) {
+void QvEpsTextAbove(QvBarsFrame& f) {
   if (code == kCodeISBN)
     Isbn(f);
   else if (code == kCodePlusCode || code == kCodePIP || (code == kCodeISSN && variation1 == 0) ||

@@ -205,6 +205,42 @@ std::optional<FontFile> ChooseFile(const std::string& family, bool bold, bool it
   return best;
 }
 
+// The PostScript name of an installed font named exactly so (by its
+// PostScript name, full name or family), without fontconfig's substitutes;
+// of a family the upright, regular-weight, normal-width face.
+std::string PostScriptNameOf(const std::string& name) {
+  FcConfig* config = Config();
+  if (!config || name.empty()) return std::string();
+  for (const char* object : {FC_POSTSCRIPT_NAME, FC_FULLNAME, FC_FAMILY}) {
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, object, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcObjectSet* os = FcObjectSetBuild(FC_POSTSCRIPT_NAME, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH,
+                                       static_cast<char*>(nullptr));
+    FcFontSet* set = FcFontList(config, pat, os);
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pat);
+    if (!set) continue;
+    std::string best;
+    double bestScore = 0;
+    for (int i = 0; i < set->nfont; ++i) {
+      FcPattern* p = set->fonts[i];
+      const std::string ps = StringOf(p, FC_POSTSCRIPT_NAME);
+      if (ps.empty()) continue;
+      const double score = (NumberOf(p, FC_SLANT, FC_SLANT_ROMAN) > FC_SLANT_ROMAN ? 100000 : 0) +
+                           std::fabs(NumberOf(p, FC_WEIGHT, FC_WEIGHT_REGULAR) - FC_WEIGHT_REGULAR) * 10 +
+                           std::fabs(NumberOf(p, FC_WIDTH, FC_WIDTH_NORMAL) - FC_WIDTH_NORMAL) * 20 +
+                           (PlainStyle(StringOf(p, FC_STYLE)) ? 0 : 500);
+      if (best.empty() || score < bestScore || (score == bestScore && ps < best)) {
+        best = ps;
+        bestScore = score;
+      }
+    }
+    FcFontSetDestroy(set);
+    if (!best.empty()) return best;
+  }
+  return std::string();
+}
+
 // What fontconfig gives for a sans-serif font when even DejaVu Sans is missing.
 std::optional<FontFile> AnyFile() {
   FcConfig* config = Config();
@@ -492,3 +528,5 @@ cairo_font_face_t* QvCairoFontFace(short familyID, Style face) {
   r->cairo = cf;
   return cf;
 }
+
+std::string QvInstalledPostScriptName(const std::string& utf8Name) { return PostScriptNameOf(utf8Name); }

@@ -54,6 +54,11 @@ unsigned QvGlyphIndex(short familyID, Style face, unsigned char macRoman);
 // Owned by the font cache, never destroyed by callers.
 cairo_font_face_t* QvCairoFontFace(short familyID, Style face);
 
+// PostScript name of the installed font whose PostScript name, full name or
+// family is exactly the given UTF-8 name (fontconfig's substitutes are not
+// taken); of a family its regular upright face. Empty when there is none.
+std::string QvInstalledPostScriptName(const std::string& utf8Name);
+
 // Mac Roman <-> UTF-8, used only at the platform boundary.
 std::string MacRomanToUtf8(const unsigned char* text, size_t length);
 std::string MacRomanToUtf8(const char* zeroTerminated);

@@ -64,10 +64,7 @@ Decoded DecodeBitmap(const Bitmap& b, const std::string& formats) { return decod
 
 Decoded DecodeBitmapWithAddOn(const Bitmap& b, const std::string& formats) { return decode(b, formats, true); }
 
-namespace {
-
-// Runs argv with stdout and stderr captured; returns the exit status or -1.
-int runCapture(const std::vector<std::string>& argv, std::string* out, std::string* err) {
+int RunCapture(const std::vector<std::string>& argv, std::string* out, std::string* err) {
   int po[2], pe[2];
   if (pipe2(po, O_CLOEXEC) != 0) return -1;
   if (pipe2(pe, O_CLOEXEC) != 0) {
@@ -121,6 +118,8 @@ int runCapture(const std::vector<std::string>& argv, std::string* out, std::stri
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+namespace {
+
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -136,7 +135,7 @@ ZintRun ZintDump(const std::string& symbology, const std::string& data,
   std::vector<std::string> argv = {"zint", "--dump", "-b", symbology, "-d", data};
   argv.insert(argv.end(), extra.begin(), extra.end());
   std::string out;
-  int rc = runCapture(argv, &out, &z.error);
+  int rc = RunCapture(argv, &out, &z.error);
   if (rc != 0) {
     if (z.error.empty()) z.error = "zint exited with " + std::to_string(rc);
     return z;

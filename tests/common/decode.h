@@ -26,6 +26,11 @@ Decoded DecodeBitmap(const Bitmap& b, const std::string& formats = "");
 // the text is then the number, a blank and the add-on digits.
 Decoded DecodeBitmapWithAddOn(const Bitmap& b, const std::string& formats = "");
 
+// Runs argv (argv[0] found on PATH) with an argument vector, never a shell,
+// capturing standard output and error; the exit status, or -1 when the
+// program could not be started or did not exit normally.
+int RunCapture(const std::vector<std::string>& argv, std::string* out, std::string* err);
+
 struct ZintRun {
   bool ok = false;       // zint ran and exited 0
   std::string error;     // its standard error, or why it could not run

@@ -1,0 +1,157 @@
+// The EPS, PostScript and PDF writer: one document stream, the drivers that
+// lay out a single label or a sheet, the header and trailer of every flavour
+// with the PDF 1.4 object layout, the page code of a label, the barcode item
+// with its bars, and the small writers of colours, frames and shapes.
+//
+// Flavours: `ill` (kIllAi1, kIllType3, kIllIndigo, kIllAi88, kIllAi3, kIllAi5,
+// kIllPdf) and `purePost` (kPostEps, kPostPlainPs, kPostPjl). Coordinates are
+// points with y upwards from the bottom left of the label; positions along a
+// symbol are micrometres at 100 %, written in 1/100000 point.
+#pragma once
+
+#include "toolbox/MacTypes.h"
+
+// ---------------------------------------------------------------------------
+// Document state.
+
+extern short filRef;  // the file being written
+// PDF bookkeeping: p1[0] length of the content stream, p1[1] the offset just
+// after it, p1[3] and p1[4] the offsets of objects 2 and 3, p1[5] of the
+// first object after the page.
+extern int p1[100];
+extern int gObjno;  // next PDF object number
+constexpr int kPdfFontObjects = 32;
+extern int fp1[kPdfFontObjects];  // length of the font-object text after each font object
+extern int ifp2;                  // font objects of this document
+extern double gxyy;               // vertical shift of the bars in overall-height mode
+
+// ---------------------------------------------------------------------------
+// The stream (EpsStream.cpp). Every writer of the document writes through it;
+// it is buffered and written to filRef in large pieces.
+
+// Starts the stream of a document on the open file fileRef.
+void QvEpsOpen(short fileRef);
+// Writes length bytes (any length; copied in pieces of at most 1024 bytes),
+// each NUL byte becoming the digit '0'. Always 0; errors are kept (QvEpsError).
+int TEInsert2(const char* text, int length);
+int TEInsert2(const char* text);  // a zero-terminated text
+// Writes bytes as they are (prolog and settings comment).
+void QvEpsWriteRaw(const char* bytes, size_t length);
+// printf for the stream, the same whatever the process locale: %d, %ld,
+// %0Nd, %f and %lf (six decimals), %s, %c and %%. Bounded: any length.
+void EpsPrintf(const char* format, ...);
+// Bytes from the start of the file to the end of what was written so far.
+long QvEpsPosition();
+// Writes out what is buffered; the first error since QvEpsOpen, noErr when none.
+OSErr QvEpsFlush();
+OSErr QvEpsError();
+// Records a failure of the document that is not a write error (a missing prolog).
+void QvEpsFail(OSErr err);
+
+// ---------------------------------------------------------------------------
+// Drivers (Epsout.cpp).
+
+// The whole document for the current label: a sheet when labelBack3 has a
+// label width, else one label. Returns noErr, or the first write error (the
+// file is then incomplete and message 39 has been raised).
+int EPSout(short fileRef);
+int EPSoutSingle(short fileRef);
+int EPSoutFullSheet(short fileRef);
+// Document start and end; EpsEnd returns the first error of the document.
+int EpsStart(short fileRef);
+int EpsEnd(short fileRef);
+// 0: the PJL job header; any other value: the PJL job end.
+void DrawPostPjl(int which);
+// Nominal width of the pattern in the element string, micrometres at 100 %.
+double GetCodeWidth();
+
+// What the sheet writer calls to step a sheet run; batch production puts in
+// its own. Without them a serial run repeats its value and an import run
+// ends after the first label.
+struct QvSheetRunHooks {
+  // One serial step of current (start unused, end, increment, index of the
+  // last digit, base); empties current when the run is over.
+  void (*SerialNo)(const char* start, char* end, char* increment, int last, int base, char* current);
+  // Reads the next import record; 1 when the end of the file was reached.
+  int (*GetImportItems)();
+  // Builds a code text into out (255 bytes and a NUL) from a length-prefixed template.
+  void (*GetImportBuilt)(char* out, const unsigned char* templ);
+};
+void QvSetSheetRunHooks(const QvSheetRunHooks& hooks);
+void QvDefaultSheetRunHooks();
+
+// ---------------------------------------------------------------------------
+// Header, trailer, prolog and PDF objects (Header.cpp).
+
+int writeHeader(short pageWidth, short pageHeight, short fileRef);
+// The prolog of the flavour, after "%%EndComments".
+int bombHeader(short fileRef);
+// The lines that end the page code of one label.
+int doTrailer();
+// The end of the document: trailer, or for PDF the xref table.
+int DocTrailer(short fileRef);
+// PDF: objects 1 to 3, the font objects and the opening of the content stream.
+void QvPdfStart(short pageWidth, short pageHeight);
+// Type 3: the opening of the font dictionary "$TEST".
+void QvType3FontStart();
+
+// ---------------------------------------------------------------------------
+// Page code (PageCode.cpp): the items of the current label at offset (x, y).
+int EpsPageCode(short fileRef, double x, double y);
+
+// ---------------------------------------------------------------------------
+// Barcode item (BarcodeItem.cpp).
+int EPSbcode(short fileRef, int item, Rect reference, double offsetX, double offsetY);
+
+// ---------------------------------------------------------------------------
+// Bars (Codebars.cpp).
+
+void drawCodebars(int ts, int textOffset, double textLine, double width, int left, int item, double g, int bottom);
+void DrawBlock(int x, int w, int ts, double g, int y, double drop, double topDrop, double tsd, int left, int bottom);
+void DrawBlockg(int x, int w, int ts, double g, int y, double drop, int topDrop, int tsd, int left, int bottom);
+void DrawMultiLineBlock(int x, int w, int ts, int g, int y, int drop, int topDrop, int tsd, int left, int bottom);
+void DrawMultiLineBlockg(int x, int w, int ts, int g, int y, int drop, int topDrop, int tsd, int left, int bottom);
+void DrawBlock2(int x, int w, int ts, int g, double y, int lift, double yTop, double yBottom, int left, int bottom);
+void Draw2DBlockDatamatrix(int x, int w, double h, int b, double y, int drop, int down, int tsd);
+double GetTextPosAboveCode(int a, int b);
+// Left-pads a length-prefixed number with zeros to n characters (behind a '-').
+void padToLen(unsigned char* pstr, int n);
+// Micrometres to 1/100000 point, truncated.
+int QvUmToUnits(double um);
+
+// ---------------------------------------------------------------------------
+// Colour, fill and orientation (Primitives.cpp).
+
+// mode 0 opens an item (group, state, fill colour), 1 the custom-colour
+// comments of the header, 2 stroke colour, 3 fill colour.
+int doColour(int mode);
+int doBackColour(int mode, int cyan, int magenta, int yellow, int black);
+int FillPostBox(double x1, double y1, double x2, double y2, double width);
+void CorrectItemRect(Rect reference, Rect item, Rect* out);
+void SetOrient(int mode, Rect box, double degrees);
+// Groups opened by doColour(0) on the current label page, closed by doTrailer.
+extern int gEpsOpenGroups;
+
+// Frames, bearer bars, end bars, small items and cut marks (Furniture.cpp).
+int DrawPostBox(double x1, double y1, double x2, double y2, double w);
+int DrawPostPara(double x1, double y1, double x2, double y2, double w);
+int DrawPostTopLine(int x1, int y1, int x2, int y2, int w);
+int DrawPostEnd(double x1, double y1, double x2, double y2, int w);
+int DrawPostSmallItem(int x1, int y1, int x2, int y2, int w);
+int DrawPostCutMarks(int x1, int y1, int x2, int y2, int w);
+// Lines and ovals.
+int DrawPostLine(int top, int left, int right, int bottom, int w);
+int FillPostCircle(int left, int top, int right, int bottom, int w);
+int DrawPostCircle(int left, int top, int right, int bottom, int w);
+// True when frames, bearers and rings are filled shapes in this flavour.
+bool QvFilledFrames();
+
+// ---------------------------------------------------------------------------
+// PostScript font names (FontNames.cpp).
+
+// out: length-prefixed and NUL-terminated PostScript name of a length-prefixed
+// desktop font name.
+void GetLaserFontName(unsigned char* out, const unsigned char* fontName);
+// out (at least 255 bytes): NUL-terminated PostScript name; font number and
+// style are not used.
+void FindLaserName(char* out, short fontNumber, short style, const char* name);

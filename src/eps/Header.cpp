@@ -1,0 +1,435 @@
+// The frame of every document: header comments with the settings comment and
+// the bounding boxes, the prolog of the flavour, the lines that end a label's
+// page, the trailer, the Type 3 font dictionary, and the PDF 1.4 objects with
+// their cross-reference table.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "app/Auto.h"
+#include "app/Shared.h"
+#include "codes/Codes.h"
+#include "eps/Eps.h"
+#include "eps/EpsText.h"
+#include "eps/TextRuns.h"
+#include "toolbox/Fonts.h"
+#include "toolbox/Resources.h"
+
+
+namespace {
+
+constexpr double kPointsPerMm = 2.8346456;
+
+// Prolog texts: the Illustrator drawing operators every Illustrator flavour
+// shares, and the procedure sets of each flavour.
+enum : short {
+  kPrologAi1 = 100,
+  kPrologAi88 = 128,
+  kPrologAi3 = 129,
+  kPrologAi5Level2 = 130,
+  kPrologAi5 = 131,
+  kPrologAi5Setup = 132,
+  kPrologType3 = 133,
+  kPrologOperators = 134,
+};
+
+// PDF object offsets of the document being written, by object number.
+constexpr int kPdfObjects = 6 + kPdfFontObjects;
+long gPdfOffset[kPdfObjects];
+int gPdfContent;  // number of the content object
+
+bool gType3Open;  // the Type 3 font dictionary is open
+
+bool SingleCode() { return labelBack3.labelWidth == 0 && labelBack.labelWidth == 0; }
+
+bool Matrix() {
+  return code == kCodeDataMatrix || code == kCodeQRCode || code == kCodeAztec || code == kCodeCodeOne ||
+         code == kCodeMicroQRCode;
+}
+
+// Width in points of a Mac Roman text in fontBelow at a size, fractional widths.
+double TextWidthIn(const char* text, int count, double size) {
+  short font = 0;
+  if (fontBelow[0] > 254) fontBelow[0] = 254;
+  fontBelow[fontBelow[0] + 1] = 0;
+  GetFNum(fontBelow, &font);
+  double w = 0;
+  for (int i = 0; i < count && text[i]; ++i) w += QvCharAdvance(font, 0, size, static_cast<unsigned char>(text[i]), true);
+  return w;
+}
+
+// The box of a single code (points), with gOffset for matrix codes.
+void SymbolBox() {
+  const double s = Siz / 100;
+  const double w0 = GetCodeWidth();
+  double W, H;
+  gOffset = 0;
+  if (Matrix()) {
+    W = w0 / 25400 * 72 * s + 2 * line + 2 * insetAmount + 2 * extraMargin;
+    H = W;
+    int rows = 0, cols = 0;
+    char cross = 0;
+    if (code == kCodeDataMatrix && chAddCode[0] && std::sscanf(chAddCode, "%d%c%d", &rows, &cross, &cols) == 3 &&
+        (cross == 'X' || cross == 'x') && rows > 0 && cols > 0)
+      H = W / cols * rows;
+    if (human == 1 || attTop == 1) {
+      const double size = customTeSize != 0 ? customTeSize : std::trunc(Siz * 0.1);
+      double t = TextWidthIn(chMainCode2, len1, size);
+      if (chHeadCode[0]) t = std::max(t, TextWidthIn(chHeadCode, kHeadCodeSize, size));
+      if (t > W) {
+        gOffset = (t - W) / 2;
+        W = t;
+      }
+    }
+    if (human == 1) H += Siz * 10 / 100;
+    if (attTop == 1) H += Siz * 10 / 100;
+    if (extrablocks > 0) {
+      const double e = extrablocks * 2000.0 / 25400 * 72 * s;
+      W += e;
+      H += e;
+    }
+  } else {
+    W = w0 / 25400 * 72 * s + 2 * line + 2 * insetAmount + 2 * extraMargin + 2;
+    H = kPointsPerMm * Hei;
+  }
+  gCodeWidthBox = W;
+  gCodeHeightBox = H;
+}
+
+// "Monday, December 14, 2026", the same in every locale.
+std::string LongDate() {
+  static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return std::string(kDays[t.tm_wday % 7]) + ", " + kMonths[t.tm_mon % 12] + " " + std::to_string(t.tm_mday) + ", " +
+         std::to_string(t.tm_year + 1900);
+}
+
+// The PostScript names of the document's fonts, for the font comment.
+void FontComment() {
+  const bool listed = fontName[0][0] != 0;
+  if (human != 1 && !listed) return;
+  std::string names[32];
+  int n = 0;
+  if (code == kCodeEAN13 && variation1 == kVarEAN13Halfords) names[n++] = "Helvetica";
+  if (code == kCodeEAN13 && variation1 == kVarEAN13TextAbove) names[n++] = "Times-Roman";
+  for (int i = 0; i < 29 && fontName[i][0] != 0; ++i) {
+    unsigned char mac[256] = {0};
+    const int len = std::min<int>(fontName[i][0], 98);
+    mac[0] = static_cast<unsigned char>(len);
+    std::memcpy(mac + 1, fontName[i] + 1, size_t(len));
+    unsigned char ps[256];
+    GetLaserFontName(ps, mac);
+    if (n < 32) names[n++] = std::string(reinterpret_cast<const char*>(ps + 1), ps[0]);
+  }
+  // The first name on the comment's own line, each further one on a "%%+" line.
+  for (int i = 0; i < n; ++i) EpsPrintf(i == 0 ? "%%%%DocumentFonts: %s\r" : "%%%%+ %s\r", names[i].c_str());
+}
+
+void Boxes(int left, int bottom) {
+  LabelLayout& sheet = labelBack3;
+  if (sheet.labelWidth != 0) {
+    if (sheet.sheetWidth == 0) {
+      EpsPrintf("%%%%BoundingBox: %d %d %d %d\r", left, bottom, 595, 841);
+      sheet.sheetWidth = 5950000;
+      sheet.sheetHeight = 8410000;
+    } else {
+      EpsPrintf("%%%%BoundingBox: %d %d %f %f\r", left, bottom, sheet.sheetWidth / 10000.0, sheet.sheetHeight / 10000.0);
+    }
+    EpsPrintf("%%%%TemplateBox: %d %d %f %f\r", left, bottom, sheet.sheetWidth / 10000.0, sheet.sheetHeight / 10000.0);
+    EpsPrintf("%%%%TileBox: %d %d %f %f\r", left, bottom, sheet.sheetWidth / 10000.0, sheet.sheetHeight / 10000.0);
+  } else if (labelBack.labelWidth != 0) {
+    const double w = labelBack.labelWidth * 0.1, h = labelBack.labelHeight * 0.1;
+    EpsPrintf("%%%%BoundingBox: %d %d %f %f\r", left, bottom, w, h);
+    EpsPrintf("%%%%TemplateBox: %d %d %f %f\r", left, bottom, w, h);
+    EpsPrintf("%%%%TileBox: %d %d %f %f\r", left, bottom, w, h);
+  } else {
+    EpsPrintf("%%%%BoundingBox: %d %d %f %f\r", left, bottom, gCodeWidthBox, gCodeHeightBox);
+    EpsPrintf("%%%%TemplateBox: %d %d %d %d\r", left, bottom, 612, 864);
+    EpsPrintf("%%%%TileBox: %d %d %d %d\r", left, bottom, 612, 864);
+  }
+}
+
+void ProcSets() {
+  switch (ill) {
+    case kIllAi1:
+      TEInsert2("%%DocumentProcSets: Adobe_Illustrator_1.1 0 0\r"
+                "%%DocumentSuppliedProcSets: Adobe_Illustrator_1.1 0 0\r");
+      break;
+    case kIllAi88: {
+      static const char* const kSets[] = {"Adobe_packedarray 1.0 0", "Adobe_cmykcolor 1.1 0", "Adobe_cshow 1.1 0",
+                                          "Adobe_customcolor 1.0 0", "Adobe_pattern 1.9 0",   "Adobe_Illustrator88 1.19 0"};
+      for (const char* set : kSets) EpsPrintf("%%%%DocumentProcSets: %s\r%%%%DocumentSuppliedProcSets: %s\r", set, set);
+      break;
+    }
+    case kIllAi3:
+      TEInsert2("%%DocumentSuppliedResources: procset Adobe_packedarray 2.0 0\r"
+                "%%+ procset Adobe_cshow 1.1 0\r"
+                "%%+ procset Adobe_customcolor 1.0 0\r"
+                "%%+ procset Adobe_typography_AI3 1.0 0\r"
+                "%%+ procset Adobe_pattern_AI3 1.0 0\r"
+                "%%+ procset Adobe_Illustrator_AI3 1.0 1\r");
+      break;
+    case kIllAi5:
+    case kIllIndigo:
+      TEInsert2("%%DocumentSuppliedResources: procset Adobe_level2_AI5 1.0 0\r"
+                "%%+ procset Adobe_IllustratorA_AI5 1.0 0\r"
+                "%%+ procset Adobe_typography_AI5 1.0 0\r");
+      break;
+    default:
+      break;
+  }
+}
+
+// Writes a prolog text as it stands; a missing one leaves the document broken,
+// which the writer reports.
+void Prolog(short id) {
+  const std::string* text = QvGetTextResource(id);
+  if (!text || text->empty()) {
+    QvEpsFail(resNotFound);
+    return;
+  }
+  QvEpsWriteRaw(text->data(), text->size());
+}
+
+// The PDF tail: the end of the content stream, its length object and the
+// cross-reference table.
+void PdfEnd() {
+  TEInsert2("endstream\rendobj\r");
+  const int lengthObject = gPdfContent + 1;
+  if (lengthObject < kPdfObjects) gPdfOffset[lengthObject] = QvEpsPosition();
+  EpsPrintf("%d 0 obj\r%d\rendobj\r", lengthObject, p1[0]);
+  const long xref = QvEpsPosition();
+  const int entries = lengthObject + 1;
+  EpsPrintf("xref\r0 %d\r%010d 65535 f \r", entries, 0);
+  for (int k = 1; k < entries; ++k) EpsPrintf("%010ld 00000 n \r", k < kPdfObjects ? gPdfOffset[k] : 0L);
+  EpsPrintf("trailer\r<< /Size %d\r/Root 1 0 R\r>>\rstartxref\r%ld\r%%%%EOF\r", entries, xref);
+}
+
+}  // namespace
+
+int writeHeader(short pageWidth, short pageHeight, short fileRef) {
+  (void)fileRef;  // everything goes through the document stream
+  const double savedSiz = Siz, savedHei = Hei;
+  static char savedTyped[kMainCodeSize];
+  std::memcpy(savedTyped, chMainCode2, sizeof savedTyped);
+  const int savedLen11 = len11;
+
+  getCodeScale(cLength);
+  const int boxLeft = 0, boxBottom = int(gBaseAdjust);
+  if (SingleCode()) SymbolBox();
+
+  if (ill == kIllPdf) {
+    TEInsert2("%PDF-1.4");
+  } else {
+    if (SingleCode() && orient != 0) SetOrient(200, Rect{int16_t(boxBottom), 0, pageHeight, pageWidth}, orient);
+    if (ill <= kIllAi88) TEInsert2(purePost == kPostEps && ill != kIllType3 ? "%!PS-Adobe-2.0 EPSF-1.2\r" : "%!PS-Adobe-2.0\r");
+    else TEInsert2(purePost == kPostEps ? "%!PS-Adobe-3.0 EPSF-3.0\r" : "%!PS-Adobe-3.0\r");
+
+    if (ill == kIllType3) {
+      TEInsert2("%%Title: QUOrvel X.0 ZEF\r%%FontName: TEST\r");
+    } else {
+      char title[kMainCodeSize];
+      std::memcpy(title, chMainCode2, sizeof title);
+      title[std::clamp(len11, 0, kMainCodeSize - 1)] = 0;
+      trim32(title);
+      EpsPrintf("%%%%Creator: QUOrvel X.0 ZEF\r%%%%Title: %s\r", title);
+    }
+    const std::string options = QvSettingsComment();
+    QvEpsWriteRaw(options.data(), options.size());
+    EpsPrintf("%%%%CreationDate: %s\r", LongDate().c_str());
+    ProcSets();
+    if (ill != kIllType3) {
+      FontComment();
+      Boxes(boxLeft, boxBottom);
+      if (ill >= kIllAi88 && customColour == 1) doColour(1);
+    }
+  }
+
+  Siz = savedSiz;
+  Hei = savedHei;
+  std::memcpy(chMainCode2, savedTyped, sizeof savedTyped);
+  len11 = savedLen11;
+  return 0;
+}
+
+int bombHeader(short fileRef) {
+  (void)fileRef;
+  TEInsert2("%%EndComments\r");
+  switch (ill) {
+    case kIllType3:
+      Prolog(kPrologType3);
+      break;
+    case kIllAi1:
+      Prolog(kPrologOperators);
+      Prolog(kPrologAi1);
+      break;
+    case kIllAi88:
+      Prolog(kPrologOperators);
+      Prolog(kPrologAi88);
+      TEInsert2("%%EndProlog\r%%BeginSetup\r"
+                "Adobe_packedarray /initialize get exec\r"
+                "Adobe_cmykcolor /initialize get exec\r"
+                "Adobe_cshow /initialize get exec\r"
+                "Adobe_customcolor /initialize get exec\r"
+                "Adobe_pattern /initialize get exec\r"
+                "Adobe_Illustrator88 /initialize get exec\r");
+      break;
+    case kIllAi3:
+      Prolog(kPrologOperators);
+      Prolog(kPrologAi3);
+      TEInsert2("\r");
+      break;
+    case kIllAi5:
+    case kIllIndigo:
+      Prolog(kPrologOperators);
+      Prolog(kPrologAi5Level2);
+      TEInsert2("\r");
+      Prolog(kPrologAi5);
+      TEInsert2("\r%%EndProlog\r%%BeginSetup\r"
+                "Adobe_level2_AI5 /initialize get exec\r"
+                "Adobe_IllustratorA_AI5_vars Adobe_IllustratorA_AI5 Adobe_typography_AI5 /initialize get exec\r"
+                "Adobe_IllustratorA_AI5 /initialize get exec\r");
+      Prolog(kPrologAi5Setup);
+      TEInsert2("\r");
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void QvType3FontStart() {
+  TEInsert2("/$TEST 23 dict def $TEST begin\r"
+            "/PaintType 0 def\r"
+            "/FontType 3 def\r"
+            "/StrokeWidth 0 def\r"
+            "/FontBBox{-3 0 2991 7057}def\r"
+            "/RefY[-1 0 3528 5292 7056]def\r"
+            "%/UniqueID 0 def\r"
+            "/FontMatrix[0.000142 0 0 0.000142 0 0]def\r"
+            "/InvMtx[7057 0 0 7057 0 0]def\r"
+            "/CharStrings 257 dict def\r"
+            "/FontName(TEST)def\r"
+            "/BuildChar{Fog3.1/BuildChar get exec}def\r"
+            "/FontInfo 3 dict def FontInfo begin\r"
+            "/UnderlinePosition 0 def\r"
+            "/UnderlineThickness 0 def end\r"
+            "/Encoding Fog3.1/MacVec get def\r"
+            "CharStrings begin\r"
+            "/.notdef{500 0 setcharwidth}def\r");
+  gType3Open = true;
+}
+
+int doTrailer() {
+  if (ill == kIllType3) {
+    // The font is closed and defined once; its glyph is then shown at full
+    // size on a page of its own, so that the document prints what it defines.
+    if (!gType3Open) return 0;
+    TEInsert2("end/EFN[]def\r"
+              "end systemdict/currentpacking known{false setpacking}if\r"
+              "/TEST $TEST definefont pop\r"
+              "/TEST findfont/EFN get Fog3.1 begin{RF}forall end\r"
+              "/TEST Fog3.1/Sample get exec\r");
+    gType3Open = false;
+    return 0;
+  }
+  if (ill == kIllPdf) return 0;
+  // One group closed for every group the label's items opened.
+  for (; gEpsOpenGroups > 0; --gEpsOpenGroups) TEInsert2("U\r");
+  if (ill <= kIllAi88) TEInsert2("%%PageTrailer\r");
+  return 0;
+}
+
+int DocTrailer(short fileRef) {
+  (void)fileRef;
+  if (ill == kIllPdf) {
+    PdfEnd();
+    return 0;
+  }
+  // A PostScript file (not an EPS) of a flavour whose trailer has no page end
+  // still prints its page.
+  if (purePost != kPostEps && (ill == kIllAi1 || ill == kIllAi88)) TEInsert2("showpage\r");
+  TEInsert2("%%Trailer\r");
+  switch (ill) {
+    case kIllAi1:
+      TEInsert2("_E end\r");
+      break;
+    case kIllAi88:
+      TEInsert2("Adobe_Illustrator88 /terminate get exec\r"
+                "Adobe_pattern /terminate get exec\r"
+                "Adobe_customcolor /terminate get exec\r"
+                "Adobe_cshow /terminate get exec\r"
+                "Adobe_packedarray /terminate get exec\r");
+      break;
+    case kIllAi3:
+      TEInsert2("%%PageTrailer\r"
+                "gsave annotatepage grestore showpage\r"
+                "%%Trailer\r"
+                "Adobe_Illustrator_AI3 /terminate get exec\r"
+                "Adobe_pattern_AI3 /terminate get exec\r"
+                "Adobe_customcolor /terminate get exec\r"
+                "Adobe_typography_AI3 /terminate get exec\r"
+                "Adobe_cshow /terminate get exec\r"
+                "Adobe_packedarray /terminate get exec\r");
+      break;
+    case kIllAi5:
+    case kIllIndigo:
+      TEInsert2("LB\r"
+                "%AI5_EndLayer--\r"
+                "%%PageTrailer\r"
+                "gsave annotatepage grestore showpage\r"
+                "%%Trailer\r"
+                "Adobe_IllustratorA_AI5 /terminate get exec\r"
+                "Adobe_typography_AI5 /terminate get exec\r"
+                "Adobe_level2_AI5 /terminate get exec\r");
+      break;
+    default:
+      break;
+  }
+  TEInsert2("%%EOF\r");
+  return 0;
+}
+
+void QvPdfStart(short pageWidth, short pageHeight) {
+  std::fill(std::begin(gPdfOffset), std::end(gPdfOffset), 0L);
+  ifp2 = 0;
+  TEInsert2("\r");
+  gPdfOffset[1] = QvEpsPosition();
+  TEInsert2("1 0 obj\r<< /Type /Catalog\r/Pages 2 0 R\r>>\rendobj\r");
+  gPdfOffset[2] = p1[3] = int(QvEpsPosition());
+  TEInsert2("2 0 obj\r<< /Type /Pages\r/Kids [3 0 R]\r/Count 1\r>>\rendobj\r");
+  gPdfOffset[3] = p1[4] = int(QvEpsPosition());
+  TEInsert2("3 0 obj\r<< /Type /Page\r/Parent 2 0 R\r");
+  LabelLayout& sheet = labelBack3;
+  if (sheet.labelWidth != 0) {
+    if (sheet.sheetWidth == 0) {
+      sheet.sheetWidth = 5950000;
+      sheet.sheetHeight = 8410000;
+    }
+    EpsPrintf("/MediaBox [0 0 %f %f]\r", sheet.sheetWidth / 10000.0, sheet.sheetHeight / 10000.0);
+  } else {
+    EpsPrintf("/MediaBox [0 0 %d %d]\r", int(pageWidth), int(pageHeight));
+  }
+  gObjno = 4;
+  TEInsert2("/Resources << \r/Procset [ /PDF /TEXT ]\r");
+  std::string fonts;
+  fontDefinitionsPDF(&fonts);
+  const int fontCount = std::clamp(ifp2, 0, kPdfFontObjects);
+  gPdfContent = 4 + fontCount;
+  EpsPrintf(">>\r/Contents %d 0 R\r>>\rendobj\r", gPdfContent);
+  const long fontStart = QvEpsPosition();
+  p1[5] = int(fontStart);
+  for (int k = 0; k < fontCount; ++k) gPdfOffset[4 + k] = fontStart + (k == 0 ? 0 : fp1[k - 1]);
+  TEInsert2(fonts.data(), int(fonts.size()));
+  gPdfOffset[gPdfContent] = QvEpsPosition();
+  EpsPrintf("%d 0 obj\r<< /Length %d 0 R >>\rstream\r\n", gPdfContent, gPdfContent + 1);
+  gObjno = gPdfContent + 2;
+}

@@ -1,0 +1,116 @@
+// The page code of one label: every item in drawing order, loaded into the
+// current settings and handed to the writer of its kind, then the lines that
+// end the label's page.
+#include <algorithm>
+#include <cmath>
+
+#include "app/Shared.h"
+#include "codes/Codes.h"
+#include "eps/Eps.h"
+#include "eps/EpsText.h"
+#include "label/LabelItems.h"
+
+namespace {
+
+constexpr double kPointsPerMm = 2.8346456;
+
+// The label in points: the label of the layout, or item 0's rectangle for a
+// single code.
+Rect LabelRect() {
+  Rect r{0, 0, 0, 0};
+  if (labelBack.labelWidth != 0) {
+    r.right = int16_t(labelBack.labelWidth / 10);
+    r.bottom = int16_t(labelBack.labelHeight / 10);
+  } else if (const LabelItem* first = QvLabelItem(labelParts[0])) {
+    r.right = first->itRect.right;
+    r.bottom = first->itRect.bottom;
+  }
+  return r;
+}
+
+bool TooShortToPrint() {
+  return Hei > 0 && Hei <= 2.0 && code != kCodeRoyalMail && code != kCodePostnet && code != kCodeDataBar &&
+         code != kCodeDataMatrix;
+}
+
+void Translate(double x, double y) {
+  if (ill == kIllPdf) EpsPrintf("1 0 0 1 %f %f cm\r", x, y);
+  else EpsPrintf("%f %f translate\r", x, y);
+}
+
+}  // namespace
+
+int EpsPageCode(short fileRef, double x, double y) {
+  const Rect label = LabelRect();
+  // On a sheet the label's items are drawn in the label's own frame, moved to
+  // its place on the page.
+  const bool moved = labelBack3.labelWidth != 0 && (x != 0 || y != 0) && ill != kIllType3;
+  if (moved) Translate(x, y);
+
+  const int last = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
+  for (int i = 0; i <= last; ++i) {
+    const LabelItem* item = QvLabelItem(labelParts[i]);
+    if (!item) continue;
+    getItemData(i);
+    Rect P;
+    CorrectItemRect(label, itRect, &P);
+    if (orient != 0) SetOrient(200, P, orient);
+    switch (iteTyp) {
+      case kItemBarcode:
+        if (TooShortToPrint()) {
+          if (customTeSize == 0) customTeSize = 10;
+          doColour(0);
+          if (transpar_ent != 1) {
+            doBackColour(3, item->cyan22, item->magenta22, item->yellow22, item->black22);
+            FillPostBox(P.left, P.bottom, P.right, P.bottom + kPointsPerMm * Hei, 0);
+          }
+          doColour(3);
+          QvEpsBarcodeAsText(P);
+          if (overPrint == 1 && ill != kIllPdf) TEInsert2("1 O\r0 O\r");
+        } else {
+          QUOrvel();
+          EPSbcode(fileRef, i, label, x, y);
+        }
+        break;
+      case kItemRectFilled:
+        doBackColour(3, item->cyan2, item->magenta2, item->yellow2, item->black2);
+        FillPostBox(P.left, P.top, P.right, P.bottom, 0);
+        DrawPostBox(P.left, P.top, P.right, P.bottom, line);
+        break;
+      case kItemRect:
+        DrawPostBox(P.left, P.top, P.right, P.bottom, line);
+        break;
+      case kItemOvalFilled:
+        doBackColour(3, item->cyan2, item->magenta2, item->yellow2, item->black2);
+        FillPostCircle(P.left, P.top, P.right, P.bottom, 0);
+        DrawPostCircle(P.left, P.top, P.right, P.bottom, int(line));
+        break;
+      case kItemOval:
+        DrawPostCircle(P.left, P.top, P.right, P.bottom, int(line));
+        break;
+      case kItemLine:
+        DrawPostLine(P.top, P.left, P.right, P.bottom, int(line));
+        break;
+      case kItemText:
+        if (TEface & 0x80) {  // reversed: the box in the first colour set, the text in the second
+          doBackColour(3, item->cyan2, item->magenta2, item->yellow2, item->black2);
+          FillPostBox(P.left, P.bottom, P.right, P.top, 0);
+          doBackColour(3, item->cyan22, item->magenta22, item->yellow22, item->black22);
+        } else {
+          if (transpar_ent != 1 && ill != kIllType3) {
+            doBackColour(3, item->cyan22, item->magenta22, item->yellow22, item->black22);
+            FillPostBox(P.left, P.bottom, P.right, P.top, 0);
+          }
+          doBackColour(3, item->cyan2, item->magenta2, item->yellow2, item->black2);
+        }
+        QvEpsTextItemText(P, i);
+        break;
+      default:  // pictures, round rectangles and the background are not written
+        break;
+    }
+    if (orient != 0) SetOrient(201, P, 0);
+  }
+  if (moved) Translate(-x, -y);
+  doTrailer();
+  return 0;
+}

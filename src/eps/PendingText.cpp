@@ -1,0 +1,8 @@
+// STACKED AND MATRIX SYMBOLS NOT WRITTEN YET.
+//
+// The EPS writer calls this where stacked and matrix symbols belong. Until
+// their writer lands it writes nothing: such symbols are left out.
+#include "app/Shared.h"
+#include "eps/EpsText.h"
+
+void QvEpsStackedAndMatrix(QvBarsFrame&) {}

@@ -1,0 +1,37 @@
+// Outside references for PostScript, EPS and PDF files: Ghostscript renders
+// them and measures what they paint, qpdf checks PDF structure.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/elements.h"
+
+namespace qvtest {
+
+struct GsRender {
+  bool ok = false;      // Ghostscript exited 0 and the picture could be read
+  std::string log;      // its standard output and error
+  Bitmap bitmap;        // the page, 8-bit grey
+};
+// Renders the first page of a file with
+// gs -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=pnggray -rDPI, plus extra
+// arguments (a page size for files without a bounding box), into a PNG next
+// to the file and reads it back.
+GsRender RenderWithGhostscript(const std::string& path, int dpi, const std::vector<std::string>& extra = {});
+
+struct GsBox {
+  bool ok = false;
+  std::string log;
+  double llx = 0, lly = 0, urx = 0, ury = 0;  // %%HiResBoundingBox of what is painted
+};
+// What Ghostscript's bbox device reports for the file.
+GsBox GhostscriptBbox(const std::string& path);
+
+// Reads an 8-bit grey or colour PNG into a grey bitmap; false when it cannot.
+bool ReadPngGray(const std::string& path, Bitmap* out);
+
+// The part of a bitmap from (x, y), w x h pixels, clipped to the bitmap.
+Bitmap Crop(const Bitmap& b, int x, int y, int w, int h);
+
+}  // namespace qvtest

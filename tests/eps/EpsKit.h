@@ -1,0 +1,40 @@
+// Helpers of the EPS writer tests: a single code set up as the Output step
+// leaves it (item 0 with the symbol's rectangle), documents written to files,
+// and the flavours.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "toolbox/MacTypes.h"
+
+namespace qvtest {
+
+struct Flavour {
+  const char* name;
+  int ill;
+  int purePost;
+};
+// Every EPS flavour, plain and PJL-wrapped PostScript, and PDF.
+const std::vector<Flavour>& AllFlavours();
+void UseFlavour(const Flavour& f);
+
+// Sets the current settings for one code (bars 20 mm high unless given, no
+// human-readable text, black bars on white), encodes it and makes it the
+// single code of the document, with item 0's rectangle around the symbol.
+// False when the dispatcher refused the data.
+bool SingleCode(int code, int variation, const std::string& data, double siz = 100, double hei = 20);
+// Makes the current settings the single code again (after options changed);
+// the dispatcher's result.
+int StoreSingleCode();
+
+// Writes the document for the current label into OutDir()/eps/name; the
+// writer's result in *err when given. Returns the path.
+std::string WriteDocument(const std::string& name, int* err = nullptr);
+std::string ReadFile(const std::string& path);
+// The lines of a document (ended by carriage returns).
+std::vector<std::string> Lines(const std::string& text);
+// Number of lines that are exactly line.
+int CountLines(const std::string& text, const std::string& line);
+
+}  // namespace qvtest
