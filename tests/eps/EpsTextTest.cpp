@@ -112,3 +112,43 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(Codes, HumanText, testing::ValuesIn(AllCases()), CaseName);
 
 }  // namespace
+
+namespace {
+
+// The ISBN line above the code in its forms: OCR-A glyphs, and the two
+// lines of ISBN-13-10 whose second ends with the EAN-13 check digit.
+TEST(TextAbove, IsbnLinesRenderAndTheCodeStillDecodes) {
+  struct Form {
+    const char* name;
+    int variation;
+    const char* fontAbove;
+    const char* data;
+  } forms[] = {
+      {"isbn13-ocra", kVarISBN13, "OCRA", "978 3 16 148410"},
+      {"isbn1310", kVarISBN1310, "Quorvel", "3 16 148410"},
+      {"isbn1310-ocra", kVarISBN1310, "OCRA", "3 16 148410"},
+  };
+  for (const Form& f : forms) {
+    for (const Flavour& fl : AllFlavours()) {
+      SetName(defFont, "Quorvel");
+      // The ISBN encoder gives the text above the font of the text below.
+      SetName(fontBelow, f.fontAbove);
+      SetName(fontAbove, f.fontAbove);
+      textAsFont = 0;
+      ASSERT_TRUE(SingleCode(kCodeISBN, f.variation, f.data, 100, 25)) << f.name;
+      human = 1;
+      ASSERT_EQ(StoreSingleCode(), 0);
+      UseFlavour(fl);
+      const std::string name = std::string(f.name) + "-" + fl.name + (fl.ill == kIllPdf ? ".pdf" : ".eps");
+      const std::string path = WriteDocument(name);
+      GsRender r = RenderWithGhostscript(path, 600, PageFor(fl));
+      ASSERT_TRUE(r.ok) << name << r.log;
+      if (!HaveDecoder()) continue;
+      Decoded d = DecodeBitmap(r.bitmap, "EAN-13");
+      ASSERT_TRUE(d.ok) << name;
+      EXPECT_EQ(d.text, "9783161484100") << name;
+    }
+  }
+}
+
+}  // namespace
