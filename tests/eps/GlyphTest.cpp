@@ -329,3 +329,126 @@ TEST(Glyph, TextPositionHeaders) {
 }
 
 }  // namespace
+
+namespace {
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// An element string of one bar row and the given text part.
+void ElementText(const std::string& text) {
+  const std::string s = std::string("\xBE\xBE\r") + text;
+  std::memcpy(chNum, s.data(), s.size());
+  cu_len = static_cast<int>(s.size());
+}
+
+TEST(HumanLine, BytesWithoutGlyphAreSteppedOver) {
+  SetName(fontBelow, "Helvetica");  // font text: every glyph character shows as a string
+  ill = kIllAi88;
+  human = 1;
+  for (int c : {kCodeCode128, kCodeEAN13}) {
+    code = c;
+    ElementText(c == kCodeCode128 ? "A!~B\x7F" "C" : "5!9~0");
+    QvBarsFrame f;
+    f.ts = 10;
+    const std::string out = Capture([&] { QvEpsHumanReadable(f); });
+    if (c == kCodeCode128) {
+      EXPECT_EQ(Count(out, "(A)t\r") + Count(out, "(B)t\r") + Count(out, "(C)t\r"), 3) << out;
+    } else {
+      EXPECT_EQ(Count(out, "(5)t\r") + Count(out, "(9)t\r") + Count(out, "(0)t\r"), 3) << out;
+    }
+    EXPECT_EQ(Count(out, "(!)"), 0);
+    EXPECT_EQ(Count(out, "(~)"), 0);
+  }
+}
+
+TEST(HumanLine, TheLineBufferHoldsAtMost255Bytes) {
+  SetName(fontBelow, "Helvetica");
+  ill = kIllAi88;
+  human = 1;
+  code = kCodeCode128;
+  ElementText(std::string(3000, 'A'));
+  QvBarsFrame f;
+  f.ts = 10;
+  const std::string out = Capture([&] { QvEpsHumanReadable(f); });
+  EXPECT_EQ(Count(out, "(A)t\r"), 255);
+}
+
+TEST(TextAbove, IsbnTenThirteenLinesAreBounded) {
+  SetName(fontBelow, "Helvetica");
+  SetName(defFont, "Helvetica");
+  SetName(fontAbove, "Helvetica");
+  ill = kIllAi88;
+  code = kCodeISBN;
+  variation1 = kVarISBN1310;
+  const std::string head = "ISBN " + std::string(100, '7');
+  std::memcpy(chHeadCode, head.c_str(), head.size() + 1);
+  len3 = static_cast<int>(head.size());
+  std::memcpy(chMainCode, "9783161484105", 14);
+  len1 = 13;
+  QvBarsFrame f;
+  f.ts = 10;
+  f.y = 100;
+  const std::string out = Capture([&] { QvEpsTextAbove(f); });
+  // The first line keeps 20 characters of the tail, the second 16, its last
+  // replaced by the EAN-13 check digit.
+  EXPECT_EQ(Count(out, "(7)t\r"), 20 + 15 + 1);  // and the 7 of "978-"
+  EXPECT_EQ(Count(out, "(5)t\r"), 1);
+  EXPECT_EQ(Count(out, "(:)t\r"), 2);
+  // Up 0.2 ts for the smaller lines, down 0.6 ts to the second, up 0.2 ts and down ts.
+  EXPECT_NEAR(f.y, 100 + 2 - 6 + 2 - 10, 1e-9);
+}
+
+TEST(TextAbove, EmptyIssnTextStillLowersTheLine) {
+  code = kCodeISSN;
+  variation1 = 0;
+  SetName(fontBelow, "Quorvel");
+  SetName(defFont, "Quorvel");
+  SetName(fontAbove, "Quorvel");
+  chHeadCode[0] = 0;
+  len3 = 0;
+  QvBarsFrame f;
+  f.ts = 10;
+  f.y = 50;
+  EXPECT_EQ(Capture([&] { QvEpsTextAbove(f); }), "");
+  EXPECT_NEAR(f.y, 50 - 0.9 * 10, 1e-9);
+}
+
+TEST(TextBlock, WrapsAtWordsAndCutsLongWords) {
+  SetName(fontBelow, "Courier");  // 0.6 em a character
+  customTeSize = 10;              // 6 points a character
+  ill = kIllAi1;
+  trans2 = 0;
+  // 5 characters (30 points) fit a 40-point box; "AAAA BBBB" does not.
+  EXPECT_EQ(Capture([] { epsTextBlock(Rect{100, 0, 0, 40}, "AAAA BBBB", 0); }),
+            "[1 0 0 1 0 88]e\r(AAAA )t\rT\r[1 0 0 1 0 76]e\r(BBBB)t\rT\r");
+  // A box narrower than 5 points takes nothing.
+  EXPECT_EQ(Capture([] { epsTextBlock(Rect{100, 0, 0, 4}, "A", 0); }), "");
+  // An empty line between two carriage returns is an empty string.
+  EXPECT_EQ(Count(Capture([] { epsTextBlock(Rect{100, 0, 0, 40}, "A\r\rB", 0); }), "()t\r"), 1);
+  // A word wider than the box is cut, at least one character a line.
+  EXPECT_EQ(Count(Capture([] { epsTextBlock(Rect{100, 0, 0, 5}, "WW", 0); }), ")t\r"), 2);
+  // The first line is written even below the box.
+  EXPECT_EQ(Count(Capture([] { epsTextBlock(Rect{10, 0, 5, 40}, "A B C D E F G H", 0); }), ")t\r"), 1);
+}
+
+TEST(TextObjects, FontSelectionAndStringsPerForm) {
+  SetName(fontBelow, "Helvetica");
+  trans2 = 0;
+  ill = kIllAi88;
+  EXPECT_EQ(Capture([] { SetAnyEpsFontP(1200000, 1234567, fontBelow, -1); }),
+            "/_Helvetica 12.0000 12.3456 0 0 z\r");
+  EXPECT_EQ(Capture([] { DrawTextEPS("A", 0, 0); }), "0 (A)t\rT\r");
+  ill = kIllAi1;
+  EXPECT_EQ(Capture([] { DrawTextEPS("AB(1)\\", 0, 5); }), "(AB\\(1\\)\\\\)t\rT\r");
+  EXPECT_EQ(Capture([] { SetAnyEpsFontP(50000, 50000, fontBelow, -1); }), "/_Helvetica 0.5000 0.5000 0 0 z\r");
+  ill = kIllAi5;
+  const std::string ai3 = Capture([] { SetAnyEpsFontP(1200000, 1200000, fontBelow, -1); });
+  EXPECT_EQ(ai3, "0 To\r1 0 0 1 10 10 0 Tp\rTP\r0 Tr\r/_Helvetica 12.0000 Tf\rTO\r");
+  EXPECT_NE(Capture([] { DrawTextEPS("x", 0, 0); }).find("(x)Tx\r(\\r)TX\rTO\r"), std::string::npos);
+}
+
+}  // namespace
