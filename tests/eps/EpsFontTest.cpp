@@ -134,7 +134,7 @@ TEST(FontSetup, VariantFontsOfTheRetailTexts) {
   for (const Row& r : rows) {
     ill = r.ill;
     std::string out;
-    const std::string path = OutDir() + "/eps/fontsetup.txt";
+    const std::string path = OutDir() + "/eps/capture-fontsetup.txt";
     // Written through the document stream into a file of its own.
     short ref = 0;
     std::remove(path.c_str());

@@ -25,7 +25,9 @@ namespace {
 std::string Capture(const std::function<void()>& write) {
   const std::string dir = OutDir() + "/eps";
   std::filesystem::create_directories(dir);
-  const std::string path = dir + "/glyph-capture.txt";
+  // One file per test: ctest runs tests side by side.
+  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string path = dir + "/capture-" + info->test_suite_name() + "-" + info->name() + ".txt";
   std::remove(path.c_str());
   short ref = 0;
   EXPECT_EQ(QvCreateFile(path, 0, 0, FOUR_CHAR_CODE("QVLT"), FOUR_CHAR_CODE("TEXT")), noErr);
