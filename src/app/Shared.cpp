@@ -123,6 +123,7 @@
   X(char, sepText, [256])                 \
   X(ExternalImport, externalImport, )     \
   X(int, greyInterface, )                 \
+  X(int, hideIF, )                        \
   X(int, trans2, )                        \
   X(double, gCtexsize, )                  \
   X(double, gCtexsize2, )                 \
@@ -193,8 +194,6 @@
   X(int, sepIm, )                         \
   X(double, gCodeWidthBox, )              \
   X(double, gCodeHeightBox, )             \
-  X(double, gOffset, )                    \
-  X(int, hWidth, )                        \
   X(WindowPtr, wp, )                      \
   X(WindowPtr, disp2, )                   \
   X(WindowPtr, ToolWin, )                 \
@@ -202,7 +201,43 @@
   X(WindowPtr, RulerWin, )                \
   X(WindowPtr, ControlsWin, )             \
   X(WindowPtr, PrintWin, )                \
-  X(WindowPtr, Gauge, )
+  X(WindowPtr, Gauge, )                   \
+  X(WindowPtr, LabelWin, )                \
+  X(WindowPtr, disp, )                    \
+  X(WindowPtr, lastFloatingWindow, )      \
+  X(MenuHandle, menu, )                   \
+  X(MenuHandle, menu3, )                  \
+  X(MenuHandle, menu11, )                 \
+  X(MenuHandle, menu22, [2])              \
+  X(MenuHandle, menu4, )                  \
+  X(MenuHandle, menu5, )                  \
+  X(MenuHandle, menu6, )                  \
+  X(MenuHandle, menu7, )                  \
+  X(MenuHandle, menu8, )                  \
+  X(MenuHandle, menu9, )                  \
+  X(MenuHandle, menu10, )                 \
+  X(MenuHandle, menu12, )                 \
+  X(MenuHandle, menu13, )                 \
+  X(MenuHandle, menu15, )                 \
+  X(MenuHandle, menu16, )                 \
+  X(MenuHandle, menu17, )                 \
+  X(MenuHandle, menu18, )                 \
+  X(MenuHandle, menu19, )                 \
+  X(MenuHandle, menu20, )                 \
+  X(MenuHandle, menu21, )                 \
+  X(short, menuID, )                   \
+  X(PicHandle, Pict, )                    \
+  X(int, globItem, )                      \
+  X(double, gOffset, )                    \
+  X(int, hWidth, )                        \
+  X(int, bol, )                           \
+  X(int, textAboPos, )                    \
+  X(Point, ccpt, )                        \
+  X(Rect, cpt, )                          \
+  X(int, formsPrint, )                    \
+  X(int, gridOn, )                        \
+  X(int, offbar, )                        \
+  X(short, vimportRef, )
 
 #define QV_DEFINE(type, name, bounds) type name bounds{};
 QV_SHARED_RECORDS(QV_DEFINE)
@@ -226,6 +261,7 @@ void QvResetSharedRecords() {
 #undef QV_ZERO
   SetPascal(barFont, "Quorvel");
   SetPascal(gHelvetica, "Helvetica");
+  offbar = 20;
   // The empty document: no label defined, no items.
   labelBack.leftMargin = 162;
   labelBack.topMargin = 389;

@@ -9,6 +9,7 @@
 
 #include "toolbox/MacMemory.h"
 #include "toolbox/MacTypes.h"
+#include "toolbox/MenuTypes.h"
 #include "toolbox/WindowTypes.h"
 
 // ---------------------------------------------------------------------------
@@ -653,6 +654,7 @@ extern ExternalImport externalImport;
 
 // Drawing state.
 extern int greyInterface;  // 0 light grey, 1 darker grey, 2 white
+extern int hideIF;         // 1: palettes and preview are not opened, the gauge lies off the screen
 extern int trans2;         // rotation of EPS text objects, degrees
 extern double gCtexsize;   // text scale of the outline glyphs
 extern double gCtexsize2;
@@ -740,8 +742,6 @@ extern int sepIm;
 // Symbol box of a single code, set by the EPS header for the item writers.
 extern double gCodeWidthBox;   // points
 extern double gCodeHeightBox;  // points
-extern double gOffset;  // matrix codes: half the excess of the text width over the symbol
-extern int hWidth;      // width in points reserved for the right gauge mark
 
 // Window references.
 extern WindowPtr wp;  // main settings window
@@ -752,6 +752,52 @@ extern WindowPtr RulerWin;
 extern WindowPtr ControlsWin;
 extern WindowPtr PrintWin;
 extern WindowPtr Gauge;
+extern WindowPtr LabelWin;  // label setup window
+extern WindowPtr disp;      // the open message box
+// The back-most floating window once start-up has ended (main sets it to wp);
+// 0 during start-up.
+extern WindowPtr lastFloatingWindow;
+
+// Menu references of the code-type menus (Create_Menu): menu 144, 236, 237,
+// 253 and 254 (menu22[0], [1]), 238 to 243, 244, 245, 246, 235, 133 (output
+// kinds), 151 (custom code types), 155 (scripts), 248, 249, 250.
+extern MenuHandle menu;
+extern MenuHandle menu3;
+extern MenuHandle menu11;
+extern MenuHandle menu22[2];
+extern MenuHandle menu4;
+extern MenuHandle menu5;
+extern MenuHandle menu6;
+extern MenuHandle menu7;
+extern MenuHandle menu8;
+extern MenuHandle menu9;
+extern MenuHandle menu10;
+extern MenuHandle menu12;
+extern MenuHandle menu13;
+extern MenuHandle menu15;
+extern MenuHandle menu16;
+extern MenuHandle menu17;
+extern MenuHandle menu18;
+extern MenuHandle menu19;
+extern MenuHandle menu20;
+extern MenuHandle menu21;
+extern short menuID;  // 144 once the code-type menus are built
+
+// Picture renderer state.
+struct Picture;
+typedef Picture** PicHandle;
+extern PicHandle Pict;  // the picture the last screen render recorded
+extern int globItem;    // index of the label item being drawn
+extern double gOffset;  // matrix codes: half the excess of the text width over the symbol
+extern int hWidth;      // width in points reserved for the right gauge mark
+extern int bol;         // 1: bold digits for the character drawer
+extern int textAboPos;  // baseline of the human-readable line drawn on top
+extern Point ccpt;      // pen after the last item was drawn, from its top-left corner
+extern Rect cpt;        // caret rectangle of a selected barcode item
+extern int formsPrint;  // 1: forms printing (nothing sets it)
+extern int gridOn;      // 1: the canvas shows its grid
+extern int offbar;      // height of the preview's top bar
+extern short vimportRef;  // open import file
 
 // Restores every shared record to its start value.
 void QvResetSharedRecords();

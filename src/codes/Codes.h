@@ -4,6 +4,7 @@
 #pragma once
 
 #include "toolbox/MacTypes.h"
+#include "toolbox/WindowTypes.h"
 
 // ---------------------------------------------------------------------------
 // Element string and element alphabet (Elements.cpp).
@@ -22,6 +23,9 @@ int charToWidth(unsigned char c);
 double CheckDrop(int a, int b);
 // How far the top of bar a is lowered below the common bar top, in the unit of b.
 int CheckTopDrop(int a, int b);
+// Index in chNum of the row that carries the full bar pattern: the row after
+// the first carriage return, or row 0 when no second row follows.
+int QvFullBarRow();
 // The left quiet zone of row 0 in micrometres at 100 %.
 int getLeftMarginEPS();
 // The same quiet zone in pixels: the width of its bytes in the current port's
@@ -81,6 +85,10 @@ void SetCodeLen();
 void getCodeEdit(int type);
 void defaults();
 void GetCodeText();
+// Loads the code-type menus into the menu globals, puts menu 144 and the
+// Scripts menu 155 into the menu bar and the others among the hierarchical
+// menus, adds the items of its own, and draws the bar.
+void Create_Menu();
 
 // The main settings window's fields that the catalogue writes. Until the
 // settings window exists the texts are kept here, where callers read them;
@@ -118,9 +126,9 @@ int Message(short n);
 // A message given as a length-prefixed text.
 int MessageOld(const unsigned char* text);
 
-// How a message that needs a box reaches the user. The default writes it to
-// standard error, which is what an unattended run does; the message window
-// replaces it. number is 0 for a MessageOld text.
+// How a message that needs a box reaches the user: by default the message
+// window (QvMessageBox); tests put their own in. number is 0 for a
+// MessageOld text.
 struct QvMessageHooks {
   void (*show)(int number, const char* text);
   // Label mode: gerrorstr changed, the preview must redraw.
@@ -140,3 +148,27 @@ void QvReportRefusal();
 // Messages that asked for a box since the start of the process (or the last reset).
 int QvMessagesRaised();
 void QvResetMessagesRaised();
+
+// ---------------------------------------------------------------------------
+// The message window (MessageBox.cpp).
+
+// The idle drawing procedure of a click wait; the message entries set it to
+// DrawDias.
+extern void (*click_ptr)(int);
+// The box for message number (a caller's text when 0): opens it, runs it
+// until the button is clicked or a key is pressed, and closes it. An
+// unattended run writes the text to standard error and records a failure
+// instead; so does a run without a display once no event is left to answer
+// the box.
+void QvMessageBox(int number, const char* text);
+// The parts of the box: open (draws it and returns disp, null when the
+// window cannot be made), run, close. number and text as above.
+WindowPtr QvOpenMessageBox(int number, const char* text);
+void messEvent(short n);
+void QvCloseMessageBox();
+// Draws the whole box for message n into disp.
+int messUpdate(short n);
+// One striped side panel: black, crossed by shaded diagonal bands.
+int DrawDiagonals(const Rect* rect, int phase);
+void DrawDias(int phase);
+int DrawDefaultButton(const Rect* rect);

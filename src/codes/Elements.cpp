@@ -1,5 +1,6 @@
 // The element alphabet: the width every byte of the element string stands
 // for, the bar drops of guard, add-on and postal bars, and the left quiet zone.
+#include <algorithm>
 #include <cstring>
 
 #include "app/Shared.h"
@@ -133,6 +134,17 @@ static int LeadingSpaceBytes() {
   int n = 0;
   while (n < cu_len && n < kElementSize && charToWidth(chNum[n]) < 0) ++n;
   return n;
+}
+
+int QvFullBarRow() {
+  const int limit = std::min(cu_len, kElementSize);
+  int i = 0;
+  while (i < limit && chNum[i] != 13) ++i;
+  // A symbol whose bar row was not copied (a low bar height) has only row 0
+  // before the text part: that row is walked then.
+  int j = i + 1;
+  while (j < limit && chNum[j] != 13) ++j;
+  return j < limit ? i + 1 : 0;
 }
 
 int getLeftMarginEPS() {

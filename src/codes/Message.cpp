@@ -7,6 +7,7 @@
 
 #include "app/Shared.h"
 #include "codes/Codes.h"
+#include "support/Support.h"
 #include "toolbox/Resources.h"
 
 namespace {
@@ -15,17 +16,16 @@ constexpr short kMessageList = 136;
 
 int gRaised = 0;
 
-// Without a message window the text goes to standard error, which is also
-// what a run without anyone at the screen does.
-void showOnStandardError(int number, const char* text) {
-  if (number > 0) std::fprintf(stderr, "Quorvel message %d: %s\n", number, text);
-  else std::fprintf(stderr, "Quorvel message: %s\n", text);
-  std::fflush(stderr);
+// The preview shows gerrorstr: it is redrawn whole.
+void redrawPreview() {
+  if (!disp2) return;
+  Rect r;
+  GetWindowRect(disp2, &r);
+  InsetRect(&r, -8, -8);
+  myInvalWindowRect(disp2, &r);
 }
 
-void noPreview() {}
-
-QvMessageHooks gHooks = {showOnStandardError, noPreview};
+QvMessageHooks gHooks = {QvMessageBox, redrawPreview};
 
 bool labelMode() { return labelBack.labelWidth != 0; }
 
@@ -37,17 +37,18 @@ void raise(int number, const char* text) {
 }  // namespace
 
 void QvSetMessageHooks(const QvMessageHooks& hooks) {
-  gHooks.show = hooks.show ? hooks.show : showOnStandardError;
-  gHooks.previewChanged = hooks.previewChanged ? hooks.previewChanged : noPreview;
+  gHooks.show = hooks.show ? hooks.show : QvMessageBox;
+  gHooks.previewChanged = hooks.previewChanged ? hooks.previewChanged : redrawPreview;
 }
 
-void QvDefaultMessageHooks() { gHooks = {showOnStandardError, noPreview}; }
+void QvDefaultMessageHooks() { gHooks = {QvMessageBox, redrawPreview}; }
 
 int QvMessagesRaised() { return gRaised; }
 
 void QvResetMessagesRaised() { gRaised = 0; }
 
 int Message(short n) {
+  click_ptr = DrawDias;
   char text[256];
   StringResourceGetString(text, kMessageList, n);
   if (labelMode()) {
@@ -63,6 +64,7 @@ int Message(short n) {
 }
 
 int MessageOld(const unsigned char* text) {
+  click_ptr = DrawDias;
   if (labelMode()) {
     if (inerror == 1) return 0;
     inerror = 1;

@@ -1,12 +1,15 @@
 // The code-type catalogue: display names, expected digit counts, default
 // size and height, fonts and preset texts of every code type and variant.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "app/Shared.h"
 #include "codes/Codes.h"
+#include "toolbox/Menus.h"
 
 // ---------------------------------------------------------------------------
 // The main window's fields.
@@ -638,4 +641,81 @@ void GetCodeText() {
     default:
       break;
   }
+}
+
+// ---------------------------------------------------------------------------
+// The code-type menus.
+
+namespace {
+
+// A menu of the resources; a missing one is reported and stays null.
+MenuHandle loadMenu(short id) {
+  MenuHandle m = GetMenu(id);
+  if (!m) std::fprintf(stderr, "quorvel: menu %d is missing from the resources\n", id);
+  return m;
+}
+
+MenuHandle loadSubmenu(short id) {
+  MenuHandle m = loadMenu(id);
+  if (m) InsertMenu(m, hierMenu);
+  return m;
+}
+
+// Appends items that the menu dispatch decodes by number: only after the
+// number of items it counts on, so that no item can select the wrong type.
+void appendAfter(MenuHandle m, short expected, std::initializer_list<const char*> texts) {
+  if (!m) return;
+  if (CountMenuItems(m) != expected) {
+    std::fprintf(stderr, "quorvel: menu %d has %d items where %d are expected; its added items are left out\n",
+                 (*m)->menuID, CountMenuItems(m), expected);
+    return;
+  }
+  for (const char* text : texts) {
+    Str255 item;
+    size_t n = std::min<size_t>(std::strlen(text), 255);
+    item[0] = static_cast<unsigned char>(n);
+    std::memcpy(item + 1, text, n);
+    AppendMenu(m, item);
+  }
+}
+
+}  // namespace
+
+void Create_Menu() {
+  if (menu && GetMenuHandle(144) == menu) {
+    // Built already: the added items are in place.
+    DrawMenuBar();
+    return;
+  }
+  menuID = 144;
+  menu = loadMenu(144);
+  if (menu) InsertMenu(menu, 0);
+  menu3 = loadSubmenu(236);
+  menu11 = loadSubmenu(237);
+  menu22[1] = loadSubmenu(254);
+  menu22[0] = loadSubmenu(253);
+  appendAfter(menu22[0], 10, {"EAN DataMatrix"});
+  appendAfter(menu22[1], 20,
+              {"GS1 Databar Coupon Code", "GS1 DataMatrix With Text", "GS1 Aztec", "GS1 QRCode",
+               "GS1 13 With Text Above"});
+  menu4 = loadSubmenu(238);
+  menu5 = loadSubmenu(239);
+  menu6 = loadSubmenu(240);
+  menu7 = loadSubmenu(241);
+  menu8 = loadSubmenu(242);
+  menu9 = loadSubmenu(243);
+  appendAfter(menu9, 17, {"MSI Mod 10-10"});
+  menu10 = loadSubmenu(244);
+  menu12 = loadSubmenu(245);
+  menu13 = loadSubmenu(246);
+  menu15 = loadSubmenu(235);
+  menu16 = loadSubmenu(133);
+  menu17 = loadSubmenu(151);
+  menu19 = loadSubmenu(248);
+  menu20 = loadSubmenu(249);
+  menu21 = loadSubmenu(250);
+  appendAfter(menu21, 7, {"Aztec", "Aztec Runes", "Code One", "Micro QR Code"});
+  menu18 = loadMenu(155);
+  if (menu18) InsertMenu(menu18, 0);
+  DrawMenuBar();
 }

@@ -187,9 +187,7 @@ void ItemBackColour(int item, int* c, int* m, int* y, int* k) {
 
 // The linear walk: one rectangle per bar of the row(s) of the element string.
 void LinearBars(QvBarsFrame& fr) {
-  int rowLength = 0;
-  while (At(rowLength) != 13) ++rowLength;
-  int pos = rowLength + 1;  // bars are drawn from the first copy of the row
+  int pos = QvFullBarRow();  // the first copy of the row, which has every bar
   const bool postal = Postal();
   if (postal) {
     pos = 0;

@@ -65,17 +65,18 @@ void DrawPostPjl(int which);
 // Nominal width of the pattern in the element string, micrometres at 100 %.
 double GetCodeWidth();
 
-// What the sheet writer calls to step a sheet run; batch production puts in
-// its own. Without them a serial run repeats its value and an import run
-// ends after the first label.
+// What the sheet writer calls to step a sheet run; batch production, which
+// owns the run and its import file, puts in its own. Without them a serial
+// run repeats its value and an import run ends after the first label.
 struct QvSheetRunHooks {
   // One serial step of current (start unused, end, increment, index of the
   // last digit, base); empties current when the run is over.
   void (*SerialNo)(const char* start, char* end, char* increment, int last, int base, char* current);
-  // Reads the next import record; 1 when the end of the file was reached.
+  // Reads the next record of the run's import file into importItems; 1 when
+  // the end of the file was reached.
   int (*GetImportItems)();
-  // Builds a code text into out (255 bytes and a NUL) from a length-prefixed template.
-  void (*GetImportBuilt)(char* out, const unsigned char* templ);
+  // The code text built from a merge template (read from its second byte).
+  void (*GetImportBuilt)(char* out, size_t outSize, const char* templ);
 };
 void QvSetSheetRunHooks(const QvSheetRunHooks& hooks);
 void QvDefaultSheetRunHooks();

@@ -11,6 +11,7 @@
 #include "eps/Eps.h"
 #include "eps/EpsText.h"
 #include "label/LabelItems.h"
+#include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/QuickDraw.h"
 #include "toolbox/Windows.h"
@@ -72,9 +73,9 @@ bool AdvanceSheetRun() {
     if (!gSheetHooks.GetImportItems || !gSheetHooks.GetImportBuilt) return true;
     const bool end = gSheetHooks.GetImportItems() == 1;
     char built[256] = "";
-    unsigned char templ[256];
-    CopyField(reinterpret_cast<char*>(templ), sizeof templ, first->serPos);
-    gSheetHooks.GetImportBuilt(built, templ);
+    char templ[256];
+    CopyField(templ, sizeof templ, first->serPos);
+    gSheetHooks.GetImportBuilt(built, sizeof built, templ);
     built[sizeof built - 1] = 0;
     len1 = len11 = first->len1 = int(std::strlen(built));
     if (char* bar = std::strchr(built, '|')) {
@@ -106,13 +107,7 @@ double GetCodeWidth() {
     while (n < end && chNum[n] != 13) ++n;
     return 1000.0 * n + 2000;
   }
-  int i = 0;
-  if (code == kCodeDataBar || code == kCodeCodablockF) {
-    i = 1;
-  } else {
-    while (i < end && chNum[i] != 13) ++i;
-    ++i;
-  }
+  int i = code == kCodeDataBar || code == kCodeCodablockF ? 1 : QvFullBarRow();
   double sum = 0;
   for (; i < end && chNum[i] != 13; ++i) sum += std::abs(charToWidth(chNum[i]));
   if (code != kCodeITF && code != kCodeDUN16) sum += 330;
@@ -124,7 +119,7 @@ double GetCodeWidth() {
            code == kCodeMSI || code == kCodeTelepen)
     f = 0.5;
   double r = std::trunc(sum * f);
-  if (code == kCodeCodablockF) r = r / 2 + 2640 * f;
+  if (code == kCodeCodablockF) r = std::trunc(r / 2 + 2640 * f);
   return r;
 }
 
@@ -177,7 +172,12 @@ int EpsEnd(short fileRef) {
   if (wp) SetPort(GetWindowPort(wp));
   SetFractEnable(false);
   ForeColor(blackColor);
-  return QvEpsFlush();
+  // The document ends the file: nothing of an older, longer file stays behind.
+  const long end = QvEpsPosition();
+  OSErr err = QvEpsFlush();
+  long length = 0;
+  if (err == noErr && GetEOF(fileRef, &length) == noErr && length > end) err = SetEOF(fileRef, end);
+  return err;
 }
 
 int EPSoutSingle(short fileRef) {

@@ -4,6 +4,7 @@
 // or ring is a filled shape of exact width; in the older flavours a stroked
 // path. End bars, brackets, cut marks and lines are always stroked.
 #include <cmath>
+#include <utility>
 
 #include "app/Shared.h"
 #include "eps/Eps.h"
@@ -73,6 +74,8 @@ void Ellipse(double left, double top, double right, double bottom, bool counterC
 }  // namespace
 
 int DrawPostBox(double x1, double y1, double x2, double y2, double w) {
+  // Rectangle items give their top edge first; the frame is the same either way.
+  if (y1 > y2) std::swap(y1, y2);
   if (QvFilledFrames()) {
     x1 -= w / 2;
     x2 += w / 2;

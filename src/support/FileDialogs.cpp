@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QvFilePanelRunner gRunner = nullptr;
+QvFilePanelRunner gRunner = QvRunFilePanelWindow;
 QvUnattendedQuery gUnattended = nullptr;
 
 // Name extensions of the file types, for files that carry no type.
@@ -201,7 +201,7 @@ bool QvFilePanel::CanConfirm() const {
   switch (kind_) {
     case QvPanelKind::kOpenFile: return chosen;
     case QvPanelKind::kChooseFolder: return selection_ < 0 || chosen;
-    case QvPanelKind::kSave: return !name_.empty();
+    case QvPanelKind::kSave: return !name_.empty() || (chosen && entries_[size_t(selection_)].folder);
   }
   return false;
 }
@@ -225,6 +225,10 @@ bool QvFilePanel::Confirm() {
       result_ = chosen ? PathOf(chosen->name) : folder_;
       break;
     case QvPanelKind::kSave:
+      if (chosen && chosen->folder) {
+        GoTo(PathOf(chosen->name));
+        return false;
+      }
       if (name_.empty()) return false;
       if (name_ == "." || name_ == ".." || name_.find('/') != std::string::npos || name_.find('\0') != std::string::npos) {
         problem_ = "The name \"" + name_ + "\" cannot be used for a file.";
@@ -275,6 +279,8 @@ void QvSetFilePanelHooks(QvFilePanelRunner runner, QvUnattendedQuery unattended)
   gRunner = runner;
   gUnattended = unattended;
 }
+
+void QvResetFilePanelHooks() { QvSetFilePanelHooks(QvRunFilePanelWindow, nullptr); }
 
 void QvRunFilePanel(QvFilePanel* panel) {
   if (!panel || panel->done()) return;

@@ -2,9 +2,9 @@
 //
 // QvFilePanel is the panel's logic, without a window: the folder shown and
 // its entries, the selection, going into and up out of folders, the name
-// field of a save panel, OK and Cancel. A window draws a panel and turns
-// clicks and keys into these calls; the window layer installs a runner that
-// does so modally (QvSetFilePanelHooks).
+// field of a save panel, OK and Cancel. The panel window (FilePanelWindow.cpp)
+// draws a panel and turns clicks and keys into these calls; it is the runner
+// until another one is installed (QvSetFilePanelHooks).
 //
 // Nobody can answer a panel when there is no runner or the run is
 // unattended: the panel then answers by itself with the current folder and
@@ -19,6 +19,7 @@
 
 #include "toolbox/Files.h"
 #include "toolbox/MacTypes.h"
+#include "toolbox/WindowTypes.h"
 
 enum class QvPanelKind { kOpenFile, kChooseFolder, kSave };
 
@@ -62,8 +63,8 @@ class QvFilePanel {
   void SetName(const std::string& name);
   // Whether OK would do something now.
   bool CanConfirm() const;
-  // OK: chooses the selection (a folder of an open-file panel is entered
-  // instead), the current folder of a folder panel without a selection, or
+  // OK: chooses the selection (a folder of an open-file or save panel is
+  // entered instead), the current folder of a folder panel without a selection, or
   // the name in the current folder of a save panel. False when nothing was
   // chosen; problem() says why when something is wrong.
   bool Confirm();
@@ -89,12 +90,38 @@ class QvFilePanel {
 };
 
 // Runs a panel until it is done; unattended answers whether nobody can
-// (null: QvIsUnattended of the launch layer).
+// (null: QvIsUnattended of the launch layer). The hooks start as
+// (QvRunFilePanelWindow, null); QvResetFilePanelHooks puts them back.
 typedef void (*QvFilePanelRunner)(QvFilePanel* panel);
 typedef bool (*QvUnattendedQuery)();
 void QvSetFilePanelHooks(QvFilePanelRunner runner, QvUnattendedQuery unattended);
+void QvResetFilePanelHooks();
 // Runs the panel through the runner, or lets it answer by itself.
 void QvRunFilePanel(QvFilePanel* panel);
+
+// The panel window: a movable modal window with the folder's path and an Up
+// button, the folder's entries (folders end in "/"), a name field in save
+// panels, the reason OK was refused, and Cancel and OK (the default button).
+// Clicks select, a double click or OK on a folder goes into it; Return and
+// Enter are OK, Escape and Ctrl-. Cancel. Runs its own short event loop until
+// the panel is done. Without a display, once no event is left to come, the
+// panel answers by itself (QvFilePanel::AnswerByItself).
+void QvRunFilePanelWindow(QvFilePanel* panel);
+
+// Where the window's parts lie for a panel kind: the content in global
+// coordinates, the rest local to the content. The list shows whole rows of
+// rowHeight pixels from list.top.
+struct QvFilePanelLayout {
+  Rect content;
+  Rect path, up, list, nameLabel, name, problem, cancel, ok;
+  short rowHeight;
+};
+QvFilePanelLayout QvFilePanelWindowLayout(QvPanelKind kind);
+
+// Called with the window once it is drawn and after every event it handled
+// (null: none); tests take pictures with it.
+typedef void (*QvFilePanelWindowObserver)(WindowPtr window, const QvFilePanel& panel);
+void QvSetFilePanelWindowObserver(QvFilePanelWindowObserver observer);
 
 // Save panel with the proposed name; the chosen POSIX path, or an empty
 // text on Cancel. Result 0; -1 when the path did not fit pathOut (which is

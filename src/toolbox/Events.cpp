@@ -67,6 +67,11 @@ void Apply(const Entry& e) {
     sButton = false;
     sPressMods = 0;
   }
+  // A press taken after an earlier release holds the button again.
+  if (e.event.what == mouseDown && !e.move) {
+    sButton = true;
+    sPressMods = e.event.modifiers & kKeyModifiers;
+  }
 }
 
 void Enqueue(EventKind what, uintptr_t message, Point where, EventModifiers modifiers, bool move = false) {
@@ -95,7 +100,7 @@ Point ToGlobal(WindowPtr window, Point local) {
 // Global point of a position inside an SDL window.
 bool SDLToGlobal(uint32_t windowID, int x, int y, Point* out) {
   WindowPtr w = QvWindowFromSDLID(windowID);
-  if (!w) return false;
+  if (!w) return QvTransientToGlobal(windowID, x, y, out);
   Rect c = QvContentRect(w);
   int strip = w == QvMenuBarWindow() ? QvMenuBarRect().bottom - QvMenuBarRect().top : 0;
   out->h = short(std::clamp(c.left + x, -32768, 32767));

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "toolbox/ToolboxInternal.h"
+#include "toolbox/Windows.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "toolbox/MacTypes.h"
+#include "toolbox/QuickDraw.h"
 #include "toolbox/WindowTypes.h"
 
 union SDL_Event;
@@ -13,8 +14,6 @@ union SDL_Event;
 // no display. False when SDL cannot start at all (the layer then works
 // without SDL windows).
 bool QvEnsureVideo();
-// True when windows can be seen: SDL runs a driver other than offscreen.
-bool QvHasDisplay();
 
 // Events side.
 void QvQueueActivate(WindowPtr window, bool active);
@@ -35,3 +34,13 @@ WindowPtr QvWindowFromSDLID(uint32_t id);
 void QvFlushAllWindows();
 // Forgets every window (tests); the records are disposed.
 void QvDisposeAllWindows();
+// Copies a port's pixels into an SDL window of the same size.
+struct SDL_Window;
+void QvShowPortInSDLWindow(GrafPtr port, SDL_Window* window);
+
+// Controls side: the window is being disposed, its controls go with it.
+void QvForgetWindowControls(WindowPtr window);
+
+// Menus side: the global point of a position inside one of the transient
+// windows that show open menus; false when the SDL window is none of them.
+bool QvTransientToGlobal(uint32_t sdlWindowID, int x, int y, Point* global);

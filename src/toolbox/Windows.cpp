@@ -318,6 +318,7 @@ void DisposeWindow(WindowPtr w) {
   bool wasActive = w == sActive;
   sWindows.erase(std::find(sWindows.begin(), sWindows.end(), w));
   QvForgetWindowEvents(w);
+  QvForgetWindowControls(w);
   if (w == sMenuBar.window) QvSetMenuBarWindow(nullptr, 0);
   if (wasActive) {
     sActive = nullptr;
@@ -692,6 +693,14 @@ void QDFlushPortBuffer(GrafPtr port, RgnHandle) {
 void QvFlushAllWindows() {
   for (WindowPtr w : sWindows)
     if (w->visible) QvFlushWindow(w);
+}
+
+void QvShowPortInSDLWindow(GrafPtr port, SDL_Window* window) {
+  if (!port || !window) return;
+  SDL_Surface* target = SDL_GetWindowSurface(window);
+  if (!target) return;
+  BlitPort(port, target, 0);
+  SDL_UpdateWindowSurface(window);
 }
 
 bool QvSaveWindowPNG(WindowPtr w, const char* path) {

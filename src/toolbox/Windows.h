@@ -151,6 +151,10 @@ Rect QvTitleBarRect(WindowPtr window);
 Rect QvGoAwayRect(WindowPtr window);
 Rect QvGrowRect(WindowPtr window);
 
+// True when windows can be seen on a screen: SDL runs a driver other than
+// offscreen. Without one, nobody can answer a window that waits for the user.
+bool QvHasDisplay();
+
 // The desktop, global: 1280 x 1024 without a display; with one, the union of
 // the screens' bounds.
 Rect QvDesktopBounds();

@@ -5,6 +5,9 @@
 
 #include "app/Shared.h"
 #include "codes/Codes.h"
+#include "eps/Eps.h"
+#include "support/Support.h"
+#include "toolbox/Menus.h"
 
 namespace qvtest {
 
@@ -13,6 +16,9 @@ void ResetAll() {
   QvDefaultMessageHooks();
   QvResetMessagesRaised();
   QvResetMainFields();
+  QvDefaultSheetRunHooks();
+  QvResetSupport();
+  QvResetMenus();
 }
 
 std::string OutDir() {

@@ -5,7 +5,8 @@
 
 namespace qvtest {
 
-// Restores every shared record to its start value; runs before each test.
+// Restores every shared record to its start value and disposes every menu;
+// runs before each test.
 void ResetAll();
 
 // Folder for files a test run writes (screenshots, outputs); created on demand.

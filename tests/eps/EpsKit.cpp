@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "app/Shared.h"
 #include "codes/Codes.h"
 #include "common/testkit.h"
@@ -48,7 +50,7 @@ int StoreSingleCode() {
   return result;
 }
 
-bool SingleCode(int c, int v, const std::string& data, double siz, double hei) {
+void CodeSettings(int c, int v, const std::string& data, double siz, double hei) {
   code = c;
   variation1 = v;
   Siz = siz;
@@ -58,7 +60,24 @@ bool SingleCode(int c, int v, const std::string& data, double siz, double hei) {
   gTyped = data;
   chAddCode2[0] = 0;
   len22 = 0;
+  Gettw(gTyped.c_str(), int(gTyped.size()), "", 0);
+}
+
+bool SingleCode(int c, int v, const std::string& data, double siz, double hei) {
+  CodeSettings(c, v, data, siz, hei);
   return StoreSingleCode() == 0 && cu_len > 0;
+}
+
+int AddItem(int kind, Rect r) {
+  if (addLabelItem() != 0) return -1;
+  const int n = labelBack.topItem;
+  iteTyp = kind;
+  itRect = r;
+  setItemData(n, 2);
+  LabelItem* item = QvLabelItem(labelParts[n]);
+  item->iteTyp = int16_t(kind);
+  item->itRect = r;
+  return n;
 }
 
 std::string WriteDocument(const std::string& name, int* err) {
@@ -82,6 +101,24 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::string Capture(const std::function<void()>& body) {
+  const std::string dir = OutDir() + "/eps";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/capture-" + std::to_string(::getpid()) + ".txt";
+  std::remove(path.c_str());
+  short ref = 0;
+  if (QvCreateFile(path, 0, 0, FOUR_CHAR_CODE("QVLT"), FOUR_CHAR_CODE("TEXT")) != noErr ||
+      QvOpenFile(path, 0, 0, fsRdWrPerm, &ref) != noErr)
+    return "(cannot open " + path + ")";
+  QvEpsOpen(ref);
+  body();
+  QvEpsFlush();
+  FSClose(ref);
+  std::string text = ReadFile(path);
+  std::remove(path.c_str());
+  return text;
 }
 
 std::vector<std::string> Lines(const std::string& text) {

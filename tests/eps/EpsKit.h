@@ -3,6 +3,7 @@
 // and the flavours.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ void UseFlavour(const Flavour& f);
 // single code of the document, with item 0's rectangle around the symbol.
 // False when the dispatcher refused the data.
 bool SingleCode(int code, int variation, const std::string& data, double siz = 100, double hei = 20);
+// The current settings for one code, as SingleCode sets them, without an item.
+void CodeSettings(int code, int variation, const std::string& data, double siz = 100, double hei = 20);
+// Appends an item of a kind with a rectangle and the current settings; its index.
+int AddItem(int kind, Rect r);
 // Makes the current settings the single code again (after options changed);
 // the dispatcher's result.
 int StoreSingleCode();
@@ -32,6 +37,8 @@ int StoreSingleCode();
 // writer's result in *err when given. Returns the path.
 std::string WriteDocument(const std::string& name, int* err = nullptr);
 std::string ReadFile(const std::string& path);
+// What the writers put on the document stream while body runs.
+std::string Capture(const std::function<void()>& body);
 // The lines of a document (ended by carriage returns).
 std::vector<std::string> Lines(const std::string& text);
 // Number of lines that are exactly line.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "EpsKit.h"
@@ -50,7 +51,18 @@ std::vector<RenderCase> AllCases() {
   return all;
 }
 
+// The flavours with a bounding box: the EPS ones.
+std::vector<RenderCase> EpsCases() {
+  std::vector<RenderCase> eps;
+  for (const RenderCase& c : AllCases())
+    if (c.flavour.purePost == kPostEps && c.flavour.ill != kIllType3 && c.flavour.ill != kIllPdf) eps.push_back(c);
+  return eps;
+}
+
+void PrintTo(const RenderCase& c, std::ostream* out) { *out << c.code.name << " " << c.flavour.name; }
+
 class Render : public testing::TestWithParam<RenderCase> {};
+class BoundingBox : public testing::TestWithParam<RenderCase> {};
 
 // A page size for documents that carry no bounding box of their own.
 std::vector<std::string> PageFor(const RenderCase& c) {
@@ -68,10 +80,37 @@ TEST_P(Render, DecodesInGhostscript) {
   ASSERT_EQ(err, noErr);
   GsRender r = RenderWithGhostscript(path, 600, PageFor(c));
   ASSERT_TRUE(r.ok) << r.log;
+  if (c.flavour.ill == kIllPdf) {
+    std::string out, err;
+    EXPECT_EQ(RunCapture({"qpdf", "--check", path}, &out, &err), 0) << out << err;
+    EXPECT_NE(out.find("No syntax or stream encoding errors"), std::string::npos) << out << err;
+  }
   if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   Decoded d = DecodeBitmap(r.bitmap, c.code.format);
   ASSERT_TRUE(d.ok) << name;
   EXPECT_EQ(d.text, c.code.expected) << name;
+}
+
+// The background box fills the whole bounding box; tinted, so that Ghostscript
+// counts it as painted, it must agree with the box the header announces.
+TEST_P(BoundingBox, IsWhatIsPainted) {
+  const RenderCase& c = GetParam();
+  ASSERT_TRUE(SingleCode(c.code.code, c.code.variation, c.code.data, c.code.siz));
+  cyan22 = 20;
+  ASSERT_EQ(StoreSingleCode(), 0);
+  UseFlavour(c.flavour);
+  const std::string path = WriteDocument(std::string(c.code.name) + "-" + c.flavour.name + "-box.eps");
+  const std::string text = ReadFile(path);
+  double box[4] = {0, 0, 0, 0};
+  const size_t at = text.find("%%BoundingBox:");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(std::sscanf(text.c_str() + at, "%%%%BoundingBox: %lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]), 4);
+  GsBox painted = GhostscriptBbox(path);
+  ASSERT_TRUE(painted.ok) << painted.log;
+  EXPECT_NEAR(painted.llx, box[0], 1.0);
+  EXPECT_NEAR(painted.lly, box[1], 1.0);
+  EXPECT_NEAR(painted.urx, box[2], 1.0);
+  EXPECT_NEAR(painted.ury, box[3], 1.0);
 }
 
 std::string CaseName(const testing::TestParamInfo<RenderCase>& info) {
@@ -79,5 +118,6 @@ std::string CaseName(const testing::TestParamInfo<RenderCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCodes, Render, testing::ValuesIn(AllCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(AllCodes, BoundingBox, testing::ValuesIn(EpsCases()), CaseName);
 
 }  // namespace

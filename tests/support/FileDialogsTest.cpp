@@ -137,6 +137,14 @@ TEST_F(FilePanels, SavePanelNameField) {
   EXPECT_TRUE(panel.Confirm());
   EXPECT_EQ(panel.result(), dir_ + "/label.lbl");
 
+  QvFilePanel into(QvPanelKind::kSave, "", "kept.lbl");
+  into.Select(IndexOf(into, "Folder"));
+  EXPECT_EQ(into.name(), "kept.lbl") << "a folder's name does not go into the name field";
+  EXPECT_FALSE(into.Confirm()) << "OK on a folder goes into it";
+  EXPECT_EQ(into.folder(), dir_ + "/Folder");
+  EXPECT_TRUE(into.Confirm());
+  EXPECT_EQ(into.result(), dir_ + "/Folder/kept.lbl");
+
   QvFilePanel cancelled(QvPanelKind::kSave, "", "x");
   cancelled.Cancel();
   EXPECT_TRUE(cancelled.cancelled());

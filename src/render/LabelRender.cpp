@@ -1,0 +1,450 @@
+// The label renderer: draws a whole label, or the single code when no label
+// is defined, into the screen's recorded picture or the printer's page,
+// applying the production data each item carries.
+#include <algorithm>
+#include <cstring>
+#include <cstdio>
+#include <string>
+
+#include "codes/Codes.h"
+#include "label/LabelItems.h"
+#include "render/Render.h"
+#include "toolbox/Fonts.h"
+#include "toolbox/Windows.h"
+
+namespace {
+
+bool gRendering = false;
+
+// Clears the re-entry guard on every way out.
+struct RenderGuard {
+  RenderGuard() { gRendering = true; }
+  ~RenderGuard() { gRendering = false; }
+};
+
+LabelItem* itemAt(int i) {
+  return (i >= 0 && i < kMaxLabelItems) ? QvLabelItem(labelParts[i]) : nullptr;
+}
+
+bool shortAsText() {
+  return Hei > 0 && Hei <= 2.0 && code != kCodeRoyalMail && code != kCodePostnet && code != kCodeDataBar &&
+         code != kCodeDataMatrix;
+}
+
+void shapeColours(short item, bool fill, const Rect& r, void (*paint)(const Rect*), void (*frame)(const Rect*)) {
+  if (fill && !transpar_ent) {
+    const LabelItem* it = itemAt(item);
+    if (it)
+      setBackColourInPict(it->cyan22, it->magenta22, it->yellow22, it->black22);
+    else
+      setBackColourInPict(cyan22, magenta22, yellow22, black22);
+    paint(&r);
+  }
+  setColourInPict();
+  frame(&r);
+}
+
+void paintRRect(const Rect* r) { PaintRoundRect(r, 16, 16); }
+void frameRRect(const Rect* r) { FrameRoundRect(r, 16, 16); }
+
+void selectFontByName(const unsigned char* name) {
+  short f = 0;
+  GetFNum(name, &f);
+  TextFont(f);
+}
+
+// Text of a text item: its attachment when it has one, else its stored text.
+std::string itemText(int i) {
+  const LabelItem* it = itemAt(i);
+  if (!it) return {};
+  if (Handle h = QvHandleOfRef(it->externalH)) {
+    const long n = GetHandleSize(h);
+    return std::string(*h, strnlen(*h, size_t(std::max(0L, n))));
+  }
+  std::string s(it->chMainCode, strnlen(it->chMainCode, kItemTextSize));
+  const size_t vt = s.find(char(11));
+  if (vt != std::string::npos) s.resize(vt);
+  return s;
+}
+
+// Draws a text item's text, escapes and links expanded, one line per carriage return.
+void drawItemText(int i, const Rect& r) {
+  std::string raw = itemText(i);
+  std::vector<char> in(raw.begin(), raw.end());
+  in.push_back(0);
+  std::vector<char> out(raw.size() + 1024);
+  SearchReplace(in.data(), int(raw.size()), out.data(), out.size());
+  out.resize(std::max<size_t>(out.size(), 4096));
+  LinkIteText(out.data(), out.size());
+  selectFontByName(defFont);
+  TextSize(short(customTeSize > 0 ? customTeSize : 12));
+  TextFace(Style(TEface & 0x7F));
+  FontInfo fi;
+  GetFontInfo(&fi);
+  int y = r.top + fi.ascent;
+  const char* s = out.data();
+  while (true) {
+    const char* e = std::strchr(s, 13);
+    const int n = int(e ? e - s : std::strlen(s));
+    const int w = TextWidth(s, 0, short(n));
+    int x = r.left;
+    if (TEjust == -1) x = r.right - w;
+    else if (TEjust == 1) x = r.left + (r.right - r.left - w) / 2;
+    MoveTo(short(x), short(y));
+    DrawText(s, 0, short(n));
+    if (!e) break;
+    s = e + 1;
+    y += fi.ascent + fi.descent + fi.leading;
+  }
+}
+
+std::string itemTextOf(const LabelItem* it) {
+  std::string s(it->chMainCode, strnlen(it->chMainCode, kItemTextSize));
+  const size_t vt = s.find(char(11));
+  if (vt != std::string::npos) s.resize(vt);
+  return s;
+}
+
+// The item's stored text (without serial prefix and suffix), at most 254 bytes.
+void setItemText(LabelItem* it, const std::string& text) {
+  const size_t n = std::min<size_t>(text.size(), kItemTextSize - 1);
+  std::memset(it->chMainCode, 0, kItemTextSize);
+  std::memcpy(it->chMainCode, text.data(), n);
+}
+
+std::string importBuilt(const char* templ) {
+  char out[kItemTextSize];
+  GetImportBuilt(out, sizeof out, templ);
+  return out;
+}
+
+// The code text from an item text: split into code and add-on as typed.
+void loadCodeText(const std::string& text) {
+  const std::string t = text.substr(0, kTextCopyLimit);
+  std::snprintf(chMainCode, sizeof chMainCode, "%s", t.c_str());
+  std::snprintf(chMainCode2, sizeof chMainCode2, "%s", t.c_str());
+  Gettw(chMainCode2, int(std::strlen(chMainCode2)), chAddCode2, int(strnlen(chAddCode2, kAddCodeSize)));
+  if (len1 == 0) len1 = len11 = int(std::strlen(chMainCode));
+}
+
+// A field of the personal-data file named by the item's name tag.
+void applyPersonalData(LabelItem* it, int kind) {
+  if (gItName[0] == 0) return;
+  if (gItName[0] >= 7 && std::memcmp(gItName + 1, "Default", 7) == 0) return;
+  unsigned char buf[256 + 2] = {};
+  Handle pic = NewHandle(0);
+  GetFieldData(gItName, buf, pic);
+  if (kind == kItemText || kind == kItemBarcode) {
+    const std::string text(reinterpret_cast<const char*>(buf + 1), strnlen(reinterpret_cast<const char*>(buf + 1), 255));
+    setItemText(it, text);
+    std::snprintf(chMainCode, sizeof chMainCode, "%s", text.c_str());
+    std::snprintf(chMainCode2, sizeof chMainCode2, "%s", text.c_str());
+    if (Handle h = QvHandleOfRef(it->externalH)) {
+      SetHandleSize(h, long(text.size()) + 2);
+      if (MemError() == noErr) {
+        std::memcpy(*h, text.c_str(), text.size() + 1);
+        (*h)[text.size() + 1] = 0;
+      }
+    }
+    len1 = len11 = int(text.size());
+  } else if (kind == kItemPicture && gItName[1] == 'L' && GetHandleSize(pic) > 0) {
+    if (Handle old = QvHandleOfRef(it->externalH)) DisposeHandle(old);
+    it->externalH = QvRefOfHandle(pic);
+    externalH = pic;
+    return;
+  }
+  DisposeHandle(pic);
+}
+
+}  // namespace
+
+bool QvRendering() { return gRendering; }
+
+void getLineOutPict(short fromH, short fromV, short toH, short toV, short /*item*/) {
+  MoveTo(fromH, fromV);
+  LineTo(toH, toV);
+}
+
+void getRectOutPict(short left, short top, short right, short bottom, short item) {
+  Rect r;
+  SetRect(&r, left, top, right, bottom);
+  shapeColours(item, true, r, PaintRect, FrameRect);
+}
+
+void getRRectOutPict(short left, short top, short right, short bottom, short item) {
+  Rect r;
+  SetRect(&r, left, top, right, bottom);
+  shapeColours(item, true, r, paintRRect, frameRRect);
+}
+
+void getOvalOutPict(short left, short top, short right, short bottom, short item) {
+  Rect r;
+  SetRect(&r, left, top, right, bottom);
+  shapeColours(item, true, r, PaintOval, FrameOval);
+}
+
+Rect* ScaleDoubleRect(Rect* r, double s) {
+  r->top = short(int(r->top * s));
+  r->left = short(int(r->left * s));
+  r->bottom = short(int(r->bottom * s));
+  r->right = short(int(r->right * s));
+  return r;
+}
+
+void scaleItemData(double s) {
+  ScaleDoubleRect(&itRect, s);
+  insetAmount = int(insetAmount * s);
+  Siz *= s;
+  Hei *= s;
+  BWidthRed = int(BWidthRed * s);
+  customTeSize = int(customTeSize * s);
+  line *= s;
+  cLength = int(cLength * s);
+  cuHei *= s;
+  extraMargin = int(extraMargin * s);
+}
+
+int PICout2(short x, short y, int dest) {
+  // No second render while one runs (a redraw asked for from a modal prompt).
+  if (gRendering) return 0;
+  RenderGuard guard;
+  QvInstallDrawProcs();
+
+  GrafPtr savedPort = QvCurrentPort();
+  if (dest == kDrawWindow) {
+    if (disp2) SetPort(GetWindowPort(disp2));
+    else if (wp) SetPort(GetWindowPort(wp));
+  }
+  GrafPtr port = QvCurrentPort();
+  if (!port) return 0;
+  RgnHandle savedClip = NewRgn();
+  GetClip(savedClip);
+
+  const bool label = labelBack.labelWidth != 0;
+  // The canvas shows the first record of the import file.
+  if (dest == kDrawWindow && label && impoFile[0] != 0) {
+    const std::string name(reinterpret_cast<const char*>(impoFile + 1), impoFile[0]);
+    if (FILE* f = std::fopen(name.c_str(), "rb")) {
+      GetImportItems(f);
+      std::fclose(f);
+    }
+  }
+  Rect frame{}, window{};
+  bool failed = false;
+  if (label) {
+    SetRect(&frame, 0, 0, short(unsigned(labelBack.labelWidth) / 10), short(unsigned(labelBack.labelHeight) / 10));
+    SetRect(&window, 200, 60, short(labelBack.labelWidth / 10 + 216), short(labelBack.labelHeight / 10 + 76));
+  } else {
+    getItemData(0);
+    if (QUOrvel() != 0 || inerror) {
+      failed = true;
+    } else {
+      MeasureBarCodeBox(&frame, &window);
+      if (shortAsText()) {
+        const int size = customTeSize ? customTeSize : 10;  // the setting itself stays
+        selectFontByName(fontBelow);
+        TextFace(normal);
+        TextSize(short(size));
+        const int w = TextWidth(chMainCode, 0, short(strnlen(chMainCode, 255)));
+        SetRect(&frame, 0, 0, short(w), short(size));
+        if (orient == 0 || orient == 180)
+          SetRect(&window, 200, 60, short(200 + w), short(60 + size));
+        else
+          SetRect(&window, 200, 60, short(200 + size), short(60 + w));
+      }
+    }
+    if (orient != 0 && orient != 180) {
+      frame.bottom = frame.right;
+      window.bottom = window.right;
+    }
+  }
+
+  // A render keeps the code texts it found: items loaded while drawing
+  // change them, and the whole text (long 2D data included) is put back.
+  static char keptMain[kMainCodeSize];
+  std::memcpy(keptMain, chMainCode, sizeof keptMain);
+  const int keptLen1 = len1;
+
+  if (!failed && (dest == kDrawWindow || dest == kDrawThermal)) {
+    if (dest == kDrawWindow) {
+      if (Pict) KillPicture(Pict);
+      Pict = OpenPicture(&frame);
+      ClipRect(&frame);
+    }
+  }
+  PenMode(srcCopy);
+
+  const bool pressFilter = tool == kOutEps && purePost == kPostEps && ill == kIllIndigo && dest > 0;
+  if (!failed) {
+    const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
+    for (int i = 0; i <= top; ++i) {
+      globItem = i;
+      LabelItem* it = itemAt(i);
+      if (!it) continue;
+      const int kind = it->iteTyp;
+      const bool textual = kind == kItemText || kind == kItemBarcode;
+      const bool printing = dest == kDrawPrinter || dest == kDrawThermal;
+      const bool printImport = printing && iRepeat2 == 1 && textual && it->serPos[0] != 0 && getProMode(i) == 2;
+      if (printImport) setItemText(it, importBuilt(it->serPos));
+      getItemData(i);
+      if (printImport && len1 == 0) len1 = len11 = int(strnlen(it->chMainCode, kItemTextSize));
+      if (dest == kDrawWindow && textual && proMode == 2 && serPos[0] != 0) {
+        if (label) setItemText(it, impoFile[0] == 0 ? std::string(serPos + 1) : importBuilt(serPos));
+        loadCodeText(itemTextOf(it));
+      }
+      applyPersonalData(it, kind);
+      if (label && textual && proMode == 1 && serPos[0] != 0) {
+        // The serial value between its prefix and suffix.
+        const std::string v(chMainCode, strnlen(chMainCode, kTextCopyLimit));
+        std::string t = std::string(chPrefix, strnlen(chPrefix, kTextCopyLimit)) + v;
+        t.resize(std::min<size_t>(t.size(), kTextCopyLimit));
+        t += std::string(chSuffix, strnlen(chSuffix, kTextCopyLimit));
+        t.resize(std::min<size_t>(t.size(), kTextCopyLimit));
+        std::snprintf(chMainCode, sizeof chMainCode, "%s", t.c_str());
+        std::snprintf(chMainCode2, sizeof chMainCode2, "%s", t.c_str());
+        std::snprintf(serPos, sizeof serPos, "%s", t.c_str());
+        len1 = len11 = int(t.size());
+      }
+      if (orient != 0 && orient != 90 && orient != 180 && orient != 270) orient = 0;
+      if (!label) {  // the single code stands at the picture's origin
+        OffsetRect(&itRect, short(-itRect.left), short(-itRect.top));
+      }
+      OffsetRect(&itRect, x, y);
+      if (dest == kDrawPrinter || dest == kDrawThermal) scaleItemData(thermScale);
+      if (dest != kDrawWindow && (it->layerBits & 0x20)) continue;  // guide layer
+      const bool variable = getProMode(i) != 0;
+      // Forms printing draws the fixed items on the first page only.
+      const bool outsideForms = formsPrint == 0 || currPage == 1;
+      switch (kind) {
+        case kItemBarcode: {
+          if (pressFilter && variable) break;
+          insetAmount = std::min(insetAmount, 50);
+          extraMargin = std::min(extraMargin, 50);
+          if (QUOrvel() != 0) break;
+          if (shortAsText()) {
+            const int size = customTeSize ? customTeSize : 10;
+            selectFontByName(fontBelow);
+            TextFace(normal);
+            TextSize(short(size));
+            const short n = short(strnlen(chMainCode, 255));
+            itRect.right = short(itRect.left + TextWidth(chMainCode, 0, n));
+            itRect.bottom = short(itRect.top + size);
+            if (!transpar_ent) {
+              setBackColourInPict(cyan22, magenta22, yellow22, black22);
+              PaintRect(&itRect);
+            }
+            setColourInPict();
+            MoveTo(itRect.left, itRect.bottom);
+            DrawText(chMainCode, 0, n);
+            break;
+          }
+          Rect f, w;
+          MeasureBarCodeBox(&f, &w);
+          itRect.right = short(itRect.left + (w.right - w.left));
+          itRect.bottom = short(itRect.top + (w.bottom - w.top));
+          if (!label) {
+            itRect.right = short(itRect.left + f.right);
+            itRect.bottom = short(itRect.top + f.bottom);
+            if (orient != 0 && orient != 180) itRect.bottom = short(itRect.top + f.right);
+          }
+          if (dest == kDrawWindow && label) {
+            Rect stored = itRect;
+            OffsetRect(&stored, short(-x), short(-y));
+            it->itRect = stored;
+          }
+          Point c{short((itRect.bottom - itRect.top) / 2), short((itRect.right - itRect.left) / 2)};
+          MoveTo(itRect.left, itRect.top);
+          Rect copy = itRect;
+          DrawXRString(c, 0, orient, &copy, short(i), dest, short(kind));
+          break;
+        }
+        case kItemText: {
+          if (pressFilter && variable) break;
+          MoveTo(itRect.left, itRect.top);
+          Rect r = itRect;
+          if (TEface & 128) {
+            setColourInPict();
+            PaintRect(&r);
+            setBackColourInPict(cyan22, magenta22, yellow22, black22);
+          } else {
+            if (!transpar_ent) {
+              setBackColourInPict(cyan22, magenta22, yellow22, black22);
+              PaintRect(&r);
+            }
+            setColourInPict();
+          }
+          if (dest != kDrawWindow) drawItemText(i, itRect);
+          PenNormal();
+          break;
+        }
+        case kItemPicture:
+        case kItemBackground: {
+          if (!outsideForms) break;
+          ForeColor(blackColor);
+          const int source = it->Hei;
+          if (source == 112) ClipRect(&itRect);
+          if (source == kPictRawBytes) PicComment(PostScriptBegin, 0, nullptr);
+          Handle h = QvHandleOfRef(it->externalH);
+          if (h && GetHandleSize(h) > 0) {
+            DrawPicture(reinterpret_cast<PicHandle>(h), &itRect);
+          } else if (source == kPictRawBytes) {
+            // A placed EPS file without a preview: a crossed frame.
+            PenSize(1, 1);
+            FrameRect(&itRect);
+            MoveTo(itRect.left, itRect.top);
+            LineTo(short(itRect.right - 1), short(itRect.bottom - 1));
+            MoveTo(short(itRect.right - 1), itRect.top);
+            LineTo(itRect.left, short(itRect.bottom - 1));
+          }
+          if (source == kPictRawBytes) PicComment(PostScriptEnd, 0, nullptr);
+          SetClip(savedClip);
+          PenNormal();
+          break;
+        }
+        case kItemRect:
+        case kItemRectFilled:
+          if (!outsideForms) break;
+          PenSize(short(int(line)), short(int(line)));
+          DrawProcs.rect_ptr(itRect.left, itRect.top, itRect.right, itRect.bottom, short(i));
+          break;
+        case kItemRoundRect:
+        case kItemRoundRectFilled:
+          if (!outsideForms) break;
+          PenSize(short(int(line)), short(int(line)));
+          DrawProcs.rrect_ptr(itRect.left, itRect.top, itRect.right, itRect.bottom, short(i));
+          break;
+        case kItemOval:
+        case kItemOvalFilled:
+          if (!outsideForms) break;
+          PenSize(short(int(line)), short(int(line)));
+          DrawProcs.oval_ptr(itRect.left, itRect.top, itRect.right, itRect.bottom, short(i));
+          break;
+        case kItemLine:
+          if (!outsideForms) break;
+          setColourInPict();
+          PenSize(short(int(line)), short(int(line)));
+          DrawProcs.line_ptr(itRect.left, itRect.top, itRect.right, itRect.bottom, short(i));
+          break;
+        default:
+          break;
+      }
+      PenNormal();
+    }
+  }
+
+  PenMode(patCopy);
+  TextMode(srcCopy);
+  ForeColor(blackColor);
+  if (dest == kDrawWindow && !failed && Pict) ClosePicture();
+  SetFractEnable(false);
+  ForeColor(blackColor);
+  PenNormal();
+  SetClip(savedClip);
+  DisposeRgn(savedClip);
+  if (!failed) {
+    std::memcpy(chMainCode, keptMain, sizeof keptMain);
+    len1 = keptLen1;
+  }
+  if (dest == kDrawWindow && savedPort) SetPort(savedPort);
+  return 0;
+}

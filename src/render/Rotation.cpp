@@ -1,0 +1,228 @@
+// Turned barcode items: the symbol is drawn upright into an offscreen world,
+// turned there pixel by pixel (quarter and half turns exactly, any other
+// angle by nearest-pixel lookup) and copied onto the page inside its turned
+// outline. Also the turned-rectangle geometry that the canvas shares.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "codes/Codes.h"
+#include "render/Render.h"
+
+namespace {
+
+struct Pixels {
+  uint8_t* base = nullptr;
+  int stride = 0;
+  int width = 0;
+  int height = 0;
+  uint32_t& at(int x, int y) { return *reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(stride) + size_t(x) * 4); }
+};
+
+Pixels pixelsOf(GWorldPtr world) {
+  Pixels p;
+  if (!world || !world->surface) return p;
+  cairo_surface_flush(world->surface);
+  p.base = cairo_image_surface_get_data(world->surface);
+  p.stride = cairo_image_surface_get_stride(world->surface);
+  p.width = cairo_image_surface_get_width(world->surface);
+  p.height = cairo_image_surface_get_height(world->surface);
+  return p;
+}
+
+void pixelsDone(GWorldPtr world) { cairo_surface_mark_dirty(world->surface); }
+
+// The pixel range of r in the world's surface, clipped to it.
+bool clipToWorld(GWorldPtr world, const Rect* r, const Pixels& p, int* x0, int* y0, int* x1, int* y1) {
+  *x0 = std::max(0, r->left - world->portRect.left);
+  *y0 = std::max(0, r->top - world->portRect.top);
+  *x1 = std::min(p.width, r->right - world->portRect.left);
+  *y1 = std::min(p.height, r->bottom - world->portRect.top);
+  return p.base && *x0 < *x1 && *y0 < *y1;
+}
+
+}  // namespace
+
+void RotatePt(Point* p, Point c, double cosA, double sinB) {
+  const double dh = p->h - c.h, dv = p->v - c.v;
+  p->h = short(int(c.h + cosA * dh - sinB * dv));
+  p->v = short(int(c.v + cosA * dv + sinB * dh));
+}
+
+void QDRotatedRect(Rect* r, Point c, double angle, RgnHandle region, short makeRegion) {
+  const double a = angle * 0.017453292519943295;
+  const double cosA = std::cos(a), sinB = -std::sin(a);
+  Point p1{r->top, r->left}, p2{r->top, r->right}, p3{r->bottom, r->left}, p4{r->bottom, r->right};
+  RotatePt(&p1, c, cosA, sinB);
+  RotatePt(&p2, c, cosA, sinB);
+  RotatePt(&p3, c, cosA, sinB);
+  RotatePt(&p4, c, cosA, sinB);
+  if (makeRegion == 1 && region) {
+    OpenRgn();
+    MoveTo(p1.h, p1.v);
+    LineTo(p2.h, p2.v);
+    LineTo(p4.h, p4.v);
+    LineTo(p3.h, p3.v);
+    LineTo(p1.h, p1.v);
+    CloseRgn(region);
+  }
+  r->left = std::min({p1.h, p2.h, p3.h, p4.h});
+  r->right = std::max({p1.h, p2.h, p3.h, p4.h});
+  r->top = std::min({p1.v, p2.v, p3.v, p4.v});
+  r->bottom = std::max({p1.v, p2.v, p3.v, p4.v});
+}
+
+void FlipHorizontal(GWorldPtr world, const Rect* r) {
+  Pixels p = pixelsOf(world);
+  int x0, y0, x1, y1;
+  if (!clipToWorld(world, r, p, &x0, &y0, &x1, &y1)) return;
+  for (int y = y0; y < y1; ++y)
+    for (int a = x0, b = x1 - 1; a < b; ++a, --b) std::swap(p.at(a, y), p.at(b, y));
+  pixelsDone(world);
+}
+
+void FlipVertical(GWorldPtr world, const Rect* r) {
+  Pixels p = pixelsOf(world);
+  int x0, y0, x1, y1;
+  if (!clipToWorld(world, r, p, &x0, &y0, &x1, &y1)) return;
+  for (int a = y0, b = y1 - 1; a < b; ++a, --b)
+    for (int x = x0; x < x1; ++x) std::swap(p.at(x, a), p.at(x, b));
+  pixelsDone(world);
+}
+
+void FlushGrafPortState() {
+  GrafPtr port = QvCurrentPort();
+  if (!port) return;
+  const Point size = port->pnSize;
+  PenSize(0, 0);
+  Line(0, 0);
+  PenSize(size.h, size.v);
+}
+
+int RotateAngle(CGrafPtr port, const Rect* r, short angle, int* right, int* bottom, short item, Point centre,
+                short kind) {
+  const int W = r->right - r->left, H = r->bottom - r->top;
+  if (W <= 0 || H <= 0) return 0;
+  // Worlds beyond this are refused as a shortage of memory would be.
+  constexpr long kMaxWorldPixels = 64L * 1024 * 1024;
+  if (long(W) * long(H) > kMaxWorldPixels) {
+    Message(46);
+    return 0;
+  }
+  // g: the angle shown, folded into -180 .. 180.
+  int g = angle % 360;
+  if (g > 180) g -= 360;
+  if (g <= -180) g += 360;
+
+  CGrafPtr savedPort;
+  GDHandle savedDevice;
+  GetGWorld(&savedPort, &savedDevice);
+
+  Rect boundsA;
+  SetRect(&boundsA, 0, 0, short(W), short(H));
+  GWorldPtr A = nullptr;
+  if (NewGWorld(&A, 32, &boundsA, nullptr, nullptr, 0) != noErr || !A) {
+    SetGWorld(savedPort, savedDevice);
+    Message(46);
+    return 0;
+  }
+  SetGWorld(A, nullptr);
+  EraseRect(&boundsA);
+  ForeColor(blackColor);
+  if (kind == kItemBarcode) PICbcode(0, 0, right, bottom, item);
+  GetPen(&ccpt);
+
+  // The turned image: its size is the bounding box of the turned rectangle.
+  Rect turned = boundsA;
+  const Point c0{short(H / 2), short(W / 2)};
+  QDRotatedRect(&turned, c0, g, nullptr, 0);
+  int W2 = turned.right - turned.left, H2 = turned.bottom - turned.top;
+  if (g == 90 || g == -90) {
+    W2 = H;
+    H2 = W;
+  } else if (g == 180 || g == 0) {
+    W2 = W;
+    H2 = H;
+  }
+  Rect boundsB;
+  SetRect(&boundsB, 0, 0, short(W2), short(H2));
+  GWorldPtr B = nullptr;
+  if (NewGWorld(&B, 32, &boundsB, nullptr, nullptr, 0) != noErr || !B) {
+    DisposeGWorld(A);
+    SetGWorld(savedPort, savedDevice);
+    Message(46);
+    return 0;
+  }
+  Pixels pa = pixelsOf(A), pb = pixelsOf(B);
+  if (pa.base && pb.base) {
+    const double rad = g * 0.017453292519943295;
+    const double cs = std::cos(rad), sn = std::sin(rad);
+    for (int Y = 0; Y < pb.height; ++Y) {
+      for (int X = 0; X < pb.width; ++X) {
+        int sx, sy;
+        if (g == 90) {
+          sx = W - 1 - Y;
+          sy = X;
+        } else if (g == -90) {
+          sx = Y;
+          sy = H - 1 - X;
+        } else if (g == 180) {
+          sx = W - 1 - X;
+          sy = H - 1 - Y;
+        } else if (g == 0) {
+          sx = X;
+          sy = Y;
+        } else {
+          // Screen rotation counterclockwise by g: inverse-map the pixel centre.
+          const double u = X + 0.5 - W2 / 2.0, v = Y + 0.5 - H2 / 2.0;
+          sx = int(std::floor(W / 2.0 + cs * u - sn * v));
+          sy = int(std::floor(H / 2.0 + sn * u + cs * v));
+        }
+        pb.at(X, Y) = (sx >= 0 && sy >= 0 && sx < pa.width && sy < pa.height) ? pa.at(sx, sy) : 0x00FFFFFFu;
+      }
+    }
+    pixelsDone(B);
+  }
+
+  // Copy onto the page inside the turned outline grown by 4 pixels.
+  SetGWorld(port, nullptr);
+  Point c{short(centre.v + r->top), short(centre.h + r->left)};
+  Rect dst = *r;
+  RgnHandle outline = NewRgn();
+  QDRotatedRect(&dst, c, g, outline, 1);
+  InsetRgn(outline, -4, -4);
+  RgnHandle savedClip = NewRgn();
+  GetClip(savedClip);
+  SectRgn(outline, savedClip, outline);
+  SetClip(outline);
+  RGBColor fg, bk;
+  GetForeColor(&fg);
+  GetBackColor(&bk);
+  ForeColor(blackColor);
+  BackColor(whiteColor);
+  // The copy keeps the exact turned size; only its place comes from dst.
+  // Copied in tiles, so that a recorded picture keeps each pixel map within
+  // the sizes a PICT file can hold.
+  constexpr int kTile = 1024;
+  for (int ty = 0; ty < H2; ty += kTile) {
+    for (int tx = 0; tx < W2; tx += kTile) {
+      Rect src, place;
+      SetRect(&src, short(tx), short(ty), short(std::min(W2, tx + kTile)), short(std::min(H2, ty + kTile)));
+      place = src;
+      OffsetRect(&place, dst.left, dst.top);
+      CopyBits(B, port, &src, &place, transpar_ent == 1 ? srcOr : srcCopy, nullptr);
+    }
+  }
+  RGBForeColor(&fg);
+  RGBBackColor(&bk);
+  SetClip(savedClip);
+  DisposeRgn(savedClip);
+  DisposeRgn(outline);
+  DisposeGWorld(B);
+  DisposeGWorld(A);
+  SetGWorld(savedPort, savedDevice);
+  return 0;
+}

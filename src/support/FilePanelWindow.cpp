@@ -1,0 +1,373 @@
+// The panel window: shows a QvFilePanel and runs it modally. Everything the
+// user does becomes a call of the panel's logic; after each one the window
+// brings its list, name field, buttons and texts in step with the panel.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "support/FileDialogs.h"
+#include "support/Strings.h"
+#include "support/Support.h"
+#include "toolbox/Controls.h"
+#include "toolbox/Cursors.h"
+#include "toolbox/Events.h"
+#include "toolbox/Fonts.h"
+#include "toolbox/Lists.h"
+#include "toolbox/TextEdit.h"
+#include "toolbox/Windows.h"
+
+namespace {
+
+constexpr short kWidth = 440;
+constexpr short kMargin = 12;
+constexpr short kRowHeight = 16;
+constexpr short kRows = 12;
+constexpr short kScrollBar = 16;  // the list's scroll bar, right of its view
+constexpr short kButtonWidth = 80;
+constexpr short kButtonHeight = 20;
+constexpr UInt32 kSleepTicks = 2;
+constexpr const char* kFont = "Geneva";
+constexpr short kFontSize = 11;
+// Events the panel takes; high-level events wait for the application's loop.
+constexpr EventMask kPanelEvents = EventMask(everyEvent & ~highLevelEventMask);
+
+enum : unsigned char {
+  kEnterChar = 3,
+  kReturnChar = 13,
+  kEscapeChar = 27,
+};
+
+QvFilePanelWindowObserver gObserver = nullptr;
+
+const char* TitleOf(QvPanelKind kind) {
+  switch (kind) {
+    case QvPanelKind::kOpenFile: return "Open";
+    case QvPanelKind::kChooseFolder: return "Choose a Folder";
+    case QvPanelKind::kSave: return "Save";
+  }
+  return "";
+}
+
+void PString(const char* text, Str255 out) { c2pstrcpy(out, text); }
+
+// The window's state while a panel runs.
+struct PanelWindow {
+  QvFilePanel* panel = nullptr;
+  QvFilePanelLayout layout{};
+  WindowPtr window = nullptr;
+  ListHandle list = nullptr;
+  TEHandle field = nullptr;
+  ControlHandle up = nullptr, ok = nullptr, cancel = nullptr;
+  std::string listedFolder;  // the folder whose entries the list holds
+  bool listed = false;
+
+  void UseFont() const {
+    TextFont(QvFontNumber(kFont));
+    TextSize(kFontSize);
+    TextFace(normal);
+  }
+
+  std::string FieldText() const {
+    if (!field) return std::string();
+    const Handle text = TEGetText(field);
+    return text && *text ? std::string(*text, size_t((*field)->teLength)) : std::string();
+  }
+
+  // A row of the list: the entry's name, a folder's followed by "/".
+  static std::string RowText(const QvPanelEntry& e) { return e.folder ? e.name + "/" : e.name; }
+
+  void BuildList() {
+    if (list) LDispose(list);
+    carbSetPort(window);
+    UseFont();
+    const Rect noRows{0, 0, 0, 1};
+    list = LNew(&layout.list, &noRows, Point{kRowHeight, 0}, 0, window, true, false, false, true);
+    if (!list) return;
+    (*list)->drawIt = false;  // drawn once, when every row is in
+    const std::vector<QvPanelEntry>& entries = panel->entries();
+    LAddRow(short(std::min<size_t>(entries.size(), 32767)), 0, list);
+    for (size_t i = 0; i < entries.size() && i < 32767; ++i) {
+      const std::string row = RowText(entries[i]);
+      LSetCell(row.data(), short(std::min<size_t>(row.size(), 255)), Cell{short(i), 0}, list);
+    }
+    (*list)->drawIt = true;
+    LActivate(true, list);
+    listedFolder = panel->folder();
+    listed = true;
+  }
+
+  // The port's background stays white for the list and the name field; the
+  // window's face is erased in the interface grey.
+  static void EraseGrey(const Rect& r) {
+    setGrey();
+    EraseRect(&r);
+    setWhite();
+  }
+
+  // The path on one line, cut at the front to fit its box.
+  void DrawPath() const {
+    const Rect box = layout.path;
+    EraseGrey(box);
+    UseFont();
+    TextFace(bold);
+    std::string path = panel->folder();
+    const short room = short(box.right - box.left);
+    const std::string ellipsis = "\xC9";  // Mac Roman "..."
+    auto width = [](const std::string& s) { return TextWidth(s.data(), 0, short(std::min<size_t>(s.size(), 32767))); };
+    if (width(path) > room) {
+      while (path.size() > 1 && width(ellipsis + path) > room) path.erase(0, 1);
+      path = ellipsis + path;
+    }
+    FontInfo fi;
+    GetFontInfo(&fi);
+    ForeColor(blackColor);
+    MoveTo(box.left, short((box.top + box.bottom + fi.ascent - fi.descent) / 2));
+    DrawText(path.data(), 0, short(std::min<size_t>(path.size(), 32767)));
+    TextFace(normal);
+  }
+
+  void DrawProblem() const {
+    const Rect box = layout.problem;
+    EraseGrey(box);
+    if (panel->problem().empty()) return;
+    static const RGBColor kRed{45000, 0, 0};
+    RGBForeColor(&kRed);
+    BuildTextItem(panel->problem().c_str(), -1, box, kFont, 10, normal, 0, kJustLeft, kAlignCentre);
+    ForeColor(blackColor);
+  }
+
+  void DrawFrames() const {
+    Rect around{short(layout.list.top - 1), short(layout.list.left - 1), short(layout.list.bottom + 1),
+                short(layout.list.right + kScrollBar)};
+    ForeColor(blackColor);
+    FrameRect(&around);
+    if (field) {
+      ThreeDTE(field);
+      UseFont();
+      BuildTextItem("Name:", -1, layout.nameLabel, kFont, kFontSize, normal, 0, kJustLeft, kAlignCentre);
+    }
+  }
+
+  void DrawAll() {
+    carbSetPort(window);
+    const Rect all{0, 0, short(layout.content.bottom - layout.content.top),
+                   short(layout.content.right - layout.content.left)};
+    EraseGrey(all);
+    DrawFrames();
+    DrawPath();
+    DrawProblem();
+    if (list) LUpdate(nullptr, list);
+    if (field) TEUpdate(&(*field)->viewRect, field);
+    DrawControls(window);
+  }
+
+  // Brings the window in step with the panel after a call of its logic.
+  void Sync() {
+    carbSetPort(window);
+    if (!listed || listedFolder != panel->folder()) {
+      BuildList();
+      DrawPath();
+    }
+    if (list) {
+      Cell cell{0, 0};
+      const short shown = LGetSelect(true, &cell, list) ? cell.v : short(-1);
+      if (shown != panel->selection()) {
+        if (shown >= 0) LSetSelect(false, Cell{shown, 0}, list);
+        if (panel->selection() >= 0) LSetSelect(true, Cell{short(panel->selection()), 0}, list);
+      }
+    }
+    if (field && FieldText() != panel->name()) {
+      TESetText(panel->name().data(), long(panel->name().size()), field);
+      TESetSelect(0, kQvTEMaxLength, field);
+      TEUpdate(&(*field)->viewRect, field);
+    }
+    HiliteControl(up, panel->folder() == "/" ? kControlInactivePart : kControlNoPart);
+    HiliteControl(ok, panel->CanConfirm() ? kControlNoPart : kControlInactivePart);
+    DrawProblem();
+    QvFlushWindow(window);
+  }
+
+  bool Open() {
+    layout = QvFilePanelWindowLayout(panel->kind());
+    Str255 title;
+    PString(TitleOf(panel->kind()), title);
+    window = NewCWindow(nullptr, &layout.content, title, true, movableDBoxProc, kQvInFront, false, 0);
+    if (!window) return false;
+    SelectWindowF(window);
+    InitCursor();
+    carbSetPort(window);
+    setWhite();
+    UseFont();
+    Str255 text;
+    PString("Up", text);
+    up = NewControl(window, &layout.up, text, true, 0, 0, 1, pushButProc, 0);
+    PString("Cancel", text);
+    cancel = NewControl(window, &layout.cancel, text, true, 0, 0, 1, pushButProc, 0);
+    PString("OK", text);
+    ok = NewControl(window, &layout.ok, text, true, 0, 0, 1, pushButProc, 0);
+    const Boolean isDefault = true;
+    SetControlData(ok, kControlEntireControl, kControlPushButtonDefaultTag, sizeof isDefault, &isDefault);
+    if (panel->kind() == QvPanelKind::kSave) {
+      field = TENew(&layout.name, &layout.name);
+      if (field) TEActivate(field);
+    }
+    BuildList();
+    DrawAll();
+    Sync();
+    return true;
+  }
+
+  void Close() {
+    if (list) LDispose(list);
+    if (field) TEDispose(field);
+    if (window) DisposeWindow(window);
+    list = nullptr;
+    field = nullptr;
+    window = nullptr;
+  }
+
+  // Follows a press on a button; true when it was released on the button.
+  bool Pressed(ControlHandle button, Point local) { return TrackControl(button, local, nullptr) != kControlNoPart; }
+
+  void Click(const EventRecord& e) {
+    WindowPtr hit = nullptr;
+    const short part = FindWindow(e.where, &hit);
+    if (hit != window) return;  // the panel is modal: other windows wait
+    if (part == inDrag) {
+      DragWindow(window, e.where, nullptr);
+      layout.content = QvContentRect(window);
+      return;
+    }
+    if (part != inContent) return;
+    carbSetPort(window);
+    Point local = e.where;
+    GlobalToLocal(&local);
+    if (list && (PtInRect(local, &layout.list) ||
+                 ((*list)->vScroll && TestControl((*list)->vScroll, local) != kControlNoPart))) {
+      const bool inRows = PtInRect(local, &layout.list);
+      const bool twice = LClick(local, e.modifiers, list);
+      if (!inRows) return;
+      Cell cell{0, 0};
+      const short row = LGetSelect(true, &cell, list) ? cell.v : short(-1);
+      if (twice && row >= 0)
+        panel->Open(row);
+      else
+        panel->Select(row);
+      return;
+    }
+    if (field && PtInRect(local, &layout.name)) {
+      TEClick(local, (e.modifiers & shiftKey) != 0, field);
+      return;
+    }
+    ControlHandle control = nullptr;
+    if (!FindControl(local, window, &control) || !Pressed(control, local)) return;
+    if (control == up)
+      panel->GoUp();
+    else if (control == ok)
+      panel->Confirm();
+    else if (control == cancel)
+      panel->Cancel();
+  }
+
+  void Key(const EventRecord& e) {
+    const unsigned char c = static_cast<unsigned char>(e.message & charCodeMask);
+    if (c == kEscapeChar || (c == '.' && (e.modifiers & cmdKey))) {
+      panel->Cancel();
+      return;
+    }
+    if (c == kReturnChar || c == kEnterChar) {
+      if (panel->CanConfirm()) {
+        // The default button shows the press.
+        HiliteControl(ok, inButton);
+        QvFlushWindow(window);
+        Delay(4, nullptr);
+        HiliteControl(ok, kControlNoPart);
+      }
+      panel->Confirm();
+      return;
+    }
+    if (!field || (e.modifiers & cmdKey)) return;
+    TEKey(c, field);
+    const std::string typed = FieldText();
+    if (typed != panel->name()) {
+      // A typed name is saved here, not into a folder picked in the list.
+      if (panel->selection() >= 0 && panel->entries()[size_t(panel->selection())].folder) panel->Select(-1);
+      panel->SetName(typed);
+    }
+  }
+
+  void Run() {
+    if (gObserver) gObserver(window, *panel);
+    while (!panel->done()) {
+      EventRecord e;
+      if (!WaitNextEvent(kPanelEvents, &e, kSleepTicks, nullptr)) {
+        // Without a screen and with nothing left to come, nobody can answer.
+        if (!QvHasDisplay()) {
+          panel->AnswerByItself();
+          break;
+        }
+        if (field) TEIdle(field);
+        continue;
+      }
+      switch (e.what) {
+        case mouseDown: Click(e); break;
+        case keyDown:
+        case autoKey: Key(e); break;
+        case updateEvt:
+          if (reinterpret_cast<WindowPtr>(e.message) == window) {
+            BeginUpdate(window);
+            DrawAll();
+            EndUpdate(window);
+          }
+          break;
+        default: break;  // taken and dropped while the panel is up
+      }
+      if (!panel->done()) Sync();
+      if (gObserver) gObserver(window, *panel);
+    }
+  }
+};
+
+}  // namespace
+
+QvFilePanelLayout QvFilePanelWindowLayout(QvPanelKind kind) {
+  QvFilePanelLayout l{};
+  l.rowHeight = kRowHeight;
+  const short right = short(kWidth - kMargin);
+  l.up = Rect{10, short(right - 60), short(10 + kButtonHeight), right};
+  l.path = Rect{10, kMargin, short(10 + kButtonHeight), short(l.up.left - 8)};
+  const short listTop = 40;
+  l.list = Rect{listTop, kMargin, short(listTop + kRows * kRowHeight), short(right - kScrollBar)};
+  short y = short(l.list.bottom + 12);
+  if (kind == QvPanelKind::kSave) {
+    l.nameLabel = Rect{y, kMargin, short(y + kRowHeight), short(kMargin + 44)};
+    l.name = Rect{y, short(kMargin + 48), short(y + kRowHeight), right};
+    y = short(y + kRowHeight + 12);
+  }
+  l.ok = Rect{y, short(right - kButtonWidth), short(y + kButtonHeight), right};
+  l.cancel = Rect{y, short(l.ok.left - 12 - kButtonWidth), short(y + kButtonHeight), short(l.ok.left - 12)};
+  l.problem = Rect{short(y - 6), kMargin, short(y + kButtonHeight + 6), short(l.cancel.left - 12)};
+  const short height = short(y + kButtonHeight + 14);
+  // Centred across the desktop, a little above the middle.
+  const Rect desk = QvDesktopBounds();
+  const short left = short(desk.left + std::max(0, (desk.right - desk.left - kWidth) / 2));
+  const short top = short(desk.top + std::max(40, (desk.bottom - desk.top - height) / 3));
+  l.content = Rect{top, left, short(top + height), short(left + kWidth)};
+  return l;
+}
+
+void QvSetFilePanelWindowObserver(QvFilePanelWindowObserver observer) { gObserver = observer; }
+
+void QvRunFilePanelWindow(QvFilePanel* panel) {
+  if (!panel || panel->done()) return;
+  GrafPtr saved;
+  GetPort(&saved);
+  PanelWindow w;
+  w.panel = panel;
+  if (w.Open())
+    w.Run();
+  else
+    panel->AnswerByItself();
+  w.Close();
+  SetPort(saved);
+}

@@ -1,0 +1,35 @@
+// The mouse cursor through SDL's system cursors.
+#include "toolbox/Cursors.h"
+
+#include <SDL.h>
+
+#include "toolbox/Windows.h"
+
+namespace {
+
+ThemeCursor sCursor = kThemeArrowCursor;
+
+SDL_SystemCursor SystemCursorOf(ThemeCursor cursor) {
+  switch (cursor) {
+    case kThemeIBeamCursor: return SDL_SYSTEM_CURSOR_IBEAM;
+    case kThemeCrossCursor: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case kThemeWatchCursor: return SDL_SYSTEM_CURSOR_WAIT;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
+  }
+}
+
+}  // namespace
+
+void SetThemeCursor(ThemeCursor cursor) {
+  sCursor = cursor;
+  if (!QvHasDisplay()) return;
+  // SDL keeps using the cursor it shows, so each shape is made once and kept.
+  static SDL_Cursor* made[SDL_NUM_SYSTEM_CURSORS] = {};
+  SDL_SystemCursor id = SystemCursorOf(cursor);
+  if (!made[id]) made[id] = SDL_CreateSystemCursor(id);
+  if (made[id]) SDL_SetCursor(made[id]);
+}
+
+void InitCursor() { SetThemeCursor(kThemeArrowCursor); }
+
+ThemeCursor QvCurrentCursor() { return sCursor; }

@@ -1,0 +1,83 @@
+// The scrap and its tie to the system clipboard.
+#include "toolbox/Scrap.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "toolbox/Fonts.h"
+
+namespace {
+
+std::map<ResType, std::string> sEntries;
+std::string sLastClipboard;  // UTF-8 text we last gave the system clipboard
+
+constexpr ResType kText = FOUR_CHAR_CODE("TEXT");
+
+bool ClipboardUp() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+std::string ToSystem(const std::string& mac) {
+  std::string utf8 = MacRomanToUtf8(reinterpret_cast<const unsigned char*>(mac.data()), mac.size());
+  for (char& c : utf8)
+    if (c == '\r') c = '\n';
+  return utf8;
+}
+
+std::string FromSystem(const char* utf8) {
+  std::string text;
+  for (const char* p = utf8; *p; ++p) {
+    if (*p == '\r' && p[1] == '\n') continue;  // CR LF becomes one CR
+    text.push_back(*p == '\n' ? '\r' : *p);
+  }
+  return Utf8ToMacRoman(text);
+}
+
+// Text another program put on the system clipboard replaces the scrap.
+void TakeSystemClipboard() {
+  if (!ClipboardUp() || !SDL_HasClipboardText()) return;
+  char* utf8 = SDL_GetClipboardText();
+  if (!utf8) return;
+  if (*utf8 && sLastClipboard != utf8) {
+    std::string mac = FromSystem(utf8);
+    if (long(mac.size()) <= kQvMaxScrapBytes) {
+      sEntries.clear();
+      sEntries[kText] = std::move(mac);
+      sLastClipboard = utf8;
+    }
+  }
+  SDL_free(utf8);
+}
+
+}  // namespace
+
+long ZeroScrap() {
+  sEntries.clear();
+  return noErr;
+}
+
+long PutScrap(long length, ResType type, const void* source) {
+  if (length < 0 || length > kQvMaxScrapBytes || (!source && length > 0)) return paramErr;
+  std::string bytes(static_cast<const char*>(source), static_cast<size_t>(length));
+  if (type == kText && ClipboardUp()) {
+    std::string utf8 = ToSystem(bytes);
+    if (SDL_SetClipboardText(utf8.c_str()) == 0) sLastClipboard = utf8;
+  }
+  sEntries[type] = std::move(bytes);
+  return noErr;
+}
+
+long GetScrap(Handle dest, ResType type, long* offset) {
+  if (offset) *offset = 0;
+  if (type == kText) TakeSystemClipboard();
+  auto it = sEntries.find(type);
+  if (it == sEntries.end()) return noTypeErr;
+  const std::string& bytes = it->second;
+  if (dest) {
+    SetHandleSize(dest, Size(bytes.size()));
+    if (MemError() != noErr || GetHandleSize(dest) != Size(bytes.size())) return memFullErr;
+    if (!bytes.empty()) std::memcpy(*dest, bytes.data(), bytes.size());
+  }
+  return long(bytes.size());
+}

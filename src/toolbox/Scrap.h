@@ -1,0 +1,24 @@
+// The scrap (clipboard): one entry per type, 'TEXT' (Mac Roman, carriage
+// returns) and 'PICT' (picture data) among them. While SDL's video runs, text
+// put on the scrap also goes to the system clipboard (as UTF-8 with line
+// feeds), and text another program put there since is what GetScrap gives.
+#pragma once
+
+#include "toolbox/MacMemory.h"
+#include "toolbox/MacTypes.h"
+
+enum : OSErr { noScrapErr = -100, noTypeErr = -102 };
+
+// Largest entry the scrap keeps.
+constexpr long kQvMaxScrapBytes = 64L * 1024 * 1024;
+
+// Empties the scrap. Returns noErr.
+long ZeroScrap();
+// Adds (or replaces) the entry of type with length bytes from source.
+// paramErr for a negative length, a missing source or more than
+// kQvMaxScrapBytes.
+long PutScrap(long length, ResType type, const void* source);
+// The length of the entry of type, its bytes copied into dest (resized to
+// fit) when dest is not null; *offset (when given) gets 0. noTypeErr when
+// there is no such entry, memFullErr when dest cannot hold it.
+long GetScrap(Handle dest, ResType type, long* offset);

@@ -1,0 +1,149 @@
+// Labels and sheets: every barcode item of a label is drawn at its own
+// rectangle, and every label of a sheet at its own place with its own serial
+// value, read back from Ghostscript's rendering.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "EpsKit.h"
+#include "app/Shared.h"
+#include "codes/Codes.h"
+#include "common/decode.h"
+#include "common/ghostscript.h"
+#include "common/testkit.h"
+#include "eps/Eps.h"
+#include "label/LabelItems.h"
+
+using namespace qvtest;
+
+namespace {
+
+constexpr int kDpi = 300;
+
+int Px(double points) { return int(points * kDpi / 72); }
+
+// The part of the page rendering that shows the rectangle r (points from the
+// top left of the page), with a margin of 4 points.
+Bitmap Region(const Bitmap& page, Rect r) {
+  return Crop(page, Px(r.left - 4), Px(r.top - 4), Px(r.right - r.left + 8), Px(r.bottom - r.top + 8));
+}
+
+TEST(Label, EveryBarcodeAtItsOwnRectangle) {
+  labelBack.labelWidth = 3000;  // 300 x 200 points
+  labelBack.labelHeight = 2000;
+  const Rect first = {20, 10, 77, 120}, second = {120, 170, 177, 280};
+  CodeSettings(kCodeEAN13, 0, "590123412345");
+  AddItem(kItemBarcode, first);
+  line = gline = 2;
+  AddItem(kItemRect, {100, 160, 190, 290});  // a frame around the second code
+  line = gline = 0;
+  CodeSettings(kCodeEAN13, 0, "400638133393");
+  AddItem(kItemBarcode, second);
+  line = gline = 1;
+  AddItem(kItemOval, {10, 150, 90, 290});
+  AddItem(kItemLine, {100, 10, 190, 140});
+
+  for (const Flavour& f : AllFlavours()) {
+    if (f.ill == kIllType3) continue;  // the font form holds one glyph
+    UseFlavour(f);
+    const std::string path = WriteDocument(std::string("label-") + f.name + (f.ill == kIllPdf ? ".pdf" : ".eps"));
+    std::vector<std::string> page;
+    if (f.purePost != kPostEps) page = {"-dDEVICEWIDTHPOINTS=300", "-dDEVICEHEIGHTPOINTS=200", "-dFIXEDMEDIA"};
+    GsRender r = RenderWithGhostscript(path, kDpi, page);
+    ASSERT_TRUE(r.ok) << f.name << r.log;
+    ASSERT_EQ(r.bitmap.width, Px(300)) << f.name;
+    if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+    Decoded a = DecodeBitmap(Region(r.bitmap, first), "EAN-13");
+    Decoded b = DecodeBitmap(Region(r.bitmap, second), "EAN-13");
+    EXPECT_EQ(a.text, "5901234123457") << f.name;
+    EXPECT_EQ(b.text, "4006381333931") << f.name;
+  }
+}
+
+// One serial step in decimal: current + increment, empty past the end.
+void DecimalStep(const char*, char* end, char* increment, int, int, char* current) {
+  const long long next = std::atoll(current) + std::atoll(increment);
+  if (next > std::atoll(end)) current[0] = 0;
+  else std::snprintf(current, 256, "%012lld", next);
+}
+
+TEST(Sheet, EveryLabelAtItsPlaceWithItsValue) {
+  // A single code repeated over a sheet of 2 x 2 labels, 130 x 80 points
+  // each, 20 points from the left and top, 10 points apart; no sheet size.
+  ASSERT_TRUE(SingleCode(kCodeEAN13, 0, "590123412345"));
+  labelBack3.leftMargin = 200000;
+  labelBack3.topMargin = 200000;
+  labelBack3.across = 2;
+  labelBack3.down = 2;
+  labelBack3.hGap = 100000;
+  labelBack3.vGap = 100000;
+  labelBack3.labelWidth = 1300000;
+  labelBack3.labelHeight = 800000;
+  // A serial run from item 0's value, one up per label.
+  gcite = 1;
+  gemode = 1;
+  std::strcpy(gcurr, "590123412345");
+  std::strcpy(gincr, "1");
+  std::strcpy(gfini, "590123412399");
+  gtlen = 12;
+  QvSetSheetRunHooks({DecimalStep, nullptr, nullptr});
+
+  for (const Flavour& f : {Flavour{"Ai5", kIllAi5, kPostEps}, Flavour{"Pdf", kIllPdf, kPostEps}}) {
+    UseFlavour(f);
+    // Each document starts the run anew.
+    gcite = 1;
+    std::strcpy(gcurr, "590123412345");
+    serPos[0] = 0;  // the run left its last value there
+    StoreSingleCode();
+    const std::string path = WriteDocument(std::string("sheet-") + f.name + (f.ill == kIllPdf ? ".pdf" : ".eps"));
+    const std::string text = ReadFile(path);
+    if (f.ill != kIllPdf) {
+      EXPECT_NE(text.find("%%BoundingBox: 0 0 595 841\r"), std::string::npos);
+    }
+    EXPECT_EQ(labelBack3.sheetWidth, 5950000);
+    GsRender r = RenderWithGhostscript(path, 300);
+    ASSERT_TRUE(r.ok) << r.log;
+    if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+    // Labels go down the first column, then the second.
+    const char* values[4] = {"590123412345", "590123412346", "590123412347", "590123412348"};
+    int k = 0;
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j, ++k) {
+        const int left = 20 + 140 * i, top = 20 + 90 * j;
+        const int px = left * 300 / 72, py = top * 300 / 72;
+        Decoded d = DecodeBitmap(Crop(r.bitmap, px, py, 130 * 300 / 72, 80 * 300 / 72), "EAN-13");
+        ASSERT_TRUE(d.ok) << f.name << " label " << k;
+        EXPECT_EQ(d.text.substr(0, 12), values[k]) << f.name << " label " << k;
+      }
+  }
+}
+
+int gRecords;  // records read by the fake import reader
+
+// An import file of two records.
+int TwoRecords() { return ++gRecords >= 2 ? 1 : 0; }
+void BuildFromRecord(char* out, size_t size, const char*) {
+  std::snprintf(out, size, "40063813339%d|12", gRecords);
+}
+
+TEST(Sheet, ImportRunStopsAfterTheLabelThatEndedTheFile) {
+  ASSERT_TRUE(SingleCode(kCodeEAN13, 0, "590123412345"));
+  labelBack3.across = 1;
+  labelBack3.down = 3;
+  labelBack3.labelWidth = 1300000;
+  labelBack3.labelHeight = 800000;
+  gcite = 1;
+  gemode = 2;
+  gRecords = 0;
+  QvSetSheetRunHooks({nullptr, TwoRecords, BuildFromRecord});
+  UseFlavour({"Ai5", kIllAi5, kPostEps});
+  const std::string text = ReadFile(WriteDocument("sheet-import.eps"));
+  EXPECT_EQ(gRecords, 2);
+  EXPECT_EQ(CountLines(text, "u"), 2);  // two of the three labels
+  // The add-on after the "|" went to item 0.
+  EXPECT_STREQ(QvLabelItem(labelParts[0])->chAddCode, "12");
+}
+
+}  // namespace

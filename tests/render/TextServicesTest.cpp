@@ -1,0 +1,212 @@
+// Escapes of item texts with a fixed clock, item links, merge fields of
+// import records and the personal-data file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+
+#include "render_kit.h"
+
+using namespace qvtest;
+using namespace rtest;
+
+namespace {
+
+// 3 February 2024, 14:05:09 local time.
+long fixedClock() {
+  std::tm t{};
+  t.tm_year = 124;
+  t.tm_mon = 1;
+  t.tm_mday = 3;
+  t.tm_hour = 14;
+  t.tm_min = 5;
+  t.tm_sec = 9;
+  t.tm_isdst = -1;
+  return long(std::mktime(&t));
+}
+
+std::string expand(const std::string& s, size_t extra = 1024) {
+  std::vector<char> in(s.begin(), s.end());
+  in.push_back(0);
+  std::vector<char> out(s.size() + extra);
+  SearchReplace(in.data(), int(s.size()), out.data(), out.size());
+  return out.data();
+}
+
+}  // namespace
+
+TEST(TextServices, Escapes) {
+  QvSetClock(fixedClock);
+  struct Case {
+    const char* in;
+    std::string out;
+  } cases[] = {
+      {"Box\\d065\\1", std::string("BoxA") + char(134)},
+      {"a\\rb\\nc\\td", "a\rb\nc\td"},
+      {"\\2\\3\\4", std::string() + char(129) + char(128) + char(133)},
+      {"\\<Time>", "14:05:09"},
+      {"\\<Date-DD/MM/YY>", "03/02/24"},
+      {"\\<Date-MM/DD/YY>", "02/03/24"},
+      {"\\\\%Y-%m\\", "2024-02"},
+      {"\\\\%d.%m.%Y %H:%M\\!", "03.02.2024 14:05!"},
+      {"\\<LongDate>", "<LongDate>"},
+      {"\\x", "x"},
+      {"end\\", "end"},
+      {"\\\\no closing", "no closing"},  // no closing backslash: the pair is dropped
+      // Label text never becomes a format: unknown and dangerous
+      // conversions stay as they are.
+      {"\\\\%n%s%x%Q\\", "%n%s%x%Q"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(expand(c.in), c.out);
+  }
+  QvSetClock(nullptr);
+}
+
+TEST(TextServices, EscapesStayInTheirBuffer) {
+  QvSetClock(fixedClock);
+  // Many date fields in a short text: each adds more than it takes.
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += "\\\\%A %B %d %Y %H:%M:%S\\";
+  std::vector<char> in(many.begin(), many.end());
+  in.push_back(0);
+  std::vector<char> out(64, 'Z');
+  SearchReplace(in.data(), int(many.size()), out.data(), out.size());
+  EXPECT_EQ(std::strlen(out.data()), 63u);
+  QvSetClock(nullptr);
+}
+
+TEST(TextServices, ItemLinks) {
+  initLabelItems();
+  labelBack.labelWidth = 3000;
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(addLabelItem(), 0);
+  std::snprintf(QvLabelItem(labelParts[2])->chMainCode, kItemTextSize, "(01)09501101530003(17)251231%cP%cS", 11, 11);
+  std::snprintf(QvLabelItem(labelParts[1])->chMainCode, kItemTextSize, "plain");
+  struct Case {
+    const char* text;
+    const char* out;
+  } cases[] = {
+      {"Word <<link,item=2,mode=GS1>>", "(01)09501101530003\r(17)251231\r"},
+      {"Word <<link,item=2,mode=none>>", "(01)09501101530003(17)251231"},
+      {"<<link,item=1,mode=GS1>>", "plain"},
+      {"<<link,item=7,mode=GS1>>", "<<link,item=7,mode=GS1>>"},  // no such item
+      {"no link", "no link"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    char buf[300];
+    std::snprintf(buf, sizeof buf, "%s", c.text);
+    EXPECT_STREQ(LinkIteText(buf, sizeof buf), c.out);
+  }
+  // A small buffer gets as much as it holds.
+  char small[8] = "<<a,b=1";
+  std::snprintf(small, sizeof small, "<<,=1>>");
+  LinkIteText(small, sizeof small);
+  EXPECT_STREQ(small, "plain");
+}
+
+TEST(TextServices, MergeFields) {
+  std::snprintf(importItems[0], 256, "B");
+  std::snprintf(importItems[1], 256, "A");
+  std::snprintf(importItems[7], 256, "eight");
+  std::snprintf(importItems[2], 256, "  \t");
+  struct Case {
+    const char* templ;
+    const char* out;
+  } cases[] = {
+      {"xBox <<2>>, <<1>>", "Box A, B"},
+      {"xEnd <<3", "End "},       // all white space: nothing
+      {"xEnd <<2", "End A"},      // no closing: the field, then the end
+      {"x<<0>><<>>", "BB"},       // 0 and nothing: field 1
+      {"x<<010>>", "eight"},      // octal
+      {"x<<0x8>>", "eight"},      // hexadecimal
+      {"x<<21>>|<<-1>>", "|"},    // outside 1..20: nothing
+      {"xplain", "plain"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.templ);
+    char out[256];
+    GetImportBuilt(out, sizeof out, c.templ);
+    EXPECT_STREQ(out, c.out);
+  }
+}
+
+TEST(TextServices, ImportRecords) {
+  const std::string path = ScratchDir("import") + "/data.txt";
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << "one,\"two, quoted\",three\r4,5\r";
+  }
+  impoMode = 4;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(GetImportItems(f), 0);
+  EXPECT_STREQ(importItems[0], "one");
+  EXPECT_STREQ(importItems[1], "two, quoted");
+  EXPECT_STREQ(importItems[2], "three");
+  EXPECT_EQ(GetImportItems(f), 0);
+  EXPECT_STREQ(importItems[0], "4");
+  EXPECT_STREQ(importItems[1], "5");
+  EXPECT_EQ(GetImportItems(f), 1);
+  EXPECT_STREQ(importItems[0], "");
+  std::fclose(f);
+}
+
+TEST(TextServices, PersonalDataFile) {
+  const std::string dir = ScratchDir("personal");
+  QvSetPersonalDataFolder(dir.c_str());
+  Str255 name, text;
+  unsigned char out[300];
+  setPascal(name, "Name");
+  setPascal(text, "Ada Lovelace");
+  SaveFieldData(name, text, nullptr);
+  setPascal(name, "Logo");
+  setPascal(text, "");
+  Handle pic = NewHandle(1000);
+  for (int i = 0; i < 1000; ++i) (*pic)[i] = char(i);
+  SaveFieldData(name, text, pic);
+  DisposeHandle(pic);
+
+  setPascal(name, "N");
+  GetFieldData(name, out, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), "Ada Lovelace");
+  std::ifstream raw(dir + "/ata.dfb", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+  ASSERT_GE(bytes.size(), 1798u + 1000u);
+  EXPECT_EQ(bytes.substr(1794, 4), "1000");
+  EXPECT_EQ(bytes[1798], char(0));
+  EXPECT_EQ(bytes[1798 + 999], char(999 % 256));
+
+  Handle got = NewHandle(0);
+  setPascal(name, "Logo");
+  GetFieldData(name, out, got);
+  EXPECT_EQ(GetHandleSize(got), 1000);
+  EXPECT_EQ((*got)[5], char(5));
+
+  // A picture count larger than the file: nothing is allocated or read.
+  {
+    std::fstream f(dir + "/ata.dfb", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(1794);
+    f << "9999999999";
+  }
+  SetHandleSize(got, 0);
+  GetFieldData(name, out, got);
+  EXPECT_EQ(GetHandleSize(got), 0);
+  DisposeHandle(got);
+
+  // A field beyond a short file: length 0, the name left after it.
+  {
+    std::ofstream f(dir + "/ata.dfb", std::ios::binary | std::ios::trunc);
+    f << std::string(300, 'a');
+  }
+  setPascal(name, "Address");
+  GetFieldData(name, out, nullptr);
+  EXPECT_EQ(out[0], 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), 7), "Address");
+  setPascal(name, "Company");
+  GetFieldData(name, out, nullptr);
+  EXPECT_EQ(out[0], 43);  // from 257 to the end of the 300 bytes
+  QvSetPersonalDataFolder(nullptr);
+}

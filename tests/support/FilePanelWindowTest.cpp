@@ -1,0 +1,219 @@
+// The panel window under posted clicks and keys, as a user drives it: typing
+// a name, double-clicking into a folder, the buttons, Return, Escape and
+// Ctrl-., the reason a refused OK gives, and the runs nobody can answer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/FileDialogs.h"
+#include "support/SupportFixture.h"
+#include "toolbox/qd_helpers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the window looked like at each event, kept by the observer.
+struct Seen {
+  int calls = 0;
+  std::vector<std::string> folders;
+  std::string png;  // saved while the panel was not yet done
+  Rect problemInk{};
+  int problemPixels = 0;
+};
+Seen gSeen;
+
+void Observe(WindowPtr window, const QvFilePanel& panel) {
+  ++gSeen.calls;
+  if (gSeen.folders.empty() || gSeen.folders.back() != panel.folder()) gSeen.folders.push_back(panel.folder());
+  if (panel.done()) return;
+  if (!gSeen.png.empty()) {
+    EXPECT_TRUE(QvSaveWindowPNG(window, gSeen.png.c_str()));
+  }
+  if (!panel.problem().empty()) {
+    const Rect box = QvFilePanelWindowLayout(panel.kind()).problem;
+    int red = 0;
+    for (short v = box.top; v < box.bottom; ++v)
+      for (short h = box.left; h < box.right; ++h) {
+        const uint32_t p = qdtest::Pixel(GetWindowPort(window), h, v);
+        if ((p >> 16) > 0x80 && (p & 0xFFFF) < 0x4040) ++red;
+      }
+    gSeen.problemPixels = red;
+  }
+}
+
+class FilePanelWindow : public SupportTest {
+ protected:
+  void SetUp() override {
+    SupportTest::SetUp();
+    dir_ = qvtest::ScratchDir(std::string("panelwindow-") +
+                              testing::UnitTest::GetInstance()->current_test_info()->name());
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    gSeen = Seen{};
+    QvSetFilePanelWindowObserver(Observe);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    QvSetFilePanelWindowObserver(nullptr);
+    SupportTest::TearDown();
+  }
+  void Touch(const std::string& relative) {
+    fs::create_directories(fs::path(dir_ + "/" + relative).parent_path());
+    std::ofstream(dir_ + "/" + relative) << "x";
+  }
+
+  // Clicks and keys at the parts of the window the panel kind will show.
+  static Point Global(QvPanelKind kind, Point local) {
+    const Rect c = QvFilePanelWindowLayout(kind).content;
+    return Point{short(c.top + local.v), short(c.left + local.h)};
+  }
+  static void Click(QvPanelKind kind, Point local) {
+    QvPostMouseDown(nullptr, Global(kind, local), 0);
+    QvPostMouseUp(nullptr, Global(kind, local), 0);
+  }
+  static void ClickIn(QvPanelKind kind, const Rect& r) {
+    Click(kind, Point{short((r.top + r.bottom) / 2), short((r.left + r.right) / 2)});
+  }
+  static void ClickRow(QvPanelKind kind, int row) {
+    const QvFilePanelLayout l = QvFilePanelWindowLayout(kind);
+    Click(kind, Point{short(l.list.top + row * l.rowHeight + l.rowHeight / 2), short(l.list.left + 40)});
+  }
+  static void Type(const std::string& text) {
+    for (char c : text) QvPostKey(static_cast<unsigned char>(c), 0, 0);
+  }
+  static void Return() { QvPostKey(13, 0x24, 0); }
+  static void Escape() { QvPostKey(27, 0x35, 0); }
+
+  std::string dir_;
+  fs::path old_;
+};
+
+constexpr QvPanelKind kSave = QvPanelKind::kSave;
+constexpr QvPanelKind kOpen = QvPanelKind::kOpenFile;
+constexpr QvPanelKind kFolder = QvPanelKind::kChooseFolder;
+
+}  // namespace
+
+TEST_F(FilePanelWindow, SaveTypedNameInTheFolderEnteredByDoubleClick) {
+  fs::create_directories(dir_ + "/Alpha");
+  fs::create_directories(dir_ + "/Beta");
+  Touch("c.txt");
+  // The proposed name is selected, so typing replaces it.
+  Type("label.lbl");
+  ClickRow(kSave, 1);  // Beta
+  ClickRow(kSave, 1);
+  ClickIn(kSave, QvFilePanelWindowLayout(kSave).ok);
+  gSeen.png = Png("filepanel-save");
+  char path[1024] = "old";
+  EXPECT_EQ(SaveFileDialog(nullptr, "Untitled.lbl", nullptr, path), 0);
+  EXPECT_STREQ(path, (dir_ + "/Beta/label.lbl").c_str());
+  EXPECT_EQ(gSeen.folders, (std::vector<std::string>{dir_, dir_ + "/Beta"}));
+  EXPECT_EQ(QvWindowCount(), 0) << "the window goes with the panel";
+}
+
+TEST_F(FilePanelWindow, CancelByButtonEscapeAndCtrlPeriod) {
+  Touch("some.lbl");
+  struct Case {
+    const char* what;
+    void (*post)();
+  } cases[] = {
+      {"Cancel button", [] { ClickIn(kSave, QvFilePanelWindowLayout(kSave).cancel); }},
+      {"Escape", [] { Escape(); }},
+      {"Ctrl-.", [] { QvPostKey('.', 0x2F, cmdKey); }},
+  };
+  for (const Case& c : cases) {
+    gSeen = Seen{};
+    Type("typed.lbl");
+    c.post();
+    Return();  // stays in the queue: the panel ended before it
+    char path[1024] = "old";
+    EXPECT_EQ(SaveFileDialog(nullptr, "Untitled.lbl", nullptr, path), 0);
+    EXPECT_STREQ(path, "") << c.what;
+    EXPECT_GT(gSeen.calls, 1) << c.what;
+    EventRecord e;
+    EXPECT_TRUE(GetNextEvent(keyDownMask, &e)) << c.what;
+    EXPECT_EQ(e.message & charCodeMask, 13u) << c.what;
+  }
+}
+
+TEST_F(FilePanelWindow, OpenPanelChoosesAFileByClickAndOk) {
+  fs::create_directories(dir_ + "/Folder");
+  Touch("a.lbl");
+  Touch("b.eps");
+  const QvFilePanelLayout l = QvFilePanelWindowLayout(kOpen);
+  Return();            // nothing selected: OK is dim and Return does nothing
+  ClickRow(kOpen, 1);  // b.eps
+  ClickRow(kOpen, 7);  // below the last row: nothing selected
+  ClickRow(kOpen, 1);
+  ClickIn(kOpen, l.ok);
+  gSeen.png = Png("filepanel-open");
+  char path[1024] = "old";
+  EXPECT_EQ(OpenFileDialog(nullptr, nullptr, nullptr, path, 0), 0);
+  EXPECT_STREQ(path, (dir_ + "/b.eps").c_str());
+}
+
+TEST_F(FilePanelWindow, OkOnAFolderGoesIntoItAndUpComesBack) {
+  Touch("Inner/deep.lbl");
+  fs::create_directories(dir_ + "/Other");
+  const QvFilePanelLayout l = QvFilePanelWindowLayout(kOpen);
+  ClickRow(kOpen, 0);  // Inner
+  Return();            // into it
+  ClickIn(kOpen, l.up);
+  ClickRow(kOpen, 0);
+  ClickIn(kOpen, l.ok);  // into it again
+  ClickRow(kOpen, 0);    // deep.lbl
+  Return();
+  char path[1024];
+  EXPECT_EQ(OpenFileDialog(nullptr, nullptr, nullptr, path, 0), 0);
+  EXPECT_STREQ(path, (dir_ + "/Inner/deep.lbl").c_str());
+  EXPECT_EQ(gSeen.folders, (std::vector<std::string>{dir_, dir_ + "/Inner", dir_, dir_ + "/Inner"}));
+}
+
+TEST_F(FilePanelWindow, FolderChooserGoesUpAndAnswersTheFolderShown) {
+  Touch("Out/Sub/file.txt");
+  fs::current_path(dir_ + "/Out/Sub");
+  const QvFilePanelLayout l = QvFilePanelWindowLayout(kFolder);
+  ClickIn(kFolder, l.up);
+  gSeen.png = Png("filepanel-folder");
+  ClickIn(kFolder, l.ok);
+  unsigned char folder[256];
+  SelectExistingFolder(folder, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(folder + 1), folder[0]), dir_ + "/Out/");
+}
+
+TEST_F(FilePanelWindow, RefusedOkShowsWhyAndThePanelStaysOpen) {
+  fs::create_directories(dir_ + "/Alpha");
+  Type("Alpha");
+  Return();  // a folder's name: refused
+  gSeen.png = Png("filepanel-refused");
+  char path[1024];
+  EXPECT_EQ(SaveFileDialog(nullptr, "x", nullptr, path), 0);
+  EXPECT_GT(gSeen.problemPixels, 20) << "the reason is written in the window";
+  // Nothing more came: without a display the panel then answers by itself,
+  // with the name typed so far, which is still refused.
+  EXPECT_STREQ(path, "");
+}
+
+TEST_F(FilePanelWindow, NobodyToAnswer) {
+  if (QvHasDisplay()) GTEST_SKIP() << "a display is there";
+  // Shown, but nothing comes: the panel answers by itself.
+  char path[1024];
+  EXPECT_EQ(SaveFileDialog(nullptr, "code.eps", nullptr, path), 0);
+  EXPECT_STREQ(path, (dir_ + "/code.eps").c_str());
+  EXPECT_GT(gSeen.calls, 0) << "the window was shown";
+  // Unattended: no window at all.
+  gSeen = Seen{};
+  QvSetLaunchedWithArguments(true);
+  ASSERT_TRUE(QvIsUnattended());
+  EXPECT_EQ(SaveFileDialog(nullptr, "other.eps", nullptr, path), 0);
+  unsigned char folder[256];
+  SelectExistingFolder(folder, 0);
+  QvSetLaunchedWithArguments(false);
+  EXPECT_STREQ(path, (dir_ + "/other.eps").c_str());
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(folder + 1), folder[0]), dir_ + "/");
+  EXPECT_EQ(gSeen.calls, 0) << "no window";
+}

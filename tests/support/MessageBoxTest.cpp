@@ -1,0 +1,263 @@
+// The message box window: its picture, what dismisses it, unattended runs
+// and label mode.
+#include <cstring>
+#include <string>
+
+#include "codes/Codes.h"
+#include "support/SupportFixture.h"
+#include "toolbox/Resources.h"
+#include "toolbox/qd_helpers.h"
+
+using qdtest::Pixel;
+
+namespace {
+
+constexpr uint32_t kBlack = 0x000000, kYellow = 0xFFFF00, kAmber = 0xFFCC00, kBrown = 0xCC9900;
+constexpr uint32_t kLightGrey = 0xEAEAEA;
+const Point kOnButton{54, 290};    // local to the box
+const Point kOnText{30, 100};
+const Point kOnLeftPanel{40, 10};
+
+std::string Text(short n) {
+  char text[256];
+  return StringResourceGetString(text, 136, n);
+}
+
+void PostClick(WindowPtr w, Point local) {
+  QvPostMouseDown(w, local, 0);
+  QvPostMouseUp(w, local, 0);
+}
+
+bool Dark(uint32_t p) { return ((p >> 16) & 0xFF) < 0x70 && ((p >> 8) & 0xFF) < 0x70 && (p & 0xFF) < 0x70; }
+
+// The first key left in the queue, 0 when none.
+unsigned char QueuedKey() {
+  EventRecord e;
+  return EventAvail(keyDownMask, &e) ? static_cast<unsigned char>(e.message & charCodeMask) : 0;
+}
+
+bool MouseQueued() {
+  EventRecord e;
+  return EventAvail(mDownMask | mUpMask, &e);
+}
+
+}  // namespace
+
+class MessageBoxTest : public SupportTest {};
+
+TEST_F(MessageBoxTest, PictureOfTheBox) {
+  WindowPtr box = QvOpenMessageBox(33, Text(33).c_str());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box, disp);
+  EXPECT_EQ(qdtest::Str(QvContentRect(box)), qdtest::Str(Rect{65, 220, 135, 580}));
+  EXPECT_EQ(QvGetWindowKind(box), kQvModalWindow);
+  EXPECT_EQ(GetWRefCon(box), 1);
+  EXPECT_EQ(FrontWindow(), box);
+  Str255 title;
+  GetWTitle(box, title);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), "Quorvel");
+  ASSERT_TRUE(QvSaveWindowPNG(box, Png("message-33").c_str()));
+  GrafPtr p = GetWindowPort(box);
+
+  // Both panels: black edges, and the bands of phase 1 start at rows -20 + 17k.
+  for (short left : {0, 340}) {
+    for (short v : {0, 10, 40, 69}) {
+      EXPECT_EQ(Pixel(p, left, v), kBlack) << left << "," << v;
+      EXPECT_EQ(Pixel(p, left + 19, v), kBlack) << left << "," << v;
+    }
+    for (short y : {14, 31, 48}) {
+      EXPECT_EQ(Pixel(p, left + 1, y), kYellow) << left << "," << y;
+      EXPECT_EQ(Pixel(p, left + 1, y + 5), kYellow) << left << "," << y;  // 6 pixels tall
+      EXPECT_EQ(Pixel(p, left + 2, y + 1), kAmber) << left << "," << y;
+      EXPECT_EQ(Pixel(p, left + 6, y + 5), kBrown) << left << "," << y;
+      EXPECT_EQ(Pixel(p, left + 18, y + 17), kBrown) << left << "," << y;
+    }
+  }
+  // The grey background around the text and the button.
+  EXPECT_EQ(Pixel(p, 25, 5), kLightGrey);
+  EXPECT_EQ(Pixel(p, 200, 65), kLightGrey);
+  EXPECT_EQ(Pixel(p, 256, 54), kLightGrey);
+  // The button: its frame on the given rectangle, its title inside.
+  EXPECT_EQ(Pixel(p, 257, 54), kBlack);
+  EXPECT_EQ(Pixel(p, 322, 54), kBlack);
+  EXPECT_EQ(Pixel(p, 290, 46), kBlack);
+  EXPECT_EQ(Pixel(p, 290, 62), kBlack);
+  EXPECT_EQ(Pixel(p, 290, 63), kLightGrey);
+  EXPECT_GT(qdtest::InkOf(p, Rect{48, 259, 61, 321}).count, 0);
+  // The text: wrapped into the text rectangle, centred both ways, nothing
+  // outside it but the panels and the button.
+  Rect ink{};
+  bool any = false;
+  for (short v = 0; v < 70; ++v)
+    for (short h = 20; h < 340; ++h) {
+      if (!Dark(Pixel(p, h, v))) continue;
+      const bool inButton = v >= 46 && v < 63 && h >= 257 && h < 323;
+      if (inButton) continue;
+      EXPECT_TRUE(v >= 10 && v < 50 && h >= 35 && h < 325) << h << "," << v;
+      if (!any) ink = Rect{v, h, short(v + 1), short(h + 1)};
+      any = true;
+      ink.top = std::min(ink.top, v);
+      ink.left = std::min(ink.left, h);
+      ink.bottom = std::max<short>(ink.bottom, short(v + 1));
+      ink.right = std::max<short>(ink.right, short(h + 1));
+    }
+  ASSERT_TRUE(any);
+  EXPECT_GT(ink.bottom - ink.top, 20);  // more than one line
+  EXPECT_NEAR((ink.left + ink.right) / 2.0, 180.0, 4.0);
+  EXPECT_NEAR((ink.top + ink.bottom) / 2.0, 30.0, 4.0);
+
+  // A click on the text is taken and ignored; the click on the button ends
+  // the box; the key after it is left for whoever comes next.
+  PostClick(box, kOnText);
+  PostClick(box, kOnButton);
+  QvPostKey('k', 0x28, 0);
+  messEvent(33);
+  EXPECT_FALSE(MouseQueued());
+  EXPECT_EQ(QueuedKey(), 'k');
+  EXPECT_EQ(QvFailureCount(), 0);
+  QvCloseMessageBox();
+  EXPECT_EQ(disp, nullptr);
+  EXPECT_EQ(QvWindowCount(), 0);
+}
+
+TEST_F(MessageBoxTest, MessageReturnsAfterTheButtonOnly) {
+  wp = Make(100, 300, 200, 100, 1);
+  qdtest::World world(10, 10);
+  GrafPtr before = world.get();
+  // Clicks elsewhere come first: in the box's text, on a panel, in another window.
+  const Point boxTopLeft{65, 220};
+  auto global = [&](Point local) { return Point{short(local.v + boxTopLeft.v), short(local.h + boxTopLeft.h)}; };
+  PostClick(nullptr, global(kOnText));
+  PostClick(nullptr, global(kOnLeftPanel));
+  PostClick(wp, Point{50, 50});
+  PostClick(nullptr, global(kOnButton));
+  QvPostKey('k', 0x28, 0);
+  Message(33);
+  EXPECT_FALSE(MouseQueued());   // all four clicks were consumed...
+  EXPECT_EQ(QueuedKey(), 'k');   // ...and nothing after the button
+  EXPECT_EQ(QvFailureCount(), 0);
+  EXPECT_EQ(disp, nullptr);
+  EXPECT_EQ(QvWindowCount(), 1);  // only wp
+  EXPECT_EQ(QvMessagesRaised(), 1);
+  GrafPtr after;
+  GetPort(&after);
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(MessageBoxTest, KeysDismissAndReleasingOffTheButtonToo) {
+  const unsigned char text[] = "\x0BHello there";
+  // A key: the first one ends the box, the second stays.
+  PostClick(nullptr, Point{65 + 30, 220 + 100});
+  QvPostKey('a', 0x00, 0);
+  QvPostKey('b', 0x0B, 0);
+  MessageOld(text);
+  EXPECT_EQ(QueuedKey(), 'b');
+  EXPECT_FALSE(MouseQueued());
+  QvResetEvents();
+
+  // Pressed on the button and released outside it: dismissed as well.
+  QvPostMouseDown(nullptr, Point{65 + 54, 220 + 290}, 0);
+  QvPostMouseMove(nullptr, Point{65 + 20, 220 + 100});
+  QvPostMouseUp(nullptr, Point{65 + 20, 220 + 100}, 0);
+  QvPostKey('z', 0x06, 0);
+  Message(29);
+  EXPECT_EQ(QueuedKey(), 'z');
+  EXPECT_EQ(QvFailureCount(), 0);
+  EXPECT_EQ(QvWindowCount(), 0);
+}
+
+TEST_F(MessageBoxTest, UpdatesRedrawNumberedMessagesOnly) {
+  for (int number : {29, 0}) {
+    WindowPtr box = QvOpenMessageBox(number, "A given text");
+    ASSERT_NE(box, nullptr);
+    GrafPtr p = GetWindowPort(box);
+    carbSetPort(box);
+    BackColor(whiteColor);
+    Rect all{0, 0, 70, 360};
+    EraseRect(&all);
+    InvalWindowRect(box, &all);
+    testing::internal::CaptureStderr();
+    messEvent(short(number));  // the update, then nothing left: the box gives up
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Pixel(p, 0, 10), number ? kBlack : 0xFFFFFFu) << number;
+    EXPECT_EQ(Pixel(p, 25, 5), number ? kLightGrey : 0xFFFFFFu) << number;
+    QvCloseMessageBox();
+  }
+}
+
+TEST_F(MessageBoxTest, NobodyToAnswerWithoutADisplay) {
+  // Only a click elsewhere: without a screen nothing else can come.
+  PostClick(nullptr, Point{65 + 30, 220 + 100});
+  testing::internal::CaptureStderr();
+  Message(33);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Quorvel message 33: " + Text(33)), std::string::npos) << err;
+  EXPECT_EQ(QvFailureCount(), 1);
+  EXPECT_EQ(QvWindowCount(), 0);
+}
+
+TEST_F(MessageBoxTest, UnattendedRunsWriteToStandardError) {
+  QvSetLaunchedWithArguments(true);
+  ASSERT_TRUE(QvIsUnattended());
+  QvPostKey('k', 0x28, 0);
+  testing::internal::CaptureStderr();
+  Message(33);
+  const unsigned char text[] = "\x0E" "Caf\x8E not found";  // Mac Roman e acute
+  MessageOld(text);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Quorvel message 33: " + Text(33) + "\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("Quorvel message: Caf\xC3\xA9 not found\n"), std::string::npos) << err;
+  EXPECT_EQ(QvFailureCount(), 2);
+  EXPECT_EQ(QvWindowCount(), 0);  // no window was made
+  EXPECT_EQ(QueuedKey(), 'k');    // and no event taken
+}
+
+TEST_F(MessageBoxTest, LabelModeOpensNoWindow) {
+  labelBack.labelWidth = 2000;
+  disp2 = Make(300, 300, 200, 150);
+  Rect all{0, 0, 150, 200};
+  ValidWindowRect(disp2, &all);
+  inerror = 0;
+  Message(29);
+  EXPECT_EQ(std::string(gerrorstr), Text(29));
+  EXPECT_EQ(inerror, 0);
+  EXPECT_EQ(QvWindowCount(), 1);
+  RgnHandle rgn = NewRgn();
+  GetWindowUpdateRgn(disp2, rgn);
+  EXPECT_TRUE(PtInRgn(Point{0, 0}, rgn));
+  EXPECT_TRUE(PtInRgn(Point{149, 199}, rgn));  // the whole preview redraws
+  DisposeRgn(rgn);
+
+  inerror = 1;  // the dispatcher marks the code as failed
+  Message(30);
+  EXPECT_EQ(std::string(gerrorstr), Text(29));
+  EXPECT_EQ(QvWindowCount(), 1);
+  EXPECT_EQ(QvFailureCount(), 0);
+
+  // A given text still opens the box in label mode, and marks the code.
+  inerror = 0;
+  QvPostKey('a', 0x00, 0);
+  const unsigned char text[] = "\x05Hello";
+  MessageOld(text);
+  EXPECT_EQ(inerror, 1);
+  EXPECT_EQ(QueuedKey(), 0);  // the key went to the box
+  EXPECT_EQ(QvFailureCount(), 0);
+}
+
+TEST(StripedPanels, PhaseShiftsTheBandsByTen) {
+  struct Case {
+    int phase;
+    short firstRow;  // top of the first whole yellow dot
+  } cases[] = {{1, 14}, {0, 7}, {5, 14}};
+  for (const Case& c : cases) {
+    qdtest::World world(20, 70);
+    Rect r{0, 0, 70, 20};
+    DrawDiagonals(&r, c.phase);
+    EXPECT_EQ(Pixel(world.get(), 1, c.firstRow), kYellow) << c.phase;
+    EXPECT_EQ(Pixel(world.get(), 1, c.firstRow - 1), kBlack) << c.phase;
+    EXPECT_EQ(Pixel(world.get(), 1, c.firstRow + 6), kBlack) << c.phase;
+    RGBColor fore;
+    GetForeColor(&fore);
+    EXPECT_EQ(fore.red, 0);
+  }
+}
