@@ -130,7 +130,6 @@
   X(double, gCtexsizeX, )                 \
   X(unsigned char, fontName, [30][100])   \
   X(double, globHeight, )                 \
-  X(int, bol, )                           \
   X(int, barco, )                         \
   X(int, lineHeight, )                    \
   X(double, thermScale, )                 \
