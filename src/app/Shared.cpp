@@ -236,7 +236,17 @@
   X(int, formsPrint, )                    \
   X(int, gridOn, )                        \
   X(int, offbar, )                        \
-  X(short, vimportRef, )
+  X(short, vimportRef, )                   \
+  X(int, globlen, )                       \
+  X(short, vimpoRef2, )                   \
+  X(short, iRefNum, )                     \
+  X(long, iDirID, )                       \
+  X(char, gfoldername, [1024])            \
+  X(char, gfullpath, [1024])              \
+  X(int, sameFile, )                      \
+  X(char, theFileName2, [1024])           \
+  X(short, theVRefNum2, )                 \
+  X(int, dirty, )
 
 #define QV_DEFINE(type, name, bounds) type name bounds{};
 QV_SHARED_RECORDS(QV_DEFINE)

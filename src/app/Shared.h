@@ -798,5 +798,17 @@ extern int gridOn;      // 1: the canvas shows its grid
 extern int offbar;      // height of the preview's top bar
 extern short vimportRef;  // open import file
 
+// Batch production and the Output command.
+extern int globlen;           // characters copied by the last GetAnyField
+extern short vimpoRef2;       // the open second file of a run
+extern short iRefNum;         // volume and folder of the import file
+extern long iDirID;
+extern char gfoldername[1024];  // output folder of a batch, length-prefixed; empty: not chosen
+extern char gfullpath[1024];    // the last file written, length-prefixed and zero-terminated
+extern int sameFile;            // 1: the next text line goes to the batch's file
+extern char theFileName2[1024]; // the batch's text file, length-prefixed and zero-terminated
+extern short theVRefNum2;
+extern int dirty;               // the document changed since it was saved
+
 // Restores every shared record to its start value.
 void QvResetSharedRecords();

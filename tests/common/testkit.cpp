@@ -8,6 +8,7 @@
 #include "eps/Eps.h"
 #include "support/Support.h"
 #include "toolbox/Menus.h"
+#include "label/Batch.h"
 
 namespace qvtest {
 
@@ -19,6 +20,7 @@ void ResetAll() {
   QvDefaultSheetRunHooks();
   QvResetSupport();
   QvResetMenus();
+  QvResetPanelFields();
 }
 
 std::string OutDir() {

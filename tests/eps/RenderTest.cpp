@@ -35,6 +35,8 @@ const CodeCase kCodes[] = {
     {"UpcE", kCodeUPCE, kVarUPCEStandard, "04210000526", 100, "UPC-E", "04252614"},
     {"Isbn", kCodeISBN, kVarISBN13, "979 10 0123456", 100, "EAN-13", "9791001234563"},
     {"Issn", kCodeISSN, kVarISSNOCR, "0317-8471", 100, "EAN-13", "9770317847001"},
+    {"MotherCare", kCodeMotherCare, 0, "501234567890", 100, "EAN-13", "5012345678900"},
+    {"Ms8B", kCodeMS78, kVarMS8B, "0012345", 100, "EAN-8", "00123457"},
     {"Code128", kCodeCode128, kVarCode128Standard, "Quorvel-42", 50, "Code128", "Quorvel-42"},
     {"Gs1128", kCodeGS1128, kVarGS1128Standard, "(01)09501101530003", 50, "Code128", "0109501101530003"},
 };

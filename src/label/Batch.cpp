@@ -1,0 +1,363 @@
+// Batch production: the single code, serial runs and import runs, each code
+// rendered and handed to the Output command; and the two-button question.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "codes/Codes.h"
+#include "eps/Eps.h"
+#include "render/Render.h"
+#include "label/Batch.h"
+#include "label/LabelItems.h"
+#include "toolbox/Events.h"
+#include "toolbox/Files.h"
+#include "toolbox/Fonts.h"
+#include "toolbox/Launch.h"
+#include "toolbox/QuickDraw.h"
+#include "toolbox/Resources.h"
+#include "toolbox/Windows.h"
+
+namespace {
+
+std::string gPanelFields[3][kPanelEntries];
+
+bool LabelDefined() { return labelBack.labelWidth != 0 && labelBack.labelHeight != 0; }
+
+bool MatrixCode() {
+  return code == kCodeDataMatrix || code == kCodeQRCode || code == kCodeAztec || code == kCodeCodeOne ||
+         code == kCodeMicroQRCode;
+}
+
+// Appends text to a buffer of size bytes, keeping at most 254 characters.
+void AppendText(char* into, size_t size, const char* text) {
+  const size_t limit = std::min(size - 1, size_t(254));
+  size_t n = strnlen(into, limit);
+  for (; *text && n < limit; ++text) into[n++] = *text;
+  into[n] = 0;
+}
+
+// The base name of the code's output file: the code-type name and the code
+// text, or the code text alone.
+void SetTitleFromCode() {
+  title[0] = 0;
+  if (!appID) AppendText(title, sizeof title, TeF);
+  AppendText(title, sizeof title, chMainCode);
+}
+
+// The preview is closed when a run made no output of its own.
+void ClosePreview() {
+  if (wp) SelectWindow(wp);
+  if (disp2) {
+    DisposeWindow(disp2);
+    disp2 = nullptr;
+  }
+  if (wp) SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(wp)));
+}
+
+bool AskForSheetRun() { return labelBack3.labelWidth != 0 && AskerBox(142, 28, 29, 30) == 0; }
+
+void SerialRun() {
+  if (LabelDefined()) return;
+  const bool sheet = AskForSheetRun();
+  if (sheet) {
+    gcite = 1;
+    gemode = 1;
+    gtlen = 0;
+  }
+  for (const auto& [entry, into] : {std::pair{kSerPrefix, chPrefix}, std::pair{kSerSuffix, chSuffix}}) {
+    const char* field = QvPanelFieldText(kPanelSerial, entry);
+    GetAnyField(field, static_cast<int>(strnlen(field, 254)), into);
+  }
+  int length = 0;
+  char start[kSerialText] = {}, end[kSerialText] = {}, increment[kSerialText] = {}, current[kSerialText] = {};
+  if (GetSerialText(&length, start, end, increment, current)) {
+    QvRenderForOutput();
+    return;
+  }
+  // "value|addon": the run steps the add-on, in decimal, printed with as
+  // many digits as it was given.
+  char addOn[kSerialText] = {};
+  int addOnDigits = 0;
+  const bool addOnRun = std::strchr(current, '|') != nullptr;
+  if (addOnRun) {
+    char* bar = std::strchr(current, '|');
+    std::snprintf(addOn, sizeof addOn, "%s", bar + 1);
+    addOnDigits = static_cast<int>(std::strlen(addOn));
+    *bar = 0;
+  }
+  const int fixed = static_cast<int>(std::strlen(chPrefix) + std::strlen(chSuffix));
+  if (sheet) {
+    gtlen = length;
+    std::memcpy(gstar, start, kSerialText);
+    std::memcpy(gfini, end, kSerialText);
+    std::memcpy(gincr, increment, kSerialText);
+    std::memcpy(gcurr, current, kSerialText);
+    gaddn = addOnRun ? 1 : 0;
+    gelen = fixed;
+    galpha = alpha;
+  }
+  do {
+    chMainCode[0] = 0;
+    AppendText(chMainCode, kMainCodeSize, chPrefix);
+    if (addOnRun) {
+      std::snprintf(chAddCode, kAddCodeSize, "%.254s", addOn);
+      std::memcpy(chAddCode2, chAddCode, kAddCodeSize);
+      len2 = len22 = static_cast<int>(std::strlen(chAddCode));
+    } else {
+      AppendText(chMainCode, kMainCodeSize, current);
+    }
+    AppendText(chMainCode, kMainCodeSize, chSuffix);
+    len1 = len11 = static_cast<int>(std::strlen(chMainCode));
+    std::memcpy(chMainCode2, chMainCode, static_cast<size_t>(len1) + 1);
+    std::memcpy(serPos, chMainCode, static_cast<size_t>(len1) + 1);
+    setItemData(0, 4);
+    if (tool == kOutTextFile) showDia = 1;
+    QvRenderForOutput();
+    if (tool == kOutTextFile) showDia = 0;
+    SetTitleFromCode();
+    outer2();
+    if (sheet) break;
+    if (!addOnRun) {
+      SerialNo(start, end, increment, length - fixed - 1, alpha, current);
+    } else {
+      const long long sum = std::atoll(addOn) + std::atoll(increment);
+      if (sum > std::atoll(end)) {
+        addOn[0] = 0;
+      } else {
+        std::snprintf(addOn, sizeof addOn, "%0*lld", std::min(addOnDigits, 254), sum);
+      }
+    }
+  } while (addOnRun ? addOn[0] != 0 : current[0] != 0);
+  if (showDia != 1 && tool != kOutTextFile) ClosePreview();
+  title[0] = 0;
+}
+
+void CloseImportFiles() {
+  for (short* ref : {&vimportRef, &vimpoRef2}) {
+    if (*ref) {
+      QvImportForget(*ref);
+      FSClose(*ref);
+      *ref = 0;
+    }
+  }
+  sepIm = 0;
+}
+
+void ImportRun() {
+  if (LabelDefined()) {
+    if (impoFile[0] == 0) openFile();
+    QvRenderForOutput();
+    return;
+  }
+  proMode = 2;
+  int length = 0, number = 0, first = 0, titleField = 0, count = 0;
+  char fileName[256] = {};
+  unsigned char separator[2], recordEnd[2], templ[256] = {};
+  if (GetImportText(&length, fileName, separator, recordEnd, templ, &number, &first, &titleField, &count) ||
+      count < 1) {
+    return;
+  }
+  LabelItem* item = QvLabelItem(labelParts[0]);
+  if (!item) return;
+  // A scripted import names the field that makes the code.
+  if (templ[0] == 0 && externalImport.recordCount != 0) {
+    std::snprintf(reinterpret_cast<char*>(templ) + 1, sizeof templ - 1, "<<%d>>", std::clamp(number, 1, 20));
+    templ[0] = static_cast<unsigned char>(std::strlen(reinterpret_cast<char*>(templ) + 1));
+  }
+  if (templ[0] != 0) std::memcpy(item->serPos, templ, std::min<size_t>(templ[0] + 2u, kItemTextSize));
+
+  const bool sheet = AskForSheetRun();
+  if (sheet) {
+    gtlen = length;
+    gcite = 1;
+    gemode = 2;
+  }
+  const std::string path(reinterpret_cast<const char*>(impoFile) + 1, impoFile[0]);
+  if (path.empty() || QvOpenFile(path, 0, 0, fsRdPerm, &vimportRef) != noErr) {
+    vimportRef = 0;
+    Message(kMsgImportNotOpened);
+    return;
+  }
+  QvImportResetNotices();
+  gfini[1] = static_cast<char>(QvFindRecordEnd(vimportRef));
+  recordEnd[1] = gfini[1] ? static_cast<unsigned char>(gfini[1]) : recordEnd[1];
+
+  if (sepImp == 1) {
+    Str255 kept;
+    std::memcpy(kept, impoFile, sizeof kept);
+    impoFile[0] = 0;
+    openFile();
+    const std::string second(reinterpret_cast<const char*>(impoFile) + 1, impoFile[0]);
+    std::memcpy(impoFile, kept, sizeof kept);
+    if (second.empty() || QvOpenFile(second, 0, 0, fsRdPerm, &vimpoRef2) != noErr) {
+      vimpoRef2 = 0;
+      Message(kMsgImportNotOpened);
+      CloseImportFiles();
+      return;
+    }
+  }
+  sepIm = sepImp;
+
+  char status = kImportField;
+  char scratch[256];
+  for (int skip = 1; skip < first && status != kImportEndOfFile; ++skip) {
+    GetNextItemFromFile(vimportRef, recordEnd, recordEnd, scratch, 1, &status);
+    if (sepIm == 1) fgetsCR(sepText, 254, vimpoRef2);
+  }
+  if (status != kImportEndOfFile) {
+    int counter = 1;
+    do {
+      title[0] = 0;
+      status = kImportField;
+      if (GetImportItems() == 1) status = kImportEndOfFile;
+      char built[256];
+      GetImportBuilt(built, reinterpret_cast<const unsigned char*>(item->serPos));
+      if (char* bar = std::strchr(built, '|')) {
+        *bar = 0;
+        std::snprintf(chAddCode, kAddCodeSize, "%.254s", bar + 1);
+        std::snprintf(item->chAddCode, kItemTextSize, "%.254s", bar + 1);
+      }
+      len1 = len11 = static_cast<int>(std::strlen(built));
+      item->len1 = static_cast<int16_t>(len1);
+      std::snprintf(item->chMainCode, kItemTextSize, "%.254s", built);
+      if (built[0]) {
+        // The run reads its file in the mode it started with, whatever the
+        // item that is rendered holds.
+        const int mode = impoMode;
+        QvRenderForOutput();
+        impoMode = mode;
+        len1 = len11 = static_cast<int>(strnlen(chMainCode2, kMainCodeSize));
+        if (titleField > 0 && titleField <= kImportFields) {
+          std::snprintf(title, sizeof title, "%.51s", importItems[titleField - 1]);
+        } else {
+          SetTitleFromCode();
+        }
+        outer2();
+      }
+      if (sheet) counter = gcite;
+      ++counter;
+    } while (counter <= count && status != kImportEndOfFile);
+    gfoldername[0] = 0;
+  }
+  CloseImportFiles();
+  if (showDia != 1) ClosePreview();
+  title[0] = 0;
+}
+
+}  // namespace
+
+const char* QvPanelFieldText(int panel, int entry) {
+  if (panel < 1 || panel > 2 || entry < 0 || entry >= kPanelEntries) return "";
+  return gPanelFields[panel][entry].c_str();
+}
+
+void QvSetPanelFieldText(int panel, int entry, const char* text) {
+  if (panel < 1 || panel > 2 || entry < 0 || entry >= kPanelEntries) return;
+  gPanelFields[panel][entry] = text ? text : "";
+}
+
+void QvResetPanelFields() {
+  for (auto& panel : gPanelFields) {
+    for (std::string& field : panel) field.clear();
+  }
+}
+
+void QvRenderForOutput() {
+  // The label renderer draws into the preview, the main window or the
+  // current port; with none of them (a run without windows) the code is
+  // only encoded, and no picture is recorded.
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  if (disp2 || wp || port) {
+    PICout2(0, 0, kDrawWindow);
+    return;
+  }
+  getItemData(0);
+  QUOrvel();
+}
+
+void ProcessBarcodes() {
+  gemode = 0;
+  // The sheet writer steps a sheet run with these.
+  QvSetSheetRunHooks({SerialNo, GetImportItems, GetImportBuilt});
+  switch (background) {
+    case 0:
+      QvRenderForOutput();
+      if (showDia == 1) outer2();
+      if (human == 1 && MatrixCode() && disp2) {
+        DisposeWindow(disp2);
+        disp2 = nullptr;
+        if (wp) SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(wp)));
+        initLabelItems();
+      }
+      break;
+    case 1:
+    case 2:
+      if (background == 1) {
+        SerialRun();
+      } else {
+        ImportRun();
+      }
+      gcite = 0;
+      gtlen = 0;
+      gemode = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+int AskerBox(short strList, short textIndex, short button1, short button2) {
+  if (QvIsUnattended()) return 1;  // nobody can answer: the default button
+  GrafPtr keptPort = nullptr;
+  GetPort(&keptPort);
+  Str255 windowTitle;
+  GetIndString(windowTitle, 139, 17);
+  const Rect bounds = {140, 280, 260, 520};
+  WindowPtr window = NewCWindow(nullptr, &bounds, windowTitle, true, 1, kQvInFront, false, 1);
+  if (!window) return 1;
+  SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(window)));
+  const Rect all = {0, 0, 120, 240};
+  EraseRect(&all);
+  Str255 text;
+  GetIndString(text, strList, textIndex);
+  TextFont(applFont);
+  TextSize(10);
+  TextFace(bold);
+  MoveTo(static_cast<short>(120 - StringWidth(text) / 2), 30);
+  DrawString(text);
+  TextFace(normal);
+  const Rect buttons[2] = {{45, 50, 65, 190}, {70, 50, 90, 190}};
+  const short titles[2] = {button1, button2};
+  for (int b = 0; b < 2; ++b) {
+    FrameRoundRect(&buttons[b], 10, 10);
+    Str255 caption;
+    GetIndString(caption, strList, titles[b]);
+    MoveTo(static_cast<short>((buttons[b].left + buttons[b].right) / 2 - StringWidth(caption) / 2),
+           static_cast<short>(buttons[b].bottom - 6));
+    DrawString(caption);
+  }
+  QvFlushWindow(window);
+  int answer = -1;
+  while (answer < 0) {
+    EventRecord event;
+    if (!WaitNextEvent(everyEvent, &event, 1, nullptr)) continue;
+    if (event.what == mouseDown) {
+      Point where = event.where;
+      GlobalToLocal(&where);
+      WaitMouseUp();
+      Point up;
+      GetMouse(&up);
+      for (int b = 0; b < 2; ++b) {
+        if (PtInRect(where, &buttons[b]) && PtInRect(up, &buttons[b])) answer = b;
+      }
+    } else if ((event.what == keyDown || event.what == autoKey) && (event.message & charCodeMask) == '\r') {
+      answer = 1;
+    }
+  }
+  FlushEvents(everyEvent, 0);
+  DisposeWindow(window);
+  SetPort(keptPort);
+  return answer;
+}

@@ -1,0 +1,163 @@
+// Batch production and the Output command: the road from the current
+// settings to output files. One code, a serial run or a run over the records
+// of a delimited text file; each code is rendered and handed to outer2, which
+// writes it in the output kind `tool`.
+//
+// Paths are POSIX paths in Mac Roman, as everywhere in the application.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "app/Shared.h"
+
+// Messages of this road, beside the numbered ones shared with the panels.
+enum : short {
+  kMsgImportFieldEmpty = 16,  // 16..20: an import panel field left empty
+  kMsgSerialFieldEmpty = 21,  // 21..25: a serial panel field left empty or zero
+  kMsgFileNotCreated = 33,
+  kMsgImportNotOpened = 34,
+  kMsgTextToClipboard = 41,
+  kMsgPictureToClipboard = 42,
+  kMsgImportFieldCut = 90,
+  kMsgImportRecordCut = 91,
+  kMsgSerialWidth = 92,
+  kMsgOutputNotWritten = 93,
+  kMsgOutputKindMissing = 94,
+  kMsgPdfNotMade = 95,
+};
+
+// ---------------------------------------------------------------------------
+// Panel fields. The serial panel (1) and the import panel (2) of the main
+// settings window keep their texts here; the settings window writes them as
+// they are typed, batch production reads them. Entries 0..8.
+enum { kPanelSerial = 1, kPanelImport = 2, kPanelEntries = 9 };
+// Serial panel entries.
+enum { kSerStart = 0, kSerEnd = 1, kSerIncrement = 2, kSerLength = 3, kSerPrefix = 6, kSerSuffix = 7, kSerRepeat = 8 };
+// Import panel entries.
+enum { kImpFile = 1, kImpTemplate = 4, kImpFirst = 5, kImpLength = 6, kImpTitle = 7, kImpCount = 8 };
+const char* QvPanelFieldText(int panel, int entry);
+void QvSetPanelFieldText(int panel, int entry, const char* text);
+void QvResetPanelFields();
+// A whole number typed into a panel field; 0 when there is none.
+int QvPanelNumber(const char* text);
+
+// ---------------------------------------------------------------------------
+// Batch production (Batch.cpp).
+
+// Makes the single code, the serial run or the import run of the panel mode
+// `background` (0, 1, 2).
+void ProcessBarcodes();
+// Two-button question: entry textIndex of string list strList with buttons
+// titled by entries button1 and button2. 0 for the first button, 1 for the
+// second or Return. Unattended runs answer the default, 1.
+int AskerBox(short strList, short textIndex, short button1, short button2);
+
+// The render step of every code: loads label item 0, encodes it again and
+// records the picture `Pict` (the label renderer once it is there).
+void QvRenderForOutput();
+
+// ---------------------------------------------------------------------------
+// Serial numbers (numeric.cpp). Serial values are zero-terminated texts of
+// exactly width digits in base `alpha` (0 decimal, 1 base 94 '!'..'~',
+// 2 hexadecimal with capitals); the increment is always read in decimal.
+
+constexpr int kSerialText = 255;  // start, end, increment and current value buffers
+constexpr int kSerialMaxWidth = 253;
+
+// Copies length characters of source (at most 254), dropping '-' for the
+// code types that do not take it; zero-terminates; the count goes to globlen.
+int GetAnyField(const char* source, int length, char* destination);
+// Right-aligns text (length characters) in width characters padded with '0';
+// a longer text keeps its first width characters. width 1..253.
+void SetToLength(char* text, int length, int width);
+void convertToArray(char* text, int base, int last);
+void convertFromArray(char* text, int base, int last);
+int addArray(char* current, const char* increment, int base, int last);
+int compareArray(const char* current, const char* end, int last);
+// One step of current; empties it (current[0] = 0) when the run is over.
+void SerialNo(const char* start, char* end, char* increment, int last, int base, char* current);
+// Reads the serial panel: 0 when it holds a complete definition, 1 after a message.
+int GetSerialText(int* length, char* start, char* end, char* increment, char* current);
+
+// ---------------------------------------------------------------------------
+// Import files (Import.cpp).
+
+// Import status of a field read.
+enum { kImportField = 0, kImportRecordEnd = 1, kImportEndOfFile = 2 };
+constexpr int kImportFields = 19;
+constexpr int kImportFieldMax = 255;
+
+// Reads one field into out (256 bytes); status 0 separator, 1 record end,
+// 2 end of file. Longer fields are cut at 255 characters. Returns field + 1.
+int GetNextItemFromFile(short file, const unsigned char* separator, const unsigned char* recordEnd, char* out,
+                        int field, char* status);
+// Reads at most max bytes up to and including a carriage return, which is
+// dropped; buffer holds max + 1 bytes.
+char* fgetsCR(char* buffer, int max, short file);
+// Reads the import panel, or the scripted import. 0 when complete, 1 after a message.
+int GetImportText(int* length, char* fileName, unsigned char* separator, unsigned char* recordEnd,
+                  unsigned char* templ, int* number, int* first, int* titleField, int* count);
+// Lets the user choose the import file. Returns 1.
+int openFile();
+// The next record of vimportRef into importItems (and with sepIm the next
+// line of vimpoRef2 into sepText); 1 when the file ended in this record.
+int GetImportItems();
+// The code text of a merge template (length-prefixed): "<<n>>" stands for
+// field n of the record. out holds 256 bytes.
+void GetImportBuilt(char* out, const unsigned char* templ);
+// Read-ahead of an open import file; Rewind goes back to its start.
+void QvImportRewind(short file);
+void QvImportForget(short file);
+// The first carriage return or line feed of the file, 0 when it has neither;
+// the file is then read again from its start.
+int QvFindRecordEnd(short file);
+// The notices of cut fields and records are given once per run.
+void QvImportResetNotices();
+
+// ---------------------------------------------------------------------------
+// Output command and output files (Outer.cpp).
+
+int outer2();
+// Writes one output file of kind `tool`: 1 written, 0 cancelled or failed.
+int SetUpFiles(int unused);
+// Makes the output file's full path (naming mode fileDia). 0 when cancelled.
+int NewFile(std::string* path);
+// The bare file name of the current code (before placing and extension).
+std::string QvOutputBaseName();
+// Opens a new output file for path: its content is written to a temporary
+// file beside it, which replaces path at QvFinishOutputFile. 1 and *file
+// open, or 0 (path names a folder or another non-regular file, or the
+// folder cannot be written).
+int CreateFile(const std::string& path, short* file);
+// Closes the file from CreateFile; when every write succeeded it takes the
+// place of the named file. false (and no change to the named file) otherwise.
+bool QvFinishOutputFile(short file);
+// Closes and removes the file from CreateFile.
+void QvAbandonOutputFile(short file);
+// Lets the user choose an existing file; its path into name. 1, or 0 on cancel.
+int OldFile(std::string* name);
+// File type and creator of output kind `tool` (with ill and purePost).
+void QvOutputFileType(OSType* type, OSType* creator);
+// The extension of output kind `tool` with fileTyp 1 ("" for none).
+const char* QvOutputExtension();
+// Replaces what may not stand in a file name: '/', control characters and a
+// leading '.' become '-'.
+void QvSanitiseFileName(std::string* name);
+// Converts an EPS file to the PDF beside it (same name, ".pdf" for its
+// extension) with Ghostscript's ps2pdf, then removes the EPS. false (the EPS
+// kept) when the conversion failed.
+bool QvConvertToPdf(const std::string& epsPath);
+// Runs a program with an argument vector (never a shell); its exit status,
+// or -1 when it could not be run.
+int QvRunProgram(const char* const* argv);
+
+// ---------------------------------------------------------------------------
+// Text output files (TextOut.cpp).
+
+int SaveTextToFile(int unused);
+void saveItemToFile(short file);
+// Writes the element string (cu_len bytes) as UTF-16: FE FF, then one
+// big-endian unit per character by the Mac OS Roman mapping; a carriage
+// return becomes 000D 000A. Converted in pieces, so any length fits.
+void QvWriteUtf16(short file);

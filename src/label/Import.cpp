@@ -1,0 +1,312 @@
+// Import files: delimited text records read one byte at a time, the second
+// file read one line per record, the import panel and the scripted import.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "codes/Codes.h"
+#include "label/Batch.h"
+#include "label/LabelItems.h"
+#include "toolbox/Files.h"
+
+namespace {
+
+// Read-ahead of the open import files; a byte at a time through the file
+// layer would be one system call per byte. A reader remembers the file's
+// mark after its last read: when the mark has moved since (the file was
+// repositioned, or the reference now names another file), what it read
+// ahead is dropped.
+struct Reader {
+  short ref = 0;
+  unsigned char buffer[4096];
+  long length = 0;
+  long at = 0;
+  long mark = -1;
+};
+Reader gReaders[4];
+int gNextVictim = 0;
+
+Reader* ReaderOf(short file) {
+  Reader* r = nullptr;
+  for (Reader& each : gReaders) {
+    if (each.ref == file) r = &each;
+  }
+  if (!r) {
+    for (Reader& each : gReaders) {
+      if (!r && each.ref == 0) r = &each;
+    }
+    if (!r) {
+      r = &gReaders[gNextVictim];
+      gNextVictim = (gNextVictim + 1) % 4;
+    }
+    *r = Reader();
+    r->ref = file;
+  }
+  long mark = -1;
+  if (GetFPos(file, &mark) != noErr || mark != r->mark) {
+    r->length = r->at = 0;
+    r->mark = mark;
+  }
+  return r;
+}
+
+// The next byte; false at the end of the file or after a read error.
+bool ReadByte(Reader* r, unsigned char* c) {
+  if (r->at >= r->length) {
+    long count = sizeof r->buffer;
+    FSRead(r->ref, &count, r->buffer);
+    r->length = count > 0 ? count : 0;
+    r->at = 0;
+    GetFPos(r->ref, &r->mark);
+    if (r->length == 0) return false;
+  }
+  *c = r->buffer[r->at++];
+  return true;
+}
+
+// Notices given once per run: a field cut, a record cut.
+bool gFieldCutNoticed = false;
+bool gRecordCutNoticed = false;
+
+void Notice(bool* given, short message) {
+  if (*given) return;
+  *given = true;
+  Message(message);
+}
+
+// Copies a panel text of at most 254 characters.
+void PanelText(int entry, char* into, size_t size) {
+  std::snprintf(into, size, "%.254s", QvPanelFieldText(kPanelImport, entry));
+}
+
+}  // namespace
+
+void QvImportRewind(short file) { SetFPos(file, fsFromStart, 0); }
+
+void QvImportForget(short file) {
+  for (Reader& r : gReaders) {
+    if (r.ref == file) r = Reader();
+  }
+}
+
+// The first carriage return or line feed of the file (0 when it has
+// neither); the file is read again from its start afterwards.
+int QvFindRecordEnd(short file) {
+  QvImportRewind(file);
+  Reader* r = ReaderOf(file);
+  int found = 0;
+  unsigned char c;
+  while (ReadByte(r, &c)) {
+    if (c == '\r' || c == '\n') {
+      found = c;
+      break;
+    }
+  }
+  QvImportRewind(file);
+  return found;
+}
+
+void QvImportResetNotices() {
+  gFieldCutNoticed = false;
+  gRecordCutNoticed = false;
+}
+
+int GetNextItemFromFile(short file, const unsigned char* separator, const unsigned char* recordEnd, char* out,
+                        int field, char* status) {
+  out[0] = 0;
+  *status = kImportField;
+  bool quoted = false;
+  int n = 0;
+  bool cut = false;
+  const unsigned char sep = separator[0] ? separator[1] : 0;
+  const unsigned char end = recordEnd[0] ? recordEnd[1] : '\r';
+  Reader* r = ReaderOf(file);
+  for (;;) {
+    unsigned char c;
+    if (!ReadByte(r, &c)) {
+      *status = kImportEndOfFile;
+      break;
+    }
+    if (c == '\n' && c != end && impoMode != 3) continue;
+    if (c == '"') {
+      quoted = !quoted;
+      continue;
+    }
+    if (c == end) {
+      *status = kImportRecordEnd;
+      break;
+    }
+    if (c == sep && !(impoMode == 4 && quoted)) break;
+    if (n < kImportFieldMax) {
+      out[n++] = static_cast<char>(c);
+    } else {
+      cut = true;
+    }
+  }
+  out[n] = 0;
+  if (cut) Notice(&gFieldCutNoticed, kMsgImportFieldCut);
+  return field + 1;
+}
+
+char* fgetsCR(char* buffer, int max, short file) {
+  int n = 0;
+  unsigned char c;
+  Reader* r = ReaderOf(file);
+  while (n < max && ReadByte(r, &c)) {
+    buffer[n++] = static_cast<char>(c);
+    if (c == '\r') break;
+  }
+  if (n > 0 && buffer[n - 1] == '\r') --n;
+  buffer[n] = 0;
+  return buffer;
+}
+
+int GetImportItems() {
+  unsigned char separator[2] = {1, static_cast<unsigned char>(impoMode == 1 ? '\t' : impoMode == 2 ? ';' : ',')};
+  unsigned char recordEnd[2] = {1, static_cast<unsigned char>(gfini[1])};
+  if (!recordEnd[1]) recordEnd[1] = impoMode == 3 ? '\n' : '\r';
+  char status = kImportField;
+  int field = 1;
+  while (field <= kImportFields && status == kImportField) {
+    field = GetNextItemFromFile(vimportRef, separator, recordEnd, importItems[field - 1], field, &status);
+  }
+  // A longer record: the rest of it is left out, so the next record starts
+  // where the file's next record does.
+  if (status == kImportField) {
+    char rest[256];
+    bool more = false;
+    while (status == kImportField) {
+      GetNextItemFromFile(vimportRef, separator, recordEnd, rest, 0, &status);
+      more = true;
+    }
+    if (more) Notice(&gRecordCutNoticed, kMsgImportRecordCut);
+  }
+  for (int f = field; f <= 20; ++f) importItems[f - 1][0] = 0;
+  if (sepIm == 1) fgetsCR(sepText, 254, vimpoRef2);
+  return status == kImportEndOfFile ? 1 : 0;
+}
+
+void GetImportBuilt(char* out, const unsigned char* templ) {
+  constexpr int kOutMax = 254;
+  int n = 0;
+  const int length = templ[0];
+  auto put = [&](char c) {
+    if (n < kOutMax) out[n++] = c;
+  };
+  for (int i = 1; i <= length;) {
+    if (i + 1 <= length && templ[i] == '<' && templ[i + 1] == '<') {
+      // "<<", a number, ">>"
+      int j = i + 2;
+      long number = 0;
+      while (j <= length && templ[j] >= '0' && templ[j] <= '9') {
+        if (number < 1000) number = number * 10 + (templ[j] - '0');
+        ++j;
+      }
+      if (j + 1 <= length && templ[j] == '>' && templ[j + 1] == '>') {
+        if (number == 0) number = 1;
+        if (number <= 20) {
+          const char* value = importItems[number - 1];
+          const bool blank = std::strspn(value, " ") == std::strlen(value);
+          if (!blank) {
+            for (const char* p = value; *p; ++p) put(*p);
+          }
+        }
+        i = j + 2;
+        continue;
+      }
+    }
+    put(static_cast<char>(templ[i]));
+    ++i;
+  }
+  out[n] = 0;
+}
+
+int GetImportText(int* length, char* fileName, unsigned char* separator, unsigned char* recordEnd,
+                  unsigned char* templ, int* number, int* first, int* titleField, int* count) {
+  separator[0] = 1;
+  if (impoMode == 0 || impoMode == 3) separator[1] = ',';
+  if (impoMode == 1) separator[1] = '\t';
+  if (impoMode == 2) separator[1] = ';';
+  recordEnd[0] = 1;
+  recordEnd[1] = impoMode == 3 ? '\n' : '\r';
+
+  if (externalImport.recordCount != 0) {
+    const int n = externalImport.file[0];
+    std::memcpy(fileName, externalImport.file + 1, static_cast<size_t>(n));
+    fileName[n] = 0;
+    std::memcpy(impoFile, externalImport.file, sizeof impoFile);
+    impoFile[std::min(n + 1, 255)] = 0;
+    *length = externalImport.codeLength;
+    *number = externalImport.importField;
+    *first = externalImport.firstRecord;
+    *titleField = externalImport.titleField;
+    // The script's record count is kept one above, so that 0 means none.
+    *count = externalImport.recordCount - 1;
+    return 0;
+  }
+
+  char text[256];
+  PanelText(kImpLength, text, sizeof text);
+  if (!*text) {
+    Message(kMsgImportFieldEmpty);
+    return 1;
+  }
+  char digits[kSerialText];
+  GetAnyField(text, static_cast<int>(std::strlen(text)), digits);
+  *length = QvPanelNumber(digits);
+
+  PanelText(kImpFile, text, sizeof text);
+  if (!*text && labelBack.labelWidth == 0) {
+    Message(kMsgImportFieldEmpty + 1);
+    return 1;
+  }
+  std::strcpy(fileName, text);
+
+  PanelText(kImpTemplate, text, sizeof text);
+  if (!*text) {
+    Message(kMsgImportFieldEmpty + 1);
+    return 1;
+  }
+  const size_t n = std::strlen(text);
+  templ[0] = static_cast<unsigned char>(n);
+  std::memcpy(templ + 1, text, n);
+  templ[n + 1] = 0;
+  *number = QvPanelNumber(text);
+
+  const struct {
+    int entry;
+    int* into;
+    short message;
+  } kNumbers[] = {{kImpFirst, first, kMsgImportFieldEmpty + 2},
+                  {kImpTitle, titleField, kMsgImportFieldEmpty + 3},
+                  {kImpCount, count, kMsgImportFieldEmpty + 4}};
+  for (const auto& f : kNumbers) {
+    PanelText(f.entry, text, sizeof text);
+    if (!*text) {
+      Message(f.message);
+      return 1;
+    }
+    *f.into = QvPanelNumber(text);
+  }
+  return 0;
+}
+
+int openFile() {
+  std::string path;
+  if (!OldFile(&path)) return 1;
+  short ref = 0;
+  if (QvOpenFile(path, 0, 0, fsRdPerm, &ref) != noErr) {
+    Message(kMsgImportNotOpened);
+    return 1;
+  }
+  FSClose(ref);
+  if (path.size() > 254) {
+    Message(kMsgImportNotOpened);
+    return 1;
+  }
+  impoFile[0] = static_cast<unsigned char>(path.size());
+  std::memcpy(impoFile + 1, path.data(), path.size());
+  impoFile[path.size() + 1] = 0;
+  HGetVol(nullptr, &iRefNum, &iDirID);
+  return 1;
+}

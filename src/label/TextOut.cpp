@@ -1,0 +1,108 @@
+// Text output: the line of one code in a text file that a batch fills code
+// by code, and the element string as UTF-16.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "codes/Codes.h"
+#include "label/Batch.h"
+#include "toolbox/Files.h"
+#include "toolbox/Fonts.h"
+#include "toolbox/QuickDraw.h"
+
+namespace {
+
+bool WriteBytes(short file, const void* bytes, long count) {
+  long n = count;
+  return FSWrite(file, &n, bytes) == noErr && n == count;
+}
+
+}  // namespace
+
+void saveItemToFile(short file) {
+  const int length = std::clamp(cu_len, 0, kElementSize);
+  if (Hei < 5.0) {
+    // The human-readable part: letters and digits after the last carriage return.
+    int last = length - 1;
+    while (last >= 0 && chNum[last] != '\r') --last;
+    unsigned char line[kElementSize];
+    int n = 0;
+    for (int i = last + 1; i < length; ++i) {
+      const unsigned char c = chNum[i];
+      if (c < 128 && std::isalnum(c)) line[n++] = c;
+    }
+    WriteBytes(file, line, n);
+  } else {
+    WriteBytes(file, chNum, length);
+  }
+  WriteBytes(file, "\r", 1);
+}
+
+int SaveTextToFile(int /*unused*/) {
+  if (sameFile == 1) {
+    short file = 0;
+    const std::string path(theFileName2 + 1);
+    if (QvOpenFile(path, 0, 0, fsRdWrPerm, &file) != noErr) {
+      Message(kMsgOutputNotWritten);
+      return 0;
+    }
+    SetFPos(file, fsFromLEOF, 0);
+    saveItemToFile(file);
+    const bool written = QvFileError(file) == noErr;
+    if (FSClose(file) != noErr || !written) Message(kMsgOutputNotWritten);
+    return 0;
+  }
+  std::string path;
+  if (!NewFile(&path)) return 0;
+  short file = 0;
+  if (!CreateFile(path, &file)) {
+    Message(kMsgFileNotCreated);
+    return 0;
+  }
+  saveItemToFile(file);
+  if (!QvFinishOutputFile(file)) {
+    Message(kMsgOutputNotWritten);
+    return 0;
+  }
+  // The name is kept for appending: a length byte (at most 255) and the
+  // whole path, zero-terminated. A path too long for the buffer is not kept.
+  theFileName2[0] = 0;
+  if (path.size() <= sizeof theFileName2 - 2) {
+    theFileName2[0] = static_cast<char>(std::min<size_t>(path.size(), 255));
+    std::memcpy(theFileName2 + 1, path.c_str(), path.size() + 1);
+  }
+  theVRefNum2 = 0;
+  if (background != 0 && theFileName2[0] != 0) sameFile = 1;
+  dirty = 0;
+  if (Pict) {
+    KillPicture(Pict);
+    Pict = nullptr;
+  }
+  return 1;
+}
+
+void QvWriteUtf16(short file) {
+  unsigned char piece[4096];
+  size_t n = 0;
+  auto unit = [&](uint32_t u) {
+    if (n + 2 > sizeof piece) {
+      WriteBytes(file, piece, static_cast<long>(n));
+      n = 0;
+    }
+    piece[n++] = static_cast<unsigned char>(u >> 8);
+    piece[n++] = static_cast<unsigned char>(u);
+  };
+  unit(0xFEFF);
+  const int length = std::clamp(cu_len, 0, kElementSize);
+  for (int i = 0; i < length; ++i) {
+    const unsigned char c = chNum[i];
+    if (c == '\r') {
+      unit(0x000D);
+      unit(0x000A);
+    } else {
+      unit(c < 128 ? c : MacRomanToUnicode(c));
+    }
+  }
+  WriteBytes(file, piece, static_cast<long>(n));
+}

@@ -1,0 +1,271 @@
+// Import files: fields, quotes, separators and record ends of each mode,
+// over-long fields and records, the second file, and import runs that make
+// one output file per record.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BatchKit.h"
+#include "toolbox/Files.h"
+
+using namespace batchtest;
+
+namespace {
+
+// Every record of the file in the given mode, its fields joined by '|'
+// (empty fields after the last non-empty one left out).
+std::vector<std::string> Records(const std::string& folder, const std::string& bytes, int mode) {
+  const std::string path = folder + "/records.txt";
+  WriteFile(path, bytes);
+  impoMode = mode;
+  EXPECT_EQ(QvOpenFile(path, 0, 0, fsRdPerm, &vimportRef), noErr);
+  gfini[1] = static_cast<char>(QvFindRecordEnd(vimportRef));
+  std::vector<std::string> records;
+  for (int guard = 0; guard < 100; ++guard) {
+    const int ended = GetImportItems();
+    int last = 0;
+    for (int f = 1; f <= kImportFields; ++f) {
+      if (importItems[f - 1][0]) last = f;
+    }
+    std::string joined;
+    for (int f = 1; f <= last; ++f) joined += (f > 1 ? "|" : "") + std::string(importItems[f - 1]);
+    records.push_back(joined);
+    if (ended) break;
+  }
+  QvImportForget(vimportRef);
+  FSClose(vimportRef);
+  vimportRef = 0;
+  return records;
+}
+
+std::string Numbers(int from, int to) {
+  std::string s;
+  for (int i = from; i <= to; ++i) s += (i > from ? "," : "") + std::to_string(i);
+  return s;
+}
+
+}  // namespace
+
+TEST_F(BatchTest, ImportRecordsInEachMode) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int mode;
+    std::vector<std::string> records;
+  } cases[] = {
+      {"quotes removed, not protecting", "a,\"b,c\",d", 0, {"a|b|c|d"}},
+      {"quotes protecting", "a,\"b,c\",d", 4, {"a|b,c|d"}},
+      {"record end between quotes", "\"a\rb\",c", 4, {"a", "b,c"}},
+      {"CR LF: line feeds dropped", "1,2\r\n3,4\r\n", 0, {"1|2", "3|4", ""}},
+      {"CR LF in mode 3: line feeds kept", "1,2\r\n3,4\r\n", 3, {"1|2", "\n3|4", "\n"}},
+      {"LF records", "1,2\n3,4", 0, {"1|2", "3|4"}},
+      {"tabs", "a\tb,c\rd\te", 1, {"a|b,c", "d|e"}},
+      {"semicolons", "a;b\nc;d\n", 2, {"a|b", "c|d", ""}},
+      {"no record end at all", "x,y", 0, {"x|y"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Records(folder, c.bytes, c.mode), c.records) << c.what;
+  }
+  EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
+}
+
+TEST_F(BatchTest, LongFieldsAndRecordsAreCutAndTheNextRecordStaysInStep) {
+  QvImportResetNotices();
+  const std::string longField(300, 'L');
+  std::vector<std::string> records = Records(folder, Numbers(1, 25) + "\r" + longField + ",B\rC", 0);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0], [] {
+    std::string s;
+    for (int i = 1; i <= 19; ++i) s += (i > 1 ? "|" : "") + std::to_string(i);
+    return s;
+  }());
+  EXPECT_EQ(records[1], std::string(255, 'L') + "|B");
+  EXPECT_EQ(records[2], "C");
+  EXPECT_EQ(MessageNumbers(), (std::vector<int>{91, 90}));
+}
+
+TEST_F(BatchTest, SecondFileLines) {
+  const std::string path = folder + "/second.txt";
+  WriteFile(path, std::string(300, 'x') + "\rshort\nline\r");
+  short ref = 0;
+  ASSERT_EQ(QvOpenFile(path, 0, 0, fsRdPerm, &ref), noErr);
+  char line[256];
+  EXPECT_EQ(std::string(fgetsCR(line, 254, ref)), std::string(254, 'x'));
+  EXPECT_EQ(std::string(fgetsCR(line, 254, ref)), std::string(46, 'x'));
+  EXPECT_EQ(std::string(fgetsCR(line, 254, ref)), "short\nline");
+  EXPECT_EQ(std::string(fgetsCR(line, 254, ref)), "");
+  QvImportForget(ref);
+  FSClose(ref);
+}
+
+namespace {
+
+void SetImportPanel(const char* first, const char* title, const char* count, const char* templ = "<<2>>") {
+  QvSetPanelFieldText(kPanelImport, kImpLength, "12");
+  QvSetPanelFieldText(kPanelImport, kImpFile, "codes.csv");
+  QvSetPanelFieldText(kPanelImport, kImpTemplate, templ);
+  QvSetPanelFieldText(kPanelImport, kImpFirst, first);
+  QvSetPanelFieldText(kPanelImport, kImpTitle, title);
+  QvSetPanelFieldText(kPanelImport, kImpCount, count);
+}
+
+void SetImportFile(const std::string& path) {
+  impoFile[0] = static_cast<unsigned char>(path.size());
+  std::memcpy(impoFile + 1, path.data(), path.size());
+  impoFile[path.size() + 1] = 0;
+}
+
+}  // namespace
+
+TEST_F(BatchTest, ImportRunNamesFilesByTheTitleField) {
+  // Records 3 and 4 of ten, each line end form; field 1 names the file
+  // (made safe as a name in the output folder), field 2 is the code.
+  const std::string input = qvtest::ScratchDir("ImportRunInput") + "/codes.csv";
+  for (const char* lineEnd : {"\r", "\n", "\r\n"}) {
+    std::string bytes;
+    for (int i = 0; i < 10; ++i) {
+      const std::string name = i == 2 ? "../up" : i == 3 ? "\"x y\"" : "n" + std::to_string(i);
+      bytes += name + ",50123456789" + std::to_string(i) + lineEnd;
+    }
+    WriteFile(input, bytes);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    qvtest::CaptureMessages();
+    SetImportFile(input);
+    background = 2;
+    SetImportPanel("3", "1", "2");
+    ProcessBarcodes();
+    EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
+    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"-.-up.TXT", "x-y.TXT"})) << "line end " << int(lineEnd[0]);
+    EXPECT_EQ(ReadFile(folder + "/x-y.TXT").find('\n'), std::string::npos);
+    EXPECT_EQ(background, 2);
+    EXPECT_EQ(vimportRef, 0);
+    EXPECT_EQ(gfoldername[0], 0);  // the next import run asks for its folder again
+    SetPrefixed(gfoldername, folder + "/");
+  }
+}
+
+TEST_F(BatchTest, ImportRunEdges) {
+  const std::string input = qvtest::ScratchDir("ImportEdgesInput") + "/codes.csv";
+  WriteFile(input, "a,501234567890\rb,\rc,501234567891\r");
+  SetImportFile(input);
+  background = 2;
+
+  // The first record beyond the end: nothing is made.
+  SetImportPanel("7", "1", "5");
+  ProcessBarcodes();
+  EXPECT_TRUE(FilesIn(folder).empty());
+  EXPECT_EQ(vimportRef, 0);
+
+  // A record whose code is empty makes no file but counts: three records,
+  // two files; the count stops the run before the end of the file.
+  SetImportPanel("1", "1", "3");
+  ProcessBarcodes();
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"a.TXT", "c.TXT"}));
+  SetPrefixed(gfoldername, folder + "/");
+  SetImportPanel("1", "1", "1");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  ProcessBarcodes();
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"a.TXT"}));
+  EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
+
+  // Title field 0: the made name (type and code with its check digit).
+  SetPrefixed(gfoldername, folder + "/");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  SetImportPanel("1", "0", "1");
+  ProcessBarcodes();
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{MadeName(std::string(TeF) + "5012345678900", ".TXT")}));
+
+  // An import file that cannot be opened is reported.
+  qvtest::CaptureMessages();
+  SetImportFile(folder + "/missing.csv");
+  ProcessBarcodes();
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{34});
+  EXPECT_EQ(background, 2);
+}
+
+TEST_F(BatchTest, ImportPanelFieldsMissing) {
+  struct Case {
+    int entry;
+    int message;
+  } cases[] = {{kImpLength, 16}, {kImpFile, 17}, {kImpTemplate, 17}, {kImpFirst, 18}, {kImpTitle, 19}, {kImpCount, 20}};
+  for (const Case& c : cases) {
+    qvtest::CaptureMessages();
+    SetImportPanel("1", "1", "1");
+    QvSetPanelFieldText(kPanelImport, c.entry, "");
+    background = 2;
+    ProcessBarcodes();
+    EXPECT_EQ(MessageNumbers(), std::vector<int>{c.message}) << c.entry;
+  }
+  EXPECT_TRUE(FilesIn(folder).empty());
+}
+
+TEST_F(BatchTest, ScriptedImport) {
+  // The script's import: file, code length, the field of the code, first
+  // record, title field and the record count kept one above.
+  const std::string input = qvtest::ScratchDir("ScriptedImportInput") + "/codes.txt";
+  WriteFile(input, "t1\t501234567890\nt2\t501234567891\nt3\t501234567892\n");
+  externalImport.file[0] = static_cast<unsigned char>(input.size());
+  std::memcpy(externalImport.file + 1, input.data(), input.size());
+  externalImport.codeLength = 12;
+  externalImport.importField = 2;
+  externalImport.firstRecord = 2;
+  externalImport.titleField = 1;
+  externalImport.recordCount = 2 + 1;
+  impoMode = 1;
+  background = 2;
+  ProcessBarcodes();
+  EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"t2.TXT", "t3.TXT"}));
+}
+
+TEST_F(BatchTest, SecondFileStaysInStepWithTheRecords) {
+  // One line of the second file per record, skipped records included.
+  const std::string input = folder + "/codes.csv";
+  WriteFile(input, "a,501234567890\rb,501234567891\rc,501234567892\r");
+  WriteFile(folder + "/second.txt", "line 1\rline 2\rline 3\r");
+  gPanelPick = "second.txt";
+  SetImportFile(input);
+  sepImp = 1;
+  setItemData(0, 4);
+  background = 2;
+  SetImportPanel("2", "1", "1");
+  ProcessBarcodes();
+  EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
+  EXPECT_STREQ(sepText, "line 2");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(impoFile) + 1, impoFile[0]), input);
+  EXPECT_EQ(vimpoRef2, 0);
+
+  // A second file that is not chosen ends the run with a message.
+  qvtest::CaptureMessages();
+  gPanelPick = "missing.txt";
+  ProcessBarcodes();
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{34});
+  EXPECT_EQ(vimportRef, 0);
+}
+
+TEST_F(BatchTest, ReadAheadNeverOutlivesItsFile) {
+  // A file closed half read, and another opened under the same reference:
+  // the second is read from its own start.
+  WriteFile(folder + "/a.txt", "a1,a2,a3\r");
+  WriteFile(folder + "/b.txt", "b1,b2\r");
+  const unsigned char comma[2] = {1, ','}, cr[2] = {1, '\r'};
+  char field[256], status;
+  short ref = 0;
+  ASSERT_EQ(QvOpenFile(folder + "/a.txt", 0, 0, fsRdPerm, &ref), noErr);
+  GetNextItemFromFile(ref, comma, cr, field, 1, &status);
+  EXPECT_STREQ(field, "a1");
+  FSClose(ref);
+  short ref2 = 0;
+  ASSERT_EQ(QvOpenFile(folder + "/b.txt", 0, 0, fsRdPerm, &ref2), noErr);
+  GetNextItemFromFile(ref2, comma, cr, field, 1, &status);
+  EXPECT_STREQ(field, "b1");
+  // Going back to the start reads the first field again.
+  QvImportRewind(ref2);
+  GetNextItemFromFile(ref2, comma, cr, field, 1, &status);
+  EXPECT_STREQ(field, "b1");
+  FSClose(ref2);
+}

@@ -1,0 +1,344 @@
+// Output files: names, type and creator, the picture resource, PICT and
+// UTF-16 contents, folders that cannot be written, names a script gives,
+// and the PostScript-to-PDF conversion.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "BatchKit.h"
+#include "toolbox/Launch.h"
+#include "toolbox/QuickDraw.h"
+#include "toolbox/Windows.h"
+
+using namespace batchtest;
+
+namespace {
+
+std::string Hex(const std::string& bytes) {
+  std::string out;
+  char b[4];
+  for (unsigned char c : bytes) {
+    std::snprintf(b, sizeof b, "%02X ", c);
+    out += b;
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
+// An extended attribute of a file; "unsupported" where the file system keeps none.
+std::string Attribute(const std::string& path, const char* name) {
+  std::vector<char> value(1 << 16);
+  const ssize_t n = getxattr(path.c_str(), name, value.data(), value.size());
+  if (n < 0) return errno == ENOTSUP ? "unsupported" : "";
+  return std::string(value.data(), static_cast<size_t>(n));
+}
+
+void SetElements(const std::string& bytes) {
+  std::memcpy(chNum, bytes.data(), bytes.size());
+  cu_len = static_cast<int>(bytes.size());
+}
+
+// A picture of a filled rectangle, recorded in a port of its own.
+PicHandle RecordPicture(GrafPort* port) {
+  const Rect frame = {0, 0, 40, 60};
+  EXPECT_TRUE(QvOpenPort(port, frame));
+  SetPort(port);
+  PicHandle pic = OpenPicture(&frame);
+  const Rect bar = {5, 10, 35, 20};
+  PaintRect(&bar);
+  ClosePicture();
+  return pic;
+}
+
+}  // namespace
+
+TEST_F(BatchTest, Utf16TextOutput) {
+  ill = kIllUnicodeText;
+  std::strcpy(title, "u");
+  SetElements("A\r");
+  ASSERT_EQ(SetUpFiles(0), 1);
+  EXPECT_EQ(Hex(ReadFile(folder + "/u.TXT")), "FE FF 00 41 00 0D 00 0A");
+  SetElements("\xA5\xDB\xF3\xF0");
+  ASSERT_EQ(SetUpFiles(0), 1);
+  EXPECT_EQ(Hex(ReadFile(folder + "/u.TXT")), "FE FF 20 22 20 AC 00 DB F8 FF");
+  // A whole element string of carriage returns: four bytes each, written in
+  // pieces.
+  SetElements(std::string(kElementSize, '\r'));
+  ASSERT_EQ(SetUpFiles(0), 1);
+  const std::string big = ReadFile(folder + "/u.TXT");
+  ASSERT_EQ(big.size(), 2 + 4 * size_t(kElementSize));
+  EXPECT_EQ(Hex(big.substr(big.size() - 4)), "00 0D 00 0A");
+  EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
+}
+
+TEST_F(BatchTest, MadeNames) {
+  struct Case {
+    const char* what;
+    int type;
+    int humanText;
+    const char* typed;   // chMainCode2
+    const char* itemData;  // item 0's data, for the matrix codes
+    int withType;        // 0: appID set
+    int extension;
+    int kind;
+    int flavour;
+    std::string expected;
+  } cases[] = {
+      {"reserved characters", kCodeCode128, 0, "a:b/c#d e", "", 0, 0, kOutText, 0, "a-b-c-d"},
+      {"escapes and control characters", kCodeCode128, 0, "ab\\Fcd\x01xe", "", 0, 0, kOutText, 0, "abcde"},
+      {"leading dot", kCodeCode128, 0, "..x", "", 0, 0, kOutText, 0, "-.x"},
+      {"PDF extension", kCodeCode128, 0, "abc", "", 0, 1, kOutEps, kIllPdf, "abc.PDF"},
+      {"EPS extension", kCodeCode128, 0, "abc", "", 0, 1, kOutEps, kIllAi88, "abc.EPS"},
+      {"text file: none", kCodeCode128, 0, "abc", "", 0, 1, kOutTextFile, 0, "abc"},
+      {"last 30 kept", kCodeCode128, 0, "0123456789012345678901234567890123456789", "", 0, 1, kOutPict, 0,
+       "45678901234567890123456789.PIC"},
+      {"matrix text: the item's data", kCodeQRCode, 1, "ignored", "../x/y\v\v", 0, 0, kOutText, 0, "-.-x-y"},
+      {"type name", kCodeCode128, 0, "abc", "", 1, 0, kOutText, 0, "Code-128-abc"},
+      {"UPC-E: the number before expansion", kCodeUPCE, 0, "0123456", "", 0, 0, kOutText, 0, "01234565"},
+  };
+  for (const Case& c : cases) {
+    code = c.type;
+    variation1 = c.type == kCodeUPCE ? 1 : 0;
+    std::strcpy(chMainCode4, c.type == kCodeUPCE ? "01234565" : "");
+    human = c.humanText;
+    GetCodeActualText();
+    std::strcpy(TeF, "Code 128");
+    std::snprintf(chMainCode2, kMainCodeSize, "%s", c.typed);
+    std::snprintf(chMainCode, kMainCodeSize, "%s", c.typed);
+    len1 = len11 = static_cast<int>(std::strlen(c.typed));
+    std::snprintf(QvLabelItem(labelParts[0])->chMainCode, kItemTextSize, "%s", c.itemData);
+    appID = c.withType ? 0 : 1;
+    fileTyp = c.extension;
+    tool = c.kind;
+    ill = c.flavour;
+    title[0] = 0;
+    EXPECT_EQ(QvOutputBaseName(), c.expected) << c.what;
+  }
+  // Placing: the fixed name in the current folder, and the script's path.
+  fileDia = 2;
+  std::string path;
+  ASSERT_EQ(NewFile(&path), 1);
+  EXPECT_EQ(path, QvCurrentFolder() + "/DefaultBarcode");
+  fileDia = 4;
+  std::snprintf(reinterpret_cast<char*>(globFolS), sizeof globFolS, "/tmp/exact name");
+  ASSERT_EQ(NewFile(&path), 1);
+  EXPECT_EQ(path, "/tmp/exact name");
+}
+
+TEST_F(BatchTest, TypeCreatorAndPictureResource) {
+  struct Case {
+    int kind;
+    int flavour;
+    int post;
+    const char* info;
+  } cases[] = {
+      {kOutPict, 0, 0, "PICTQVLT"},         {kOutText, 0, 0, "TEXTQVLT"},        {kOutEps, kIllPdf, 0, "PDF     "},
+      {kOutEps, kIllAi88, kPostPlainPs, "TEXTQVLT"}, {kOutEps, kIllType3, 0, "TEXTQVLT"}, {kOutEps, kIllAi88, 0, "EPSFART5"},
+      {kOutEpsPcPreview, 0, 0, "EPSPART5"}, {kOutTiff, 0, 0, "TIFFQVLT"},        {kOutBmp72, 0, 0, " BMPQVLT"},
+      {kOutTextFile, 0, 0, "TEXTQVLT"},
+  };
+  for (const Case& c : cases) {
+    tool = c.kind;
+    ill = c.flavour;
+    purePost = c.post;
+    OSType type, creator;
+    QvOutputFileType(&type, &creator);
+    char info[9];
+    for (int i = 0; i < 4; ++i) {
+      info[i] = static_cast<char>(type >> (24 - 8 * i));
+      info[4 + i] = static_cast<char>(creator >> (24 - 8 * i));
+    }
+    info[8] = 0;
+    EXPECT_STREQ(info, c.info) << c.kind << " " << c.flavour;
+  }
+
+  // A written file carries its type and creator; an EPS file the picture as
+  // resource 'PICT' 256.
+  tool = kOutText;
+  ill = 0;
+  std::strcpy(title, "t");
+  SetElements("xyz");
+  ASSERT_EQ(SetUpFiles(0), 1);
+  const std::string info = Attribute(folder + "/t.TXT", "user.com.apple.FinderInfo");
+  if (info == "unsupported") GTEST_SKIP() << "no extended attributes here";
+  EXPECT_EQ(info.substr(0, 8), "TEXTQVLT");
+  EXPECT_EQ(info.size(), 32u);
+  struct stat st;
+  ASSERT_EQ(stat((folder + "/t.TXT").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & 0044, 0u) << "an ordinary file's permissions";
+
+  GrafPort port;
+  Pict = RecordPicture(&port);
+  const std::vector<uint8_t> picture = QvPictBytes(Pict);
+  tool = kOutEps;
+  short file = 0;
+  ASSERT_EQ(CreateFile(folder + "/r.EPS", &file), 1);
+  EXPECT_EQ(Pict, nullptr);  // handed over to the resource
+  ASSERT_TRUE(QvFinishOutputFile(file));
+  const std::string fork = Attribute(folder + "/r.EPS", "user.com.apple.ResourceFork");
+  ASSERT_GT(fork.size(), 256u + 4u + picture.size());
+  auto be32 = [&](size_t at) {
+    return uint32_t(uint8_t(fork[at])) << 24 | uint32_t(uint8_t(fork[at + 1])) << 16 |
+           uint32_t(uint8_t(fork[at + 2])) << 8 | uint32_t(uint8_t(fork[at + 3]));
+  };
+  const uint32_t dataAt = be32(0), mapAt = be32(4);
+  EXPECT_EQ(be32(dataAt), picture.size());
+  EXPECT_EQ(fork.compare(dataAt + 4, picture.size(), std::string(picture.begin(), picture.end())), 0);
+  EXPECT_EQ(fork.substr(mapAt + 30, 4), "PICT");
+  EXPECT_EQ(be32(mapAt + 38) >> 16, 256u);
+  QvClosePort(&port);
+}
+
+TEST_F(BatchTest, PictOutputPlaysBack) {
+  GrafPort port;
+  Pict = RecordPicture(&port);
+  const std::vector<uint8_t> picture = QvPictBytes(Pict);
+  tool = kOutPict;
+  std::strcpy(title, "p");
+  ASSERT_EQ(SetUpFiles(0), 1);
+  EXPECT_EQ(Pict, nullptr);
+  const std::string bytes = ReadFile(folder + "/p.PIC");
+  ASSERT_EQ(bytes.size(), 512 + picture.size());
+  EXPECT_EQ(bytes.substr(0, 512), std::string(512, '\0'));
+  PicHandle back = QvReadPictFile((folder + "/p.PIC").c_str());
+  ASSERT_NE(back, nullptr);
+  Rect frame;
+  QDGetPictureBounds(back, &frame);
+  EXPECT_EQ(frame.right - frame.left, 60);
+  EXPECT_EQ(frame.bottom - frame.top, 40);
+  // Played into a clean port, the bar is where it was drawn.
+  const Rect all = {0, 0, 40, 60};
+  EraseRect(&all);
+  DrawPicture(back, &all);
+  RGBColor c;
+  GetCPixel(15, 20, &c);
+  EXPECT_EQ(c.red, 0);
+  GetCPixel(40, 20, &c);
+  EXPECT_EQ(c.red, 0xFFFF);
+  KillPicture(back);
+  QvClosePort(&port);
+
+  // Without a recorded picture nothing is written.
+  qvtest::CaptureMessages();
+  std::strcpy(title, "q");
+  EXPECT_EQ(SetUpFiles(0), 0);
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{94});
+}
+
+TEST_F(BatchTest, UnwritableFolderIsReportedAndFailsAnUnattendedRun) {
+  SetPrefixed(gfoldername, "/nonexistent-quorvel-folder/");
+  std::strcpy(title, "t");
+  SetElements("xyz");
+  // The message box as an unattended run has it: standard error and a failure.
+  QvDefaultMessageHooks();
+  QvResetFailures();
+  QvSetLaunchedWithArguments(true);
+  const bool unattended = QvIsUnattended();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(SetUpFiles(0), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  QvSetLaunchedWithArguments(false);
+  const int failures = QvFailureCount();
+  QvResetFailures();
+  EXPECT_NE(err.find("message 33"), std::string::npos) << err;
+  if (!unattended) GTEST_SKIP() << "a display is present: the run is not unattended";
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(QvWindowCount(), 0);
+}
+
+TEST_F(BatchTest, ScriptNamesReplaceOnlyRegularFiles) {
+  fileDia = 4;
+  auto setPath = [](const std::string& p) {
+    std::snprintf(reinterpret_cast<char*>(globFolS), sizeof globFolS, "%s", p.c_str());
+  };
+  SetElements("new");
+  // A regular file is replaced once the new content is written.
+  WriteFile(folder + "/old.txt", "old content");
+  setPath(folder + "/old.txt");
+  ASSERT_EQ(SetUpFiles(0), 1);
+  EXPECT_EQ(ReadFile(folder + "/old.txt"), "new");
+  // A folder, and a link, are left alone.
+  std::filesystem::create_directories(folder + "/keep/inner");
+  setPath(folder + "/keep");
+  EXPECT_EQ(SetUpFiles(0), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/keep/inner"));
+  ASSERT_EQ(symlink("old.txt", (folder + "/link").c_str()), 0);
+  setPath(folder + "/link");
+  EXPECT_EQ(SetUpFiles(0), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder + "/link"));
+  EXPECT_EQ(MessageNumbers(), (std::vector<int>{33, 33}));
+  // A kind whose writer is not in the build touches nothing.
+  tool = kOutTiff;
+  setPath(folder + "/old.txt");
+  EXPECT_EQ(SetUpFiles(0), 0);
+  EXPECT_EQ(ReadFile(folder + "/old.txt"), "new");
+  // No temporary files are left behind.
+  for (const std::string& name : FilesIn(folder)) EXPECT_NE(name.rfind(".quorvel-", 0), 0u) << name;
+}
+
+TEST_F(BatchTest, OneRowOfTheElementString) {
+  human = 4;
+  std::strcpy(title, "r");
+  SetElements("ab\rcd\rtext");
+  outer2();
+  EXPECT_EQ(ReadFile(folder + "/r.TXT"), "ab\r");
+}
+
+TEST_F(BatchTest, OutputCommandKeepsTheLabelLayout) {
+  labelBack.labelWidth = 7200;
+  labelBack.labelHeight = 3600;
+  std::strcpy(title, "k");
+  SetElements("abc");
+  outer2();
+  EXPECT_EQ(labelBack.labelWidth, 7200);
+  EXPECT_EQ(ReadFile(folder + "/k.TXT"), "abc");
+  EXPECT_EQ(cu_len, 0);
+}
+
+TEST_F(BatchTest, PostScriptToPdfWithAnArgumentVector) {
+  // A folder whose name a shell would take apart.
+  const std::string odd = folder + "/a;b $(touch pwned) 'q'";
+  std::filesystem::create_directories(odd);
+  const std::string eps = odd + "/c.EPS";
+  WriteFile(eps,
+            "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 20\n0 0 moveto 20 0 lineto 20 20 lineto closepath fill\n"
+            "showpage\n");
+  if (access("/usr/bin/ps2pdf", X_OK) != 0) GTEST_SKIP() << "Ghostscript's ps2pdf is not installed";
+  ASSERT_TRUE(QvConvertToPdf(eps));
+  EXPECT_FALSE(std::filesystem::exists(eps));
+  EXPECT_EQ(ReadFile(odd + "/c.pdf").substr(0, 5), "%PDF-");
+  EXPECT_FALSE(std::filesystem::exists("pwned"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/pwned"));
+  // A file that is no PostScript: the conversion fails and the file stays.
+  WriteFile(eps, "not postscript");
+  EXPECT_FALSE(QvConvertToPdf(eps));
+  EXPECT_TRUE(std::filesystem::exists(eps));
+}
+
+TEST_F(BatchTest, FailedWriteKeepsTheEarlierFile) {
+  std::strcpy(title, "w");
+  SetElements("first");
+  ASSERT_EQ(SetUpFiles(0), 1);
+  // Files may not grow past 100 bytes: the next, longer content fails.
+  struct rlimit kept;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+  void (*keptHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = kept;
+  small.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  SetElements(std::string(1000, 'x'));
+  const int result = SetUpFiles(0);
+  setrlimit(RLIMIT_FSIZE, &kept);
+  std::signal(SIGXFSZ, keptHandler);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{93});
+  EXPECT_EQ(ReadFile(folder + "/w.TXT"), "first");
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"w.TXT"});
+}
