@@ -129,6 +129,9 @@
   X(double, gCtexsize2, )                 \
   X(double, gCtexsizeX, )                 \
   X(unsigned char, fontName, [30][100])   \
+  X(double, globHeight, )                 \
+  X(int, barco, )                         \
+  X(int, lineHeight, )                    \
   X(double, thermScale, )                 \
   X(int, nLabels, )                       \
   X(int, nPages, )                        \
@@ -295,6 +298,7 @@ void QvResetSharedRecords() {
   gMeasType = kMeasMm;
   pTool = kItemSelect;
   thermScale = 1.0;
+  barco = 2;
   curIteTyp = 1;  // single-code mode: the one barcode
   c_TE5 = -1;
 }

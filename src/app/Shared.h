@@ -660,6 +660,9 @@ extern double gCtexsize;   // text scale of the outline glyphs
 extern double gCtexsize2;
 extern double gCtexsizeX;
 extern unsigned char fontName[30][100];  // the document's fonts, length-prefixed
+extern double globHeight;  // points per glyph unit of the outline glyphs
+extern int barco;          // preference; bit 0 chooses the style of the light-margin marks
+extern int lineHeight;     // line height in pixels of the settings window's 9-point text
 extern double thermScale;  // device units per point while printing, else 1
 
 // Print job, set by the print window and read by the print loop.

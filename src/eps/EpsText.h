@@ -33,6 +33,9 @@ struct QvBarsFrame {
   int topBaseline = 0;     // its baseline
   int lastTopDrop = 0;     // top drop of the last bar drawn
   int addonStart = 0;      // x of the first add-on bar, micrometres at 100 %; 0: none
+  // Set by the text above the code for the sections after it.
+  bool ocraGlyphs = false;  // glyphs are drawn from the OCR-A set
+  int lastAdvance = 0;      // advance the last OCR-A glyph returned; 0: none yet
 };
 
 // Text above the code; it may move frame.y.
@@ -40,15 +43,22 @@ void QvEpsTextAbove(QvBarsFrame& frame);
 // Matrix codes, PDF417 and MicroPDF417, GS1 DataBar.
 void QvEpsStackedAndMatrix(QvBarsFrame& frame);
 // Add-on digits, the light-margin mark after them and the human-readable line.
-void QvEpsHumanReadable(const QvBarsFrame& frame);
+void QvEpsHumanReadable(QvBarsFrame& frame);
 
 // The document's font list (fontName) and the font set-up of EPS and PDF.
 void MakeFontList();
 int fontDefinitions();
+// "%%IncludeFont: " and the PostScript name; with withEncodingLine 1 also
+// the "[" and "TE" lines.
+void includeFont(const unsigned char* macName, int withEncodingLine);
+// The re-encoding block of one font.
+int includeFontEncoding(const unsigned char* macName);
 // Writes the page's font resources ("/Font << ... >>") and appends the font
 // objects to objects, numbering them from gObjno on: each object raises
 // gObjno and ifp2 and records the length of objects after it in fp1.
 void fontDefinitionsPDF(std::string* objects);
+// One font resource entry "/Fk n 0 R" and its font object.
+void includeFontPDF(const unsigned char* macName, std::string* objects);
 
 // Outline glyphs: scale, one glyph at (x, y) in 1/100000 point with its
 // advance in micrometres, the Peacocks retail marks, and a height-gauge mark.
@@ -56,6 +66,34 @@ void SetDrawTxtSize(int n);
 int getCharacterOut(const char* c, int x, int y);
 int getCharacterOutPeacock(const char* glyph, int x, int y);
 int drawHGauge(int step, int x, int y);
+
+// Font text. EPS and PostScript take the Illustrator text operators of their
+// flavour; PDF takes PDF text objects (BT, Tf, Tm, Tj, ET) over the
+// document's font resources /F1 ... .
+//
+// Selects a font for the text objects that follow. Sizes in 1/100 000
+// point; item is the label item whose style applies (-1: none).
+int SetAnyEpsFontP(int size, int size2, const unsigned char* name, int item);
+// Starts a text object at (x, y) in whole points, turned by trans2.
+int TextPosition(int x, int y);
+// Writes text[first] .. text[last] as the string of the current text object
+// and ends the object.
+int DrawTextEPS(const char* text, int first, int last);
+// A text item wrapped into box (page coordinates, top above bottom).
+void epsTextBlock(Rect box, const char* text, short justification);
+// Advance width in whole points of count characters in the font name at the
+// size trunc(size), with fractional widths.
+int MeasureTextInEPS2(const char* text, int count, double size, const unsigned char* name);
+// The bar writer's measure: the advance at 720 points / 254, then
+// trunc(1.35 x that x 1000 x scale).
+int MeasureTextInEPS(const char* text, int count, double scale, const unsigned char* name);
+// PDF: opens a text object at (x, y) points in the font SetAnyEpsFontP chose.
+void QvPdfTextStart(double x, double y);
+// PDF font resources of the document, in the order they are written
+// (resource /F1 is entry 0).
+void QvPdfFontsClear();
+bool QvPdfFontsAdd(const unsigned char* macName, const unsigned char* psName);
+int QvPdfFontsCount();
 
 // Page code: a barcode too short to print, written as its data text in the
 // rectangle P (page coordinates), after its background; and the text of a

@@ -106,7 +106,10 @@ void GetLaserFontName(unsigned char* out, const unsigned char* fontName) {
     SetResult(out, fixed);
     return;
   }
-  if (fontBelow[0] == 7 && std::memcmp(fontBelow + 1, "Quorvel", 7) == 0) {
+  // The bar font keeps its own name. (Only the name asked for counts: the
+  // fonts of a label's text items are named for themselves whatever font the
+  // current code's text uses.)
+  if (n == 7 && std::memcmp(name, "Quorvel", 7) == 0) {
     SetResult(out, "Quorvel");
     return;
   }

@@ -161,9 +161,11 @@ TEST(FontNames, FixedVendorBaseInstalledAndFallback) {
       {"ocr-anormal", "Helvetica"},  // the fixed names are compared exactly
   };
   for (const auto& [desktop, ps] : cases) EXPECT_EQ(PsName(desktop), ps) << desktop;
-  // While the human-readable font is the bar font every other name is the bar font's.
+  // The bar font keeps its name; while the human-readable font is the bar
+  // font the other fonts of a label (its text items) keep theirs.
   SetPascal(fontBelow, "Quorvel");
-  EXPECT_EQ(PsName("Times"), "Quorvel");
+  EXPECT_EQ(PsName("Quorvel"), "Quorvel");
+  EXPECT_EQ(PsName("Times"), "Times-Roman");
   EXPECT_EQ(PsName("OCR-ANormal"), "OCR-Plain");
 }
 

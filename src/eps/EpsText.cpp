@@ -1,0 +1,243 @@
+#include "eps/EpsText.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/Shared.h"
+#include "eps/Eps.h"
+#include "toolbox/Fonts.h"
+
+namespace {
+
+void Put(const char* text) { TEInsert2(text, static_cast<int>(std::strlen(text))); }
+void Put(const std::string& text) {
+  // The stream takes pieces of at most 1024 bytes.
+  for (size_t at = 0; at < text.size(); at += 1024) {
+    const size_t n = text.size() - at < 1024 ? text.size() - at : 1024;
+    TEInsert2(text.data() + at, static_cast<int>(n));
+  }
+}
+
+// Illustrator 3 text operators for ill above 90 (PDF has its own).
+bool Ai3Form() { return ill > 90 && ill != kIllPdf; }
+
+// A size in 1/100 000 point as "points.dddd" (the fifth decimal dropped).
+std::string SizeText(int size) {
+  if (size < 0) size = 0;
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%06d", size);
+  const size_t n = std::strlen(digits);
+  return std::string(digits, n - 5) + "." + std::string(digits + n - 5, 4);
+}
+
+const char* RotationMatrix() {
+  switch (trans2) {
+    case 90: return "0 1 -1 0 ";
+    case 180: return "-1 0 0 -1 ";
+    case 270: return "0 -1 1 0 ";
+    case 0: return "1 0 0 1 ";
+    default: return "";
+  }
+}
+
+std::string PString(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+bool ItemIsBold(int item) {
+  if (item < 0 || item >= kMaxLabelItems || !labelParts[item]) return false;
+  const LabelItem* it = QvLabelItem(labelParts[item]);
+  return it && (it->TEface & 1);
+}
+
+// PDF font resources of the document: desktop and PostScript names.
+constexpr int kMaxPdfFonts = 32;
+struct PdfFont {
+  std::string mac;
+  std::string ps;
+};
+PdfFont gPdfFonts[kMaxPdfFonts];
+int gPdfFontCount = 0;
+
+// PDF text state: the chosen resource (1-based, 0: none) and size.
+int gPdfFont = 0;
+double gPdfSize = 0;
+bool gPdfTextOpen = false;
+
+int FindPdfFont(const std::string& mac, const std::string& ps) {
+  for (int i = 0; i < gPdfFontCount; ++i)
+    if (gPdfFonts[i].mac == mac) return i + 1;
+  for (int i = 0; i < gPdfFontCount; ++i)
+    if (gPdfFonts[i].ps == ps) return i + 1;
+  return gPdfFontCount > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+void QvPdfFontsClear() {
+  gPdfFontCount = 0;
+  gPdfFont = 0;
+  gPdfTextOpen = false;
+}
+
+bool QvPdfFontsAdd(const unsigned char* macName, const unsigned char* psName) {
+  if (gPdfFontCount >= kMaxPdfFonts) return false;
+  gPdfFonts[gPdfFontCount++] = {PString(macName), PString(psName)};
+  return true;
+}
+
+int QvPdfFontsCount() { return gPdfFontCount; }
+
+int SetAnyEpsFontP(int size, int size2, const unsigned char* name, int item) {
+  Str255 ps{};
+  GetLaserFontName(ps, name);
+  std::string psName = PString(ps);
+  const bool bold = ItemIsBold(item);
+  if (bold && psName.find("-Bold") == std::string::npos) psName += "-Bold";
+  if (ill == kIllPdf) {
+    std::string mac = PString(name);
+    if (bold && mac.find("-Bold") == std::string::npos) mac += "-Bold";
+    gPdfFont = FindPdfFont(mac, psName);
+    gPdfSize = size / 100000.0;
+    return 0;
+  }
+  if (Ai3Form()) TextPosition(10, 10);
+  std::string out = "/_" + psName + " " + SizeText(size) + " ";
+  if (Ai3Form())
+    out += "Tf\rTO\r";
+  else
+    out += SizeText(size2) + " 0 0 z\r";
+  Put(out);
+  return 0;
+}
+
+void QvPdfTextStart(double x, double y) {
+  if (gPdfTextOpen) Put("ET\r");
+  gPdfTextOpen = false;
+  if (gPdfFont == 0) return;  // the document has no font resource
+  const char* m = RotationMatrix();
+  if (!*m) m = "1 0 0 1 ";
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "BT\r/F%d %f Tf\r%s%f %f Tm\r", gPdfFont, gPdfSize, m, x, y);
+  Put(buf);
+  gPdfTextOpen = true;
+}
+
+int TextPosition(int x, int y) {
+  if (ill == kIllPdf) {
+    QvPdfTextStart(x, y);
+    return 0;
+  }
+  char buf[160];
+  if (Ai3Form())
+    std::snprintf(buf, sizeof buf, "0 To\r%s%d %d 0 Tp\rTP\r0 Tr\r", RotationMatrix(), x, y);
+  else
+    std::snprintf(buf, sizeof buf, "[%s%d %d]e\r", RotationMatrix(), x, y);
+  Put(buf);
+  return 0;
+}
+
+int DrawTextEPS(const char* text, int first, int last) {
+  std::string s = "(";
+  for (int i = first; i <= last; ++i) {
+    const char c = text[i];
+    if (c == '(' || c == ')' || c == '\\') s += '\\';
+    if (ill == kIllPdf && c == '\r') {
+      s += "\\r";
+      continue;
+    }
+    s += c;
+  }
+  s += ")";
+  if (ill == kIllPdf) {
+    if (!gPdfTextOpen) QvPdfTextStart(0, 0);
+    if (!gPdfTextOpen) return 0;  // no font to set it in
+    Put(s + "Tj\rET\r");
+    gPdfTextOpen = false;
+    return 0;
+  }
+  if (Ai3Form()) {
+    Put("0 Ts\r100 Tz\r0 Tt\r0 TA\r0 0 5 TC\r100 100 200 TW\r0 0 0 Ti\r0 Ta\r0 0 2 2 3 Th\r"
+        "0 Tq\r0 0 Tl\r0 Tc\r0 Tw\r");
+    Put(s + "Tx\r(\\r)TX\rTO\r");
+    return 0;
+  }
+  if (ill == kIllAi88) s = std::to_string(last - first) + " " + s;
+  Put(s + "t\rT\r");
+  return 0;
+}
+
+int MeasureTextInEPS2(const char* text, int count, double size, const unsigned char* name) {
+  Str255 n{};
+  std::memcpy(n, name, name[0] + 1u);
+  short font = 0;
+  GetFNum(n, &font);
+  const double pts = std::trunc(size);
+  double w = 0;
+  for (int i = 0; i < count; ++i)
+    w += QvCharAdvance(font, 0, pts, static_cast<unsigned char>(text[i]), true);
+  return static_cast<int>(w);
+}
+
+int MeasureTextInEPS(const char* text, int count, double scale, const unsigned char* name) {
+  const double w = MeasureTextInEPS2(text, count, 720, name) / 254.0;
+  return static_cast<int>(1.35 * w * 1000 * scale);
+}
+
+void epsTextBlock(Rect box, const char* text, short justification) {
+  const int s = customTeSize;
+  const int bw = box.right - box.left;
+  if (bw < 5) return;
+  const int n = static_cast<int>(std::strlen(text));
+  auto width = [&](int from, int to) { return MeasureTextInEPS2(text + from, to - from, s, fontBelow); };
+  int y = static_cast<int>(box.top - 1.2 * s);
+  int at = 0;
+  bool firstLine = true;
+  while (at < n && (firstLine || y > box.bottom)) {
+    firstLine = false;
+    if (text[at] == '\n') ++at;  // a line feed at the start of a line is not drawn
+    const int start = at;
+    int end = start;       // end of the line drawn (exclusive, blank included)
+    int next = start;      // where the next line starts
+    int p = start;
+    bool any = false;
+    while (true) {
+      int w = p;
+      while (w < n && text[w] != ' ' && text[w] != '\r') ++w;
+      const bool fits = width(start, w) < bw;
+      if (!fits) {
+        if (!any) {
+          // A first word as wide as the box: its longest beginning that fits,
+          // at least one character.
+          int k = start + 1;
+          while (k < w && width(start, k + 1) < bw) ++k;
+          end = next = k;
+        }
+        break;
+      }
+      any = true;
+      if (w >= n) {
+        end = next = n;
+        break;
+      }
+      if (text[w] == '\r') {
+        end = w;
+        next = w + 1;
+        break;
+      }
+      end = next = w + 1;  // the blank goes with the line
+      p = w + 1;
+    }
+    if (next == start) next = start + 1;  // always move on
+    const int wl = width(start, end);
+    if (justification == -1)
+      TextPosition(box.right - wl, y);
+    else if (justification == 1)
+      TextPosition(box.left + (bw - wl) / 2, y);
+    else if (justification == 0)
+      TextPosition(box.left, y);
+    DrawTextEPS(text, start, end - 1);
+    at = next;
+    y = static_cast<int>(y - 1.2 * s);
+  }
+}

@@ -1,0 +1,72 @@
+// The text of label items in EPS, PostScript and PDF output: text items (one
+// line or a block wrapped into the item) and barcodes too short to print,
+// written as their data text.
+#include <cstring>
+#include <string>
+
+#include "app/Shared.h"
+#include "codes/Codes.h"
+#include "eps/Chars.h"
+#include "eps/Eps.h"
+#include "toolbox/MacMemory.h"
+
+namespace {
+
+// The text scale of an item's text size in points.
+void ItemTextScale() {
+  gCtexsize = gCtexsize2 = gCtexsizeX = customTeSize / 10.0;
+}
+
+void SelectFont(int item) {
+  const int size = static_cast<int>(1000000 * gCtexsize);
+  SetAnyEpsFontP(size, size, fontBelow, item);
+}
+
+// The text an item shows: its main text while it is numbered (serial,
+// import or manual entry), else its attached text.
+bool ItemText(std::string* text, bool* numbered) {
+  *numbered = proMode != 0;
+  if (*numbered) {
+    int n = len1;
+    if (n <= 0) n = static_cast<int>(strnlen(chMainCode, kMainCodeSize));
+    if (n > kMainCodeSize) n = kMainCodeSize;
+    text->assign(chMainCode, n);
+    return true;
+  }
+  if (!externalH || !*externalH) return false;
+  size_t n = static_cast<size_t>(GetHandleSize(externalH));
+  const char* p = *externalH;
+  while (n > 0 && p[n - 1] == 0) --n;  // trailing zero bytes are no text
+  text->assign(p, n);
+  return true;
+}
+
+}  // namespace
+
+void QvEpsBarcodeAsText(const Rect& P) {
+  ItemTextScale();
+  SelectFont(-1);
+  TextPositionAccurate(P.left * 100000, P.top * 100000);
+  if (QUOrvel() == 0) DrawTextEPS(chMainCode, 0, len1 - 1);
+}
+
+void QvEpsTextItemText(const Rect& P, int item) {
+  ItemTextScale();
+  SelectFont(item);
+  std::string text;
+  bool numbered = false;
+  if (!ItemText(&text, &numbered) || text.empty()) return;
+  const int w = MeasureTextInEPS2(text.data(), static_cast<int>(text.size()), customTeSize, fontBelow);
+  if (w > P.right - P.left || (numbered && text.find('\r') != std::string::npos)) {
+    epsTextBlock(P, text.c_str(), static_cast<short>(TEjust));
+    return;
+  }
+  const int y = static_cast<int>(P.top - customTeSize * 1.2);
+  if (TEjust == 0)
+    TextPosition(P.left, y);
+  else if (TEjust == 1)
+    TextPosition(P.left + (P.right - P.left - w) / 2, y);
+  else if (TEjust == -1)
+    TextPosition(P.right - w, y);
+  DrawTextEPS(text.data(), 0, static_cast<int>(text.size()) - 1);
+}

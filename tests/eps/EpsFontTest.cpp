@@ -1,0 +1,233 @@
+// The document's font list, the font set-up of EPS documents and the font
+// resources of PDF documents, with text items; PDF text read back by poppler.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "EpsKit.h"
+#include "app/Shared.h"
+#include "common/decode.h"
+#include "common/ghostscript.h"
+#include "common/messages.h"
+#include "common/testkit.h"
+#include "eps/Eps.h"
+#include "eps/EpsText.h"
+#include "label/LabelItems.h"
+#include "toolbox/Files.h"
+#include "toolbox/MacMemory.h"
+
+using namespace qvtest;
+
+namespace {
+
+void SetName(Str255 out, const char* name) {
+  std::memset(out, 0, sizeof(Str255));
+  out[0] = static_cast<unsigned char>(std::strlen(name));
+  std::memcpy(out + 1, name, out[0]);
+}
+
+void SetField(char* field, const char* name) {
+  std::memset(field, 0, kItemTextSize);
+  field[0] = static_cast<char>(std::strlen(name));
+  std::memcpy(field + 1, name, std::strlen(name));
+}
+
+// A label 300 x 200 points; items are appended with the calls below.
+void Label() {
+  labelBack.labelWidth = 3000;
+  labelBack.labelHeight = 2000;
+}
+
+// A text item: its font, style, text and rectangle (points from the top left).
+void TextItem(const char* font, int face, const char* text, Rect r, int just = 0) {
+  ASSERT_EQ(addLabelItem(), 0);
+  const int n = labelBack.topItem;
+  LabelItem* it = QvLabelItem(labelParts[n]);
+  it->iteTyp = kItemText;
+  SetField(it->fontBelow, font);
+  it->TEface = static_cast<int16_t>(face);
+  it->TEjust = static_cast<int16_t>(just);
+  it->customTeSize = 12;
+  it->itRect = r;
+  it->transpar_ent = 1;
+  it->black2 = 100;
+  Handle h = NewHandle(static_cast<Size>(std::strlen(text)));
+  std::memcpy(*h, text, std::strlen(text));
+  it->externalH = QvRefOfHandle(h);
+}
+
+std::vector<std::string> FontList() {
+  std::vector<std::string> names;
+  for (int i = 0; i < 30 && fontName[i][0]; ++i)
+    names.emplace_back(reinterpret_cast<const char*>(fontName[i] + 1), fontName[i][0]);
+  return names;
+}
+
+// The PostScript names of the fonts of the list.
+std::vector<std::string> PostScriptNames() {
+  std::vector<std::string> names;
+  for (int i = 0; i < 30 && fontName[i][0]; ++i) {
+    Str255 ps{};
+    GetLaserFontName(ps, fontName[i]);
+    names.emplace_back(reinterpret_cast<const char*>(ps + 1), ps[0]);
+  }
+  return names;
+}
+
+std::string Tool(const std::vector<std::string>& argv) {
+  std::string out, err;
+  EXPECT_EQ(RunCapture(argv, &out, &err), 0) << argv[0] << ": " << err;
+  return out;
+}
+
+TEST(FontList, EachFontOnceInOrderOfUse) {
+  Label();
+  TextItem("Helvetica", 0, "a", {10, 10, 30, 100});
+  TextItem("Helvetica", 1, "b", {40, 10, 60, 100});
+  TextItem("Helvetica", 0, "c", {70, 10, 90, 100});
+  TextItem("Times", 0, "d", {100, 10, 120, 100});
+  MakeFontList();
+  EXPECT_EQ(FontList(), (std::vector<std::string>{"Helvetica", "Helvetica-Bold", "Times"}));
+}
+
+TEST(FontList, BarcodeItemsAddTheFontsTheirTextIsSetIn) {
+  SetName(defFont, "Quorvel");
+  SetName(fontBelow, "Quorvel");
+  SetName(fontAbove, "Quorvel");
+  ASSERT_TRUE(SingleCode(kCodeEAN13, kVarEAN13Standard, "590123412345"));
+  TextItem("Courier", 0, "x", {10, 10, 30, 100});
+  textAsFont = 0;
+  MakeFontList();
+  EXPECT_EQ(FontList(), (std::vector<std::string>{"Courier"}));  // outlines need no font
+  // The text in a font of its own is font text: its font is declared.
+  SetField(QvLabelItem(labelParts[0])->fontBelow, "Helvetica");
+  MakeFontList();
+  EXPECT_EQ(FontList(), (std::vector<std::string>{"Helvetica", "Courier"}));
+}
+
+TEST(FontList, AFontPastTheListIsReportedNotWritten) {
+  CaptureMessages();
+  Label();
+  for (int i = 0; i < 31; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Font%02d", i);
+    TextItem(name, 0, "t", {10, 10, 30, 100});
+  }
+  MakeFontList();
+  EXPECT_EQ(FontList().size(), 29u);
+  EXPECT_EQ(fontName[29][0], 0);
+  ASSERT_EQ(Messages().size(), 1u);
+}
+
+TEST(FontSetup, VariantFontsOfTheRetailTexts) {
+  SetName(defFont, "Quorvel");
+  SetName(fontBelow, "Quorvel");
+  ASSERT_TRUE(SingleCode(kCodeEAN13, kVarEAN13Standard, "590123412345"));
+  variation1 = kVarEAN13Halfords;
+  fontName[0][0] = 0;
+  struct Row {
+    int ill;
+    bool include;
+  } rows[] = {{kIllAi3, true}, {kIllAi5, true}, {kIllAi1, false}, {kIllAi88, false}, {kIllIndigo, false}};
+  for (const Row& r : rows) {
+    ill = r.ill;
+    std::string out;
+    const std::string path = OutDir() + "/eps/capture-fontsetup.txt";
+    // Written through the document stream into a file of its own.
+    short ref = 0;
+    std::remove(path.c_str());
+    ASSERT_EQ(QvCreateFile(path, 0, 0, FOUR_CHAR_CODE("QVLT"), FOUR_CHAR_CODE("TEXT")), noErr);
+    ASSERT_EQ(QvOpenFile(path, 0, 0, fsRdWrPerm, &ref), noErr);
+    QvEpsOpen(ref);
+    fontDefinitions();
+    QvEpsFlush();
+    FSClose(ref);
+    out = ReadFile(path);
+    EXPECT_EQ(out.find("%%IncludeFont: ") != std::string::npos, r.include) << r.ill;
+    EXPECT_NE(out.find("BeginEncoding: _"), std::string::npos) << r.ill;
+  }
+}
+
+// A label of text items in two fonts and an EAN-13 with font text, as PDF:
+// poppler lists the fonts of the font list and reads the texts back.
+TEST(PdfText, FontsAndTextReadBack) {
+  SetName(defFont, "Quorvel");
+  SetName(fontAbove, "Quorvel");
+  SetName(fontBelow, "Quorvel");
+  textAsFont = 0;
+  Label();
+  TextItem("Helvetica", 0, "Quorvel (label) 1", {20, 10, 40, 280});
+  TextItem("Courier", 0, "Second line of text", {50, 10, 70, 280});
+  TextItem("Times", 0, "a text too long for its box wraps", {80, 10, 120, 120}, 1);
+  ill = kIllPdf;
+  purePost = kPostEps;
+  tool = kOutEps;
+  int err = -1;
+  const std::string path = WriteDocument("text-items.pdf", &err);
+  ASSERT_EQ(err, noErr);
+  const std::string pdf = ReadFile(path);
+  EXPECT_NE(pdf.find("/F1 4 0 R /F2 5 0 R /F3 6 0 R"), std::string::npos);
+  EXPECT_NE(pdf.find("7 0 obj\r<< /Length"), std::string::npos);  // the content follows the fonts
+  // poppler lists each font of the document's list under its PostScript name.
+  ASSERT_EQ(FontList(), (std::vector<std::string>{"Helvetica", "Courier", "Times"}));
+  const std::string fonts = Tool({"pdffonts", path});
+  for (const std::string& f : PostScriptNames()) EXPECT_NE(fonts.find("\n" + f + " "), std::string::npos) << fonts;
+  const std::string text = Tool({"pdftotext", "-layout", path, "-"});
+  EXPECT_NE(text.find("Quorvel (label) 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("Second line of text"), std::string::npos) << text;
+  EXPECT_NE(text.find("wraps"), std::string::npos) << text;
+  std::string out, errText;
+  EXPECT_EQ(RunCapture({"qpdf", "--check", path}, &out, &errText), 0) << out << errText;
+  GsRender r = RenderWithGhostscript(path, 100);
+  EXPECT_TRUE(r.ok) << r.log;
+}
+
+TEST(PdfText, HumanReadableDigitsOfFontText) {
+  SetName(defFont, "Quorvel");
+  SetName(fontAbove, "Quorvel");
+  SetName(fontBelow, "Courier");
+  ASSERT_TRUE(SingleCode(kCodeEAN13, kVarEAN13Standard, "590123412345", 100, 25));
+  human = 1;
+  ASSERT_EQ(StoreSingleCode(), 0);
+  ill = kIllPdf;
+  tool = kOutEps;
+  const std::string path = WriteDocument("ean13-courier.pdf");
+  ASSERT_EQ(FontList(), (std::vector<std::string>{"Courier"}));
+  const std::string fonts = Tool({"pdffonts", path});
+  EXPECT_NE(fonts.find("\n" + PostScriptNames()[0] + " "), std::string::npos) << fonts;
+  const std::string text = Tool({"pdftotext", path, "-"});
+  std::string digits;
+  for (char c : text)
+    if (c >= '0' && c <= '9') digits += c;
+  EXPECT_EQ(digits, "5901234123457") << text;
+}
+
+}  // namespace
+
+namespace {
+
+// The same label of text items in every flavour renders without an error,
+// with its text painted.
+TEST(EpsText, TextItemsRenderInEveryFlavour) {
+  SetName(defFont, "Quorvel");
+  SetName(fontBelow, "Quorvel");
+  Label();
+  TextItem("Helvetica", 1, "Bold (Helvetica) \\ text", {20, 10, 40, 280});
+  TextItem("Times", 0, "a text too long for its box wraps", {60, 10, 120, 120}, -1);
+  for (const Flavour& f : AllFlavours()) {
+    UseFlavour(f);
+    const std::string name = std::string("text-items-") + f.name + (f.ill == kIllPdf ? ".pdf" : ".eps");
+    int err = -1;
+    const std::string path = WriteDocument(name, &err);
+    ASSERT_EQ(err, noErr);
+    GsRender r = RenderWithGhostscript(path, 72, {"-dDEVICEWIDTHPOINTS=300", "-dDEVICEHEIGHTPOINTS=200", "-dFIXEDMEDIA"});
+    ASSERT_TRUE(r.ok) << name << "\n" << r.log;
+    int dark = 0;
+    for (uint8_t v : r.bitmap.px) dark += v < 128;
+    EXPECT_GT(dark, 200) << name;  // the text is there
+  }
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The human-readable text of linear codes in EPS, PostScript and PDF: as
+// outline glyphs and as font text, under the bars and above them, read back
+// through Ghostscript, zxing-cpp and poppler.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "EpsKit.h"
+#include "app/Shared.h"
+#include "common/decode.h"
+#include "common/ghostscript.h"
+#include "common/testkit.h"
+
+extern char** environ;
+
+using namespace qvtest;
+
+namespace {
+
+void SetName(Str255 out, const char* name) {
+  std::memset(out, 0, sizeof(Str255));
+  out[0] = static_cast<unsigned char>(std::strlen(name));
+  std::memcpy(out + 1, name, out[0]);
+}
+
+struct TextCode {
+  const char* name;
+  int code;
+  int variation;
+  const char* data;
+  double siz;
+  const char* format;
+  const char* expected;
+  const char* digits;  // what the human-readable text shows
+};
+
+const TextCode kCodes[] = {
+    {"Ean13", kCodeEAN13, kVarEAN13Standard, "590123412345", 100, "EAN-13", "5901234123457", "5901234123457"},
+    {"UpcA", kCodeUPCA, kVarUPCAStandard, "03600029145", 100, "UPC-A", "036000291452", "036000291452"},
+    {"UpcE", kCodeUPCE, kVarUPCEStandard, "04210000526", 100, "UPC-E", "04252614", "04252614"},
+    {"Isbn", kCodeISBN, kVarISBN13, "978 3 16 148410", 100, "EAN-13", "9783161484100", "9783161484100"},
+    {"Code128", kCodeCode128, kVarCode128Standard, "QV-2026", 50, "Code128", "QV-2026", "QV-2026"},
+    {"Gs1128", kCodeGS1128, kVarGS1128Standard, "(01)09501101530003", 50, "Code128", "0109501101530003",
+     "09501101530003"},
+};
+
+enum class Text { Outlines, Font };
+
+// The code with its human-readable text, as outlines (the bar font) or as
+// font text (Helvetica).
+bool MakeCode(const TextCode& c, Text text) {
+  SetName(defFont, "Quorvel");
+  SetName(fontAbove, "Quorvel");
+  SetName(fontBelow, text == Text::Outlines ? "Quorvel" : "Helvetica");
+  textAsFont = 0;
+  if (!SingleCode(c.code, c.variation, c.data, c.siz, 25)) return false;
+  human = 1;
+  return StoreSingleCode() == 0;
+}
+
+std::vector<std::string> PageFor(const Flavour& f) {
+  if (f.purePost == kPostEps && f.ill != kIllType3) return {};
+  return {"-dDEVICEWIDTHPOINTS=300", "-dDEVICEHEIGHTPOINTS=150", "-dFIXEDMEDIA"};
+}
+
+struct Case {
+  TextCode code;
+  Flavour flavour;
+  Text text;
+};
+
+std::vector<Case> AllCases() {
+  std::vector<Case> all;
+  for (const TextCode& c : kCodes)
+    for (const Flavour& f : AllFlavours())
+      for (Text t : {Text::Outlines, Text::Font}) all.push_back({c, f, t});
+  return all;
+}
+
+class HumanText : public testing::TestWithParam<Case> {};
+
+TEST_P(HumanText, RendersAndDecodes) {
+  const Case& c = GetParam();
+  ASSERT_TRUE(MakeCode(c.code, c.text)) << c.code.name;
+  UseFlavour(c.flavour);
+  const std::string name = std::string("text-") + c.code.name + "-" + c.flavour.name +
+                           (c.text == Text::Font ? "-font" : "-outline") +
+                           (c.flavour.ill == kIllPdf ? ".pdf" : ".eps");
+  int err = -1;
+  const std::string path = WriteDocument(name, &err);
+  ASSERT_EQ(err, noErr);
+  GsRender r = RenderWithGhostscript(path, 600, PageFor(c.flavour));
+  ASSERT_TRUE(r.ok) << r.log;
+  EXPECT_EQ(r.log.find("Error"), std::string::npos) << r.log;
+  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+  Decoded d = DecodeBitmap(r.bitmap, c.code.format);
+  ASSERT_TRUE(d.ok) << name;
+  EXPECT_EQ(d.text, c.code.expected) << name;
+}
+
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  return std::string(info.param.code.name) + "_" + info.param.flavour.name +
+         (info.param.text == Text::Font ? "_Font" : "_Outline");
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, HumanText, testing::ValuesIn(AllCases()), CaseName);
+
+}  // namespace
+
+namespace {
+
+// The ISBN line above the code in its forms: OCR-A glyphs, and the two
+// lines of ISBN-13-10 whose second ends with the EAN-13 check digit.
+TEST(TextAbove, IsbnLinesRenderAndTheCodeStillDecodes) {
+  struct Form {
+    const char* name;
+    int variation;
+    const char* fontAbove;
+    const char* data;
+  } forms[] = {
+      {"isbn13-ocra", kVarISBN13, "OCRA", "978 3 16 148410"},
+      {"isbn1310", kVarISBN1310, "Quorvel", "3 16 148410"},
+      {"isbn1310-ocra", kVarISBN1310, "OCRA", "3 16 148410"},
+  };
+  for (const Form& f : forms) {
+    for (const Flavour& fl : AllFlavours()) {
+      SetName(defFont, "Quorvel");
+      // The ISBN encoder gives the text above the font of the text below.
+      SetName(fontBelow, f.fontAbove);
+      SetName(fontAbove, f.fontAbove);
+      textAsFont = 0;
+      ASSERT_TRUE(SingleCode(kCodeISBN, f.variation, f.data, 100, 25)) << f.name;
+      human = 1;
+      ASSERT_EQ(StoreSingleCode(), 0);
+      UseFlavour(fl);
+      const std::string name = std::string(f.name) + "-" + fl.name + (fl.ill == kIllPdf ? ".pdf" : ".eps");
+      const std::string path = WriteDocument(name);
+      GsRender r = RenderWithGhostscript(path, 600, PageFor(fl));
+      ASSERT_TRUE(r.ok) << name << r.log;
+      if (!HaveDecoder()) continue;
+      Decoded d = DecodeBitmap(r.bitmap, "EAN-13");
+      ASSERT_TRUE(d.ok) << name;
+      EXPECT_EQ(d.text, "9783161484100") << name;
+    }
+  }
+}
+
+}  // namespace
