@@ -102,7 +102,7 @@ bool IsNonRegular(const std::string& native) {
 void SetPrefixed(char* into, size_t size, const std::string& text) {
   const size_t n = std::min({text.size(), size - 2, size_t(255)});
   into[0] = static_cast<char>(n);
-  std::memcpy(into + 1, text.data(), n);
+  text.copy(into + 1, n);
   into[n + 1] = 0;
 }
 std::string Prefixed(const char* from) {
