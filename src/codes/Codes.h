@@ -26,6 +26,12 @@ int CheckTopDrop(int a, int b);
 // Index in chNum of the row that carries the full bar pattern: the row after
 // the first carriage return, or row 0 when no second row follows.
 int QvFullBarRow();
+// True for the matrix code types (Data Matrix, QR, Aztec, Code One, Micro QR).
+bool QvMatrixCode(int type);
+// How wide the renderers draw an element against its alphabet width: 2 for
+// Code 128 and GS1-128, 0.5 for the 10-point row codes, else 1.
+double QvElementScale(int type);
+
 // The left quiet zone of row 0 in micrometres at 100 %.
 int getLeftMarginEPS();
 // The same quiet zone in pixels: the width of its bytes in the current port's

@@ -129,6 +129,32 @@ int CheckTopDrop(int a, int b) {
   }
 }
 
+bool QvMatrixCode(int type) {
+  return type == kCodeDataMatrix || type == kCodeQRCode || type == kCodeAztec || type == kCodeCodeOne ||
+         type == kCodeMicroQRCode;
+}
+
+double QvElementScale(int type) {
+  switch (type) {
+    case kCodeCode128:
+    case kCodeGS1128:
+      return 2.0;
+    case kCodeCode11:
+    case kCodePlessey:
+    case kCode2Of5:
+    case kCodeITFEthelAustin:
+    case kCodeCode93:
+    case kCodeRoyalMail:
+    case kCodePostnet:
+    case kCodeFIM:
+    case kCodeMSI:
+    case kCodeTelepen:
+      return 0.5;
+    default:
+      return 1.0;
+  }
+}
+
 // Number of space bytes that open row 0.
 static int LeadingSpaceBytes() {
   int n = 0;

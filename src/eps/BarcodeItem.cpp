@@ -15,10 +15,6 @@ namespace {
 constexpr double kPointsPerMm = 2.8346456;
 constexpr int kUnits = 100000;
 
-bool Matrix() {
-  return code == kCodeDataMatrix || code == kCodeQRCode || code == kCodeAztec || code == kCodeCodeOne ||
-         code == kCodeMicroQRCode;
-}
 
 // Code types whose texts and gauges are twice the usual size.
 bool LargeText() { return (code >= kCodeITF && code <= kCodeCodabar) || code == kCodeSICK || code == kCodeLaetus; }
@@ -89,7 +85,7 @@ int EPSbcode(short fileRef, int itemIndex, Rect reference, double offsetX, doubl
   CorrectItemRect(reference, item ? item->itRect : itRect, &box);
   const int L = box.left, R = box.right, B = box.bottom, T = box.top;
   const double S = Siz / 100;
-  const bool matrix = Matrix();
+  const bool matrix = QvMatrixCode(code);
   const double wsym = GetCodeWidth() / 25400 * 72 * S;
   const double X = wsym + 2 * line + 2 * insetAmount + 2 * extraMargin + L + (matrix ? 0 : 2);
   const double W = matrix ? X : R - L;

@@ -138,26 +138,6 @@ bool AddonCode() {
   }
 }
 
-double WidthFactor() {
-  switch (code) {
-    case kCodeCode128:
-    case kCodeGS1128:
-      return 2.0;
-    case kCodeCode11:
-    case kCodePlessey:
-    case kCode2Of5:
-    case kCodeITFEthelAustin:
-    case kCodeCode93:
-    case kCodeRoyalMail:
-    case kCodePostnet:
-    case kCodeFIM:
-    case kCodeMSI:
-    case kCodeTelepen:
-      return 0.5;
-    default:
-      return 1.0;
-  }
-}
 
 bool SameName(const unsigned char* pascal, const char* name) {
   const size_t n = std::strlen(name);
@@ -288,7 +268,7 @@ void drawCodebars(int ts, int textOffset, double textLine, double width, int lef
   fr.ocrbText = fontBelow[0] == 4 && std::memcmp(fontBelow + 1, "OCRB", 4) == 0;
   multi_line = 1;
   fr.s = Siz / 100;
-  fr.f = WidthFactor();
+  fr.f = QvElementScale(code);
   fr.xoff = code == kCodeDataMatrix && labelBack3.labelWidth != 0 ? extraMargin : extraMargin + 1;
 
   doColour(3);

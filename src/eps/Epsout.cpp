@@ -28,10 +28,6 @@ QvSheetRunHooks gSheetHooks{};
 
 constexpr int kWriteFailed = 39;  // message: the file was not written completely
 
-bool Matrix(int type) {
-  return type == kCodeDataMatrix || type == kCodeQRCode || type == kCodeAztec || type == kCodeCodeOne ||
-         type == kCodeMicroQRCode;
-}
 
 // The page in points: the label, or item 0's rectangle for a single code.
 void PageSize(short* width, short* height) {
@@ -102,7 +98,7 @@ void QvDefaultSheetRunHooks() { gSheetHooks = QvSheetRunHooks{}; }
 
 double GetCodeWidth() {
   const int end = std::min(cu_len, kElementSize);
-  if (Matrix(code)) {
+  if (QvMatrixCode(code)) {
     int n = 0;
     while (n < end && chNum[n] != 13) ++n;
     return 1000.0 * n + 2000;
@@ -111,13 +107,7 @@ double GetCodeWidth() {
   double sum = 0;
   for (; i < end && chNum[i] != 13; ++i) sum += std::abs(charToWidth(chNum[i]));
   if (code != kCodeITF && code != kCodeDUN16) sum += 330;
-  double f = 1.0;
-  if (code == kCodeLaetus && variation1 == kVarLaetusMini) f = 1.5;
-  else if (code == kCodeCode128 || code == kCodeGS1128) f = 2.0;
-  else if (code == kCodeCode11 || code == kCodePlessey || code == kCode2Of5 || code == kCodeITFEthelAustin ||
-           code == kCodeCode93 || code == kCodeRoyalMail || code == kCodePostnet || code == kCodeFIM ||
-           code == kCodeMSI || code == kCodeTelepen)
-    f = 0.5;
+  const double f = code == kCodeLaetus && variation1 == kVarLaetusMini ? 1.5 : QvElementScale(code);
   double r = std::trunc(sum * f);
   if (code == kCodeCodablockF) r = std::trunc(r / 2 + 2640 * f);
   return r;

@@ -46,10 +46,6 @@ bool gType3Open;  // the Type 3 font dictionary is open
 
 bool SingleCode() { return labelBack3.labelWidth == 0 && labelBack.labelWidth == 0; }
 
-bool Matrix() {
-  return code == kCodeDataMatrix || code == kCodeQRCode || code == kCodeAztec || code == kCodeCodeOne ||
-         code == kCodeMicroQRCode;
-}
 
 // Width in points of a Mac Roman text in fontBelow at a size, fractional widths.
 double TextWidthIn(const char* text, int count, double size) {
@@ -68,7 +64,7 @@ void SymbolBox() {
   const double w0 = GetCodeWidth();
   double W, H;
   gOffset = 0;
-  if (Matrix()) {
+  if (QvMatrixCode(code)) {
     W = w0 / 25400 * 72 * s + 2 * line + 2 * insetAmount + 2 * extraMargin;
     H = W;
     int rows = 0, cols = 0;

@@ -24,10 +24,6 @@ std::string gPanelFields[3][kPanelEntries];
 
 bool LabelDefined() { return labelBack.labelWidth != 0 && labelBack.labelHeight != 0; }
 
-bool MatrixCode() {
-  return code == kCodeDataMatrix || code == kCodeQRCode || code == kCodeAztec || code == kCodeCodeOne ||
-         code == kCodeMicroQRCode;
-}
 
 // Appends text to a buffer of size bytes, keeping at most 254 characters.
 void AppendText(char* into, size_t size, const char* text) {
@@ -285,7 +281,7 @@ void ProcessBarcodes() {
     case 0:
       QvRenderForOutput();
       if (showDia == 1) outer2();
-      if (human == 1 && MatrixCode() && disp2) {
+      if (human == 1 && QvMatrixCode(code) && disp2) {
         DisposeWindow(disp2);
         disp2 = nullptr;
         if (wp) SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(wp)));

@@ -326,8 +326,7 @@ std::string QvOutputBaseName() {
     if (c == ' ' || c == '/' || c == '#' || c == ':' || c == '\\' || u < ' ' || u > '~') c = '-';
   }
 
-  const bool matrix = code == kCodeDataMatrix || code == kCodeQRCode || code == kCodeAztec ||
-                      code == kCodeCodeOne || code == kCodeMicroQRCode;
+  const bool matrix = QvMatrixCode(code);
   if (matrix && human == 1) {
     // The item's data less its last two characters; no replacements but
     // those that keep the name a name in its folder.

@@ -93,8 +93,7 @@ void loadCodeText(const std::string& text) {
 }
 
 bool matrixWithText() {
-  return human == 1 && (code == kCodeDataMatrix || code == kCodeQRCode || code == kCodeAztec ||
-                        code == kCodeCodeOne || code == kCodeMicroQRCode);
+  return human == 1 && QvMatrixCode(code);
 }
 
 // The preview window of a screen render: made at the symbol's size with

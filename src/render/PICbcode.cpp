@@ -13,10 +13,6 @@
 
 namespace {
 
-bool matrixGroup(int c) {
-  return c == kCodeDataMatrix || c == kCodeQRCode || c == kCodeAztec || c == kCodeCodeOne ||
-         c == kCodeMicroQRCode;
-}
 
 int textFactor(int c) {
   return (c == kCodeITF || c == kCodeCode128 || c == kCodeCode39 || c == kCodeGS1128 || c == kCodeCodabar ||
@@ -145,7 +141,7 @@ int PICbcode(int x, int y, int* right, int* bottom, int item) {
   const long symBottom = long(2.8346 * Hei + y + E);
   sym.right = short(std::clamp<long>(symRight, -32768, 32767));
   sym.bottom = short(std::clamp<long>(symBottom, -32768, 32767));
-  if (matrixGroup(code)) {
+  if (QvMatrixCode(code)) {
     sym.bottom = short(sym.top + (sym.right - sym.left));
     int rows = 0, cols = 0;
     if (dataMatrixSize(&rows, &cols)) sym.bottom = short(int(sym.top + double(sym.right - sym.left) / cols * rows));
@@ -190,7 +186,7 @@ int PICbcode(int x, int y, int* right, int* bottom, int item) {
   const int height = sym.bottom - sym.top;
 
   // Background in the item's second colour set.
-  if (!transpar_ent && !matrixGroup(code)) {
+  if (!transpar_ent && !QvMatrixCode(code)) {
     LabelItem* it = (item >= 0 && item < kMaxLabelItems) ? QvLabelItem(labelParts[item]) : nullptr;
     if (it)
       setBackColourInPict(it->cyan22, it->magenta22, it->yellow22, it->black22);
@@ -270,7 +266,7 @@ int PICbcode(int x, int y, int* right, int* bottom, int item) {
   PenSize(1, 1);
 
   int result = 0;
-  if (matrixGroup(code) || code == kCodeMicroPDF417 || code == kCodePDF417 || code == kCodeDataBar) {
+  if (QvMatrixCode(code) || code == kCodeMicroPDF417 || code == kCodePDF417 || code == kCodeDataBar) {
     // Matrix, stacked and DataBar symbols come with their own drawers.
   } else if (code == kCodeCodablockF) {
     selectBarFont(int(Siz * 0.05));
@@ -336,7 +332,7 @@ int MeasureBarCodeBox(Rect* frame, Rect* window) {
   const double exactSiz = Siz;
   const int T = QvSymbolTextSize(Siz);
   selectBarFont(code == kCodeITF6NoCheck ? int(Siz * 0.05) : T);
-  int X = matrixGroup(code) ? 0 : 2;
+  int X = QvMatrixCode(code) ? 0 : 2;
   if (code == kCodeUPCA && len2 == 0) X += 4;
   int E = 0;
   if (code == kCodeITF6NoCheck) E = int(5 * Siz / 100);
@@ -347,7 +343,7 @@ int MeasureBarCodeBox(Rect* frame, Rect* window) {
   int bottom = int(2.8346 * Hei + E - gBaseAdjust);
   right = short(right);
   bottom = short(bottom);
-  if (matrixGroup(code)) {
+  if (QvMatrixCode(code)) {
     bottom = right;
     int rows = 0, cols = 0;
     if (dataMatrixSize(&rows, &cols)) bottom = int(double(right) / cols * rows);
@@ -369,7 +365,7 @@ int MeasureBarCodeBox(Rect* frame, Rect* window) {
       SetRect(frame, 0, 0, short(right), short(bottom));
     } else {
       int h;
-      if (matrixGroup(code)) {
+      if (QvMatrixCode(code)) {
         h = bottom * 2540 / 72;
       } else {
         h = int(2540 * (2.8346 * Hei + E - gBaseAdjust) / 72);

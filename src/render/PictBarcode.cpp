@@ -47,26 +47,6 @@ bool addOnType(int c) {
          c == kCodeMotherCare || c == kCodePlusCode || c == kCodePIP;
 }
 
-double elementScale(int c) {
-  switch (c) {
-    case kCodeCode128:
-    case kCodeGS1128:
-      return 2.0;
-    case kCodeCode11:
-    case kCodePlessey:
-    case kCode2Of5:
-    case kCodeITFEthelAustin:
-    case kCodeCode93:
-    case kCodeRoyalMail:
-    case kCodePostnet:
-    case kCodeFIM:
-    case kCodeMSI:
-    case kCodeTelepen:
-      return 0.5;
-    default:
-      return 1.0;
-  }
-}
 
 bool presscode() { return variation1 >= 255 && code == kCodeEAN13; }
 
@@ -152,7 +132,7 @@ int DrawPictBarcode(int T, int Y0, int /*barHeight*/, int W, int X0, int /*itemI
   const double O = u.O, M = u.M;
   int P = u.P;
   const double Q = Siz / 100.0;
-  const double F = elementScale(code);
+  const double F = QvElementScale(code);
   gCtexsize = 1.0;
   multi_line = 1;
   const int Lq = getLeftMarginEPS();
