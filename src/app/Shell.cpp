@@ -147,6 +147,9 @@ void QvStartUp(const QvLaunchOptions& options) {
 
   const std::string defaults = QvDefaultsFilePath();
   if ((QvModifiersNow() & optionKey) || options.resetDefaults) std::remove(defaults.c_str());
+  // The human-readable line is on until a defaults file or a script says
+  // otherwise.
+  human = 1;
   char name[256] = {};
   // A missing or damaged file leaves the catalogue's defaults of the code type.
   if (GetTheDefault(defaults.c_str(), name, 0) != kDefaultsRead) GetCodeText();

@@ -260,17 +260,9 @@ void QvResetPanelFields() {
 }
 
 void QvRenderForOutput() {
-  // The label renderer draws into the preview, the main window or the
-  // current port; with none of them (a run without windows) the code is
-  // only encoded, and no picture is recorded.
-  GrafPtr port = nullptr;
-  GetPort(&port);
-  if (disp2 || wp || port) {
-    PICout2(0, 0, kDrawWindow);
-    return;
-  }
-  getItemData(0);
-  QUOrvel();
+  // The label renderer draws into the preview, the main window or, in a run
+  // without windows, a port of its own; the picture is recorded either way.
+  PICout2(0, 0, kDrawWindow);
 }
 
 void ProcessBarcodes() {

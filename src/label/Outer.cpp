@@ -28,6 +28,7 @@
 #include "toolbox/Files.h"
 #include "toolbox/Launch.h"
 #include "toolbox/QuickDraw.h"
+#include "toolbox/Scrap.h"
 
 extern char** environ;
 
@@ -521,6 +522,24 @@ int SetUpFiles(int /*unused*/) {
   return result;
 }
 
+namespace {
+
+// The element string as text on the clipboard, after the text above the code
+// for the types that show one; the scrap hands it on to the system.
+void TextToClipboard() {
+  std::string text;
+  if (code == kCodeISBN || code == kCodeISSN || code == kCodeITF6NoCheck || HaTex == 1 || HaTex == 2) {
+    text.assign(chHeadCode, std::clamp(len3, 0, int(strnlen(chHeadCode, kHeadCodeSize))));
+    text += '\r';
+  }
+  text.append(reinterpret_cast<const char*>(chNum), size_t(std::clamp(cu_len, 0, kElementSize)));
+  ZeroScrap();
+  PutScrap(long(text.size()), FOUR_CHAR_CODE("TEXT"), text.data());
+  if (showDia == 0) Message(kMsgTextToClipboard);
+}
+
+}  // namespace
+
 int outer2() {
   bool fileWritten = false;
   if (tool == kOutText) {
@@ -532,7 +551,7 @@ int outer2() {
       if (n < limit && chNum[n] == '\r') ++n;
       cu_len = n;
     }
-    if (outToFile == kToClipboard) Message(kMsgOutputKindMissing);  // the clipboard is not in the build
+    if (outToFile == kToClipboard) TextToClipboard();
   } else if ((tool == kOutPict || tool == kOutEps || tool == kOutEpsPcPreview) && outToFile == kToClipboard &&
              showDia == 0) {
     Message(kMsgPictureToClipboard);

@@ -25,6 +25,23 @@ struct RenderGuard {
   ~RenderGuard() { gRendering = false; }
 };
 
+// A port of its own for a screen render with no window to draw in (a run
+// without the settings window or the preview): the picture the Output
+// command writes is still recorded there.
+struct ScratchPort {
+  GWorldPtr world = nullptr;
+  ~ScratchPort() {
+    if (world) DisposeGWorld(world);
+  }
+  bool open() {
+    Rect r;
+    SetRect(&r, 0, 0, 8, 8);
+    if (NewGWorld(&world, 32, &r, nullptr, nullptr, 0) != noErr) world = nullptr;
+    if (world) SetPort(world);
+    return world != nullptr;
+  }
+};
+
 LabelItem* itemAt(int i) {
   return (i >= 0 && i < kMaxLabelItems) ? QvLabelItem(labelParts[i]) : nullptr;
 }
@@ -248,9 +265,11 @@ int PICout2(short x, short y, int dest) {
   QvInstallDrawProcs();
 
   GrafPtr savedPort = QvCurrentPort();
+  ScratchPort scratch;
   if (dest == kDrawWindow) {
     if (disp2) SetPort(GetWindowPort(disp2));
     else if (wp) SetPort(GetWindowPort(wp));
+    else if (!scratch.open()) return 0;
   }
   GrafPtr port = QvCurrentPort();
   if (!port) return 0;

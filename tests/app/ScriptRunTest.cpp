@@ -16,7 +16,9 @@
 #include "common/elements.h"
 #include "common/ghostscript.h"
 #include "common/testkit.h"
+#include "render/render_kit.h"
 #include "toolbox/Fonts.h"
+#include "toolbox/QuickDraw.h"
 
 namespace {
 
@@ -65,6 +67,11 @@ TEST_F(ScriptRun, CodeTypesAsEpsDecode) {
       {"UPC A", "03600029145", "UPC-A", "036000291452", ""},
       {"Code 128", "Quorvel-128", "Code128", "Quorvel-128", ""},
       {"GS1 128", "(01)09501101530008(17)260101", "Code128", "010950110153000817260101", "]C1"},
+      {"EAN 8", "9638507", "EAN-8", "96385074", ""},
+      {"UPC E", "01234500006", "UPC-E", "01234565", ""},
+      {"ISBN -OCRB", "0306406152", "EAN-13", "9780306406157", ""},
+      {"ISSN -OCRB", "03178471", "EAN-13", "9770031784712", ""},
+      {"SSCC 18 As GS1 128", "12345678901234567", "Code128", "00123456789012345675", "]C1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -139,6 +146,35 @@ TEST_F(ScriptRun, OutputWordsMakeTheirFiles) {
     if (d.ok && d.text == "5901234123457") decoded = true;
   }
   EXPECT_TRUE(decoded);
+}
+
+// A picture file written without any window: the label renderer records the
+// code in a port of its own, and the file plays back to the symbol.
+TEST_F(ScriptRun, PictFilePlaysBackToTheCode) {
+  qvtest::AppRun r = run({"--script", scriptFor("EAN 13", "590123412345", "pictfile", "w.pict"), "--quit"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::string path = out_ + "/w.pict";
+  const std::string bytes = readFile(path);
+  ASSERT_GT(bytes.size(), 512u);
+  EXPECT_EQ(bytes.substr(0, 512), std::string(512, '\0'));
+  PicHandle pic = QvReadPictFile(path.c_str());
+  ASSERT_NE(pic, nullptr);
+  Rect frame;
+  QDGetPictureBounds(pic, &frame);
+  // A single code is recorded in hundredths of a millimetre: the symbol with
+  // its quiet zones is about 38 mm wide at 100 %.
+  EXPECT_NEAR(frame.right - frame.left, 3800, 100);
+  EXPECT_GT(frame.bottom - frame.top, 2000);
+  const short m = 40;
+  rtest::World world(short(frame.left - m), short(frame.top - m), short(frame.right + m), short(frame.bottom + m));
+  Rect all = world.w->portRect;
+  EraseRect(&all);
+  DrawPicture(pic, &frame);
+  KillPicture(pic);
+  QvSavePortPNG(world.w, (out_ + "/w.png").c_str());
+  const qvtest::Decoded d = qvtest::DecodeBitmap(rtest::toBitmap(world.w), "EAN-13");
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.text, "5901234123457");
 }
 
 TEST_F(ScriptRun, AnEpsOpensAgainWithItsSettings) {

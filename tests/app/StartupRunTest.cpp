@@ -44,6 +44,8 @@ TEST(StartupRun, DefaultsFileRoundTripsAndResets) {
   const std::string fresh = readFile(path);
   ASSERT_FALSE(fresh.empty());
   EXPECT_EQ(field(fresh, 1), "Default");
+  // The human-readable line is on from the first start.
+  EXPECT_EQ(field(fresh, 7), "1");
 
   // Settings a script leaves behind (the code text, the bar width reduction)
   // are written at quit, whatever became of the script's code.

@@ -15,6 +15,7 @@
 #include "BatchKit.h"
 #include "toolbox/Launch.h"
 #include "toolbox/QuickDraw.h"
+#include "toolbox/Scrap.h"
 #include "toolbox/Windows.h"
 
 using namespace batchtest;
@@ -341,4 +342,53 @@ TEST_F(BatchTest, FailedWriteKeepsTheEarlierFile) {
   EXPECT_EQ(MessageNumbers(), std::vector<int>{93});
   EXPECT_EQ(ReadFile(folder + "/w.TXT"), "first");
   EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"w.TXT"});
+}
+
+// Text to the clipboard: the element string, after the text above the code
+// for the types that show one; one row only with human 4; message 41 when the
+// output check box is off.
+TEST_F(BatchTest, TextToClipboard) {
+  tool = kOutText;
+  outToFile = kToClipboard;
+  auto clip = [] {
+    Handle h = NewHandle(0);
+    const long n = GetScrap(h, FOUR_CHAR_CODE("TEXT"), nullptr);
+    std::string s = n > 0 ? std::string(*h, size_t(n)) : std::string();
+    DisposeHandle(h);
+    return s;
+  };
+  struct Case {
+    const char* what;
+    int type;
+    int humanMode;
+    int dialog;
+    std::string expected;
+    int message;
+  } cases[] = {
+      {"whole element string", kCodeCode128, 1, 1, "ab\rab\r12", 0},
+      {"one row", kCodeCode128, 4, 1, "ab\r", 0},
+      {"text above first", kCodeISBN, 1, 1, "HEAD\rab\rab\r12", 0},
+      {"check box off", kCodeCode128, 1, 0, "ab\rab\r12", 41},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qvtest::CaptureMessages();
+    ZeroScrap();
+    code = c.type;
+    human = c.humanMode;
+    showDia = c.dialog;
+    std::strcpy(chHeadCode, "HEAD");
+    len3 = 4;
+    SetElements("ab\rab\r12");
+    outer2();
+    EXPECT_EQ(clip(), c.expected);
+    if (c.message) {
+      ASSERT_EQ(qvtest::Messages().size(), 1u);
+      EXPECT_EQ(qvtest::Messages()[0].number, c.message);
+    } else {
+      EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
+    }
+    // Nothing is written to a file.
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+  }
 }
