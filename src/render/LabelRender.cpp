@@ -423,9 +423,17 @@ int PICout2(short x, short y, int dest) {
             itRect.bottom = short(itRect.top + f.bottom);
             if (orient != 0 && orient != 180) itRect.bottom = short(itRect.top + f.right);
           }
-          if (dest == kDrawWindow && label) {
+          if (dest == kDrawWindow) {
+            // The item keeps its rectangle in points: a single code (drawn
+            // here in hundredths of a millimetre) keeps the symbol box, which
+            // is its page in the document writers.
             Rect stored = itRect;
             OffsetRect(&stored, short(-x), short(-y));
+            if (!label) {
+              stored = it->itRect;
+              stored.right = short(stored.left + (w.right - w.left));
+              stored.bottom = short(stored.top + (w.bottom - w.top));
+            }
             it->itRect = stored;
           }
           Point c{short((itRect.bottom - itRect.top) / 2), short((itRect.right - itRect.left) / 2)};

@@ -148,6 +148,28 @@ TEST_F(ScriptRun, OutputWordsMakeTheirFiles) {
   EXPECT_TRUE(decoded);
 }
 
+// A single code's page is the symbol box: cut marks stand at its right edge
+// as well as at its left.
+TEST_F(ScriptRun, CutMarksOfASingleCodeReachTheRightEdge) {
+  const std::string script =
+      "{type:\"EAN 13\", data:\"590123412345\", options:\"CutMarks\", saved:\"eps\", export:\"marks.eps\"}";
+  qvtest::AppRun r = run({"--script", script, "--quit"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  qvtest::GsRender g = qvtest::RenderWithGhostscript(out_ + "/marks.eps", 300);
+  ASSERT_TRUE(g.ok) << g.log;
+  // The lower marks: a line 10 points above the bottom, 10 points long,
+  // in each corner.
+  auto darkIn = [&](int x0, int x1) {
+    int dark = 0;
+    for (int y = g.bitmap.height - 48; y < g.bitmap.height - 34; ++y)
+      for (int x = x0; x < x1; ++x) dark += g.bitmap.at(x, y) < 128;
+    return dark;
+  };
+  EXPECT_GT(darkIn(0, 4), 0);
+  EXPECT_GT(darkIn(g.bitmap.width - 4, g.bitmap.width), 0);
+  EXPECT_TRUE(renderAndDecode(out_ + "/marks.eps", "EAN-13").ok);
+}
+
 // A picture file written without any window: the label renderer records the
 // code in a port of its own, and the file plays back to the symbol.
 TEST_F(ScriptRun, PictFilePlaysBackToTheCode) {
