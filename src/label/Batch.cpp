@@ -208,7 +208,7 @@ void ImportRun() {
       status = kImportField;
       if (GetImportItems() == 1) status = kImportEndOfFile;
       char built[256];
-      GetImportBuilt(built, reinterpret_cast<const unsigned char*>(item->serPos));
+      GetImportBuilt(built, sizeof built, item->serPos);
       if (char* bar = std::strchr(built, '|')) {
         *bar = 0;
         std::snprintf(chAddCode, kAddCodeSize, "%.254s", bar + 1);

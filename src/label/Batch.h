@@ -103,9 +103,6 @@ int openFile();
 // The next record of vimportRef into importItems (and with sepIm the next
 // line of vimpoRef2 into sepText); 1 when the file ended in this record.
 int GetImportItems();
-// The code text of a merge template (length-prefixed): "<<n>>" stands for
-// field n of the record. out holds 256 bytes.
-void GetImportBuilt(char* out, const unsigned char* templ);
 // Read-ahead of an open import file; Rewind goes back to its start.
 void QvImportRewind(short file);
 void QvImportForget(short file);

@@ -186,41 +186,6 @@ int GetImportItems() {
   return status == kImportEndOfFile ? 1 : 0;
 }
 
-void GetImportBuilt(char* out, const unsigned char* templ) {
-  constexpr int kOutMax = 254;
-  int n = 0;
-  const int length = templ[0];
-  auto put = [&](char c) {
-    if (n < kOutMax) out[n++] = c;
-  };
-  for (int i = 1; i <= length;) {
-    if (i + 1 <= length && templ[i] == '<' && templ[i + 1] == '<') {
-      // "<<", a number, ">>"
-      int j = i + 2;
-      long number = 0;
-      while (j <= length && templ[j] >= '0' && templ[j] <= '9') {
-        if (number < 1000) number = number * 10 + (templ[j] - '0');
-        ++j;
-      }
-      if (j + 1 <= length && templ[j] == '>' && templ[j + 1] == '>') {
-        if (number == 0) number = 1;
-        if (number <= 20) {
-          const char* value = importItems[number - 1];
-          const bool blank = std::strspn(value, " ") == std::strlen(value);
-          if (!blank) {
-            for (const char* p = value; *p; ++p) put(*p);
-          }
-        }
-        i = j + 2;
-        continue;
-      }
-    }
-    put(static_cast<char>(templ[i]));
-    ++i;
-  }
-  out[n] = 0;
-}
-
 int GetImportText(int* length, char* fileName, unsigned char* separator, unsigned char* recordEnd,
                   unsigned char* templ, int* number, int* first, int* titleField, int* count) {
   separator[0] = 1;

@@ -41,53 +41,12 @@ int isallspace(const char* s) {
   return 1;
 }
 
-int GetImportItems(FILE* f) {
-  char sep = ',';
-  if (impoMode == 1) sep = '\t';
-  if (impoMode == 2) sep = ';';
-  const char recordEnd = impoMode == 3 ? '\n' : '\r';
-  int n = 0;
-  bool eof = false;
-  for (auto& slot : importItems) slot[0] = 0;
-  if (!f) eof = true;
-  while (!eof && n < 19) {
-    char* field = importItems[n];
-    size_t len = 0;
-    bool quoted = false, endRecord = false;
-    while (true) {
-      const int ch = std::fgetc(f);
-      if (ch == EOF) {
-        eof = true;
-        break;
-      }
-      if (ch == '"') {
-        quoted = !quoted;
-        continue;
-      }
-      if (ch == recordEnd) {
-        endRecord = true;
-        break;
-      }
-      if (ch == sep && !(quoted && impoMode == 4)) break;
-      if (ch == '\n' && recordEnd != '\n') continue;
-      if (len < 255) field[len++] = char(ch);  // longer fields are cut at 255 characters
-    }
-    field[len] = 0;
-    ++n;
-    if (endRecord) break;
-  }
-  if (eof) {
-    for (int k = n; k < 20; ++k) importItems[k][0] = 0;
-    return 1;
-  }
-  return 0;
-}
-
 void GetImportBuilt(char* out, size_t outSize, const char* templ) {
   if (!out || outSize == 0) return;
   out[0] = 0;
   if (!templ || !templ[0]) return;
-  const std::string t(templ + 1);
+  // A length-prefixed text, read up to its length or its first zero byte.
+  const std::string t(templ + 1, strnlen(templ + 1, static_cast<unsigned char>(templ[0])));
   std::string r;
   size_t pos = 0;
   long f = 1;

@@ -12,6 +12,7 @@
 #include "render/Render.h"
 #include "support/Support.h"
 #include "toolbox/Controls.h"
+#include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Windows.h"
 
@@ -279,11 +280,21 @@ int PICout2(short x, short y, int dest) {
   const bool label = labelBack.labelWidth != 0;
   // The canvas shows the first record of the import file.
   if (dest == kDrawWindow && label && impoFile[0] != 0) {
+    // Read through a reference of its own: a run may hold the import files
+    // open, and the second file is not read for the canvas.
     const std::string name(reinterpret_cast<const char*>(impoFile + 1), impoFile[0]);
-    if (FILE* f = std::fopen(name.c_str(), "rb")) {
-      GetImportItems(f);
-      std::fclose(f);
+    const short keptRef = vimportRef;
+    const int keptSepIm = sepIm;
+    short ref = 0;
+    if (QvOpenFile(name, 0, 0, fsRdPerm, &ref) == noErr) {
+      vimportRef = ref;
+      sepIm = 0;
+      GetImportItems();
+      QvImportForget(ref);
+      FSClose(ref);
     }
+    vimportRef = keptRef;
+    sepIm = keptSepIm;
   }
   Rect frame{}, window{};
   bool failed = false;

@@ -84,9 +84,9 @@ void FlushPostScriptState();
 
 // ---------------------------------------------------------------------------
 // Import records, merge fields and personal data (ImportData.cpp).
-// Reads the next record of the open import file f into importItems; 1 at the end of the file.
-int GetImportItems(FILE* f);
-// out (outSize bytes) := template from its second byte with "<<n>>" replaced by field n.
+// The records themselves are read by GetImportItems (label/Batch.h).
+// out (outSize bytes) := the length-prefixed template with "<<n>>" replaced
+// by field n of the current record.
 void GetImportBuilt(char* out, size_t outSize, const char* templ);
 int isallspace(const char* s);
 long flen(FILE* f);

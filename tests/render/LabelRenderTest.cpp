@@ -223,6 +223,7 @@ TEST(LabelRender, ImportAndPersonalDataOnTheScreen) {
   PICout2(0, 0, kDrawWindow);
   EXPECT_STREQ(QvLabelItem(labelParts[5])->chMainCode, "590123412345");
   EXPECT_STREQ(importItems[1], "second");
+  EXPECT_EQ(vimportRef, 0);  // read through a reference of its own, closed again
 
   // Without an import file the template shows unmerged.
   impoFile[0] = 0;

@@ -133,27 +133,6 @@ TEST(TextServices, MergeFields) {
   }
 }
 
-TEST(TextServices, ImportRecords) {
-  const std::string path = ScratchDir("import") + "/data.txt";
-  {
-    std::ofstream f(path, std::ios::binary);
-    f << "one,\"two, quoted\",three\r4,5\r";
-  }
-  impoMode = 4;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  ASSERT_NE(f, nullptr);
-  EXPECT_EQ(GetImportItems(f), 0);
-  EXPECT_STREQ(importItems[0], "one");
-  EXPECT_STREQ(importItems[1], "two, quoted");
-  EXPECT_STREQ(importItems[2], "three");
-  EXPECT_EQ(GetImportItems(f), 0);
-  EXPECT_STREQ(importItems[0], "4");
-  EXPECT_STREQ(importItems[1], "5");
-  EXPECT_EQ(GetImportItems(f), 1);
-  EXPECT_STREQ(importItems[0], "");
-  std::fclose(f);
-}
-
 TEST(TextServices, PersonalDataFile) {
   const std::string dir = ScratchDir("personal");
   QvSetPersonalDataFolder(dir.c_str());
