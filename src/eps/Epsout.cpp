@@ -170,6 +170,23 @@ int EpsEnd(short fileRef) {
   return err;
 }
 
+namespace {
+
+// After the pages: the PDF page stream's length and end (from its start),
+// the document end, and the caller's port again.
+int EndDocument(short fileRef, long start, GrafPtr port) {
+  if (IsPdf()) {
+    const long end = QvEpsPosition();
+    p1[0] = int(end - start);
+    p1[1] = int(end);
+  }
+  const int err = EpsEnd(fileRef);
+  SetPort(port);
+  return err;
+}
+
+}  // namespace
+
 int EPSoutSingle(short fileRef) {
   GrafPtr port = nullptr;
   GetPort(&port);
@@ -181,14 +198,7 @@ int EPSoutSingle(short fileRef) {
   EpsStart(fileRef);
   const long start = QvEpsPosition();
   EpsPageCode(fileRef, 0, 0);
-  if (IsPdf()) {
-    const long end = QvEpsPosition();
-    p1[0] = int(end - start);
-    p1[1] = int(end);
-  }
-  const int err = EpsEnd(fileRef);
-  SetPort(port);
-  return err;
+  return EndDocument(fileRef, start, port);
 }
 
 int EPSoutFullSheet(short fileRef) {
@@ -226,14 +236,7 @@ int EPSoutFullSheet(short fileRef) {
       if (gcite != 0) ended = AdvanceSheetRun();
     }
   }
-  if (IsPdf()) {
-    const long end = QvEpsPosition();
-    p1[0] = int(end - start);
-    p1[1] = int(end);
-  }
-  const int err = EpsEnd(fileRef);
-  SetPort(port);
-  return err;
+  return EndDocument(fileRef, start, port);
 }
 
 int EPSout(short fileRef) {

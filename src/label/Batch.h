@@ -127,6 +127,9 @@ std::string QvOutputBaseName();
 // open, or 0 (path names a folder or another non-regular file, or the
 // folder cannot be written).
 int CreateFile(const std::string& path, short* file);
+// NewFile, then CreateFile: 1 with *path and *file set; 0 when cancelled
+// or when the file cannot be created (message 33 then).
+int QvNewOutputFile(std::string* path, short* file);
 // Closes the file from CreateFile; when every write succeeded it takes the
 // place of the named file. false (and no change to the named file) otherwise.
 bool QvFinishOutputFile(short file);

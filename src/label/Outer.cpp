@@ -441,6 +441,15 @@ void QvAbandonOutputFile(short file) {
   gPending.erase(it);
 }
 
+int QvNewOutputFile(std::string* path, short* file) {
+  if (!NewFile(path)) return 0;
+  if (!CreateFile(*path, file)) {
+    Message(kMsgFileNotCreated);
+    return 0;
+  }
+  return 1;
+}
+
 int OldFile(std::string* name) {
   char chosen[kQvMaxPath + 1];
   if (OpenFileDialog(nullptr, nullptr, nullptr, chosen, 0) != 0 || !chosen[0]) return 0;
@@ -460,12 +469,8 @@ int WriteOutputFile(bool convertToPdf) {
     return 0;
   }
   std::string path;
-  if (!NewFile(&path)) return 0;
   short file = 0;
-  if (!CreateFile(path, &file)) {
-    Message(kMsgFileNotCreated);
-    return 0;
-  }
+  if (!QvNewOutputFile(&path, &file)) return 0;
   SetPrefixed(gfullpath, sizeof gfullpath, path);
   bool written = true;
   switch (tool) {

@@ -54,12 +54,8 @@ int SaveTextToFile(int /*unused*/) {
     return 0;
   }
   std::string path;
-  if (!NewFile(&path)) return 0;
   short file = 0;
-  if (!CreateFile(path, &file)) {
-    Message(kMsgFileNotCreated);
-    return 0;
-  }
+  if (!QvNewOutputFile(&path, &file)) return 0;
   saveItemToFile(file);
   if (!QvFinishOutputFile(file)) {
     Message(kMsgOutputNotWritten);
