@@ -20,6 +20,7 @@
 #include "toolbox/Fonts.h"
 #include "toolbox/MacMemory.h"
 #include "toolbox/QDInternal.h"
+#include "toolbox/WidgetDraw.h"
 
 using namespace qd;
 
@@ -1050,16 +1051,8 @@ void DrawPicture(PicHandle pic, const Rect* dstRect) {
   }
   if (EmptyRect(dstRect)) return;
   // Save the port's state, start from the picture's defaults, restore after.
-  PenState pen;
-  GetPenState(&pen);
-  const double penFrac = port->pnLocHFrac;
-  const Pattern bkPat = port->bkPat;
-  const RGBColor fg = port->rgbFgColor, bg = port->rgbBkColor;
-  const short font = port->txFont, txSize = port->txSize, txMode = port->txMode;
-  const Style face = port->txFace;
+  widget::PortScope saved(port);
   const bool fract = QvFractEnable();
-  RgnHandle clip = NewRgn();
-  GetClip(clip);
 
   PenNormal();
   BackPat(&kWhitePat);
@@ -1072,21 +1065,9 @@ void DrawPicture(PicHandle pic, const Rect* dstRect) {
   SetFractEnable(false);
 
   Player player(data, size, port, *dstRect);
-  player.SetBaseClip((*clip)->rects);
+  player.SetBaseClip((*saved.clip())->rects);
   SetError(player.Run() ? noErr : paramErr);
-
-  SetPenState(&pen);
-  port->pnLocHFrac = penFrac;
-  port->bkPat = bkPat;
-  port->rgbFgColor = fg;
-  port->rgbBkColor = bg;
-  port->txFont = font;
-  port->txSize = txSize;
-  port->txMode = txMode;
-  port->txFace = face;
   SetFractEnable(fract);
-  SetClip(clip);
-  DisposeRgn(clip);
 }
 
 PicHandle QvPictFromBytes(const uint8_t* data, size_t size) {

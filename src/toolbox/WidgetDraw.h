@@ -76,6 +76,8 @@ class PortScope {
   PortScope& operator=(const PortScope&) = delete;
   GrafPtr port() const { return port_; }
   bool ok() const { return port_ != nullptr; }
+  // The clip region the port had (null without a port).
+  RgnHandle clip() const { return clip_; }
 
  private:
   GrafPtr previous_ = nullptr;
