@@ -9,6 +9,7 @@
 #include "codes/Codes.h"
 #include "eps/Chars.h"
 #include "eps/EpsText.h"
+#include "render/Render.h"
 
 namespace {
 
@@ -154,6 +155,12 @@ void RunningLayout(QvBarsFrame& f, const unsigned char* text, int length) {
     y = (b + f.bottom) * 100000;
   else
     y = static_cast<int>((f.g + b + f.bottom) * 100000);
+
+  // The retail variants' grouped line is drawn as a whole.
+  if (code == kCodeCode128 && (variation1 == kVarCode128BOCLong || variation1 == kVarCode128BOCShort)) {
+    DrawMS128Text(buffer, count, 1, Hundred(pen) + f.left * 100000, y, s);
+    return;
+  }
 
   // Draw.
   int a = 0;

@@ -231,3 +231,38 @@ TEST(EpsText, TextItemsRenderInEveryFlavour) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grouped line of the M&S BOC variants: four groups at fixed offsets, the
+// second white in a box; poppler reads the groups back in order, and the bars
+// still decode.
+TEST(PdfText, GroupedRetailLine) {
+  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+  for (int variant : {kVarCode128BOCLong, kVarCode128BOCShort}) {
+    SCOPED_TRACE(variant);
+    SetName(defFont, "Quorvel");
+    SetName(fontAbove, "Quorvel");
+    SetName(fontBelow, "Helvetica");
+    ASSERT_TRUE(SingleCode(kCodeCode128, variant, "123456789012345678", 100, 25));
+    human = 1;
+    ASSERT_EQ(StoreSingleCode(), 0);
+    ill = kIllPdf;
+    tool = kOutEps;
+    const std::string path = WriteDocument("boc-" + std::to_string(variant) + ".pdf");
+    const std::string text = Tool({"pdftotext", "-raw", path, "-"});
+    // The groups in reading order; the first stands apart from the second.
+    std::string digits;
+    for (char c : text)
+      if (c >= '0' && c <= '9') digits += c;
+    EXPECT_EQ(digits, "123456789012345678") << text;
+    EXPECT_EQ(text.rfind("12\n3456", 0), 0u) << text;
+    GsRender r = RenderWithGhostscript(path, 600);
+    ASSERT_TRUE(r.ok) << r.log;
+    const Decoded d = DecodeBitmap(r.bitmap, "Code128");
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, "123456789012345678");
+  }
+}
+
+}  // namespace
