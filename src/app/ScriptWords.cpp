@@ -262,6 +262,9 @@ void parseCodeType(const char* name) {
     insertTEF(row.display ? row.display : row.name);
     return;
   }
+  // A settings comment carries the display name, which is not always one of
+  // the names above: the type then stays, as it does for an empty value.
+  if (local == 1 || name[0] == 0 || name[0] == '"') return;
   Message(kMsgScriptUnknownType);
 }
 
@@ -425,6 +428,7 @@ void parseFileType(const char* word) {
     purePost = f.purePost;
     return;
   }
+  if (word[0] == 0 || word[0] == '"') return;  // the empty value: the kind stays
   Message(kMsgScriptUnknownFileType);
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/Auto.h"
 #include "app/Shared.h"
+#include "common/messages.h"
 #include "common/pascal.h"
 
 namespace {
@@ -178,7 +179,9 @@ TEST(CodeTypeNames, TypeSettingsAndDefaults) {
   human = 1;
   insetAmount = 1;
 
+  qvtest::CaptureMessages();
   parseCodeType("ean 13");  // names are case-sensitive: only the defaults apply
+  EXPECT_EQ(qvtest::Messages().size(), 1u);  // a script names an unknown type
   EXPECT_EQ(code, 0);
   EXPECT_STREQ(TeF, "");
   EXPECT_EQ(non_light, 0);
@@ -190,6 +193,15 @@ TEST(CodeTypeNames, TypeSettingsAndDefaults) {
   EXPECT_EQ(gglen, 0);
   EXPECT_EQ(nCheck, 5);
   EXPECT_EQ(qvtest::Pascal(fontAbove), "Courier");
+
+  // A settings comment names a display name that is no script name, and an
+  // empty value names nothing: the type stays, without a message.
+  local = 1;
+  parseCodeType("PZN");
+  local = 0;
+  parseCodeType("\"");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(qvtest::Messages().size(), 1u);
 
   parseCodeType("EAN 13");
   EXPECT_EQ(non_light, 1);

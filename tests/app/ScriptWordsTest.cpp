@@ -127,11 +127,14 @@ TEST(ScriptWords, FileTypes) {
       {"textfile", kOutText, kToFile, kIllUnicodeText, kPostEps},
       {"textfileascii", kOutText, kToFile, kIllPlainText, kPostEps},
       {"pdf", kOutPdfConverted, kToFile, kIllAi5, kPostEps},
-      {"tiff", 555, 666, 777, kPostEps},  // unknown: only purePost changes
+      {"tiff", 555, 666, 777, kPostEps},  // unknown: only purePost changes, with a message
       {"EPS", 555, 666, 777, kPostEps},
+      {"\"", 555, 666, 777, kPostEps},  // the empty value: no message
+      {"", 555, 666, 777, kPostEps},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
+    qvtest::CaptureMessages();
     tool = 555;
     outToFile = 666;
     ill = 777;
@@ -141,6 +144,8 @@ TEST(ScriptWords, FileTypes) {
     EXPECT_EQ(outToFile, c.outToFile);
     EXPECT_EQ(ill, c.ill);
     EXPECT_EQ(purePost, c.purePost);
+    const bool unknown = tool == 555 && c.word[0] != 0 && c.word[0] != '"';
+    EXPECT_EQ(qvtest::Messages().size(), unknown ? 1u : 0u);
   }
 }
 
