@@ -64,6 +64,7 @@ struct SavedSettings {
   int variation1, variation, ratio, chSpace, end_bars, transpar_ent, flushBars, para, human;
   double line;
   int Hgauge, AboveHu, insetAmount, extraMargin, textAsFont, non_drawn, export2;
+  int gglen;  // the digit count of the code type, which comes back with it
   char TeF[sizeof ::TeF];
   Str255 fontAbove, defFont;
 
@@ -75,6 +76,7 @@ struct SavedSettings {
     end_bars = ::end_bars, transpar_ent = ::transpar_ent, flushBars = ::flushBars, para = ::para;
     human = ::human, line = ::line, Hgauge = ::Hgauge, AboveHu = ::AboveHu, insetAmount = ::insetAmount;
     extraMargin = ::extraMargin, textAsFont = ::textAsFont, non_drawn = ::non_drawn, export2 = ::export2;
+    gglen = ::gglen;
     std::memcpy(TeF, ::TeF, sizeof TeF);
     std::memcpy(fontAbove, ::fontAbove, sizeof fontAbove);
     std::memcpy(defFont, ::defFont, sizeof defFont);
@@ -87,6 +89,7 @@ struct SavedSettings {
     ::end_bars = end_bars, ::transpar_ent = transpar_ent, ::flushBars = flushBars, ::para = para;
     ::human = human, ::line = line, ::Hgauge = Hgauge, ::AboveHu = AboveHu, ::insetAmount = insetAmount;
     ::extraMargin = extraMargin, ::textAsFont = textAsFont, ::non_drawn = non_drawn, ::export2 = export2;
+    ::gglen = gglen;
     std::memcpy(::TeF, TeF, sizeof TeF);
     std::memcpy(::fontAbove, fontAbove, sizeof fontAbove);
     std::memcpy(::defFont, defFont, sizeof defFont);

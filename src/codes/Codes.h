@@ -151,8 +151,13 @@ const char* QvRefusalText();
 // (inerror = 1).
 void QvReportRefusal();
 
-// Messages that asked for a box since the start of the process (or the last reset).
+// Messages that asked for a box since the start of the process (or the last
+// reset), not counting those that only inform.
 int QvMessagesRaised();
+// Messages that only inform: the work they follow was done (a copy on the
+// clipboard), or the run goes on with the code type's defaults (a settings
+// file that could not be read or written). They do not make a run fail.
+bool QvMessageOnlyInforms(int number);
 void QvResetMessagesRaised();
 
 // ---------------------------------------------------------------------------

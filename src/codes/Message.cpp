@@ -30,7 +30,7 @@ QvMessageHooks gHooks = {QvMessageBox, redrawPreview};
 bool labelMode() { return labelBack.labelWidth != 0; }
 
 void raise(int number, const char* text) {
-  ++gRaised;
+  if (!QvMessageOnlyInforms(number)) ++gRaised;
   if (gHooks.show) gHooks.show(number, text);
 }
 
@@ -44,6 +44,8 @@ void QvSetMessageHooks(const QvMessageHooks& hooks) {
 void QvDefaultMessageHooks() { gHooks = {QvMessageBox, redrawPreview}; }
 
 int QvMessagesRaised() { return gRaised; }
+
+bool QvMessageOnlyInforms(int number) { return number == 41 || number == 42 || number == 84 || number == 85; }
 
 void QvResetMessagesRaised() { gRaised = 0; }
 

@@ -33,14 +33,14 @@ const Rect kButton{46, 257, 63, 323};
 ControlHandle sButton = nullptr;
 char sText[256];  // the text of the open box, for the report when nobody answers
 
-// Nobody can answer the box: the text goes to standard error and the run
-// counts a failure, so that its exit status shows it.
+// Nobody can answer the box: the text goes to standard error and, unless it
+// only informs, the run counts a failure, so that its exit status shows it.
 void ReportUnanswered(int number, const char* text) {
   const std::string utf8 = MacRomanToUtf8(text ? text : "");
   if (number > 0) std::fprintf(stderr, "Quorvel message %d: %s\n", number, utf8.c_str());
   else std::fprintf(stderr, "Quorvel message: %s\n", utf8.c_str());
   std::fflush(stderr);
-  QvRecordFailure();
+  if (!QvMessageOnlyInforms(number)) QvRecordFailure();
 }
 
 void DrawMessageText(const char* text) {

@@ -62,6 +62,7 @@ TEST_F(AppleEventTest, MakeRoadRestoresWhatItSavedAndKeepsTheRest) {
   export2 = 0;
   cyan2 = 10, magenta2 = 20, yellow2 = 30, black2 = 40;
   human = 1;
+  gglen = 0;
   std::strcpy(TeF, "Before");
   qvtest::SetPascal(fontAbove, "Times");
   qvtest::SetPascal(defFont, "Courier");
@@ -95,6 +96,7 @@ TEST_F(AppleEventTest, MakeRoadRestoresWhatItSavedAndKeepsTheRest) {
   EXPECT_EQ(lMode, 0);
   EXPECT_EQ((std::vector<int>{cyan2, magenta2, yellow2, black2}), (std::vector<int>{10, 20, 30, 40}));
   EXPECT_EQ(human, 1);
+  EXPECT_EQ(gglen, 0);  // the digit count goes with the code type: EAN 8's does not stay
   EXPECT_STREQ(TeF, "Before");
   EXPECT_EQ(qvtest::Pascal(fontAbove), "Times");
   EXPECT_EQ(qvtest::Pascal(defFont), "Courier");

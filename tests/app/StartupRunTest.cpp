@@ -91,4 +91,32 @@ TEST(StartupRun, BadInputEndsWithAMessageAndFailure) {
   EXPECT_FALSE(std::filesystem::exists(out + "/b.eps"));
 }
 
+// A defaults file that cannot be read or written costs the settings, not the
+// run: the message goes to standard error and the code is still made.
+TEST(StartupRun, SettingsFileTroubleOnlyInforms) {
+  const std::string home = qvtest::ScratchDir("startup-settings");
+  const std::string out = qvtest::ScratchDir("startup-settings-out");
+  const std::string script =
+      "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:\"" + out + "/c.eps\"}";
+
+  std::filesystem::create_directories(home + "/.config/quorvel");
+  std::ofstream(defaultsFile(home)) << "7<end>\nDefault<end>\n0<end>\n";  // cut short
+  qvtest::AppRun r = qvtest::RunApp({"--script", script, "--quit"}, home);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.errors.find("message 84"), std::string::npos) << r.errors;
+  EXPECT_TRUE(std::filesystem::exists(out + "/c.eps"));
+  // Quit wrote a whole file again.
+  EXPECT_EQ(field(readFile(defaultsFile(home)), 1), "Default");
+
+  // A settings folder that is a file: nothing can be saved.
+  const std::string blocked = qvtest::ScratchDir("startup-settings-blocked");
+  std::filesystem::create_directories(blocked + "/.config");
+  std::ofstream(blocked + "/.config/quorvel") << "a file, not a folder";
+  std::filesystem::remove(out + "/c.eps");
+  r = qvtest::RunApp({"--script", script, "--quit"}, blocked);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.errors.find("message 85"), std::string::npos) << r.errors;
+  EXPECT_TRUE(std::filesystem::exists(out + "/c.eps"));
+}
+
 }  // namespace
