@@ -395,7 +395,9 @@ short SetProperty(AEKeyword property, const std::string& value) {
 
 short ConvertDescription2(const AppleEvent* event) {
   std::string text;
-  if (GetCStringFromDescriptor(event, &text) != noErr) return 0;
+  const OSErr err = GetCStringFromDescriptor(event, &text);
+  if (err == errAECoercionFail) Message(kMsgScriptUnreadable);  // too long to carry
+  if (err != noErr) return 0;
   ConvertString(text.c_str(), 0);
   return 0;
 }

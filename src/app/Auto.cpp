@@ -220,7 +220,12 @@ void ConvertString(const char* script, int localMode) {
   local = localMode;
   const bool comment = localMode == 1;
   const char* open = std::strchr(script, '{');
-  if (!open) return;
+  if (!open) {
+    // A script from an event or the command line must be in braces; a
+    // settings comment without them is told by its reader.
+    if (!comment) Message(kMsgScriptUnreadable);
+    return;
+  }
   const char* s = script;
   int p = static_cast<int>(open - script) + 1;
 

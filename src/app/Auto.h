@@ -17,6 +17,7 @@ enum : short {
   kMsgScriptImportIncomplete = 83,  // an import description without its file name or numbers
   kMsgScriptUnknownType = 89,       // a code-type name that is not in the table
   kMsgScriptUnknownFileType = 97,   // a file-type word that is not in the table
+  kMsgScriptUnreadable = 98,        // no braces, or longer than an event can carry
 };
 
 // Longest key or value of one pair, and longest "data" value.

@@ -100,7 +100,7 @@ TEST(ScriptString, ParserCases) {
          EXPECT_EQ(Hei, 20);
        }},
       {"missing closing quote and brace", R"({size:"40)", [] { EXPECT_EQ(Siz, 40); }},
-      {"no brace: nothing", R"(size:"40")", [] { EXPECT_EQ(Siz, 1); }},
+      {"no brace: nothing, with a message", R"(size:"40")", [] { EXPECT_EQ(Siz, 1); }, kMsgScriptUnreadable},
       {"a key without a colon applies nothing", R"({size})", [] { EXPECT_EQ(Siz, 1); }},
       {"an empty pair list", "{}", [] { EXPECT_EQ(Siz, 1); }},
       {"text outside the braces is ignored", R"(x{size:"40"}height:"20")",
@@ -283,7 +283,8 @@ TEST(ScriptString, SettingsCommentEscapesAndWholeData) {
 }
 
 TEST(ScriptString, MessagesHaveTexts) {
-  for (short n : {kMsgScriptDataTooLong, kMsgScriptPairTooLong, kMsgScriptNameTooLong, kMsgScriptImportIncomplete}) {
+  for (short n : {kMsgScriptDataTooLong, kMsgScriptPairTooLong, kMsgScriptNameTooLong, kMsgScriptImportIncomplete,
+                  kMsgScriptUnreadable}) {
     char text[256];
     StringResourceGetString(text, 136, n);
     EXPECT_GT(std::strlen(text), 20u) << n;

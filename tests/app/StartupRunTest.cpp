@@ -77,6 +77,8 @@ TEST(StartupRun, BadInputEndsWithAMessageAndFailure) {
        "code type named by the script is not known"},
       {{"--script", "{data:\"" + std::string(253, '1') + "\", saved:\"eps\", export:\"" + out + "/b.eps\"}", "--quit"},
        "at most 252 characters"},
+      {{"--script", "type:\"EAN 13\", data:\"590123412345\"", "--quit"}, "script could not be read"},
+      {{"--script", "{data:\"1\"" + std::string(2100, ' ') + "}", "--quit"}, "script could not be read"},
       {{out + "/missing.eps", "--quit"}, "could not be opened"},
       {{out + "/label.lbl", "--quit"}, "Label files cannot be opened yet"},
   };
