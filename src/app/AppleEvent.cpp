@@ -3,6 +3,7 @@
 // do-script, set-data and get-data events.
 #include "app/AppleEvent.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -114,9 +115,11 @@ void setDataProperty(const char* value) {
   len1 = len11 = kept;
 }
 
-// Makes the current code: one barcode item from the current settings, then
-// one production run with the Output step on.
-void makeCode() {
+// The current code as the single code of the document: item 0 takes the
+// current settings, the code is encoded once (data the code type refuses is
+// reported and no output file is begun) and a script's exact output folder
+// is made. false when the code was refused.
+bool prepareSingleCode() {
   if (gglen > 0) {
     SetToLength(chMainCode, static_cast<int>(std::strlen(chMainCode)), gglen);
     SetToLength(chMainCode2, static_cast<int>(std::strlen(chMainCode2)), gglen);
@@ -125,13 +128,12 @@ void makeCode() {
   len1 = static_cast<int>(std::strlen(chMainCode));
   len11 = static_cast<int>(std::strlen(chMainCode2));
   setItemData(0, 4);
-  // A single code is encoded once before the run: data the code type
-  // refuses is reported and no output file is begun. (The run itself writes
-  // its output whatever the encoder said, as the settings window's OK does.)
+  // (The run itself writes its output whatever the encoder said, as the
+  // settings window's OK does; a script is checked first.)
   if (background == 0) {
     const FailureWatch watch;
     QUOrvel();
-    if (watch.failed()) return;
+    if (watch.failed()) return false;
   }
   // A script's exact output path may name a folder that does not exist yet.
   if (fileDia == 4 && globFolS[0]) {
@@ -140,11 +142,27 @@ void makeCode() {
         std::filesystem::path(QvNativePath(reinterpret_cast<const char*>(globFolS))).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
   }
-  ProcessBarcodes();
+  return true;
 }
 
-// The Output command for the current code (set data with "export").
-void exportCurrentCode() { outer2(); }
+// Makes the current code: one barcode item from the current settings, then
+// one production run with the Output step on.
+void makeCode() {
+  if (prepareSingleCode()) ProcessBarcodes();
+}
+
+// The Output command for the current code (set data with "export"). Without
+// a label the writers read item 0, which therefore takes the current code
+// first; a label is written as it stands.
+void exportCurrentCode() {
+  if (labelBack.labelWidth != 0) {
+    outer2();
+    return;
+  }
+  if (!prepareSingleCode()) return;
+  QvRenderForOutput();
+  outer2();
+}
 
 // Set data without "export": the label item globIte takes the current code
 // text and attachment; its other settings stay.
@@ -372,6 +390,11 @@ short ConvertDescription(const AppleEvent* event) {
 }
 
 short SetProperty(AEKeyword property, const std::string& value) {
+  static const AEKeyword kKnown[] = {FOUR_CHAR_CODE("pnam"), FOUR_CHAR_CODE("PBTK"), FOUR_CHAR_CODE("Psiz"),
+                                     FOUR_CHAR_CODE("bHEI"), FOUR_CHAR_CODE("bBwr"), FOUR_CHAR_CODE("COLR"),
+                                     FOUR_CHAR_CODE("bOpt"), FOUR_CHAR_CODE("bSav"), FOUR_CHAR_CODE("bTat"),
+                                     FOUR_CHAR_CODE("bImp")};
+  if (std::find(std::begin(kKnown), std::end(kKnown), property) == std::end(kKnown)) return noErr;  // ignored
   if (value.size() > static_cast<size_t>(kPropertyTextLimit) || value.find('\0') != std::string::npos) {
     Message(kMsgScriptPairTooLong);
     return errAECoercionFail;

@@ -12,6 +12,8 @@
 #include "app/AppleEvent.h"
 #include "app/Auto.h"
 #include "app/Shared.h"
+#include "common/decode.h"
+#include "common/ghostscript.h"
 #include "common/messages.h"
 #include "common/pascal.h"
 #include "common/testkit.h"
@@ -152,6 +154,10 @@ TEST_F(AppleEventTest, OverlongValuesAreRefused) {
   EXPECT_EQ(len1, 0);
   EXPECT_EQ(SetProperty(FOUR_CHAR_CODE("pnam"), std::string(255, '1')), noErr);
   EXPECT_EQ(len1, 254);  // each copy keeps at most 254 characters
+  // A property code that means nothing is passed over, whatever its value.
+  qvtest::CaptureMessages();
+  EXPECT_EQ(SetProperty(FOUR_CHAR_CODE("zzzz"), std::string(300, 'x')), noErr);
+  EXPECT_TRUE(qvtest::Messages().empty());
 
   std::string text;
   AppleEvent big = script("{data:\"1\"}" + std::string(2048, ' '));
@@ -166,6 +172,35 @@ TEST_F(AppleEventTest, OverlongValuesAreRefused) {
   EXPECT_EQ(send(withText(kCoreEventClass, kAESetData, {"{data:\"" + std::string(253, '7') + "\"}"})),
             errAEEventFailed);
   EXPECT_STREQ(chMainCode, "kept");
+}
+
+// Set data with "export" writes the code it was given, to exactly that path,
+// even when a code made before stands in the document.
+TEST_F(AppleEventTest, SetDataExportWritesTheCurrentCode) {
+  if (!qvtest::HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+  const std::string dir = qvtest::ScratchDir("set-data-export");
+  Siz = 100;  // as start-up leaves them
+  Hei = 26;
+  ASSERT_EQ(send(script("{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:\"" + dir +
+                        "/first.eps\"}")),
+            noErr);
+  const std::string path = dir + "/new/folder/set.eps";
+  ASSERT_EQ(send(withText(kCoreEventClass, kAESetData,
+                          {"{type:\"EAN 8\", data:\"9638507\", saved:\"eps\", export:\"" + path + "\"}"})),
+            noErr);
+  qvtest::GsRender r = qvtest::RenderWithGhostscript(path, 300);
+  ASSERT_TRUE(r.ok) << r.log;
+  const qvtest::Decoded d = qvtest::DecodeBitmap(r.bitmap, "");
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.format, "EAN-8");
+  EXPECT_EQ(d.text, "96385074");
+
+  // Data the code type refuses: no file, and the event fails.
+  const std::string refused = dir + "/refused.eps";
+  EXPECT_EQ(send(withText(kCoreEventClass, kAESetData,
+                          {"{type:\"EAN 8\", data:\"96X\", saved:\"eps\", export:\"" + refused + "\"}"})),
+            errAEEventFailed);
+  EXPECT_FALSE(std::filesystem::exists(refused));
 }
 
 TEST_F(AppleEventTest, MissedKeywordsMeanDoNothing) {
