@@ -310,6 +310,13 @@ OSErr DoAEOpen(const AppleEvent* event) {
   std::memcpy(globFilS + 1, path.data(), path.size());
   globFilS[path.size() + 1] = 0;
 
+  // A file that is not there (a mistyped name, whatever its extension).
+  std::error_code missing;
+  if (!std::filesystem::is_regular_file(QvNativePath(path.c_str()), missing)) {
+    Message(kMsgFileNotOpened);
+    return fnfErr;
+  }
+
   // The extension: the text after the last '.' that follows the last '/'.
   const size_t cut = path.find_last_of("./");
   if (cut == std::string::npos || path[cut] == '/') return noErr;  // no extension: nothing to open

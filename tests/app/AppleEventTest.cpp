@@ -279,24 +279,30 @@ TEST_F(AppleEventTest, OpenTakesTheFirstFileByItsExtension) {
       {"d.Eps", false, errAEEventFailed},     // a label file: not readable in this build
       {"dir.eps/plain", false, noErr},        // no extension: nothing is opened
       {"missing.eps", false, fnfErr},
+      {"missing.lbl", false, fnfErr},  // not there: "could not be opened", whatever the extension
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     qvtest::ResetAll();
     qvtest::CaptureMessages();
-    const std::string path = c.name == "missing.eps" ? dir + "/missing.eps" : write(c.name, header);
+    const bool missing = c.name.rfind("missing", 0) == 0;
+    const std::string path = missing ? dir + "/" + c.name : write(c.name, header);
     code = kCodeCode128;
     EXPECT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {path})), c.result);
     EXPECT_EQ(code, c.restores ? kCodeEAN8 : kCodeCode128);
     EXPECT_EQ(std::string(chMainCode2), c.restores ? "9638507" : "");
     EXPECT_EQ(qvtest::Pascal(globFilS), path);
     EXPECT_EQ(qvtest::Messages().empty(), c.result == noErr);
+    if (missing) {
+      ASSERT_EQ(qvtest::Messages().size(), 1u);
+      EXPECT_EQ(qvtest::Messages()[0].number, kMsgFileNotOpened);
+    }
   }
 
   // Only the first file is taken.
   qvtest::ResetAll();
   const std::string second = write("second.eps", header);
-  EXPECT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {dir + "/none", second})), noErr);
+  EXPECT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {write("none", "x"), second})), noErr);
   EXPECT_STREQ(chMainCode2, "");
 
   // An EPS whose third comment is not the settings comment changes nothing.
