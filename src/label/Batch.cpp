@@ -1,6 +1,7 @@
 // Batch production: the single code, serial runs and import runs, each code
 // rendered and handed to the Output command; and the two-button question.
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -19,6 +20,15 @@
 #include "toolbox/Windows.h"
 
 namespace {
+
+// A decimal add-on value; -1 when it is no number or too large for 64 bits.
+long long Decimal(const char* text) {
+  errno = 0;
+  char* rest = nullptr;
+  const long long v = std::strtoll(text, &rest, 10);
+  return (errno != 0 || rest == text || v < 0) ? -1 : v;
+}
+
 
 std::string gPanelFields[3][kPanelEntries];
 
@@ -117,8 +127,10 @@ void SerialRun() {
     if (!addOnRun) {
       SerialNo(start, end, increment, length - fixed - 1, alpha, current);
     } else {
-      const long long sum = std::atoll(addOn) + std::atoll(increment);
-      if (sum > std::atoll(end)) {
+      // Values beyond what 64 bits hold end the run as a value past the end does.
+      long long sum = 0;
+      const long long a = Decimal(addOn), step = Decimal(increment), last = Decimal(end);
+      if (a < 0 || step < 0 || last < 0 || __builtin_add_overflow(a, step, &sum) || sum > last) {
         addOn[0] = 0;
       } else {
         std::snprintf(addOn, sizeof addOn, "%0*lld", std::min(addOnDigits, 254), sum);
@@ -198,7 +210,7 @@ void ImportRun() {
   char status = kImportField;
   char scratch[256];
   for (int skip = 1; skip < first && status != kImportEndOfFile; ++skip) {
-    GetNextItemFromFile(vimportRef, recordEnd, recordEnd, scratch, 1, &status);
+    GetNextItemFromFile(vimportRef, recordEnd, recordEnd, scratch, 0, &status);  // passed over
     if (sepIm == 1) fgetsCR(sepText, 254, vimpoRef2);
   }
   if (status != kImportEndOfFile) {

@@ -22,6 +22,7 @@ enum : short {
   kMsgImportFieldCut = 90,
   kMsgImportRecordCut = 91,
   kMsgSerialWidth = 92,
+  kMsgSerialIncrement = 99,  // an increment of 0 or one that is no number
   kMsgOutputNotWritten = 93,
   kMsgOutputKindMissing = 94,
   kMsgPdfNotMade = 95,
@@ -89,7 +90,8 @@ constexpr int kImportFields = 19;
 constexpr int kImportFieldMax = 255;
 
 // Reads one field into out (256 bytes); status 0 separator, 1 record end,
-// 2 end of file. Longer fields are cut at 255 characters. Returns field + 1.
+// 2 end of file. Longer fields are cut at 255 characters (message 90, except
+// for field 0, which is read only to be passed over). Returns field + 1.
 int GetNextItemFromFile(short file, const unsigned char* separator, const unsigned char* recordEnd, char* out,
                         int field, char* status);
 // Reads at most max bytes up to and including a carriage return, which is

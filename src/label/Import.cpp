@@ -144,7 +144,8 @@ int GetNextItemFromFile(short file, const unsigned char* separator, const unsign
     }
   }
   out[n] = 0;
-  if (cut) Notice(&gFieldCutNoticed, kMsgImportFieldCut);
+  // Field 0 is read only to be passed over: its length does not matter.
+  if (cut && field != 0) Notice(&gFieldCutNoticed, kMsgImportFieldCut);
   return field + 1;
 }
 
@@ -177,7 +178,8 @@ int GetImportItems() {
     bool more = false;
     while (status == kImportField) {
       GetNextItemFromFile(vimportRef, separator, recordEnd, rest, 0, &status);
-      more = true;
+      // A separator that only ends the record is no further field.
+      if (rest[0] != 0 || status == kImportField) more = true;
     }
     if (more) Notice(&gRecordCutNoticed, kMsgImportRecordCut);
   }

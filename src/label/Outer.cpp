@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <string>
@@ -151,9 +152,15 @@ bool WriteBytes(short file, const void* bytes, long count) {
 }  // namespace
 
 bool QvConvertToPdf(const std::string& epsPath) {
+  // The PDF takes the place of a PostScript extension; any other dot is part
+  // of the name ("LOT.1" and "LOT.2" must not both become "LOT.pdf").
   std::string pdf = epsPath;
   const size_t dot = pdf.rfind('.');
-  if (dot != std::string::npos && pdf.find('/', dot) == std::string::npos) pdf.erase(dot);
+  if (dot != std::string::npos && pdf.find('/', dot) == std::string::npos) {
+    std::string extension = pdf.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "eps" || extension == "epsf" || extension == "ps" || extension == "pdf") pdf.erase(dot);
+  }
   pdf += ".pdf";
   std::string in = QvNativePath(epsPath);
   const std::string out = QvNativePath(pdf);
@@ -260,8 +267,11 @@ void QvSanitiseFileName(std::string* name) {
 }
 
 std::string QvOutputBaseName() {
+  // A batch title is the whole base name (it already leaves the type out
+  // when appID is set); appID leaves out the type's name otherwise.
   std::string name;
-  if (!appID) name = title[0] ? std::string(title) : std::string(TeF) + " ";
+  if (title[0]) name = title;
+  else if (!appID) name = std::string(TeF) + " ";
   if (!title[0]) {
     // The code text as typed: escapes (a backslash and the character after
     // it) and control characters with the one after them are left out.

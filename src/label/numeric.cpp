@@ -166,6 +166,21 @@ int GetSerialText(int* length, char* start, char* end, char* increment, char* cu
     if (!addOnRun) SetToLength(r.into, globlen, static_cast<int>(width));
   }
 
+  // An increment of 0 (or one that is no number) would repeat the first
+  // code for ever.
+  bool steps = false;
+  for (const char* p = increment; *p; ++p) {
+    if (*p < '0' || *p > '9') {
+      steps = false;
+      break;
+    }
+    if (*p != '0') steps = true;
+  }
+  if (!steps) {
+    Message(kMsgSerialIncrement);
+    return 1;
+  }
+
   field = QvPanelFieldText(kPanelSerial, kSerRepeat);
   if (*field) {
     numRepeat = QvPanelNumber(field);

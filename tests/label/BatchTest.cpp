@@ -105,6 +105,25 @@ TEST_F(BatchTest, AddOnRunStepsTheAddOnInDecimal) {
   }
 }
 
+// Add-on values too large for 64 bits end the run instead of wrapping round;
+// with appID set the files are named by their codes alone.
+TEST_F(BatchTest, AddOnRunBeyondSixtyFourBitsAndNamesWithoutTheType) {
+  background = 1;
+  appID = 1;
+  SetSerialPanel("12|99999999999999999998", "99999999999999999999999", "1", "12", "501234567890");
+  ProcessBarcodes();
+  const std::vector<std::string> names = FilesIn(folder);
+  ASSERT_EQ(names.size(), 1u) << MessageTexts();
+  EXPECT_EQ(names[0].rfind("5012345678900", 0), 0u) << names[0];
+
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  SetSerialPanel("1", "003", "1", "12", "5012345", "99");
+  ProcessBarcodes();
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"5012345001999.TXT", "5012345002996.TXT", "5012345003993.TXT"}))
+      << MessageTexts();
+}
+
 TEST_F(BatchTest, BadSerialPanelsMakeNoCode) {
   struct Case {
     const char* start;
@@ -118,8 +137,11 @@ TEST_F(BatchTest, BadSerialPanelsMakeNoCode) {
       {"1", "", "1", "3", "", 24},     {"1", "9", "", "3", "", 25},
       {"1", "9", "1", "254", "", 92},  // 254 digits do not fit the serial texts
       {"1", "9", "1", "2", "ABC", 92},  // no room left for a digit
+      {"1", "9", "0", "3", "", 99},    // an increment of 0 would never end
+      {"12|05", "9", "00", "12", "501234567890", 99},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " " + c.increment);
     qvtest::CaptureMessages();
     background = 1;
     SetSerialPanel(c.start, c.end, c.increment, c.length, c.prefix, "");

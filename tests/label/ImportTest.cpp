@@ -269,3 +269,23 @@ TEST_F(BatchTest, ReadAheadNeverOutlivesItsFile) {
   EXPECT_STREQ(field, "b1");
   FSClose(ref2);
 }
+
+// A separator that only ends a record of 19 fields is no twentieth field, and
+// a long record that the run passes over is not reported as cut.
+TEST_F(BatchTest, NineteenFieldsWithATrailingSeparatorAndPassedOverRecords) {
+  QvImportResetNotices();
+  std::vector<std::string> records = Records(folder, Numbers(1, 19) + ",\r" + "A,B\r", 0);
+  ASSERT_EQ(records.size(), 3u);  // the last record end is followed by an empty record
+  EXPECT_EQ(records[1], "A|B");
+  EXPECT_TRUE(MessageNumbers().empty()) << MessageTexts();
+
+  std::filesystem::remove(folder + "/records.txt");
+  const std::string input = qvtest::ScratchDir("PassedOverInput") + "/codes.csv";
+  WriteFile(input, std::string(300, 'x') + "\ra,501234567890\r");
+  SetImportFile(input);
+  background = 2;
+  SetImportPanel("2", "1", "1");
+  ProcessBarcodes();
+  EXPECT_TRUE(MessageNumbers().empty()) << MessageTexts();
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"a.TXT"}));
+}

@@ -392,3 +392,16 @@ TEST_F(BatchTest, TextToClipboard) {
     EXPECT_TRUE(std::filesystem::is_empty(folder));
   }
 }
+
+// The PDF takes the place of a PostScript extension only: names that differ
+// after a dot keep their own PDF.
+TEST_F(BatchTest, ConvertedPdfNamesKeepTheirDots) {
+  const std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 20\n0 0 moveto 20 0 lineto 20 20 lineto fill\n";
+  for (const char* name : {"LOT.1", "LOT.2", "plain.EPS"}) {
+    WriteFile(folder + "/" + name, eps);
+    ASSERT_TRUE(QvConvertToPdf(folder + "/" + name)) << name;
+  }
+  const std::vector<std::string> names = FilesIn(folder);
+  for (const char* pdf : {"LOT.1.pdf", "LOT.2.pdf", "plain.pdf"})
+    EXPECT_NE(std::find(names.begin(), names.end(), pdf), names.end()) << pdf;
+}
