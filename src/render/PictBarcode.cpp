@@ -203,16 +203,17 @@ int DrawPictBarcode(int T, int Y0, int /*barHeight*/, int W, int X0, int /*itemI
     J += 3300;
     if (code == kCodePlusCode) J += 17820;
     int G = int(J * gCtexsize);
-    int a = 0;
     for (int k = 0; k < headLen; ++k) {
+      // Each character advances by the width its drawing gave, or the
+      // common 2310 when it gave none.
+      int a = 0;
       if (drawing) {
         if (differs) {
           if (head[k] == '_') head[k] = 'S';
           if (head[k] == '^') head[k] = 'N';
           if (head[k] == '[') head[k] = 'I';
         }
-        const int r = DrawProcs.text_ptr(head + k, short(X0 + L + int(G / M)), short(T + Y0 - Z));
-        if (r != 0) a = r;
+        a = DrawProcs.text_ptr(head + k, short(X0 + L + int(G / M)), short(T + Y0 - Z));
       }
       G = int(G + gCtexsize * (a != 0 ? a : 2310));
     }

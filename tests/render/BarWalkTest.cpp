@@ -117,3 +117,38 @@ TEST(BarWalk, EanAddOnDigitsStandAboveLoweredBars) {
   EXPECT_EQ(addOn[5].c, '<');
   for (int i = 1; i < 5; ++i) EXPECT_NEAR(addOn[i].h - addOn[i - 1].h, 2970 / 352.78, 1.0);
 }
+
+// The text above the code: each character advances by the width its drawing
+// gave, or by the common width when it gave none; a parenthesis's narrow
+// width does not carry over to the characters after it.
+TEST(BarWalk, TextAboveAdvancesCharacterByCharacter) {
+  World port(0, 0, 400, 200);
+  labelBack.labelWidth = 5000;
+  code = kCodeCode128;
+  variation1 = 0;
+  Siz = 100;
+  Hei = 25;
+  human = 0;
+  HaTex = 1;
+  std::snprintf(chMainCode, sizeof chMainCode, "12345");
+  std::snprintf(chMainCode2, sizeof chMainCode2, "12345");
+  len1 = len11 = 5;
+  ASSERT_EQ(QUOrvel(), 0);
+  std::snprintf(chHeadCode, sizeof chHeadCode, "(1)23");
+  len3 = 5;
+  recording();
+  DrawProcs.text_ptr = [](const char* c, short h, short v) {
+    gGlyphs.push_back({*c, h, v});
+    return (*c == '(' || *c == ')') ? 1320 : 0;
+  };
+  int right, bottom;
+  PICbcode(0, 0, &right, &bottom, 0);
+  ASSERT_GE(gGlyphs.size(), 5u);
+  const std::vector<Glyph> head(gGlyphs.begin(), gGlyphs.begin() + 5);
+  EXPECT_EQ(std::string({head[0].c, head[1].c, head[2].c, head[3].c, head[4].c}), "(1)23");
+  const int narrow = head[1].h - head[0].h;  // after '('
+  const int wide = head[4].h - head[3].h;    // after '2'
+  EXPECT_NEAR(narrow, 1320 / 352.78, 1.0);
+  EXPECT_NEAR(wide, 2310 / 352.78, 1.0);
+  EXPECT_NEAR(head[2].h - head[1].h, 2310 / 352.78, 1.0);  // after '1', which follows '('
+}
