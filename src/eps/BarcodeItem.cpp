@@ -167,7 +167,12 @@ int EPSbcode(short fileRef, int itemIndex, Rect reference, double offsetX, doubl
 
   if (code == kCodeSmallEAN)
     DrawPostSmallItem(insetAmount + 1 + L, int(H - insetAmount + B), R - 1 - insetAmount, int(H / 2) + B, 1);
-  if (cutMarks == 1) DrawPostCutMarks(L, B, matrix ? int(X) : R, int(H + B), 1);
+  if (cutMarks == 1) {
+    // A single code's page is only the bars' height high: its upper marks
+    // stand at the top of the page, where they can be seen.
+    const double top = labelBack.labelWidth == 0 && labelBack3.labelWidth == 0 ? std::min(H, gCodeHeightBox) : H;
+    DrawPostCutMarks(L, B, matrix ? int(X) : R, int(top + B), 1);
+  }
 
   // Height gauges.
   if (Hgauge > 0) {

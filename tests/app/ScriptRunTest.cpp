@@ -148,8 +148,8 @@ TEST_F(ScriptRun, OutputWordsMakeTheirFiles) {
   EXPECT_TRUE(decoded);
 }
 
-// A single code's page is the symbol box: cut marks stand at its right edge
-// as well as at its left.
+// A single code's page is the symbol box: cut marks stand in its four
+// corners, on the page.
 TEST_F(ScriptRun, CutMarksOfASingleCodeReachTheRightEdge) {
   const std::string script =
       "{type:\"EAN 13\", data:\"590123412345\", options:\"CutMarks\", saved:\"eps\", export:\"marks.eps\"}";
@@ -159,14 +159,18 @@ TEST_F(ScriptRun, CutMarksOfASingleCodeReachTheRightEdge) {
   ASSERT_TRUE(g.ok) << g.log;
   // The lower marks: a line 10 points above the bottom, 10 points long,
   // in each corner.
-  auto darkIn = [&](int x0, int x1) {
+  auto darkIn = [&](int x0, int x1, int y0, int y1) {
     int dark = 0;
-    for (int y = g.bitmap.height - 48; y < g.bitmap.height - 34; ++y)
+    for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) dark += g.bitmap.at(x, y) < 128;
     return dark;
   };
-  EXPECT_GT(darkIn(0, 4), 0);
-  EXPECT_GT(darkIn(g.bitmap.width - 4, g.bitmap.width), 0);
+  const int w = g.bitmap.width, h = g.bitmap.height;
+  EXPECT_GT(darkIn(0, 4, h - 48, h - 34), 0);
+  EXPECT_GT(darkIn(w - 4, w, h - 48, h - 34), 0);
+  // The upper marks, 10 points below the top of the page.
+  EXPECT_GT(darkIn(0, 4, 34, 48), 0);
+  EXPECT_GT(darkIn(w - 4, w, 34, 48), 0);
   EXPECT_TRUE(renderAndDecode(out_ + "/marks.eps", "EAN-13").ok);
 }
 
