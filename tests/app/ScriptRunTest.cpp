@@ -150,7 +150,7 @@ TEST_F(ScriptRun, OutputWordsMakeTheirFiles) {
 
 // A single code's page is the symbol box: cut marks stand in its four
 // corners, on the page.
-TEST_F(ScriptRun, CutMarksOfASingleCodeReachTheRightEdge) {
+TEST_F(ScriptRun, CutMarksOfASingleCodeStandInItsCorners) {
   const std::string script =
       "{type:\"EAN 13\", data:\"590123412345\", options:\"CutMarks\", saved:\"eps\", export:\"marks.eps\"}";
   qvtest::AppRun r = run({"--script", script, "--quit"});
