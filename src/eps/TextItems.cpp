@@ -3,11 +3,13 @@
 // written as their data text.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/Shared.h"
 #include "codes/Codes.h"
 #include "eps/Chars.h"
 #include "eps/Eps.h"
+#include "render/Render.h"
 #include "toolbox/MacMemory.h"
 
 namespace {
@@ -37,7 +39,11 @@ bool ItemText(std::string* text, bool* numbered) {
   size_t n = static_cast<size_t>(GetHandleSize(externalH));
   const char* p = *externalH;
   while (n > 0 && p[n - 1] == 0) --n;  // trailing zero bytes are no text
-  text->assign(p, n);
+  // A link to another item's text is expanded in a buffer with room to spare.
+  std::vector<char> buffer(n + 1024, 0);
+  std::memcpy(buffer.data(), p, n);
+  LinkIteText(buffer.data(), buffer.size());
+  text->assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
   return true;
 }
 

@@ -161,6 +161,9 @@ TEST(PdfText, FontsAndTextReadBack) {
   TextItem("Helvetica", 0, "Quorvel (label) 1", {20, 10, 40, 280});
   TextItem("Courier", 0, "Second line of text", {50, 10, 70, 280});
   TextItem("Times", 0, "a text too long for its box wraps", {80, 10, 120, 120}, 1);
+  // A link to the first item's text is written expanded.
+  std::snprintf(QvLabelItem(labelParts[0])->chMainCode, kItemTextSize, "Linked words");
+  TextItem("Helvetica", 0, "<<link,item=0,mode=none>>", {130, 10, 150, 280});
   ill = kIllPdf;
   purePost = kPostEps;
   tool = kOutEps;
@@ -178,6 +181,8 @@ TEST(PdfText, FontsAndTextReadBack) {
   EXPECT_NE(text.find("Quorvel (label) 1"), std::string::npos) << text;
   EXPECT_NE(text.find("Second line of text"), std::string::npos) << text;
   EXPECT_NE(text.find("wraps"), std::string::npos) << text;
+  EXPECT_NE(text.find("Linked words"), std::string::npos) << text;
+  EXPECT_EQ(text.find("link,item"), std::string::npos) << text;
   std::string out, errText;
   EXPECT_EQ(RunCapture({"qpdf", "--check", path}, &out, &errText), 0) << out << errText;
   GsRender r = RenderWithGhostscript(path, 100);
