@@ -1,38 +1,54 @@
 // ENCODERS NOT WRITTEN YET.
 //
 // The dispatcher's table is complete; the symbologies below get their
-// encoders in later work. Until then each entry point returns at once with
-// the element string empty (cu_len stays 0) and the texts untouched. Each
-// later encoder removes its function from this file when it lands.
+// encoders in later work. Until then each entry point says that it cannot
+// make the symbol (a refusal, so that no empty symbol passes for a code) and
+// returns with the element string empty (cu_len stays 0) and the texts
+// untouched. Each later encoder removes its function from this file when it
+// lands.
 #include "codes/Encoders.h"
 
 #include <cstring>
 
 #include "app/Shared.h"
+#include "codes/Codes.h"
 
-int Intwofive() { return 0; }
-int ITF6() { return 0; }
-int C2of5() { return 0; }
+namespace {
 
-int ThirtyNine() { return 0; }
-int NinetyThree() { return 0; }
-int Codabar() { return 0; }
-int Telepen() { return 0; }
-int Code11() { return 0; }
-int Plessey() { return 0; }
-int MSI() { return 0; }
-void onSick() {}
-void onLaetus() {}
-void RoyalMail() {}
-void Postnet() {}
-void FIM() {}
+int notBuilt() {
+  QvNoteRefusal("No symbol can be made for this code type yet; nothing was made.");
+  QvReportRefusal();
+  return 0;
+}
 
-void mainRSS14A(int) { errFlag = 0; }
-void doDataMatrixCode(const unsigned char*) {}
-int QRencodeData(const unsigned char*, int, int, int, int, int) { return 0; }
-int Barcode2D_CreatePDF() { return 0; }
-int Barcode2D_CreatePDFByteCompaction() { return 0; }
-int Barcode2D_CreatePDFTruncated() { return 0; }
-int MakeAztec(const unsigned char*, int, int) { return 0; }
-int MakeCodeOne(const unsigned char*, int, int) { return 0; }
-int MakeMicroQR(const unsigned char*, int, int) { return 0; }
+}  // namespace
+
+int Intwofive() { return notBuilt(); }
+int ITF6() { return notBuilt(); }
+int C2of5() { return notBuilt(); }
+
+int ThirtyNine() { return notBuilt(); }
+int NinetyThree() { return notBuilt(); }
+int Codabar() { return notBuilt(); }
+int Telepen() { return notBuilt(); }
+int Code11() { return notBuilt(); }
+int Plessey() { return notBuilt(); }
+int MSI() { return notBuilt(); }
+void onSick() { notBuilt(); }
+void onLaetus() { notBuilt(); }
+void RoyalMail() { notBuilt(); }
+void Postnet() { notBuilt(); }
+void FIM() { notBuilt(); }
+
+void mainRSS14A(int) {
+  errFlag = 0;
+  notBuilt();
+}
+void doDataMatrixCode(const unsigned char*) { notBuilt(); }
+int QRencodeData(const unsigned char*, int, int, int, int, int) { return notBuilt(); }
+int Barcode2D_CreatePDF() { return notBuilt(); }
+int Barcode2D_CreatePDFByteCompaction() { return notBuilt(); }
+int Barcode2D_CreatePDFTruncated() { return notBuilt(); }
+int MakeAztec(const unsigned char*, int, int) { return notBuilt(); }
+int MakeCodeOne(const unsigned char*, int, int) { return notBuilt(); }
+int MakeMicroQR(const unsigned char*, int, int) { return notBuilt(); }

@@ -238,6 +238,9 @@ TEST_F(ScriptRun, RefusedRunsWriteNoFile) {
       {scriptFor("EAN 13", "59012341234X", "eps", "letters.eps"), "", "letters.eps"},
       {scriptFor("EAN 13", "590123412345", "eps", "plain/inside.eps"), "could not be created", "plain/inside.eps"},
       {scriptFor("EAN 13", "590123412345", "tiff", "kind.tiff"), "output kind named by the script", "kind.tiff"},
+      // A code type whose encoder is not in the build makes no empty symbol.
+      {scriptFor("Code 39", "ABC", "eps", "pending.eps"), "No symbol can be made for this code type yet",
+       "pending.eps"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

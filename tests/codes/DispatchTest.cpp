@@ -316,15 +316,16 @@ TEST(Dispatcher, ItfLengthRules) {
     nCheck = c.nCheck;
     setMain(c.data);
     inerror = 0;
-    const size_t before = Messages().size();
+    const size_t before = MessagesBesidesPendingEncoders().size();
     EXPECT_EQ(QUOrvel(), c.result) << c.variant << " " << c.data;
+    const std::vector<RaisedMessage> rules = MessagesBesidesPendingEncoders();
     if (c.message) {
-      ASSERT_EQ(Messages().size(), before + 1);
-      EXPECT_EQ(Messages().back().number, c.message);
-      EXPECT_FALSE(Messages().back().text.empty());
+      ASSERT_EQ(rules.size(), before + 1);
+      EXPECT_EQ(rules.back().number, c.message);
+      EXPECT_FALSE(rules.back().text.empty());
       EXPECT_EQ(inerror, 1);
     } else {
-      EXPECT_EQ(Messages().size(), before);
+      EXPECT_EQ(rules.size(), before);
     }
   }
 }

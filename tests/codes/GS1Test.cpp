@@ -245,7 +245,7 @@ TEST(GS1Preparation, MatrixCodesAndDataBar) {
     SetData("1012345");
     EXPECT_EQ(QUOrvel(), 1) << c;
   }
-  EXPECT_EQ(Messages().size(), 4u);
+  EXPECT_EQ(MessagesBesidesPendingEncoders().size(), 4u);
   code = kCodeDataBar;
   variation1 = kVarDataBarExpanded;
   SetData("(01)09501101530003(10)ABC|(21)X");
@@ -257,6 +257,6 @@ TEST(GS1Preparation, MatrixCodesAndDataBar) {
   EXPECT_STREQ(chMainCode, "0950110153000|10ABC#21X");
   SetData("0950110153000|10ABC");
   EXPECT_EQ(QUOrvel(), 1);
-  EXPECT_EQ(Messages().size(), 5u);
+  EXPECT_EQ(MessagesBesidesPendingEncoders().size(), 5u);
   EXPECT_NE(Messages().back().text.find("in parentheses"), std::string::npos);
 }

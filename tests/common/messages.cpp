@@ -19,4 +19,11 @@ void CaptureMessages() {
 
 const std::vector<RaisedMessage>& Messages() { return gMessages; }
 
+std::vector<RaisedMessage> MessagesBesidesPendingEncoders() {
+  std::vector<RaisedMessage> kept;
+  for (const RaisedMessage& m : Messages())
+    if (m.text.find("No symbol can be made for this code type yet") == std::string::npos) kept.push_back(m);
+  return kept;
+}
+
 }  // namespace qvtest

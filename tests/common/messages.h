@@ -16,5 +16,8 @@ struct RaisedMessage {
 // being written to standard error; the record starts empty.
 void CaptureMessages();
 const std::vector<RaisedMessage>& Messages();
+// The recorded messages without the notice of a code type whose encoder is
+// not in the build yet, for tests of the checks made before the encoder.
+std::vector<RaisedMessage> MessagesBesidesPendingEncoders();
 
 }  // namespace qvtest

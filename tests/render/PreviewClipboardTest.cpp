@@ -65,7 +65,6 @@ TEST_F(Preview, MadeAtTheSymbolSizeResizedWithItAndClosedOnFailure) {
   };
   const Case cases[] = {
       {kCodeEAN13, "590123412345", 100, 0, 40},
-      {kCodeQRCode, "Quorvel preview", 100, 0, 60},  // room for the text under a matrix code
       {kCodeCode128, "Preview-128", 150, 1, 40},     // size read-outs: 64 more each way, and the top bar
   };
   for (const Case& c : cases) {
