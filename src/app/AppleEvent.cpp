@@ -120,9 +120,18 @@ void setDataProperty(const char* value) {
 // reported and no output file is begun) and a script's exact output folder
 // is made. false when the code was refused.
 bool prepareSingleCode() {
+  // The typed text is split as every loaded item's is (hyphens and blanks
+  // left out by code type), so that the lengths below are those of the code.
+  char typedMain[kMainCodeSize], typedAdd[kAddCodeSize];
+  std::snprintf(typedMain, sizeof typedMain, "%s", chMainCode2);
+  std::snprintf(typedAdd, sizeof typedAdd, "%s", chAddCode2);
+  Gettw(typedMain, static_cast<int>(std::strlen(typedMain)), typedAdd, static_cast<int>(std::strlen(typedAdd)));
   if (gglen > 0) {
+    // A typed copy that keeps its hyphens (ISBN) is not the code: cutting it
+    // to the code's length would lose digits.
+    const bool sameTexts = std::strcmp(chMainCode, chMainCode2) == 0;
     SetToLength(chMainCode, static_cast<int>(std::strlen(chMainCode)), gglen);
-    SetToLength(chMainCode2, static_cast<int>(std::strlen(chMainCode2)), gglen);
+    if (sameTexts) SetToLength(chMainCode2, static_cast<int>(std::strlen(chMainCode2)), gglen);
   }
   addNewCode();
   len1 = static_cast<int>(std::strlen(chMainCode));
@@ -334,8 +343,9 @@ OSErr DoAEOpen(const AppleEvent* event) {
   return errAEEventFailed;
 }
 
-OSErr DoAEPrint(const AppleEvent* event) {
-  ConvertDescription2(event);
+OSErr DoAEPrint(const AppleEvent*) {
+  // The file to print is not read as a script: there is nothing to print it
+  // with yet.
   // The print window (doPrint) is not part of this build.
   Message(kMsgPrintingNotYet);
   return errAEEventFailed;

@@ -282,6 +282,9 @@ void QvResetSharedRecords() {
   QV_SHARED_RECORDS(QV_ZERO)
 #undef QV_ZERO
   SetPascal(barFont, "Quorvel");
+  // The default font of the human-readable text is the bar font, whose
+  // digits the writers draw as outlines.
+  SetPascal(defFont, "Quorvel");
   SetPascal(gHelvetica, "Helvetica");
   offbar = 20;
   // The empty document: no label defined, no items.

@@ -3,6 +3,7 @@
 // add-on digits of the EAN family.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "render_kit.h"
@@ -82,6 +83,7 @@ TEST(BarWalk, RunsWidthsAndUnits) {
 
 TEST(BarWalk, EanAddOnDigitsStandAboveLoweredBars) {
   World port(0, 0, 400, 200);
+  std::memcpy(fontBelow, defFont, sizeof fontBelow);  // as the code type's load leaves it
   labelBack.labelWidth = 5000;
   code = kCodeEAN13;
   variation1 = 0;
@@ -123,6 +125,8 @@ TEST(BarWalk, EanAddOnDigitsStandAboveLoweredBars) {
 // width does not carry over to the characters after it.
 TEST(BarWalk, TextAboveAdvancesCharacterByCharacter) {
   World port(0, 0, 400, 200);
+  std::memcpy(fontBelow, defFont, sizeof fontBelow);
+  std::memcpy(fontAbove, defFont, sizeof fontAbove);
   labelBack.labelWidth = 5000;
   code = kCodeCode128;
   variation1 = 0;
