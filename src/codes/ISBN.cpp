@@ -51,6 +51,22 @@ int typedSeparators() {
   return n;
 }
 
+// The typed copy for the text above, without a typed check digit: when the
+// thirteenth digit was typed, it and the separators before it are left out,
+// so that only the computed check digit follows.
+void headAppendTypedNumber() {
+  const size_t n = strnlen(chMainCode2, kMainCodeSize);
+  size_t digits = 0, end = n;
+  for (size_t i = 0; i < n; ++i) {
+    if (chMainCode2[i] >= '0' && chMainCode2[i] <= '9' && ++digits == 13) {
+      end = i;
+      while (end > 0 && chMainCode2[end - 1] == '-') --end;
+      break;
+    }
+  }
+  headAppend(chMainCode2, end);
+}
+
 // The check digit of the EAN-13 form, taken off again.
 char eanCheckDigit() {
   calcheck();
@@ -196,7 +212,7 @@ int genISBN() {
   std::snprintf(chHeadCode, kHeadCodeSize, "%s", kIsbnWord);
   const int separators = typedSeparators();
   if (isbn13 && separators > 0) {
-    headAppend(chMainCode2);
+    headAppendTypedNumber();
     headFinish(k);
   } else {
     char digits[13];
@@ -231,7 +247,7 @@ int genISMN13() {
   const char k = eanCheckDigit();
   std::snprintf(chHeadCode, kHeadCodeSize, "%s", kIsmnWord);
   if (typedSeparators() > 0) {
-    headAppend(chMainCode2);
+    headAppendTypedNumber();
   } else {
     // Prefix, the 0 after it, the publisher (3 to 7 digits by its first),
     // the item.

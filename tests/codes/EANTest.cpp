@@ -396,6 +396,10 @@ TEST(EanUpc, TextAboveIsbnIssnIsmn) {
       {kCodeISBN, kVarISMN, "979012345678", "9790123456785", ismn + "979-0-1234-5678-5\r"},
       {kCodeISBN, kVarISMN, "979002345678", "9790023456786", ismn + "979-0-023-45678-6\r"},
       {kCodeISBN, kVarISMN, "979 0 9 123456 7", "9790912345672", ismn + "979-0-9-123456-7-2\r"},
+      // A typed check digit gives way to the computed one: it is not shown twice.
+      {kCodeISBN, kVarISBN13, "978-0-306-40615-7", "9780306406157", isbn + "978-0-306-40615-7\r"},
+      {kCodeISBN, kVarISBN13, "978-0-306-40615-9", "9780306406157", isbn + "978-0-306-40615-7\r"},
+      {kCodeISBN, kVarISMN, "979-0-9-123456-7-2", "9790912345672", ismn + "979-0-9-123456-7-2\r"},
       {kCodeISSN, kVarISSNOCR, "0317847", "9770317847001", issn + "0317-8471\r"},
       {kCodeISSN, kVarISSNNoText, "031784712", "9770317847124", issn + "0317-8471\r"},
       {kCodeISSN, kVarISSNOCR, "2434561", "9772434561006", issn + "2434-561%\r"},
