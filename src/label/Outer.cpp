@@ -128,7 +128,7 @@ std::string WithSlash(std::string folder) {
   return folder;
 }
 
-// The writers of other parts that this road hands a file to. A kind whose
+// The writers this road hands a file to. A kind whose
 // writer is not in the build is refused before any file is touched.
 bool WriterPresent(int kind) {
   switch (kind) {

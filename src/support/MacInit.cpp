@@ -93,8 +93,8 @@ void ResHUnlock(Handle h) {
 
 // ---------------------------------------------------------------- start-up and shut-down
 
-// Steps of the start-up that belong to parts not built yet are marked
-// "Not yet:"; each is called here, in its place, once its part exists.
+// Steps of the start-up whose features are not built yet are marked
+// "Not yet:"; each is called here, in its place, once it is written.
 int Initialize() {
   InitCursor();
   // Not yet: the application's keyboard event handler and its own process
