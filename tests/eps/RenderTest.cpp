@@ -1,4 +1,4 @@
-// Every linear code type in every flavour, through Ghostscript and zxing-cpp:
+// Each encoded linear code type in every flavour, through Ghostscript and zxing-cpp:
 // the document renders without an error, the symbol in the 600-dpi picture
 // reads back as the data, the bounding box of an EPS is what Ghostscript
 // finds painted, and a PDF passes qpdf's check.
