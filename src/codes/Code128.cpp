@@ -368,6 +368,16 @@ int OneTwoEight() {
     return 1;
   };
 
+  // The bytes of the symbol characters (128 to 138) are letters when typed
+  // (Ä Å Ç É Ñ Ö Ü á à â ä): they would become starts, stops or function
+  // characters in the middle of the symbol. Escapes make them on purpose.
+  for (int i = 0; i < len1; ++i) {
+    const unsigned char b = static_cast<unsigned char>(chMainCode[i]);
+    if (b >= kSymFNC3 && b <= kSymStop) {
+      QvNoteRefusal("Code 128 cannot encode the character %c.", b);
+      return refuse();
+    }
+  }
   SeeFancyChars(chMainCode);
   for (int i = 0; i < len1; ++i) {
     const unsigned char b = static_cast<unsigned char>(chMainCode[i]);

@@ -120,6 +120,18 @@ constexpr AiRow kAiTable[] = {
     {"8101", 4, false, 15, true}, {"8102", 4, false, 7, true},  {"9", 2, true, 93, false},
 };
 
+// Identifiers whose fields every GS1 reader knows the length of by their
+// first two digits: only these may be followed by the next field without a
+// separator. Other fixed-length fields (402, 422, 7001, 8005 ...) are ended
+// by one like the variable fields.
+bool PredefinedLength(const char* ai) {
+  static const char* const kPrefixes[] = {"00", "01", "02", "03", "04", "11", "12", "13", "14", "15", "16",
+                                          "17", "18", "19", "20", "31", "32", "33", "34", "35", "36", "41"};
+  for (const char* prefix : kPrefixes)
+    if (ai[0] == prefix[0] && ai[1] == prefix[1]) return true;
+  return false;
+}
+
 // Data of an identifier that the table does not know: variable, at most
 // this long, any character of the GS1 set.
 constexpr int kUnknownMaximum = 90;
@@ -264,7 +276,7 @@ int EAN_APP_ID_FILTER(int start, const char* separator) {
       display.put(checkDigit);
     }
     p = e;
-    if (variable && p < n && t[p] == '(') out.put(sep, sepLength);
+    if ((variable || !PredefinedLength(ai)) && p < n && t[p] == '(') out.put(sep, sepLength);
   }
   if (out.overflow) {
     QvNoteRefusal("The GS1 data is too long: at most 254 characters without the parentheses.");

@@ -177,6 +177,11 @@ TEST(Code128Family, RefusesOverlongAndMalformedData) {
       {kCodeCodablockF, 0, std::string(2047, 'A'), "at most 437 characters"},
       // Characters the symbols cannot carry.
       {kCodeCode128, 0, "caf\x8E", "cannot encode the character \x8E"},
+      // Letters whose bytes are those of symbol characters: not a stop or a
+      // start in the middle of the symbol.
+      {kCodeCode128, 0, "A\x8A" "BC", "cannot encode the character \x8A"},
+      {kCodeCode128, 0, "\x80rger", "cannot encode the character \x80"},
+      {kCodeGS1128, 0, "(10)\x83" "A", "cannot encode the character \x83"},
       {kCodeCode128, 0, "A\x01" "B", "control character 1"},
       {kCodeCode128, 0, "A\\d000B", "control character 0"},
       {kCodeCode128, 0, "\x8D" "123A", "code set C"},

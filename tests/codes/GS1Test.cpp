@@ -38,6 +38,10 @@ TEST(GS1128, FieldsDecodeAsGS1Data) {
       // An identifier the table does not know is a variable field.
       {0, "(8110)123", "8110123", "(8110)123"},
       {0, "(8110)12(10)A", "811012\x1D" "10A", "(8110)12(10)A"},
+      // Fixed-length fields outside the predefined lengths end with a separator too.
+      {0, "(8005)123456(10)AB", "8005123456\x1D" "10AB", "(8005)123456(10)AB"},
+      {0, "(422)826(10)AB", "422826\x1D" "10AB", "(422)826(10)AB"},
+      {0, "(410)9501101530003(10)AB", "4109501101530003" "10AB", "(410)9501101530003(10)AB"},
       // Blanks are dropped from the symbol, kept in the text; a typed FNC1 is not doubled.
       {0, "(01) 0950110153000 3 (10) AB", "010950110153000310AB", "(01)09501101530003(10)AB"},
       {0, "(10) AB", "10AB", "(10) AB"},
