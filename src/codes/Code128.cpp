@@ -320,8 +320,16 @@ int Proc128() {
   clampLengths();
   len1 = int(std::strlen(chMainCode));
   if (!(code == kCodeCode128 && variation1 == kVarCode128SICI)) {
-    len11 = len1;
-    std::memcpy(chMainCode2, chMainCode, size_t(len1) + 1);
+    // The human-readable copy shows the printable characters only: a carriage
+    // return from an escape would end the line before it began, and markers
+    // and function characters have nothing to show.
+    int n = 0;
+    for (int i = 0; i < len1; ++i) {
+      const unsigned char c = static_cast<unsigned char>(chMainCode[i]);
+      if (c >= 32 && c < 127) chMainCode2[n++] = static_cast<char>(c);
+    }
+    chMainCode2[n] = 0;
+    len11 = n;
   }
   const bool gs1 = code == kCodeGS1128;
   if (len1 + 2 >= kMainCodeSize) {

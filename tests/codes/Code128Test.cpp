@@ -133,6 +133,15 @@ TEST(Code128, SymbolLayout) {
   EXPECT_EQ(s.text, "AB12");
   // 11 modules per character (start, four data, check) and 13 for the stop.
   EXPECT_EQ(RowModules(s.rows[0], 330).size(), 6u * 11 + 13);
+
+  // The text line shows the printable characters: escapes for control and
+  // function characters and the set markers leave it whole.
+  for (const auto& [typed, shown] : std::vector<std::pair<const char*, const char*>>{
+           {"AB\\r", "AB"}, {"AB\\d013CD", "ABCD"}, {"AB\\1CD", "ABCD"}, {"\x8D" "1234\xBA" "ab", "1234ab"}}) {
+    SetData(typed);
+    ASSERT_EQ(QUOrvel(), 0) << typed;
+    EXPECT_EQ(Symbol().text, shown) << typed;
+  }
 }
 
 TEST(Code128, WithoutCheckCharacter) {
