@@ -238,7 +238,9 @@ void EanUpcLayout(QvBarsFrame& f, const unsigned char* text, int length, int b) 
                          (j == 14 && (v == 3 || v == 4)) || (j == 13 && v == 5);
       if (small) SetDrawTxtSize(static_cast<int>(s * 80));
       if (j == 1) X += static_cast<int>(s * 140000);
-      if (j == 12) {
+      // The NDC variants (3, 4, 5) keep their twelfth character in the row;
+      // their small last character is placed by its own rule below.
+      if (j == 12 && v != 3 && v != 4 && v != 5) {
         if (chAddCode[0] != 0) {
           X += static_cast<int>(s * 140000);
         } else {

@@ -152,3 +152,42 @@ TEST(TextAbove, IsbnLinesRenderAndTheCodeStillDecodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs of columns holding dark pixels in rows [y0, y1): one per glyph that
+// stands apart from its neighbours.
+int DarkColumnRuns(const Bitmap& b, int y0, int y1) {
+  int runs = 0;
+  bool inRun = false;
+  for (int x = 0; x < b.width; ++x) {
+    bool dark = false;
+    for (int y = std::max(0, y0); y < std::min(b.height, y1) && !dark; ++y) dark = b.at(x, y) < 128;
+    if (dark && !inRun) ++runs;
+    inRun = dark;
+  }
+  return runs;
+}
+
+// The NDC forms of UPC-A keep their twelfth character in the row: no digit
+// is drawn over its neighbour. Below the bars, the text band shows the "N",
+// the eleven digits and the small check character as separate glyphs.
+TEST(HumanTextLayout, NdcDigitsStandApart) {
+  for (int variant : {3, 4, 5}) {
+    SCOPED_TRACE(variant);
+    const TextCode code{"ndc", kCodeUPCA, variant, "03600029145", 100, "UPC-A", "036000291452", ""};
+    ASSERT_TRUE(MakeCode(code, Text::Outlines));
+    UseFlavour(AllFlavours()[0]);
+    const std::string path = WriteDocument("ndc-" + std::to_string(variant) + ".eps");
+    GsRender r = RenderWithGhostscript(path, 600);
+    ASSERT_TRUE(r.ok) << r.log;
+    // The lowest 4 points of the page hold only the text line.
+    const int band = int(4 * 600 / 72.0);
+    // 5-3-2 and 4-4-2: "N" over the first digit, five or four digits, a
+    // hyphen, three or four, a hyphen, two, the check character; 5-5: one
+    // hyphen less.
+    EXPECT_EQ(DarkColumnRuns(r.bitmap, r.bitmap.height - band, r.bitmap.height), variant == 5 ? 13 : 14);
+  }
+}
+
+}  // namespace
