@@ -24,6 +24,9 @@ bool IsOneOf(int v, std::initializer_list<int> list) {
 }
 
 bool RunningGlyph(unsigned char c) {
+  // The text rows of EAN-13 set their digit groups apart with the module
+  // spacers ':' and ';', which are spaces there, not characters.
+  if (code == kCodeEAN13 && (c == ':' || c == ';')) return false;
   return (c >= 37 && c <= 57) || (c >= 65 && c <= 96) || (c >= 97 && c <= 122) ||
          (c >= 174 && c <= 183) || std::strchr("<> -%$+/#:;", c) != nullptr;
 }

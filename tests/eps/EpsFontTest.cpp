@@ -2,6 +2,8 @@
 // resources of PDF documents, with text items; PDF text read back by poppler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -267,6 +269,34 @@ TEST(PdfText, GroupedRetailLine) {
     const Decoded d = DecodeBitmap(r.bitmap, "Code128");
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.text, "123456789012345678");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// EAN-13 text rows in the running layout (Torvus, Debenhams: bold font text,
+// bars not lowered): the module spacers between the digit groups are spaces,
+// never printed as ':' or ';'.
+TEST(PdfText, RetailEanRowsPrintNoSpacers) {
+  for (int variant : {kVarEAN13Torvus, kVarEAN13Debenhams}) {
+    SCOPED_TRACE(variant);
+    SetName(defFont, "Quorvel");
+    SetName(fontAbove, "Quorvel");
+    SetName(fontBelow, "Helvetica-Bold");
+    ASSERT_TRUE(SingleCode(kCodeEAN13, variant, "590123412345", 100, 25));
+    human = 1;
+    flushBars = 0;
+    strip_extra = 1;
+    customTeSize = 15;
+    ASSERT_EQ(StoreSingleCode(), 0);
+    ill = kIllPdf;
+    tool = kOutEps;
+    const std::string path = WriteDocument("retail-ean-" + std::to_string(variant) + ".pdf");
+    const std::string text = Tool({"pdftotext", path, "-"});
+    EXPECT_EQ(text.find_first_of(":;"), std::string::npos) << text;
+    EXPECT_GE(std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }), 8) << text;
   }
 }
 
