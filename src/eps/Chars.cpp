@@ -139,6 +139,7 @@ int getCharacterOut(const char* c, int x, int y) {
     if ((ch == '(' || ch == ')') && !IsFourLetterName(fontBelow, "OCRB")) return 1320;
     return 0;
   }
+  const int fontX = x, fontY = y;  // where font text of this character would start
   if (!bar && mark) y = static_cast<int>(y - 0.1 * lineHeight * 100000);
   y = static_cast<int>(y + 100000 * gBaseAdjust);
   gCtexsize = gCtexsizeX;
@@ -154,6 +155,14 @@ int getCharacterOut(const char* c, int x, int y) {
   if (g) {
     doColour(3);
     QvWriteOutline(*g, x, y);
+  } else if (ch > ' ' && ch != 127) {
+    // The outline set holds digits and a few capitals: any other character
+    // is written in Helvetica rather than left out of the line.
+    const int size = static_cast<int>(1000000 * gCtexsize);
+    doColour(3);  // a glyph before may have left its counters' white
+    SetAnyEpsFontP(size, size, gHelvetica, -1);
+    TextPositionAccurate(fontX, static_cast<int>(fontY + 5000 * gCtexsize + 100000 * gBaseAdjust));
+    DrawTextEPS(c, 0, 0);
   }
   if (ch == 'M') return 3122;
   if (bol == 1) Put("0 w\r");

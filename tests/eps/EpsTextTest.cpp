@@ -3,6 +3,8 @@
 // through Ghostscript, zxing-cpp and poppler.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -187,6 +189,38 @@ TEST(HumanTextLayout, NdcDigitsStandApart) {
     // hyphen, three or four, a hyphen, two, the check character; 5-5: one
     // hyphen less.
     EXPECT_EQ(DarkColumnRuns(r.bitmap, r.bitmap.height - band, r.bitmap.height), variant == 5 ? 13 : 14);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// With the bar font as the text font, characters that have no outline glyph
+// (most letters) are written in Helvetica instead of being left out: the
+// text Ghostscript finds holds them.
+TEST(HumanTextLayout, CharactersWithoutOutlineAreWrittenAsText) {
+  const TextCode code{"letters", kCodeCode128, 0, "ABC-123 xyz", 50, "Code128", "ABC-123 xyz", ""};
+  ASSERT_TRUE(MakeCode(code, Text::Outlines));
+  UseFlavour(AllFlavours()[0]);
+  const std::string path = WriteDocument("letters.eps");
+  std::string out, err;
+  ASSERT_EQ(RunCapture({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=txtwrite",
+                        "-sOutputFile=-", path},
+                       &out, &err),
+            0)
+      << err;
+  std::string letters;
+  for (char c : out)
+    if (std::isalpha(static_cast<unsigned char>(c))) letters += c;
+  // 'B' is an outline glyph; the other letters are text.
+  EXPECT_EQ(letters, "ACxyz") << out;
+  GsRender r = RenderWithGhostscript(path, 600);
+  ASSERT_TRUE(r.ok) << r.log;
+  if (HaveDecoder()) {
+    const Decoded d = DecodeBitmap(r.bitmap, "Code128");
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, "ABC-123 xyz");
   }
 }
 

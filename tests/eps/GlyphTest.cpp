@@ -209,11 +209,18 @@ TEST(Glyph, CharacterOutChoosesOutlineOrFontText) {
   std::string out = Capture([&] { r = getCharacterOut("M", 0, 0); });
   EXPECT_EQ(r, 3122);
   EXPECT_EQ(out.find("0 w\r"), std::string::npos);
+  // A letter without an outline is written as Helvetica text instead.
   out = Capture([&] { r = getCharacterOut("A", 0, 0); });
   EXPECT_EQ(r, 0);
-  EXPECT_EQ(out, "0 w\r");  // no outline, only the line width after a bold digit
+  EXPECT_NE(out.find("/_Helvetica 10.0000 10.0000 0 0 z\r"), std::string::npos) << out;
+  EXPECT_NE(out.find("0 (A)t\r"), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.size() - 4), "0 w\r");  // the line width after a bold digit
   bol = 0;
-  EXPECT_EQ(Capture([&] { r = getCharacterOut("A", 0, 0); }), "");
+  out = Capture([&] { r = getCharacterOut("A", 0, 0); });
+  EXPECT_NE(out.find("0 (A)t\r"), std::string::npos) << out;
+  EXPECT_EQ(out.find(" w\r"), std::string::npos) << out;
+  // A blank has nothing to write.
+  EXPECT_EQ(Capture([&] { r = getCharacterOut(" ", 0, 0); }), "");
 
   // '<' stays an outline with textAsFont and the bar font; a digit becomes text.
   textAsFont = 1;
