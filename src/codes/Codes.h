@@ -28,6 +28,9 @@ int CheckTopDrop(int a, int b);
 int QvFullBarRow();
 // True for the matrix code types (Data Matrix, QR, Aztec, Code One, Micro QR).
 bool QvMatrixCode(int type);
+// True for the code types that take an EAN/UPC add-on symbol (the EAN-13,
+// ISBN, ISSN, UPC, MotherCare, Plus Code and PIP types).
+bool QvAddOnCode(int type);
 // How wide the renderers draw an element against its alphabet width: 2 for
 // Code 128 and GS1-128, 0.5 for the 10-point row codes, else 1.
 double QvElementScale(int type);

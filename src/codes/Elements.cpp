@@ -134,6 +134,22 @@ bool QvMatrixCode(int type) {
          type == kCodeMicroQRCode;
 }
 
+bool QvAddOnCode(int type) {
+  switch (type) {
+    case kCodeEAN13:
+    case kCodeISBN:
+    case kCodeISSN:
+    case kCodeUPCA:
+    case kCodeUPCE:
+    case kCodeMotherCare:
+    case kCodePlusCode:
+    case kCodePIP:
+      return true;
+    default:
+      return false;
+  }
+}
+
 double QvElementScale(int type) {
   switch (type) {
     case kCodeCode128:

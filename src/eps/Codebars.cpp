@@ -120,23 +120,7 @@ bool TopTextCode() {
   }
 }
 
-bool AddonCode() {
-  switch (code) {
-    case kCodeEAN13:
-    case kCodeISBN:
-    case kCodeISSN:
-    case kCodeUPCA:
-    case kCodeUPCE:
-    case kCodeMotherCare:
-    case kCodePlusCode:
-    case kCodePIP:
-      return true;
-    case kCodeGS1128:
-      return variation1 == kVarGS1128Coupon;
-    default:
-      return false;
-  }
-}
+bool AddonCode() { return QvAddOnCode(code) || (code == kCodeGS1128 && variation1 == kVarGS1128Coupon); }
 
 
 bool SameName(const unsigned char* pascal, const char* name) {

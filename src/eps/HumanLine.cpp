@@ -59,9 +59,7 @@ void Draw(unsigned char c, int x, int y, QvBarsFrame&, int* a) {
 }
 
 void AddOnDigits(QvBarsFrame& f, int* b) {
-  if (f.addonStart < 1 || !IsOneOf(code, {kCodeEAN13, kCodeISBN, kCodeISSN, kCodeUPCA, kCodeUPCE,
-                                          kCodeMotherCare, kCodePlusCode, kCodePIP}))
-    return;
+  if (f.addonStart < 1 || !QvAddOnCode(code)) return;
   // Text below the add-on: digits, mark and human-readable line share one
   // baseline, raised once.
   const bool below = variation1 >= kVarTextBelowAddon;

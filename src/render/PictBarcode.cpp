@@ -42,11 +42,6 @@ bool wideTextType(int c) {
          c == kCodeSICK || c == kCodeLaetus;
 }
 
-bool addOnType(int c) {
-  return c == kCodeEAN13 || c == kCodeISBN || c == kCodeISSN || c == kCodeUPCA || c == kCodeUPCE ||
-         c == kCodeMotherCare || c == kCodePlusCode || c == kCodePIP;
-}
-
 
 bool presscode() { return variation1 >= 255 && code == kCodeEAN13; }
 
@@ -277,8 +272,8 @@ int DrawPictBarcode(int T, int Y0, int /*barHeight*/, int W, int X0, int /*itemI
         D = int(CheckDrop(n, T / 10)) * 10;
         U = CheckTopDrop(n, T / 10) * 10;
       }
-      if (A == 0 && U > 0 && addOnType(code)) A = pos;
-      if (variation1 >= 255 && addOnType(code)) U = 0;
+      if (A == 0 && U > 0 && QvAddOnCode(code)) A = pos;
+      if (variation1 >= 255 && QvAddOnCode(code)) U = 0;
       int b = int(S * Q * F - BWidthRed / 10);
       if (b < 0) b = 0;
       const int w = int(0.05 + b / M);
@@ -302,7 +297,7 @@ int DrawPictBarcode(int T, int Y0, int /*barHeight*/, int W, int X0, int /*itemI
   const int nominal = wideTextType(code) ? 20 : 10;
   TextSizeGC(short(T), nominal);
   if (differs) Z = -int(0.1 * T);
-  if (A > 0 && addOnType(code)) {
+  if (A > 0 && QvAddOnCode(code)) {
     int G = A + 1320;
     auto yAdd = [&]() {
       return presscode() ? int(K + P - Z - L - line * O + t) : K + U - Z + L;

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/Auto.h"
@@ -21,13 +20,6 @@
 #include "toolbox/Resources.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void writeFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -144,7 +136,7 @@ TEST(DefaultsFile, FileForm) {
   code = kCodeCode39;
   qvtest::SetPascal(fontBelow, "");
   ASSERT_EQ(SetAsDefault(path.c_str(), "Default", 0), 1);
-  const std::string text = readFile(path);
+  const std::string text = qvtest::ReadFile(path);
   EXPECT_EQ(text.rfind("7<end>\nDefault<end>\n6<end>\n0<end>\n", 0), 0u) << text;
   size_t terminators = 0;
   for (size_t at = text.find("<end>\n"); at != std::string::npos; at = text.find("<end>\n", at + 1)) ++terminators;
@@ -223,7 +215,7 @@ TEST(DefaultsFile, DamagedFilesChangeNothing) {
   distinctSettings();
   QvSetMainFieldText(kFieldCode, "ABCdef");  // fields are counted by their terminators below
   ASSERT_EQ(SetAsDefault(good.c_str(), "Default", 0), 1);
-  const std::string text = readFile(good);
+  const std::string text = qvtest::ReadFile(good);
   auto nthField = [&](int n) {  // offset of field n (1-based)
     size_t at = 0;
     for (int i = 1; i < n; ++i) at = text.find("<end>\n", at) + 6;
@@ -276,7 +268,7 @@ TEST(DefaultsFile, ChangedBytesReadWholeOrNotAtAll) {
   const std::string good = tempPath("fuzz-good.def");
   distinctSettings();
   ASSERT_EQ(SetAsDefault(good.c_str(), "Default", 0), 1);
-  const std::string text = readFile(good);
+  const std::string text = qvtest::ReadFile(good);
   unsigned seed = 777;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   const std::string path = tempPath("fuzz.def");
@@ -320,7 +312,7 @@ TEST(DefaultsFile, MissingAndUnwritableFiles) {
   const std::string path = tempPath("rewrite.def");
   writeFile(path, std::string(40000, 'x'));
   ASSERT_EQ(SetAsDefault(path.c_str(), "Default", 0), 1);
-  EXPECT_LT(readFile(path).size(), 1000u);
+  EXPECT_LT(qvtest::ReadFile(path).size(), 1000u);
 }
 
 TEST(DefaultsFile, Paths) {

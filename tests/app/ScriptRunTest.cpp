@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "common/apprun.h"
@@ -21,13 +20,6 @@
 #include "toolbox/QuickDraw.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string scriptFor(const std::string& type, const std::string& data, const std::string& saved,
                       const std::string& path) {
@@ -105,7 +97,7 @@ TEST_F(ScriptRun, OutputWordsMakeTheirFiles) {
     qvtest::AppRun r = run({"--script", scriptFor("EAN 13", "590123412345", c.saved, c.name), "--quit"});
     ASSERT_EQ(r.status, 0) << r.errors;
     const std::string path = out_ + "/" + c.name;
-    const std::string bytes = readFile(path);
+    const std::string bytes = qvtest::ReadFile(path);
     EXPECT_EQ(bytes.compare(0, std::strlen(c.starts), c.starts), 0) << bytes.substr(0, 40);
     const qvtest::Decoded d = renderAndDecode(path, "EAN-13");
     EXPECT_TRUE(d.ok);
@@ -122,7 +114,7 @@ TEST_F(ScriptRun, OutputWordsMakeTheirFiles) {
   // The text file is the element string as UTF-16; its bar row decodes.
   qvtest::AppRun r = run({"--script", scriptFor("EAN 13", "590123412345", "textfile", "w.txt"), "--quit"});
   ASSERT_EQ(r.status, 0) << r.errors;
-  const std::string utf16 = readFile(out_ + "/w.txt");
+  const std::string utf16 = qvtest::ReadFile(out_ + "/w.txt");
   ASSERT_GE(utf16.size(), 2u);
   EXPECT_EQ(utf16.substr(0, 2), "\xFE\xFF");
   std::string utf8;
@@ -180,7 +172,7 @@ TEST_F(ScriptRun, PictFilePlaysBackToTheCode) {
   qvtest::AppRun r = run({"--script", scriptFor("EAN 13", "590123412345", "pictfile", "w.pict"), "--quit"});
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::string path = out_ + "/w.pict";
-  const std::string bytes = readFile(path);
+  const std::string bytes = qvtest::ReadFile(path);
   ASSERT_GT(bytes.size(), 512u);
   EXPECT_EQ(bytes.substr(0, 512), std::string(512, '\0'));
   PicHandle pic = QvReadPictFile(path.c_str());
@@ -218,7 +210,7 @@ TEST_F(ScriptRun, AnEpsOpensAgainWithItsSettings) {
   EXPECT_EQ(d.text, "96385074");
   // The same code: the same settings comment and the same bounding box.
   auto line = [&](const std::string& file, const std::string& start) {
-    const std::string text = readFile(out_ + "/" + file);
+    const std::string text = qvtest::ReadFile(out_ + "/" + file);
     const size_t at = text.find("\r" + start);
     return at == std::string::npos ? std::string() : text.substr(at + 1, text.find('\r', at + 1) - at - 1);
   };

@@ -5,20 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "common/apprun.h"
 #include "common/testkit.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string defaultsFile(const std::string& home) { return home + "/.config/quorvel/quorvel6e.def"; }
 
@@ -41,7 +33,7 @@ TEST(StartupRun, DefaultsFileRoundTripsAndResets) {
   // and writes them at quit.
   qvtest::AppRun r = qvtest::RunApp({"--quit"}, home);
   ASSERT_EQ(r.status, 0) << r.errors;
-  const std::string fresh = readFile(path);
+  const std::string fresh = qvtest::ReadFile(path);
   ASSERT_FALSE(fresh.empty());
   EXPECT_EQ(field(fresh, 1), "Default");
   // The human-readable line is on from the first start.
@@ -50,19 +42,19 @@ TEST(StartupRun, DefaultsFileRoundTripsAndResets) {
   // Settings a script leaves behind (the code text, the bar width reduction)
   // are written at quit, whatever became of the script's code.
   r = qvtest::RunApp({"--script", "{data:\"96385074\", bwr:\"15\"}", "--quit"}, home);
-  const std::string changed = readFile(path);
+  const std::string changed = qvtest::ReadFile(path);
   EXPECT_NE(changed, fresh);
   EXPECT_NE(changed.find("96385074<end>"), std::string::npos);
 
   // The next run reads them back: quitting at once writes the same file.
   r = qvtest::RunApp({"--quit"}, home);
   ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(readFile(path), changed);
+  EXPECT_EQ(qvtest::ReadFile(path), changed);
 
   // --reset-defaults deletes the file first: the run starts as the first did.
   r = qvtest::RunApp({"--reset-defaults", "--quit"}, home);
   ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(readFile(path), fresh);
+  EXPECT_EQ(qvtest::ReadFile(path), fresh);
 }
 
 TEST(StartupRun, BadInputEndsWithAMessageAndFailure) {
@@ -108,7 +100,7 @@ TEST(StartupRun, SettingsFileTroubleOnlyInforms) {
   EXPECT_NE(r.errors.find("message 84"), std::string::npos) << r.errors;
   EXPECT_TRUE(std::filesystem::exists(out + "/c.eps"));
   // Quit wrote a whole file again.
-  EXPECT_EQ(field(readFile(defaultsFile(home)), 1), "Default");
+  EXPECT_EQ(field(qvtest::ReadFile(defaultsFile(home)), 1), "Default");
 
   // A settings folder that is a file: nothing can be saved.
   const std::string blocked = qvtest::ScratchDir("startup-settings-blocked");

@@ -15,4 +15,7 @@ std::string OutDir();
 // An empty folder OutDir()/name for files a test makes (emptied if it exists).
 std::string ScratchDir(const std::string& name);
 
+// The whole contents of a file, read as bytes; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 }  // namespace qvtest

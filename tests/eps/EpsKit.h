@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testkit.h"
 #include "toolbox/MacTypes.h"
 
 namespace qvtest {
@@ -36,7 +37,6 @@ int StoreSingleCode();
 // Writes the document for the current label into OutDir()/eps/name; the
 // writer's result in *err when given. Returns the path.
 std::string WriteDocument(const std::string& name, int* err = nullptr);
-std::string ReadFile(const std::string& path);
 // What the writers put on the document stream while body runs.
 std::string Capture(const std::function<void()>& body);
 // The lines of a document (ended by carriage returns).
