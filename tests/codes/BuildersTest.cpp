@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pascal.h"
 #include "app/Shared.h"
 #include "codes/Codes.h"
 #include "common/decode.h"
@@ -200,11 +201,6 @@ std::string humans() {
   return std::string(reinterpret_cast<const char*>(chNum), size_t(cu_len));
 }
 
-void setPascal(Str255 dst, const char* s) {
-  dst[0] = static_cast<unsigned char>(std::strlen(s));
-  std::memcpy(dst + 1, s, dst[0] + 1u);
-}
-
 }  // namespace
 
 TEST(HumanReadable, PlainLines) {
@@ -236,7 +232,7 @@ TEST(HumanReadable, PlainLines) {
 TEST(HumanReadable, Code128BracketsInTheBarFont) {
   code = kCodeCode128;
   setTexts("x", "(01)123");
-  setPascal(fontBelow, "Helvetica");
+  qvtest::SetPascal(fontBelow, "Helvetica");
   EXPECT_EQ(humans(), "(01)123");
   std::memcpy(fontBelow, barFont, sizeof(Str255));
   EXPECT_EQ(humans(), ">01<123");

@@ -5,16 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "common/pascal.h"
 #include "app/Shared.h"
 #include "codes/Codes.h"
 
 namespace {
-
-void setPascal(Str255 dst, const char* s) {
-  std::memset(dst, 0, sizeof(Str255));
-  dst[0] = static_cast<unsigned char>(std::strlen(s));
-  std::memcpy(dst + 1, s, dst[0]);
-}
 
 std::string pascal(const unsigned char* s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
 
@@ -35,7 +30,7 @@ std::string nameOf(int c, int v, int check = 0) {
 }  // namespace
 
 TEST(Catalogue, DisplayNames) {
-  setPascal(fontAbove, "Quorvel");  // the text-above font is the bar font
+  qvtest::SetPascal(fontAbove, "Quorvel");  // the text-above font is the bar font
   struct Case {
     int code, variant;
     const char* name;
@@ -99,9 +94,9 @@ TEST(Catalogue, NamesThatDependOnSettings) {
   EXPECT_EQ(nameOf(kCodeITF, 0, 1), "ITF NC");
   EXPECT_EQ(nameOf(kCodeCodabar, 1, 1), "Codabar Film");
   EXPECT_EQ(nameOf(kCodeCodabar, 0, 1), "Codabar");
-  setPascal(fontAbove, "Quorvel");
+  qvtest::SetPascal(fontAbove, "Quorvel");
   EXPECT_EQ(nameOf(kCodeISBN, 0), "ISBN OCR B");
-  setPascal(fontAbove, "OCR-A");
+  qvtest::SetPascal(fontAbove, "OCR-A");
   EXPECT_EQ(nameOf(kCodeISBN, 0), "ISBN OCR A");
   EXPECT_EQ(nameOf(kCodeISSN, 0), "ISSN OCR A");
   // Naming an ITF type sets the 2.5 ratio, named variant or not.
@@ -261,7 +256,7 @@ TEST(Catalogue, DefaultsShowInTheFields) {
 }
 
 TEST(Catalogue, LoadingCodeTypes) {
-  setPascal(defFont, "OCRB");
+  qvtest::SetPascal(defFont, "OCRB");
   // The ITF family leaves the load as plain ITF, with the defaults taken first.
   code = kCodeIKEA;
   variation1 = 0;
@@ -327,7 +322,7 @@ TEST(Catalogue, LoadingCodeTypes) {
       {kCodeDataBar, 0, "", "Helvetica"},
   };
   for (const auto& c : cases) {
-    setPascal(fontBelow, "unchanged");
+    qvtest::SetPascal(fontBelow, "unchanged");
     QvSetMainFieldHooks({nullptr, nullptr});
     code = c.code;
     variation1 = c.variant;
@@ -339,19 +334,19 @@ TEST(Catalogue, LoadingCodeTypes) {
     }
   }
   // Code 39 CIP7 keeps its fonts.
-  setPascal(fontBelow, "unchanged");
+  qvtest::SetPascal(fontBelow, "unchanged");
   code = kCodeCode39;
   variation1 = kVarCode39CIP7;
   GetCodeText();
   EXPECT_EQ(pascal(fontBelow), "unchanged");
 
   // Text-above font for the book numbers and ITF-6.
-  setPascal(fontAbove, "Quorvel");
+  qvtest::SetPascal(fontAbove, "Quorvel");
   code = kCodeISBN;
   variation1 = kVarISBN13;
   GetCodeText();
   EXPECT_EQ(pascal(fontAbove), "OCRB");
-  setPascal(fontAbove, "Quorvel");
+  qvtest::SetPascal(fontAbove, "Quorvel");
   code = kCodeITF6NoCheck;
   GetCodeText();
   EXPECT_EQ(pascal(fontAbove), "OCRB");

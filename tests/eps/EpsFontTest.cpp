@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pascal.h"
 #include "EpsKit.h"
 #include "app/Shared.h"
 #include "common/decode.h"
@@ -23,12 +24,6 @@
 using namespace qvtest;
 
 namespace {
-
-void SetName(Str255 out, const char* name) {
-  std::memset(out, 0, sizeof(Str255));
-  out[0] = static_cast<unsigned char>(std::strlen(name));
-  std::memcpy(out + 1, name, out[0]);
-}
 
 void SetField(char* field, const char* name) {
   std::memset(field, 0, kItemTextSize);
@@ -95,9 +90,9 @@ TEST(FontList, EachFontOnceInOrderOfUse) {
 }
 
 TEST(FontList, BarcodeItemsAddTheFontsTheirTextIsSetIn) {
-  SetName(defFont, "Quorvel");
-  SetName(fontBelow, "Quorvel");
-  SetName(fontAbove, "Quorvel");
+  qvtest::SetPascal(defFont, "Quorvel");
+  qvtest::SetPascal(fontBelow, "Quorvel");
+  qvtest::SetPascal(fontAbove, "Quorvel");
   ASSERT_TRUE(SingleCode(kCodeEAN13, kVarEAN13Standard, "590123412345"));
   TextItem("Courier", 0, "x", {10, 10, 30, 100});
   textAsFont = 0;
@@ -124,8 +119,8 @@ TEST(FontList, AFontPastTheListIsReportedNotWritten) {
 }
 
 TEST(FontSetup, VariantFontsOfTheRetailTexts) {
-  SetName(defFont, "Quorvel");
-  SetName(fontBelow, "Quorvel");
+  qvtest::SetPascal(defFont, "Quorvel");
+  qvtest::SetPascal(fontBelow, "Quorvel");
   ASSERT_TRUE(SingleCode(kCodeEAN13, kVarEAN13Standard, "590123412345"));
   variation1 = kVarEAN13Halfords;
   fontName[0][0] = 0;
@@ -155,9 +150,9 @@ TEST(FontSetup, VariantFontsOfTheRetailTexts) {
 // A label of text items in two fonts and an EAN-13 with font text, as PDF:
 // poppler lists the fonts of the font list and reads the texts back.
 TEST(PdfText, FontsAndTextReadBack) {
-  SetName(defFont, "Quorvel");
-  SetName(fontAbove, "Quorvel");
-  SetName(fontBelow, "Quorvel");
+  qvtest::SetPascal(defFont, "Quorvel");
+  qvtest::SetPascal(fontAbove, "Quorvel");
+  qvtest::SetPascal(fontBelow, "Quorvel");
   textAsFont = 0;
   Label();
   TextItem("Helvetica", 0, "Quorvel (label) 1", {20, 10, 40, 280});
@@ -192,9 +187,9 @@ TEST(PdfText, FontsAndTextReadBack) {
 }
 
 TEST(PdfText, HumanReadableDigitsOfFontText) {
-  SetName(defFont, "Quorvel");
-  SetName(fontAbove, "Quorvel");
-  SetName(fontBelow, "Courier");
+  qvtest::SetPascal(defFont, "Quorvel");
+  qvtest::SetPascal(fontAbove, "Quorvel");
+  qvtest::SetPascal(fontBelow, "Courier");
   ASSERT_TRUE(SingleCode(kCodeEAN13, kVarEAN13Standard, "590123412345", 100, 25));
   human = 1;
   ASSERT_EQ(StoreSingleCode(), 0);
@@ -218,8 +213,8 @@ namespace {
 // The same label of text items in every flavour renders without an error,
 // with its text painted.
 TEST(EpsText, TextItemsRenderInEveryFlavour) {
-  SetName(defFont, "Quorvel");
-  SetName(fontBelow, "Quorvel");
+  qvtest::SetPascal(defFont, "Quorvel");
+  qvtest::SetPascal(fontBelow, "Quorvel");
   Label();
   TextItem("Helvetica", 1, "Bold (Helvetica) \\ text", {20, 10, 40, 280});
   TextItem("Times", 0, "a text too long for its box wraps", {60, 10, 120, 120}, -1);
@@ -248,9 +243,9 @@ TEST(PdfText, GroupedRetailLine) {
   if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   for (int variant : {kVarCode128BOCLong, kVarCode128BOCShort}) {
     SCOPED_TRACE(variant);
-    SetName(defFont, "Quorvel");
-    SetName(fontAbove, "Quorvel");
-    SetName(fontBelow, "Helvetica");
+    qvtest::SetPascal(defFont, "Quorvel");
+    qvtest::SetPascal(fontAbove, "Quorvel");
+    qvtest::SetPascal(fontBelow, "Helvetica");
     ASSERT_TRUE(SingleCode(kCodeCode128, variant, "123456789012345678", 100, 25));
     human = 1;
     ASSERT_EQ(StoreSingleCode(), 0);
@@ -282,9 +277,9 @@ namespace {
 TEST(PdfText, RetailEanRowsPrintNoSpacers) {
   for (int variant : {kVarEAN13Torvus, kVarEAN13Debenhams}) {
     SCOPED_TRACE(variant);
-    SetName(defFont, "Quorvel");
-    SetName(fontAbove, "Quorvel");
-    SetName(fontBelow, "Helvetica-Bold");
+    qvtest::SetPascal(defFont, "Quorvel");
+    qvtest::SetPascal(fontAbove, "Quorvel");
+    qvtest::SetPascal(fontBelow, "Helvetica-Bold");
     ASSERT_TRUE(SingleCode(kCodeEAN13, variant, "590123412345", 100, 25));
     human = 1;
     flushBars = 0;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pascal.h"
 #include "EpsKit.h"
 #include "app/Shared.h"
 #include "common/decode.h"
@@ -24,12 +25,6 @@ extern char** environ;
 using namespace qvtest;
 
 namespace {
-
-void SetName(Str255 out, const char* name) {
-  std::memset(out, 0, sizeof(Str255));
-  out[0] = static_cast<unsigned char>(std::strlen(name));
-  std::memcpy(out + 1, name, out[0]);
-}
 
 struct TextCode {
   const char* name;
@@ -57,9 +52,9 @@ enum class Text { Outlines, Font };
 // The code with its human-readable text, as outlines (the bar font) or as
 // font text (Helvetica).
 bool MakeCode(const TextCode& c, Text text) {
-  SetName(defFont, "Quorvel");
-  SetName(fontAbove, "Quorvel");
-  SetName(fontBelow, text == Text::Outlines ? "Quorvel" : "Helvetica");
+  qvtest::SetPascal(defFont, "Quorvel");
+  qvtest::SetPascal(fontAbove, "Quorvel");
+  qvtest::SetPascal(fontBelow, text == Text::Outlines ? "Quorvel" : "Helvetica");
   textAsFont = 0;
   if (!SingleCode(c.code, c.variation, c.data, c.siz, 25)) return false;
   human = 1;
@@ -132,10 +127,10 @@ TEST(TextAbove, IsbnLinesRenderAndTheCodeStillDecodes) {
   };
   for (const Form& f : forms) {
     for (const Flavour& fl : AllFlavours()) {
-      SetName(defFont, "Quorvel");
+      qvtest::SetPascal(defFont, "Quorvel");
       // The ISBN encoder gives the text above the font of the text below.
-      SetName(fontBelow, f.fontAbove);
-      SetName(fontAbove, f.fontAbove);
+      qvtest::SetPascal(fontBelow, f.fontAbove);
+      qvtest::SetPascal(fontAbove, f.fontAbove);
       textAsFont = 0;
       ASSERT_TRUE(SingleCode(kCodeISBN, f.variation, f.data, 100, 25)) << f.name;
       human = 1;

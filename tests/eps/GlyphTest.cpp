@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pascal.h"
 #include "EpsKit.h"
 #include "app/Shared.h"
 #include "common/testkit.h"
@@ -37,12 +38,6 @@ std::string Capture(const std::function<void()>& write) {
   EXPECT_EQ(QvEpsFlush(), noErr);
   FSClose(ref);
   return ReadFile(path);
-}
-
-void SetName(Str255 out, const char* name) {
-  std::memset(out, 0, sizeof(Str255));
-  out[0] = static_cast<unsigned char>(std::strlen(name));
-  std::memcpy(out + 1, name, out[0]);
 }
 
 // One operator line of a glyph point list, placed as the writer places it:
@@ -200,7 +195,7 @@ TEST(Glyph, OcraGivenGlyphsAreWrittenAsGiven) {
 // getCharacterOut: which characters are outlines, what they return, and
 // where the glyph goes.
 TEST(Glyph, CharacterOutChoosesOutlineOrFontText) {
-  SetName(fontBelow, "Quorvel");
+  qvtest::SetPascal(fontBelow, "Quorvel");
   SetDrawTxtSize(100);
   ill = kIllAi88;
   textAsFont = 0;
@@ -234,11 +229,11 @@ TEST(Glyph, CharacterOutChoosesOutlineOrFontText) {
   // Another font is text whatever textAsFont says, but not for the two
   // retailer codes; '(' advances 1320 outside OCR-B.
   textAsFont = 0;
-  SetName(fontBelow, "Helvetica");
+  qvtest::SetPascal(fontBelow, "Helvetica");
   out = Capture([&] { r = getCharacterOut("(", 0, 0); });
   EXPECT_EQ(r, 1320);
   EXPECT_NE(out.find("(\\()t\r"), std::string::npos);
-  SetName(fontBelow, "OCRB");
+  qvtest::SetPascal(fontBelow, "OCRB");
   Capture([&] { r = getCharacterOut("(", 0, 0); });
   EXPECT_EQ(r, 0);
   code = kCodeMotherCare;
@@ -247,7 +242,7 @@ TEST(Glyph, CharacterOutChoosesOutlineOrFontText) {
 }
 
 TEST(Glyph, OutlineOriginMovesByTheCellRules) {
-  SetName(fontBelow, "Quorvel");
+  qvtest::SetPascal(fontBelow, "Quorvel");
   ill = kIllAi88;
   SetDrawTxtSize(100);  // gCtexsize 1
   gBaseAdjust = -1.5;
@@ -291,7 +286,7 @@ TEST(Glyph, OcraCharacterAlwaysAdvances2910) {
   // Font text in fontAbove also returns 2910.
   gBaseAdjust = 0;
   textAsFont = 1;
-  SetName(fontAbove, "Helvetica");
+  qvtest::SetPascal(fontAbove, "Helvetica");
   out = Capture([&] { r = getCharacterOut2("X", 0, 0); });
   EXPECT_EQ(r, 2910);
   EXPECT_NE(out.find("(X)t\r"), std::string::npos);
@@ -355,7 +350,7 @@ void ElementText(const std::string& text) {
 }
 
 TEST(HumanLine, BytesWithoutGlyphAreSteppedOver) {
-  SetName(fontBelow, "Helvetica");  // font text: every glyph character shows as a string
+  qvtest::SetPascal(fontBelow, "Helvetica");  // font text: every glyph character shows as a string
   ill = kIllAi88;
   human = 1;
   for (int c : {kCodeCode128, kCodeEAN13}) {
@@ -375,7 +370,7 @@ TEST(HumanLine, BytesWithoutGlyphAreSteppedOver) {
 }
 
 TEST(HumanLine, TheLineBufferHoldsAtMost255Bytes) {
-  SetName(fontBelow, "Helvetica");
+  qvtest::SetPascal(fontBelow, "Helvetica");
   ill = kIllAi88;
   human = 1;
   code = kCodeCode128;
@@ -387,9 +382,9 @@ TEST(HumanLine, TheLineBufferHoldsAtMost255Bytes) {
 }
 
 TEST(TextAbove, IsbnTenThirteenLinesAreBounded) {
-  SetName(fontBelow, "Helvetica");
-  SetName(defFont, "Helvetica");
-  SetName(fontAbove, "Helvetica");
+  qvtest::SetPascal(fontBelow, "Helvetica");
+  qvtest::SetPascal(defFont, "Helvetica");
+  qvtest::SetPascal(fontAbove, "Helvetica");
   ill = kIllAi88;
   code = kCodeISBN;
   variation1 = kVarISBN1310;
@@ -414,9 +409,9 @@ TEST(TextAbove, IsbnTenThirteenLinesAreBounded) {
 TEST(TextAbove, EmptyIssnTextStillLowersTheLine) {
   code = kCodeISSN;
   variation1 = 0;
-  SetName(fontBelow, "Quorvel");
-  SetName(defFont, "Quorvel");
-  SetName(fontAbove, "Quorvel");
+  qvtest::SetPascal(fontBelow, "Quorvel");
+  qvtest::SetPascal(defFont, "Quorvel");
+  qvtest::SetPascal(fontAbove, "Quorvel");
   chHeadCode[0] = 0;
   len3 = 0;
   QvBarsFrame f;
@@ -427,7 +422,7 @@ TEST(TextAbove, EmptyIssnTextStillLowersTheLine) {
 }
 
 TEST(TextBlock, WrapsAtWordsAndCutsLongWords) {
-  SetName(fontBelow, "Courier");  // 0.6 em a character
+  qvtest::SetPascal(fontBelow, "Courier");  // 0.6 em a character
   customTeSize = 10;              // 6 points a character
   ill = kIllAi1;
   trans2 = 0;
@@ -445,7 +440,7 @@ TEST(TextBlock, WrapsAtWordsAndCutsLongWords) {
 }
 
 TEST(TextObjects, FontSelectionAndStringsPerForm) {
-  SetName(fontBelow, "Helvetica");
+  qvtest::SetPascal(fontBelow, "Helvetica");
   trans2 = 0;
   ill = kIllAi88;
   EXPECT_EQ(Capture([] { SetAnyEpsFontP(1200000, 1234567, fontBelow, -1); }),

@@ -44,7 +44,7 @@ void addItem(int kind, Rect r, const char* text = "", int type = kCodeEAN13, dou
   cyan2 = magenta2 = yellow2 = 0;
   black2 = 100;
   cyan22 = magenta22 = yellow22 = black22 = 0;
-  setPascal(defFont, "Helvetica");
+  qvtest::SetPascal(defFont, "Helvetica");
   std::snprintf(chMainCode, sizeof chMainCode, "%s", text);
   std::snprintf(chMainCode2, sizeof chMainCode2, "%s", text);
   len1 = len11 = int(std::strlen(text));
@@ -214,7 +214,7 @@ TEST(LabelRender, ImportAndPersonalDataOnTheScreen) {
     f << "590123412345,second\r400638133393,third\r";
   }
   makeLabel();
-  setPascal(impoFile, importPath.c_str());
+  qvtest::SetPascal(impoFile, importPath.c_str());
   impoMode = 0;
   LabelItem* bar = QvLabelItem(labelParts[5]);
   bar->humanBits = int16_t((bar->humanBits & 1) | (2 << 1));  // import mode

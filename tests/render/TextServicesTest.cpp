@@ -138,17 +138,17 @@ TEST(TextServices, PersonalDataFile) {
   QvSetPersonalDataFolder(dir.c_str());
   Str255 name, text;
   unsigned char out[300];
-  setPascal(name, "Name");
-  setPascal(text, "Ada Lovelace");
+  qvtest::SetPascal(name, "Name");
+  qvtest::SetPascal(text, "Ada Lovelace");
   SaveFieldData(name, text, nullptr);
-  setPascal(name, "Logo");
-  setPascal(text, "");
+  qvtest::SetPascal(name, "Logo");
+  qvtest::SetPascal(text, "");
   Handle pic = NewHandle(1000);
   for (int i = 0; i < 1000; ++i) (*pic)[i] = char(i);
   SaveFieldData(name, text, pic);
   DisposeHandle(pic);
 
-  setPascal(name, "N");
+  qvtest::SetPascal(name, "N");
   GetFieldData(name, out, nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), "Ada Lovelace");
   std::ifstream raw(dir + "/ata.dfb", std::ios::binary);
@@ -159,7 +159,7 @@ TEST(TextServices, PersonalDataFile) {
   EXPECT_EQ(bytes[1798 + 999], char(999 % 256));
 
   Handle got = NewHandle(0);
-  setPascal(name, "Logo");
+  qvtest::SetPascal(name, "Logo");
   GetFieldData(name, out, got);
   EXPECT_EQ(GetHandleSize(got), 1000);
   EXPECT_EQ((*got)[5], char(5));
@@ -180,11 +180,11 @@ TEST(TextServices, PersonalDataFile) {
     std::ofstream f(dir + "/ata.dfb", std::ios::binary | std::ios::trunc);
     f << std::string(300, 'a');
   }
-  setPascal(name, "Address");
+  qvtest::SetPascal(name, "Address");
   GetFieldData(name, out, nullptr);
   EXPECT_EQ(out[0], 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), 7), "Address");
-  setPascal(name, "Company");
+  qvtest::SetPascal(name, "Company");
   GetFieldData(name, out, nullptr);
   EXPECT_EQ(out[0], 43);  // from 257 to the end of the 300 bytes
   QvSetPersonalDataFolder(nullptr);

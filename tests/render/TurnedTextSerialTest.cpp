@@ -30,7 +30,7 @@ void textLabel(const Rect& box, int angle, const char* text) {
   transpar_ent = 1;
   cyan2 = magenta2 = yellow2 = 0;
   black2 = 100;
-  setPascal(fontBelow, "Helvetica");
+  qvtest::SetPascal(fontBelow, "Helvetica");
   setItemData(0, 4);
   LabelItem* it = QvLabelItem(labelParts[0]);
   it->iteTyp = kItemText;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/pascal.h"
 #include "app/Shared.h"
 #include "codes/Codes.h"
 #include "common/decode.h"
@@ -19,12 +20,6 @@
 #include "toolbox/QuickDraw.h"
 
 namespace rtest {
-
-inline void setPascal(Str255 dst, const char* s) {
-  std::memset(dst, 0, sizeof(Str255));
-  dst[0] = static_cast<unsigned char>(std::strlen(s));
-  std::memcpy(dst + 1, s, dst[0]);
-}
 
 // An offscreen port of the given local bounds, made current; white.
 struct World {
