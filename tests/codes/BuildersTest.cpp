@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "common/pascal.h"
 #include "app/Shared.h"
 #include "codes/Codes.h"
 #include "common/decode.h"
 #include "common/elements.h"
+#include "common/pascal.h"
 #include "common/testkit.h"
 
 using namespace qvtest;

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "common/pascal.h"
 #include "app/Shared.h"
 #include "codes/Codes.h"
+#include "common/pascal.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "common/pascal.h"
 #include "EpsKit.h"
 #include "app/Shared.h"
 #include "common/decode.h"
 #include "common/ghostscript.h"
 #include "common/messages.h"
+#include "common/pascal.h"
 #include "common/testkit.h"
 #include "eps/Eps.h"
 #include "eps/EpsText.h"

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "common/pascal.h"
 #include "EpsKit.h"
 #include "app/Shared.h"
 #include "common/decode.h"
 #include "common/ghostscript.h"
+#include "common/pascal.h"
 #include "common/testkit.h"
 
 extern char** environ;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "common/pascal.h"
 #include "EpsKit.h"
 #include "app/Shared.h"
+#include "common/pascal.h"
 #include "common/testkit.h"
 #include "eps/Chars.h"
 #include "eps/Eps.h"

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "common/pascal.h"
 #include "app/Shared.h"
 #include "codes/Codes.h"
 #include "common/decode.h"
 #include "common/elements.h"
+#include "common/pascal.h"
 #include "common/testkit.h"
 #include "eps/Eps.h"
 #include "label/LabelItems.h"
