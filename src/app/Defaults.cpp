@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/Auto.h"
-#include "app/Shared.h"
+#include "app/ScriptStrings.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "support/Paths.h"
 #include "toolbox/Files.h"

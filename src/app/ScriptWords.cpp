@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/Auto.h"
-#include "app/AutoText.h"
-#include "app/Shared.h"
+#include "app/ScriptStrings.h"
+#include "app/ScriptValues.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "eps/TextRuns.h"
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/AppleEvent.h"
+#include "app/EventHandlers.h"
 #include "app/Defaults.h"
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
 #include "support/Support.h"
-#include "toolbox/AppleEvents.h"
+#include "toolbox/HighLevelEvents.h"
 #include "toolbox/Files.h"
 #include "toolbox/Windows.h"
 

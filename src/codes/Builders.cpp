@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "codes/Encoders.h"
 

@@ -3,7 +3,7 @@
 // the end. Every row stands once in the element string, ended by byte 13.
 #include <cstring>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Code128.h"
 #include "codes/Codes.h"
 #include "codes/Encoders.h"

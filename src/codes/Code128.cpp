@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Code128.h"
 #include "codes/Codes.h"
 #include "codes/Encoders.h"

@@ -81,11 +81,11 @@ void LenEven();
 void FullToHei();
 
 // ---------------------------------------------------------------------------
-// Entry text split (Gettw.cpp).
+// Entry text split (TextSplit.cpp).
 void Gettw(const char* mainText, int mainLength, const char* addText, int addLength);
 
 // ---------------------------------------------------------------------------
-// Catalogue (info.cpp).
+// Catalogue (Catalogue.cpp).
 
 // Display name of code and variation1 into TeF and the type field.
 void GetCodeActualText();

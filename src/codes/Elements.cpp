@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/Shared.h"
-#include "toolbox/QuickDraw.h"
+#include "state/Shared.h"
+#include "toolbox/Drawing.h"
 #include "codes/Codes.h"
 
 namespace {

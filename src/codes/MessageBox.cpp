@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "support/Support.h"
 #include "toolbox/Controls.h"

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // UPC-E number back to UPC-A.
 #include <cstring>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "codes/EANFamily.h"
 #include "codes/Encoders.h"

@@ -3,12 +3,12 @@
 // bracket, cut marks, height gauges and light-margin marks.
 #include <cmath>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "eps/Eps.h"
 #include "eps/EpsText.h"
 #include "toolbox/Fonts.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 
 namespace {
 

@@ -49,7 +49,7 @@ OSErr QvEpsError();
 void QvEpsFail(OSErr err);
 
 // ---------------------------------------------------------------------------
-// Drivers (Epsout.cpp).
+// Drivers (Documents.cpp).
 
 // The whole document for the current label: a sheet when labelBack3 has a
 // label width, else one label. Returns noErr, or the first write error (the
@@ -105,7 +105,7 @@ int EpsPageCode(short fileRef, double x, double y);
 int EPSbcode(short fileRef, int item, Rect reference, double offsetX, double offsetY);
 
 // ---------------------------------------------------------------------------
-// Bars (Codebars.cpp).
+// Bars (Bars.cpp).
 
 void drawCodebars(int ts, int textOffset, double textLine, double width, int left, int item, double g, int bottom);
 void DrawBlock(int x, int w, int ts, double g, int y, double drop, double topDrop, double tsd, int left, int bottom);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "eps/EpsText.h"
 #include "eps/Eps.h"

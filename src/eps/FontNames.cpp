@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "eps/Eps.h"
 #include "toolbox/Fonts.h"
 

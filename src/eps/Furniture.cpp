@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "eps/Eps.h"
 
 namespace {

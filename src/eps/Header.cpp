@@ -10,8 +10,8 @@
 #include <ctime>
 #include <string>
 
-#include "app/Auto.h"
-#include "app/Shared.h"
+#include "app/ScriptStrings.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "eps/Eps.h"
 #include "eps/EpsText.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
-#include "eps/Chars.h"
+#include "eps/Glyphs.h"
 #include "eps/EpsText.h"
 #include "render/Render.h"
 

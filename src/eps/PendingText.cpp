@@ -2,7 +2,7 @@
 //
 // The EPS writer calls this where stacked and matrix symbols belong. Until
 // their writer lands it writes nothing: such symbols are left out.
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "eps/EpsText.h"
 
 void QvEpsStackedAndMatrix(QvBarsFrame&) {}

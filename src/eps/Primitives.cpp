@@ -1,7 +1,7 @@
 // The smallest writers of the EPS stream: colours in every flavour, the group
 // and graphics state that open an item, the filled rectangle, item rectangles
 // in page coordinates and the angle of text objects.
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "eps/Eps.h"
 
 int gEpsOpenGroups;

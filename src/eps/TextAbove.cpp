@@ -3,8 +3,8 @@
 // above GS1-128 coupons.
 #include <cstring>
 
-#include "app/Shared.h"
-#include "eps/Chars.h"
+#include "state/Shared.h"
+#include "eps/Glyphs.h"
 #include "eps/EpsText.h"
 
 namespace {

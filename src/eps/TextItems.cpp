@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
-#include "eps/Chars.h"
+#include "eps/Glyphs.h"
 #include "eps/Eps.h"
 #include "render/Render.h"
-#include "toolbox/MacMemory.h"
+#include "toolbox/Handles.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "eps/TextRuns.h"
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 
 int GetToChar(Str255 out, const char* source, int start, char stop) {
   int p = start;

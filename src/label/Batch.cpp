@@ -15,7 +15,7 @@
 #include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Launch.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 #include "toolbox/Resources.h"
 #include "toolbox/Windows.h"
 

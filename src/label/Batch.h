@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 
 // Messages of this road, beside the numbered ones shared with the panels.
 enum : short {
@@ -59,7 +59,7 @@ int AskerBox(short strList, short textIndex, short button1, short button2);
 void QvRenderForOutput();
 
 // ---------------------------------------------------------------------------
-// Serial numbers (numeric.cpp). Serial values are zero-terminated texts of
+// Serial numbers (SerialNumbers.cpp). Serial values are zero-terminated texts of
 // exactly width digits in base `alpha` (0 decimal, 1 base 94 '!'..'~',
 // 2 hexadecimal with capitals); the increment is always read in decimal.
 
@@ -115,7 +115,7 @@ int QvFindRecordEnd(short file);
 void QvImportResetNotices();
 
 // ---------------------------------------------------------------------------
-// Output command and output files (Outer.cpp).
+// Output command and output files (Output.cpp).
 
 int outer2();
 // Writes one output file of kind `tool`: 1 written, 0 cancelled or failed.

@@ -11,7 +11,7 @@
 
 #include <cstddef>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 
 constexpr char kItemTextSeparator = 11;  // vertical tab between joined texts
 constexpr int kDefFontStored = 127;       // bytes of defFont kept in an item, length byte included

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/Auto.h"
-#include "app/Shared.h"
+#include "app/ScriptStrings.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
 #include "support/FileTable.h"

@@ -9,7 +9,7 @@
 #include "label/Batch.h"
 #include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 
 namespace {
 

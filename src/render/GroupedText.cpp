@@ -2,8 +2,8 @@
 // groups in two sizes, the second reversed in a dark box.
 #include <cstring>
 
-#include "app/Shared.h"
-#include "eps/Chars.h"
+#include "state/Shared.h"
+#include "eps/Glyphs.h"
 #include "eps/Eps.h"
 #include "eps/EpsText.h"
 #include "render/Render.h"

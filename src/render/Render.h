@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "app/Shared.h"
-#include "toolbox/QuickDraw.h"
+#include "state/Shared.h"
+#include "toolbox/Drawing.h"
 
 // ---------------------------------------------------------------------------
 // Drawing-procedure table (DrawProcs.cpp). Every bar, character, text run and
@@ -28,7 +28,7 @@ void myPaintRect(const Rect* r);
 void QvInstallDrawProcs();
 
 // ---------------------------------------------------------------------------
-// Linear bar drawing (PictBarcode.cpp).
+// Linear bar drawing (BarDraw.cpp).
 int DrawPictBarcode(int T, int Y0, int barHeight, int W, int X0, int itemIndex, int L, int mode);
 void TextSizeGC(short size, int nominal);
 int DrawBlockPict2(int x, int width, int T, int X0, int K, int D, int U, int TH, int L, int P, double O);
@@ -39,7 +39,7 @@ void getStringOutPict(const char* s, short h, short v, short len);
 void QvFixRect(Rect* r);
 
 // ---------------------------------------------------------------------------
-// Symbol drawing and measuring (PICbcode.cpp).
+// Symbol drawing and measuring (SymbolDraw.cpp).
 int PICbcode(int x, int y, int* right, int* bottom, int item);
 int MeasureBarCodeBox(Rect* frame, Rect* window);
 void setColourInPict();

@@ -8,9 +8,9 @@
 // checks one result and a reader learns that the file was short.
 #pragma once
 
-#include "toolbox/MacMemory.h"
+#include "toolbox/Handles.h"
 #include "toolbox/MacTypes.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 
 constexpr short kFileSlotDocument = 1;    // label documents and label format files
 constexpr short kFileSlotSettings = 101;  // settings files, HP Indigo job and page files

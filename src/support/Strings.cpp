@@ -5,7 +5,7 @@
 #include <cstring>
 #include <locale.h>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "toolbox/Fonts.h"
 
 namespace {

@@ -7,15 +7,15 @@
 
 #include "toolbox/Controls.h"
 #include "toolbox/Lists.h"
-#include "toolbox/MacMemory.h"
+#include "toolbox/Handles.h"
 #include "toolbox/MacTypes.h"
 #include "toolbox/MenuTypes.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 #include "toolbox/TextEdit.h"
 #include "toolbox/WindowTypes.h"
 
 // ---------------------------------------------------------------------------
-// Window, port and handle helpers; start-up and shut-down (MacInit.cpp).
+// Window, port and handle helpers; start-up and shut-down (WindowHelpers.cpp).
 
 // Brings a window forward, keeping floating windows (reference constant not
 // 0) in front of the ordinary ones. Result 0.
@@ -65,7 +65,7 @@ void SetScrollPos(TEHandle te, ControlHandle bar);
 void scrollProc(ControlHandle bar, ControlPartCode part);
 
 // ---------------------------------------------------------------------------
-// Interface drawing kit (macbits.cpp).
+// Interface drawing kit (DrawingKit.cpp).
 
 // Interface greys, 16-bit components.
 constexpr unsigned short kGreyLight = 59904;
@@ -114,7 +114,7 @@ int Draw3dPopupMenu(Rect* r, unsigned char* buffer);
 void ShowColourBlock(const Rect* r, int cyan, int magenta, int yellow, int black, int style);
 
 // ---------------------------------------------------------------------------
-// Text boxes and items from the string lists (cTextShape.cpp).
+// Text boxes and items from the string lists (TextBoxes.cpp).
 
 // Justification and vertical alignment of a text box.
 enum : short { kJustLeft = 0, kJustCentre = 1, kJustRight = -1, kJustLeftToo = -2, kJustFull = -3 };
@@ -174,7 +174,7 @@ ControlHandle BuildButtonItem(WindowPtr window, short left, short top, short rig
 int GetWindowRect(WindowPtr window, Rect* r);
 
 // ---------------------------------------------------------------------------
-// Numbered windows, text fields and the help screen (OnlHelp.cpp). Windows,
+// Numbered windows, text fields and the help screen (NumberedWindows.cpp). Windows,
 // fields and controls are kept in tables by number; entry 0 is never a field
 // or a button, and only one numbered window is open at a time, so entries 1
 // to 9 belong to it.
@@ -211,7 +211,7 @@ void drawHelpScreen(WindowPtr window);
 void InvalHelpRect(const Rect* r);
 
 // ---------------------------------------------------------------------------
-// Progress gauge (gauges.cpp). The window is Gauge (app/Shared.h); whoever
+// Progress gauge (ProgressGauge.cpp). The window is Gauge (app/Shared.h); whoever
 // closes it disposes of it and clears Gauge.
 
 void ShowGauge(ConstStr255Param title);
@@ -222,7 +222,7 @@ void setMedGrey();
 short QvGaugeEnd(long done, long total);
 
 // ---------------------------------------------------------------------------
-// List box (listbox.cpp): a one-column list with a vertical scroll bar.
+// List box (ListBox.cpp): a one-column list with a vertical scroll bar.
 // Rows are numbered from 1 here (row n is the list's cell n - 1).
 
 // An empty, active list in the window with the view rectangle (local).

@@ -11,9 +11,9 @@
 
 #include <string>
 
-#include "toolbox/MacMemory.h"
+#include "toolbox/Handles.h"
 #include "toolbox/MacTypes.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 #include "toolbox/WindowTypes.h"
 
 typedef SInt16 ControlPartCode;

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "toolbox/AppleEvents.h"
+#include "toolbox/HighLevelEvents.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/ToolboxInternal.h"
 #include "toolbox/Windows.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "toolbox/MacTypes.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 #include "toolbox/WindowTypes.h"
 
 typedef UInt16 EventKind;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "toolbox/AppleEvents.h"
+#include "toolbox/HighLevelEvents.h"
 
 // Launch options that are no events.
 struct QvLaunchOptions {

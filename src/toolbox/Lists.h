@@ -13,7 +13,7 @@
 #include "toolbox/Controls.h"
 #include "toolbox/Events.h"
 #include "toolbox/MacTypes.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 #include "toolbox/WindowTypes.h"
 
 typedef Point Cell;

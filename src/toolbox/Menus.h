@@ -17,7 +17,7 @@
 
 #include "toolbox/MacTypes.h"
 #include "toolbox/MenuTypes.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 
 constexpr short kQvMenuBarHeight = 20;
 // InsertMenu: a hierarchical or pop-up menu, known by its id but not in the bar.

@@ -4,7 +4,7 @@
 // feeds), and text another program put there since is what GetScrap gives.
 #pragma once
 
-#include "toolbox/MacMemory.h"
+#include "toolbox/Handles.h"
 #include "toolbox/MacTypes.h"
 
 enum : OSErr { noScrapErr = -100, noTypeErr = -102 };

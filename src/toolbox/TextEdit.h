@@ -12,9 +12,9 @@
 
 #include <vector>
 
-#include "toolbox/MacMemory.h"
+#include "toolbox/Handles.h"
 #include "toolbox/MacTypes.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 
 // Alignment (TESetAlignment, TERec::just).
 enum : short { teFlushDefault = 0, teCenter = 1, teFlushRight = -1, teFlushLeft = -2 };

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "toolbox/MacTypes.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 #include "toolbox/WindowTypes.h"
 
 union SDL_Event;

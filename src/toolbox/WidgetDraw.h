@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "toolbox/MacTypes.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 
 namespace widget {
 

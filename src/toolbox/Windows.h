@@ -13,7 +13,7 @@
 #include <string>
 
 #include "toolbox/MacTypes.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 #include "toolbox/WindowTypes.h"
 
 struct SDL_Window;

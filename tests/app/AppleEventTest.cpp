@@ -9,9 +9,9 @@
 #include <iterator>
 #include <string>
 
-#include "app/AppleEvent.h"
-#include "app/Auto.h"
-#include "app/Shared.h"
+#include "app/EventHandlers.h"
+#include "app/ScriptStrings.h"
+#include "state/Shared.h"
 #include "common/decode.h"
 #include "common/ghostscript.h"
 #include "common/messages.h"

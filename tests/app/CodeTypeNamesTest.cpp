@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/Auto.h"
-#include "app/Shared.h"
+#include "app/ScriptStrings.h"
+#include "state/Shared.h"
 #include "common/messages.h"
 #include "common/pascal.h"
 

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/Auto.h"
+#include "app/ScriptStrings.h"
 #include "app/Defaults.h"
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "common/pascal.h"
 #include "codes/Codes.h"
 #include "common/messages.h"

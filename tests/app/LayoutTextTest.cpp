@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "common/pascal.h"
 #include "common/testkit.h"
 #include "label/LabelItems.h"

@@ -15,9 +15,9 @@
 #include "common/elements.h"
 #include "common/ghostscript.h"
 #include "common/testkit.h"
-#include "render/render_kit.h"
+#include "render/RenderKit.h"
 #include "toolbox/Fonts.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "app/Auto.h"
-#include "app/Shared.h"
+#include "app/ScriptStrings.h"
+#include "state/Shared.h"
 #include "common/pascal.h"
 #include "common/messages.h"
 

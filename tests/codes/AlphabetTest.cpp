@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "common/elements.h"
 #include "toolbox/Fonts.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 
 using namespace qvtest;
 

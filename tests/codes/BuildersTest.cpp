@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "common/decode.h"
 #include "common/elements.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "common/pascal.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "common/testkit.h"
 #include "toolbox/Menus.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "codes/Encoders.h"
 #include "common/decode.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "common/messages.h"
 

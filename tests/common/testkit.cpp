@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "eps/Eps.h"
 #include "support/Support.h"

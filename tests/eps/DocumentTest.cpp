@@ -8,7 +8,7 @@
 #include <string>
 
 #include "EpsKit.h"
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "common/ghostscript.h"
 #include "common/messages.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "EpsKit.h"
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "common/decode.h"
 #include "common/ghostscript.h"
 #include "common/messages.h"
@@ -19,7 +19,7 @@
 #include "eps/EpsText.h"
 #include "label/LabelItems.h"
 #include "toolbox/Files.h"
-#include "toolbox/MacMemory.h"
+#include "toolbox/Handles.h"
 
 using namespace qvtest;
 

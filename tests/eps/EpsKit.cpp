@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "common/testkit.h"
 #include "eps/Eps.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "EpsKit.h"
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "common/decode.h"
 #include "common/ghostscript.h"
 #include "common/pascal.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "EpsKit.h"
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "common/pascal.h"
 #include "common/testkit.h"
-#include "eps/Chars.h"
+#include "eps/Glyphs.h"
 #include "eps/Eps.h"
 #include "toolbox/Files.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "EpsKit.h"
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "common/decode.h"
 #include "common/ghostscript.h"
 #include "common/pascal.h"

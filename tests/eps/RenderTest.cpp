@@ -9,7 +9,7 @@
 #include <string>
 
 #include "EpsKit.h"
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "common/decode.h"
 #include "common/ghostscript.h"
 #include "common/testkit.h"

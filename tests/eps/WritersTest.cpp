@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "EpsKit.h"
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "common/decode.h"
 #include "common/pascal.h"
 #include "common/testkit.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "codes/Codes.h"
 #include "common/messages.h"
 #include "common/testkit.h"

@@ -9,7 +9,7 @@
 #include "common/decode.h"
 #include "common/elements.h"
 #include "common/ghostscript.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 
 using namespace batchtest;
 

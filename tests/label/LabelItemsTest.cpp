@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "common/messages.h"
 #include "label/LabelItems.h"
 

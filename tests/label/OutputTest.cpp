@@ -14,7 +14,7 @@
 
 #include "BatchKit.h"
 #include "toolbox/Launch.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 #include "toolbox/Scrap.h"
 #include "toolbox/Windows.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render_kit.h"
+#include "RenderKit.h"
 
 using namespace rtest;
 

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "render_kit.h"
+#include "RenderKit.h"
 
 using namespace qvtest;
 using namespace rtest;

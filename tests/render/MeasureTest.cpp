@@ -2,7 +2,7 @@
 // turned-rectangle geometry; the box numbers of hand-made element strings.
 #include <gtest/gtest.h>
 
-#include "render_kit.h"
+#include "RenderKit.h"
 
 using namespace qvtest;
 using namespace rtest;

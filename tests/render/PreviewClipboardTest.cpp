@@ -3,7 +3,7 @@
 // on the clipboard for picture output.
 #include <gtest/gtest.h>
 
-#include "render_kit.h"
+#include "RenderKit.h"
 #include "support/Support.h"
 #include "toolbox/Controls.h"
 #include "toolbox/Scrap.h"

@@ -2,7 +2,7 @@
 // measured box agrees with the drawn one; drawing leaves the settings alone.
 #include <gtest/gtest.h>
 
-#include "render_kit.h"
+#include "RenderKit.h"
 
 using namespace qvtest;
 using namespace rtest;

@@ -3,7 +3,7 @@
 // advances from label to label, repeated and stopped at its end value.
 #include <gtest/gtest.h>
 
-#include "render_kit.h"
+#include "RenderKit.h"
 #include "toolbox/Windows.h"
 
 using namespace qvtest;

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "support/Support.h"
 #include "toolbox/Windows.h"
-#include "toolbox/qd_helpers.h"
+#include "toolbox/DrawingKit.h"
 
 using qdtest::Pixel;
 using qdtest::World;

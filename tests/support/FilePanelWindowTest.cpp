@@ -10,7 +10,7 @@
 
 #include "support/FileDialogs.h"
 #include "support/SupportFixture.h"
-#include "toolbox/qd_helpers.h"
+#include "toolbox/DrawingKit.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "support/SupportFixture.h"
-#include "toolbox/qd_helpers.h"
+#include "toolbox/DrawingKit.h"
 
 using qdtest::Pixel;
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "support/SupportFixture.h"
-#include "toolbox/qd_helpers.h"
+#include "toolbox/DrawingKit.h"
 
 namespace {
 

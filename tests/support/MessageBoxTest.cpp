@@ -6,7 +6,7 @@
 #include "codes/Codes.h"
 #include "support/SupportFixture.h"
 #include "toolbox/Resources.h"
-#include "toolbox/qd_helpers.h"
+#include "toolbox/DrawingKit.h"
 
 using qdtest::Pixel;
 

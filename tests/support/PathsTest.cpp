@@ -9,7 +9,7 @@
 #include "common/testkit.h"
 #include "support/Paths.h"
 #include "toolbox/Files.h"
-#include "toolbox/MacMemory.h"
+#include "toolbox/Handles.h"
 #include "toolbox/Resources.h"
 
 namespace {

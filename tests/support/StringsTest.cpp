@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "support/Strings.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/Shared.h"
+#include "state/Shared.h"
 #include "common/testkit.h"
 #include "support/Support.h"
 #include "toolbox/WindowFixture.h"

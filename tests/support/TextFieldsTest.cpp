@@ -6,7 +6,7 @@
 
 #include "support/SupportFixture.h"
 #include "toolbox/Fonts.h"
-#include "toolbox/qd_helpers.h"
+#include "toolbox/DrawingKit.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "support/SupportFixture.h"
 #include "toolbox/Cursors.h"
-#include "toolbox/qd_helpers.h"
+#include "toolbox/DrawingKit.h"
 
 class WindowHelpersTest : public SupportTest {};
 

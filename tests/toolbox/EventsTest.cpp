@@ -6,7 +6,7 @@
 #include <string>
 
 #include "WindowFixture.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "common/testkit.h"
 #include "toolbox/Fonts.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "common/testkit.h"
 #include "toolbox/Menus.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 #include "toolbox/Windows.h"
 
 namespace qvtest {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "toolbox/AppleEvents.h"
+#include "toolbox/HighLevelEvents.h"
 #include "toolbox/Events.h"
 #include "toolbox/Launch.h"
 #include "toolbox/ToolboxInternal.h"

@@ -9,7 +9,7 @@
 
 #include "WindowFixture.h"
 #include "common/testkit.h"
-#include "toolbox/QuickDraw.h"
+#include "toolbox/Drawing.h"
 
 namespace {
 

@@ -1,0 +1,455 @@
+// Inter-application events: installation, the common pattern of the handlers,
+// open, print, quit, switch and verify, and the make road of the create-element,
+// do-script, set-data and get-data events.
+#include "app/EventHandlers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/ScriptStrings.h"
+#include "state/Shared.h"
+#include "codes/Codes.h"
+#include "label/Batch.h"
+#include "label/LabelItems.h"
+#include "label/LayoutText.h"
+#include "toolbox/Events.h"
+#include "toolbox/Files.h"
+#include "toolbox/Launch.h"
+#include "toolbox/Handles.h"
+#include "toolbox/Windows.h"
+
+
+namespace {
+
+struct HandlerEntry {
+  AEEventClass eventClass;
+  AEEventID eventID;
+  AEEventHandlerUPP handler;
+};
+
+const HandlerEntry kHandlers[] = {
+    {kCoreEventClass, kAEOpenApplication, HandleAERun},
+    {kCoreEventClass, kAEOpenDocuments, HandleAEOpen},
+    {kCoreEventClass, kAEPrintDocuments, HandleAEPrint},
+    {kCoreEventClass, kAEQuitApplication, HandleAEQuit},
+    {kAECoreSuite, kAECreateElement, HandleAEMake},
+    {kAEMiscStandards, kAEDoScript, HandleAEDoScript},
+    {kCoreEventClass, kAESetData, HandleAESet},
+    {kCoreEventClass, kAEGetData, HandleAEGet},
+    {kCoreEventClass, kAESwitch, HandleAESwitch},
+    {kAEMiscStandards, kAEVerify, HandleAEVerify},
+};
+
+// The handler may act only when the sender required no keyword it did not read.
+bool noMissedKeywords(const AppleEvent* event, const std::vector<AEKeyword>& read) {
+  return QvMissedKeywords(event, read, nullptr) == errAEDescNotFound;
+}
+
+// Work that raised a message (or recorded a failure) did not do what was asked.
+struct FailureWatch {
+  int messages = QvMessagesRaised();
+  int failures = QvFailureCount();
+  bool failed() const { return QvMessagesRaised() != messages || QvFailureCount() != failures; }
+};
+
+// The settings a make event changes only for its own code.
+struct SavedSettings {
+  int showDia, code, mode;
+  double Siz, Hei;
+  int BW, fileDia, ill, tool, outToFile, lMode, magenta2, black2, yellow2, cyan2;
+  double cuHei;
+  int variation1, variation, ratio, chSpace, end_bars, transpar_ent, flushBars, para, human;
+  double line;
+  int Hgauge, AboveHu, insetAmount, extraMargin, textAsFont, non_drawn, export2;
+  int gglen;  // the digit count of the code type, which comes back with it
+  char TeF[sizeof ::TeF];
+  Str255 fontAbove, defFont;
+
+  void save() {
+    showDia = ::showDia, code = ::code, mode = ::mode, Siz = ::Siz, Hei = ::Hei, BW = ::BW;
+    fileDia = ::fileDia, ill = ::ill, tool = ::tool, outToFile = ::outToFile, lMode = ::lMode;
+    magenta2 = ::magenta2, black2 = ::black2, yellow2 = ::yellow2, cyan2 = ::cyan2, cuHei = ::cuHei;
+    variation1 = ::variation1, variation = ::variation, ratio = ::ratio, chSpace = ::chSpace;
+    end_bars = ::end_bars, transpar_ent = ::transpar_ent, flushBars = ::flushBars, para = ::para;
+    human = ::human, line = ::line, Hgauge = ::Hgauge, AboveHu = ::AboveHu, insetAmount = ::insetAmount;
+    extraMargin = ::extraMargin, textAsFont = ::textAsFont, non_drawn = ::non_drawn, export2 = ::export2;
+    gglen = ::gglen;
+    std::memcpy(TeF, ::TeF, sizeof TeF);
+    std::memcpy(fontAbove, ::fontAbove, sizeof fontAbove);
+    std::memcpy(defFont, ::defFont, sizeof defFont);
+  }
+  void restore() const {
+    ::showDia = showDia, ::code = code, ::mode = mode, ::Siz = Siz, ::Hei = Hei, ::BW = BW;
+    ::fileDia = fileDia, ::ill = ill, ::tool = tool, ::outToFile = outToFile, ::lMode = lMode;
+    ::magenta2 = magenta2, ::black2 = black2, ::yellow2 = yellow2, ::cyan2 = cyan2, ::cuHei = cuHei;
+    ::variation1 = variation1, ::variation = variation, ::ratio = ratio, ::chSpace = chSpace;
+    ::end_bars = end_bars, ::transpar_ent = transpar_ent, ::flushBars = flushBars, ::para = para;
+    ::human = human, ::line = line, ::Hgauge = Hgauge, ::AboveHu = AboveHu, ::insetAmount = insetAmount;
+    ::extraMargin = extraMargin, ::textAsFont = textAsFont, ::non_drawn = non_drawn, ::export2 = export2;
+    ::gglen = gglen;
+    std::memcpy(::TeF, TeF, sizeof TeF);
+    std::memcpy(::fontAbove, fontAbove, sizeof fontAbove);
+    std::memcpy(::defFont, defFont, sizeof defFont);
+  }
+};
+
+// Text of at most 254 characters into a text buffer of 255 bytes.
+void copyBounded(char* to, const char* from) { std::snprintf(to, kAddCodeSize, "%.254s", from); }
+
+// "pnam": the data, and the add-on after a vertical bar.
+void setDataProperty(const char* value) {
+  const char* bar = std::strchr(value, '|');
+  if (bar) {
+    copyBounded(chAddCode, bar + 1);
+    copyBounded(chAddCode2, bar + 1);
+    len2 = len22 = static_cast<int>(std::strlen(chAddCode));
+  }
+  const size_t n = bar ? static_cast<size_t>(bar - value) : std::strlen(value);
+  const int kept = static_cast<int>(n < 254 ? n : 254);
+  std::snprintf(chMainCode, sizeof chMainCode, "%.*s", kept, value);
+  std::snprintf(chMainCode2, sizeof chMainCode2, "%.*s", kept, value);
+  len1 = len11 = kept;
+}
+
+// The current code as the single code of the document: item 0 takes the
+// current settings, the code is encoded once (data the code type refuses is
+// reported and no output file is begun) and a script's exact output folder
+// is made. false when the code was refused.
+bool prepareSingleCode() {
+  // The typed text is split as every loaded item's is (hyphens and blanks
+  // left out by code type), so that the lengths below are those of the code.
+  char typedMain[kMainCodeSize], typedAdd[kAddCodeSize];
+  std::snprintf(typedMain, sizeof typedMain, "%s", chMainCode2);
+  std::snprintf(typedAdd, sizeof typedAdd, "%s", chAddCode2);
+  Gettw(typedMain, static_cast<int>(std::strlen(typedMain)), typedAdd, static_cast<int>(std::strlen(typedAdd)));
+  if (gglen > 0) {
+    // A typed copy that keeps its hyphens (ISBN) is not the code: cutting it
+    // to the code's length would lose digits.
+    const bool sameTexts = std::strcmp(chMainCode, chMainCode2) == 0;
+    SetToLength(chMainCode, static_cast<int>(std::strlen(chMainCode)), gglen);
+    if (sameTexts) SetToLength(chMainCode2, static_cast<int>(std::strlen(chMainCode2)), gglen);
+  }
+  addNewCode();
+  len1 = static_cast<int>(std::strlen(chMainCode));
+  len11 = static_cast<int>(std::strlen(chMainCode2));
+  setItemData(0, 4);
+  // (The run itself writes its output whatever the encoder said, as the
+  // settings window's OK does; a script is checked first.)
+  if (background == 0) {
+    const FailureWatch watch;
+    QUOrvel();
+    if (watch.failed()) return false;
+  }
+  // A script's exact output path may name a folder that does not exist yet.
+  if (fileDia == 4 && globFolS[0]) {
+    std::error_code ignored;
+    const std::filesystem::path folder =
+        std::filesystem::path(QvNativePath(reinterpret_cast<const char*>(globFolS))).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+  }
+  return true;
+}
+
+// Makes the current code: one barcode item from the current settings, then
+// one production run with the Output step on.
+void makeCode() {
+  if (prepareSingleCode()) ProcessBarcodes();
+}
+
+// The Output command for the current code (set data with "export"). Without
+// a label the writers read item 0, which therefore takes the current code
+// first; a label is written as it stands.
+void exportCurrentCode() {
+  if (labelBack.labelWidth != 0) {
+    outer2();
+    return;
+  }
+  if (!prepareSingleCode()) return;
+  QvRenderForOutput();
+  outer2();
+}
+
+// Set data without "export": the label item globIte takes the current code
+// text and attachment; its other settings stay.
+void updateLabelItem() {
+  if (globIte < 0 || globIte > labelBack.topItem || globIte >= kMaxLabelItems) return;
+  LabelItem* item = QvLabelItem(labelParts[globIte]);
+  if (!item || (item->iteTyp != kItemBarcode && item->iteTyp != kItemText)) return;
+  item->len1 = len1;
+  item->len2 = len2;
+  copyBounded(item->chMainCode, chMainCode2);
+  // The item gets a copy of the attachment, so that no block has two owners.
+  Handle copy = nullptr;
+  if (externalH && *externalH) {
+    const Size size = GetHandleSize(externalH);
+    copy = NewHandle(size);
+    if (copy) std::memcpy(*copy, *externalH, static_cast<size_t>(size));
+  }
+  Handle old = QvHandleOfRef(item->externalH);
+  item = QvLabelItem(labelParts[globIte]);  // NewHandle may not move it, but stay safe
+  item->externalH = QvRefOfHandle(copy);
+  if (old) DisposeHandle(old);
+  if (disp2) {
+    Rect whole;
+    InvalWindowRect(disp2, GetWindowPortBounds(disp2, &whole));
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Installation and dispatch.
+
+void InstallHandlers() {
+  for (const HandlerEntry& h : kHandlers) AEInstallEventHandler(h.eventClass, h.eventID, h.handler, 0, false);
+}
+
+OSErr DoHighLevelEvent(const EventRecord& event) { return AEProcessAppleEvent(&event); }
+
+void CleanUpEvents() {}
+
+// ---------------------------------------------------------------------------
+// Handlers.
+
+OSErr HandleAERun(const AppleEvent* event, AppleEvent*, long) {
+  if (!noMissedKeywords(event, {})) return noErr;
+  return DoAERun();
+}
+
+OSErr HandleAEOpen(const AppleEvent* event, AppleEvent*, long) {
+  long count = 0;
+  const OSErr err = AECountItems(event, &count);
+  if (err != noErr) return err;
+  if (!noMissedKeywords(event, {keyDirectObject})) return noErr;
+  return DoAEOpen(event);
+}
+
+OSErr HandleAEPrint(const AppleEvent* event, AppleEvent*, long) {
+  std::string text;
+  const OSErr err = QvGetDirectText(event, 1, &text);
+  if (err != noErr) return err;
+  if (!noMissedKeywords(event, {keyDirectObject})) return noErr;
+  return DoAEPrint(event);
+}
+
+OSErr HandleAEQuit(const AppleEvent* event, AppleEvent*, long) {
+  if (!noMissedKeywords(event, {})) return noErr;
+  return DoAEQuit();
+}
+
+OSErr HandleAEMake(const AppleEvent* event, AppleEvent*, long) {
+  std::string text;
+  OSErr err = QvGetParamText(event, keyAEObjectClass, &text);
+  if (err != noErr) return err;
+  // The insertion point and the data are optional and not looked at.
+  if (!noMissedKeywords(event, {keyAEObjectClass, keyAEInsertHere, keyAEData, keyAEPropData})) return noErr;
+  return DoAEMake(event, kAEMakeCreate);
+}
+
+namespace {
+
+OSErr directObjectEvent(const AppleEvent* event, int mode) {
+  std::string text;
+  const OSErr err = QvGetDirectText(event, 1, &text);
+  if (err != noErr) return err;
+  if (!noMissedKeywords(event, {keyDirectObject})) return noErr;
+  return DoAEMake(event, mode);
+}
+
+}  // namespace
+
+OSErr HandleAEDoScript(const AppleEvent* event, AppleEvent*, long) {
+  return directObjectEvent(event, kAEMakeScript);
+}
+
+OSErr HandleAESet(const AppleEvent* event, AppleEvent*, long) { return directObjectEvent(event, kAEMakeSet); }
+
+OSErr HandleAEGet(const AppleEvent* event, AppleEvent*, long) { return directObjectEvent(event, kAEMakeGet); }
+
+OSErr HandleAESwitch(const AppleEvent* event, AppleEvent*, long) {
+  std::string name;
+  const OSErr err = GetCStringFromDescriptor(event, &name);
+  // Other applications cannot be reached from this platform layer; the name
+  // is read and checked so that the event answers as it should.
+  if (err == noErr && name.size() > 254) return errAECoercionFail;
+  return err;
+}
+
+OSErr HandleAEVerify(const AppleEvent* event, AppleEvent* reply, long) {
+  std::string path;
+  OSErr err = QvGetDirectText(event, 1, &path);
+  if (err != noErr) return err;
+  if (!noMissedKeywords(event, {keyDirectObject})) return noErr;
+  err = GetCStringFromDescriptor(event, &path);
+  // The verifier's entry takes the path here; it does nothing with it.
+  if (err == noErr && reply && event->hasReply) reply->replyText = "/NewVerifierLog";
+  return err;
+}
+
+// ---------------------------------------------------------------------------
+// Open, print, quit, run.
+
+OSErr DoAERun() { return noErr; }
+
+OSErr DoAEQuit() {
+  gRunning = -1;
+  return noErr;
+}
+
+OSErr DoAEOpen(const AppleEvent* event) {
+  long count = 0;
+  OSErr err = AECountItems(event, &count);
+  if (err != noErr || count < 1) return err;
+  std::string path;
+  err = QvGetDirectText(event, 1, &path);  // only the first file is taken
+  if (err != noErr) return err;
+  gdirID = 0;
+  gVRef = 0;
+  if (path.empty()) return bdNamErr;
+  if (path.size() > 254) {
+    // globFilS holds at most 254 characters: refused, nothing is opened.
+    Message(kMsgFileNotOpened);
+    return bdNamErr;
+  }
+  globFilS[0] = static_cast<unsigned char>(path.size());
+  std::memcpy(globFilS + 1, path.data(), path.size());
+  globFilS[path.size() + 1] = 0;
+
+  // A file that is not there (a mistyped name, whatever its extension).
+  std::error_code missing;
+  if (!std::filesystem::is_regular_file(QvNativePath(path.c_str()), missing)) {
+    Message(kMsgFileNotOpened);
+    return fnfErr;
+  }
+
+  // The extension: the text after the last '.' that follows the last '/'.
+  const size_t cut = path.find_last_of("./");
+  if (cut == std::string::npos || path[cut] == '/') return noErr;  // no extension: nothing to open
+  const std::string extension = path.substr(cut + 1, 3);
+  if (extension == "eps" || extension == "EPS") {
+    switch (GetSettingsFromEps()) {
+      case kEpsSettingsRead: return noErr;
+      case kEpsNotOpened: Message(kMsgFileNotOpened); return fnfErr;
+      default: Message(kMsgEpsWithoutSettings); return errAEEventFailed;
+    }
+  }
+  // A label file. The label file reader is not part of this build: the
+  // document stays as it is and the event fails.
+  Message(kMsgLabelFilesNotYet);
+  return errAEEventFailed;
+}
+
+OSErr DoAEPrint(const AppleEvent*) {
+  // The file to print is not read as a script: there is nothing to print it
+  // with yet.
+  // The print window (doPrint) is not part of this build.
+  Message(kMsgPrintingNotYet);
+  return errAEEventFailed;
+}
+
+// ---------------------------------------------------------------------------
+// Making and updating.
+
+OSErr DoAEMake(const AppleEvent* event, int makeMode) {
+  const FailureWatch watch;
+  SavedSettings saved;
+  saved.save();
+
+  magenta2 = 0;
+  black2 = 100;
+  yellow2 = 0;
+  cyan2 = 0;
+  lMode = 0;
+  insetAmount = 0;
+  extraMargin = 0;
+  customTeSize = 0;
+  background = 0;
+  std::memcpy(fontBelow, barFont, sizeof fontBelow);
+
+  if (makeMode == kAEMakeCreate || makeMode == kAEMakeScript) {
+    labelBack.labelWidth = 0;
+    tempstr[0] = 0;
+    tempstr[1] = 0;
+    if (makeMode == kAEMakeCreate) ConvertDescription(event);
+    else ConvertDescription2(event);
+    if (tempstr[0]) std::memcpy(fontBelow, tempstr, sizeof fontBelow);
+    showDia = 1;
+    mode = 10;
+    // A script that could not be applied makes no code.
+    if (!watch.failed()) makeCode();
+  } else if (makeMode == kAEMakeSet) {
+    ConvertDescription2(event);
+    if (export2 == 1) {
+      export2 = 0;
+      if (!watch.failed()) exportCurrentCode();
+    } else {
+      updateLabelItem();
+    }
+  }
+
+  externalImport.recordCount = 0;
+  saved.restore();
+  return watch.failed() ? errAEEventFailed : noErr;
+}
+
+short ConvertDescription(const AppleEvent* event) {
+  if (!event || !event->hasProperties) return 0;
+  for (auto it = event->properties.rbegin(); it != event->properties.rend(); ++it) {
+    local = 0;
+    if (it->keyword == keyNullItem) continue;
+    SetProperty(it->keyword, it->text);
+  }
+  return 0;
+}
+
+short SetProperty(AEKeyword property, const std::string& value) {
+  static const AEKeyword kKnown[] = {FOUR_CHAR_CODE("pnam"), FOUR_CHAR_CODE("PBTK"), FOUR_CHAR_CODE("Psiz"),
+                                     FOUR_CHAR_CODE("bHEI"), FOUR_CHAR_CODE("bBwr"), FOUR_CHAR_CODE("COLR"),
+                                     FOUR_CHAR_CODE("bOpt"), FOUR_CHAR_CODE("bSav"), FOUR_CHAR_CODE("bTat"),
+                                     FOUR_CHAR_CODE("bImp")};
+  if (std::find(std::begin(kKnown), std::end(kKnown), property) == std::end(kKnown)) return noErr;  // ignored
+  if (value.size() > static_cast<size_t>(kPropertyTextLimit) || value.find('\0') != std::string::npos) {
+    Message(kMsgScriptPairTooLong);
+    return errAECoercionFail;
+  }
+  const char* v = value.c_str();
+  switch (property) {
+    case FOUR_CHAR_CODE("pnam"): setDataProperty(v); break;
+    case FOUR_CHAR_CODE("PBTK"): parseCodeType(v); break;
+    case FOUR_CHAR_CODE("Psiz"): SetPropertyFromScript("size", v); break;
+    case FOUR_CHAR_CODE("bHEI"): SetPropertyFromScript("height", v); break;
+    case FOUR_CHAR_CODE("bBwr"): SetPropertyFromScript("bwr", v); break;
+    case FOUR_CHAR_CODE("COLR"): parseColour(v, 0); break;
+    case FOUR_CHAR_CODE("bOpt"): parseOptions(v); break;
+    case FOUR_CHAR_CODE("bSav"): parseFileType(v); break;
+    case FOUR_CHAR_CODE("bTat"): parseSaveType(v); break;
+    case FOUR_CHAR_CODE("bImp"): parseImport(v); break;
+    default: break;
+  }
+  return noErr;
+}
+
+short ConvertDescription2(const AppleEvent* event) {
+  std::string text;
+  const OSErr err = GetCStringFromDescriptor(event, &text);
+  if (err == errAECoercionFail) Message(kMsgScriptUnreadable);  // too long to carry
+  if (err != noErr) return 0;
+  ConvertString(text.c_str(), 0);
+  return 0;
+}
+
+OSErr GetCStringFromDescriptor(const AppleEvent* event, std::string* out) {
+  if (!out) return paramErr;
+  out->clear();
+  std::string text;
+  const OSErr err = QvGetDirectText(event, 1, &text);
+  if (err != noErr) return err;
+  if (text.size() > static_cast<size_t>(kDescriptorTextLimit)) return errAECoercionFail;
+  // The text ends at its first NUL, as a C string does.
+  *out = text.substr(0, text.find('\0'));
+  return noErr;
+}

@@ -1,0 +1,69 @@
+// Inter-application events: the ten handlers, their installation, and the
+// make road that applies a script string or a property record to the current
+// settings, makes one code through batch production with the Output step on,
+// and restores the settings it saved.
+//
+// Every handler returns noErr when it did what the event asked, the error of
+// reading its parameters, or an error of its own when the work failed (a
+// message was raised on the way, the file could not be opened ...); the
+// event loop counts failed events, and an unattended run then exits non-zero.
+#pragma once
+
+#include <string>
+
+#include "toolbox/HighLevelEvents.h"
+
+// Messages of the events.
+enum : short {
+  kMsgFileNotOpened = 86,
+  kMsgEpsWithoutSettings = 87,
+  kMsgLabelFilesNotYet = 88,
+  kMsgPrintingNotYet = 96,
+};
+
+// Modes of DoAEMake.
+enum : int { kAEMakeCreate = 0, kAEMakeScript = 1, kAEMakeGet = 2, kAEMakeSet = 3 };
+
+constexpr int kDescriptorTextLimit = 2047;  // characters of a descriptor read as text
+constexpr int kPropertyTextLimit = 255;     // characters of one property value
+
+void InstallHandlers();
+// Hands a high-level event to its handler; the handler's result.
+OSErr DoHighLevelEvent(const struct EventRecord& event);
+void CleanUpEvents();
+
+OSErr HandleAERun(const AppleEvent* event, AppleEvent* reply, long refCon);
+OSErr HandleAEOpen(const AppleEvent* event, AppleEvent* reply, long refCon);
+OSErr HandleAEPrint(const AppleEvent* event, AppleEvent* reply, long refCon);
+OSErr HandleAEQuit(const AppleEvent* event, AppleEvent* reply, long refCon);
+OSErr HandleAEMake(const AppleEvent* event, AppleEvent* reply, long refCon);
+OSErr HandleAEDoScript(const AppleEvent* event, AppleEvent* reply, long refCon);
+OSErr HandleAESet(const AppleEvent* event, AppleEvent* reply, long refCon);
+OSErr HandleAEGet(const AppleEvent* event, AppleEvent* reply, long refCon);
+OSErr HandleAESwitch(const AppleEvent* event, AppleEvent* reply, long refCon);
+OSErr HandleAEVerify(const AppleEvent* event, AppleEvent* reply, long refCon);
+
+// Opens the first file of the event's direct object: an extension beginning
+// "eps" or "EPS" restores the settings comment; another extension is a label
+// file; a name without an extension is passed over.
+OSErr DoAEOpen(const AppleEvent* event);
+OSErr DoAEPrint(const AppleEvent* event);
+OSErr DoAEQuit();
+OSErr DoAERun();
+
+// Saves the current settings, applies the event's settings (mode 0 the
+// property record, 1 and 3 the direct object as a script string), makes the
+// code (0, 1) or updates a label item or exports (3), and restores what it
+// saved. noErr, or errAEEventFailed when a message was raised on the way.
+OSErr DoAEMake(const AppleEvent* event, int mode);
+
+// The property record of a create-element event, last item first.
+short ConvertDescription(const AppleEvent* event);
+// One property: its value taken as text (at most 255 characters; a longer
+// one is refused with message 81 and errAECoercionFail).
+short SetProperty(AEKeyword code, const std::string& value);
+// The direct object as a script string, applied with ConvertString(text, 0).
+short ConvertDescription2(const AppleEvent* event);
+// The direct object as text: noErr, errAEDescNotFound without one, or
+// errAECoercionFail (and out empty) when longer than 2047 characters.
+OSErr GetCStringFromDescriptor(const AppleEvent* event, std::string* out);

@@ -1,0 +1,280 @@
+// Script strings: the parser and the two key tables that apply each pair to
+// the process-wide settings.
+#include "app/ScriptStrings.h"
+
+#include <climits>
+#include <cstring>
+
+#include "app/ScriptValues.h"
+#include "state/Shared.h"
+#include "codes/Codes.h"
+
+namespace {
+
+bool isEscapable(char c) { return c == '"' || c == '\'' || c == '\\' || c == '}'; }
+
+// One key or value: at most kScriptPairLimit characters are kept; a longer
+// text only counts its length.
+struct PairText {
+  char text[kScriptPairLimit + 1] = {};
+  int length = 0;
+  void add(char c) {
+    if (length < kScriptPairLimit) text[length] = c;
+    ++length;
+  }
+  bool tooLong() const { return length > kScriptPairLimit; }
+  void finish() { text[tooLong() ? kScriptPairLimit : length] = 0; }
+};
+
+// Keys that only change the settings of the code itself; the settings
+// comment of an EPS may set these and no others.
+bool isCodeSettingKey(const char* key) {
+  static const char* const keys[] = {"data", "addon", "type", "size", "height", "bwr", "colour", "spotname", "options"};
+  for (const char* k : keys) {
+    if (std::strcmp(key, k) == 0) return true;
+  }
+  return false;
+}
+
+int clampToInt(double v) {
+  if (!(v > INT_MIN)) return INT_MIN;
+  if (!(v < INT_MAX)) return INT_MAX;
+  return static_cast<int>(v);
+}
+
+// "data": the code text, and from an event also the add-on after a '|'.
+void setData(const char* value) {
+  const size_t n = std::strlen(value);
+  if (n > static_cast<size_t>(kScriptDataLimit)) {
+    Message(kMsgScriptDataTooLong);
+    return;
+  }
+  char mainText[kScriptPairLimit + 1];
+  std::memcpy(mainText, value, n + 1);
+  const char* addOn = "";
+  char* bar = local == 1 ? nullptr : std::strchr(mainText, '|');
+  if (bar) {
+    *bar = 0;
+    addOn = bar + 1;
+  }
+  // Both fit: the whole value has fewer than 253 characters.
+  std::strcpy(chAddCode, addOn);
+  std::strcpy(chAddCode2, addOn);
+  len2 = len22 = static_cast<int>(std::strlen(addOn));
+  QvSetMainFieldText(kFieldAddOn, addOn);
+  std::strcpy(chMainCode, mainText);
+  std::strcpy(chMainCode2, mainText);
+  len1 = len11 = static_cast<int>(std::strlen(mainText));
+  QvSetMainFieldText(kFieldCode, mainText);
+  // The attached text of the current label item. The old block may belong
+  // to a label item; the set-data event releases it there.
+  externalH = nullptr;
+  if (len1 > 0) {
+    Handle h = NewHandle(len1 + 1);
+    if (h) {
+      std::memcpy(*h, mainText, len1 + 1);
+      externalH = h;
+    }
+  }
+}
+
+// "addon": the add-on text alone.
+void setAddOn(const char* value) {
+  if (!qvauto::SetText(chAddCode, sizeof chAddCode, value)) {
+    Message(kMsgScriptNameTooLong);
+    return;
+  }
+  std::strcpy(chAddCode2, chAddCode);
+  len2 = len22 = static_cast<int>(std::strlen(chAddCode));
+  QvSetMainFieldText(kFieldAddOn, chAddCode);
+}
+
+void setSize(const char* value) {
+  Siz = qvauto::DecimalOrZero(value);
+  cLength = clampToInt(Siz);
+  if (local == 1) QvSetMainFieldText(kFieldSize, value);
+}
+
+void setHeight(const char* value) {
+  Hei = qvauto::DecimalOrZero(value);
+  if (Hei < 0) {
+    lMode ^= 4;  // the height is the overall height
+    Hei = -Hei;
+  }
+  if (Hei > 200) Hei = 200;
+  cuHei = Hei;
+  if (local == 1) QvSetMainFieldText(kFieldHeight, value);
+}
+
+void setBarWidthReduction(const char* value) {
+  BW = 0;
+  BWidthRed = qvauto::IntegerOrZero(value);
+  if (local == 1) QvSetMainFieldText(kFieldBWR, value);
+}
+
+void setItem(const char* value) { qvauto::ReadInteger(value, &globIte); }
+
+void setOutputDefault(const char*) { fileDia = 2; }
+
+// Brings the running application of that name to the front. The platform
+// layer has no way to reach other applications yet; the name is checked
+// against its buffer so that the key is refused, not cut, when too long.
+void switchToApplication(const char* value) {
+  if (std::strlen(value) > 254) Message(kMsgScriptNameTooLong);
+}
+
+void setColour(const char* value) { parseColour(value, 0); }
+void setSpotColour(const char* value) { parseColour(value, 1); }
+
+struct KeyAction {
+  const char* key;
+  void (*apply)(const char* value);
+};
+
+const KeyAction kCodeKeys[] = {
+    {"data", setData},
+    {"addon", setAddOn},
+    {"type", parseCodeType},
+    {"size", setSize},
+    {"height", setHeight},
+    {"bwr", setBarWidthReduction},
+    {"saved", parseFileType},
+    {"def", setOutputDefault},
+    {"import", parseImport},
+    {"saveto", parseSave},
+    {"colour", setColour},
+    {"spotname", setSpotColour},
+    {"options", parseOptions},
+    {"switch", switchToApplication},
+    {"item", setItem},
+};
+
+// 0 when the second character after leading blanks is an upper-case F (OFF).
+int onOff(const char* value) {
+  while (*value == ' ') ++value;
+  return value[0] && value[1] == 'F' ? 0 : 1;
+}
+
+void setLabelCount(const char* value) { qvauto::ReadInteger(value, &nLabels); }
+void setContinuous(const char* value) { continuous = onOff(value); }
+void setStripper(const char* value) { stripper = onOff(value); }
+void setCutter(const char* value) { qvauto::ReadInteger(value, &cutter); }
+void setShowPrint(const char* value) { qvauto::ReadInteger(value, &printScreen); }
+
+// The next set-data event runs the Output command, into exactly this path.
+void setExport(const char* value) {
+  export2 = 1;
+  if (*value) {
+    // A value has at most 255 characters: it fits with its terminator.
+    qvauto::SetText(reinterpret_cast<char*>(globFolS), sizeof globFolS, value);
+    fileDia = 4;
+  } else {
+    globFolS[0] = 0;
+    fileDia = 0;
+  }
+}
+
+const KeyAction kPrinterKeys[] = {
+    {"printer", parsePrinter},
+    {"number", setLabelCount},
+    {"continuous", setContinuous},
+    {"stripper", setStripper},
+    {"cutter", setCutter},
+    {"showprint", setShowPrint},
+    {"export", setExport},
+};
+
+}  // namespace
+
+short SetPropertyFromScript(const char* key, const char* value) {
+  for (const KeyAction& k : kCodeKeys) {
+    if (std::strcmp(key, k.key) == 0) {
+      k.apply(value);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+short SetPrinterFromScript(const char* key, const char* value) {
+  for (const KeyAction& k : kPrinterKeys) {
+    if (std::strcmp(key, k.key) == 0) {
+      k.apply(value);
+      break;
+    }
+  }
+  return 0;
+}
+
+void parseSave(const char* folder) {
+  if (!qvauto::SetPascal(globFolS, folder)) {
+    Message(kMsgScriptNameTooLong);
+    return;
+  }
+  fileDia = 3;
+}
+
+void parseSaveType(const char* folder) { parseSave(folder); }
+
+void ConvertString(const char* script, int localMode) {
+  local = localMode;
+  const bool comment = localMode == 1;
+  const char* open = std::strchr(script, '{');
+  if (!open) {
+    // A script from an event or the command line must be in braces; a
+    // settings comment without them is told by its reader.
+    if (!comment) Message(kMsgScriptUnreadable);
+    return;
+  }
+  const char* s = script;
+  int p = static_cast<int>(open - script) + 1;
+
+  // The end: the first '}' or the terminator after the first character (in
+  // a settings comment, the first one that is not escaped).
+  int e = p;
+  if (comment) {
+    while (s[e] && s[e] != '}') e += s[e] == '\\' && s[e + 1] && isEscapable(s[e + 1]) ? 2 : 1;
+  } else if (s[p]) {
+    e = p + 1;
+    while (s[e] && s[e] != '}') ++e;
+  }
+
+  // One character of a value at p; in a comment an escape takes two.
+  auto take = [&](PairText& t) {
+    if (comment && s[p] == '\\' && p + 1 < e && isEscapable(s[p + 1])) ++p;
+    t.add(s[p]);
+  };
+
+  while (p < e) {
+    if (s[p] == ' ') ++p;  // one blank after the brace or a comma
+    if (p >= e) break;
+    PairText key;
+    key.add(s[p]);
+    for (;;) {
+      ++p;
+      if (p >= e || s[p] == ':') break;
+      key.add(s[p]);
+    }
+    if (p >= e) break;  // no colon: the pair is not applied
+    p += 2;             // over the colon and the opening quote
+    if (p > e) break;   // the text ends at the colon
+    PairText value;
+    if (s[p] != '\'') {  // two apostrophes: the empty value
+      take(value);
+      for (;;) {
+        ++p;
+        if (p >= e || s[p] == '"' || s[p] == '\'') break;
+        take(value);
+      }
+    }
+    p += 2;  // over the closing quote and the separator
+    key.finish();
+    value.finish();
+    if (key.tooLong() || value.tooLong()) {
+      Message(kMsgScriptPairTooLong);
+      continue;
+    }
+    if (comment && !isCodeSettingKey(key.text)) continue;
+    if (SetPropertyFromScript(key.text, value.text) == 1) SetPrinterFromScript(key.text, value.text);
+  }
+}

@@ -1,0 +1,246 @@
+// The document drivers: one label, or every label of a sheet with its serial
+// or import values; the document start and end; the PJL wrapper; and the
+// nominal width of the encoded pattern.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "state/Shared.h"
+#include "codes/Codes.h"
+#include "eps/Eps.h"
+#include "eps/EpsText.h"
+#include "label/LabelItems.h"
+#include "toolbox/Files.h"
+#include "toolbox/Fonts.h"
+#include "toolbox/Drawing.h"
+#include "toolbox/Windows.h"
+
+int p1[100];
+int gObjno;
+int fp1[kPdfFontObjects];
+int ifp2;
+double gxyy;
+
+namespace {
+
+QvSheetRunHooks gSheetHooks{};
+
+constexpr int kWriteFailed = 39;  // message: the file was not written completely
+
+
+// The page in points: the label, or item 0's rectangle for a single code.
+void PageSize(short* width, short* height) {
+  *width = *height = 0;
+  if (labelBack.labelWidth != 0) {
+    *width = short(labelBack.labelWidth / 10);
+    *height = short(labelBack.labelHeight / 10);
+  } else if (const LabelItem* item = QvLabelItem(labelParts[0])) {
+    *width = item->itRect.right;
+    *height = item->itRect.bottom;
+  }
+}
+
+bool IsPdf() { return ill == kIllPdf; }
+
+// Copies text (at most limit - 1 bytes) into a fixed field and terminates it.
+void CopyField(char* field, size_t limit, const char* text) {
+  size_t n = std::strlen(text);
+  if (n > limit - 1) n = limit - 1;
+  std::memmove(field, text, n);
+  field[n] = 0;
+}
+
+// Steps the sheet run after a label; true when the import file has ended.
+bool AdvanceSheetRun() {
+  ++gcite;
+  LabelItem* first = QvLabelItem(labelParts[0]);
+  if (!first) return false;
+  if (gemode == 1) {
+    if (!gSheetHooks.SerialNo) return false;  // nothing can step it: the value repeats
+    if (gaddn == 0) gSheetHooks.SerialNo(gstar, gfini, gincr, gtlen - gelen - 1, galpha, gcurr);
+    char text[3 * 256 + 3];
+    std::snprintf(text, sizeof text, "%s\v%s\v%s", gcurr[0] ? gcurr : first->serEnd, chPrefix, chSuffix);
+    CopyField(first->chMainCode, sizeof first->chMainCode, text);
+    CopyField(first->serPos, sizeof first->serPos, first->chMainCode);
+    return false;
+  }
+  if (gemode == 2) {
+    if (!gSheetHooks.GetImportItems || !gSheetHooks.GetImportBuilt) return true;
+    const bool end = gSheetHooks.GetImportItems() == 1;
+    char built[256] = "";
+    char templ[256];
+    CopyField(templ, sizeof templ, first->serPos);
+    gSheetHooks.GetImportBuilt(built, sizeof built, templ);
+    built[sizeof built - 1] = 0;
+    len1 = len11 = first->len1 = int(std::strlen(built));
+    if (char* bar = std::strchr(built, '|')) {
+      *bar = 0;
+      CopyField(chAddCode, sizeof chAddCode, bar + 1);
+      CopyField(first->chAddCode, sizeof first->chAddCode, bar + 1);
+    }
+    CopyField(first->chMainCode, sizeof first->chMainCode, built);
+    return end;
+  }
+  return false;
+}
+
+// The size of the text that goes with the bars (and of the port's bar font).
+int SymbolTextSize() {
+  const bool large = (code >= kCodeITF && code <= kCodeCodabar) || code == kCodeSICK || code == kCodeLaetus;
+  return int(Siz * (large ? 20 : 10) / 100);
+}
+
+}  // namespace
+
+void QvSetSheetRunHooks(const QvSheetRunHooks& hooks) { gSheetHooks = hooks; }
+void QvDefaultSheetRunHooks() { gSheetHooks = QvSheetRunHooks{}; }
+
+double GetCodeWidth() {
+  const int end = std::min(cu_len, kElementSize);
+  if (QvMatrixCode(code)) {
+    int n = 0;
+    while (n < end && chNum[n] != 13) ++n;
+    return 1000.0 * n + 2000;
+  }
+  int i = code == kCodeDataBar || code == kCodeCodablockF ? 1 : QvFullBarRow();
+  double sum = 0;
+  for (; i < end && chNum[i] != 13; ++i) sum += std::abs(charToWidth(chNum[i]));
+  if (code != kCodeITF && code != kCodeDUN16) sum += 330;
+  const double f = code == kCodeLaetus && variation1 == kVarLaetusMini ? 1.5 : QvElementScale(code);
+  double r = std::trunc(sum * f);
+  if (code == kCodeCodablockF) r = std::trunc(r / 2 + 2640 * f);
+  return r;
+}
+
+void DrawPostPjl(int which) {
+  if (which == 0) TEInsert2("\x1b%-12345X@PJL JOB\r@PJL ENTER LANGUAGE = POSTSCRIPT \r");
+  else TEInsert2("\x1b%-12345X@PJL EOJ\r\x1b%-12345X");
+}
+
+int EpsStart(short fileRef) {
+  QvEpsOpen(fileRef);
+  gEpsOpenGroups = 0;
+  gObjno = 0;
+  ifp2 = 0;
+  gxyy = 0;
+
+  // The writers measure text in the main window's port, in the bar font.
+  if (wp) SetPort(GetWindowPort(wp));
+  short barFontNumber = 0;
+  GetFNum(barFont, &barFontNumber);
+  TextFont(barFontNumber);
+  SetFractEnable(true);
+  TextFace(0);
+  TextSize(short(SymbolTextSize()));
+
+  short width, height;
+  PageSize(&width, &height);
+  if (purePost == kPostPjl && !IsPdf()) DrawPostPjl(0);
+  if (code == kCodeDataBar) non_drawn = 1;
+  MakeFontList();
+  writeHeader(width, height, fileRef);
+  if (IsPdf()) {
+    QvPdfStart(width, height);
+    return 0;
+  }
+  bombHeader(fileRef);
+  if (ill != kIllType3) {
+    if (human == 1 || fontName[0][0] != 0) fontDefinitions();
+    TEInsert2("%%EndSetup\r");
+  }
+  if (ill == kIllIndigo) EpsPrintf("%sPage: %d %d\r", "%%", 1, 1);
+  if (ill == kIllAi5 || ill == kIllIndigo)
+    TEInsert2("%AI5_BeginLayer\r1 1 1 1 0 0 0 79 128 255 Lb\r(Layer 1) Ln\r1 Ap\r2540 Ar\r");
+  if (ill == kIllType3) QvType3FontStart();
+  return 0;
+}
+
+int EpsEnd(short fileRef) {
+  DocTrailer(fileRef);
+  if (purePost == kPostPjl && !IsPdf()) DrawPostPjl(1);
+  if (wp) SetPort(GetWindowPort(wp));
+  SetFractEnable(false);
+  ForeColor(blackColor);
+  // The document ends the file: nothing of an older, longer file stays behind.
+  const long end = QvEpsPosition();
+  OSErr err = QvEpsFlush();
+  long length = 0;
+  if (err == noErr && GetEOF(fileRef, &length) == noErr && length > end) err = SetEOF(fileRef, end);
+  return err;
+}
+
+namespace {
+
+// After the pages: the PDF page stream's length and end (from its start),
+// the document end, and the caller's port again.
+int EndDocument(short fileRef, long start, GrafPtr port) {
+  if (IsPdf()) {
+    const long end = QvEpsPosition();
+    p1[0] = int(end - start);
+    p1[1] = int(end);
+  }
+  const int err = EpsEnd(fileRef);
+  SetPort(port);
+  return err;
+}
+
+}  // namespace
+
+int EPSoutSingle(short fileRef) {
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  // A single code: the header describes the item that the page code draws.
+  if (labelBack.labelWidth == 0 && QvLabelItem(labelParts[0])) {
+    getItemData(0);
+    QUOrvel();
+  }
+  EpsStart(fileRef);
+  const long start = QvEpsPosition();
+  EpsPageCode(fileRef, 0, 0);
+  return EndDocument(fileRef, start, port);
+}
+
+int EPSoutFullSheet(short fileRef) {
+  LabelLayout& sheet = labelBack3;
+  if (sheet.labelWidth == 0) return 0;
+  const int across = sheet.across % kLabelCountModulus;
+  const int down = sheet.down % kLabelCountModulus;
+  if (sheet.sheetWidth != 0) {
+    const int64_t needHeight = int64_t(sheet.topMargin) + int64_t(sheet.labelHeight + int64_t(sheet.vGap)) * (down - 1) +
+                               sheet.labelHeight;
+    const int64_t needWidth = int64_t(sheet.leftMargin) + int64_t(sheet.labelWidth + int64_t(sheet.hGap)) * (across - 1) +
+                              sheet.labelWidth;
+    if (uint32_t(needHeight) > uint32_t(sheet.sheetHeight)) sheet.sheetHeight = int32_t(needHeight);
+    if (uint32_t(needWidth) > uint32_t(sheet.sheetWidth)) sheet.sheetWidth = int32_t(needWidth);
+  }
+  if (gcite == 0) {
+    importer = 0;
+    sepIm = 0;
+  } else {
+    len1 = gtlen;
+  }
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  EpsStart(fileRef);
+  const long start = QvEpsPosition();
+  bool ended = false;
+  for (int i = 1; i <= across && !ended; ++i) {
+    for (int j = 1; j <= down && !ended; ++j) {
+      const double x = (double(sheet.leftMargin) + double(sheet.labelWidth + double(sheet.hGap)) * (i - 1)) / 10000;
+      const double y = (double(sheet.sheetHeight) -
+                        (double(sheet.topMargin) + double(sheet.labelHeight + double(sheet.vGap)) * (j - 1) +
+                         sheet.labelHeight)) /
+                       10000;
+      EpsPageCode(fileRef, x, y);
+      if (gcite != 0) ended = AdvanceSheetRun();
+    }
+  }
+  return EndDocument(fileRef, start, port);
+}
+
+int EPSout(short fileRef) {
+  const int err = labelBack3.labelWidth != 0 ? EPSoutFullSheet(fileRef) : EPSoutSingle(fileRef);
+  if (err != noErr) Message(kWriteFailed);
+  return err;
+}

@@ -1,0 +1,183 @@
+#include "eps/Glyphs.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "state/Shared.h"
+#include "eps/Eps.h"
+
+namespace {
+
+void Put(const char* text) { TEInsert2(text, static_cast<int>(std::strlen(text))); }
+
+// A glyph coordinate placed at its origin, in 1/100 000 point.
+long Place(int g, int origin) {
+  return static_cast<long>(g * (100000.0 * globHeight)) + origin;
+}
+
+bool SamePString(const unsigned char* a, const unsigned char* b) {
+  return std::memcmp(a, b, a[0] + 1u) == 0;
+}
+
+bool IsBarFont() { return SamePString(fontBelow, barFont); }
+
+bool IsFourLetterName(const unsigned char* name, const char* letters) {
+  return name[0] == 4 && std::memcmp(name + 1, letters, 4) == 0;
+}
+
+}  // namespace
+
+void SetDrawTxtSize(int s) {
+  gCtexsize = gCtexsize2 = gCtexsizeX = s / 100.0;
+  globHeight = s / 70560.0;
+}
+
+void SetDrawTxtSize2(int s) {
+  gCtexsize = gCtexsize2 = gCtexsizeX = s / 100.0;
+  globHeight = s / 8410.0;
+}
+
+void pmoveto(int gx, int gy, int ox, int oy) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%f %f m\r", Place(gx, ox) / 100000.0, Place(gy, oy) / 100000.0);
+  Put(buf);
+}
+
+void plineto(int gx, int gy, int ox, int oy) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%f %f l\r", Place(gx, ox) / 100000.0, Place(gy, oy) / 100000.0);
+  Put(buf);
+}
+
+void pcurveto(int x1, int y1, int x2, int y2, int x3, int y3, int ox, int oy) {
+  char buf[192];
+  std::snprintf(buf, sizeof buf, "%f %f %f %f %f %f c\r", Place(x1, ox) / 100000.0,
+                Place(y1, oy) / 100000.0, Place(x2, ox) / 100000.0, Place(y2, oy) / 100000.0,
+                Place(x3, ox) / 100000.0, Place(y3, oy) / 100000.0);
+  Put(buf);
+}
+
+void pfill() { Put("f\r"); }
+
+void pcolourwhite() { Put("0 0 0 0 k\r"); }
+
+void pend(int flag) {
+  if (ill == kIllPdf) return;
+  Put(flag == 1 ? "*U" : "*u");
+}
+
+void TextPositionAccurate(int x, int y) {
+  if (ill == kIllPdf) {
+    QvPdfTextStart(x / 100000.0, y / 100000.0);
+    return;
+  }
+  const char* m;
+  switch (static_cast<int>(trans2)) {
+    case 90: m = "0 1 -1 0"; break;
+    case 180: m = "-1 0 0 -1"; break;
+    case 270: m = "0 -1 1 0"; break;
+    default: m = "1 0 0 1"; break;  // 0, and any angle the callers never pass
+  }
+  char buf[160];
+  if (ill <= 90)
+    std::snprintf(buf, sizeof buf, "[%s %f %f]e\r", m, x / 100000.0, y / 100000.0);
+  else
+    std::snprintf(buf, sizeof buf, "0 To\r%s %f %f 0 Tp\rTP\r0 Tr\r", m, x / 100000.0,
+                  y / 100000.0);
+  Put(buf);
+}
+
+void QvWriteOutline(const QvOutlineGlyph& glyph, int ox, int oy) {
+  const bool counters = glyph.contours > 1;
+  const bool compound = (ill >= 93 || ill == kIllIndigo) && ill != kIllPdf;
+  // PDF, and the Type 3 font form, which has no colour to paint counters
+  // white with, take the glyph as one path filled once (nonzero rule).
+  const bool onePath = ill == kIllPdf || ill == kIllType3;
+  if (counters && compound) Put("*u\r");
+  const int32_t* d = glyph.data;
+  const int32_t* end = glyph.data + glyph.length;
+  int contour = 0;
+  while (d < end) {
+    if (*d == kGlyphEnd) {
+      ++d;
+      ++contour;
+      const bool last = contour == glyph.contours;
+      if (onePath && !last)
+        Put("h\r");
+      else
+        pfill();
+      if (!last && !onePath && ill < 93) pcolourwhite();
+      continue;
+    }
+    if (*d == kGlyphMove) {
+      pmoveto(d[1], d[2], ox, oy);
+      d += 3;
+    } else if (*d == kGlyphLine) {
+      plineto(d[1], d[2], ox, oy);
+      d += 3;
+    } else {
+      pcurveto(d[1], d[2], d[3], d[4], d[5], d[6], ox, oy);
+      d += 7;
+    }
+  }
+  if (counters && compound) Put("*U\r");
+}
+
+int getCharacterOut(const char* c, int x, int y) {
+  const unsigned char ch = static_cast<unsigned char>(c[0]);
+  const bool bar = IsBarFont();
+  const bool mark = ch == '<' || ch == '>';
+  const bool asFont =
+      !mark && ((textAsFont == 1 && bar) || (!bar && code != kCodeMS78 && code != kCodeMotherCare));
+  if (asFont) {
+    const int size = static_cast<int>(1000000 * gCtexsize);
+    SetAnyEpsFontP(size, size, fontBelow, -1);
+    const int r = bar ? 0 : static_cast<int>(5000 * gCtexsize);
+    TextPositionAccurate(x, static_cast<int>(y + r + 100000 * gBaseAdjust));
+    DrawTextEPS(c, 0, 0);
+    if (ch == 'M') return 3122;
+    if ((ch == '(' || ch == ')') && !IsFourLetterName(fontBelow, "OCRB")) return 1320;
+    return 0;
+  }
+  const int fontX = x, fontY = y;  // where font text of this character would start
+  if (!bar && mark) y = static_cast<int>(y - 0.1 * lineHeight * 100000);
+  y = static_cast<int>(y + 100000 * gBaseAdjust);
+  gCtexsize = gCtexsizeX;
+  x = static_cast<int>(x - 48505 * gCtexsize);
+  if (line != 0 && AboveHu == 0) y = static_cast<int>(y + 83720 * gCtexsize / 2);
+
+  // Digits take the heavier outline while bol is 1; the marks their style
+  // from barco bit 0.
+  int variant = 0;
+  if (mark) variant = barco & 1;
+  else if (ch >= '0' && ch <= '9') variant = bol == 1 ? 1 : 0;
+  const QvOutlineGlyph* g = QvFindOutline(kOcrbGlyphs, kOcrbGlyphsCount, ch, variant);
+  if (g) {
+    doColour(3);
+    QvWriteOutline(*g, x, y);
+  } else if (ch > ' ' && ch != 127) {
+    // The outline set holds digits and a few capitals: any other character
+    // is written in Helvetica rather than left out of the line.
+    const int size = static_cast<int>(1000000 * gCtexsize);
+    doColour(3);  // a glyph before may have left its counters' white
+    SetAnyEpsFontP(size, size, gHelvetica, -1);
+    TextPositionAccurate(fontX, static_cast<int>(fontY + 5000 * gCtexsize + 100000 * gBaseAdjust));
+    DrawTextEPS(c, 0, 0);
+  }
+  if (ch == 'M') return 3122;
+  if (bol == 1) Put("0 w\r");
+  return 0;
+}
+
+int drawHGauge(int k, int x, int y) {
+  const int d = 50 * (k + 1);
+  const int pts[][2] = {{2310 - d, 7077}, {2310 - d, 3910}, {2310 + d, 3910}, {2310 + d, 7077},
+                        {3210 + d, 7077}, {3210 + d, 0},    {2310 + d, 0},    {2310 + d, 2910},
+                        {2310 - d, 2910}, {2310 - d, 0},    {1410 - d, 0},    {1410 - d, 7077},
+                        {2310 - d, 7077}};
+  doColour(3);
+  pmoveto(pts[0][0], pts[0][1], x, y);
+  for (size_t i = 1; i < sizeof pts / sizeof pts[0]; ++i) plineto(pts[i][0], pts[i][1], x, y);
+  pfill();
+  return 0;
+}

@@ -1,0 +1,589 @@
+// The Output command and output files: naming, creating and writing one
+// output file per code in the output kind `tool`.
+//
+// An output file is written to a temporary file beside its name and takes
+// the name's place only when every byte was written, so a failed write
+// leaves the earlier file as it was, and a name that is a folder or any
+// other non-regular file is never replaced.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "codes/Codes.h"
+#include "codes/Encoders.h"
+#include "eps/Eps.h"
+#include "label/Batch.h"
+#include "label/LabelItems.h"
+#include "support/FileDialogs.h"
+#include "support/Paths.h"
+#include "toolbox/Files.h"
+#include "toolbox/Launch.h"
+#include "toolbox/Drawing.h"
+#include "toolbox/Scrap.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr size_t kNameMax = 100;  // a made name before its extension
+constexpr size_t kNameKept = 30;  // characters of a made name that are kept
+
+constexpr const char* kFinderInfoAttr = "user.com.apple.FinderInfo";
+constexpr const char* kResourceForkAttr = "user.com.apple.ResourceFork";
+
+// Output files created and not yet finished: the temporary file and the name
+// it will take.
+struct PendingFile {
+  std::string temporary;  // native paths
+  std::string target;
+};
+std::map<short, PendingFile> gPending;
+
+void PutBE32(unsigned char* at, uint32_t v) {
+  at[0] = static_cast<unsigned char>(v >> 24);
+  at[1] = static_cast<unsigned char>(v >> 16);
+  at[2] = static_cast<unsigned char>(v >> 8);
+  at[3] = static_cast<unsigned char>(v);
+}
+void PutBE16(unsigned char* at, uint16_t v) {
+  at[0] = static_cast<unsigned char>(v >> 8);
+  at[1] = static_cast<unsigned char>(v);
+}
+
+// A resource fork holding one resource, 'PICT' 256 without a name.
+std::vector<unsigned char> PictResourceFork(const std::vector<uint8_t>& picture) {
+  constexpr uint32_t kDataOffset = 256;
+  constexpr uint32_t kMapLength = 50;  // header copy 16, next map 4, ref 2, attrs 2, offsets 4, types 2 + 8, ref 12
+  const uint32_t dataLength = 4 + static_cast<uint32_t>(picture.size());
+  const uint32_t mapOffset = kDataOffset + dataLength;
+  std::vector<unsigned char> fork(mapOffset + kMapLength, 0);
+  unsigned char* h = fork.data();
+  PutBE32(h, kDataOffset);
+  PutBE32(h + 4, mapOffset);
+  PutBE32(h + 8, dataLength);
+  PutBE32(h + 12, kMapLength);
+  PutBE32(h + kDataOffset, static_cast<uint32_t>(picture.size()));
+  std::copy(picture.begin(), picture.end(), fork.begin() + kDataOffset + 4);
+  unsigned char* m = h + mapOffset;
+  std::memcpy(m, h, 16);
+  PutBE16(m + 24, 28);  // type list
+  PutBE16(m + 26, 50);  // name list (empty)
+  PutBE16(m + 28, 0);   // one type
+  PutBE32(m + 30, FOUR_CHAR_CODE("PICT"));
+  PutBE16(m + 34, 0);   // one resource
+  PutBE16(m + 36, 10);  // its reference list, from the type list
+  PutBE16(m + 38, 256);
+  PutBE16(m + 40, 0xFFFF);  // no name
+  // attributes 0, data offset 0, handle 0
+  return fork;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool IsNonRegular(const std::string& native) {
+  struct stat st;
+  return lstat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+// A length-prefixed, zero-terminated text in a buffer of size bytes.
+void SetPrefixed(char* into, size_t size, const std::string& text) {
+  const size_t n = std::min({text.size(), size - 2, size_t(255)});
+  into[0] = static_cast<char>(n);
+  text.copy(into + 1, n);
+  into[n + 1] = 0;
+}
+std::string Prefixed(const char* from) {
+  return std::string(from + 1, static_cast<unsigned char>(from[0]));
+}
+
+// A path a script or the naming settings give: POSIX as it stands, a colon
+// path converted, a relative name taken from the current folder.
+std::string AsPosix(const std::string& path) {
+  if (path.empty()) return path;
+  if (path[0] == '/' || path[0] == '~') return path;
+  if (path.find(':') != std::string::npos) {
+    const std::string posix = QvColonToPosix(path);
+    if (!posix.empty()) return posix;
+  }
+  return QvCurrentFolder() + "/" + path;
+}
+
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// The writers this road hands a file to. A kind whose
+// writer is not in the build is refused before any file is touched.
+bool WriterPresent(int kind) {
+  switch (kind) {
+    case kOutPict:
+    case kOutText:
+    case kOutEps:
+    case kOutBmp72:
+    case kOutBmp300:
+    case kOutTextFile:
+      return true;
+    default:  // the DOS EPS with its TIFF preview and TIFF (TiffToFile)
+      return false;
+  }
+}
+
+bool WriteBytes(short file, const void* bytes, long count) {
+  long n = count;
+  return FSWrite(file, &n, bytes) == noErr && n == count;
+}
+
+}  // namespace
+
+bool QvConvertToPdf(const std::string& epsPath) {
+  // The PDF takes the place of a PostScript extension; any other dot is part
+  // of the name ("LOT.1" and "LOT.2" must not both become "LOT.pdf").
+  std::string pdf = epsPath;
+  const size_t dot = pdf.rfind('.');
+  if (dot != std::string::npos && pdf.find('/', dot) == std::string::npos) {
+    std::string extension = pdf.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "eps" || extension == "epsf" || extension == "ps" || extension == "pdf") pdf.erase(dot);
+  }
+  pdf += ".pdf";
+  std::string in = QvNativePath(epsPath);
+  const std::string out = QvNativePath(pdf);
+  // A name that already ends in ".pdf" names both files: the EPS moves aside
+  // first, so that the PDF does not overwrite its own source.
+  if (in == out) {
+    const std::string aside = out + ".eps";
+    if (rename(in.c_str(), aside.c_str()) != 0) return false;
+    in = aside;
+  }
+  const char* argv[] = {"ps2pdf", "-dEPSCrop", in.c_str(), out.c_str(), nullptr};
+  if (QvRunProgram(argv) != 0) {
+    if (in != QvNativePath(epsPath)) rename(in.c_str(), QvNativePath(epsPath).c_str());  // the EPS is kept
+    return false;
+  }
+  unlink(in.c_str());
+  return true;
+}
+
+namespace {
+
+// Shows the written file in the desktop's file manager.
+void RevealFile(const std::string& path) {
+  if (QvIsUnattended()) return;
+  const std::string folder = QvNativePath(FolderOf(path));
+  const char* argv[] = {"xdg-open", folder.c_str(), nullptr};
+  QvRunProgram(argv);
+}
+
+}  // namespace
+
+int QvRunProgram(const char* const* argv) {
+  pid_t pid;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void QvOutputFileType(OSType* type, OSType* creator) {
+  constexpr OSType kQVLT = FOUR_CHAR_CODE("QVLT");
+  *creator = kQVLT;
+  switch (tool) {
+    case kOutPict:
+      *type = FOUR_CHAR_CODE("PICT");
+      break;
+    case kOutEps:
+    case kOutPdfConverted:
+      if (ill == kIllPdf) {
+        *type = FOUR_CHAR_CODE("PDF ");
+        *creator = FOUR_CHAR_CODE("    ");
+      } else if (purePost != kPostEps || ill == kIllType3) {
+        *type = FOUR_CHAR_CODE("TEXT");
+      } else {
+        *type = FOUR_CHAR_CODE("EPSF");
+        *creator = FOUR_CHAR_CODE("ART5");
+      }
+      break;
+    case kOutEpsPcPreview:
+      *type = FOUR_CHAR_CODE("EPSP");
+      *creator = FOUR_CHAR_CODE("ART5");
+      break;
+    case kOutTiff:
+      *type = FOUR_CHAR_CODE("TIFF");
+      break;
+    case kOutBmp72:
+    case kOutBmp300:
+      *type = FOUR_CHAR_CODE(" BMP");
+      break;
+    default:
+      *type = FOUR_CHAR_CODE("TEXT");
+      break;
+  }
+}
+
+const char* QvOutputExtension() {
+  switch (tool) {
+    case kOutPict:
+      return ".PIC";
+    case kOutText:
+      return ".TXT";
+    case kOutEps:
+    case kOutPdfConverted:
+      return ill == kIllPdf ? ".PDF" : ".EPS";
+    case kOutEpsPcPreview:
+      return ".EPS";
+    case kOutTiff:
+      return ".TIF";
+    case kOutBmp72:
+    case kOutBmp300:
+      return ".BMP";
+    default:
+      return "";
+  }
+}
+
+void QvSanitiseFileName(std::string* name) {
+  for (char& c : *name) {
+    if (c == '/' || static_cast<unsigned char>(c) < ' ' || c == 127) c = '-';
+  }
+  if (!name->empty() && (*name)[0] == '.') (*name)[0] = '-';
+}
+
+std::string QvOutputBaseName() {
+  // A batch title is the whole base name (it already leaves the type out
+  // when appID is set); appID leaves out the type's name otherwise.
+  std::string name;
+  if (title[0]) name = title;
+  else if (!appID) name = std::string(TeF) + " ";
+  if (!title[0]) {
+    // The code text as typed: escapes (a backslash and the character after
+    // it) and control characters with the one after them are left out.
+    std::string typed(chMainCode2, static_cast<size_t>(std::clamp(len11, 0, kMainCodeSize - 1)));
+    typed.resize(strnlen(typed.c_str(), typed.size()));
+    if (code == kCodeDataBar) {
+      // The fourteen digits: the first thirteen and their check digit.
+      const int keptLen1 = len1;
+      chMainCode[std::min<size_t>(13, std::strlen(chMainCode))] = 0;
+      len1 = static_cast<int>(std::strlen(chMainCode));
+      calcheck();
+      typed = std::string(chMainCode, strnlen(chMainCode, 14));
+      len1 = keptLen1;
+    }
+    std::string cleaned;
+    for (size_t i = 0; i < typed.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(typed[i]);
+      if (c == '\\' || c <= 32) {
+        ++i;  // and the character after it
+        continue;
+      }
+      cleaned += static_cast<char>(c);
+    }
+    if (code == kCodeUPCE && variation1 == 1) {
+      const size_t n4 = strnlen(chMainCode4, kMainCodeSize);
+      if (n4 == 8) {
+        name.append(chMainCode4, 8);
+      } else {
+        name.append(chMainCode4, std::min<size_t>(n4, 7));
+        if (std::strlen(chMainCode) == 13) {
+          name += chMainCode[12];
+        } else {
+          // The check digit of the number expanded to UPC-A.
+          char kept[kMainCodeSize], kept2[kMainCodeSize];
+          std::memcpy(kept, chMainCode, sizeof kept);
+          std::memcpy(kept2, chMainCode2, sizeof kept2);
+          const int k1 = len1, k11 = len11;
+          UPRecon();
+          AddLeadZero();
+          len1 = static_cast<int>(std::strlen(chMainCode));
+          calcheck();
+          const size_t n = std::strlen(chMainCode);
+          if (n > 0) name += chMainCode[n - 1];
+          std::memcpy(chMainCode, kept, sizeof kept);
+          std::memcpy(chMainCode2, kept2, sizeof kept2);
+          len1 = k1;
+          len11 = k11;
+        }
+      }
+    } else {
+      name += cleaned;
+      const size_t full = std::strlen(chMainCode);
+      if (nCheck == 0 && full > typed.size() && full > 0 && proMode == 0) name += chMainCode[full - 1];
+    }
+  }
+  name.append(chAddCode2, strnlen(chAddCode2, static_cast<size_t>(std::clamp(len22, 0, kAddCodeSize - 1))));
+
+  if (name.size() > kNameMax) name.resize(kNameMax);
+  std::replace(name.begin(), name.end(), '\0', ' ');
+  if (!name.empty() && name.back() == ' ') name.pop_back();
+  for (char& c : name) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == ' ' || c == '/' || c == '#' || c == ':' || c == '\\' || u < ' ' || u > '~') c = '-';
+  }
+
+  const bool matrix = QvMatrixCode(code);
+  if (matrix && human == 1) {
+    // The item's data less its last two characters; no replacements but
+    // those that keep the name a name in its folder.
+    name.clear();
+    if (!appID) name = std::string(title[0] ? title : TeF) + "-";
+    if (const LabelItem* item = QvLabelItem(labelParts[0])) {
+      std::string data(item->chMainCode, strnlen(item->chMainCode, kItemTextSize));
+      data.resize(data.size() >= 2 ? data.size() - 2 : 0);
+      name += data;
+    }
+  }
+  if (fileTyp == 1) name += QvOutputExtension();
+  if (name.size() > kNameKept) name.erase(0, name.size() - kNameKept);
+  QvSanitiseFileName(&name);
+  return name;
+}
+
+int NewFile(std::string* path) {
+  const std::string name = QvOutputBaseName();
+  switch (fileDia) {
+    case 1:
+      *path = "/Barcodes/" + name;
+      break;
+    case 2:
+      *path = QvCurrentFolder() + "/DefaultBarcode";
+      break;
+    case 3:
+      *path = WithSlash(AsPosix(std::string(reinterpret_cast<const char*>(globFolS) + 1, globFolS[0]))) + name;
+      break;
+    case 4:
+      *path = AsPosix(std::string(reinterpret_cast<const char*>(globFolS), strnlen(reinterpret_cast<const char*>(globFolS), sizeof globFolS)));
+      break;
+    default:
+      if (showDia != 0) {
+        if (gfoldername[0] == 0) {
+          unsigned char folder[256];
+          SelectExistingFolder(folder, 0);
+          std::string chosen(reinterpret_cast<const char*>(folder) + 1, folder[0]);
+          if (chosen.empty()) chosen = QvUserPath("Documents") + "/";
+          SetPrefixed(gfoldername, sizeof gfoldername, WithSlash(chosen));
+        }
+        *path = Prefixed(gfoldername) + name;
+      } else {
+        char chosen[kQvMaxPath + 1];
+        if (SaveFileDialog(nullptr, name.c_str(), nullptr, chosen) != 0 || !chosen[0]) return 0;
+        *path = chosen;
+      }
+      break;
+  }
+  return 1;
+}
+
+int CreateFile(const std::string& path, short* file) {
+  *file = 0;
+  const std::string target = QvNativePath(path);
+  if (target.empty() || target.back() == '/' || IsNonRegular(target)) return 0;
+  std::string pattern = QvNativePath(FolderOf(path)) + "/.quorvel-XXXXXX";
+  std::vector<char> temporary(pattern.begin(), pattern.end());
+  temporary.push_back(0);
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return 0;
+  // The permissions a newly created file gets, not the private ones of a
+  // temporary file.
+  const mode_t mask = umask(0);
+  umask(mask);
+  (void)fchmod(fd, 0666 & ~mask);
+  OSType type, creator;
+  QvOutputFileType(&type, &creator);
+  unsigned char info[32] = {};
+  PutBE32(info, type);
+  PutBE32(info + 4, creator);
+  (void)fsetxattr(fd, kFinderInfoAttr, info, sizeof info, 0);
+  if (tool == kOutEps && Pict) {
+    const std::vector<unsigned char> fork = PictResourceFork(QvPictBytes(Pict));
+    (void)fsetxattr(fd, kResourceForkAttr, fork.data(), fork.size(), 0);
+    KillPicture(Pict);
+    Pict = nullptr;
+  }
+  close(fd);
+  const std::string temporaryPath(temporary.data());
+  short ref = 0;
+  if (QvOpenFile(QvMacRomanName(temporaryPath), 0, 0, fsRdWrPerm, &ref) != noErr) {
+    unlink(temporaryPath.c_str());
+    return 0;
+  }
+  gPending[ref] = PendingFile{temporaryPath, target};
+  *file = ref;
+  return 1;
+}
+
+bool QvFinishOutputFile(short file) {
+  const auto it = gPending.find(file);
+  if (it == gPending.end()) return FSClose(file) == noErr;
+  const PendingFile pending = it->second;
+  gPending.erase(it);
+  const bool written = QvFileError(file) == noErr;
+  const bool closed = FSClose(file) == noErr;
+  if (!written || !closed || IsNonRegular(pending.target) ||
+      rename(pending.temporary.c_str(), pending.target.c_str()) != 0) {
+    unlink(pending.temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+void QvAbandonOutputFile(short file) {
+  const auto it = gPending.find(file);
+  FSClose(file);
+  if (it == gPending.end()) return;
+  unlink(it->second.temporary.c_str());
+  gPending.erase(it);
+}
+
+int QvNewOutputFile(std::string* path, short* file) {
+  if (!NewFile(path)) return 0;
+  if (!CreateFile(*path, file)) {
+    Message(kMsgFileNotCreated);
+    return 0;
+  }
+  return 1;
+}
+
+int OldFile(std::string* name) {
+  char chosen[kQvMaxPath + 1];
+  if (OpenFileDialog(nullptr, nullptr, nullptr, chosen, 0) != 0 || !chosen[0]) return 0;
+  *name = chosen;
+  return 1;
+}
+
+namespace {
+
+int WriteOutputFile(bool convertToPdf) {
+  if (!WriterPresent(tool)) {
+    Message(kMsgOutputKindMissing);
+    return 0;
+  }
+  if (tool == kOutPict && !Pict) {
+    Message(kMsgOutputKindMissing);
+    return 0;
+  }
+  std::string path;
+  short file = 0;
+  if (!QvNewOutputFile(&path, &file)) return 0;
+  SetPrefixed(gfullpath, sizeof gfullpath, path);
+  bool written = true;
+  switch (tool) {
+    case kOutPict: {
+      static const unsigned char kHeader[512] = {};
+      const std::vector<uint8_t> bytes = QvPictBytes(Pict);
+      written = WriteBytes(file, kHeader, sizeof kHeader) &&
+                WriteBytes(file, bytes.data(), static_cast<long>(bytes.size()));
+      break;
+    }
+    case kOutText:
+      if (ill == kIllUnicodeText) {
+        QvWriteUtf16(file);
+      } else {
+        written = WriteBytes(file, chNum, std::clamp(cu_len, 0, kElementSize));
+      }
+      break;
+    case kOutEps:
+      // The writer reports its own failures.
+      if (EPSout(file) != noErr) {
+        QvAbandonOutputFile(file);
+        return 0;
+      }
+      break;
+    default:  // the BMP kinds: nothing is written into the file
+      break;
+  }
+  if (!written) {
+    QvAbandonOutputFile(file);
+    Message(kMsgOutputNotWritten);
+    return 0;
+  }
+  if (!QvFinishOutputFile(file)) {
+    Message(kMsgOutputNotWritten);
+    return 0;
+  }
+  if (convertToPdf && !QvConvertToPdf(path)) Message(kMsgPdfNotMade);
+  dirty = 0;
+  if (Pict) {
+    KillPicture(Pict);
+    Pict = nullptr;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int SetUpFiles(int /*unused*/) {
+  const int kept = tool;
+  const bool converted = tool == kOutPdfConverted;
+  if (converted) tool = kOutEps;
+  const int result = WriteOutputFile(converted);
+  tool = kept;
+  return result;
+}
+
+namespace {
+
+// The element string as text on the clipboard, after the text above the code
+// for the types that show one; the scrap hands it on to the system.
+void TextToClipboard() {
+  std::string text;
+  if (code == kCodeISBN || code == kCodeISSN || code == kCodeITF6NoCheck || HaTex == 1 || HaTex == 2) {
+    text.assign(chHeadCode, std::clamp(len3, 0, int(strnlen(chHeadCode, kHeadCodeSize))));
+    text += '\r';
+  }
+  text.append(reinterpret_cast<const char*>(chNum), size_t(std::clamp(cu_len, 0, kElementSize)));
+  ZeroScrap();
+  PutScrap(long(text.size()), FOUR_CHAR_CODE("TEXT"), text.data());
+  if (showDia == 0) Message(kMsgTextToClipboard);
+}
+
+}  // namespace
+
+int outer2() {
+  bool fileWritten = false;
+  if (tool == kOutText) {
+    if (human == 4) {
+      // One row only: up to and with the first carriage return.
+      int n = 0;
+      const int limit = std::clamp(cu_len, 0, kElementSize);
+      while (n < limit && chNum[n] != 0 && chNum[n] != '\r') ++n;
+      if (n < limit && chNum[n] == '\r') ++n;
+      cu_len = n;
+    }
+    if (outToFile == kToClipboard) TextToClipboard();
+  } else if ((tool == kOutPict || tool == kOutEps || tool == kOutEpsPcPreview) && outToFile == kToClipboard &&
+             showDia == 0) {
+    Message(kMsgPictureToClipboard);
+  }
+  if ((outToFile == kToFile || outToFile == kToFileAlt) && tool != kOutTextFile) {
+    SetUpFiles(0);
+    fileWritten = true;
+  }
+  // These kinds always go to a file.
+  if (!fileWritten && (tool == kOutTiff || tool == kOutBmp72 || tool == kOutBmp300)) SetUpFiles(0);
+  if (tool == kOutTextFile) SaveTextToFile(0);
+  if (Pict) {
+    KillPicture(Pict);
+    Pict = nullptr;
+  }
+  cu_len = 0;
+  searchItemTypes(&curIteTyp);
+  if (gfullpath[0] != 0 && features == 1) RevealFile(Prefixed(gfullpath));
+  return 0;
+}
