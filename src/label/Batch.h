@@ -155,7 +155,7 @@ bool QvConvertToPdf(const std::string& epsPath);
 int QvRunProgram(const char* const* argv);
 
 // ---------------------------------------------------------------------------
-// Text output files (TextOut.cpp).
+// Text output files (TextFileOutput.cpp).
 
 int SaveTextToFile(int unused);
 void saveItemToFile(short file);

@@ -7,8 +7,8 @@
 
 #include "app/ScriptStrings.h"
 #include "state/Shared.h"
-#include "common/messages.h"
-#include "common/pascal.h"
+#include "common/Messages.h"
+#include "common/Pascal.h"
 
 namespace {
 

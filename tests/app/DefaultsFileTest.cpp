@@ -13,10 +13,10 @@
 #include "app/ScriptStrings.h"
 #include "app/Defaults.h"
 #include "state/Shared.h"
-#include "common/pascal.h"
+#include "common/Pascal.h"
 #include "codes/Codes.h"
-#include "common/messages.h"
-#include "common/testkit.h"
+#include "common/Messages.h"
+#include "common/TestKit.h"
 #include "toolbox/Resources.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "state/Shared.h"
-#include "common/pascal.h"
-#include "common/testkit.h"
+#include "common/Pascal.h"
+#include "common/TestKit.h"
 #include "label/LabelItems.h"
 #include "label/LayoutText.h"
 #include "support/FileTable.h"

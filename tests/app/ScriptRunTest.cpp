@@ -10,11 +10,11 @@
 #include <fstream>
 #include <string>
 
-#include "common/apprun.h"
-#include "common/decode.h"
-#include "common/elements.h"
-#include "common/ghostscript.h"
-#include "common/testkit.h"
+#include "common/AppRun.h"
+#include "common/Decode.h"
+#include "common/Elements.h"
+#include "common/Ghostscript.h"
+#include "common/TestKit.h"
 #include "render/RenderKit.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Drawing.h"

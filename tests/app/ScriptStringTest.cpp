@@ -8,9 +8,9 @@
 
 #include "app/ScriptStrings.h"
 #include "state/Shared.h"
-#include "common/pascal.h"
+#include "common/Pascal.h"
 #include "codes/Codes.h"
-#include "common/messages.h"
+#include "common/Messages.h"
 #include "toolbox/Resources.h"
 
 namespace {

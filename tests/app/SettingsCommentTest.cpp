@@ -7,8 +7,8 @@
 
 #include "app/ScriptStrings.h"
 #include "state/Shared.h"
-#include "common/pascal.h"
-#include "common/messages.h"
+#include "common/Pascal.h"
+#include "common/Messages.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "common/apprun.h"
-#include "common/testkit.h"
+#include "common/AppRun.h"
+#include "common/TestKit.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
-#include "common/elements.h"
+#include "common/Elements.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Drawing.h"
 

@@ -9,10 +9,10 @@
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
-#include "common/decode.h"
-#include "common/elements.h"
-#include "common/pascal.h"
-#include "common/testkit.h"
+#include "common/Decode.h"
+#include "common/Elements.h"
+#include "common/Pascal.h"
+#include "common/TestKit.h"
 
 using namespace qvtest;
 

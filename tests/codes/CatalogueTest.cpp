@@ -7,7 +7,7 @@
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
-#include "common/pascal.h"
+#include "common/Pascal.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "Code128Kit.h"
 #include "codes/Encoders.h"
-#include "common/messages.h"
+#include "common/Messages.h"
 
 using namespace qvtest;
 using namespace c128test;

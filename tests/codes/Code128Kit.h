@@ -10,9 +10,9 @@
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
-#include "common/decode.h"
-#include "common/elements.h"
-#include "common/testkit.h"
+#include "common/Decode.h"
+#include "common/Elements.h"
+#include "common/TestKit.h"
 
 namespace c128test {
 

@@ -8,7 +8,7 @@
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
-#include "common/testkit.h"
+#include "common/TestKit.h"
 #include "toolbox/Menus.h"
 #include "toolbox/Resources.h"
 #include "toolbox/Windows.h"

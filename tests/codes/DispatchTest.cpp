@@ -11,9 +11,9 @@
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
-#include "common/decode.h"
-#include "common/elements.h"
-#include "common/messages.h"
+#include "common/Decode.h"
+#include "common/Elements.h"
+#include "common/Messages.h"
 
 using namespace qvtest;
 

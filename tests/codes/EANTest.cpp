@@ -12,10 +12,10 @@
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "codes/Encoders.h"
-#include "common/decode.h"
-#include "common/elements.h"
-#include "common/messages.h"
-#include "common/testkit.h"
+#include "common/Decode.h"
+#include "common/Elements.h"
+#include "common/Messages.h"
+#include "common/TestKit.h"
 
 using namespace qvtest;
 

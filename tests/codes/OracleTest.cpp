@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "common/decode.h"
-#include "common/elements.h"
-#include "common/testkit.h"
+#include "common/Decode.h"
+#include "common/Elements.h"
+#include "common/TestKit.h"
 
 using namespace qvtest;
 

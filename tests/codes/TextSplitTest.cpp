@@ -8,7 +8,7 @@
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
-#include "common/messages.h"
+#include "common/Messages.h"
 
 using namespace qvtest;
 

@@ -9,7 +9,7 @@
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
-#include "common/testkit.h"
+#include "common/TestKit.h"
 #include "eps/Eps.h"
 #include "label/LabelItems.h"
 #include "toolbox/Files.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/testkit.h"
+#include "common/TestKit.h"
 #include "toolbox/MacTypes.h"
 
 namespace qvtest {

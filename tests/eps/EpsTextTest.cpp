@@ -15,10 +15,10 @@
 
 #include "EpsKit.h"
 #include "state/Shared.h"
-#include "common/decode.h"
-#include "common/ghostscript.h"
-#include "common/pascal.h"
-#include "common/testkit.h"
+#include "common/Decode.h"
+#include "common/Ghostscript.h"
+#include "common/Pascal.h"
+#include "common/TestKit.h"
 
 extern char** environ;
 

@@ -12,8 +12,8 @@
 
 #include "EpsKit.h"
 #include "state/Shared.h"
-#include "common/pascal.h"
-#include "common/testkit.h"
+#include "common/Pascal.h"
+#include "common/TestKit.h"
 #include "eps/Glyphs.h"
 #include "eps/Eps.h"
 #include "toolbox/Files.h"

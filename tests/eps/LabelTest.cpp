@@ -10,9 +10,9 @@
 #include "EpsKit.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
-#include "common/decode.h"
-#include "common/ghostscript.h"
-#include "common/testkit.h"
+#include "common/Decode.h"
+#include "common/Ghostscript.h"
+#include "common/TestKit.h"
 #include "eps/Eps.h"
 #include "label/LabelItems.h"
 

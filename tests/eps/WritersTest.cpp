@@ -9,9 +9,9 @@
 
 #include "EpsKit.h"
 #include "state/Shared.h"
-#include "common/decode.h"
-#include "common/pascal.h"
-#include "common/testkit.h"
+#include "common/Decode.h"
+#include "common/Pascal.h"
+#include "common/TestKit.h"
 #include "eps/Eps.h"
 
 using namespace qvtest;

@@ -14,8 +14,8 @@
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
-#include "common/messages.h"
-#include "common/testkit.h"
+#include "common/Messages.h"
+#include "common/TestKit.h"
 #include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "support/FileDialogs.h"

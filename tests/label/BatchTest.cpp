@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "BatchKit.h"
-#include "common/decode.h"
-#include "common/elements.h"
-#include "common/ghostscript.h"
+#include "common/Decode.h"
+#include "common/Elements.h"
+#include "common/Ghostscript.h"
 #include "toolbox/Drawing.h"
 
 using namespace batchtest;

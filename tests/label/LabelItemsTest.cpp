@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "state/Shared.h"
-#include "common/messages.h"
+#include "common/Messages.h"
 #include "label/LabelItems.h"
 
 namespace {

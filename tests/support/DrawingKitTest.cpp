@@ -6,7 +6,7 @@
 #include "state/Shared.h"
 #include "support/Support.h"
 #include "toolbox/Windows.h"
-#include "toolbox/DrawingKit.h"
+#include "toolbox/PictureKit.h"
 
 using qdtest::Pixel;
 using qdtest::World;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/testkit.h"
+#include "common/TestKit.h"
 #include "support/FileDialogs.h"
 #include "support/Paths.h"
 #include "toolbox/Files.h"

@@ -10,7 +10,7 @@
 
 #include "support/FileDialogs.h"
 #include "support/SupportFixture.h"
-#include "toolbox/DrawingKit.h"
+#include "toolbox/PictureKit.h"
 
 namespace {
 

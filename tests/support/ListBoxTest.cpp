@@ -3,7 +3,7 @@
 #include <string>
 
 #include "support/SupportFixture.h"
-#include "toolbox/DrawingKit.h"
+#include "toolbox/PictureKit.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "codes/Codes.h"
 #include "support/SupportFixture.h"
 #include "toolbox/Resources.h"
-#include "toolbox/DrawingKit.h"
+#include "toolbox/PictureKit.h"
 
 using qdtest::Pixel;
 

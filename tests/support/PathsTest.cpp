@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "common/testkit.h"
+#include "common/TestKit.h"
 #include "support/Paths.h"
 #include "toolbox/Files.h"
 #include "toolbox/Handles.h"

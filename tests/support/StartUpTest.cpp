@@ -6,7 +6,7 @@
 #include "support/SupportFixture.h"
 #include "toolbox/Cursors.h"
 #include "toolbox/Menus.h"
-#include "toolbox/DrawingKit.h"
+#include "toolbox/PictureKit.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "state/Shared.h"
-#include "common/testkit.h"
+#include "common/TestKit.h"
 #include "support/Support.h"
 #include "toolbox/WindowFixture.h"
 

@@ -8,7 +8,7 @@
 #include "support/Support.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Resources.h"
-#include "toolbox/DrawingKit.h"
+#include "toolbox/PictureKit.h"
 
 using qdtest::Pixel;
 using qdtest::World;

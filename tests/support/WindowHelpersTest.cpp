@@ -4,7 +4,7 @@
 
 #include "support/SupportFixture.h"
 #include "toolbox/Cursors.h"
-#include "toolbox/DrawingKit.h"
+#include "toolbox/PictureKit.h"
 
 class WindowHelpersTest : public SupportTest {};
 

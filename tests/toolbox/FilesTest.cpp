@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "common/testkit.h"
+#include "common/TestKit.h"
 #include "toolbox/Files.h"
 
 namespace {

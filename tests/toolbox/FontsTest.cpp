@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "common/testkit.h"
+#include "common/TestKit.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Drawing.h"
 

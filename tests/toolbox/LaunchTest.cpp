@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "WindowFixture.h"
-#include "common/apprun.h"
-#include "common/testkit.h"
+#include "common/AppRun.h"
+#include "common/TestKit.h"
 
 extern char** environ;
 

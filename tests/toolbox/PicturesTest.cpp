@@ -9,7 +9,7 @@
 #include <random>
 #include <set>
 
-#include "DrawingKit.h"
+#include "PictureKit.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Handles.h"
 

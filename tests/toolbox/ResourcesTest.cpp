@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "common/testkit.h"
+#include "common/TestKit.h"
 #include "toolbox/Resources.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/testkit.h"
+#include "common/TestKit.h"
 #include "toolbox/Menus.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/Windows.h"

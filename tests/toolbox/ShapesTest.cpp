@@ -3,7 +3,7 @@
 #include <functional>
 #include <set>
 
-#include "DrawingKit.h"
+#include "PictureKit.h"
 
 using qdtest::InkOf;
 using qdtest::Pixel;

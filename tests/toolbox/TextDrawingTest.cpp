@@ -3,7 +3,7 @@
 #include <cstring>
 #include <set>
 
-#include "DrawingKit.h"
+#include "PictureKit.h"
 #include "toolbox/Fonts.h"
 
 using qdtest::InkOf;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "WindowFixture.h"
-#include "common/testkit.h"
+#include "common/TestKit.h"
 #include "toolbox/Drawing.h"
 
 namespace {

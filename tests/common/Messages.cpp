@@ -1,4 +1,4 @@
-#include "common/messages.h"
+#include "common/Messages.h"
 
 #include "codes/Codes.h"
 

@@ -1,7 +1,7 @@
 // Test entry: every test starts from the start values of the shared records.
 #include <gtest/gtest.h>
 
-#include "common/testkit.h"
+#include "common/TestKit.h"
 
 // Leak reports are off: the font and window libraries keep caches for the
 // life of the process. Overruns and undefined behaviour stay fatal.

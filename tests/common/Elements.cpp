@@ -1,4 +1,4 @@
-#include "common/elements.h"
+#include "common/Elements.h"
 
 #include <cairo.h>
 

@@ -10,9 +10,9 @@
 
 #include "EpsKit.h"
 #include "state/Shared.h"
-#include "common/decode.h"
-#include "common/ghostscript.h"
-#include "common/testkit.h"
+#include "common/Decode.h"
+#include "common/Ghostscript.h"
+#include "common/TestKit.h"
 
 using namespace qvtest;
 
@@ -63,7 +63,7 @@ std::vector<RenderCase> EpsCases() {
 
 void PrintTo(const RenderCase& c, std::ostream* out) { *out << c.code.name << " " << c.flavour.name; }
 
-class Render : public testing::TestWithParam<RenderCase> {};
+class LinearCodeTypes : public testing::TestWithParam<RenderCase> {};
 class BoundingBox : public testing::TestWithParam<RenderCase> {};
 
 // A page size for documents that carry no bounding box of their own.
@@ -72,7 +72,7 @@ std::vector<std::string> PageFor(const RenderCase& c) {
   return {"-dDEVICEWIDTHPOINTS=300", "-dDEVICEHEIGHTPOINTS=150", "-dFIXEDMEDIA"};
 }
 
-TEST_P(Render, DecodesInGhostscript) {
+TEST_P(LinearCodeTypes, DecodesInGhostscript) {
   const RenderCase& c = GetParam();
   ASSERT_TRUE(SingleCode(c.code.code, c.code.variation, c.code.data, c.code.siz)) << c.code.name;
   UseFlavour(c.flavour);
@@ -119,7 +119,7 @@ std::string CaseName(const testing::TestParamInfo<RenderCase>& info) {
   return std::string(info.param.code.name) + "_" + info.param.flavour.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCodes, Render, testing::ValuesIn(AllCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(AllCodes, LinearCodeTypes, testing::ValuesIn(AllCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(AllCodes, BoundingBox, testing::ValuesIn(EpsCases()), CaseName);
 
 }  // namespace

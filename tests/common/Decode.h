@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/elements.h"
+#include "common/Elements.h"
 
 namespace qvtest {
 

@@ -1,4 +1,4 @@
-#include "common/decode.h"
+#include "common/Decode.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -12,11 +12,11 @@
 #include "app/EventHandlers.h"
 #include "app/ScriptStrings.h"
 #include "state/Shared.h"
-#include "common/decode.h"
-#include "common/ghostscript.h"
-#include "common/messages.h"
-#include "common/pascal.h"
-#include "common/testkit.h"
+#include "common/Decode.h"
+#include "common/Ghostscript.h"
+#include "common/Messages.h"
+#include "common/Pascal.h"
+#include "common/TestKit.h"
 #include "label/LabelItems.h"
 
 namespace {
@@ -37,7 +37,7 @@ OSErr send(const AppleEvent& e) {
   return QvDispatchAppleEvent(e, &reply);
 }
 
-class AppleEventTest : public ::testing::Test {
+class EventHandlersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QvResetAppleEvents();
@@ -50,7 +50,7 @@ class AppleEventTest : public ::testing::Test {
   }
 };
 
-TEST_F(AppleEventTest, MakeRoadRestoresWhatItSavedAndKeepsTheRest) {
+TEST_F(EventHandlersTest, MakeRoadRestoresWhatItSavedAndKeepsTheRest) {
   Siz = 87.123456789;
   Hei = 21.987654321;
   cuHei = 33.3333333333;
@@ -107,7 +107,7 @@ TEST_F(AppleEventTest, MakeRoadRestoresWhatItSavedAndKeepsTheRest) {
   EXPECT_EQ(externalImport.recordCount, 0);
 }
 
-TEST_F(AppleEventTest, PropertyRecordIsReadLastItemFirst) {
+TEST_F(EventHandlersTest, PropertyRecordIsReadLastItemFirst) {
   AppleEvent e;
   e.eventClass = kAECoreSuite;
   e.eventID = kAECreateElement;
@@ -149,7 +149,7 @@ TEST_F(AppleEventTest, PropertyRecordIsReadLastItemFirst) {
   EXPECT_STREQ(chMainCode, "");
 }
 
-TEST_F(AppleEventTest, OverlongValuesAreRefused) {
+TEST_F(EventHandlersTest, OverlongValuesAreRefused) {
   EXPECT_EQ(SetProperty(FOUR_CHAR_CODE("pnam"), std::string(256, '1')), errAECoercionFail);
   EXPECT_EQ(len1, 0);
   EXPECT_EQ(SetProperty(FOUR_CHAR_CODE("pnam"), std::string(255, '1')), noErr);
@@ -176,7 +176,7 @@ TEST_F(AppleEventTest, OverlongValuesAreRefused) {
 
 // Set data with "export" writes the code it was given, to exactly that path,
 // even when a code made before stands in the document.
-TEST_F(AppleEventTest, SetDataExportWritesTheCurrentCode) {
+TEST_F(EventHandlersTest, SetDataExportWritesTheCurrentCode) {
   if (!qvtest::HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   const std::string dir = qvtest::ScratchDir("set-data-export");
   Siz = 100;  // as start-up leaves them
@@ -203,7 +203,7 @@ TEST_F(AppleEventTest, SetDataExportWritesTheCurrentCode) {
   EXPECT_FALSE(std::filesystem::exists(refused));
 }
 
-TEST_F(AppleEventTest, MissedKeywordsMeanDoNothing) {
+TEST_F(EventHandlersTest, MissedKeywordsMeanDoNothing) {
   AppleEvent e = withText(kCoreEventClass, kAESetData, {"{data:\"999\"}"});
   e.required = {FOUR_CHAR_CODE("frob")};
   std::strcpy(chMainCode, "kept");
@@ -227,7 +227,7 @@ TEST_F(AppleEventTest, MissedKeywordsMeanDoNothing) {
   EXPECT_EQ(send(bare), errAEDescNotFound);
 }
 
-TEST_F(AppleEventTest, SetDataUpdatesOneBarcodeOrTextItem) {
+TEST_F(EventHandlersTest, SetDataUpdatesOneBarcodeOrTextItem) {
   for (int i = 0; i < 3; ++i) ASSERT_EQ(addLabelItem(), 0);
   QvLabelItem(labelParts[0])->iteTyp = kItemBarcode;
   QvLabelItem(labelParts[1])->iteTyp = kItemPicture;
@@ -257,7 +257,7 @@ TEST_F(AppleEventTest, SetDataUpdatesOneBarcodeOrTextItem) {
   EXPECT_STREQ(*QvHandleOfRef(QvLabelItem(labelParts[2])->externalH), "second");
 }
 
-TEST_F(AppleEventTest, OpenTakesTheFirstFileByItsExtension) {
+TEST_F(EventHandlersTest, OpenTakesTheFirstFileByItsExtension) {
   const std::string dir = qvtest::ScratchDir("open-event");
   auto write = [&](const std::string& name, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(dir + "/" + name).parent_path());
@@ -316,7 +316,7 @@ TEST_F(AppleEventTest, OpenTakesTheFirstFileByItsExtension) {
   EXPECT_EQ(qvtest::Messages()[0].number, kMsgEpsWithoutSettings);
 }
 
-TEST_F(AppleEventTest, VerifyRepliesWithTheLogName) {
+TEST_F(EventHandlersTest, VerifyRepliesWithTheLogName) {
   AppleEvent e = withText(kAEMiscStandards, kAEVerify, {"/tmp/some.eps"});
   AppleEvent reply;
   EXPECT_EQ(QvDispatchAppleEvent(e, &reply), noErr);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "state/Shared.h"
-#include "common/messages.h"
+#include "common/Messages.h"
 #include "label/Batch.h"
 
 namespace {
@@ -25,7 +25,7 @@ std::string Step(const std::string& current, const std::string& end, const std::
 
 }  // namespace
 
-TEST(Serial, StepsInEachBase) {
+TEST(SerialNumbers, StepsInEachBase) {
   struct Case {
     int base;
     const char* current;
@@ -54,7 +54,7 @@ TEST(Serial, StepsInEachBase) {
   }
 }
 
-TEST(Serial, PaddingAndHyphens) {
+TEST(SerialNumbers, PaddingAndHyphens) {
   char text[kSerialText] = "7";
   SetToLength(text, 1, 4);
   EXPECT_STREQ(text, "0007");
@@ -79,7 +79,7 @@ TEST(Serial, PaddingAndHyphens) {
   EXPECT_EQ(GetAnyField(longText.c_str(), 400, out), 254);
 }
 
-TEST(Serial, PanelGivesPaddedStartEndIncrementAndRepeat) {
+TEST(SerialNumbers, PanelGivesPaddedStartEndIncrementAndRepeat) {
   qvtest::CaptureMessages();
   code = kCodeEAN13;
   std::strcpy(chPrefix, "AB");

@@ -1,4 +1,4 @@
-#include "common/ghostscript.h"
+#include "common/Ghostscript.h"
 
 #include <png.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/decode.h"
+#include "common/Decode.h"
 
 namespace qvtest {
 

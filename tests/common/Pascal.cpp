@@ -1,4 +1,4 @@
-#include "common/pascal.h"
+#include "common/Pascal.h"
 
 #include <cstring>
 

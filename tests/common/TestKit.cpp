@@ -1,4 +1,4 @@
-#include "common/testkit.h"
+#include "common/TestKit.h"
 
 #include <cstdlib>
 #include <filesystem>

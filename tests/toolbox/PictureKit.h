@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/testkit.h"
+#include "common/TestKit.h"
 #include "toolbox/Drawing.h"
 
 namespace qdtest {

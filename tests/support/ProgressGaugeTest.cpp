@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "support/SupportFixture.h"
-#include "toolbox/DrawingKit.h"
+#include "toolbox/PictureKit.h"
 
 using qdtest::Pixel;
 
@@ -15,9 +15,9 @@ GrafPtr GaugePort() { return GetWindowPort(Gauge); }
 
 }  // namespace
 
-class GaugeTest : public SupportTest {};
+class ProgressGaugeTest : public SupportTest {};
 
-TEST_F(GaugeTest, OpensAsAFloatingBoxWithTitleAndTrough) {
+TEST_F(ProgressGaugeTest, OpensAsAFloatingBoxWithTitleAndTrough) {
   ShowGauge(kSaving);
   ASSERT_NE(Gauge, nullptr);
   EXPECT_EQ(GetWRefCon(Gauge), 1);
@@ -37,7 +37,7 @@ TEST_F(GaugeTest, OpensAsAFloatingBoxWithTitleAndTrough) {
   QvSaveWindowPNG(Gauge, Png("gauge").c_str());
 }
 
-TEST_F(GaugeTest, BarEnds) {
+TEST_F(ProgressGaugeTest, BarEnds) {
   struct Case {
     long done, total;
     short end;
@@ -57,7 +57,7 @@ TEST_F(GaugeTest, BarEnds) {
   QvSaveWindowPNG(Gauge, Png("gauge-half").c_str());
 }
 
-TEST_F(GaugeTest, NothingDoneChangesNothing) {
+TEST_F(ProgressGaugeTest, NothingDoneChangesNothing) {
   ShowGauge(kSaving);
   const std::vector<uint32_t> before = qdtest::Pixels(GaugePort());
   SetGauge(0, 10);
@@ -65,7 +65,7 @@ TEST_F(GaugeTest, NothingDoneChangesNothing) {
   EXPECT_EQ(qdtest::Pixels(GaugePort()), before);
 }
 
-TEST_F(GaugeTest, TextShowsAtMostTwentyCharacters) {
+TEST_F(ProgressGaugeTest, TextShowsAtMostTwentyCharacters) {
   const char* longText = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
   ShowGauge(kSaving);
   SetGauge(10, 10);
@@ -88,7 +88,7 @@ TEST_F(GaugeTest, TextShowsAtMostTwentyCharacters) {
   EXPECT_GT(white.count, 0);
 }
 
-TEST_F(GaugeTest, HiddenInterfaceAndThermalPlacement) {
+TEST_F(ProgressGaugeTest, HiddenInterfaceAndThermalPlacement) {
   hideIF = 1;
   ShowGauge(kSaving);
   ASSERT_NE(Gauge, nullptr);
@@ -103,7 +103,7 @@ TEST_F(GaugeTest, HiddenInterfaceAndThermalPlacement) {
   EXPECT_EQ(QvWindowCount(), 1);  // the earlier gauge was replaced
 }
 
-TEST_F(GaugeTest, OneCharacterTitleIsCentred) {
+TEST_F(ProgressGaugeTest, OneCharacterTitleIsCentred) {
   static const unsigned char one[] = "\x01W";
   ShowGauge(one);
   const qdtest::Ink ink = qdtest::InkOf(GaugePort(), Rect{0, 0, 22, 240});

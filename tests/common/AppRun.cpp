@@ -1,4 +1,4 @@
-#include "common/apprun.h"
+#include "common/AppRun.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "common/testkit.h"
+#include "common/TestKit.h"
 
 extern char** environ;
 
