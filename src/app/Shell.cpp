@@ -39,6 +39,14 @@ const char* eventName(AEEventID id) {
 
 void highLevelEvent(const EventRecord& event) {
   const AEEventID id = (AEEventID(UInt16(event.where.v)) << 16) | AEEventID(UInt16(event.where.h));
+  // Nobody watches an unattended run: once one of its events has failed, the
+  // ones after it would work from what the failure left (a document not
+  // opened, settings half applied) and write files nobody asked for. Only a
+  // quit is still taken.
+  if (QvIsUnattended() && sFailedEvents > 0 && id != kAEQuitApplication) {
+    std::fprintf(stderr, "quorvel: the %s event was passed over: an event before it failed\n", eventName(id));
+    return;
+  }
   const OSErr err = DoHighLevelEvent(event);
   if (err == noErr) return;
   ++sFailedEvents;
@@ -177,6 +185,10 @@ int QvApplicationMain(int argc, const char* const* argv) {
   if (!QvParseLaunchArguments(argc, argv, &events, &error, &options)) {
     std::fprintf(stderr, "quorvel: %s\n%s", error.c_str(), QvLaunchUsage());
     return 2;
+  }
+  if (options.help) {
+    std::fputs(QvLaunchUsage(), stdout);
+    return 0;
   }
   QvSetLaunchedWithArguments(argc > 1);
   QvStartUp(options);

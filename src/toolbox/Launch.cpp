@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "toolbox/Fonts.h"
 #include "toolbox/Windows.h"
 
 namespace {
@@ -24,12 +25,23 @@ AppleEvent WithText(AEEventClass c, AEEventID id, const char* text) {
   return e;
 }
 
+constexpr const char* kNotMacRoman = "holds a character that Mac Roman cannot hold, or is not UTF-8";
+
 bool IsOption(const char* arg) { return std::strncmp(arg, "--", 2) == 0; }
+
+// An argument in the locale's encoding (UTF-8) as the Mac Roman text the
+// system works in; false when it holds a character Mac Roman has not (or is
+// not UTF-8), which would otherwise become another name or other data.
+bool ToMacRoman(const char* arg, std::string* out) {
+  *out = Utf8ToMacRoman(arg);
+  return MacRomanToUtf8(out->c_str()) == arg;
+}
 
 }  // namespace
 
 const char* QvLaunchUsage() {
   return "usage: quorvel [--reset-defaults] [FILE ...] [--script SCRIPT] [--print FILE] [--quit] [-- FILE ...]\n"
+         "  --help           print this text and quit\n"
          "  --reset-defaults start from the code type's defaults, not the saved ones\n"
          "  FILE             open a document\n"
          "  --script SCRIPT  apply a script string\n"
@@ -61,8 +73,12 @@ bool QvParseLaunchArguments(int argc, const char* const* argv, std::vector<Apple
                            : "--print needs the name of the file to print after it");
       const char* value = argv[++i];
       if (!script && !*value) return fail("--print needs the name of the file to print after it");
-      out.push_back(script ? WithText(kAEMiscStandards, kAEDoScript, value)
-                           : WithText(kCoreEventClass, kAEPrintDocuments, value));
+      std::string text;
+      if (!ToMacRoman(value, &text)) return fail(std::string(arg) + " " + kNotMacRoman);
+      out.push_back(script ? WithText(kAEMiscStandards, kAEDoScript, text.c_str())
+                           : WithText(kCoreEventClass, kAEPrintDocuments, text.c_str()));
+    } else if (!filesOnly && std::strcmp(arg, "--help") == 0) {
+      opts.help = true;
     } else if (!filesOnly && std::strcmp(arg, "--reset-defaults") == 0) {
       opts.resetDefaults = true;
     } else if (!filesOnly && std::strcmp(arg, "--quit") == 0) {
@@ -72,7 +88,9 @@ bool QvParseLaunchArguments(int argc, const char* const* argv, std::vector<Apple
     } else if (!*arg) {
       return fail("an empty file name");
     } else {
-      out.push_back(WithText(kCoreEventClass, kAEOpenDocuments, arg));
+      std::string name;
+      if (!ToMacRoman(arg, &name)) return fail(std::string("the file name ") + arg + " " + kNotMacRoman);
+      out.push_back(WithText(kCoreEventClass, kAEOpenDocuments, name.c_str()));
     }
   }
   if (events) *events = std::move(out);

@@ -20,14 +20,19 @@ struct QvLaunchOptions {
   // --reset-defaults: start from the catalogue's defaults, as holding the
   // Option key at start-up does (the defaults file is deleted first).
   bool resetDefaults = false;
+  // --help: print the usage on standard output and quit.
+  bool help = false;
 };
 
 // Parses argv[1..argc-1]. On success fills events (open-application first)
 // and options and answers true; on a bad argument answers false with a
-// message in error and leaves events empty.
+// message in error and leaves events empty. Arguments are UTF-8, the
+// locale's encoding; file names and scripts enter the events as Mac Roman
+// (an argument with a character Mac Roman has not is a bad argument).
 bool QvParseLaunchArguments(int argc, const char* const* argv, std::vector<AppleEvent>* events,
                             std::string* error, QvLaunchOptions* options = nullptr);
-// The usage lines for standard error.
+// The usage lines (standard output for --help, standard error after a bad
+// argument).
 const char* QvLaunchUsage();
 
 // Records whether the process was started with arguments (main does this
