@@ -89,26 +89,42 @@ void setAddOn(const char* value) {
   QvSetMainFieldText(kFieldAddOn, chAddCode);
 }
 
+// The magnification the size field takes.
+constexpr double kSizeMin = 10, kSizeMax = 250;
+// A bar height that makes bars: more than 0; a larger one is capped.
+constexpr double kHeightMax = 200;
+constexpr double kBarWidthReductionMax = 999;
+
 void setSize(const char* value) {
-  Siz = qvauto::DecimalOrZero(value);
+  double size;
+  if (!QvScriptNumber(value, kSizeMin, kSizeMax, &size)) return;
+  Siz = size;
   cLength = clampToInt(Siz);
   if (local == 1) QvSetMainFieldText(kFieldSize, value);
 }
 
 void setHeight(const char* value) {
-  Hei = qvauto::DecimalOrZero(value);
+  double height;
+  if (!QvScriptNumber(value, -999, 999, &height)) return;
+  if (height == 0) {
+    Message(kMsgScriptBadNumber);
+    return;
+  }
+  Hei = height;
   if (Hei < 0) {
     lMode ^= 4;  // the height is the overall height
     Hei = -Hei;
   }
-  if (Hei > 200) Hei = 200;
+  if (Hei > kHeightMax) Hei = kHeightMax;
   cuHei = Hei;
   if (local == 1) QvSetMainFieldText(kFieldHeight, value);
 }
 
 void setBarWidthReduction(const char* value) {
+  double reduction;
+  if (!QvScriptNumber(value, -kBarWidthReductionMax, kBarWidthReductionMax, &reduction)) return;
   BW = 0;
-  BWidthRed = qvauto::IntegerOrZero(value);
+  BWidthRed = static_cast<int>(reduction);  // the whole part, as the field takes it
   if (local == 1) QvSetMainFieldText(kFieldBWR, value);
 }
 
@@ -186,6 +202,16 @@ const KeyAction kPrinterKeys[] = {
 
 }  // namespace
 
+bool QvScriptNumber(const char* value, double low, double high, double* out) {
+  double v;
+  if (!qvauto::ReadFieldNumber(value, &v) || v < low || v > high) {
+    Message(kMsgScriptBadNumber);
+    return false;
+  }
+  *out = v;
+  return true;
+}
+
 short SetPropertyFromScript(const char* key, const char* value) {
   for (const KeyAction& k : kCodeKeys) {
     if (std::strcmp(key, k.key) == 0) {
@@ -226,6 +252,16 @@ void ConvertString(const char* script, int localMode) {
     if (!comment) Message(kMsgScriptUnreadable);
     return;
   }
+  if (!comment) {
+    // A script from an event or the command line is one text in braces: a
+    // missing closing brace, or text after it (a '}' inside a value ends the
+    // script there), means that it was not read as written.
+    const char* close = std::strchr(open + 1, '}');
+    if (!close || close[std::strspn(close + 1, " \t\r\n") + 1]) {
+      Message(kMsgScriptUnreadable);
+      return;
+    }
+  }
   const char* s = script;
   int p = static_cast<int>(open - script) + 1;
 
@@ -248,6 +284,12 @@ void ConvertString(const char* script, int localMode) {
   while (p < e) {
     if (s[p] == ' ') ++p;  // one blank after the brace or a comma
     if (p >= e) break;
+    if (!comment && s[p] == ' ') {
+      // A second blank would become part of the key, which then matches no
+      // key: the pair would be lost without a word.
+      Message(kMsgScriptUnreadable);
+      return;
+    }
     PairText key;
     key.add(s[p]);
     for (;;) {
@@ -258,6 +300,12 @@ void ConvertString(const char* script, int localMode) {
     if (p >= e) break;  // no colon: the pair is not applied
     p += 2;             // over the colon and the opening quote
     if (p > e) break;   // the text ends at the colon
+    if (!comment && s[p] == '"' && s[p + 1] != '}') {
+      // Two double quotes before another pair: the value would run on over
+      // that pair to the next quote (an empty value is written '').
+      Message(kMsgScriptUnreadable);
+      return;
+    }
     PairText value;
     if (s[p] != '\'') {  // two apostrophes: the empty value
       take(value);

@@ -17,7 +17,8 @@ enum : short {
   kMsgScriptImportIncomplete = 83,  // an import description without its file name or numbers
   kMsgScriptUnknownType = 89,       // a code-type name that is not in the table
   kMsgScriptUnknownFileType = 97,   // a file-type word that is not in the table
-  kMsgScriptUnreadable = 98,        // no braces, or longer than an event can carry
+  kMsgScriptBadNumber = 79,         // a number that is none, or that makes no symbol
+  kMsgScriptUnreadable = 98,        // no braces, text after the closing one, or longer than an event can carry
 };
 
 // Longest key or value of one pair, and longest "data" value.
@@ -33,6 +34,11 @@ constexpr int kScriptDataLimit = 252;
 // or '}' stands for that character. In mode 1 "data" is the whole code text
 // (a '|' in it does not start the add-on; the add-on has its own key).
 void ConvertString(const char* script, int local);
+
+// A number of a script: as the settings window's number fields take it
+// (qvauto::ReadFieldNumber) and from low to high. Otherwise message 79 and
+// false, *out untouched.
+bool QvScriptNumber(const char* value, double low, double high, double* out);
 
 // Code settings and output keys: 0 when the key is one of them, 1 when not.
 short SetPropertyFromScript(const char* key, const char* value);

@@ -46,6 +46,26 @@ bool ReadInteger(const char* text, int* out) {
   return true;
 }
 
+bool ReadFieldNumber(const char* text, double* out) {
+  constexpr int kWholeDigits = 3;
+  const char* p = skipBlanks(text);
+  const char* start = p;
+  if (*p == '-') ++p;
+  int whole = 0, fraction = 0;
+  while (isDigit(*p)) ++p, ++whole;
+  if (*p == '.') {
+    ++p;
+    while (isDigit(*p)) ++p, ++fraction;
+  }
+  const char* end = p;
+  if (whole + fraction == 0 || whole > kWholeDigits || *skipBlanks(end)) return false;
+  double value = 0;
+  const char* digits = *start == '-' ? start + 1 : start;
+  if (std::from_chars(digits, end, value, std::chars_format::fixed).ec != std::errc()) return false;
+  *out = *start == '-' ? -value : value;
+  return true;
+}
+
 double DecimalOrZero(const char* text) {
   double v = 0;
   return ReadDecimal(text, &v) ? v : 0.0;

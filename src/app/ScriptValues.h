@@ -17,7 +17,12 @@ bool ReadDecimal(const char* text, double* out);
 // The same for an integer (no fraction); values beyond the range of an int
 // are clamped to it.
 bool ReadInteger(const char* text, int* out);
-// Number or 0, as the script keys whose bad numbers read as 0.
+// A number as the settings window's number fields take it: blanks, an
+// optional minus, at most three digits with at most one point and digits
+// after it (no exponent, no words such as inf or nan), blanks. False (and
+// *out untouched) for anything else.
+bool ReadFieldNumber(const char* text, double* out);
+// Number or 0, for the fields whose bad numbers read as 0.
 double DecimalOrZero(const char* text);
 int IntegerOrZero(const char* text);
 

@@ -322,14 +322,26 @@ void setFolderOption(const char* value) {
   fileDia = 3;
 }
 
+// The numbers of the options, within what the options panel's fields take
+// (the margins and insets at most 50 points); integers keep their whole part.
+template <typename T>
+void setOptionNumber(const char* value, double low, double high, T* target) {
+  double v;
+  if (QvScriptNumber(value, low, high, &v)) *target = static_cast<T>(v);
+}
+
+void setLineOption(const char* value) {
+  if (QvScriptNumber(value, 0, 999, &line)) gline = line;
+}
+
 const ValueOption kValueOptions[] = {
-    {"ExMarg", false, [](const char* v) { extraMargin = qvauto::IntegerOrZero(v); }},
-    {"Inset", false, [](const char* v) { insetAmount = qvauto::IntegerOrZero(v); }},
+    {"ExMarg", false, [](const char* v) { setOptionNumber(v, 0, 50, &extraMargin); }},
+    {"Inset", false, [](const char* v) { setOptionNumber(v, 0, 50, &insetAmount); }},
     {"Font", false, setFontOption},
-    {"FSize", false, [](const char* v) { customTeSize = qvauto::IntegerOrZero(v); }},
+    {"FSize", false, [](const char* v) { setOptionNumber(v, 0, 999, &customTeSize); }},
     {"Fold", true, setFolderOption},
-    {"Line", false, [](const char* v) { line = gline = qvauto::DecimalOrZero(v); }},
-    {"Baseline", false, [](const char* v) { gBaseAdjust = qvauto::DecimalOrZero(v); }},
+    {"Line", false, setLineOption},
+    {"Baseline", false, [](const char* v) { setOptionNumber(v, -999, 999, &gBaseAdjust); }},
 };
 
 }  // namespace

@@ -25,6 +25,7 @@ enum : short {
   kMsgSerialIncrement = 99,  // an increment of 0 or one that is no number
   kMsgOutputNotWritten = 93,
   kMsgOutputKindMissing = 94,
+  kMsgNoPicture = 77,  // the render recorded no picture to write
   kMsgPdfNotMade = 95,
 };
 
@@ -135,6 +136,8 @@ int QvNewOutputFile(std::string* path, short* file);
 // Closes the file from CreateFile; when every write succeeded it takes the
 // place of the named file. false (and no change to the named file) otherwise.
 bool QvFinishOutputFile(short file);
+// How many output files QvFinishOutputFile has put in place in this run.
+int QvOutputFilesWritten();
 // Closes and removes the file from CreateFile.
 void QvAbandonOutputFile(short file);
 // Lets the user choose an existing file; its path into name. 1, or 0 on cancel.

@@ -428,6 +428,10 @@ int CreateFile(const std::string& path, short* file) {
   return 1;
 }
 
+namespace {
+int gFilesWritten = 0;
+}  // namespace
+
 bool QvFinishOutputFile(short file) {
   const auto it = gPending.find(file);
   if (it == gPending.end()) return FSClose(file) == noErr;
@@ -440,8 +444,11 @@ bool QvFinishOutputFile(short file) {
     unlink(pending.temporary.c_str());
     return false;
   }
+  ++gFilesWritten;
   return true;
 }
+
+int QvOutputFilesWritten() { return gFilesWritten; }
 
 void QvAbandonOutputFile(short file) {
   const auto it = gPending.find(file);
@@ -475,7 +482,7 @@ int WriteOutputFile(bool convertToPdf) {
     return 0;
   }
   if (tool == kOutPict && !Pict) {
-    Message(kMsgOutputKindMissing);
+    Message(kMsgNoPicture);
     return 0;
   }
   std::string path;
