@@ -97,6 +97,31 @@ struct SavedSettings {
   }
 };
 
+// The settings a make event starts from: full black, no inset or extra
+// margin, the bar font and no overall height; after an EPS was opened, the
+// ones its settings comment restored, so that a script that only names an
+// output makes that document's code again.
+struct ScriptStart {
+  int cyan2 = 0, magenta2 = 0, yellow2 = 0, black2 = 100;
+  int lMode = 0, insetAmount = 0, extraMargin = 0, customTeSize = 0;
+  bool ownFont = false;  // fontBelow below, not the bar font
+  Str255 fontBelow = {};
+
+  void take() {
+    cyan2 = ::cyan2, magenta2 = ::magenta2, yellow2 = ::yellow2, black2 = ::black2;
+    lMode = ::lMode, insetAmount = ::insetAmount, extraMargin = ::extraMargin, customTeSize = ::customTeSize;
+    ownFont = true;
+    std::memcpy(fontBelow, ::fontBelow, sizeof fontBelow);
+  }
+  void apply() const {
+    ::cyan2 = cyan2, ::magenta2 = magenta2, ::yellow2 = yellow2, ::black2 = black2;
+    ::lMode = lMode, ::insetAmount = insetAmount, ::extraMargin = extraMargin, ::customTeSize = customTeSize;
+    std::memcpy(::fontBelow, ownFont ? fontBelow : barFont, sizeof ::fontBelow);
+  }
+};
+
+ScriptStart sScriptStart;
+
 // Text of at most 254 characters into a text buffer of 255 bytes.
 void copyBounded(char* to, const char* from) { std::snprintf(to, kAddCodeSize, "%.254s", from); }
 
@@ -126,8 +151,11 @@ bool prepareSingleCode() {
   std::snprintf(typedMain, sizeof typedMain, "%s", chMainCode2);
   std::snprintf(typedAdd, sizeof typedAdd, "%s", chAddCode2);
   Gettw(typedMain, static_cast<int>(std::strlen(typedMain)), typedAdd, static_cast<int>(std::strlen(typedAdd)));
-  if (gglen > 0) {
-    // A typed copy that keeps its hyphens (ISBN) is not the code: cutting it
+  // Short data gets leading zeros only where they leave the number as it
+  // was. ISBN and ISSN numbers are checked for their prefix or carry issue
+  // digits after the number: their encoders take what was typed.
+  if (gglen > 0 && code != kCodeISBN && code != kCodeISSN) {
+    // A typed copy that keeps its hyphens (ITF) is not the code: cutting it
     // to the code's length would lose digits.
     const bool sameTexts = std::strcmp(chMainCode, chMainCode2) == 0;
     SetToLength(chMainCode, static_cast<int>(std::strlen(chMainCode)), gglen);
@@ -142,7 +170,8 @@ bool prepareSingleCode() {
   if (background == 0) {
     const FailureWatch watch;
     QUOrvel();
-    if (watch.failed()) return false;
+    // Refused data, or data that gives no symbol at all (none typed).
+    if (watch.failed() || cu_len <= 0) return false;
   }
   // A script's exact output path may name a folder that does not exist yet.
   if (fileDia == 4 && globFolS[0]) {
@@ -154,23 +183,35 @@ bool prepareSingleCode() {
   return true;
 }
 
+// An event that asked for a file and got none says so, unless a message
+// told why already.
+// A save panel that someone can answer may be cancelled: that is no failure.
+void requireOutputFile(bool asked, int writtenBefore, const FailureWatch& watch) {
+  if (fileDia == 0 && !QvIsUnattended()) return;
+  if (asked && QvOutputFilesWritten() == writtenBefore && !watch.failed()) Message(kMsgNoFileWritten);
+}
+
 // Makes the current code: one barcode item from the current settings, then
 // one production run with the Output step on.
-void makeCode() {
+void makeCode(const FailureWatch& watch) {
+  const int written = QvOutputFilesWritten();
   if (prepareSingleCode()) ProcessBarcodes();
+  // An output kind written to a file, or an exact path for the clipboard kinds.
+  requireOutputFile(outToFile == kToFile || export2 == 1, written, watch);
 }
 
 // The Output command for the current code (set data with "export"). Without
 // a label the writers read item 0, which therefore takes the current code
 // first; a label is written as it stands.
-void exportCurrentCode() {
+void exportCurrentCode(const FailureWatch& watch) {
+  const int written = QvOutputFilesWritten();
   if (labelBack.labelWidth != 0) {
     outer2();
-    return;
+  } else if (prepareSingleCode()) {
+    QvRenderForOutput();
+    outer2();
   }
-  if (!prepareSingleCode()) return;
-  QvRenderForOutput();
-  outer2();
+  requireOutputFile(true, written, watch);
 }
 
 // Set data without "export": the label item globIte takes the current code
@@ -211,6 +252,8 @@ void InstallHandlers() {
 OSErr DoHighLevelEvent(const EventRecord& event) { return AEProcessAppleEvent(&event); }
 
 void CleanUpEvents() {}
+
+void QvForgetOpenedSettings() { sScriptStart = ScriptStart(); }
 
 // ---------------------------------------------------------------------------
 // Handlers.
@@ -332,7 +375,7 @@ OSErr DoAEOpen(const AppleEvent* event) {
   const std::string extension = path.substr(cut + 1, 3);
   if (extension == "eps" || extension == "EPS") {
     switch (GetSettingsFromEps()) {
-      case kEpsSettingsRead: return noErr;
+      case kEpsSettingsRead: sScriptStart.take(); return noErr;
       case kEpsNotOpened: Message(kMsgFileNotOpened); return fnfErr;
       default: Message(kMsgEpsWithoutSettings); return errAEEventFailed;
     }
@@ -359,16 +402,8 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
   SavedSettings saved;
   saved.save();
 
-  magenta2 = 0;
-  black2 = 100;
-  yellow2 = 0;
-  cyan2 = 0;
-  lMode = 0;
-  insetAmount = 0;
-  extraMargin = 0;
-  customTeSize = 0;
+  sScriptStart.apply();
   background = 0;
-  std::memcpy(fontBelow, barFont, sizeof fontBelow);
 
   if (makeMode == kAEMakeCreate || makeMode == kAEMakeScript) {
     labelBack.labelWidth = 0;
@@ -380,12 +415,12 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
     showDia = 1;
     mode = 10;
     // A script that could not be applied makes no code.
-    if (!watch.failed()) makeCode();
+    if (!watch.failed()) makeCode(watch);
   } else if (makeMode == kAEMakeSet) {
     ConvertDescription2(event);
     if (export2 == 1) {
       export2 = 0;
-      if (!watch.failed()) exportCurrentCode();
+      if (!watch.failed()) exportCurrentCode(watch);
     } else {
       updateLabelItem();
     }

@@ -15,6 +15,7 @@
 
 // Messages of the events.
 enum : short {
+  kMsgNoFileWritten = 78,  // a script asked for a file and none was written
   kMsgFileNotOpened = 86,
   kMsgEpsWithoutSettings = 87,
   kMsgLabelFilesNotYet = 88,
@@ -31,6 +32,10 @@ void InstallHandlers();
 // Hands a high-level event to its handler; the handler's result.
 OSErr DoHighLevelEvent(const struct EventRecord& event);
 void CleanUpEvents();
+// A make event starts from full black, no inset, the bar font and no overall
+// height; once an EPS has been opened, from the colours, insets, text size,
+// font and height mode its settings comment restored. This forgets them.
+void QvForgetOpenedSettings();
 
 OSErr HandleAERun(const AppleEvent* event, AppleEvent* reply, long refCon);
 OSErr HandleAEOpen(const AppleEvent* event, AppleEvent* reply, long refCon);

@@ -8,6 +8,7 @@
 #include "app/ScriptStrings.h"
 #include "state/Shared.h"
 #include "eps/TextRuns.h"
+#include "label/LabelItems.h"
 
 namespace {
 
@@ -36,6 +37,13 @@ void appendValue(std::string& out, const char* text) {
   out += '"';
 }
 
+// A text field of a label item up to its first vertical tab.
+std::string itemText(const char* field, size_t size) {
+  size_t n = 0;
+  while (n < size && field[n] && field[n] != kItemTextSeparator) ++n;
+  return std::string(field, n);
+}
+
 }  // namespace
 
 std::string QvSettingsComment() {
@@ -43,18 +51,30 @@ std::string QvSettingsComment() {
   if (customCol[0] > 254) customCol[0] = 254;
   customCol[customCol[0] + 1] = 0;
   trim32(chMainCode2);
+  // A single code records its text as it was typed, which is what item 0
+  // keeps: the encoders rewrite their working copies (check digits, number
+  // system digits, prefixes, escapes), and reading those back would make
+  // another code.
+  std::string data = chMainCode2, addOn = chAddCode;
+  const LabelItem* item = labelBack.labelWidth == 0 && labelBack3.labelWidth == 0 ? QvLabelItem(labelParts[0]) : nullptr;
+  if (item && item->iteTyp == kItemBarcode) {
+    data = itemText(item->chMainCode, sizeof item->chMainCode);
+    addOn = itemText(item->chAddCode, sizeof item->chAddCode);
+  }
 
   std::string line = "%%Options: {type:";
   appendValue(line, TeF);
   line += ",size:\"";
   appendFixed(line, Siz);
   line += "\",height:\"";
-  appendFixed(line, Hei);
+  // An overall height is written negative, as a script gives it, so that it
+  // is read back as an overall height and not as the bar height it gave.
+  appendFixed(line, (lMode & 4) != 0 ? -cuHei : Hei);
   line += "\",bwr:\"" + std::to_string(BWidthRed) + "\",data:";
-  appendValue(line, chMainCode2);
-  if (chAddCode[0]) {
+  appendValue(line, data.c_str());
+  if (!addOn.empty()) {
     line += ",addon:";
-    appendValue(line, chAddCode);
+    appendValue(line, addOn.c_str());
   }
   char colour[64];
   std::snprintf(colour, sizeof colour, ",colour:\"%d %d %d %d\",spotname:", cyan2, magenta2, yellow2, black2);

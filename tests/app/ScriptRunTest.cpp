@@ -8,7 +8,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "common/AppRun.h"
 #include "common/Decode.h"
@@ -62,7 +64,9 @@ TEST_F(ScriptRun, CodeTypesAsEpsDecode) {
       {"EAN 8", "9638507", "EAN-8", "96385074", ""},
       {"UPC E", "01234500006", "UPC-E", "01234565", ""},
       {"ISBN -OCRB", "0306406152", "EAN-13", "9780306406157", ""},
-      {"ISSN -OCRB", "03178471", "EAN-13", "9770031784712", ""},
+      // ISSN and ISBN-13 take the digits as typed: no zeros in front.
+      {"ISSN -OCRB", "0317847", "EAN-13", "9770317847001", ""},
+      {"ISBN-13", "978030640615", "EAN-13", "9780306406157", ""},
       {"SSCC 18 As GS1 128", "12345678901234567", "Code128", "00123456789012345675", "]C1"},
   };
   for (const Case& c : cases) {
@@ -217,6 +221,100 @@ TEST_F(ScriptRun, AnEpsOpensAgainWithItsSettings) {
   EXPECT_NE(line("first.eps", "%%Options:"), "");
   EXPECT_EQ(line("again.eps", "%%Options:"), line("first.eps", "%%Options:"));
   EXPECT_EQ(line("again.eps", "%%BoundingBox:"), line("first.eps", "%%BoundingBox:"));
+}
+
+// Every code type that encodes opens again from its EPS to the same code:
+// made by a script, opened with a script that only names the output, the
+// second file decodes to the same number and is the same file but for its
+// creation date. One run makes every code, one run reopens them all.
+TEST_F(ScriptRun, EveryCodeTypeReopensToTheSameCode) {
+  struct Case {
+    const char* type;
+    const char* data;
+    const char* more;    // further pairs of the first script
+    const char* format;  // zxing's name; empty where zxing cannot read the symbol
+    const char* decoded;
+  };
+  const Case cases[] = {
+      {"EAN 13", "590123412345", "", "EAN-13", "5901234123457"},
+      {"GS1 13", "590123412345|12", "", "EAN-13", "5901234123457"},
+      {"EAN-UCC 13", "5901-2341-2345|12345", "", "EAN-13", "5901234123457"},
+      {"EAN Presscode", "590123412345", "", "EAN-13", "5901234123457"},
+      {"Halfords", "12345", "", "EAN-13", "5015025000008"},
+      {"EAN 13 No Arrow", "590123412345", "", "EAN-13", "5901234123457"},
+      {"Lwood", "123456789012", "", "EAN-13", "1234567890128"},
+      {"Torvus", "590123412345", "", "EAN-13", "5901234123457"},
+      {"Debenhams", "590123412345", "", "EAN-13", "5901234123457"},
+      {"MotherCare 13", "123456789012", "", "EAN-13", "1234567890128"},
+      {"MCare", "123456789012", "", "EAN-13", "1234567890128"},
+      {"Plus Code", "123456789012", "", "EAN-13", "1234567890128"},
+      {"EAN 8", "9638507", "", "EAN-8", "96385074"},
+      {"GS1 8", "9638507", ", colour:\"0 100 0 0\"", "EAN-8", "96385074"},
+      {"EAN 8 No Arrows", "9638507", "", "EAN-8", "96385074"},
+      {"Wickes 8", "1234567", "", "EAN-8", "12345670"},
+      {"WH Smith 6 digit", "12345", "", "EAN-8", "00123457"},
+      {"MS 7A", "1234567", "", "EAN-8", "12345670"},
+      {"MS 7C", "1234567", "", "EAN-8", "12345670"},
+      {"Small EAN", "1234567", "", "", ""},
+      {"UPC A", "03600029145", "", "UPC-A", "036000291452"},
+      {"UPC 12", "3600029145|12", ", size:\"80\", height:\"-30\"", "UPC-A", "036000291452"},
+      {"UPC A Old Style", "03600029145", "", "UPC-A", "036000291452"},
+      {"GAP", "03600029145", "", "UPC-A", "036000291452"},
+      {"UPC E", "01234500006", "", "UPC-E", "01234565"},
+      {"UPC E", "1234500006|12345", "", "UPC-E", "01234565"},
+      {"UPC E 8 Digit", "0123456", "", "UPC-E", "01234565"},
+      {"ISBN -OCRB", "0306406152", "", "EAN-13", "9780306406157"},
+      {"ISBN -OCRA", "030640615|51299", "", "EAN-13", "9780306406157"},
+      {"ISBN-13", "978-0-306-40615-7", "", "EAN-13", "9780306406157"},
+      {"ISBN-13-10", "030640615", "", "EAN-13", "9780306406157"},
+      {"ISMN", "979023456789", "", "EAN-13", "9790234567899"},
+      {"ISSN -OCRB", "0317847", "", "EAN-13", "9770317847001"},
+      {"ISSN -NoText", "031784712", "", "EAN-13", "9770317847124"},
+      {"ISSN Text Below Addon", "0317847|12", "", "EAN-13", "9770317847001"},
+      {"Code 128", "Quorvel-128", ", bwr:\"20\", spotname:\"Reflex Blue\"", "Code128", "Quorvel-128"},
+      {"Code 128 NC", "HELLO", "", "", ""},
+      {"CIP13", "1234567", "", "Code128", "1234567"},
+      {"GS1 128", "(01)09501101530003(17)260101", "", "Code128", "010950110153000317260101"},
+      {"EAN 128", "(01)09501101530003(10)A-1", "", "Code128", "010950110153000310A-1"},
+      {"GS1 14 As GS1 128", "1234567890123", "", "Code128", "0112345678901231"},
+      {"SSCC 18 As GS1 128", "12345678901234567", "", "Code128", "00123456789012345675"},
+  };
+  std::vector<std::string> make = {}, reopen = {};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string n = std::to_string(i);
+    make.push_back("--script");
+    make.push_back(std::string("{type:\"") + cases[i].type + "\", data:\"" + cases[i].data + "\"" + cases[i].more +
+                   ", saved:\"eps\", export:\"made" + n + ".eps\"}");
+    reopen.push_back("made" + n + ".eps");
+    reopen.push_back("--script");
+    reopen.push_back("{saved:\"eps\", export:\"again" + n + ".eps\"}");
+  }
+  qvtest::AppRun r = run(make);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  r = run(reopen);
+  ASSERT_EQ(r.status, 0) << r.errors;
+
+  auto withoutDate = [](std::string text) {
+    const size_t at = text.find("\r%%CreationDate:");
+    if (at != std::string::npos) text.erase(at, text.find('\r', at + 1) - at);
+    return text;
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::string(c.type) + " " + c.data);
+    const std::string made = out_ + "/made" + std::to_string(i) + ".eps";
+    const std::string again = out_ + "/again" + std::to_string(i) + ".eps";
+    const std::string first = qvtest::ReadFile(made);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(withoutDate(qvtest::ReadFile(again)), withoutDate(first));
+    if (*c.format) {
+      for (const std::string& file : {made, again}) {
+        const qvtest::Decoded d = renderAndDecode(file, c.format);
+        EXPECT_TRUE(d.ok) << file;
+        EXPECT_EQ(d.text, c.decoded) << file;
+      }
+    }
+  }
 }
 
 TEST_F(ScriptRun, RefusedRunsWriteNoFile) {

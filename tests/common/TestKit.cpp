@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/EventHandlers.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "eps/Eps.h"
@@ -23,6 +24,7 @@ void ResetAll() {
   QvResetSupport();
   QvResetMenus();
   QvResetPanelFields();
+  QvForgetOpenedSettings();
 }
 
 std::string OutDir() {
