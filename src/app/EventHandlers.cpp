@@ -374,7 +374,15 @@ OSErr DoAEOpen(const AppleEvent* event) {
   if (cut == std::string::npos || path[cut] == '/') return noErr;  // no extension: nothing to open
   const std::string extension = path.substr(cut + 1, 3);
   if (extension == "eps" || extension == "EPS") {
-    switch (GetSettingsFromEps()) {
+    // The comment is applied to the settings a script starts from, as it was
+    // made from them: nothing of the code before (an inset a code type
+    // added, a text size) stays in the reopened one.
+    ScriptStart before;
+    before.take();
+    ScriptStart().apply();
+    const int read = GetSettingsFromEps();
+    if (read != kEpsSettingsRead) before.apply();
+    switch (read) {
       case kEpsSettingsRead: sScriptStart.take(); return noErr;
       case kEpsNotOpened: Message(kMsgFileNotOpened); return fnfErr;
       default: Message(kMsgEpsWithoutSettings); return errAEEventFailed;

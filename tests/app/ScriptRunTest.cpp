@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,8 @@ qvtest::Decoded renderAndDecode(const std::string& path, const std::string& form
   return qvtest::DecodeBitmap(r.bitmap, formats);
 }
 
+struct ReopenCase;
+
 class ScriptRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,6 +48,7 @@ class ScriptRun : public ::testing::Test {
     out_ = qvtest::ScratchDir("script-run-" + name);
   }
   qvtest::AppRun run(const std::vector<std::string>& args) { return qvtest::RunApp(args, home_, out_); }
+  void expectSameCodesReopened(const std::vector<ReopenCase>& cases);
   std::string home_, out_;
 };
 
@@ -225,17 +229,61 @@ TEST_F(ScriptRun, AnEpsOpensAgainWithItsSettings) {
 
 // Every code type that encodes opens again from its EPS to the same code:
 // made by a script, opened with a script that only names the output, the
-// second file decodes to the same number and is the same file but for its
-// creation date. One run makes every code, one run reopens them all.
-TEST_F(ScriptRun, EveryCodeTypeReopensToTheSameCode) {
-  struct Case {
-    const char* type;
-    const char* data;
-    const char* more;    // further pairs of the first script
-    const char* format;  // zxing's name; empty where zxing cannot read the symbol
-    const char* decoded;
+// second file is the same file but for its creation date, and it decodes to
+// the same number. One run makes every code of a table, one run reopens them.
+struct ReopenCase {
+  const char* type;
+  const char* data;
+  const char* more;    // further pairs of the first script
+  const char* format;  // zxing's name; empty where zxing cannot read the symbol
+  const char* decoded;
+};
+
+void ScriptRun::expectSameCodesReopened(const std::vector<ReopenCase>& cases) {
+  std::vector<std::string> make, reopen;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::string n = std::to_string(i);
+    make.push_back("--script");
+    make.push_back(std::string("{type:\"") + cases[i].type + "\", data:\"" + cases[i].data + "\"" + cases[i].more +
+                   ", saved:\"eps\", export:\"made" + n + ".eps\"}");
+    reopen.push_back("made" + n + ".eps");
+    reopen.push_back("--script");
+    reopen.push_back("{saved:\"eps\", export:\"again" + n + ".eps\"}");
+  }
+  qvtest::AppRun r = run(make);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  r = run(reopen);
+  ASSERT_EQ(r.status, 0) << r.errors;
+
+  // The first line where two files differ, but for the creation date.
+  auto firstDifference = [](const std::string& a, const std::string& b) -> std::string {
+    size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+      const size_t ei = std::min(a.find('\r', i), a.size()), ej = std::min(b.find('\r', j), b.size());
+      const std::string la = a.substr(i, ei - i), lb = b.substr(j, ej - j);
+      if (la != lb && la.rfind("%CreationDate:", 0) != 0) return la + "  <>  " + lb;
+      i = ei + 1;
+      j = ej + 1;
+    }
+    return "";
   };
-  const Case cases[] = {
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const ReopenCase& c = cases[i];
+    SCOPED_TRACE(std::string(c.type) + " " + c.data);
+    const std::string first = qvtest::ReadFile(out_ + "/made" + std::to_string(i) + ".eps");
+    const std::string again = out_ + "/again" + std::to_string(i) + ".eps";
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(firstDifference(first, qvtest::ReadFile(again)), "");
+    if (*c.format) {
+      const qvtest::Decoded d = renderAndDecode(again, c.format);
+      EXPECT_TRUE(d.ok);
+      EXPECT_EQ(d.text, c.decoded);
+    }
+  }
+}
+
+TEST_F(ScriptRun, EanCodesReopenToTheSameCode) {
+  expectSameCodesReopened({
       {"EAN 13", "590123412345", "", "EAN-13", "5901234123457"},
       {"GS1 13", "590123412345|12", "", "EAN-13", "5901234123457"},
       {"EAN-UCC 13", "5901-2341-2345|12345", "", "EAN-13", "5901234123457"},
@@ -256,6 +304,11 @@ TEST_F(ScriptRun, EveryCodeTypeReopensToTheSameCode) {
       {"MS 7A", "1234567", "", "EAN-8", "12345670"},
       {"MS 7C", "1234567", "", "EAN-8", "12345670"},
       {"Small EAN", "1234567", "", "", ""},
+  });
+}
+
+TEST_F(ScriptRun, UpcCodesReopenToTheSameCode) {
+  expectSameCodesReopened({
       {"UPC A", "03600029145", "", "UPC-A", "036000291452"},
       {"UPC 12", "3600029145|12", ", size:\"80\", height:\"-30\"", "UPC-A", "036000291452"},
       {"UPC A Old Style", "03600029145", "", "UPC-A", "036000291452"},
@@ -263,6 +316,11 @@ TEST_F(ScriptRun, EveryCodeTypeReopensToTheSameCode) {
       {"UPC E", "01234500006", "", "UPC-E", "01234565"},
       {"UPC E", "1234500006|12345", "", "UPC-E", "01234565"},
       {"UPC E 8 Digit", "0123456", "", "UPC-E", "01234565"},
+  });
+}
+
+TEST_F(ScriptRun, BookNumbersReopenToTheSameCode) {
+  expectSameCodesReopened({
       {"ISBN -OCRB", "0306406152", "", "EAN-13", "9780306406157"},
       {"ISBN -OCRA", "030640615|51299", "", "EAN-13", "9780306406157"},
       {"ISBN-13", "978-0-306-40615-7", "", "EAN-13", "9780306406157"},
@@ -271,6 +329,11 @@ TEST_F(ScriptRun, EveryCodeTypeReopensToTheSameCode) {
       {"ISSN -OCRB", "0317847", "", "EAN-13", "9770317847001"},
       {"ISSN -NoText", "031784712", "", "EAN-13", "9770317847124"},
       {"ISSN Text Below Addon", "0317847|12", "", "EAN-13", "9770317847001"},
+  });
+}
+
+TEST_F(ScriptRun, Code128CodesReopenToTheSameCode) {
+  expectSameCodesReopened({
       {"Code 128", "Quorvel-128", ", bwr:\"20\", spotname:\"Reflex Blue\"", "Code128", "Quorvel-128"},
       {"Code 128 NC", "HELLO", "", "", ""},
       {"CIP13", "1234567", "", "Code128", "1234567"},
@@ -278,43 +341,7 @@ TEST_F(ScriptRun, EveryCodeTypeReopensToTheSameCode) {
       {"EAN 128", "(01)09501101530003(10)A-1", "", "Code128", "010950110153000310A-1"},
       {"GS1 14 As GS1 128", "1234567890123", "", "Code128", "0112345678901231"},
       {"SSCC 18 As GS1 128", "12345678901234567", "", "Code128", "00123456789012345675"},
-  };
-  std::vector<std::string> make = {}, reopen = {};
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    const std::string n = std::to_string(i);
-    make.push_back("--script");
-    make.push_back(std::string("{type:\"") + cases[i].type + "\", data:\"" + cases[i].data + "\"" + cases[i].more +
-                   ", saved:\"eps\", export:\"made" + n + ".eps\"}");
-    reopen.push_back("made" + n + ".eps");
-    reopen.push_back("--script");
-    reopen.push_back("{saved:\"eps\", export:\"again" + n + ".eps\"}");
-  }
-  qvtest::AppRun r = run(make);
-  ASSERT_EQ(r.status, 0) << r.errors;
-  r = run(reopen);
-  ASSERT_EQ(r.status, 0) << r.errors;
-
-  auto withoutDate = [](std::string text) {
-    const size_t at = text.find("\r%%CreationDate:");
-    if (at != std::string::npos) text.erase(at, text.find('\r', at + 1) - at);
-    return text;
-  };
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
-    SCOPED_TRACE(std::string(c.type) + " " + c.data);
-    const std::string made = out_ + "/made" + std::to_string(i) + ".eps";
-    const std::string again = out_ + "/again" + std::to_string(i) + ".eps";
-    const std::string first = qvtest::ReadFile(made);
-    ASSERT_FALSE(first.empty());
-    EXPECT_EQ(withoutDate(qvtest::ReadFile(again)), withoutDate(first));
-    if (*c.format) {
-      for (const std::string& file : {made, again}) {
-        const qvtest::Decoded d = renderAndDecode(file, c.format);
-        EXPECT_TRUE(d.ok) << file;
-        EXPECT_EQ(d.text, c.decoded) << file;
-      }
-    }
-  }
+  });
 }
 
 TEST_F(ScriptRun, RefusedRunsWriteNoFile) {
@@ -331,18 +358,91 @@ TEST_F(ScriptRun, RefusedRunsWriteNoFile) {
       // A code type whose encoder is not in the build makes no empty symbol.
       {scriptFor("Code 39", "ABC", "eps", "pending.eps"), "No symbol can be made for this code type yet",
        "pending.eps"},
+      // Numbers that are none, or that make no symbol.
+      {R"({type:"EAN 13", data:"590123412345", size:"abc", saved:"eps", export:"size.eps"})", "message 79",
+       "size.eps"},
+      {R"({type:"EAN 13", data:"590123412345", height:"1e309", saved:"eps", export:"big.eps"})", "message 79",
+       "big.eps"},
+      {R"({type:"EAN 13", data:"590123412345", height:"0", saved:"pictfile", export:"flat.pict"})", "message 79",
+       "flat.pict"},
+      {R"({type:"EAN 13", data:"590123412345", options:"Line:1e308", saved:"eps", export:"line.eps"})",
+       "message 79", "line.eps"},
+      // Scripts that are not read as written, and scripts that make nothing.
+      {R"({type:"Code 128", data:"", saved:"eps", export:"empty.eps"})", "message 98", "empty.eps"},
+      {R"({type:"Code 128", data:'', saved:"eps", export:"none.eps"})", "message 78", "none.eps"},
+      {R"({type:"EAN 13",  data:"590123412345", saved:"eps", export:"blanks.eps"})", "message 98", "blanks.eps"},
+      {R"({type:"EAN 13", data:"590}123412345", saved:"eps", export:"brace.eps"})", "message 98", "brace.eps"},
+      {"{", "message 98", "{"},
+      {R"({type:"EAN 13", data:"590123412345", saved:"pictclip", export:"clip.pict"})", "message 78",
+       "clip.pict"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     qvtest::AppRun r = run({"--script", c.script, "--quit"});
     EXPECT_EQ(r.status, 1) << r.errors;
     EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
+    EXPECT_EQ(r.errors.find("cannot be written yet"), std::string::npos) << r.errors;
     EXPECT_NE(r.errors.find("do-script event failed"), std::string::npos) << r.errors;
     EXPECT_FALSE(std::filesystem::exists(out_ + "/" + c.file));
   }
-  // No temporary file is left behind either.
-  for (const auto& entry : std::filesystem::directory_iterator(out_))
+  // No temporary file is left behind either, nor any file of a default name.
+  for (const auto& entry : std::filesystem::directory_iterator(out_)) {
     EXPECT_EQ(entry.path().filename().string().rfind(".quorvel-", 0), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().rfind("EAN", 0), std::string::npos) << entry.path();
+  }
+}
+
+// Once an event of an unattended run has failed, the events after it would
+// work from what the failure left: they are passed over, and nothing is
+// written.
+TEST_F(ScriptRun, EventsAfterAFailedOneArePassedOver) {
+  std::ofstream(out_ + "/foreign.eps") << "%!PS-Adobe-3.0 EPSF-3.0\r%%Creator: someone\r%%Title: x\r%%EndComments\r";
+  const std::string plain = scriptFor("EAN 13", "590123412345", "eps", "made.eps");
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"missing.eps", "--script", scriptFor("EAN 8", "9638507", "eps", "after.eps"), "--quit"}, "message 86"},
+      {{"foreign.eps", "--script", "{saved:\"eps\", export:\"after.eps\"}", "--quit"}, "message 87"},
+      {{"--script", scriptFor("EAN 13", "59012341234X", "eps", "first.eps"), "--script",
+        scriptFor("EAN 8", "9638507", "eps", "after.eps")},
+       "do-script event failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const qvtest::AppRun r = run(c.args);
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("do-script event was passed over"), std::string::npos) << r.errors;
+    EXPECT_FALSE(std::filesystem::exists(out_ + "/after.eps"));
+  }
+  // A run without a failure still makes its codes one after the other.
+  const qvtest::AppRun r =
+      run({"--script", plain, "--script", scriptFor("EAN 8", "9638507", "eps", "after.eps"), "--quit"});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(std::filesystem::exists(out_ + "/made.eps"));
+  EXPECT_TRUE(std::filesystem::exists(out_ + "/after.eps"));
+}
+
+// Names and data given in UTF-8 on the command line are Mac Roman inside and
+// UTF-8 again at the edges: the file is "été.eps", and the character that
+// Code 128 cannot encode is named as typed.
+TEST_F(ScriptRun, Utf8ArgumentsKeepTheirCharacters) {
+  const std::string name = "\xC3\xA9t\xC3\xA9.eps";
+  qvtest::AppRun r = run({"--script", scriptFor("EAN 13", "590123412345", "eps", name), "--quit"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  // Opened again by its UTF-8 name.
+  r = run({name, "--script", "{saved:\"eps\", export:\"again.eps\"}", "--quit"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(out_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"again.eps", name}));
+
+  r = run({"--script", scriptFor("Code 128", "Gr\xC3\xB6\xC3\x9F" "e", "eps", "c.eps"), "--quit"});
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_NE(r.errors.find("cannot encode the character \xC3\xB6."), std::string::npos) << r.errors;
 }
 
 }  // namespace

@@ -56,16 +56,18 @@ TEST(ScriptString, ParserCases) {
          EXPECT_EQ(Siz, 50);
          EXPECT_EQ(Hei, 20);
        }},
-      {"two blanks after a comma make another key", R"({size:"50",  height:"20"})",
+      {"two blanks after a comma: the script is not read on", R"({size:"50",  height:"20"})",
        [] {
          EXPECT_EQ(Siz, 50);
          EXPECT_EQ(Hei, 1);
-       }},
-      {"a blank before the opening quote starts the value with the quote", R"({size: "50",height:"20"})",
+       },
+       kMsgScriptUnreadable},
+      {"a blank before the opening quote would start the value with the quote", R"({size: "50",height:"20"})",
        [] {
-         EXPECT_EQ(Siz, 0);  // the value is "\"50", no number
-         EXPECT_EQ(Hei, 20);
-       }},
+         EXPECT_EQ(Siz, 1);
+         EXPECT_EQ(Hei, 1);
+       },
+       kMsgScriptUnreadable},
       {"apostrophes and double quotes are the same", R"({size:'75',height:"30"})",
        [] {
          EXPECT_EQ(Siz, 75);
@@ -84,30 +86,42 @@ TEST(ScriptString, ParserCases) {
          EXPECT_EQ(customCol[0], 0);
          EXPECT_EQ(black2, 100);
        }},
-      {"two double quotes before another pair swallow it", R"({spotname:"",data:"123"})",
+      {"two double quotes before another pair would swallow it: refused", R"({spotname:"",data:"123"})",
        [] {
-         EXPECT_EQ(customColour, 0);
+         EXPECT_EQ(customColour, 1);
          EXPECT_STREQ(chMainCode, "old");
-       }},
+       },
+       kMsgScriptUnreadable},
       {"a key in neither table does nothing", R"({colour2:"5 5 5 5",size:"40"})",
        [] {
          EXPECT_EQ(cyan2, 9);
          EXPECT_EQ(Siz, 40);
        }},
-      {"missing closing brace: complete pairs apply", R"({size:"40",height:"20")",
+      {"missing closing brace: nothing applies", R"({size:"40",height:"20")",
        [] {
-         EXPECT_EQ(Siz, 40);
-         EXPECT_EQ(Hei, 20);
-       }},
-      {"missing closing quote and brace", R"({size:"40)", [] { EXPECT_EQ(Siz, 40); }},
+         EXPECT_EQ(Siz, 1);
+         EXPECT_EQ(Hei, 1);
+       },
+       kMsgScriptUnreadable},
+      {"missing closing quote and brace", R"({size:"40)", [] { EXPECT_EQ(Siz, 1); }, kMsgScriptUnreadable},
+      {"a lone brace", "{", [] { EXPECT_EQ(Siz, 1); }, kMsgScriptUnreadable},
+      {"a brace inside a value ends the script early: refused", R"({data:"59}01",size:"40"})",
+       [] {
+         EXPECT_STREQ(chMainCode, "old");
+         EXPECT_EQ(Siz, 1);
+       },
+       kMsgScriptUnreadable},
       {"no brace: nothing, with a message", R"(size:"40")", [] { EXPECT_EQ(Siz, 1); }, kMsgScriptUnreadable},
       {"a key without a colon applies nothing", R"({size})", [] { EXPECT_EQ(Siz, 1); }},
       {"an empty pair list", "{}", [] { EXPECT_EQ(Siz, 1); }},
-      {"text outside the braces is ignored", R"(x{size:"40"}height:"20")",
+      {"text before the brace is ignored, blanks after it too", "x{size:\"40\"} \r\n",
+       [] { EXPECT_EQ(Siz, 40); }},
+      {"text after the closing brace: nothing applies", R"(x{size:"40"}height:"20")",
        [] {
-         EXPECT_EQ(Siz, 40);
+         EXPECT_EQ(Siz, 1);
          EXPECT_EQ(Hei, 1);
-       }},
+       },
+       kMsgScriptUnreadable},
       {"a value of 256 characters is refused, the next pair applies",
        "{size:\"" + long256 + "\",height:\"20\"}",
        [] {
@@ -143,17 +157,22 @@ TEST(ScriptString, ParserCases) {
          EXPECT_EQ(BWidthRed, 15);
          EXPECT_EQ(BW, 0);
        }},
-      {"numbers that do not parse give 0, or leave item", R"({size:"abc",bwr:"x",item:"x"})",
+      {"a size that is no number is refused; item is left", R"({size:"abc",item:"x"})",
        [] {
-         EXPECT_EQ(Siz, 0);
-         EXPECT_EQ(BWidthRed, 0);
+         EXPECT_EQ(Siz, 1);
          EXPECT_EQ(globIte, 6);
-       }},
-      {"inf and nan are no numbers", R"({size:"inf",height:"nan"})",
-       [] {
-         EXPECT_EQ(Siz, 0);
-         EXPECT_EQ(Hei, 0);
-       }},
+       },
+       kMsgScriptBadNumber},
+      {"inf is no number", R"({size:"inf"})", [] { EXPECT_EQ(Siz, 1); }, kMsgScriptBadNumber},
+      {"nan is no number", R"({height:"NaN"})", [] { EXPECT_EQ(Hei, 1); }, kMsgScriptBadNumber},
+      {"an exponent is not taken", R"({size:"1e309"})", [] { EXPECT_EQ(Siz, 1); }, kMsgScriptBadNumber},
+      {"a number with letters after it", R"({size:"50mm"})", [] { EXPECT_EQ(Siz, 1); }, kMsgScriptBadNumber},
+      {"a size beyond the field's range", R"({size:"300"})", [] { EXPECT_EQ(Siz, 1); }, kMsgScriptBadNumber},
+      {"a size below it", R"({size:"9.99"})", [] { EXPECT_EQ(Siz, 1); }, kMsgScriptBadNumber},
+      {"a height of 0 makes no bars", R"({height:"0"})", [] { EXPECT_EQ(Hei, 1); }, kMsgScriptBadNumber},
+      {"a bar width reduction that is no number", R"({bwr:"x"})", [] { EXPECT_EQ(BWidthRed, 0); },
+       kMsgScriptBadNumber},
+      {"bwr takes the whole part", R"({bwr:"-12.7"})", [] { EXPECT_EQ(BWidthRed, -12); }},
       {"item, def and the printing keys", R"({item:"3",def:'',number:"12",cutter:"2",showprint:"1",printer:"EZ4"})",
        [] {
          EXPECT_EQ(globIte, 3);

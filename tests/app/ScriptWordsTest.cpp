@@ -56,6 +56,7 @@ TEST(ScriptWords, OptionLists) {
 struct OptionCase {
   const char* list;
   std::function<void()> check;
+  int message = 0;  // the one message the list raises, 0 for none
 };
 
 TEST(ScriptWords, OptionWords) {
@@ -76,7 +77,7 @@ TEST(ScriptWords, OptionWords) {
       {"def", [] { EXPECT_EQ(fileDia, 2); }},
       {"ExMarg:5", [] { EXPECT_EQ(extraMargin, 5); }},
       {"QxMarg=5", [] { EXPECT_EQ(extraMargin, 5); }},  // the first letter is not compared
-      {"ExMarg5", [] { EXPECT_EQ(extraMargin, 0); }},   // the value starts one later
+      {"ExMarg5", [] { EXPECT_EQ(extraMargin, 0); }, kMsgScriptBadNumber},  // the value starts one later: none
       {"Inset:7", [] { EXPECT_EQ(insetAmount, 7); }},
       {"FSize:12", [] { EXPECT_EQ(customTeSize, 12); }},
       {"Font:Helvetica", [] {
@@ -91,7 +92,10 @@ TEST(ScriptWords, OptionWords) {
       {"Fold:/tmp/codes", [] { EXPECT_EQ(qvtest::Pascal(globFolS), "/tmp/codes"); EXPECT_EQ(fileDia, 3); }},
       {"Line:2.5", [] { EXPECT_EQ(line, 2.5); EXPECT_EQ(gline, 2.5); }},
       {"Baseline:-1.5", [] { EXPECT_EQ(gBaseAdjust, -1.5); }},
-      {"Line", [] { EXPECT_EQ(line, 0); EXPECT_EQ(gline, 0); }},  // no value: 0
+      {"Line", [] { EXPECT_EQ(line, 0); EXPECT_EQ(gline, 9); }, kMsgScriptBadNumber},  // no value
+      {"Line:1e308", [] { EXPECT_EQ(line, 0); }, kMsgScriptBadNumber},
+      {"Inset:51", [] { EXPECT_EQ(insetAmount, 3); }, kMsgScriptBadNumber},  // the panel's limit is 50
+      {"FSize:abc", [] { EXPECT_EQ(customTeSize, 0); }, kMsgScriptBadNumber},
       {"box,,noHumans", [] { EXPECT_EQ(human, 1); }},  // ",noHumans" is no word
       {"unknown,Trans", [] { EXPECT_EQ(transpar_ent, 1); }},
   };
@@ -101,8 +105,15 @@ TEST(ScriptWords, OptionWords) {
     insetAmount = 3;
     fileTyp = 1;
     gline = 9;
+    qvtest::CaptureMessages();
     parseOptions(c.list);
     c.check();
+    if (c.message) {
+      ASSERT_EQ(qvtest::Messages().size(), 1u);
+      EXPECT_EQ(qvtest::Messages()[0].number, c.message);
+    } else {
+      EXPECT_TRUE(qvtest::Messages().empty());
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "WindowFixture.h"
 #include "common/AppRun.h"
+#include "common/Decode.h"
 #include "common/TestKit.h"
 
 extern char** environ;
@@ -52,6 +53,15 @@ TEST(LaunchArguments, Table) {
       {{"--reset-defaults", "a.eps"}, {"aevt/oapp", "aevt/odoc [a.eps]"}, nullptr},
       {{"--", "--reset-defaults"}, {"aevt/oapp", "aevt/odoc [--reset-defaults]"}, nullptr},
       {{""}, {}, "an empty file name"},
+      // UTF-8 arguments enter as Mac Roman: é is 0x8E, ö 0x9A, ß 0xA7.
+      {{"\xC3\xA9t\xC3\xA9.eps", "--script", "{data:\"Gr\xC3\xB6\xC3\x9F" "e\"}"},
+       {"aevt/oapp", "aevt/odoc [\x8Et\x8E.eps]", "misc/dosc [{data:\"Gr\x9A\xA7" "e\"}]"},
+       nullptr},
+      {{"--print", "\xC3\xA9.lbl"}, {"aevt/oapp", "aevt/pdoc [\x8E.lbl]"}, nullptr},
+      // A character Mac Roman has not, and bytes that are no UTF-8, would
+      // become other names or other data.
+      {{"\xE4\xB8\xAD.eps"}, {}, "Mac Roman cannot hold"},
+      {{"--script", "{data:\"\xE9\"}"}, {}, "Mac Roman cannot hold"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv{"quorvel"};
@@ -84,6 +94,12 @@ TEST(LaunchArguments, ResetDefaultsIsAnOptionNotAnEvent) {
   options = QvLaunchOptions{true};
   ASSERT_TRUE(QvParseLaunchArguments(3, without, &events, &error, &options));
   EXPECT_FALSE(options.resetDefaults);
+
+  const char* help[] = {"quorvel", "a.eps", "--help"};
+  ASSERT_TRUE(QvParseLaunchArguments(3, help, &events, &error, &options));
+  EXPECT_TRUE(options.help);
+  ASSERT_TRUE(QvParseLaunchArguments(3, without, &events, &error, &options));
+  EXPECT_FALSE(options.help);
 }
 
 int sCalls = 0;
@@ -169,6 +185,12 @@ TEST(AppBinary, RunsUnattendedAndEndsByItself) {
   // Without a quit event an unattended run still ends once nothing is left.
   r = RunApp({"--script", "{type:\"nonsense\"}"});
   EXPECT_EQ(r.status, 1) << r.errors;
+
+  // --help: the usage on standard output, status 0, nothing run.
+  std::string out, err;
+  EXPECT_EQ(qvtest::RunCapture({AppBinary(), "--help"}, &out, &err), 0) << err;
+  EXPECT_EQ(out.rfind("usage: quorvel", 0), 0u) << out;
+  EXPECT_EQ(err, "");
 
   r = RunApp({"--script"});
   EXPECT_EQ(r.status, 2) << r.errors;
