@@ -203,7 +203,9 @@ TEST_F(BatchTest, PictOutputPlaysBack) {
   const std::vector<uint8_t> picture = QvPictBytes(Pict);
   tool = kOutPict;
   std::strcpy(title, "p");
+  const int written = QvOutputFilesWritten();
   ASSERT_EQ(SetUpFiles(0), 1);
+  EXPECT_EQ(QvOutputFilesWritten(), written + 1);
   EXPECT_EQ(Pict, nullptr);
   const std::string bytes = ReadFile(folder + "/p.PIC");
   ASSERT_EQ(bytes.size(), 512 + picture.size());
@@ -226,11 +228,13 @@ TEST_F(BatchTest, PictOutputPlaysBack) {
   KillPicture(back);
   QvClosePort(&port);
 
-  // Without a recorded picture nothing is written.
+  // Without a recorded picture nothing is written, and the message says
+  // so (the output kind itself exists).
   qvtest::CaptureMessages();
   std::strcpy(title, "q");
   EXPECT_EQ(SetUpFiles(0), 0);
-  EXPECT_EQ(MessageNumbers(), std::vector<int>{94});
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{kMsgNoPicture});
+  EXPECT_EQ(QvOutputFilesWritten(), written + 1);
 }
 
 TEST_F(BatchTest, UnwritableFolderIsReportedAndFailsAnUnattendedRun) {
