@@ -418,7 +418,10 @@ int QUOrvel() {
       break;
     case kCodeUPCE:
       std::memcpy(chMainCode4, chMainCode, sizeof chMainCode4);
-      if (variation1 == kVarUPCE8Digit) UPRecon();
+      if (variation1 == kVarUPCE8Digit) {
+        if (QvUpcETypedRefused()) return 1;
+        UPRecon();
+      }
       if (checkLength("UPC-e", 11, 2, 5)) return 1;
       inerror = 0;
       return UPCE();

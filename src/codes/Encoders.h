@@ -15,6 +15,12 @@ int ISSN();
 int UPCA();
 int UPCE();    // also 1 when the number cannot be written as UPC-E
 int UPRecon(); // expands a UPC-E number in chMainCode to its UPC-A form
+// True, after reporting why, when the UPC-E number typed in chMainCode
+// (number system and six digits) is not one that UPC-E writes as typed:
+// number system other than 0 or 1 (message 65), or digits that the
+// zero-suppression rules would write otherwise. Texts too short or not
+// digits are left to the length check.
+bool QvUpcETypedRefused();
 int AddLeadZero();  // puts '0' in front of chMainCode and chMainCode2
 
 // 2 of 5 codes.

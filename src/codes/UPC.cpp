@@ -140,6 +140,31 @@ int UPCE() {
   return 0;
 }
 
+bool QvUpcETypedRefused() {
+  // Shorter texts and non-digits are left to the length check.
+  if (len1 < 7) return false;
+  const char* t = chMainCode;
+  for (int i = 0; i < 7; ++i)
+    if (!isDigit(t[i])) return false;
+  if (t[0] != '0' && t[0] != '1') {
+    Message(65);
+    inerror = 1;
+    return true;
+  }
+  // The expansion by the last digit gives a UPC-A number that the
+  // compression writes back the same only under these rules; otherwise an
+  // earlier rule takes it and the symbol would carry other digits.
+  const char e3 = t[3], e4 = t[4], e5 = t[5], e6 = t[6];
+  const char* rule = nullptr;
+  if (e6 == '3' && e3 < '3') rule = "ending in 3 needs 3 to 9 as the third of its six digits";
+  else if (e6 == '4' && e4 == '0') rule = "ending in 4 needs a fourth digit other than 0";
+  else if (e6 >= '5' && e5 == '0') rule = "ending in 5 to 9 needs a fifth digit other than 0";
+  if (!rule) return false;
+  QvNoteRefusal("%.7s is not a UPC-E number: a UPC-E number %s.", t, rule);
+  QvReportRefusal();
+  return true;
+}
+
 int UPRecon() {
   // Fewer than seven characters or a non-digit as E6 have no expansion: the
   // text stays as typed and the length check judges it.

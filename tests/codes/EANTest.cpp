@@ -493,6 +493,55 @@ TEST(EanUpc, UpcEExpansionAndCompression) {
   EXPECT_EQ(len11, 6);
 }
 
+// A UPC-E number typed as such is encoded as typed or refused, never
+// rewritten into another number: zint refuses the same numbers, and the
+// refusal holds exactly for the numbers whose UPC-A form compresses back to
+// other digits.
+TEST(EanUpc, UpcETypedNumberIsEncodedAsTypedOrRefused) {
+  CaptureMessages();
+  struct Case {
+    const char* typed;
+    bool refused;
+  } cases[] = {
+      {"0120453", true},  {"0123054", true},  {"0123405", true},  {"0123406", true},
+      {"0123407", true},  {"0123408", true},  {"0123409", true},  {"0120454", false},
+      {"0123453", false}, {"0123455", false}, {"0425261", false}, {"1420081", false},
+      {"01234558", false},
+  };
+  for (const auto& c : cases) {
+    settings();
+    const size_t before = Messages().size();
+    const int result = encode(kCodeUPCE, kVarUPCE8Digit, c.typed);
+    EXPECT_EQ(result, c.refused ? 1 : 0) << c.typed;
+    EXPECT_EQ(Messages().size(), before + (c.refused ? 1 : 0)) << c.typed;
+    if (c.refused) {
+      EXPECT_EQ(cu_len, 0) << c.typed;
+      EXPECT_NE(Messages().back().text.find("is not a UPC-E number"), std::string::npos) << c.typed;
+    } else {
+      EXPECT_EQ(std::string(chMainCode, 7), std::string(c.typed, 7)) << c.typed;
+    }
+    ZintRun z = ZintDump("UPCE", c.typed);
+    EXPECT_EQ(!z.ok, c.refused) << c.typed << ": " << z.error;
+  }
+  // A number system other than 0 and 1 is not made 0.
+  settings();
+  EXPECT_EQ(encode(kCodeUPCE, kVarUPCE8Digit, "2425261"), 1);
+  EXPECT_EQ(Messages().back().number, 65);
+
+  // Over every ending: refused exactly when the round trip changes the digits.
+  for (int ns = 0; ns <= 1; ++ns)
+    for (int tail = 0; tail < 10000; ++tail) {
+      char typed[8];
+      std::snprintf(typed, sizeof typed, "%d12%04d", ns, tail);
+      setMain(typed);
+      const bool refused = QvUpcETypedRefused();
+      setMain(typed);
+      UPRecon();
+      ASSERT_EQ(encode(kCodeUPCE, kVarUPCEStandard, chMainCode), 0) << typed;
+      EXPECT_EQ(refused, std::string(chMainCode, 7) != typed) << typed;
+    }
+}
+
 TEST(EanUpc, BadDataIsRefused) {
   CaptureMessages();
   struct Case {
