@@ -6,6 +6,7 @@
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
+#include "codes/EANFamily.h"
 #include "codes/Encoders.h"
 
 namespace {
@@ -25,6 +26,15 @@ struct PName {
 };
 
 int checkLength(const char* name, int n, int a, int b) { return CheckLength(PName(name).s, n, a, b); }
+
+// An add-on given to a code type that carries none is refused rather than
+// dropped; true after reporting it.
+bool addOnRefused(const char* name) {
+  if (len2 <= 0) return false;
+  QvNoteRefusal("%s codes carry no add-on: leave the add-on empty.", name);
+  QvReportRefusal();
+  return true;
+}
 
 // The GS1 field pass; true when it refused the data, after reporting why.
 bool filterRefused(int start, const char* separator) {
@@ -378,6 +388,8 @@ int QUOrvel() {
     case kCodeEAN8:
       // Every variant has its count: W H Smith 5 digits, the others 7.
       if (variation1 == kVarEAN8WHS6 ? checkLength("WH Smith 8", 5, 0, 0) : checkLength("EAN 8", 7, 0, 0)) return 1;
+      // The ASDA variant prints its add-on text as the two marks.
+      if (variation1 != kVarEAN8ASDA && addOnRefused("EAN 8")) return 1;
       inerror = 0;
       if (EAN8()) return 1;
       break;
@@ -403,7 +415,8 @@ int QUOrvel() {
       Codabar();
       break;
     case kCodeSmallEAN:
-      if (checkLength("Small Item EAN", 7, 0, 0)) return 1;
+      if (checkLength("Small Item EAN", 7, 0, 0) || QvEanDataRefused("Small Item EAN", 7)) return 1;
+      if (addOnRefused("Small Item EAN")) return 1;
       inerror = 0;
       smallItemEAN();
       break;
@@ -444,7 +457,7 @@ int QUOrvel() {
       if (MSShoe() != 0) return 1;
       break;
     case kCodeMS78:
-      if (checkLength("M&S 7", 7, 0, 0)) return 1;
+      if (checkLength("M&S 7", 7, 0, 0) || addOnRefused("M&S 7 and 8")) return 1;
       inerror = 0;
       if (EAN8()) return 1;
       break;
@@ -475,8 +488,7 @@ int QUOrvel() {
       Intwofive();
       break;
     case kCodeMotherCare:
-      if (checkLength("MotherCare", 12, 2, 5)) return 1;
-      len2 = len22 = 0;
+      if (addOnRefused("MotherCare") || checkLength("MotherCare", 12, 2, 5)) return 1;
       inerror = 0;
       if (EAN13()) return 1;
       break;

@@ -28,8 +28,6 @@ void headAppend(const char* text, size_t n) {
   chHeadCode[at + n] = 0;
 }
 
-void headAppend(const char* text) { headAppend(text, strnlen(text, kHeadCodeSize)); }
-
 void headAppend(char c) { headAppend(&c, 1); }
 
 // '-', the check character and the closing carriage return; len3 counts the

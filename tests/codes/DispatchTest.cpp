@@ -391,13 +391,15 @@ TEST(Dispatcher, RetailPreparations) {
   EXPECT_STREQ(chMainCode, "4850123456781");
   EXPECT_STREQ(chMainCode2, "485012345678");
 
+  // MotherCare carries no add-on: one given is refused, not dropped.
   code = kCodeMotherCare;
   variation1 = 0;
   setMain("501234567890");
   setAddOn("12");
+  EXPECT_EQ(QUOrvel(), 1);
+  EXPECT_EQ(Messages().back().text, "MotherCare codes carry no add-on: leave the add-on empty.");
+  setAddOn("");
   EXPECT_EQ(QUOrvel(), 0);
-  EXPECT_EQ(len2, 0);
-  EXPECT_EQ(len22, 0);
 
   std::memcpy(defFont, "\x04OCRB", 6);
   code = kCodePlusCode;

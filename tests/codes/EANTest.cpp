@@ -142,6 +142,25 @@ TEST(EanUpc, ZxingReadsTheFullNumber) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// The first digit is carried by the parity of the left half only: every
+// row of the parity table reads back as its digit.
+TEST(EanUpc, Ean13EveryLeadingDigitReadsBack) {
+  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+  CaptureMessages();
+  for (char first = '0'; first <= '9'; ++first) {
+    const std::string data = std::string(1, first) + "12345678901";
+    settings();
+    ASSERT_EQ(encode(kCodeEAN13, kVarEAN13Standard, data), 0) << data;
+    const std::string number = chMainCode;
+    ASSERT_EQ(number.substr(0, 12), data);
+    Bitmap b = RenderElements(RowElements(fullBarRow(symbol())).elements, 30, 200, 60);
+    Decoded d = DecodeBitmap(b, "EAN-13");
+    ASSERT_TRUE(d.ok) << data;
+    EXPECT_EQ(d.text, number) << data;
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST(EanUpc, BarsMatchZint) {
   CaptureMessages();
   struct Case {
@@ -575,6 +594,14 @@ TEST(EanUpc, BadDataIsRefused) {
       {kCodeISBN, kVarISMN, "979112345678", "", 0, "ISMN's must start with 9790"},
       {kCodeISSN, 0, "03178A7", "", 0, "ISSN needs 7 digits."},
       {kCodeISSN, 0, "0317847A1", "", 0, "ISSN needs 7 digits."},
+      {kCodeSmallEAN, 0, "ABCDEFGHIJKL", "", 0, "Small Item EAN needs 7 digits."},
+      {kCodeSmallEAN, 0, "123\x01" "567", "", 0, "Small Item EAN needs 7 digits."},
+      // Code types that carry no add-on refuse one instead of dropping it.
+      {kCodeEAN8, 0, "1234567", "12", 0, "EAN 8 codes carry no add-on: leave the add-on empty."},
+      {kCodeEAN8, kVarEAN8WHS6, "12345", "12345", 0, "EAN 8 codes carry no add-on: leave the add-on empty."},
+      {kCodeMS78, kVarMS8B, "0012345", "1", 0, "M&S 7 and 8 codes carry no add-on: leave the add-on empty."},
+      {kCodeSmallEAN, 0, "1234567", "12", 0, "Small Item EAN codes carry no add-on: leave the add-on empty."},
+      {kCodeMotherCare, 0, "501234567890", "123", 0, "MotherCare codes carry no add-on: leave the add-on empty."},
   };
   for (const auto& c : cases) {
     settings();
@@ -588,6 +615,13 @@ TEST(EanUpc, BadDataIsRefused) {
     else EXPECT_FALSE(Messages().back().text.empty());
     EXPECT_EQ(inerror, 1) << c.data;
   }
+
+  // The ASDA variant prints its add-on text as marks; Small EAN takes digits.
+  const size_t beforeGood = Messages().size();
+  settings();
+  EXPECT_EQ(encode(kCodeEAN8, kVarEAN8ASDA, "1234567", "AZ"), 0);
+  EXPECT_EQ(encode(kCodeSmallEAN, 0, "1234567"), 0);
+  EXPECT_EQ(Messages().size(), beforeGood);
 
   // In label mode a numbered message goes to the preview instead of a box.
   labelBack.labelWidth = 1440;
