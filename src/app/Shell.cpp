@@ -8,9 +8,15 @@
 
 #include "app/EventHandlers.h"
 #include "app/Defaults.h"
+#include "app/ScriptStrings.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
+#include "eps/Eps.h"
+#include "label/Batch.h"
+#include "label/ImportData.h"
 #include "label/LabelItems.h"
+#include "label/LayoutText.h"
+#include "render/Render.h"
 #include "support/Support.h"
 #include "toolbox/HighLevelEvents.h"
 #include "toolbox/Files.h"
@@ -137,7 +143,14 @@ int MainEvent() {
   return gRunning;
 }
 
+void QvConnectFloors() {
+  QvSetStartUpHooks({InstallHandlers, Create_Menu, killLabelItems, CleanUpEvents});
+  QvSetOutputHooks({PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, GetImportItems, GetImportBuilt}); }});
+  QvSetSettingsCommentHooks({QvSettingsComment, ConvertString});
+}
+
 void QvStartUp(const QvLaunchOptions& options) {
+  QvConnectFloors();
   // Toolkit start-up: cursor, numbered window tables, event handlers, menus.
   Initialize();
 

@@ -12,6 +12,12 @@
 // else 0.
 int QvApplicationMain(int argc, const char* const* argv);
 
+// Puts the functions of the upper floors into the lower ones that drive
+// them: the start-up steps, the output writers and the settings comment.
+// Start-up does it first; anything that drives the lower floors without
+// start-up (tests, benchmarks) calls it itself.
+void QvConnectFloors();
+
 // Start-up up to the event loop. options.resetDefaults (or the Option key
 // held) deletes the defaults file before it would be read.
 void QvStartUp(const QvLaunchOptions& options);

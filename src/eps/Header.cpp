@@ -10,12 +10,12 @@
 #include <ctime>
 #include <string>
 
-#include "app/ScriptStrings.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "eps/Eps.h"
 #include "eps/EpsText.h"
 #include "eps/TextRuns.h"
+#include "label/LayoutText.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Resources.h"
 
@@ -238,7 +238,7 @@ int writeHeader(short pageWidth, short pageHeight, short fileRef) {
       trim32(title);
       EpsPrintf("%%%%Creator: QUOrvel X.0 ZEF\r%%%%Title: %s\r", title);
     }
-    const std::string options = QvSettingsComment();
+    const std::string options = QvCurrentSettingsComment();
     QvEpsWriteRaw(options.data(), options.size());
     EpsPrintf("%%%%CreationDate: %s\r", LongDate().c_str());
     ProcSets();

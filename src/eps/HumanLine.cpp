@@ -9,7 +9,6 @@
 #include "codes/Codes.h"
 #include "eps/Glyphs.h"
 #include "eps/EpsText.h"
-#include "render/Render.h"
 
 namespace {
 
@@ -159,7 +158,7 @@ void RunningLayout(QvBarsFrame& f, const unsigned char* text, int length) {
 
   // The retail variants' grouped line is drawn as a whole.
   if (code == kCodeCode128 && (variation1 == kVarCode128BOCLong || variation1 == kVarCode128BOCShort)) {
-    DrawMS128Text(buffer, count, 1, Hundred(pen) + f.left * 100000, y, s);
+    QvEpsGroupedText(buffer, Hundred(pen) + f.left * 100000, y, s);
     return;
   }
 

@@ -9,7 +9,7 @@
 #include "codes/Codes.h"
 #include "eps/Glyphs.h"
 #include "eps/Eps.h"
-#include "render/Render.h"
+#include "label/ImportData.h"
 #include "toolbox/Handles.h"
 
 namespace {

@@ -7,9 +7,8 @@
 #include <string>
 
 #include "codes/Codes.h"
-#include "eps/Eps.h"
-#include "render/Render.h"
 #include "label/Batch.h"
+#include "label/ImportData.h"
 #include "label/LabelItems.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
@@ -271,16 +270,26 @@ void QvResetPanelFields() {
   }
 }
 
+namespace {
+
+QvOutputHooks gOutput{};
+
+}  // namespace
+
+void QvSetOutputHooks(const QvOutputHooks& hooks) { gOutput = hooks; }
+
+int QvWriteEps(short fileRef) { return gOutput.EPSout ? gOutput.EPSout(fileRef) : paramErr; }
+
 void QvRenderForOutput() {
   // The label renderer draws into the preview, the main window or, in a run
   // without windows, a port of its own; the picture is recorded either way.
-  PICout2(0, 0, kDrawWindow);
+  if (gOutput.PICout2) gOutput.PICout2(0, 0, kDrawWindow);
 }
 
 void ProcessBarcodes() {
   gemode = 0;
-  // The sheet writer steps a sheet run with these.
-  QvSetSheetRunHooks({SerialNo, GetImportItems, GetImportBuilt});
+  // The sheet writer steps a sheet run with the run's own steps.
+  if (gOutput.StartSheetRun) gOutput.StartSheetRun();
   switch (background) {
     case 0:
       QvRenderForOutput();

@@ -59,6 +59,19 @@ int AskerBox(short strList, short textIndex, short button1, short button2);
 // records the picture `Pict` (the label renderer once it is there).
 void QvRenderForOutput();
 
+// The writers above the batch road that it drives, put in by the application
+// (QvConnectFloors): the label renderer, the EPS, PostScript and PDF writer,
+// and the sheet-run steps the writer is handed at the start of every run.
+// Without them nothing is rendered and an EPS file fails as not written.
+struct QvOutputHooks {
+  int (*PICout2)(short x, short y, int dest);
+  int (*EPSout)(short fileRef);
+  void (*StartSheetRun)();
+};
+void QvSetOutputHooks(const QvOutputHooks& hooks);
+// The EPS writer on the open file; an error when there is none.
+int QvWriteEps(short fileRef);
+
 // ---------------------------------------------------------------------------
 // Serial numbers (SerialNumbers.cpp). Serial values are zero-terminated texts of
 // exactly width digits in base `alpha` (0 decimal, 1 base 94 '!'..'~',

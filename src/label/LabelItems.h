@@ -68,22 +68,3 @@ void SetTaggedItem(int n);
 // contents (at most contentsSize - 1 bytes). Returns the position of the
 // contents + 6; -1 when the text holds no tag.
 int GetTaggedItem(const char* text, char* letter, char* contents, size_t contentsSize);
-
-// ---------------------------------------------------------------------------
-// Item drawing services of the renderer (TextDraw.cpp).
-
-// Turns r about its centre by item n's own orientation; orient is left as
-// it is. Result 0.
-int RotIte(Rect* r, int n);
-// Draws text item n's text into r turned by angle (counterclockwise on the
-// page), escapes and item links expanded. dest 0 is the canvas (r moved down
-// by offbar), anything else a printed page or picture. The item's settings
-// are expected loaded (getItemData).
-void DrawRotatedText(short n, int dest, double angle, Rect r);
-// The upright text of text item n in box, in the current port: one line per
-// carriage return, justified by the item, in its first colour set (the
-// second for inverse text).
-void QvDrawItemTextBox(short n, const Rect& box);
-// Replaces the clipboard's contents by the picture as 'PICT'; nothing for no
-// picture.
-void putPICTonClip(PicHandle picture);

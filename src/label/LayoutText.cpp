@@ -6,13 +6,24 @@
 #include <cstring>
 #include <string>
 
-#include "app/ScriptStrings.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
 #include "support/FileTable.h"
 #include "toolbox/Files.h"
 #include "toolbox/Windows.h"
+
+namespace {
+
+QvSettingsCommentHooks gSettingsComment{};
+
+}  // namespace
+
+void QvSetSettingsCommentHooks(const QvSettingsCommentHooks& hooks) { gSettingsComment = hooks; }
+
+std::string QvCurrentSettingsComment() {
+  return gSettingsComment.QvSettingsComment ? gSettingsComment.QvSettingsComment() : std::string();
+}
 
 double convertToMeas(double length720) {
   switch (gMeasType) {
@@ -166,7 +177,7 @@ int GetSettingsFromEps() {
   std::string comment(header + at + 11, static_cast<size_t>(count - at - 11));
   const size_t end = comment.find_first_of("\r\n");
   if (end != std::string::npos) comment.resize(end);
-  ConvertString(comment.c_str(), 1);
+  if (gSettingsComment.ConvertString) gSettingsComment.ConvertString(comment.c_str(), 1);
   if (wp) {
     Rect whole;
     InvalWindowRect(wp, GetWindowPortBounds(wp, &whole));

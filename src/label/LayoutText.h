@@ -4,6 +4,8 @@
 // application.
 #pragma once
 
+#include <string>
+
 // Lengths between 1/720 inch and the unit gMeasType (kMeasInch, kMeasCm,
 // kMeasMm, kMeasPoint, kMeas812); any other unit gives 0.
 double convertToMeas(double length720);
@@ -29,3 +31,14 @@ enum : int {
 // ConvertString(text, 1) after lMode and hMode are cleared. Otherwise
 // nothing changes.
 int GetSettingsFromEps();
+
+// The script-string side of the settings comment, put in by the application
+// (QvConnectFloors): the comment text of the current settings, and the parser
+// that applies one.
+struct QvSettingsCommentHooks {
+  std::string (*QvSettingsComment)();
+  void (*ConvertString)(const char* script, int local);
+};
+void QvSetSettingsCommentHooks(const QvSettingsCommentHooks& hooks);
+// The settings comment of the current settings; empty without the hooks.
+std::string QvCurrentSettingsComment();

@@ -21,7 +21,6 @@
 
 #include "codes/Codes.h"
 #include "codes/Encoders.h"
-#include "eps/Eps.h"
 #include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "support/FileDialogs.h"
@@ -507,7 +506,7 @@ int WriteOutputFile(bool convertToPdf) {
       break;
     case kOutEps:
       // The writer reports its own failures.
-      if (EPSout(file) != noErr) {
+      if (QvWriteEps(file) != noErr) {
         QvAbandonOutputFile(file);
         return 0;
       }

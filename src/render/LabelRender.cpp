@@ -9,6 +9,7 @@
 #include "codes/Codes.h"
 #include "label/Batch.h"
 #include "label/LabelItems.h"
+#include "label/ImportData.h"
 #include "render/Render.h"
 #include "support/Support.h"
 #include "toolbox/Controls.h"

@@ -1,7 +1,7 @@
 // The picture-language renderers: the drawing-procedure table, the linear
 // bar drawer, the symbol drawer and its measuring twin, rotation, barcode
-// item drawing with its text services, import records and personal data,
-// and the label renderer PICout2.
+// item drawing, text items on pages and pictures, and the label renderer
+// PICout2.
 #pragma once
 
 #include <cstdio>
@@ -51,7 +51,8 @@ void DrawScaledText(int h, int v, int size, int magnification, const char* text,
 int QvSymbolTextSize(double siz);
 
 // ---------------------------------------------------------------------------
-// Grouped text line of the retail Code 128 variants (GroupedText.cpp).
+// Grouped text line of the retail Code 128 variants (GroupedText.cpp): mode 0
+// and 2 draw in the current port, any other mode writes the EPS form.
 void DrawMS128Text(const char* text, int length, int mode, int x, int y, double scale);
 
 // ---------------------------------------------------------------------------
@@ -65,36 +66,14 @@ void FlipVertical(GWorldPtr world, const Rect* r);
 void FlushGrafPortState();
 
 // ---------------------------------------------------------------------------
-// Barcode items, escapes and links (ItemDraw.cpp).
+// Barcode items and the forms-printing comments (ItemDraw.cpp).
 enum { RotateBegin = 200, RotateEnd = 201, RotateCenter = 202, FormsPrinting = 210, EndFormsPrinting = 211,
        PostScriptHandle = 192 };
 int DrawXRString(Point centre, short flip, double angle, const Rect* r, short item, int dest, short kind);
-// Expands the escapes of in[0 .. length) into out, which holds outSize bytes
-// (the callers give length + 1024). in[length] is set to 0.
-char* SearchReplace(char* in, int length, char* out, size_t outSize);
-// The clock SearchReplace reads; tests replace it.
-typedef long (*QvClockFn)();
-void QvSetClock(QvClockFn clock);  // nullptr: the system clock
-// Replaces a text holding an item link by the linked item's text; text holds size bytes.
-char* LinkIteText(char* text, size_t size);
 void TurnOnFormsPrinting();
 void TurnOffFormsPrinting();
 void FormsCopyPage();
 void FlushPostScriptState();
-
-// ---------------------------------------------------------------------------
-// Import records, merge fields and personal data (ImportData.cpp).
-// The records themselves are read by GetImportItems (label/Batch.h).
-// out (outSize bytes) := the length-prefixed template with "<<n>>" replaced
-// by field n of the current record.
-void GetImportBuilt(char* out, size_t outSize, const char* templ);
-int isallspace(const char* s);
-long flen(FILE* f);
-void fgetline(unsigned char* out, FILE* f);
-// The personal-data file; the folder defaults to the current one.
-void QvSetPersonalDataFolder(const char* folder);
-void GetFieldData(const unsigned char* name, unsigned char* out, Handle picture);
-void SaveFieldData(const unsigned char* name, unsigned char* text, Handle picture);
 
 // ---------------------------------------------------------------------------
 // Label renderer (LabelRender.cpp).
@@ -108,3 +87,23 @@ Rect* ScaleDoubleRect(Rect* r, double s);
 // True while a render runs: a render asked for meanwhile (a redraw from a
 // modal prompt) is refused.
 bool QvRendering();
+
+// ---------------------------------------------------------------------------
+// Text items on printed pages and pictures, the turned outline of an item,
+// the picture on the clipboard (TextDraw.cpp).
+
+// Turns r about its centre by item n's own orientation; orient is left as
+// it is. Result 0.
+int RotIte(Rect* r, int n);
+// Draws text item n's text into r turned by angle (counterclockwise on the
+// page), escapes and item links expanded. dest 0 is the canvas (r moved down
+// by offbar), anything else a printed page or picture. The item's settings
+// are expected loaded (getItemData).
+void DrawRotatedText(short n, int dest, double angle, Rect r);
+// The upright text of text item n in box, in the current port: one line per
+// carriage return, justified by the item, in its first colour set (the
+// second for inverse text).
+void QvDrawItemTextBox(short n, const Rect& box);
+// Replaces the clipboard's contents by the picture as 'PICT'; nothing for no
+// picture.
+void putPICTonClip(PicHandle picture);

@@ -48,6 +48,17 @@ extern MenuHandle myMenus[5];
 // The action procedure the windows with scroll bars hand to TrackControl.
 extern ControlActionUPP scrollProcPtr;
 
+// What start-up and shut-down reach in the floors above; the application
+// puts them in (QvConnectFloors) before Initialize. A step left empty is
+// skipped.
+struct QvStartUpHooks {
+  void (*InstallHandlers)();  // the inter-application event handlers
+  void (*Create_Menu)();      // the code-type menus
+  void (*killLabelItems)();   // releases the label items
+  void (*CleanUpEvents)();    // removes the event handlers
+};
+void QvSetStartUpHooks(const QvStartUpHooks& hooks);
+
 // The toolbox start-up steps; result 0.
 int Initialize();
 // Builds the menu bar: Apple, File, Edit, View, the code-type menus, Help.

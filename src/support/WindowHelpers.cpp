@@ -3,10 +3,7 @@
 // stay in front of ordinary ones through SelectWindowF.
 #include <algorithm>
 
-#include "app/EventHandlers.h"
 #include "state/Shared.h"
-#include "codes/Codes.h"
-#include "label/LabelItems.h"
 #include "support/FileDialogs.h"
 #include "support/Support.h"
 #include "toolbox/Cursors.h"
@@ -18,6 +15,8 @@ MenuHandle myMenus[5];
 ControlActionUPP scrollProcPtr = nullptr;
 
 namespace {
+
+QvStartUpHooks gStartUp{};
 
 bool Floating(WindowPtr w) { return GetWRefCon(w) != 0; }
 
@@ -93,6 +92,8 @@ void ResHUnlock(Handle h) {
 
 // ---------------------------------------------------------------- start-up and shut-down
 
+void QvSetStartUpHooks(const QvStartUpHooks& hooks) { gStartUp = hooks; }
+
 // Steps of the start-up whose features are not built yet are marked
 // "Not yet:"; each is called here, in its place, once it is written.
 int Initialize() {
@@ -107,7 +108,7 @@ int Initialize() {
     TESt[i] = 0;
     CWin[i] = nullptr;
   }
-  InstallHandlers();
+  if (gStartUp.InstallHandlers) gStartUp.InstallHandlers();
   scrollProcPtr = scrollProc;
   SetUpMenus();
   // Not yet: the Scripts menu filled from the Scripts folder (BuildScriptMenu).
@@ -130,7 +131,7 @@ void SetUpMenus() {
     if (myMenus[i]) InsertMenu(myMenus[i], 0);
   myMenus[4] = GetMenu(134);
   if (myMenus[4]) InsertMenu(myMenus[4], 0);
-  Create_Menu();
+  if (gStartUp.Create_Menu) gStartUp.Create_Menu();
   // Help comes last in the bar.
   if (myMenus[3]) InsertMenu(myMenus[3], 0);
   DrawMenuBar();
@@ -141,8 +142,8 @@ void CleanUpApp() {
     if (*w) DisposeWindow(*w);
     *w = nullptr;
   }
-  killLabelItems();
-  CleanUpEvents();
+  if (gStartUp.killLabelItems) gStartUp.killLabelItems();
+  if (gStartUp.CleanUpEvents) gStartUp.CleanUpEvents();
   // Not yet: the hot key is unregistered (UnregisterHotKey).
 }
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/EventHandlers.h"
+#include "app/Shell.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "eps/Eps.h"
@@ -25,6 +26,7 @@ void ResetAll() {
   QvResetMenus();
   QvResetPanelFields();
   QvForgetOpenedSettings();
+  QvConnectFloors();
 }
 
 std::string OutDir() {

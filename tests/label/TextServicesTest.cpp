@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 
-#include "RenderKit.h"
+#include "state/Shared.h"
+#include "codes/Codes.h"
+#include "common/Pascal.h"
+#include "common/TestKit.h"
+#include "label/ImportData.h"
+#include "label/LabelItems.h"
+#include "toolbox/Handles.h"
 
 using namespace qvtest;
-using namespace rtest;
 
 namespace {
 

@@ -6,7 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "render/Render.h"
+#include "label/ImportData.h"
+
+#include "state/Shared.h"
+#include "toolbox/Handles.h"
 
 namespace {
 

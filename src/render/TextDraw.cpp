@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "label/LabelItems.h"
+#include "label/ImportData.h"
 #include "render/Render.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Scrap.h"
