@@ -432,6 +432,13 @@ void QvForgetWindowControls(WindowPtr window) {
   });
 }
 
+namespace {
+
+// A disposed window's controls go with it.
+[[maybe_unused]] const bool kWindowHook = (QvSetWindowControlsHook(QvForgetWindowControls), true);
+
+}  // namespace
+
 int QvCountControls(WindowPtr window) { return int(ControlsOf(window).size()); }
 
 // ---------------------------------------------------------------- drawing

@@ -16,6 +16,9 @@
 
 namespace {
 
+using TransientToGlobalFn = bool (*)(uint32_t, int, int, Point*);
+constinit TransientToGlobalFn sTransientToGlobal = nullptr;
+
 // An entry of the low-level queue. A move is not an event: it carries the
 // mouse to where while a tracking loop runs and is never delivered.
 struct Entry {
@@ -100,7 +103,7 @@ Point ToGlobal(WindowPtr window, Point local) {
 // Global point of a position inside an SDL window.
 bool SDLToGlobal(uint32_t windowID, int x, int y, Point* out) {
   WindowPtr w = QvWindowFromSDLID(windowID);
-  if (!w) return QvTransientToGlobal(windowID, x, y, out);
+  if (!w) return sTransientToGlobal && sTransientToGlobal(windowID, x, y, out);
   Rect c = QvContentRect(w);
   int strip = w == QvMenuBarWindow() ? QvMenuBarRect().bottom - QvMenuBarRect().top : 0;
   out->h = short(std::clamp(c.left + x, -32768, 32767));
@@ -361,6 +364,23 @@ Boolean TrackButton(bool takeRelease) {
   if (sButton) SDL_Delay(1);
   return sButton;
 }
+
+}  // namespace
+
+void QvSetTransientWindowHook(bool (*transientToGlobal)(uint32_t, int, int, Point*)) {
+  sTransientToGlobal = transientToGlobal;
+}
+
+namespace {
+
+// The windows stand below the events; these are the events they need.
+[[maybe_unused]] const bool kWindowHooks = (QvSetWindowEventHooks({QvQueueActivate, QvForgetWindowEvents, WaitMouseUp,
+                                                                   QvMouseGlobal,
+                                                                   [](Point p) {
+                                                                     QvPostMouseDown(nullptr, p, 0);
+                                                                     QvPostMouseUp(nullptr, p, 0);
+                                                                   }}),
+                                            true);
 
 }  // namespace
 

@@ -773,6 +773,13 @@ bool QvTransientToGlobal(uint32_t sdlWindowID, int x, int y, Point* global) {
   return false;
 }
 
+namespace {
+
+// Clicks in the windows of open menus reach the events through this.
+[[maybe_unused]] const bool kTransientHook = (QvSetTransientWindowHook(QvTransientToGlobal), true);
+
+}  // namespace
+
 void QvResetMenus() {
   CloseFrom(0);
   sBar.clear();

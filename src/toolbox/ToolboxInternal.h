@@ -1,5 +1,5 @@
-// What the window and event halves of the layer tell each other; nothing
-// outside src/toolbox/ includes this.
+// What the window, event, control and menu halves of the layer tell each
+// other; nothing outside src/toolbox/ includes this.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +15,34 @@ union SDL_Event;
 // without SDL windows).
 bool QvEnsureVideo();
 
+// The floors of the layer, lowest first: windows, events, then controls,
+// menus and text fields. Where a lower half needs an upper one, the upper
+// half puts its functions in when the program starts (a static initializer
+// of its file), so the lower one never calls up.
+//
+// What the windows need of the events and the controls; an empty slot does
+// nothing (WaitMouseUp: the button is up).
+struct QvWindowEventHooks {
+  void (*QueueActivate)(WindowPtr window, bool active);
+  // Drops queued events that name the window (it is being disposed).
+  void (*ForgetWindowEvents)(WindowPtr window);
+  Boolean (*WaitMouseUp)();
+  // The mouse point, global.
+  Point (*MouseGlobal)();
+  // Posts a press and a release at a global point.
+  void (*PostClick)(Point global);
+};
+void QvSetWindowEventHooks(const QvWindowEventHooks& hooks);
+// The window is being disposed: its controls go with it.
+void QvSetWindowControlsHook(void (*forgetWindowControls)(WindowPtr window));
+// What the events need of the menus: the global point of a position inside
+// one of the transient windows that show open menus; false when the SDL
+// window is none of them.
+void QvSetTransientWindowHook(bool (*transientToGlobal)(uint32_t sdlWindowID, int x, int y, Point* global));
+
 // Events side.
 void QvQueueActivate(WindowPtr window, bool active);
-// Drops queued events that name the window (it is being disposed).
 void QvForgetWindowEvents(WindowPtr window);
-// The mouse point, global.
 Point QvMouseGlobal();
 
 // Windows side.
@@ -38,9 +61,8 @@ void QvDisposeAllWindows();
 struct SDL_Window;
 void QvShowPortInSDLWindow(GrafPtr port, SDL_Window* window);
 
-// Controls side: the window is being disposed, its controls go with it.
+// Controls side.
 void QvForgetWindowControls(WindowPtr window);
 
-// Menus side: the global point of a position inside one of the transient
-// windows that show open menus; false when the SDL window is none of them.
+// Menus side.
 bool QvTransientToGlobal(uint32_t sdlWindowID, int x, int y, Point* global);

@@ -10,11 +10,27 @@
 #include <cstring>
 #include <vector>
 
-#include "toolbox/Events.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/ToolboxInternal.h"
 
 namespace {
+
+constinit QvWindowEventHooks sEvents{};
+using ForgetControlsFn = void (*)(WindowPtr);
+constinit ForgetControlsFn sForgetControls = nullptr;
+
+void QueueActivate(WindowPtr w, bool active) {
+  if (sEvents.QueueActivate) sEvents.QueueActivate(w, active);
+}
+
+// Follows the press until the button is released.
+void TrackPress() {
+  if (!sEvents.WaitMouseUp) return;
+  while (sEvents.WaitMouseUp()) {
+  }
+}
+
+Point MouseGlobal() { return sEvents.MouseGlobal ? sEvents.MouseGlobal() : Point{}; }
 
 // Frame sizes of the layer's window model, in pixels.
 constexpr short kTitleBar = 22;       // document and movable modal windows
@@ -163,12 +179,12 @@ void Activate(WindowPtr w) {
   if (w == sActive) return;
   if (sActive) {
     sActive->hilited = false;
-    QvQueueActivate(sActive, false);
+    QueueActivate(sActive, false);
   }
   sActive = w;
   if (w) {
     w->hilited = true;
-    QvQueueActivate(w, true);
+    QueueActivate(w, true);
   }
 }
 
@@ -222,6 +238,10 @@ void CloseMenuBarPort() {
 }
 
 }  // namespace
+
+void QvSetWindowEventHooks(const QvWindowEventHooks& hooks) { sEvents = hooks; }
+
+void QvSetWindowControlsHook(void (*forgetWindowControls)(WindowPtr)) { sForgetControls = forgetWindowControls; }
 
 // ---------------------------------------------------------------- video
 
@@ -317,8 +337,8 @@ void DisposeWindow(WindowPtr w) {
   if (!Listed(w)) return;
   bool wasActive = w == sActive;
   sWindows.erase(std::find(sWindows.begin(), sWindows.end(), w));
-  QvForgetWindowEvents(w);
-  QvForgetWindowControls(w);
+  if (sEvents.ForgetWindowEvents) sEvents.ForgetWindowEvents(w);
+  if (sForgetControls) sForgetControls(w);
   if (w == sMenuBar.window) QvSetMenuBarWindow(nullptr, 0);
   if (wasActive) {
     sActive = nullptr;
@@ -361,7 +381,7 @@ void HideWindow(WindowPtr w) {
   if (w->sdl) SDL_HideWindow(w->sdl);
   if (w == sActive) {
     w->hilited = false;
-    QvQueueActivate(w, false);
+    QueueActivate(w, false);
     sActive = nullptr;
     Activate(FrontWindow());
   }
@@ -552,9 +572,8 @@ short FindWindow(Point where, WindowPtr* window) {
 
 void DragWindow(WindowPtr w, Point start, const Rect* limit) {
   if (!Listed(w)) return;
-  while (WaitMouseUp()) {
-  }
-  Point end = QvMouseGlobal();
+  TrackPress();
+  Point end = MouseGlobal();
   if (limit && !InRect(end, *limit)) return;
   int dh = end.h - start.h, dv = end.v - start.v;
   if (dh == 0 && dv == 0) return;
@@ -564,16 +583,14 @@ void DragWindow(WindowPtr w, Point start, const Rect* limit) {
 
 Boolean TrackGoAway(WindowPtr w, Point) {
   if (!Listed(w) || !w->goAway) return false;
-  while (WaitMouseUp()) {
-  }
-  return InRect(QvMouseGlobal(), QvGoAwayRect(w));
+  TrackPress();
+  return InRect(MouseGlobal(), QvGoAwayRect(w));
 }
 
 long GrowWindow(WindowPtr w, Point start, const Rect* sizeLimits) {
   if (!Listed(w)) return 0;
-  while (WaitMouseUp()) {
-  }
-  Point end = QvMouseGlobal();
+  TrackPress();
+  Point end = MouseGlobal();
   int width = Width(w->contentRect) + end.h - start.h;
   int height = Height(w->contentRect) + end.v - start.v;
   int minW = 1, minH = 1, maxW = kQvMaxWindowSide, maxH = kQvMaxWindowSide;
@@ -736,8 +753,7 @@ void QvHandleSDLWindowEvent(const SDL_Event& e) {
       if (w->goAway) {
         Rect box = QvGoAwayRect(w);
         Point p{short((box.top + box.bottom) / 2), short((box.left + box.right) / 2)};
-        QvPostMouseDown(nullptr, p, 0);
-        QvPostMouseUp(nullptr, p, 0);
+        if (sEvents.PostClick) sEvents.PostClick(p);
       }
       break;
     default: break;
