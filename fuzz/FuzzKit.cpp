@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/EventHandlers.h"
 #include "app/Shell.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
@@ -46,6 +47,7 @@ void Reset() {
   QvResetMainFields();
   QvDefaultSheetRunHooks();
   QvResetPanelFields();
+  QvForgetOpenedSettings();
   QvConnectFloors();
   QvSetMessageHooks({QuietMessage, NoRedraw});
 }
