@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "codes/Codes.h"
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
+#include "common/Pascal.h"
 #include "common/TestKit.h"
 #include "eps/Eps.h"
 #include "label/LabelItems.h"
@@ -204,6 +206,52 @@ TEST(Document, RewriteLeavesNoStaleTail) {
   ASSERT_EQ(EPSout(ref), noErr);
   FSClose(ref);
   EXPECT_TRUE(EndsWith(ReadFile(path), "%%EOF\r"));
+}
+
+// Every cross-reference entry of a PDF points at the first byte of its own
+// object: single codes with outline or font text, and a label of several
+// items (qpdf --check repairs a wrong table without a word).
+TEST(Document, PdfCrossReferencePointsAtEachObject) {
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+  };
+  const Case cases[] = {
+      {"EAN-13, outline digits",
+       [] {
+         ASSERT_TRUE(SingleCode(kCodeEAN13, 0, "590123412345"));
+         human = 1;
+         StoreSingleCode();
+       }},
+      {"EAN-13, digits in a font",
+       [] {
+         ASSERT_TRUE(SingleCode(kCodeEAN13, 0, "590123412345"));
+         human = 1;
+         textAsFont = 1;
+         SetPascal(fontBelow, "Courier");
+         StoreSingleCode();
+       }},
+      {"Code 128 with its text", [] {
+         ASSERT_TRUE(SingleCode(kCodeCode128, 0, "Quorvel-128"));
+         human = 1;
+         textAsFont = 0;
+         StoreSingleCode();
+       }},
+      {"a label", [] { MakeLabel(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    killLabelItems();
+    initLabelItems();
+    c.setUp();
+    UseFlavour({"Pdf", kIllPdf, kPostEps});
+    int err = -1;
+    const std::string text = ReadFile(WriteDocument("xref.pdf", &err));
+    ASSERT_EQ(err, noErr);
+    EXPECT_EQ(PdfCrossReferenceFaults(text), "");
+  }
+  labelBack.labelWidth = labelBack.labelHeight = 0;
+  textAsFont = 0;
 }
 
 }  // namespace

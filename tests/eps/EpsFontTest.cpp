@@ -170,6 +170,7 @@ TEST(PdfText, FontsAndTextReadBack) {
   const std::string pdf = ReadFile(path);
   EXPECT_NE(pdf.find("/F1 4 0 R /F2 5 0 R /F3 6 0 R"), std::string::npos);
   EXPECT_NE(pdf.find("7 0 obj\r<< /Length"), std::string::npos);  // the content follows the fonts
+  EXPECT_EQ(PdfCrossReferenceFaults(pdf), "");
   // poppler lists each font of the document's list under its PostScript name.
   ASSERT_EQ(FontList(), (std::vector<std::string>{"Helvetica", "Courier", "Times"}));
   const std::string fonts = Tool({"pdffonts", path});
