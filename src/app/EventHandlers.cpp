@@ -142,8 +142,7 @@ void setDataProperty(const char* value) {
 
 // The current code as the single code of the document: item 0 takes the
 // current settings, the code is encoded once (data the code type refuses is
-// reported and no output file is begun) and a script's exact output folder
-// is made. false when the code was refused.
+// reported and no output file is begun). false when the code was refused.
 bool prepareSingleCode() {
   // The typed text is split as every loaded item's is (hyphens and blanks
   // left out by code type), so that the lengths below are those of the code.
@@ -172,13 +171,6 @@ bool prepareSingleCode() {
     QUOrvel();
     // Refused data, or data that gives no symbol at all (none typed).
     if (watch.failed() || cu_len <= 0) return false;
-  }
-  // A script's exact output path may name a folder that does not exist yet.
-  if (fileDia == 4 && globFolS[0]) {
-    std::error_code ignored;
-    const std::filesystem::path folder =
-        std::filesystem::path(QvNativePath(reinterpret_cast<const char*>(globFolS))).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
   }
   return true;
 }

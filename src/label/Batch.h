@@ -138,10 +138,12 @@ int SetUpFiles(int unused);
 int NewFile(std::string* path);
 // The bare file name of the current code (before placing and extension).
 std::string QvOutputBaseName();
-// Opens a new output file for path: its content is written to a temporary
-// file beside it, which replaces path at QvFinishOutputFile. 1 and *file
-// open, or 0 (path names a folder or another non-regular file, or the
-// folder cannot be written).
+// Opens a new output file for path (QvBeginReplacement): its content is
+// written to a temporary file beside it, which replaces path at
+// QvFinishOutputFile. 1 and *file open, or 0 (path names a folder, a link or
+// another non-regular file, or the folder cannot be written). A script's
+// exact path (fileDia 4) gets its missing folders, removed again when the
+// file is not finished.
 int CreateFile(const std::string& path, short* file);
 // NewFile, then CreateFile: 1 with *path and *file set; 0 when cancelled
 // or when the file cannot be created (message 33 then).
@@ -151,7 +153,7 @@ int QvNewOutputFile(std::string* path, short* file);
 bool QvFinishOutputFile(short file);
 // How many output files QvFinishOutputFile has put in place in this run.
 int QvOutputFilesWritten();
-// Closes and removes the file from CreateFile.
+// Closes and removes the file from CreateFile, and the folders it made.
 void QvAbandonOutputFile(short file);
 // Lets the user choose an existing file; its path into name. 1, or 0 on cancel.
 int OldFile(std::string* name);
@@ -162,10 +164,12 @@ const char* QvOutputExtension();
 // Replaces what may not stand in a file name: '/', control characters and a
 // leading '.' become '-'.
 void QvSanitiseFileName(std::string* name);
-// Converts an EPS file to the PDF beside it (same name, ".pdf" for its
-// extension) with Ghostscript's ps2pdf, then removes the EPS. false (the EPS
-// kept) when the conversion failed.
-bool QvConvertToPdf(const std::string& epsPath);
+// The name of the PDF made from a made EPS name: ".pdf" in place of a
+// PostScript or PDF extension, added after any other.
+std::string QvPdfName(const std::string& epsPath);
+// Converts a PostScript file into the file pdf (which it overwrites) with
+// Ghostscript's ps2pdf. false when ps2pdf could not be run or failed.
+bool QvConvertToPdf(const std::string& postScript, const std::string& pdf);
 // Runs a program with an argument vector (never a shell); its exit status,
 // or -1 when it could not be run.
 int QvRunProgram(const char* const* argv);

@@ -37,16 +37,7 @@ namespace {
 constexpr size_t kNameMax = 100;  // a made name before its extension
 constexpr size_t kNameKept = 30;  // characters of a made name that are kept
 
-constexpr const char* kFinderInfoAttr = "user.com.apple.FinderInfo";
 constexpr const char* kResourceForkAttr = "user.com.apple.ResourceFork";
-
-// Output files created and not yet finished: the temporary file and the name
-// it will take.
-struct PendingFile {
-  std::string temporary;  // native paths
-  std::string target;
-};
-std::map<short, PendingFile> gPending;
 
 void PutBE32(unsigned char* at, uint32_t v) {
   at[0] = static_cast<unsigned char>(v >> 24);
@@ -94,11 +85,6 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool IsNonRegular(const std::string& native) {
-  struct stat st;
-  return lstat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-}
-
 // A length-prefixed, zero-terminated text in a buffer of size bytes.
 void SetPrefixed(char* into, size_t size, const std::string& text) {
   const size_t n = std::min({text.size(), size - 2, size_t(255)});
@@ -110,21 +96,23 @@ std::string Prefixed(const char* from) {
   return std::string(from + 1, static_cast<unsigned char>(from[0]));
 }
 
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
 // A path a script or the naming settings give: POSIX as it stands, a colon
 // path converted, a relative name taken from the current folder.
 std::string AsPosix(const std::string& path) {
-  if (path.empty()) return path;
-  if (path[0] == '/' || path[0] == '~') return path;
+  if (path.empty() || path[0] == '/') return path;
+  // "~" and "~/..." name the home folder, as in a shell; any other name that
+  // begins with "~" is a name in the current folder.
+  if (path[0] == '~' && (path.size() == 1 || path[1] == '/')) return WithSlash(QvHomeFolder()) + path.substr(path.size() > 1 ? 2 : 1);
   if (path.find(':') != std::string::npos) {
     const std::string posix = QvColonToPosix(path);
     if (!posix.empty()) return posix;
   }
   return QvCurrentFolder() + "/" + path;
-}
-
-std::string WithSlash(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
 }
 
 // The writers this road hands a file to. A kind whose
@@ -150,7 +138,7 @@ bool WriteBytes(short file, const void* bytes, long count) {
 
 }  // namespace
 
-bool QvConvertToPdf(const std::string& epsPath) {
+std::string QvPdfName(const std::string& epsPath) {
   // The PDF takes the place of a PostScript extension; any other dot is part
   // of the name ("LOT.1" and "LOT.2" must not both become "LOT.pdf").
   std::string pdf = epsPath;
@@ -160,23 +148,14 @@ bool QvConvertToPdf(const std::string& epsPath) {
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extension == "eps" || extension == "epsf" || extension == "ps" || extension == "pdf") pdf.erase(dot);
   }
-  pdf += ".pdf";
-  std::string in = QvNativePath(epsPath);
+  return pdf + ".pdf";
+}
+
+bool QvConvertToPdf(const std::string& postScript, const std::string& pdf) {
+  const std::string in = QvNativePath(postScript);
   const std::string out = QvNativePath(pdf);
-  // A name that already ends in ".pdf" names both files: the EPS moves aside
-  // first, so that the PDF does not overwrite its own source.
-  if (in == out) {
-    const std::string aside = out + ".eps";
-    if (rename(in.c_str(), aside.c_str()) != 0) return false;
-    in = aside;
-  }
   const char* argv[] = {"ps2pdf", "-dEPSCrop", in.c_str(), out.c_str(), nullptr};
-  if (QvRunProgram(argv) != 0) {
-    if (in != QvNativePath(epsPath)) rename(in.c_str(), QvNativePath(epsPath).c_str());  // the EPS is kept
-    return false;
-  }
-  unlink(in.c_str());
-  return true;
+  return QvRunProgram(argv) == 0;
 }
 
 namespace {
@@ -391,39 +370,16 @@ int NewFile(std::string* path) {
 
 int CreateFile(const std::string& path, short* file) {
   *file = 0;
-  const std::string target = QvNativePath(path);
-  if (target.empty() || target.back() == '/' || IsNonRegular(target)) return 0;
-  std::string pattern = QvNativePath(FolderOf(path)) + "/.quorvel-XXXXXX";
-  std::vector<char> temporary(pattern.begin(), pattern.end());
-  temporary.push_back(0);
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return 0;
-  // The permissions a newly created file gets, not the private ones of a
-  // temporary file.
-  const mode_t mask = umask(0);
-  umask(mask);
-  (void)fchmod(fd, 0666 & ~mask);
   OSType type, creator;
   QvOutputFileType(&type, &creator);
-  unsigned char info[32] = {};
-  PutBE32(info, type);
-  PutBE32(info + 4, creator);
-  (void)fsetxattr(fd, kFinderInfoAttr, info, sizeof info, 0);
+  // A script's exact path may name folders that do not exist yet.
+  if (QvBeginReplacement(path, creator, type, fileDia == 4, file) != noErr) return 0;
   if (tool == kOutEps && Pict) {
     const std::vector<unsigned char> fork = PictResourceFork(QvPictBytes(Pict));
-    (void)fsetxattr(fd, kResourceForkAttr, fork.data(), fork.size(), 0);
+    QvSetFileAttribute(*file, kResourceForkAttr, fork.data(), fork.size());
     KillPicture(Pict);
     Pict = nullptr;
   }
-  close(fd);
-  const std::string temporaryPath(temporary.data());
-  short ref = 0;
-  if (QvOpenFile(QvMacRomanName(temporaryPath), 0, 0, fsRdWrPerm, &ref) != noErr) {
-    unlink(temporaryPath.c_str());
-    return 0;
-  }
-  gPending[ref] = PendingFile{temporaryPath, target};
-  *file = ref;
   return 1;
 }
 
@@ -432,30 +388,14 @@ int gFilesWritten = 0;
 }  // namespace
 
 bool QvFinishOutputFile(short file) {
-  const auto it = gPending.find(file);
-  if (it == gPending.end()) return FSClose(file) == noErr;
-  const PendingFile pending = it->second;
-  gPending.erase(it);
-  const bool written = QvFileError(file) == noErr;
-  const bool closed = FSClose(file) == noErr;
-  if (!written || !closed || IsNonRegular(pending.target) ||
-      rename(pending.temporary.c_str(), pending.target.c_str()) != 0) {
-    unlink(pending.temporary.c_str());
-    return false;
-  }
+  if (QvCommitReplacement(file) != noErr) return false;
   ++gFilesWritten;
   return true;
 }
 
 int QvOutputFilesWritten() { return gFilesWritten; }
 
-void QvAbandonOutputFile(short file) {
-  const auto it = gPending.find(file);
-  FSClose(file);
-  if (it == gPending.end()) return;
-  unlink(it->second.temporary.c_str());
-  gPending.erase(it);
-}
+void QvAbandonOutputFile(short file) { QvAbandonReplacement(file); }
 
 int QvNewOutputFile(std::string* path, short* file) {
   if (!NewFile(path)) return 0;
@@ -475,6 +415,26 @@ int OldFile(std::string* name) {
 
 namespace {
 
+// The converted PDF: the document goes to a temporary PostScript file of our
+// own beside the output, and ps2pdf writes the PDF into the output's
+// temporary file. False when either step failed (the writer reports its
+// own failures, a failed conversion is message 95).
+bool WriteConvertedPdf(short file) {
+  short eps = 0;
+  std::string epsPath;
+  if (QvOpenTemporaryFile(FolderOf(QvReplacementPath(file)), &eps, &epsPath) != noErr) {
+    Message(kMsgFileNotCreated);
+    return false;
+  }
+  const bool written = QvWriteEps(eps) == noErr && QvFileError(eps) == noErr;
+  const bool closed = FSClose(eps) == noErr;
+  const bool converted = written && closed && QvConvertToPdf(epsPath, QvReplacementPath(file));
+  QvDeleteFile(epsPath);
+  if (written && !closed) Message(kMsgOutputNotWritten);
+  if (written && closed && !converted) Message(kMsgPdfNotMade);
+  return converted;
+}
+
 int WriteOutputFile(bool convertToPdf) {
   if (!WriterPresent(tool)) {
     Message(kMsgOutputKindMissing);
@@ -486,7 +446,14 @@ int WriteOutputFile(bool convertToPdf) {
   }
   std::string path;
   short file = 0;
-  if (!QvNewOutputFile(&path, &file)) return 0;
+  if (!NewFile(&path)) return 0;
+  // A made name gets the PDF's own extension; a script's exact path is
+  // written as it stands.
+  if (convertToPdf && fileDia != 4) path = QvPdfName(path);
+  if (!CreateFile(path, &file)) {
+    Message(kMsgFileNotCreated);
+    return 0;
+  }
   SetPrefixed(gfullpath, sizeof gfullpath, path);
   bool written = true;
   switch (tool) {
@@ -505,8 +472,8 @@ int WriteOutputFile(bool convertToPdf) {
       }
       break;
     case kOutEps:
-      // The writer reports its own failures.
-      if (QvWriteEps(file) != noErr) {
+      // The writers report their own failures.
+      if (convertToPdf ? !WriteConvertedPdf(file) : QvWriteEps(file) != noErr) {
         QvAbandonOutputFile(file);
         return 0;
       }
@@ -523,7 +490,6 @@ int WriteOutputFile(bool convertToPdf) {
     Message(kMsgOutputNotWritten);
     return 0;
   }
-  if (convertToPdf && !QvConvertToPdf(path)) Message(kMsgPdfNotMade);
   dirty = 0;
   if (Pict) {
     KillPicture(Pict);

@@ -43,13 +43,19 @@ int SaveTextToFile(int /*unused*/) {
   if (sameFile == 1) {
     short file = 0;
     const std::string path(theFileName2 + 1);
-    if (QvOpenFile(path, 0, 0, fsRdWrPerm, &file) != noErr) {
+    // The run's own file, appended to where it stands: a link put in its
+    // place is not written through.
+    if (QvIsNonRegular(path) || QvOpenFile(path, 0, 0, fsRdWrPerm, &file) != noErr) {
       Message(kMsgOutputNotWritten);
       return 0;
     }
+    long before = 0;
+    GetEOF(file, &before);
     SetFPos(file, fsFromLEOF, 0);
     saveItemToFile(file);
+    // A line not written whole is taken back, so the lines before it stay.
     const bool written = QvFileError(file) == noErr;
+    if (!written) SetEOF(file, before);
     if (FSClose(file) != noErr || !written) Message(kMsgOutputNotWritten);
     return 0;
   }

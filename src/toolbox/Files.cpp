@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "toolbox/Fonts.h"
@@ -120,6 +121,11 @@ struct OpenFile {
   int fd = -1;
   bool writable = false;
   OSErr firstErr = noErr;
+  // A replacement: its temporary file, the target, and the folders it made
+  // (outermost first); native paths.
+  std::string temporary;
+  std::string target;
+  std::vector<std::string> madeFolders;
 };
 
 std::vector<OpenFile>& Refs() {
@@ -137,6 +143,69 @@ OpenFile* RefOf(short refNum) {
 OSErr Note(OpenFile* f, OSErr err) {
   if (f && err != noErr && f->firstErr == noErr) f->firstErr = err;
   return err;
+}
+
+// A new reference for an open descriptor; 0 when the table is full (the
+// descriptor is closed then).
+short AddRef(OpenFile file) {
+  std::vector<OpenFile>& refs = Refs();
+  size_t slot = 0;
+  while (slot < refs.size() && refs[slot].fd >= 0) ++slot;
+  if (slot >= size_t(SHRT_MAX)) {
+    close(file.fd);
+    return 0;
+  }
+  if (slot == refs.size()) refs.emplace_back();
+  refs[slot] = std::move(file);
+  return static_cast<short>(slot + 1);
+}
+
+std::string NativeFolderOf(const std::string& native) {
+  const size_t slash = native.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return native.substr(0, slash);
+}
+
+// Makes the folders missing on the way to folder; those made, outermost first.
+bool MakeFolders(const std::string& folder, std::vector<std::string>* made) {
+  std::vector<std::string> missing;
+  std::string at = folder;
+  struct stat st;
+  while (!at.empty() && at != "/" && at != "." && lstat(at.c_str(), &st) != 0 && errno == ENOENT) {
+    missing.push_back(at);
+    at = NativeFolderOf(at);
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (mkdir(it->c_str(), 0777) != 0) return false;
+    made->push_back(*it);
+  }
+  return true;
+}
+
+// Removes the temporary file of a replacement and the folders it made.
+void DropReplacement(const OpenFile& f) {
+  if (!f.temporary.empty()) unlink(f.temporary.c_str());
+  for (auto it = f.madeFolders.rbegin(); it != f.madeFolders.rend(); ++it) rmdir(it->c_str());
+}
+
+// A new temporary file in a folder (native): its descriptor, or -1 with errno.
+int MakeTemporary(const std::string& nativeFolder, std::string* nativePath) {
+  std::string pattern = (nativeFolder == "/" ? std::string() : nativeFolder) + "/.quorvel-XXXXXX";
+  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  // The permissions a newly created file gets, not the private ones of a
+  // temporary file.
+  const mode_t mask = umask(0);
+  umask(mask);
+  (void)fchmod(fd, 0666 & ~mask);
+  *nativePath = pattern;
+  return fd;
+}
+
+bool NativeIsNonRegular(const std::string& native) {
+  struct stat st;
+  return lstat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 std::string PStringText(ConstStr255Param s) {
@@ -317,17 +386,8 @@ OSErr QvOpenFile(const std::string& name, short vRefNum, long dirID, SInt8 permi
     close(fd);
     return notAFileErr;
   }
-  std::vector<OpenFile>& refs = Refs();
-  size_t slot = 0;
-  while (slot < refs.size() && refs[slot].fd >= 0) ++slot;
-  if (slot >= size_t(SHRT_MAX)) {
-    close(fd);
-    return tmfoErr;
-  }
-  if (slot == refs.size()) refs.emplace_back();
-  refs[slot] = OpenFile{fd, writable, noErr};
-  *refNum = static_cast<short>(slot + 1);
-  return noErr;
+  *refNum = AddRef(OpenFile{fd, writable, noErr, {}, {}, {}});
+  return *refNum ? noErr : tmfoErr;
 }
 
 OSErr HOpen(short vRefNum, long dirID, ConstStr255Param fileName, SInt8 permission, short* refNum) {
@@ -396,9 +456,97 @@ OSErr FSClose(short refNum) {
   OpenFile* f = RefOf(refNum);
   if (!f) return rfNumErr;
   const int result = close(f->fd);
+  DropReplacement(*f);  // a replacement closed without its commit is abandoned
   *f = OpenFile{};
   return result == 0 ? noErr : ioErr;
 }
+
+// ---------------------------------------------------------------------------
+// Replacements.
+
+OSErr QvBeginReplacement(const std::string& target, OSType creator, OSType fileType, bool makeFolders,
+                         short* refNum) {
+  if (!refNum) return paramErr;
+  *refNum = 0;
+  if (target.empty() || target.back() == '/' || target.size() > kQvMaxPath ||
+      target.find('\0') != std::string::npos)
+    return bdNamErr;
+  const std::string native = QvNativePath(target);
+  if (NativeIsNonRegular(native)) return notAFileErr;
+  OpenFile file{-1, true, noErr, {}, native, {}};
+  const std::string folder = NativeFolderOf(native);
+  if (makeFolders && !MakeFolders(folder, &file.madeFolders)) {
+    const int e = errno;
+    DropReplacement(file);
+    return ErrnoToOSErr(e, dirNFErr);
+  }
+  file.fd = MakeTemporary(folder, &file.temporary);
+  if (file.fd < 0) {
+    const int e = errno;
+    DropReplacement(file);
+    return ErrnoToOSErr(e, dirNFErr);
+  }
+  unsigned char info[kFinderInfoSize] = {};
+  for (int i = 0; i < 4; ++i) {
+    info[i] = static_cast<unsigned char>(fileType >> (24 - 8 * i));
+    info[4 + i] = static_cast<unsigned char>(creator >> (24 - 8 * i));
+  }
+  (void)fsetxattr(file.fd, kFinderInfoAttr, info, sizeof info, 0);
+  const OpenFile kept = file;
+  *refNum = AddRef(std::move(file));
+  if (*refNum == 0) {
+    DropReplacement(kept);
+    return tmfoErr;
+  }
+  return noErr;
+}
+
+std::string QvReplacementPath(short refNum) {
+  const OpenFile* f = RefOf(refNum);
+  return f && !f->temporary.empty() ? QvMacRomanName(f->temporary) : std::string();
+}
+
+OSErr QvCommitReplacement(short refNum) {
+  OpenFile* f = RefOf(refNum);
+  if (!f) return rfNumErr;
+  if (f->temporary.empty()) return FSClose(refNum);
+  OpenFile file = std::move(*f);
+  *f = OpenFile{};
+  OSErr err = file.firstErr;
+  if (close(file.fd) != 0 && err == noErr) err = ioErr;
+  if (err == noErr && NativeIsNonRegular(file.target)) err = notAFileErr;
+  if (err == noErr && rename(file.temporary.c_str(), file.target.c_str()) != 0) err = ErrnoToOSErr(errno, ioErr);
+  if (err != noErr) DropReplacement(file);
+  return err;
+}
+
+void QvAbandonReplacement(short refNum) { FSClose(refNum); }
+
+OSErr QvOpenTemporaryFile(const std::string& folder, short* refNum, std::string* path) {
+  if (!refNum || !path) return paramErr;
+  *refNum = 0;
+  std::string native;
+  const int fd = MakeTemporary(QvNativePath(folder.empty() ? "." : folder), &native);
+  if (fd < 0) return ErrnoToOSErr(errno, dirNFErr);
+  *refNum = AddRef(OpenFile{fd, true, noErr, {}, {}, {}});
+  if (*refNum == 0) {
+    unlink(native.c_str());
+    return tmfoErr;
+  }
+  *path = QvMacRomanName(native);
+  return noErr;
+}
+
+void QvSetFileAttribute(short refNum, const char* name, const void* value, size_t size) {
+  if (OpenFile* f = RefOf(refNum)) (void)fsetxattr(f->fd, name, value, size, 0);
+}
+
+OSErr QvDeleteFile(const std::string& path) {
+  if (unlink(QvNativePath(path).c_str()) == 0 || errno == ENOENT) return noErr;
+  return ErrnoToOSErr(errno, fnfErr);
+}
+
+bool QvIsNonRegular(const std::string& path) { return NativeIsNonRegular(QvNativePath(path)); }
 
 OSErr GetEOF(short refNum, long* logEOF) {
   OpenFile* f = RefOf(refNum);

@@ -101,6 +101,39 @@ OSErr SetEOF(short refNum, long logEOF);
 // rfNumErr when the reference is not open).
 OSErr QvFileError(short refNum);
 
+// ---------------------------------------------------------------------------
+// Writing a file in place of another. Every file the application writes as
+// a whole goes this way: the bytes go to a new temporary file
+// ".quorvel-XXXXXX" in the target's folder, which takes the target's name
+// only when QvCommitReplacement finds every write done. A target that exists
+// and is not a regular file (a folder, a symbolic link, a device) is neither
+// replaced nor written through: notAFileErr. Paths are POSIX, Mac Roman.
+
+// Opens the temporary file of target for reading and writing (type and
+// creator set). With makeFolders, folders missing on the way to the target
+// are made; they are removed again when the replacement is abandoned.
+OSErr QvBeginReplacement(const std::string& target, OSType creator, OSType fileType, bool makeFolders,
+                         short* refNum);
+// The POSIX path of the temporary file of a replacement ("" for another reference).
+std::string QvReplacementPath(short refNum);
+// Closes the file; when every write on it succeeded and the target is still
+// absent or a regular file, the temporary file takes the target's name.
+// Otherwise it is removed as by QvAbandonReplacement and the target stays
+// as it was; the first error met is returned.
+OSErr QvCommitReplacement(short refNum);
+// Closes and removes the temporary file and the folders the replacement made.
+void QvAbandonReplacement(short refNum);
+// A new empty temporary file ".quorvel-XXXXXX" in folder, open for reading
+// and writing; its POSIX path in *path. The caller removes it (QvDeleteFile).
+OSErr QvOpenTemporaryFile(const std::string& folder, short* refNum, std::string* path);
+// Sets an extended attribute of an open file; file systems without them keep none.
+void QvSetFileAttribute(short refNum, const char* name, const void* value, size_t size);
+// Removes a file (POSIX path); noErr when it is gone.
+OSErr QvDeleteFile(const std::string& path);
+// True when a file of the name exists and is not a regular file (a link
+// included: it is not followed).
+bool QvIsNonRegular(const std::string& path);
+
 // Type and creator of a file (zero when the file system keeps none).
 OSErr HGetFInfo(short vRefNum, long dirID, ConstStr255Param fileName, FInfo* info);
 OSErr QvGetFileInfo(const std::string& name, short vRefNum, long dirID, FInfo* info);

@@ -316,15 +316,13 @@ TEST_F(BatchTest, PostScriptToPdfWithAnArgumentVector) {
             "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 20\n0 0 moveto 20 0 lineto 20 20 lineto closepath fill\n"
             "showpage\n");
   if (access("/usr/bin/ps2pdf", X_OK) != 0) GTEST_SKIP() << "Ghostscript's ps2pdf is not installed";
-  ASSERT_TRUE(QvConvertToPdf(eps));
-  EXPECT_FALSE(std::filesystem::exists(eps));
+  ASSERT_TRUE(QvConvertToPdf(eps, odd + "/c.pdf"));
   EXPECT_EQ(ReadFile(odd + "/c.pdf").substr(0, 5), "%PDF-");
   EXPECT_FALSE(std::filesystem::exists("pwned"));
   EXPECT_FALSE(std::filesystem::exists(folder + "/pwned"));
-  // A file that is no PostScript: the conversion fails and the file stays.
+  // A file that is no PostScript: the conversion fails.
   WriteFile(eps, "not postscript");
-  EXPECT_FALSE(QvConvertToPdf(eps));
-  EXPECT_TRUE(std::filesystem::exists(eps));
+  EXPECT_FALSE(QvConvertToPdf(eps, odd + "/d.pdf"));
 }
 
 TEST_F(BatchTest, FailedWriteKeepsTheEarlierFile) {
@@ -397,15 +395,13 @@ TEST_F(BatchTest, TextToClipboard) {
   }
 }
 
-// The PDF takes the place of a PostScript extension only: names that differ
-// after a dot keep their own PDF.
-TEST_F(BatchTest, ConvertedPdfNamesKeepTheirDots) {
-  const std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 20\n0 0 moveto 20 0 lineto 20 20 lineto fill\n";
-  for (const char* name : {"LOT.1", "LOT.2", "plain.EPS"}) {
-    WriteFile(folder + "/" + name, eps);
-    ASSERT_TRUE(QvConvertToPdf(folder + "/" + name)) << name;
-  }
-  const std::vector<std::string> names = FilesIn(folder);
-  for (const char* pdf : {"LOT.1.pdf", "LOT.2.pdf", "plain.pdf"})
-    EXPECT_NE(std::find(names.begin(), names.end(), pdf), names.end()) << pdf;
+// The PDF of a made name takes the place of a PostScript extension only:
+// names that differ after a dot keep their own PDF.
+TEST(OutputNames, PdfNameKeepsOtherDots) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"LOT.1", "LOT.1.pdf"},   {"LOT.2", "LOT.2.pdf"}, {"plain.EPS", "plain.pdf"},
+      {"x.pdf", "x.pdf"},       {"r.Epsf", "r.pdf"},     {"p.ps", "p.pdf"},
+      {"report.txt", "report.txt.pdf"}, {"a.b/c", "a.b/c.pdf"},
+  };
+  for (const auto& [eps, pdf] : cases) EXPECT_EQ(QvPdfName(eps), pdf) << eps;
 }
