@@ -180,7 +180,12 @@ void setShowPrint(const char* value) { qvauto::ReadInteger(value, &printScreen);
 // The next set-data event runs the Output command, into exactly this path.
 void setExport(const char* value) {
   export2 = 1;
-  if (*value) {
+  if (std::strcmp(value, "\"") == 0) {
+    // export:"" (the reader leaves its closing quote): an exact path that
+    // names no file, which the Output step refuses.
+    globFolS[0] = 0;
+    fileDia = 4;
+  } else if (*value) {
     // A value has at most 255 characters: it fits with its terminator.
     qvauto::SetText(reinterpret_cast<char*>(globFolS), sizeof globFolS, value);
     fileDia = 4;
