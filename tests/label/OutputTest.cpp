@@ -405,3 +405,43 @@ TEST(OutputNames, PdfNameKeepsOtherDots) {
   };
   for (const auto& [eps, pdf] : cases) EXPECT_EQ(QvPdfName(eps), pdf) << eps;
 }
+
+// The text file of a run is appended to where it stands: a link put in its
+// place is not written through, and a line that cannot be written whole is
+// taken back, so the lines before it stay.
+TEST_F(BatchTest, RunTextFileAppendsOnlyToItself) {
+  tool = kOutTextFile;
+  background = 1;
+  std::strcpy(title, "run");
+  Hei = 10;
+  SetElements("first");
+  ASSERT_EQ(SaveTextToFile(0), 1);
+  ASSERT_EQ(sameFile, 1);
+  const std::string run = folder + "/run";
+  ASSERT_EQ(ReadFile(run), "first\r");
+
+  // A line of 1000 bytes where files may not grow past 100.
+  struct rlimit kept;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+  void (*keptHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = kept;
+  small.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  SetElements(std::string(1000, 'x'));
+  SaveTextToFile(0);
+  setrlimit(RLIMIT_FSIZE, &kept);
+  std::signal(SIGXFSZ, keptHandler);
+  EXPECT_EQ(ReadFile(run), "first\r");
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{93});
+
+  // The file replaced by a link to a file elsewhere.
+  WriteFile(folder + "/elsewhere", "elsewhere");
+  std::filesystem::remove(run);
+  ASSERT_EQ(symlink("elsewhere", run.c_str()), 0);
+  SetElements("second");
+  SaveTextToFile(0);
+  EXPECT_EQ(ReadFile(folder + "/elsewhere"), "elsewhere");
+  EXPECT_EQ(MessageNumbers(), (std::vector<int>{93, 93}));
+  sameFile = 0;
+  background = 0;
+}
