@@ -4,11 +4,9 @@
 // file changed, and only when the run succeeded; failed writes and failed
 // PDF conversions leave the earlier file and no folder behind.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -224,11 +222,11 @@ TEST_F(ExportNames, FailedRunsLeaveTheTargetAndNoFolder) {
     const char* what;
     const char* saved;
     bool noPs2pdf;
-    long sizeLimit;  // 0: none
+    long sizeLimit;  // bytes a file may grow to
     int message;
   };
   const Case cases[] = {
-      {"no ps2pdf", "pdf", true, 0, 95},
+      {"no ps2pdf", "pdf", true, 1L << 30, 95},
       {"UTF-16 text, disk full", "textfile", false, 100, 93},
       {"text, disk full", "textfileascii", false, 100, 93},
       {"EPS, disk full", "eps5", false, 100, 39},
@@ -241,18 +239,11 @@ TEST_F(ExportNames, FailedRunsLeaveTheTargetAndNoFolder) {
       const auto before = snapshot(root);
       qvtest::CaptureMessages();
       if (c.noPs2pdf) setenv("PATH", (root / "elsewhere").c_str(), 1);
-      struct rlimit kept;
-      ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
-      void (*keptHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-      if (c.sizeLimit) {
-        struct rlimit small = kept;
-        small.rlim_cur = rlim_t(c.sizeLimit);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-      }
-      const OSErr err = runScript("{type:\"EAN 13\", data:\"590123412345\", saved:\"" + std::string(c.saved) +
-                                  "\", export:\"" + (root / target).string() + "\"}");
-      setrlimit(RLIMIT_FSIZE, &kept);
-      std::signal(SIGXFSZ, keptHandler);
+      OSErr err = noErr;
+      qvtest::WithFileSizeLimit(c.sizeLimit, [&] {
+        err = runScript("{type:\"EAN 13\", data:\"590123412345\", saved:\"" + std::string(c.saved) +
+                        "\", export:\"" + (root / target).string() + "\"}");
+      });
       setenv("PATH", keptPath_.c_str(), 1);
       EXPECT_NE(err, noErr);
       EXPECT_EQ(messageNumbers(), std::vector<int>{c.message});
@@ -267,17 +258,13 @@ TEST_F(ExportNames, FailedUtf16WriteExitsOne) {
   const std::string folder = qvtest::ScratchDir("export-names-run");
   const std::string home = qvtest::ScratchDir("export-names-run-home");
   writeFile(folder + "/w.txt", "earlier");
-  struct rlimit kept;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
-  void (*keptHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);  // inherited by the run
-  struct rlimit small = kept;
-  small.rlim_cur = 1000;  // the settings and messages fit, the code's text does not
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const qvtest::AppRun r = qvtest::RunApp(
-      {"--script", "{type:\"EAN 13\", data:\"590123412345\", saved:\"textfile\", export:\"w.txt\"}", "--quit"},
-      home, folder);
-  setrlimit(RLIMIT_FSIZE, &kept);
-  std::signal(SIGXFSZ, keptHandler);
+  // The settings and messages fit in 1000 bytes, the code's text does not.
+  qvtest::AppRun r;
+  qvtest::WithFileSizeLimit(1000, [&] {
+    r = qvtest::RunApp(
+        {"--script", "{type:\"EAN 13\", data:\"590123412345\", saved:\"textfile\", export:\"w.txt\"}", "--quit"},
+        home, folder);
+  });
   EXPECT_EQ(r.status, 1) << r.errors;
   EXPECT_NE(r.errors.find("message 93"), std::string::npos) << r.errors;
   EXPECT_EQ(qvtest::ReadFile(folder + "/w.txt"), "earlier");

@@ -1,5 +1,8 @@
 #include "common/TestKit.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +49,18 @@ std::string ScratchDir(const std::string& name) {
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WithFileSizeLimit(long bytes, const std::function<void()>& body) {
+  struct rlimit kept;
+  getrlimit(RLIMIT_FSIZE, &kept);
+  void (*keptHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = kept;
+  small.rlim_cur = rlim_t(bytes);
+  setrlimit(RLIMIT_FSIZE, &small);
+  body();
+  setrlimit(RLIMIT_FSIZE, &kept);
+  std::signal(SIGXFSZ, keptHandler);
 }
 
 }  // namespace qvtest

@@ -1,6 +1,7 @@
 // Helpers shared by every test binary.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace qvtest {
@@ -17,5 +18,9 @@ std::string ScratchDir(const std::string& name);
 
 // The whole contents of a file, read as bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+// Runs body while files may not grow past bytes (programs it starts inherit
+// the limit); a write past it fails as on a full disk.
+void WithFileSizeLimit(long bytes, const std::function<void()>& body);
 
 }  // namespace qvtest

@@ -2,13 +2,11 @@
 // UTF-16 contents, folders that cannot be written, names a script gives,
 // and the PostScript-to-PDF conversion.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -330,16 +328,9 @@ TEST_F(BatchTest, FailedWriteKeepsTheEarlierFile) {
   SetElements("first");
   ASSERT_EQ(SetUpFiles(0), 1);
   // Files may not grow past 100 bytes: the next, longer content fails.
-  struct rlimit kept;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
-  void (*keptHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = kept;
-  small.rlim_cur = 100;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   SetElements(std::string(1000, 'x'));
-  const int result = SetUpFiles(0);
-  setrlimit(RLIMIT_FSIZE, &kept);
-  std::signal(SIGXFSZ, keptHandler);
+  int result = -1;
+  qvtest::WithFileSizeLimit(100, [&] { result = SetUpFiles(0); });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(MessageNumbers(), std::vector<int>{93});
   EXPECT_EQ(ReadFile(folder + "/w.TXT"), "first");
@@ -421,16 +412,8 @@ TEST_F(BatchTest, RunTextFileAppendsOnlyToItself) {
   ASSERT_EQ(ReadFile(run), "first\r");
 
   // A line of 1000 bytes where files may not grow past 100.
-  struct rlimit kept;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
-  void (*keptHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = kept;
-  small.rlim_cur = 100;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   SetElements(std::string(1000, 'x'));
-  SaveTextToFile(0);
-  setrlimit(RLIMIT_FSIZE, &kept);
-  std::signal(SIGXFSZ, keptHandler);
+  qvtest::WithFileSizeLimit(100, [] { SaveTextToFile(0); });
   EXPECT_EQ(ReadFile(run), "first\r");
   EXPECT_EQ(MessageNumbers(), std::vector<int>{93});
 
