@@ -2,20 +2,17 @@
 // output file per code in the output kind `tool`.
 //
 // An output file is written to a temporary file beside its name and takes
-// the name's place only when every byte was written, so a failed write
-// leaves the earlier file as it was, and a name that is a folder or any
-// other non-regular file is never replaced.
-#include <fcntl.h>
+// the name's place only when every byte was written (the replacement road
+// of toolbox/Files), so a failed write leaves the earlier file as it was,
+// and a name that is a folder, a link or any other non-regular file is
+// never replaced nor written through.
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 

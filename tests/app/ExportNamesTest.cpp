@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "app/EventHandlers.h"
-#include "common/apprun.h"
-#include "common/messages.h"
-#include "common/testkit.h"
+#include "common/AppRun.h"
+#include "common/Messages.h"
+#include "common/TestKit.h"
 #include "label/LabelItems.h"
 #include "state/Shared.h"
 
