@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "app/ScriptStrings.h"
@@ -79,27 +78,15 @@ void addText(std::string& out, const char* text, size_t length) {
   out += kEnd;
 }
 
-// The whole text goes to a new file beside path, which then replaces path.
+// The whole text goes to a new file beside path (native), which then
+// replaces path; a missing settings folder is made.
 bool replaceFile(const std::string& path, const std::string& contents) {
-  std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < contents.size()) {
-    const ssize_t n = write(fd, contents.data() + done, contents.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
-  }
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) std::remove(temp.c_str());
-  return ok;
+  short file = 0;
+  if (QvBeginReplacement(QvMacRomanName(path), FOUR_CHAR_CODE("QVLT"), FOUR_CHAR_CODE("TEXT"), true, &file) != noErr)
+    return false;
+  long count = static_cast<long>(contents.size());
+  FSWrite(file, &count, contents.data());
+  return QvCommitReplacement(file) == noErr;
 }
 
 }  // namespace
