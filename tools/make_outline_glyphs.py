@@ -204,27 +204,29 @@ for d in range(1, 10):
     OCRB.append((ord('0') + d, 1, CONTOURS[d], digit(d, HEAVY_BOX[d], HEAVIER)))
     OCRB.append((0xAE + d, 0, 2 if d == 4 else CONTOURS[d],
                  digit(d, BOLD_BOX[d], BOLD, closed4=True)))
+# The capitals and marks: one regular stroke, that of the regular digits, so
+# that a line such as ISBN reads evenly.
 LETTERS = [
-    ("%(", 'X', (456, 4243, 532, 6105), 1, REG),
-    ("B", 'B', (495, 4539, 533, 5346), 3, REG),
-    ("]", 'B', (435, 4319, 595, 5932), 3, HEAVIER),
-    ("L", 'L', (290, 3960, 533, 5346), 1, REG),
-    ("'", 'M2', (204, 4571, 532, 5594), 1, HEAVIER),
-    ("\\`", 'M3', (406, 4244, 511, 5941), 1, REG),
-    ("N^", 'N', (645, 4049, 621, 5988), 1, REG),
-    ("R", 'R', (331, 4551, 574, 5387), 2, REG),
-    ("S", 'S', (3, 4129, 562, 6094), 1, REG),
-    ("_", 'S', (590, 4000, 556, 6126), 1, HEAVIER),
-    ("&", 'S/', (897, 4368, 602, 5697), 1, REG),
-    ("T", 'T', (98, 4883, 533, 5346), 1, REG),
-    ("W", 'W', (934, 4732, 540, 6098), 1, REG),
-    ("[", 'I', (852, 3591, 634, 5972), 1, HEAVIER),
+    ("%(", 'X', (456, 4243, 532, 6105), 1),
+    ("B", 'B', (495, 4539, 533, 5346), 3),
+    ("]", 'B', (435, 4319, 595, 5932), 3),
+    ("L", 'L', (290, 3960, 533, 5346), 1),
+    ("'", 'M2', (204, 4571, 532, 5594), 1),
+    ("\\`", 'M3', (406, 4244, 511, 5941), 1),
+    ("N^", 'N', (645, 4049, 621, 5988), 1),
+    ("R", 'R', (331, 4551, 574, 5387), 2),
+    ("S", 'S', (3, 4129, 562, 6094), 1),
+    ("_", 'S', (590, 4000, 556, 6126), 1),
+    ("&", 'S/', (897, 4368, 602, 5697), 1),
+    ("T", 'T', (98, 4883, 533, 5346), 1),
+    ("W", 'W', (934, 4732, 540, 6098), 1),
+    ("[", 'I', (852, 3591, 634, 5972), 1),
 ]
-for chars, shape, box, n, w in LETTERS:
+for chars, shape, box, n in LETTERS:
     if shape == 'S/':
-        g = slanted(letter('S', box, w))
+        g = slanted(letter('S', box, REG))
     else:
-        g = letter(shape, box, w)
+        g = letter(shape, box, REG)
     for ch in chars:
         OCRB.append((ord(ch), 0, n, g))
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "eps/Outlines.h"
@@ -132,6 +134,40 @@ TEST(GlyphTable, OcrbSetFitsItsBoxesContoursAndDirections) {
         EXPECT_GE(y, 448);
         EXPECT_LE(y, 6598);
       }
+}
+
+// The mean stroke width of a glyph of strokes: twice its area over its
+// outline's length (a stroke of width w and length l has area w l and an
+// outline of about 2 l). Counters subtract their area and add their length.
+double StrokeWidth(const QvOutlineGlyph& g) {
+  double area = 0, perimeter = 0;
+  for (const auto& c : Contours(g)) {
+    area += SignedArea(c);
+    for (size_t i = 1; i < c.points.size(); ++i)
+      perimeter += std::hypot(c.points[i].first - c.points[i - 1].first, c.points[i].second - c.points[i - 1].second);
+  }
+  return perimeter > 0 ? 2 * std::fabs(area) / perimeter : 0;
+}
+
+// A text line such as "ISBN 978-..." mixes capitals with digits: every capital
+// and mark of the set has the stroke of the regular digits, only the heavier
+// digits are heavier. (The zero, M, hyphen and light-margin marks are drawn
+// as given, not from strokes.)
+TEST(GlyphTable, LettersHaveTheStrokeOfTheRegularDigits) {
+  const QvOutlineGlyph* one = QvFindOutline(kOcrbGlyphs, kOcrbGlyphsCount, '1', 0);
+  ASSERT_NE(one, nullptr);
+  double lo = 1e9, hi = 0;
+  for (unsigned char d = '1'; d <= '9'; ++d) {
+    const double w = StrokeWidth(*QvFindOutline(kOcrbGlyphs, kOcrbGlyphsCount, d, 0));
+    lo = std::min(lo, w);
+    hi = std::max(hi, w);
+    EXPECT_GT(StrokeWidth(*QvFindOutline(kOcrbGlyphs, kOcrbGlyphsCount, d, 1)), 1.1 * w) << "heavier " << d;
+  }
+  for (unsigned char c : std::string("%(B]L'\\`N^RS_&TW[")) {
+    const double w = StrokeWidth(*QvFindOutline(kOcrbGlyphs, kOcrbGlyphsCount, c, 0));
+    EXPECT_GE(w, 0.95 * lo) << c;
+    EXPECT_LE(w, 1.05 * hi) << c;
+  }
 }
 
 TEST(GlyphTable, BytesWithoutOutlineFindNothing) {
