@@ -100,8 +100,10 @@ int EPSbcode(short fileRef, int itemIndex, Rect reference, double offsetX, doubl
   if (lMode & 4) gxyy = 2 * (gline - std::floor(gline));
   if (transpar_ent != 1 && ill != kIllType3 && !matrix) {
     doBackColour(3, back[0], back[1], back[2], back[3]);
-    const double xb = labelBack.labelWidth != 0 ? R : gCodeWidthBox;
-    FillPostBox(L, B + kPointsPerMm * Hei + gBaseAdjust + gxyy, xb, B, 0);
+    // A single code's background fills its symbol box, quiet zones included.
+    const bool label = labelBack.labelWidth != 0;
+    FillPostBox(label ? L : L + gCodeBoxLeft, B + kPointsPerMm * Hei + gBaseAdjust + gxyy, label ? R : gCodeWidthBox, B,
+                0);
   }
   const bool overprinting = overPrint == 1 && ill != kIllType3 && ill != kIllPdf;
   if (overprinting) TEInsert2("1 O\r");

@@ -234,6 +234,8 @@ void LinearBars(QvBarsFrame& fr) {
 
 }  // namespace
 
+int QvBarsFrame::SymbolOrigin() const { return ToInt((left + int(g) + extraMargin + 1) * kUnits); }
+
 int QvUmToUnits(double um) { return ToInt(um * 72 / 25400 * kUnits); }
 
 void drawCodebars(int ts, int textOffset, double textLine, double width, int left, int item, double g, int bottom) {
@@ -287,9 +289,11 @@ void DrawBlock(int x, int w, int ts, double g, int /*y*/, double drop, double to
     b = (Hei - cuHei) * kPointsPerMm - drop - 2 * g;
   } else if ((code == kCodeEAN13 || code == kCodeISBN || code == kCodeISSN || code == kCodeEAN8) && drop == 0 &&
              insetAmount == 0 && int(Hei) == int(26.26 * Siz / 100)) {
-    // The default height of the EAN codes: bars without a drop are 22.85 mm.
+    // The default height of the EAN codes: bars without a drop end 22.85 mm
+    // below the top of the symbol, above the digits; a frame moves them up
+    // with the digits and the guard bars (by g, below).
     cuHei = 22.85 * Siz / 100;
-    b = (Hei - cuHei) * kPointsPerMm - drop - 2 * g;
+    b = (Hei - cuHei) * kPointsPerMm - drop;
   }
   if (AboveHu != 1) b += g;
   FloatRect(x0, x1, yA, b + bottom + gxyy, true);

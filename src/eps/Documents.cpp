@@ -153,10 +153,12 @@ int EpsStart(short fileRef) {
   if (ill == kIllAi5 || ill == kIllIndigo)
     TEInsert2("%AI5_BeginLayer\r1 1 1 1 0 0 0 79 128 255 Lb\r(Layer 1) Ln\r1 Ap\r2540 Ar\r");
   if (ill == kIllType3) QvType3FontStart();
+  QvEpsMarkBody();  // the page starts here
   return 0;
 }
 
 int EpsEnd(short fileRef) {
+  QvEpsFinishBox();
   DocTrailer(fileRef);
   if (purePost == kPostPjl && !IsPdf()) DrawPostPjl(1);
   if (wp) SetPort(GetWindowPort(wp));

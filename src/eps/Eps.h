@@ -9,6 +9,9 @@
 // symbol are micrometres at 100 %, written in 1/100000 point.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "toolbox/MacTypes.h"
 
 // ---------------------------------------------------------------------------
@@ -47,6 +50,35 @@ OSErr QvEpsFlush();
 OSErr QvEpsError();
 // Records a failure of the document that is not a write error (a missing prolog).
 void QvEpsFail(OSErr err);
+// Holding back the rest of a document until a line before it is known (the
+// bounding box, which must hold everything the page paints): QvEpsHold
+// keeps what follows in memory with the lines that stand in front of it
+// when nothing better is given; QvEpsMarkBody notes where the page starts;
+// QvEpsHeldBody is what was written from there on; QvEpsRelease writes the
+// lines given, then all that was held. A switch to another file, QvEpsFlush
+// and a new document release with the lines given at the hold. Not for PDF,
+// whose offsets count the bytes as they are written.
+void QvEpsHold(const std::string& lines);
+void QvEpsMarkBody();
+bool QvEpsHolding();
+std::string_view QvEpsHeldBody();
+void QvEpsRelease(const std::string& lines);
+
+// The extent in points of what a page written by the Illustrator-style
+// writers paints: fills, strokes with their line width, text in its font.
+struct QvExtent {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false;  // nothing painted
+  void add(double x, double y);
+  void add(const QvExtent& e);
+};
+QvExtent QvPaintedExtent(std::string_view body);
+// Left edge of a single code's symbol box (points; below 0 when its quiet
+// zone reaches past the left of the item), set by the header.
+extern double gCodeBoxLeft;
+// Writes the bounding box of a single code held back by the header: the
+// symbol box together with everything its page painted.
+void QvEpsFinishBox();
 
 // ---------------------------------------------------------------------------
 // Drivers (Documents.cpp).

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <string>
 
 #include "eps/Eps.h"
 #include "toolbox/Files.h"
@@ -24,6 +25,13 @@ short gRef = 0;     // the file the buffer belongs to
 long gBase = 0;     // file offset of the buffer's first byte
 OSErr gError = noErr;
 
+// A held document tail (QvEpsHold): the lines to put in front of it unless
+// better ones come, and where the page starts within it.
+bool gHolding = false;
+std::string gHeld;
+std::string gHeldLines;
+size_t gBodyAt = 0;
+
 void Note(OSErr err) {
   if (gError == noErr) gError = err;
 }
@@ -38,9 +46,12 @@ void Flush() {
   gUsed = 0;
 }
 
+void Release(const std::string& lines);
+
 // Writes to the file filRef names now; a writer that switched files flushes first.
 void Follow() {
   if (filRef == gRef) return;
+  if (gHolding) Release(gHeldLines);
   Flush();
   gRef = filRef;
   long pos = 0;
@@ -48,8 +59,8 @@ void Follow() {
   gBase = pos;
 }
 
-void Append(const char* bytes, size_t n) {
-  Follow();
+// Into the buffer of the current file.
+void Buffer(const char* bytes, size_t n) {
   while (n > 0) {
     if (gUsed == kBufferSize) Flush();
     const size_t k = std::min(n, kBufferSize - gUsed);
@@ -58,6 +69,23 @@ void Append(const char* bytes, size_t n) {
     bytes += k;
     n -= k;
   }
+}
+
+// The held tail goes out behind the lines given, to the file it was held for.
+void Release(const std::string& lines) {
+  if (!gHolding) return;
+  gHolding = false;
+  Buffer(lines.data(), lines.size());
+  Buffer(gHeld.data(), gHeld.size());
+  gHeld.clear();
+  gHeldLines.clear();
+  gBodyAt = 0;
+}
+
+void Append(const char* bytes, size_t n) {
+  Follow();
+  if (gHolding) gHeld.append(bytes, n);
+  else Buffer(bytes, n);
 }
 
 // Formatting into a small area that is handed to TEInsert2 whenever it fills.
@@ -111,7 +139,31 @@ void PutFixed(Out& out, double v) {
 
 }  // namespace
 
+void QvEpsHold(const std::string& lines) {
+  Follow();
+  if (gHolding) Release(gHeldLines);
+  gHolding = true;
+  gHeld.clear();
+  gHeldLines = lines;
+  gBodyAt = 0;
+}
+
+void QvEpsMarkBody() {
+  if (gHolding) gBodyAt = gHeld.size();
+}
+
+bool QvEpsHolding() { return gHolding; }
+
+std::string_view QvEpsHeldBody() {
+  if (!gHolding) return {};
+  return std::string_view(gHeld).substr(std::min(gBodyAt, gHeld.size()));
+}
+
+void QvEpsRelease(const std::string& lines) { Release(lines); }
+
 void QvEpsOpen(short fileRef) {
+  gHolding = false;  // a document left unfinished is not written on
+  gHeld.clear();
   filRef = fileRef;
   gRef = fileRef;
   gUsed = 0;
@@ -196,11 +248,12 @@ void EpsPrintf(const char* format, ...) {
 
 long QvEpsPosition() {
   Follow();
-  return gBase + long(gUsed);
+  return gBase + long(gUsed) + long(gHeld.size());
 }
 
 OSErr QvEpsFlush() {
   Follow();
+  if (gHolding) Release(gHeldLines);
   Flush();
   return gError;
 }

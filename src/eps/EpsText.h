@@ -36,6 +36,12 @@ struct QvBarsFrame {
   // Set by the text above the code for the sections after it.
   bool ocraGlyphs = false;  // glyphs are drawn from the OCR-A set
   int lastAdvance = 0;      // advance the last OCR-A glyph returned; 0: none yet
+
+  // Where the bars are measured from (1/100000 point), as the bar writer
+  // places them: the box's left edge, the frame's whole points, the margin.
+  // The digits and texts along the bars start there too, so that a frame
+  // moves them together.
+  int SymbolOrigin() const;
 };
 
 // Text above the code; it may move frame.y.

@@ -3,6 +3,7 @@
 // page, the trailer, the Type 3 font dictionary, and the PDF 1.4 objects with
 // their cross-reference table.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,13 @@ long gPdfOffset[kPdfObjects];
 int gPdfContent;  // number of the content object
 
 bool gType3Open;  // the Type 3 font dictionary is open
+int gBoxBottom;   // lower edge of a single code's symbol box
+
+}  // namespace
+
+double gCodeBoxLeft;
+
+namespace {
 
 bool SingleCode() { return labelBack3.labelWidth == 0 && labelBack.labelWidth == 0; }
 
@@ -57,6 +65,8 @@ double TextWidthIn(const char* text, int count, double size) {
   for (int i = 0; i < count && text[i]; ++i) w += QvCharAdvance(font, 0, size, static_cast<unsigned char>(text[i]), true);
   return w;
 }
+
+void QuietZones(double* left, double* right);
 
 // The box of a single code (points), with gOffset for matrix codes.
 void SymbolBox() {
@@ -92,8 +102,67 @@ void SymbolBox() {
     W = w0 / 25400 * 72 * s + 2 * line + 2 * insetAmount + 2 * extraMargin + 2;
     H = kPointsPerMm * Hei;
   }
+  gCodeBoxLeft = 0;
+  QuietZones(&gCodeBoxLeft, &W);
   gCodeWidthBox = W;
   gCodeHeightBox = H;
+}
+
+// The quiet zones in modules that a symbology needs left and right of its
+// bars; false for the code types without such a rule here.
+bool QuietZoneModules(int* left, int* right) {
+  switch (code) {
+    case kCodeEAN13:
+    case kCodeISBN:
+    case kCodeISSN:
+    case kCodeMotherCare:
+    case kCodePlusCode:
+    case kCodePIP:
+      *left = 11;
+      *right = 7;
+      break;
+    case kCodeEAN8:
+    case kCodeMS78:
+      *left = *right = 7;
+      break;
+    case kCodeUPCA:
+      *left = *right = 9;
+      break;
+    case kCodeUPCE:
+      *left = 9;
+      *right = 7;
+      break;
+    case kCodeCode128:
+    case kCodeGS1128:
+      *left = *right = 10;
+      break;
+    default:
+      return false;
+  }
+  if (len2 > 0 && QvAddOnCode(code)) *right = 5;  // behind the add-on
+  return true;
+}
+
+// Widens the box [*left, *right] (points) so that it holds the symbology's
+// quiet zones beside the bars, placed as the bar writer places them.
+void QuietZones(double* left, double* right) {
+  int qLeft = 0, qRight = 0;
+  if (!QuietZoneModules(&qLeft, &qRight)) return;
+  const int end = std::min(cu_len, kElementSize);
+  double x = 0, first = -1, last = 0;
+  for (int i = QvFullBarRow(); i < end && chNum[i] != 13; ++i) {
+    const int w = charToWidth(chNum[i]);
+    if (w == 111) continue;
+    if (w > 0 && first < 0) first = x;
+    x += std::abs(w);
+    if (w > 0) last = x;
+  }
+  if (first < 0) return;
+  constexpr double kModule = 330;  // micrometres at 100 %, before the code type's element scale
+  const double scale = Siz / 100 * QvElementScale(code) * 72 / 25400;  // micrometres to points
+  const double origin = std::trunc(gline + insetAmount) + extraMargin + 1;
+  *left = std::min(*left, origin + (first - qLeft * kModule) * scale);
+  *right = std::max(*right, origin + (last + qRight * kModule) * scale);
 }
 
 // "Monday, December 14, 2026", the same in every locale.
@@ -129,25 +198,61 @@ void FontComment() {
   for (int i = 0; i < n; ++i) EpsPrintf(i == 0 ? "%%%%DocumentFonts: %s\r" : "%%%%+ %s\r", names[i].c_str());
 }
 
+// "%%BoundingBox" in whole points, rounded outward, and the exact box as
+// "%%HiResBoundingBox".
+std::string BoxLines(const QvExtent& b) {
+  constexpr double kEps = 1e-6;  // 144.00000000000003 is 144
+  const long box[4] = {long(std::floor(b.x0 + kEps)), long(std::floor(b.y0 + kEps)), long(std::ceil(b.x1 - kEps)),
+                       long(std::ceil(b.y1 - kEps))};
+  char text[256];
+  std::snprintf(text, sizeof text, "%%%%BoundingBox: %ld %ld %ld %ld\r", box[0], box[1], box[2], box[3]);
+  std::string lines = text;
+  const double hires[4] = {b.x0, b.y0, b.x1, b.y1};
+  lines += "%%HiResBoundingBox:";
+  for (double v : hires) {
+    char number[64];
+    const auto r = std::to_chars(number, number + sizeof number, std::isfinite(v) ? v + 0.0 : 0.0,
+                                 std::chars_format::fixed, 6);
+    lines += ' ';
+    lines.append(number, r.ec == std::errc() ? size_t(r.ptr - number) : 0);
+  }
+  return lines + "\r";
+}
+
+QvExtent Extent(double x0, double y0, double x1, double y1) {
+  QvExtent e;
+  e.add(x0, y0);
+  e.add(x1, y1);
+  return e;
+}
+
+// The symbol box of a single code, before what the page paints is known.
+QvExtent SymbolExtent(int bottom) { return Extent(gCodeBoxLeft, bottom, gCodeWidthBox, gCodeHeightBox); }
+
 void Boxes(int left, int bottom) {
   LabelLayout& sheet = labelBack3;
   if (sheet.labelWidth != 0) {
     if (sheet.sheetWidth == 0) {
-      EpsPrintf("%%%%BoundingBox: %d %d %d %d\r", left, bottom, 595, 841);
       sheet.sheetWidth = 5950000;
       sheet.sheetHeight = 8410000;
-    } else {
-      EpsPrintf("%%%%BoundingBox: %d %d %f %f\r", left, bottom, sheet.sheetWidth / 10000.0, sheet.sheetHeight / 10000.0);
     }
-    EpsPrintf("%%%%TemplateBox: %d %d %f %f\r", left, bottom, sheet.sheetWidth / 10000.0, sheet.sheetHeight / 10000.0);
-    EpsPrintf("%%%%TileBox: %d %d %f %f\r", left, bottom, sheet.sheetWidth / 10000.0, sheet.sheetHeight / 10000.0);
+    const double w = sheet.sheetWidth / 10000.0, h = sheet.sheetHeight / 10000.0;
+    const std::string lines = BoxLines(Extent(left, bottom, w, h));
+    TEInsert2(lines.data(), int(lines.size()));
+    EpsPrintf("%%%%TemplateBox: %d %d %f %f\r", left, bottom, w, h);
+    EpsPrintf("%%%%TileBox: %d %d %f %f\r", left, bottom, w, h);
   } else if (labelBack.labelWidth != 0) {
     const double w = labelBack.labelWidth * 0.1, h = labelBack.labelHeight * 0.1;
-    EpsPrintf("%%%%BoundingBox: %d %d %f %f\r", left, bottom, w, h);
+    const std::string lines = BoxLines(Extent(left, bottom, w, h));
+    TEInsert2(lines.data(), int(lines.size()));
     EpsPrintf("%%%%TemplateBox: %d %d %f %f\r", left, bottom, w, h);
     EpsPrintf("%%%%TileBox: %d %d %f %f\r", left, bottom, w, h);
   } else {
-    EpsPrintf("%%%%BoundingBox: %d %d %f %f\r", left, bottom, gCodeWidthBox, gCodeHeightBox);
+    // The box must also hold whatever the page paints outside the symbol
+    // (text overhanging it, a stroked frame): the rest of the document waits
+    // until the page is written (QvEpsFinishBox).
+    gBoxBottom = bottom;
+    QvEpsHold(BoxLines(SymbolExtent(bottom)));
     EpsPrintf("%%%%TemplateBox: %d %d %d %d\r", left, bottom, 612, 864);
     EpsPrintf("%%%%TileBox: %d %d %d %d\r", left, bottom, 612, 864);
   }
@@ -219,6 +324,7 @@ int writeHeader(short pageWidth, short pageHeight, short fileRef) {
   const int savedLen11 = len11;
 
   getCodeScale(cLength);
+  gCodeBoxLeft = 0;
   const int boxLeft = 0, boxBottom = int(gBaseAdjust);
   if (SingleCode()) SymbolBox();
 
@@ -254,6 +360,13 @@ int writeHeader(short pageWidth, short pageHeight, short fileRef) {
   std::memcpy(chMainCode2, savedTyped, sizeof savedTyped);
   len11 = savedLen11;
   return 0;
+}
+
+void QvEpsFinishBox() {
+  if (!QvEpsHolding()) return;
+  QvExtent box = SymbolExtent(gBoxBottom);
+  box.add(QvPaintedExtent(QvEpsHeldBody()));
+  QvEpsRelease(BoxLines(box));
 }
 
 int bombHeader(short fileRef) {

@@ -69,7 +69,7 @@ void AddOnDigits(QvBarsFrame& f, int* b) {
       return static_cast<int>(f.y + f.ts / 2 + f.ts * 0.3 - f.lastTopDrop - f.g) * 100000;
     return static_cast<int>((f.y + (f.ts - f.ts * 0.85) - f.g) * 100000);
   };
-  const int x0 = static_cast<int>((f.left + f.g + extraMargin + 1) * 100000);
+  const int x0 = f.SymbolOrigin();
   int pen = f.addonStart + 1320;
   const int n = len2 < kAddCodeSize ? len2 : kAddCodeSize;
   for (int i = 0; i < n && chAddCode[i] != '\r' && chAddCode[i] != 0; ++i) {
@@ -206,7 +206,7 @@ void EanUpcLayout(QvBarsFrame& f, const unsigned char* text, int length, int b) 
   bol = 0;
   const int y = static_cast<int>((f.g + b + f.bottom) * 100000);
   int pen = peacocks ? c + static_cast<int>(990 * gCtexsizeX) : 0;
-  const int x0 = static_cast<int>((f.left + f.g + extraMargin + 1) * 100000);
+  const int x0 = f.SymbolOrigin();
   const bool optionKey = false;  // the writer runs without a keyboard to read
 
   int j = 1;

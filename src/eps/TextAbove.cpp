@@ -24,7 +24,7 @@ struct Pen {
   QvBarsFrame& f;
   double x;  // micrometres
 
-  int X() const { return Hundred(x) + static_cast<int>((f.left + f.g + extraMargin + 1) * 100000); }
+  int X() const { return Hundred(x) + f.SymbolOrigin(); }
 
   // Draws one character at the text line and moves on by its advance.
   void Glyph(char c, int advance, int yHundred) {

@@ -12,6 +12,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_BBOX_H
 
 #include <algorithm>
 #include <array>
@@ -499,6 +500,24 @@ double QvCharAdvance(short familyID, Style face, double size, unsigned char macR
       whole = int32_t(std::lround(exact));
   }
   return whole;
+}
+
+bool QvCharInkBox(short familyID, Style face, double size, unsigned char macRoman, double box[4]) {
+  box[0] = box[1] = box[2] = box[3] = 0;
+  Resolved* r = Resolve(familyID, face);
+  if (!r->measure || !(size > 0)) return false;
+  const FT_Face f = r->measure->face;
+  if (FT_Load_Glyph(f, r->glyph[macRoman], FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0 ||
+      f->glyph->format != FT_GLYPH_FORMAT_OUTLINE || f->glyph->outline.n_points == 0)
+    return false;
+  FT_BBox b;
+  if (FT_Outline_Get_BBox(&f->glyph->outline, &b) != 0) return false;
+  const double scale = size / UnitsPerEm(r);
+  box[0] = b.xMin * scale;
+  box[1] = b.yMin * scale;
+  box[2] = b.xMax * scale;
+  box[3] = b.yMax * scale;
+  return true;
 }
 
 unsigned QvGlyphIndex(short familyID, Style face, unsigned char macRoman) {

@@ -45,6 +45,11 @@ bool QvGetFontMetrics(short familyID, Style face, double size, QvFontMetrics* ou
 // with fractional widths off).
 double QvCharAdvance(short familyID, Style face, double size, unsigned char macRoman, bool fractional);
 
+// The ink box of one Mac Roman character at a size in points: left, bottom,
+// right, top from the origin on the baseline, y up (the exact bounds of its
+// outline). False, and an empty box, for a character without ink.
+bool QvCharInkBox(short familyID, Style face, double size, unsigned char macRoman, double box[4]);
+
 // Glyph of a Mac Roman character in the font file of QvFontFile (0 when the
 // font has none). Symbol and Dingbats take the byte as their own code.
 unsigned QvGlyphIndex(short familyID, Style face, unsigned char macRoman);

@@ -45,11 +45,20 @@ GsRender RenderWithGhostscript(const std::string& path, int dpi, const std::vect
 GsBox GhostscriptBbox(const std::string& path) {
   GsBox b;
   std::string out, err;
-  const int rc = RunCapture({"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-sDEVICE=bbox", path}, &out, &err);
+  // The page is moved up and right, so that paint left of or below the
+  // origin is measured too rather than cut off at the page's edge.
+  constexpr double kShift = 100;
+  const int rc = RunCapture(
+      {"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-sDEVICE=bbox", "-c", "100 100 translate", "-f", path}, &out,
+      &err);
   b.log = out + err;
   const size_t at = b.log.find("%%HiResBoundingBox:");
   if (rc != 0 || at == std::string::npos) return b;
   b.ok = std::sscanf(b.log.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &b.llx, &b.lly, &b.urx, &b.ury) == 4;
+  b.llx -= kShift;
+  b.lly -= kShift;
+  b.urx -= kShift;
+  b.ury -= kShift;
   return b;
 }
 

@@ -25,7 +25,8 @@ struct GsBox {
   std::string log;
   double llx = 0, lly = 0, urx = 0, ury = 0;  // %%HiResBoundingBox of what is painted
 };
-// What Ghostscript's bbox device reports for the file.
+// What Ghostscript's bbox device reports for the file (points, as the file's
+// own coordinates; paint in white is not counted).
 GsBox GhostscriptBbox(const std::string& path);
 
 // Reads an 8-bit grey or colour PNG into a grey bitmap; false when it cannot.

@@ -1,0 +1,293 @@
+// The bounding box of a single code against what Ghostscript finds painted:
+// it holds everything (text descenders, stroked frames, marks) and no more
+// than the symbol box and its quiet zones; it is written in whole points
+// rounded outward with the exact box beside it; the quiet zones of the
+// symbology lie inside it. And a frame or bearer bars leave the bars and
+// digits of the EAN and UPC forms where they stand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "EpsKit.h"
+#include "state/Shared.h"
+#include "common/ghostscript.h"
+#include "common/pascal.h"
+#include "common/testkit.h"
+
+using namespace qvtest;
+
+namespace {
+
+struct Box {
+  double x0, y0, x1, y1;
+};
+
+struct Written {
+  bool ok = false;
+  long box[4] = {0, 0, 0, 0};
+  Box hires{0, 0, 0, 0};
+};
+
+Written ReadBoxes(const std::string& text) {
+  Written w;
+  const size_t at = text.find("%%BoundingBox:");
+  const size_t hi = text.find("%%HiResBoundingBox:");
+  if (at == std::string::npos || hi == std::string::npos) return w;
+  char end = 0;
+  w.ok = std::sscanf(text.c_str() + at, "%%%%BoundingBox: %ld %ld %ld %ld%c", &w.box[0], &w.box[1], &w.box[2],
+                     &w.box[3], &end) == 5 &&
+         end == '\r' &&
+         std::sscanf(text.c_str() + hi, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &w.hires.x0, &w.hires.y0,
+                     &w.hires.x1, &w.hires.y1) == 4;
+  return w;
+}
+
+constexpr double kGsGrid = 0.02;  // the bbox device measures on a grid of 0.01 point
+
+// Options over a code: the frame and bar options as the script words set them.
+struct Options {
+  const char* name;
+  std::function<void()> set;
+};
+
+const Options kOptions[] = {
+    {"Plain", [] {}},
+    {"Box", [] { line = gline = 13.606302; }},
+    {"ThinBox", [] { line = gline = 1; }},
+    {"Parallels", [] { para = 1; line = gline = 14; }},
+    {"EndBars", [] { end_bars = 1; line = gline = 3; }},
+    {"LightInd", [] { non_light = 1; }},
+    {"CutMarks", [] { cutMarks = 1; insetAmount += 10; }},
+};
+
+struct CodeCase {
+  const char* name;
+  int code;
+  int variation;
+  const char* data;
+  const char* addOn;
+  double siz;
+};
+
+const CodeCase kCodes[] = {
+    {"Ean13", kCodeEAN13, kVarEAN13Standard, "590123412345", "", 100},
+    {"Ean13AddOn", kCodeEAN13, kVarEAN13Standard, "590123412345", "12", 100},
+    {"Ean8", kCodeEAN8, kVarEAN8Standard, "1234567", "", 100},
+    {"UpcA", kCodeUPCA, kVarUPCAStandard, "03600029145", "", 100},
+    {"UpcE", kCodeUPCE, kVarUPCEStandard, "04210000526", "", 100},
+    {"Isbn", kCodeISBN, kVarISBN13, "978030640615", "", 100},
+    {"Issn", kCodeISSN, kVarISSNOCR, "0317-8471", "", 100},
+    {"Code128", kCodeCode128, kVarCode128Standard, "Quorvel-gjpqy", "", 50},
+    {"Gs1128", kCodeGS1128, kVarGS1128Standard, "(01)09501101530003", "", 50},
+};
+
+bool MakeCode(const CodeCase& c, const Options& o, double hei = 20) {
+  ResetAll();
+  CodeSettings(c.code, c.variation, c.data, c.siz, hei);
+  std::snprintf(chAddCode2, sizeof chAddCode2, "%s", c.addOn);
+  len22 = int(std::strlen(c.addOn));
+  // As a script's code type sets them: guard bars drawn longer, the text in
+  // the bar font (outline digits; letters without an outline in Helvetica),
+  // GS1-128 in Helvetica.
+  human = 1;
+  flushBars = 1;
+  SetPascal(fontBelow, c.code == kCodeGS1128 ? "Helvetica" : "Quorvel");
+  o.set();
+  return StoreSingleCode() == 0 && cu_len > 0;
+}
+
+struct BoxCase {
+  CodeCase code;
+  Options options;
+  Flavour flavour;
+};
+
+std::vector<BoxCase> BoxCases() {
+  std::vector<BoxCase> all;
+  // Illustrator 88 strokes frames and bearers, Illustrator 5 fills them.
+  const Flavour ai88 = AllFlavours()[1], ai5 = AllFlavours()[3], ps = AllFlavours()[5];
+  for (const CodeCase& c : kCodes)
+    for (const Options& o : kOptions)
+      for (const Flavour& f : {ai88, ai5}) all.push_back({c, o, f});
+  all.push_back({kCodes[7], kOptions[0], AllFlavours()[0]});  // Illustrator 1.1
+  all.push_back({kCodes[7], kOptions[1], ps});                // plain PostScript
+  return all;
+}
+
+class BoundingBoxHolds : public testing::TestWithParam<BoxCase> {};
+
+// With a tinted background every part of the box is painted, so what
+// Ghostscript measures is the box exactly, and nothing lies outside it.
+TEST_P(BoundingBoxHolds, EverythingPaintedExactly) {
+  const BoxCase& c = GetParam();
+  ASSERT_TRUE(MakeCode(c.code, c.options));
+  cyan22 = 20;
+  ASSERT_EQ(StoreSingleCode(), 0);
+  UseFlavour(c.flavour);
+  const std::string path =
+      WriteDocument(std::string("bbox-") + c.code.name + "-" + c.options.name + "-" + c.flavour.name + ".eps");
+  const Written w = ReadBoxes(ReadFile(path));
+  ASSERT_TRUE(w.ok) << path;
+  // Whole points, rounded outward.
+  EXPECT_EQ(w.box[0], long(std::floor(w.hires.x0 + 1e-6)));
+  EXPECT_EQ(w.box[1], long(std::floor(w.hires.y0 + 1e-6)));
+  EXPECT_EQ(w.box[2], long(std::ceil(w.hires.x1 - 1e-6)));
+  EXPECT_EQ(w.box[3], long(std::ceil(w.hires.y1 - 1e-6)));
+  const GsBox painted = GhostscriptBbox(path);
+  ASSERT_TRUE(painted.ok) << painted.log;
+  EXPECT_NEAR(painted.llx, w.hires.x0, kGsGrid) << path;
+  EXPECT_NEAR(painted.lly, w.hires.y0, kGsGrid) << path;
+  EXPECT_NEAR(painted.urx, w.hires.x1, kGsGrid) << path;
+  EXPECT_NEAR(painted.ury, w.hires.y1, kGsGrid) << path;
+}
+
+// Without a background only the bars, frames, marks and text are painted:
+// all of it inside the box.
+TEST_P(BoundingBoxHolds, TransparentPaintInside) {
+  const BoxCase& c = GetParam();
+  ASSERT_TRUE(MakeCode(c.code, c.options));
+  transpar_ent = 1;
+  ASSERT_EQ(StoreSingleCode(), 0);
+  UseFlavour(c.flavour);
+  const std::string path =
+      WriteDocument(std::string("bbox-clear-") + c.code.name + "-" + c.options.name + "-" + c.flavour.name + ".eps");
+  const Written w = ReadBoxes(ReadFile(path));
+  ASSERT_TRUE(w.ok) << path;
+  const GsBox painted = GhostscriptBbox(path);
+  ASSERT_TRUE(painted.ok) << painted.log;
+  EXPECT_GE(painted.llx, w.hires.x0 - kGsGrid) << path;
+  EXPECT_GE(painted.lly, w.hires.y0 - kGsGrid) << path;
+  EXPECT_LE(painted.urx, w.hires.x1 + kGsGrid) << path;
+  EXPECT_LE(painted.ury, w.hires.y1 + kGsGrid) << path;
+}
+
+std::string BoxCaseName(const testing::TestParamInfo<BoxCase>& info) {
+  return std::string(info.param.code.name) + "_" + info.param.options.name + "_" + info.param.flavour.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(CodesAndOptions, BoundingBoxHolds, testing::ValuesIn(BoxCases()), BoxCaseName);
+
+// The quiet zones each side of the bars, in modules of 0.33 mm (Code 128:
+// twice that, its element scale) at 100 %, lie inside the box.
+TEST(BoundingBox, HoldsTheQuietZones) {
+  struct Zone {
+    CodeCase code;
+    double left, right;  // modules
+  };
+  const Zone zones[] = {
+      {kCodes[0], 11, 7}, {kCodes[1], 11, 5},   {kCodes[2], 7, 7},    {kCodes[3], 9, 9},
+      {kCodes[4], 9, 7},  {kCodes[7], 10, 10}, {kCodes[8], 10, 10},
+  };
+  for (const Zone& z : zones) {
+    SCOPED_TRACE(z.code.name);
+    ASSERT_TRUE(MakeCode(z.code, kOptions[0]));
+    human = 0;  // only the bars are painted
+    non_light = 0;
+    transpar_ent = 1;
+    ASSERT_EQ(StoreSingleCode(), 0);
+    UseFlavour(AllFlavours()[3]);
+    const std::string path = WriteDocument(std::string("bbox-quiet-") + z.code.name + ".eps");
+    const Written w = ReadBoxes(ReadFile(path));
+    ASSERT_TRUE(w.ok);
+    const GsBox bars = GhostscriptBbox(path);
+    ASSERT_TRUE(bars.ok) << bars.log;
+    const double x = 0.33 / 25.4 * 72 * z.code.siz / 100 * (code == kCodeCode128 || code == kCodeGS1128 ? 2 : 1);
+    EXPECT_GE(bars.llx - w.hires.x0, z.left * x - kGsGrid);
+    EXPECT_GE(w.hires.x1 - bars.urx, z.right * x - kGsGrid);
+  }
+}
+
+// Filled paths of a document body: their extents, and how many points each has.
+struct Shape {
+  double x0, y0, x1, y1;
+  int points;
+};
+
+std::vector<Shape> FilledShapes(const std::string& text) {
+  std::vector<Shape> shapes;
+  Shape s{1e9, 1e9, -1e9, -1e9, 0};
+  const size_t body = text.find("%%EndSetup");
+  for (const std::string& l : Lines(text.substr(body == std::string::npos ? 0 : body))) {
+    double x, y;
+    char op[4];
+    if (std::sscanf(l.c_str(), "%lf %lf %3s", &x, &y, op) == 3 && (op[0] == 'm' || op[0] == 'l' || op[0] == 'L')) {
+      s = {std::min(s.x0, x), std::min(s.y0, y), std::max(s.x1, x), std::max(s.y1, y), s.points + 1};
+    } else if (l == "f" && s.points > 0) {
+      shapes.push_back(s);
+      s = {1e9, 1e9, -1e9, -1e9, 0};
+    } else if (l == "s" || l == "S") {
+      s = {1e9, 1e9, -1e9, -1e9, 0};
+    }
+  }
+  return shapes;
+}
+
+// Bars: upright rectangles narrower than 4 points, taller than 2; digits: outlines of many
+// points starting below the highest bar bottom (the line under the bars, not
+// the text above them or over the add-on).
+void BarsAndDigits(const std::string& text, std::vector<Shape>* bars, std::vector<Shape>* digits) {
+  const std::vector<Shape> shapes = FilledShapes(text);
+  double bottom = -1e9;
+  for (const Shape& s : shapes) {
+    if (s.points == 5 && s.x1 - s.x0 < 4 && s.y1 - s.y0 > 2) {
+      bars->push_back(s);
+      bottom = std::max(bottom, s.y0);
+    }
+  }
+  for (const Shape& s : shapes)
+    if (s.points > 8 && s.y0 < bottom) digits->push_back(s);
+}
+
+// A frame or bearer bars shift the bars and digits of the EAN and UPC forms
+// together: every bar bottom and every digit moves as the others do, and no
+// bar reaches into the digits.
+TEST(BoundingBox, FramesLeaveBarsAndDigitsInPlace) {
+  const Flavour ai5 = AllFlavours()[3];
+  for (const CodeCase& c : {kCodes[0], kCodes[1], kCodes[2], kCodes[3], kCodes[4], kCodes[5], kCodes[6]}) {
+    for (double hei : {26.26, 20.0}) {  // the default height and another
+      std::vector<Shape> plainBars, plainDigits;
+      ASSERT_TRUE(MakeCode(c, kOptions[0], hei)) << c.name;
+      UseFlavour(ai5);
+      BarsAndDigits(ReadFile(WriteDocument(std::string("frame-") + c.name + "-plain.eps")), &plainBars, &plainDigits);
+      ASSERT_FALSE(plainBars.empty());
+      ASSERT_FALSE(plainDigits.empty());
+      for (const Options& o : {kOptions[1], kOptions[2], kOptions[3]}) {
+        SCOPED_TRACE(std::string(c.name) + " " + o.name + " height " + std::to_string(hei));
+        std::vector<Shape> bars, digits;
+        ASSERT_TRUE(MakeCode(c, o, hei));
+        UseFlavour(ai5);
+        BarsAndDigits(ReadFile(WriteDocument(std::string("frame-") + c.name + "-" + o.name + ".eps")), &bars,
+                      &digits);
+        ASSERT_EQ(bars.size(), plainBars.size());
+        ASSERT_EQ(digits.size(), plainDigits.size());
+        // The bars move with the frame; the digits with them, lifted a little
+        // more (outline glyphs stand higher over a framed line, by a part
+        // of their size).
+        const double dx = bars[0].x0 - plainBars[0].x0, dy = bars[0].y0 - plainBars[0].y0;
+        for (size_t i = 0; i < digits.size(); ++i) {
+          EXPECT_NEAR(digits[i].x0 - plainDigits[i].x0, dx, 1e-4) << "digit " << i;
+          EXPECT_GE(digits[i].y0 - plainDigits[i].y0, dy - 1e-4) << "digit " << i;
+          EXPECT_LE(digits[i].y0 - plainDigits[i].y0, dy + 0.5) << "digit " << i;
+        }
+        for (size_t i = 0; i < bars.size(); ++i) {
+          EXPECT_NEAR(bars[i].x0 - plainBars[i].x0, dx, 1e-4) << "bar " << i;
+          EXPECT_NEAR(bars[i].y0 - plainBars[i].y0, dy, 1e-4) << "bar " << i;
+          for (const Shape& d : digits) {
+            const bool across = bars[i].x0 < d.x1 && d.x0 < bars[i].x1;
+            if (across) {
+              EXPECT_GE(bars[i].y0, d.y1) << "bar " << i << " runs into a digit";
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
