@@ -8,17 +8,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "EpsKit.h"
 #include "state/Shared.h"
-#include "common/ghostscript.h"
-#include "common/pascal.h"
-#include "common/testkit.h"
+#include "common/Ghostscript.h"
+#include "common/Pascal.h"
+#include "common/TestKit.h"
 
 using namespace qvtest;
 
