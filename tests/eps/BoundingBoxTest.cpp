@@ -122,49 +122,40 @@ std::vector<BoxCase> BoxCases() {
 
 class BoundingBoxHolds : public testing::TestWithParam<BoxCase> {};
 
-// With a tinted background every part of the box is painted, so what
-// Ghostscript measures is the box exactly, and nothing lies outside it.
+// Each case with a tinted background, which makes every part of the box
+// painted, so that Ghostscript measures the box exactly; and with none,
+// when only the bars, frames, marks and text are painted, all inside it.
 TEST_P(BoundingBoxHolds, EverythingPaintedExactly) {
   const BoxCase& c = GetParam();
-  ASSERT_TRUE(MakeCode(c.code, c.options));
-  cyan22 = 20;
-  ASSERT_EQ(StoreSingleCode(), 0);
-  UseFlavour(c.flavour);
-  const std::string path =
-      WriteDocument(std::string("bbox-") + c.code.name + "-" + c.options.name + "-" + c.flavour.name + ".eps");
-  const Written w = ReadBoxes(ReadFile(path));
-  ASSERT_TRUE(w.ok) << path;
-  // Whole points, rounded outward.
-  EXPECT_EQ(w.box[0], long(std::floor(w.hires.x0 + 1e-6)));
-  EXPECT_EQ(w.box[1], long(std::floor(w.hires.y0 + 1e-6)));
-  EXPECT_EQ(w.box[2], long(std::ceil(w.hires.x1 - 1e-6)));
-  EXPECT_EQ(w.box[3], long(std::ceil(w.hires.y1 - 1e-6)));
-  const GsBox painted = GhostscriptBbox(path);
-  ASSERT_TRUE(painted.ok) << painted.log;
-  EXPECT_NEAR(painted.llx, w.hires.x0, kGsGrid) << path;
-  EXPECT_NEAR(painted.lly, w.hires.y0, kGsGrid) << path;
-  EXPECT_NEAR(painted.urx, w.hires.x1, kGsGrid) << path;
-  EXPECT_NEAR(painted.ury, w.hires.y1, kGsGrid) << path;
-}
-
-// Without a background only the bars, frames, marks and text are painted:
-// all of it inside the box.
-TEST_P(BoundingBoxHolds, TransparentPaintInside) {
-  const BoxCase& c = GetParam();
-  ASSERT_TRUE(MakeCode(c.code, c.options));
-  transpar_ent = 1;
-  ASSERT_EQ(StoreSingleCode(), 0);
-  UseFlavour(c.flavour);
-  const std::string path =
-      WriteDocument(std::string("bbox-clear-") + c.code.name + "-" + c.options.name + "-" + c.flavour.name + ".eps");
-  const Written w = ReadBoxes(ReadFile(path));
-  ASSERT_TRUE(w.ok) << path;
-  const GsBox painted = GhostscriptBbox(path);
-  ASSERT_TRUE(painted.ok) << painted.log;
-  EXPECT_GE(painted.llx, w.hires.x0 - kGsGrid) << path;
-  EXPECT_GE(painted.lly, w.hires.y0 - kGsGrid) << path;
-  EXPECT_LE(painted.urx, w.hires.x1 + kGsGrid) << path;
-  EXPECT_LE(painted.ury, w.hires.y1 + kGsGrid) << path;
+  for (bool tinted : {true, false}) {
+    SCOPED_TRACE(tinted ? "tinted background" : "no background");
+    ASSERT_TRUE(MakeCode(c.code, c.options));
+    if (tinted) cyan22 = 20;
+    else transpar_ent = 1;
+    ASSERT_EQ(StoreSingleCode(), 0);
+    UseFlavour(c.flavour);
+    const std::string path = WriteDocument(std::string("bbox-") + c.code.name + "-" + c.options.name + "-" +
+                                           c.flavour.name + (tinted ? "" : "-clear") + ".eps");
+    const Written w = ReadBoxes(ReadFile(path));
+    ASSERT_TRUE(w.ok) << path;
+    // Whole points, rounded outward.
+    EXPECT_EQ(w.box[0], long(std::floor(w.hires.x0 + 1e-6)));
+    EXPECT_EQ(w.box[1], long(std::floor(w.hires.y0 + 1e-6)));
+    EXPECT_EQ(w.box[2], long(std::ceil(w.hires.x1 - 1e-6)));
+    EXPECT_EQ(w.box[3], long(std::ceil(w.hires.y1 - 1e-6)));
+    const GsBox painted = GhostscriptBbox(path);
+    ASSERT_TRUE(painted.ok) << painted.log;
+    EXPECT_GE(painted.llx, w.hires.x0 - kGsGrid) << path;
+    EXPECT_GE(painted.lly, w.hires.y0 - kGsGrid) << path;
+    EXPECT_LE(painted.urx, w.hires.x1 + kGsGrid) << path;
+    EXPECT_LE(painted.ury, w.hires.y1 + kGsGrid) << path;
+    if (tinted) {
+      EXPECT_LE(painted.llx, w.hires.x0 + kGsGrid) << path;
+      EXPECT_LE(painted.lly, w.hires.y0 + kGsGrid) << path;
+      EXPECT_GE(painted.urx, w.hires.x1 - kGsGrid) << path;
+      EXPECT_GE(painted.ury, w.hires.y1 - kGsGrid) << path;
+    }
+  }
 }
 
 std::string BoxCaseName(const testing::TestParamInfo<BoxCase>& info) {
