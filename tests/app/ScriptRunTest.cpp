@@ -30,7 +30,9 @@ std::string scriptFor(const std::string& type, const std::string& data, const st
 }
 
 qvtest::Decoded renderAndDecode(const std::string& path, const std::string& formats) {
-  qvtest::GsRender r = qvtest::RenderWithGhostscript(path, 300);
+  // 400 dpi: at 300 a 0.3 mm element is 3.5 pixels, and where the box starts
+  // decides whether it becomes 3 or 4 (some UPC-E sets read or not by that).
+  qvtest::GsRender r = qvtest::RenderWithGhostscript(path, 400);
   EXPECT_TRUE(r.ok) << r.log;
   if (!r.ok) return {};
   return qvtest::DecodeBitmap(r.bitmap, formats);
