@@ -43,8 +43,9 @@ int CodaBlock(char* data);  // data is chMainCode
 // Reads chMainCode from index start on (the bytes before it are kept as they
 // are; after the "\1" prefix of the matrix codes, start is 2) as application identifiers in
 // parentheses with their data, and writes the identifiers and data without
-// parentheses, with the separator (at most 4 characters) after every
-// variable-length field that another field follows. For GS1-128 (code
+// parentheses, with the separator (at most 4 characters) after every field
+// whose length is not predefined and that another field follows; each field
+// is checked against GS1's table (GS1Table.h). For GS1-128 (code
 // kCodeGS1128) a 00, 01 or 02 field one digit short gets its check digit, and
 // the typed text with it goes to chMainCode2 to 4. With the separator "#"
 // (GS1 DataBar) a '|' divides linear from composite data. Returns 0, or 1

@@ -8,6 +8,7 @@
 #include "codes/Code128.h"
 #include "codes/Codes.h"
 #include "codes/Encoders.h"
+#include "codes/GS1Table.h"
 
 namespace {
 
@@ -85,70 +86,116 @@ void SeeFancyChars(char* text) {
 
 namespace {
 
-struct AiRow {
-  const char* prefix;  // the identifiers that begin with it
-  int digits;          // digits of those identifiers
-  bool variable;
-  int length;          // digits + ')' + data: the exact length, or the most for a variable field
-  bool numeric;        // data of digits only
-};
+// The characters of GS1's 82-character set in the order of their values
+// (the check pair counts with them).
+constexpr char kSet82[] =
+    "!\"%&'()*+,-./0123456789:;<=>?ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
 
-// Compared in this order; the first row whose prefix begins the identifier
-// gives its field.
-constexpr AiRow kAiTable[] = {
-    {"00", 2, false, 21, true},   {"01", 2, false, 17, true},   {"02", 2, false, 17, true},
-    {"10", 2, true, 23, false},   {"11", 2, false, 9, true},    {"13", 2, false, 9, true},
-    {"15", 2, false, 9, true},    {"17", 2, false, 9, true},    {"20", 2, false, 5, true},
-    {"21", 2, true, 23, false},   {"22", 2, true, 32, false},   {"23", 3, true, 22, false},
-    {"240", 3, true, 34, false},  {"241", 3, true, 34, false},  {"242", 3, true, 10, true},
-    {"250", 3, true, 34, false},  {"251", 3, true, 34, false},  {"253", 3, true, 34, false},
-    {"254", 3, true, 24, false},  {"30", 2, true, 11, true},    {"37", 2, true, 11, true},
-    {"31", 4, false, 11, true},   {"32", 4, false, 11, true},   {"33", 4, false, 11, true},
-    {"34", 4, false, 11, true},   {"35", 4, false, 11, true},   {"36", 4, false, 11, true},
-    {"390", 4, true, 20, true},   {"391", 4, true, 23, true},   {"392", 4, true, 20, true},
-    {"393", 4, true, 23, true},   {"400", 3, true, 34, false},  {"401", 3, true, 34, false},
-    {"402", 3, false, 21, true},  {"403", 3, true, 34, false},  {"410", 3, false, 17, true},
-    {"411", 3, false, 17, true},  {"412", 3, false, 17, true},  {"413", 3, false, 17, true},
-    {"414", 3, false, 17, true},  {"415", 3, false, 17, true},  {"420", 3, true, 24, false},
-    {"421", 3, true, 16, false},  {"422", 3, false, 7, true},   {"423", 3, true, 19, true},
-    {"424", 3, false, 7, true},   {"425", 3, false, 7, true},   {"426", 3, false, 7, true},
-    {"7001", 4, false, 18, true}, {"7002", 4, true, 35, false}, {"703", 4, true, 35, false},
-    {"7003", 4, false, 15, true}, {"8001", 4, false, 19, true}, {"8002", 4, true, 25, false},
-    {"8003", 4, true, 35, false}, {"8005", 4, false, 11, true}, {"8004", 4, true, 35, false},
-    {"8006", 4, false, 23, true}, {"8007", 4, true, 39, false}, {"8008", 4, true, 17, true},
-    {"8018", 4, false, 23, true}, {"8020", 4, true, 30, false}, {"8100", 4, false, 11, true},
-    {"8101", 4, false, 15, true}, {"8102", 4, false, 7, true},  {"9", 2, true, 93, false},
-};
-
-// Identifiers whose fields every GS1 reader knows the length of by their
-// first two digits: only these may be followed by the next field without a
-// separator. Other fixed-length fields (402, 422, 7001, 8005 ...) are ended
-// by one like the variable fields.
-bool PredefinedLength(const char* ai) {
-  static const char* const kPrefixes[] = {"00", "01", "02", "03", "04", "11", "12", "13", "14", "15", "16",
-                                          "17", "18", "19", "20", "31", "32", "33", "34", "35", "36", "41"};
-  for (const char* prefix : kPrefixes)
-    if (ai[0] == prefix[0] && ai[1] == prefix[1]) return true;
-  return false;
+int set82Value(unsigned char c) {
+  const char* at = c ? std::strchr(kSet82, c) : nullptr;
+  return at ? int(at - kSet82) : -1;
 }
 
-// Data of an identifier that the table does not know: variable, at most
-// this long, any character of the GS1 set.
-constexpr int kUnknownMaximum = 90;
+// A character of a part's set. The parentheses of the 82-character set
+// delimit the identifiers here and cannot be data.
+bool inSet(char set, unsigned char c) {
+  switch (set) {
+    case 'N': return isDigit(c);
+    case 'X': return c != '(' && c != ')' && set82Value(c) >= 0;
+    case 'Y': return isDigit(c) || (c >= 'A' && c <= 'Z') || c == '#' || c == '-' || c == '/';
+    case 'Z': return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_' || c == '=';
+    default: return false;
+  }
+}
 
-const AiRow* findRow(const char* ai) {
-  for (const AiRow& row : kAiTable)
-    if (std::strncmp(ai, row.prefix, std::strlen(row.prefix)) == 0) return &row;
+// The check pair of alphanumeric keys over the n characters before it: the
+// values weighted by the primes from 2 at the right, modulo 1021, written as
+// two characters of a 32-character set.
+void checkPair(const char* data, int n, char pair[3]) {
+  static const int kPrimes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61, 67, 71, 73, 79, 83};
+  static const char kPairSet[] = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
+  int sum = 0;
+  for (int i = 0; i < n && i < int(sizeof kPrimes / sizeof kPrimes[0]); ++i)
+    sum += set82Value(static_cast<unsigned char>(data[n - 1 - i])) * kPrimes[i];
+  sum %= 1021;
+  pair[0] = kPairSet[sum >> 5];
+  pair[1] = kPairSet[sum & 31];
+  pair[2] = 0;
+}
+
+// The retired identifiers of the North American coupon extended codes, which
+// the GS1-128 coupon variant still makes; GS1's table no longer has them.
+const QvGS1Identifier kCouponIdentifiers[] = {
+    {"8100", "8100", false, 1, {{'N', 6, 6, false, kGS1NoCheck}}, "6 digits"},
+    {"8101", "8101", false, 1, {{'N', 10, 10, false, kGS1NoCheck}}, "10 digits"},
+    {"8102", "8102", false, 1, {{'N', 2, 2, false, kGS1NoCheck}}, "2 digits"},
+};
+
+const QvGS1Identifier* findIdentifier(const char* ai) {
+  if (const QvGS1Identifier* row = QvFindGS1Identifier(ai)) return row;
+  if (code != kCodeGS1128 || variation1 != kVarGS1128Coupon) return nullptr;
+  for (const QvGS1Identifier& row : kCouponIdentifiers)
+    if (std::strcmp(ai, row.first) == 0) return &row;
   return nullptr;
 }
 
-// The characters GS1 allows in alphanumeric data, but the parentheses, which
-// delimit the identifiers here.
-bool gs1Character(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return true;
-  if (c >= 'a' && c <= 'z') return true;
-  if (c >= '0' && c <= '9') return true;
-  return std::strchr("!\"%&'*+,-./:;<=>?_", c) != nullptr && c != 0;
+bool allDigits(const QvGS1Identifier& row) {
+  for (int k = 0; k < row.partCount; ++k)
+    if (row.parts[k].set != 'N') return false;
+  return true;
+}
+
+// Checks the data of one field against the format of its identifier: the
+// parts in order, each of its length and set, and their check characters.
+// True when it does not fit, with the reason noted.
+bool fieldRefused(const char* ai, const QvGS1Identifier& row, const char* data, int length) {
+  int at = 0;
+  for (int k = 0; k < row.partCount; ++k) {
+    const QvGS1Part& part = row.parts[k];
+    const int left = length - at;
+    if (left == 0 && part.optional) break;
+    if (left < part.least) {
+      QvNoteRefusal("GS1 data: the field (%s) takes %s.", ai, row.format);
+      return true;
+    }
+    const int n = left < part.most ? left : part.most;
+    for (int i = at; i < at + n; ++i) {
+      const unsigned char c = static_cast<unsigned char>(data[i]);
+      if (inSet(part.set, c)) continue;
+      if (part.set == 'N') {
+        QvNoteRefusal("GS1 data: the field (%s) takes %s.", ai, row.format);
+      } else if (c > 32 && c < 127) {
+        QvNoteRefusal("GS1 data: the field (%s) cannot hold the character %c.", ai, c);
+      } else {
+        QvNoteRefusal("GS1 data: the field (%s) cannot hold a blank or a control character.", ai);
+      }
+      return true;
+    }
+    if (part.check == kGS1CheckDigit) {
+      const char expected = calcheck2(data + at, n);
+      if (data[at + n - 1] != expected) {
+        QvNoteRefusal("GS1 data: the check digit of (%s) must be %c, not %c.", ai, expected, data[at + n - 1]);
+        return true;
+      }
+    } else if (part.check == kGS1CheckPair) {
+      char expected[3];
+      if (n < 3) {
+        QvNoteRefusal("GS1 data: the field (%s) takes at least one character before its two check characters.", ai);
+        return true;
+      }
+      checkPair(data + at, n - 2, expected);
+      if (data[at + n - 2] != expected[0] || data[at + n - 1] != expected[1]) {
+        QvNoteRefusal("GS1 data: the check characters of (%s) must be %s, not %.2s.", ai, expected, data + at + n - 2);
+        return true;
+      }
+    }
+    at += n;
+  }
+  if (at < length) {
+    QvNoteRefusal("GS1 data: the field (%s) takes %s.", ai, row.format);
+    return true;
+  }
+  return false;
 }
 
 // A bounded output text.
@@ -179,6 +226,15 @@ char calcheck2(const char* digits, int count) {
   int sum = 0;
   for (int i = count - 2, weight = 3; i >= 0; --i, weight = 4 - weight) sum += (digits[i] - '0') * weight;
   return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+const QvGS1Identifier* QvFindGS1Identifier(const char* ai) {
+  const size_t n = std::strlen(ai);
+  for (int i = 0; i < kQvGS1IdentifierCount; ++i) {
+    const QvGS1Identifier& row = kQvGS1Identifiers[i];
+    if (std::strlen(row.first) == n && std::strcmp(ai, row.first) >= 0 && std::strcmp(ai, row.last) <= 0) return &row;
+  }
+  return nullptr;
 }
 
 int EAN_APP_ID_FILTER(int start, const char* separator) {
@@ -225,8 +281,8 @@ int EAN_APP_ID_FILTER(int start, const char* separator) {
     }
     std::memcpy(ai, t + p + 1, size_t(digits));
     ai[digits] = 0;
-    const AiRow* row = findRow(ai);
-    if (row && row->digits != digits) {
+    const QvGS1Identifier* row = findIdentifier(ai);
+    if (!row) {
       QvNoteRefusal("GS1 data: (%s) is not an application identifier.", ai);
       return 1;
     }
@@ -234,40 +290,37 @@ int EAN_APP_ID_FILTER(int start, const char* separator) {
     int e = v;
     while (e < n && t[e] != '(' && !(composite && t[e] == '|')) ++e;
     const int length = e - v;
-    const bool numeric = row && row->numeric;
-    for (int i = v; i < e; ++i) {
-      const unsigned char c = static_cast<unsigned char>(t[i]);
-      if (numeric ? !isDigit(c) : !gs1Character(c)) {
-        if (numeric) QvNoteRefusal("GS1 data: the field (%s) takes digits only.", ai);
-        else if (c > 32 && c < 127) QvNoteRefusal("GS1 data: the field (%s) cannot hold the character %c.", ai, c);
-        else QvNoteRefusal("GS1 data: the field (%s) cannot hold a blank or a control character.", ai);
-        return 1;
-      }
-    }
-    const bool variable = !row || row->variable;
-    const int most = row ? row->length - digits - 1 : kUnknownMaximum;
-    char checkDigit = 0;
     if (length == 0) {
       QvNoteRefusal("GS1 data: the field (%s) has no data.", ai);
       return 1;
     }
-    if (variable && length > most) {
-      QvNoteRefusal("GS1 data: the field (%s) takes at most %d characters.", ai, most);
-      return 1;
+    if (allDigits(*row)) {
+      for (int i = v; i < e; ++i)
+        if (!isDigit(static_cast<unsigned char>(t[i]))) {
+          QvNoteRefusal("GS1 data: the field (%s) takes digits only.", ai);
+          return 1;
+        }
     }
-    if (!variable) {
-      const bool gs1Number = ai[0] == '0' && ai[1] <= '2' && digits == 2;
-      if (complete && gs1Number && length == most - 1) {
-        checkDigit = calcheck2(t + v, most);
-      } else if (length != most) {
-        if (complete && gs1Number)
-          QvNoteRefusal("GS1 data: the field (%s) needs %d digits, or %d without the check digit.", ai, most, most - 1);
-        else
-          QvNoteRefusal("GS1 data: the field (%s) needs %d digits.", ai, most);
+    // GS1-128 completes the check digit of an SSCC or GTIN typed without it.
+    const bool gs1Number = digits == 2 && ai[0] == '0' && ai[1] <= '2';
+    const int numberLength = row->parts[0].most;
+    char field[kMainCodeSize];
+    std::memcpy(field, t + v, size_t(length));
+    int fieldLength = length;
+    char checkDigit = 0;
+    if (complete && gs1Number) {
+      if (length == numberLength - 1) {
+        checkDigit = calcheck2(field, numberLength);
+        field[length] = checkDigit;
+        fieldLength = numberLength;
+      } else if (length != numberLength) {
+        QvNoteRefusal("GS1 data: the field (%s) needs %d digits, or %d without the check digit.", ai, numberLength,
+                      numberLength - 1);
         return 1;
       }
-      if (complete && gs1Number) checkField = true;
+      checkField = true;
     }
+    if (fieldRefused(ai, *row, field, fieldLength)) return 1;
     out.put(ai, digits);
     out.put(t + v, length);
     display.put(t + p, e - p);
@@ -276,7 +329,7 @@ int EAN_APP_ID_FILTER(int start, const char* separator) {
       display.put(checkDigit);
     }
     p = e;
-    if ((variable || !PredefinedLength(ai)) && p < n && t[p] == '(') out.put(sep, sepLength);
+    if (!row->predefined && p < n && t[p] == '(') out.put(sep, sepLength);
   }
   if (out.overflow) {
     QvNoteRefusal("The GS1 data is too long: at most 254 characters without the parentheses.");

@@ -35,7 +35,9 @@ TEST(GS1128, FieldsDecodeAsGS1Data) {
       // Numeric variable fields: set C on both sides of the separator.
       {0, "(21)12345678(22)6789", "2112345678\x1D" "226789", "(21)12345678(22)6789"},
       {0, "(90)1234(91)ABCD", "901234\x1D" "91ABCD", "(90)1234(91)ABCD"},
-      // An identifier the table does not know is a variable field.
+      // Dates of predefined length: no separator after them.
+      {0, "(12)010425(8020)ABC123", "12010425" "8020ABC123", "(12)010425(8020)ABC123"},
+      {0, "(16)260101(10)AB", "16260101" "10AB", "(16)260101(10)AB"},
       {0, "(8110)123", "8110123", "(8110)123"},
       {0, "(8110)12(10)A", "811012\x1D" "10A", "(8110)12(10)A"},
       // Fixed-length fields outside the predefined lengths end with a separator too.
@@ -69,6 +71,17 @@ TEST(GS1128, FieldsDecodeAsGS1Data) {
     }
   }
   EXPECT_TRUE(Messages().empty());
+}
+
+TEST(GS1128, WrongCheckDigitIsRefusedNamingTheDigit) {
+  CaptureMessages();
+  for (int c : {kCodeGS1128, kCodeDataMatrix, kCodeDataBar}) {
+    const int v = c == kCodeDataMatrix ? kVarDataMatrixGS1 : c == kCodeDataBar ? kVarDataBarExpanded : 0;
+    EXPECT_EQ(Encode(c, v, "(01)09501101530008(17)260101"), 1) << c;
+    EXPECT_EQ(cu_len, 0) << c;
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back().text, "GS1 data: the check digit of (01) must be 3, not 8.");
+  }
 }
 
 TEST(GS1128, CouponTextAbove) {
@@ -158,9 +171,9 @@ TEST(GS1Filter, RefusesWhatItCannotRead) {
       {kCodeGS1128, "(10)A B", "blank"},
       {kCodeGS1128, "(01)095011015300", "needs 14 digits, or 13"},
       {kCodeGS1128, "(01)095011015300031", "needs 14 digits, or 13"},
-      {kCodeDataBar, "(01)0950110153000", "(01) needs 14 digits."},
+      {kCodeDataBar, "(01)0950110153000", "(01) takes 14 digits."},
       // A date of five digits gets no check digit.
-      {kCodeGS1128, "(01)09501101530003(17)25010", "(17) needs 6 digits"},
+      {kCodeGS1128, "(01)09501101530003(17)25010", "(17) takes 6 digits"},
       {kCodeGS1128, "(17)25010A", "digits only"},
       {kCodeGS1128, "(10)AB#C", "character #"},
       {kCodeGS1128, "(10)AB)C", "character )"},
@@ -170,10 +183,10 @@ TEST(GS1Filter, RefusesWhatItCannotRead) {
       {kCodeGS1128, "(12345)6", "2 to 4 digits"},
       {kCodeGS1128, "(10ABC", "2 to 4 digits"},
       {kCodeGS1128, "(310)123456", "(310) is not"},
-      {kCodeGS1128, "(10)" + std::string(21, 'A'), "at most 20"},
-      {kCodeGS1128, "(30)123456789", "at most 8"},
+      {kCodeGS1128, "(10)" + std::string(21, 'A'), "takes up to 20 characters"},
+      {kCodeGS1128, "(30)123456789", "takes up to 8 digits"},
       {kCodeQRCode, "\\1" + std::string(400, 'A'), "in parentheses"},
-      {kCodeQRCode, "\\1(10)ABC(21)" + std::string(400, 'A'), "at most 20"},
+      {kCodeQRCode, "\\1(10)ABC(21)" + std::string(400, 'A'), "takes up to 20 characters"},
   };
   for (const auto& c : cases) {
     code = c.code;
@@ -190,6 +203,95 @@ TEST(GS1Filter, RefusesWhatItCannotRead) {
   SetData(many);
   ASSERT_EQ(EAN_APP_ID_FILTER(0, "\\1"), 1);
   EXPECT_NE(std::string(QvRefusalText()).find("too long"), std::string::npos);
+}
+
+namespace {
+
+// zint's verdict on the same element string ("[01]..."): true when it refuses
+// it or warns about its length, characters, identifier or check characters.
+bool ZintFindsFault(const std::string& typed, std::string* said) {
+  std::string bracketed = typed;
+  for (char& c : bracketed) c = c == '(' ? '[' : c == ')' ? ']' : c;
+  std::string out;
+  const int rc = RunCapture({"zint", "-b", "DATAMATRIX", "--gs1", "--dump", "-d", bracketed}, &out, said);
+  return rc != 0 || said->find("Warning 2") != std::string::npos;
+}
+
+}  // namespace
+
+// The fields against GS1's own table: lengths, fixed and variable parts,
+// character sets and check characters, each case also put to zint's GS1
+// checks where its table has the identifier.
+TEST(GS1Filter, FieldsAgainstTheGS1Table) {
+  const std::string a90(90, 'A');
+  struct Case {
+    std::string data;
+    const char* refusal;  // a part of the message, nullptr when accepted
+    bool askZint;         // zint 2.11 knows the identifier and checks nothing else in it
+  } cases[] = {
+      {"(235)" + std::string(28, 'A'), nullptr, true},
+      {"(235)" + std::string(29, 'A'), "(235) takes up to 28 characters", true},
+      {"(425)840", nullptr, true},
+      {"(425)840276", nullptr, true},
+      {"(425)840276250380826", nullptr, true},
+      {"(425)8402", "(425) takes 3 digits, then up to 4 more groups of 3 digits", true},
+      {"(425)840276250380826250", "(425) takes 3 digits, then up to 4 more groups of 3 digits", true},
+      {"(22)" + std::string(20, 'A'), nullptr, true},
+      {"(22)" + std::string(21, 'A'), "(22) takes up to 20 characters", true},
+      {"(90)" + std::string(30, 'A'), nullptr, true},
+      {"(90)" + std::string(31, 'A'), "(90) takes up to 30 characters", true},
+      {"(91)" + a90, nullptr, true},
+      {"(99)" + a90 + "A", "(99) takes up to 90 characters", true},
+      {"(12)010425", nullptr, true},
+      {"(12)01042", "(12) takes 6 digits", true},
+      {"(16)0104251", "(16) takes 6 digits", true},
+      {"(421)840ABC", nullptr, true},
+      {"(421)84AB", "(421) takes 3 digits, then up to 9 characters", true},
+      {"(8001)12345123451201", nullptr, true},
+      {"(8001)1234512345123", "(8001) takes 14 digits", true},
+      {"(3910)9781234", nullptr, true},
+      {"(8010)9501101ABC#-/", nullptr, true},
+      {"(8010)9501101abc", "cannot hold the character a", true},
+      {"(8030)" + std::string(10, 'z') + "-_", nullptr, false},
+      {"(04)12345678901231", "(04) is not an application identifier", true},
+      {"(8100)712345", "(8100) is not an application identifier", false},
+      // Check digits, wherever the field carries one.
+      {"(01)09501101530003", nullptr, true},
+      {"(01)09501101530008", "check digit of (01) must be 3, not 8", true},
+      {"(00)106141412345678900", "check digit of (00) must be 8, not 0", true},
+      {"(02)09501101530009(37)1", "check digit of (02) must be 3, not 9", true},
+      {"(414)9501101530004", "check digit of (414) must be 3, not 4", true},
+      {"(253)9501101530003ABC", nullptr, true},
+      {"(253)9501101530002ABC", "check digit of (253) must be 3, not 2", true},
+      {"(8003)09501101530003X", nullptr, true},
+      {"(8003)09501101530001X", "check digit of (8003) must be 3, not 1", true},
+      {"(8006)095011015300030102", nullptr, true},
+      {"(8006)095011015300050102", "check digit of (8006) must be 3, not 5", true},
+      {"(8017)950110153000000007", nullptr, true},
+      {"(8017)950110153000000006", "check digit of (8017) must be 7, not 6", true},
+      {"(8013)1987654Ad4X4bL5ttr2310c2K", nullptr, true},
+      {"(8013)1987654Ad4X4bL5ttr2310c2L", "check characters of (8013) must be 2K, not 2L", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    code = kCodeDataMatrix;
+    variation1 = kVarDataMatrixGS1;
+    SetData(c.data);
+    const int result = EAN_APP_ID_FILTER(0, "<GS>");
+    EXPECT_EQ(result, c.refusal ? 1 : 0) << QvRefusalText();
+    if (c.refusal) {
+      EXPECT_NE(std::string(QvRefusalText()).find(c.refusal), std::string::npos) << QvRefusalText();
+    }
+    if (c.askZint) {
+      std::string said;
+      EXPECT_EQ(ZintFindsFault(c.data, &said), c.refusal != nullptr) << said;
+    }
+  }
+  // Predefined lengths are followed by the next field at once.
+  code = kCodeDataMatrix;
+  SetData("(12)010425(8020)ABC123(16)260101(17)260101(10)A(21)B");
+  ASSERT_EQ(EAN_APP_ID_FILTER(0, "<GS>"), 0) << QvRefusalText();
+  EXPECT_EQ(std::string(chMainCode), "12010425" "8020ABC123<GS>" "16260101" "17260101" "10A<GS>" "21B");
 }
 
 TEST(Escapes, DataAndDisplayCopy) {
