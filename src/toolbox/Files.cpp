@@ -379,10 +379,11 @@ OSErr QvOpenFile(const std::string& name, short vRefNum, long dirID, SInt8 permi
   std::string path;
   if (OSErr err = QvResolvePath(name, vRefNum, dirID, &path)) return err;
   const bool writable = permission != fsRdPerm;
-  const int fd = open(QvNativePath(path).c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  // Opened without waiting: a FIFO would wait here for a writer for ever.
+  const int fd = open(QvNativePath(path).c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return ErrnoToOSErr(errno, fnfErr);
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     close(fd);
     return notAFileErr;
   }
