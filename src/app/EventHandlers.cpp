@@ -49,13 +49,6 @@ bool noMissedKeywords(const AppleEvent* event, const std::vector<AEKeyword>& rea
   return QvMissedKeywords(event, read, nullptr) == errAEDescNotFound;
 }
 
-// Work that raised a message (or recorded a failure) did not do what was asked.
-struct FailureWatch {
-  int messages = QvMessagesRaised();
-  int failures = QvFailureCount();
-  bool failed() const { return QvMessagesRaised() != messages || QvFailureCount() != failures; }
-};
-
 // The settings a make event changes only for its own code.
 struct SavedSettings {
   int showDia, code, mode;
@@ -167,7 +160,7 @@ bool prepareSingleCode() {
   // (The run itself writes its output whatever the encoder said, as the
   // settings window's OK does; a script is checked first.)
   if (background == 0) {
-    const FailureWatch watch;
+    const QvFailureWatch watch;
     QUOrvel();
     // Refused data, or data that gives no symbol at all (none typed).
     if (watch.failed() || cu_len <= 0) return false;
@@ -398,7 +391,7 @@ OSErr DoAEPrint(const AppleEvent*) {
 // Making and updating.
 
 OSErr DoAEMake(const AppleEvent* event, int makeMode) {
-  const FailureWatch watch;
+  const QvFailureWatch watch;
   SavedSettings saved;
   saved.save();
 

@@ -14,7 +14,7 @@ enum : short {
   kMsgScriptDataTooLong = 80,       // "data" of 253 characters or more
   kMsgScriptPairTooLong = 81,       // a key or value of more than 255 characters
   kMsgScriptNameTooLong = 82,       // a folder, font, colour or application name too long for its buffer
-  kMsgScriptImportIncomplete = 83,  // an import description without its file name or numbers
+  kMsgScriptImportIncomplete = 83,  // an unknown mode word, an empty field or a number that is not whole
   kMsgScriptUnknownType = 89,       // a code-type name that is not in the table
   kMsgScriptUnknownFileType = 97,   // a file-type word that is not in the table
   kMsgScriptBadNumber = 79,         // a number that is none, or that makes no symbol

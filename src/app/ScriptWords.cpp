@@ -466,9 +466,12 @@ void parseImport(const char* description) {
       break;
     }
   }
-  if (!mode) return;
-
-  // Every field holds at least one character; otherwise nothing is set.
+  // An unknown mode word, an empty field or a number that is not a whole
+  // number would select no records, or others than meant: nothing is set.
+  if (!mode) {
+    if (description[0] != 0) Message(kMsgScriptImportIncomplete);
+    return;
+  }
   const int length = static_cast<int>(std::strlen(description));
   auto present = [&](int at) { return at < length && description[at] != ','; };
   int p = mode->fileAt;
@@ -481,13 +484,16 @@ void parseImport(const char* description) {
   long long numbers[5];
   for (long long& number : numbers) {
     ++p;
-    if (!present(p)) {
+    Str255 field{};
+    if (present(p)) p = GetToChar(field, description, p, ',');
+    const char* digits = reinterpret_cast<const char*>(field + 1);
+    const char* first = digits + (digits[0] == '-');
+    int value = 0;
+    if (!*first || std::strspn(first, "0123456789") != std::strlen(first) || !qvauto::ReadInteger(digits, &value)) {
       Message(kMsgScriptImportIncomplete);
       return;
     }
-    Str255 field;
-    p = GetToChar(field, description, p, ',');
-    number = qvauto::IntegerOrZero(reinterpret_cast<const char*>(field + 1));
+    number = value;
   }
   impoMode = mode->impoMode;
   std::memcpy(externalImport.file, file, sizeof file);

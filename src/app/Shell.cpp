@@ -18,6 +18,7 @@
 #include "label/LayoutText.h"
 #include "render/Render.h"
 #include "support/Support.h"
+#include "toolbox/Events.h"
 #include "toolbox/HighLevelEvents.h"
 #include "toolbox/Files.h"
 #include "toolbox/Windows.h"
@@ -136,7 +137,7 @@ bool QvEventLoopPass() {
 
 int MainEvent() {
   const bool unattended = QvIsUnattended();
-  while (gRunning == 0) {
+  while (gRunning == 0 && !QvInterruptSignal()) {
     const bool got = QvEventLoopPass();
     if (!got && unattended && !QvHighLevelEventPending()) break;
   }
@@ -204,10 +205,18 @@ int QvApplicationMain(int argc, const char* const* argv) {
     return 0;
   }
   QvSetLaunchedWithArguments(argc > 1);
+  QvCatchInterrupts();
   QvStartUp(options);
   for (const AppleEvent& e : events) QvQueueAppleEvent(e);
   MainEvent();
   QvShutDown();
+  // Ended by a signal: the work in hand stopped at a safe point, and the
+  // status says so as a shell's would.
+  if (const int caught = QvInterruptSignal()) {
+    const char* name = sigabbrev_np(caught);
+    std::fprintf(stderr, "quorvel: interrupted by SIG%s\n", name ? name : "?");
+    return 128 + caught;
+  }
   const bool failed = QvFailureCount() > 0 || QvMessagesRaised() > 0;
   return QvIsUnattended() && failed ? 1 : 0;
 }

@@ -162,6 +162,21 @@ int QvMessagesRaised();
 // file that could not be read or written). They do not make a run fail.
 bool QvMessageOnlyInforms(int number);
 void QvResetMessagesRaised();
+// Work that raised a message or recorded a failure (QvRecordFailure) while
+// the watch looked on did not do what was asked.
+class QvFailureWatch {
+ public:
+  QvFailureWatch();
+  bool failed() const;
+
+ private:
+  int messages_;
+  int failures_;
+};
+// While a context is set, every message that asks for a box begins with it
+// (the record of an import run, "Record 7 of the import file: "); an empty
+// text ends it. At most 127 bytes are kept.
+void QvSetMessageContext(const char* text);
 
 // ---------------------------------------------------------------------------
 // The message window (MessageBox.cpp).

@@ -8,6 +8,7 @@
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "support/Support.h"
+#include "toolbox/Launch.h"
 #include "toolbox/Resources.h"
 
 namespace {
@@ -15,6 +16,7 @@ namespace {
 constexpr short kMessageList = 136;
 
 int gRaised = 0;
+char gContext[128];
 
 // The preview shows gerrorstr: it is redrawn whole.
 void redrawPreview() {
@@ -31,7 +33,14 @@ bool labelMode() { return labelBack.labelWidth != 0; }
 
 void raise(int number, const char* text) {
   if (!QvMessageOnlyInforms(number)) ++gRaised;
-  if (gHooks.show) gHooks.show(number, text);
+  if (!gHooks.show) return;
+  if (!gContext[0]) {
+    gHooks.show(number, text);
+    return;
+  }
+  char withContext[sizeof gContext + 256];
+  std::snprintf(withContext, sizeof withContext, "%s%s", gContext, text);
+  gHooks.show(number, withContext);
 }
 
 }  // namespace
@@ -48,6 +57,12 @@ int QvMessagesRaised() { return gRaised; }
 bool QvMessageOnlyInforms(int number) { return number == 41 || number == 42 || number == 84 || number == 85; }
 
 void QvResetMessagesRaised() { gRaised = 0; }
+
+QvFailureWatch::QvFailureWatch() : messages_(QvMessagesRaised()), failures_(QvFailureCount()) {}
+
+bool QvFailureWatch::failed() const { return QvMessagesRaised() != messages_ || QvFailureCount() != failures_; }
+
+void QvSetMessageContext(const char* text) { std::snprintf(gContext, sizeof gContext, "%s", text ? text : ""); }
 
 int Message(short n) {
   click_ptr = DrawDias;

@@ -122,7 +122,7 @@ void SerialRun() {
     if (tool == kOutTextFile) showDia = 0;
     SetTitleFromCode();
     outer2();
-    if (sheet) break;
+    if (sheet || QvInterruptSignal()) break;  // interrupted: the files so far are whole
     if (!addOnRun) {
       SerialNo(start, end, increment, length - fixed - 1, alpha, current);
     } else {
@@ -161,15 +161,19 @@ void ImportRun() {
   int length = 0, number = 0, first = 0, titleField = 0, count = 0;
   char fileName[256] = {};
   unsigned char separator[2], recordEnd[2], templ[256] = {};
-  if (GetImportText(&length, fileName, separator, recordEnd, templ, &number, &first, &titleField, &count) ||
-      count < 1) {
+  if (GetImportText(&length, fileName, separator, recordEnd, templ, &number, &first, &titleField, &count)) return;
+  // A description that selects no code is refused before anything is read.
+  const bool scripted = externalImport.recordCount != 0;
+  if (count < 1 || titleField < 0 || titleField > kImportFields ||
+      (scripted && (number < 1 || number > kImportFields))) {
+    Message(kMsgImportSelectsNothing);
     return;
   }
   LabelItem* item = QvLabelItem(labelParts[0]);
   if (!item) return;
   // A scripted import names the field that makes the code.
-  if (templ[0] == 0 && externalImport.recordCount != 0) {
-    std::snprintf(reinterpret_cast<char*>(templ) + 1, sizeof templ - 1, "<<%d>>", std::clamp(number, 1, 20));
+  if (templ[0] == 0 && scripted) {
+    std::snprintf(reinterpret_cast<char*>(templ) + 1, sizeof templ - 1, "<<%d>>", number);
     templ[0] = static_cast<unsigned char>(std::strlen(reinterpret_cast<char*>(templ) + 1));
   }
   if (templ[0] != 0) std::memcpy(item->serPos, templ, std::min<size_t>(templ[0] + 2u, kItemTextSize));
@@ -187,8 +191,6 @@ void ImportRun() {
     return;
   }
   QvImportResetNotices();
-  gfini[1] = static_cast<char>(QvFindRecordEnd(vimportRef));
-  recordEnd[1] = gfini[1] ? static_cast<unsigned char>(gfini[1]) : recordEnd[1];
 
   if (sepImp == 1) {
     Str255 kept;
@@ -208,15 +210,22 @@ void ImportRun() {
 
   char status = kImportField;
   char scratch[256];
-  for (int skip = 1; skip < first && status != kImportEndOfFile; ++skip) {
+  for (int skip = 1; skip < first && status != kImportEndOfFile && !QvInterruptSignal(); ++skip) {
     GetNextItemFromFile(vimportRef, recordEnd, recordEnd, scratch, 0, &status);  // passed over
     if (sepIm == 1) fgetsCR(sepText, 254, vimpoRef2);
   }
-  if (status != kImportEndOfFile) {
+  // Nothing left from the first record on (an empty file, or a shorter one).
+  if (status == kImportEndOfFile || QvAtEndOfImport(vimportRef)) {
+    if (!QvInterruptSignal()) Message(kMsgImportNoRecords);
+  } else if (!QvInterruptSignal()) {
     int counter = 1;
     do {
       title[0] = 0;
       status = kImportField;
+      // Every message of this record names it.
+      char context[64];
+      std::snprintf(context, sizeof context, "Record %d of the import file: ", std::max(first, 1) + counter - 1);
+      QvSetMessageContext(context);
       if (GetImportItems() == 1) status = kImportEndOfFile;
       char built[256];
       GetImportBuilt(built, sizeof built, item->serPos);
@@ -232,19 +241,27 @@ void ImportRun() {
         // The run reads its file in the mode it started with, whatever the
         // item that is rendered holds.
         const int mode = impoMode;
+        // The render encodes the record first: data the code type refuses
+        // is reported there once, and no file is begun for it.
+        if (Pict) KillPicture(Pict);
+        Pict = nullptr;
+        const QvFailureWatch watch;
         QvRenderForOutput();
         impoMode = mode;
-        len1 = len11 = static_cast<int>(strnlen(chMainCode2, kMainCodeSize));
-        if (titleField > 0 && titleField <= kImportFields) {
-          std::snprintf(title, sizeof title, "%.51s", importItems[titleField - 1]);
-        } else {
-          SetTitleFromCode();
+        if (!watch.failed() && Pict) {
+          len1 = len11 = static_cast<int>(strnlen(chMainCode2, kMainCodeSize));
+          if (titleField > 0) {
+            std::snprintf(title, sizeof title, "%.51s", importItems[titleField - 1]);
+          } else {
+            SetTitleFromCode();
+          }
+          outer2();
         }
-        outer2();
       }
+      QvSetMessageContext("");
       if (sheet) counter = gcite;
       ++counter;
-    } while (counter <= count && status != kImportEndOfFile);
+    } while (counter <= count && status != kImportEndOfFile && !QvInterruptSignal());
     gfoldername[0] = 0;
   }
   CloseImportFiles();

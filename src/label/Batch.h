@@ -15,6 +15,8 @@
 enum : short {
   kMsgImportFieldEmpty = 16,  // 16..20: an import panel field left empty
   kMsgSerialFieldEmpty = 21,  // 21..25: a serial panel field left empty or zero
+  kMsgImportSelectsNothing = 26,  // no record count, or a field number outside 1..19
+  kMsgImportNoRecords = 28,       // no record from the first one asked for on
   kMsgFileNotCreated = 33,
   kMsgImportNotOpened = 34,
   kMsgTextToClipboard = 41,
@@ -103,9 +105,11 @@ enum { kImportField = 0, kImportRecordEnd = 1, kImportEndOfFile = 2 };
 constexpr int kImportFields = 19;
 constexpr int kImportFieldMax = 255;
 
-// Reads one field into out (256 bytes); status 0 separator, 1 record end,
-// 2 end of file. Longer fields are cut at 255 characters (message 90, except
-// for field 0, which is read only to be passed over). Returns field + 1.
+// Reads one field into out (256 bytes); status 0 separator, 1 record end
+// (a carriage return, a line feed or the two together, in every mode),
+// 2 end of file. Longer fields are cut at 255 characters and the record is
+// marked (except for field 0, which is read only to be passed over).
+// Returns field + 1.
 int GetNextItemFromFile(short file, const unsigned char* separator, const unsigned char* recordEnd, char* out,
                         int field, char* status);
 // Reads at most max bytes up to and including a carriage return, which is
@@ -118,13 +122,14 @@ int GetImportText(int* length, char* fileName, unsigned char* separator, unsigne
 int openFile();
 // The next record of vimportRef into importItems (and with sepIm the next
 // line of vimpoRef2 into sepText); 1 when the file ended in this record.
+// A record with a field longer than 255 characters gives no fields
+// (message 90).
 int GetImportItems();
 // Read-ahead of an open import file; Rewind goes back to its start.
 void QvImportRewind(short file);
 void QvImportForget(short file);
-// The first carriage return or line feed of the file, 0 when it has neither;
-// the file is then read again from its start.
-int QvFindRecordEnd(short file);
+// True when nothing but the line feed of a record's CR LF is left to read.
+bool QvAtEndOfImport(short file);
 // The notices of cut fields and records are given once per run.
 void QvImportResetNotices();
 

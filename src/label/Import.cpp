@@ -22,6 +22,7 @@ struct Reader {
   long length = 0;
   long at = 0;
   long mark = -1;
+  bool afterReturn = false;  // the last record ended with a carriage return
 };
 Reader gReaders[4];
 int gNextVictim = 0;
@@ -46,6 +47,7 @@ Reader* ReaderOf(short file) {
   if (GetFPos(file, &mark) != noErr || mark != r->mark) {
     r->length = r->at = 0;
     r->mark = mark;
+    r->afterReturn = false;
   }
   return r;
 }
@@ -64,9 +66,10 @@ bool ReadByte(Reader* r, unsigned char* c) {
   return true;
 }
 
-// Notices given once per run: a field cut, a record cut.
-bool gFieldCutNoticed = false;
+// A notice given once per run: a record cut.
 bool gRecordCutNoticed = false;
+// A field of the record being read was longer than a slot holds.
+bool gFieldCut = false;
 
 void Notice(bool* given, short message) {
   if (*given) return;
@@ -89,27 +92,19 @@ void QvImportForget(short file) {
   }
 }
 
-// The first carriage return or line feed of the file (0 when it has
-// neither); the file is read again from its start afterwards.
-int QvFindRecordEnd(short file) {
-  QvImportRewind(file);
+bool QvAtEndOfImport(short file) {
   Reader* r = ReaderOf(file);
-  int found = 0;
   unsigned char c;
-  while (ReadByte(r, &c)) {
-    if (c == '\r' || c == '\n') {
-      found = c;
-      break;
-    }
+  if (!ReadByte(r, &c)) return true;
+  if (r->afterReturn && c == '\n') {
+    r->afterReturn = false;
+    if (!ReadByte(r, &c)) return true;
   }
-  QvImportRewind(file);
-  return found;
+  --r->at;  // not taken: the next read gets it again
+  return false;
 }
 
-void QvImportResetNotices() {
-  gFieldCutNoticed = false;
-  gRecordCutNoticed = false;
-}
+void QvImportResetNotices() { gRecordCutNoticed = false; }
 
 int GetNextItemFromFile(short file, const unsigned char* separator, const unsigned char* recordEnd, char* out,
                         int field, char* status) {
@@ -127,12 +122,17 @@ int GetNextItemFromFile(short file, const unsigned char* separator, const unsign
       *status = kImportEndOfFile;
       break;
     }
-    if (c == '\n' && c != end && impoMode != 3) continue;
+    // A carriage return, a line feed, or the two together end a record,
+    // whatever the file's first line end was.
+    const bool lineFeedOfPair = r->afterReturn && c == '\n';
+    r->afterReturn = false;
+    if (lineFeedOfPair) continue;
     if (c == '"') {
       quoted = !quoted;
       continue;
     }
-    if (c == end) {
+    if (c == '\r' || c == '\n' || c == end) {
+      r->afterReturn = c == '\r';
       *status = kImportRecordEnd;
       break;
     }
@@ -145,7 +145,7 @@ int GetNextItemFromFile(short file, const unsigned char* separator, const unsign
   }
   out[n] = 0;
   // Field 0 is read only to be passed over: its length does not matter.
-  if (cut && field != 0) Notice(&gFieldCutNoticed, kMsgImportFieldCut);
+  if (cut && field != 0) gFieldCut = true;
   return field + 1;
 }
 
@@ -164,8 +164,8 @@ char* fgetsCR(char* buffer, int max, short file) {
 
 int GetImportItems() {
   unsigned char separator[2] = {1, static_cast<unsigned char>(impoMode == 1 ? '\t' : impoMode == 2 ? ';' : ',')};
-  unsigned char recordEnd[2] = {1, static_cast<unsigned char>(gfini[1])};
-  if (!recordEnd[1]) recordEnd[1] = impoMode == 3 ? '\n' : '\r';
+  unsigned char recordEnd[2] = {1, '\r'};
+  gFieldCut = false;
   char status = kImportField;
   int field = 1;
   while (field <= kImportFields && status == kImportField) {
@@ -184,6 +184,12 @@ int GetImportItems() {
     if (more) Notice(&gRecordCutNoticed, kMsgImportRecordCut);
   }
   for (int f = field; f <= 20; ++f) importItems[f - 1][0] = 0;
+  // A field cut short would make a code of part of its data: the record
+  // gives no fields at all.
+  if (gFieldCut) {
+    for (char* slot : importItems) slot[0] = 0;
+    Message(kMsgImportFieldCut);
+  }
   if (sepIm == 1) fgetsCR(sepText, 254, vimpoRef2);
   return status == kImportEndOfFile ? 1 : 0;
 }

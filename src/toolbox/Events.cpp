@@ -2,6 +2,7 @@
 #include "toolbox/Events.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +40,10 @@ unsigned char sTextKeyCode = 0;
 bool sTextRepeat = false;
 EventModifiers sTextMods = 0;
 bool sTextPending = false;  // that key-down has not been matched with its text yet
+
+volatile sig_atomic_t sInterrupt = 0;  // the signal noted by NoteInterrupt
+
+void NoteInterrupt(int sig) { sInterrupt = sig; }
 
 bool sFocusKnown = false;
 bool sAppFocused = false;
@@ -410,7 +415,7 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandl
     Pump();
     if (Fetch(mask, event, true)) return true;
     UInt32 waited = TickCount() - start;
-    if (waited >= sleep) break;
+    if (waited >= sleep || sInterrupt) break;
     int ms = int(std::min<UInt32>(sleep - waited, 60) * 1000 / 60);
     SDL_Event e;
     if (QvEnsureVideo() && SDL_WaitEventTimeout(&e, std::max(ms, 1)))
@@ -571,3 +576,15 @@ void QvResetEvents() {
   sTextPending = false;
   QvResetAppleEvents();
 }
+
+void QvCatchInterrupts() {
+  // Installed before the video layer starts, which then leaves them alone.
+  struct sigaction action = {};
+  action.sa_handler = NoteInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+int QvInterruptSignal() { return sInterrupt; }

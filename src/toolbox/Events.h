@@ -125,3 +125,10 @@ void QvPostKey(unsigned char charCode, unsigned char keyCode, EventModifiers mod
 void QvHoldModifiers(EventModifiers modifiers);
 // Empties the queues and forgets the mouse and key state.
 void QvResetEvents();
+
+// Interrupts: from QvCatchInterrupts on, SIGINT and SIGTERM are only noted,
+// so that the work in hand can end at a safe point (a batch between two
+// codes) and the event loop ends as a quit does; a wait for the next event
+// returns at once. The signal noted, or 0.
+void QvCatchInterrupts();
+int QvInterruptSignal();

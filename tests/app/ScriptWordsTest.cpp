@@ -181,23 +181,26 @@ TEST(ScriptWords, Imports) {
   parseImport("merge:m.txt,1,1,1,1,1");
   EXPECT_EQ(impoMode, 2);
   EXPECT_EQ(qvtest::Pascal(externalImport.file), "m.txt");
-  parseImport("basic:b.txt,1,x,1,1,4");
+  parseImport("basic:b.txt,1,2,1,1,4");
   EXPECT_EQ(impoMode, 3);
-  EXPECT_EQ(externalImport.importField, 0);  // no number reads as 0
   EXPECT_EQ(externalImport.recordCount, 5);
   EXPECT_TRUE(qvtest::Messages().empty());
 
-  // Another mode word does nothing; an incomplete description is refused whole.
+  // Another mode word, a missing field or a number that is not a whole
+  // number: the description is refused whole, with a message.
   const ExternalImport before = externalImport;
-  parseImport("file:x.txt,1,2,3,4,5");
-  parseImport("tabs:");
-  parseImport("tabs:x.txt,1,2,3");
-  parseImport("tabs:x.txt,1,,3,4,5");
-  parseImport("tabs:x.txt,1,2,3,4,");
-  EXPECT_EQ(std::memcmp(&before, &externalImport, sizeof before), 0);
-  EXPECT_EQ(impoMode, 3);
-  ASSERT_EQ(qvtest::Messages().size(), 4u);
-  for (const auto& m : qvtest::Messages()) EXPECT_EQ(m.number, kMsgScriptImportIncomplete);
+  const char* const refused[] = {
+      "file:x.txt,1,2,3,4,5", "zzzz,x.txt,1,2,3,4,5", "tabs:", "tabs:x.txt,1,2,3", "tabs:x.txt,1,,3,4,5",
+      "tabs:x.txt,1,2,3,4,", "basic:b.txt,1,x,1,1,4", "tabs:x.txt,1,2,3,4,5x", "tabs:x.txt,1,2,1e3,4,5",
+      "tabs:x.txt,1, 2,3,4,5"};
+  for (const char* description : refused) {
+    qvtest::CaptureMessages();
+    parseImport(description);
+    EXPECT_EQ(std::memcmp(&before, &externalImport, sizeof before), 0) << description;
+    EXPECT_EQ(impoMode, 3) << description;
+    ASSERT_EQ(qvtest::Messages().size(), 1u) << description;
+    EXPECT_EQ(qvtest::Messages()[0].number, kMsgScriptImportIncomplete) << description;
+  }
 
   std::strcpy(chMainCode, "123");
   std::strcpy(chMainCode2, "123");

@@ -22,7 +22,12 @@ std::string AppBinary() {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quorvel").string();
 }
 
-AppRun RunApp(const std::vector<std::string>& args, const std::string& homeIn, const std::string& workDirIn) {
+AppRun RunApp(const std::vector<std::string>& args, const std::string& home, const std::string& workDir) {
+  return RunAppAndSignal(args, 0, nullptr, home, workDir);
+}
+
+AppRun RunAppAndSignal(const std::vector<std::string>& args, int signal, const std::function<bool()>& ready,
+                       const std::string& homeIn, const std::string& workDirIn) {
   AppRun result;
   const std::string home = homeIn.empty() ? ScratchDir("app-home") : homeIn;
   const std::string workDir = workDirIn.empty() ? OutDir() : workDirIn;
@@ -64,8 +69,13 @@ AppRun RunApp(const std::vector<std::string>& args, const std::string& homeIn, c
   }
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool signalled = false;
   for (;;) {
     if (waitpid(pid, &status, WNOHANG) == pid) break;
+    if (signal && !signalled && ready && ready()) {
+      kill(pid, signal);
+      signalled = true;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);

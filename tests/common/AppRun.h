@@ -3,6 +3,7 @@
 // real user's settings.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,10 @@ std::string AppBinary();
 // folder of OutDir() when empty), no display; stops it after 60 seconds.
 AppRun RunApp(const std::vector<std::string>& args, const std::string& home = "",
               const std::string& workDir = "");
+
+// As RunApp, and sends the running application the signal once ready()
+// answers true (asked every 10 ms while it runs).
+AppRun RunAppAndSignal(const std::vector<std::string>& args, int signal, const std::function<bool()>& ready,
+                       const std::string& home = "", const std::string& workDir = "");
 
 }  // namespace qvtest

@@ -23,6 +23,7 @@ void ResetAll() {
   QvResetSharedRecords();
   QvDefaultMessageHooks();
   QvResetMessagesRaised();
+  QvSetMessageContext("");
   QvResetMainFields();
   QvDefaultSheetRunHooks();
   QvResetSupport();

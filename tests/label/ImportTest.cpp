@@ -20,7 +20,6 @@ std::vector<std::string> Records(const std::string& folder, const std::string& b
   WriteFile(path, bytes);
   impoMode = mode;
   EXPECT_EQ(QvOpenFile(path, 0, 0, fsRdPerm, &vimportRef), noErr);
-  gfini[1] = static_cast<char>(QvFindRecordEnd(vimportRef));
   std::vector<std::string> records;
   for (int guard = 0; guard < 100; ++guard) {
     const int ended = GetImportItems();
@@ -58,8 +57,9 @@ TEST_F(BatchTest, ImportRecordsInEachMode) {
       {"quotes protecting", "a,\"b,c\",d", 4, {"a|b,c|d"}},
       {"record end between quotes", "\"a\rb\",c", 4, {"a", "b,c"}},
       {"CR LF: line feeds dropped", "1,2\r\n3,4\r\n", 0, {"1|2", "3|4", ""}},
-      {"CR LF in mode 3: line feeds kept", "1,2\r\n3,4\r\n", 3, {"1|2", "\n3|4", "\n"}},
+      {"CR LF in mode 3 as well", "1,2\r\n3,4\r\n", 3, {"1|2", "3|4", ""}},
       {"LF records", "1,2\n3,4", 0, {"1|2", "3|4"}},
+      {"an empty record between two line ends", "a\n\nb\r\rc\r\n\r\nd", 0, {"a", "", "b", "", "c", "", "d"}},
       {"tabs", "a\tb,c\rd\te", 1, {"a|b,c", "d|e"}},
       {"semicolons", "a;b\nc;d\n", 2, {"a|b", "c|d", ""}},
       {"no record end at all", "x,y", 0, {"x|y"}},
@@ -67,22 +67,31 @@ TEST_F(BatchTest, ImportRecordsInEachMode) {
   for (const Case& c : cases) {
     EXPECT_EQ(Records(folder, c.bytes, c.mode), c.records) << c.what;
   }
+  // Line ends of every form in one file: four records in every mode.
+  for (int mode = 0; mode <= 4; ++mode) {
+    EXPECT_EQ(Records(folder, "A\r\nB\nC\rD\n", mode), (std::vector<std::string>{"A", "B", "C", "D", ""}))
+        << "mode " << mode;
+  }
   EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
 }
 
-TEST_F(BatchTest, LongFieldsAndRecordsAreCutAndTheNextRecordStaysInStep) {
+TEST_F(BatchTest, LongRecordsAreCutLongFieldsLeaveTheirRecordOutAndTheNextRecordStaysInStep) {
   QvImportResetNotices();
   const std::string longField(300, 'L');
-  std::vector<std::string> records = Records(folder, Numbers(1, 25) + "\r" + longField + ",B\rC", 0);
-  ASSERT_EQ(records.size(), 3u);
+  std::vector<std::string> records =
+      Records(folder, Numbers(1, 25) + "\r" + longField + ",B\rC\r" + std::string(256, 'M') + "\rD", 0);
+  ASSERT_EQ(records.size(), 5u);
   EXPECT_EQ(records[0], [] {
     std::string s;
     for (int i = 1; i <= 19; ++i) s += (i > 1 ? "|" : "") + std::to_string(i);
     return s;
   }());
-  EXPECT_EQ(records[1], std::string(255, 'L') + "|B");
+  // No part of a record whose field was too long is taken for the whole.
+  EXPECT_EQ(records[1], "");
   EXPECT_EQ(records[2], "C");
-  EXPECT_EQ(MessageNumbers(), (std::vector<int>{91, 90}));
+  EXPECT_EQ(records[3], "");
+  EXPECT_EQ(records[4], "D");
+  EXPECT_EQ(MessageNumbers(), (std::vector<int>{91, 90, 90}));
 }
 
 TEST_F(BatchTest, SecondFileLines) {
@@ -157,6 +166,8 @@ TEST_F(BatchTest, ImportRunEdges) {
   ProcessBarcodes();
   EXPECT_TRUE(FilesIn(folder).empty());
   EXPECT_EQ(vimportRef, 0);
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{kMsgImportNoRecords});
+  qvtest::CaptureMessages();
 
   // A record whose code is empty makes no file but counts: three records,
   // two files; the count stops the run before the end of the file.
@@ -288,4 +299,81 @@ TEST_F(BatchTest, NineteenFieldsWithATrailingSeparatorAndPassedOverRecords) {
   ProcessBarcodes();
   EXPECT_TRUE(MessageNumbers().empty()) << MessageTexts();
   EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"a.TXT"}));
+}
+
+// A record the code type refuses makes no file and is reported once, with
+// its record number; so is a record whose field was too long to hold.
+TEST_F(BatchTest, RefusedRecordsWriteNothingAndAreReportedOnceByNumber) {
+  const std::string input = qvtest::ScratchDir("RefusedRecordsInput") + "/codes.csv";
+  WriteFile(input, "A,590123412345\nB,59012341234X\n" + std::string(300, 'L') + ",400638133393\nD,400638133394\n");
+  for (const int kind : {int(kOutText), int(kOutEps)}) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    SetPrefixed(gfoldername, folder + "/");
+    qvtest::CaptureMessages();
+    tool = kind;
+    SetImportFile(input);
+    background = 2;
+    SetImportPanel("1", "1", "9");
+    ProcessBarcodes();
+    const char* extension = kind == kOutText ? ".TXT" : ".EPS";
+    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{std::string("A") + extension, std::string("D") + extension}))
+        << kind;
+    ASSERT_EQ(qvtest::Messages().size(), 2u) << MessageTexts();
+    EXPECT_EQ(qvtest::Messages()[0].text.rfind("Record 2 of the import file: ", 0), 0u) << MessageTexts();
+    EXPECT_EQ(qvtest::Messages()[1].number, kMsgImportFieldCut);
+    EXPECT_EQ(qvtest::Messages()[1].text.rfind("Record 3 of the import file: ", 0), 0u) << MessageTexts();
+  }
+  // Messages after the run name no record.
+  qvtest::CaptureMessages();
+  Message(kMsgImportNotOpened);
+  EXPECT_EQ(qvtest::Messages().at(0).text.find("Record"), std::string::npos);
+}
+
+// An import that selects nothing says so and writes nothing.
+TEST_F(BatchTest, ImportsThatSelectNothingAreReported) {
+  const std::string inputs = qvtest::ScratchDir("SelectNothingInput");
+  WriteFile(inputs + "/three.csv", "a,501234567890\r\nb,501234567891\r\nc,501234567892\r\n");
+  WriteFile(inputs + "/empty.csv", "");
+  struct Case {
+    const char* what;
+    const char* file;
+    int field, first, title, count;
+    int message;
+  } cases[] = {
+      {"field 20 is never filled", "three.csv", 20, 1, 1, 3, kMsgImportSelectsNothing},
+      {"field 21", "three.csv", 21, 1, 1, 3, kMsgImportSelectsNothing},
+      {"field 0", "three.csv", 0, 1, 1, 3, kMsgImportSelectsNothing},
+      {"title field 20", "three.csv", 2, 1, 20, 3, kMsgImportSelectsNothing},
+      {"title field -1", "three.csv", 2, 1, -1, 3, kMsgImportSelectsNothing},
+      {"no records", "three.csv", 2, 1, 1, 0, kMsgImportSelectsNothing},
+      {"first record past the end", "three.csv", 2, 4, 1, 3, kMsgImportNoRecords},
+      {"first record far past the end", "three.csv", 2, 9, 1, 3, kMsgImportNoRecords},
+      {"an empty file", "empty.csv", 2, 1, 1, 3, kMsgImportNoRecords},
+  };
+  for (const Case& c : cases) {
+    qvtest::CaptureMessages();
+    const std::string input = inputs + "/" + c.file;
+    SetPrefixed(reinterpret_cast<char*>(externalImport.file), input);
+    externalImport.codeLength = 12;
+    externalImport.importField = c.field;
+    externalImport.firstRecord = c.first;
+    externalImport.titleField = c.title;
+    externalImport.recordCount = c.count + 1;
+    impoMode = 0;
+    background = 2;
+    ProcessBarcodes();
+    EXPECT_EQ(MessageNumbers(), std::vector<int>{c.message}) << c.what << "\n" << MessageTexts();
+    EXPECT_TRUE(FilesIn(folder).empty()) << c.what;
+    EXPECT_EQ(vimportRef, 0) << c.what;
+  }
+  // The last record selected: made, without a message.
+  qvtest::CaptureMessages();
+  externalImport.firstRecord = 3;
+  SetPrefixed(reinterpret_cast<char*>(externalImport.file), inputs + "/three.csv");
+  externalImport.importField = 2;
+  externalImport.titleField = 1;
+  ProcessBarcodes();
+  EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"c.TXT"});
 }
