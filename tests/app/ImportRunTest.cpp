@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "common/apprun.h"
-#include "common/testkit.h"
+#include "common/AppRun.h"
+#include "common/TestKit.h"
 
 namespace {
 
