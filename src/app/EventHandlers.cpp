@@ -171,14 +171,14 @@ bool prepareSingleCode() {
 // An event that asked for a file and got none says so, unless a message
 // told why already.
 // A save panel that someone can answer may be cancelled: that is no failure.
-void requireOutputFile(bool asked, int writtenBefore, const FailureWatch& watch) {
+void requireOutputFile(bool asked, int writtenBefore, const QvFailureWatch& watch) {
   if (fileDia == 0 && !QvIsUnattended()) return;
   if (asked && QvOutputFilesWritten() == writtenBefore && !watch.failed()) Message(kMsgNoFileWritten);
 }
 
 // Makes the current code: one barcode item from the current settings, then
 // one production run with the Output step on.
-void makeCode(const FailureWatch& watch) {
+void makeCode(const QvFailureWatch& watch) {
   const int written = QvOutputFilesWritten();
   if (prepareSingleCode()) ProcessBarcodes();
   // An output kind written to a file, or an exact path for the clipboard kinds.
@@ -188,7 +188,7 @@ void makeCode(const FailureWatch& watch) {
 // The Output command for the current code (set data with "export"). Without
 // a label the writers read item 0, which therefore takes the current code
 // first; a label is written as it stands.
-void exportCurrentCode(const FailureWatch& watch) {
+void exportCurrentCode(const QvFailureWatch& watch) {
   const int written = QvOutputFilesWritten();
   if (labelBack.labelWidth != 0) {
     outer2();
