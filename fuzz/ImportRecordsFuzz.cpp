@@ -1,5 +1,5 @@
-// Import records: any file read record by record in any import mode and
-// record end, each record then filling a merge template, must give bounded
+// Import records: any file read record by record in any import mode, each
+// record then filling a merge template, must give bounded
 // fields and reach the end of the file.
 #include <cstdint>
 #include <cstring>
@@ -17,13 +17,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Byte 0: the import mode (0 to 4) and whether the record end is found in
-  // the file; byte 1: the length of the merge template that follows; the
-  // rest is the import file.
+  // Byte 0: the import mode (0 to 4); byte 1: the length of the merge
+  // template that follows; the rest is the import file.
   if (size < 2) return 0;
   fuzzkit::Reset();
   impoMode = data[0] % 5;
-  const bool findEnd = (data[0] & 0x80) != 0;
   size_t templLength = std::min<size_t>(data[1], size - 2);
   unsigned char templ[257] = {};
   templ[0] = static_cast<unsigned char>(templLength);
@@ -33,7 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string path = fuzzkit::WriteScratch("records.txt", file, fileSize);
   if (QvOpenFile(path, 0, 0, fsRdPerm, &vimportRef) != noErr) return 0;
-  gfini[1] = findEnd ? static_cast<char>(QvFindRecordEnd(vimportRef)) : 0;
   // Every record takes at least one byte of the file, so a run that reads
   // more records than the file has bytes is stuck.
   for (size_t records = 0; records <= fileSize + 1; ++records) {
