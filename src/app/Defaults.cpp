@@ -21,6 +21,7 @@
 #include "support/Paths.h"
 #include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
+#include "toolbox/Numbers.h"
 
 // ---------------------------------------------------------------------------
 // Paths.
@@ -241,9 +242,10 @@ bool fieldsFit(const Field* f) {
          fontRead >= 0 && fontRead <= 255 && (fontRead <= 1 || f[42].text.size() >= static_cast<size_t>(fontRead - 1));
 }
 
-void showNumber(int field, const char* format, double value) {
+// A size or height in the field with two decimals.
+void showNumber(int field, double value) {
   char text[64];
-  std::snprintf(text, sizeof text, format, value);
+  QvFormatFixed(text, sizeof text, value, 2);
   QvSetMainFieldText(field, text);
 }
 
@@ -308,9 +310,9 @@ void applyFields(const Field* f, int custom) {
   Hei += f[48].number / 100.0;
   cuHei += f[49].number / 100.0;
   Siz += f[50].number / 100.0;
-  if (lMode & 1) showNumber(kFieldSize, "%0.2f", cLength);
-  else if (lMode & 2) showNumber(kFieldSize, "%0.2f", cLength * 25.4);
-  else showNumber(kFieldSize, "%0.2f", Siz);
+  if (lMode & 1) showNumber(kFieldSize, cLength);
+  else if (lMode & 2) showNumber(kFieldSize, cLength * 25.4);
+  else showNumber(kFieldSize, Siz);
   strip_extra = f[51].number;
   gBaseAdjust = f[52].number / 10000.0;
   extraMargin = f[53].number;
@@ -319,8 +321,8 @@ void applyFields(const Field* f, int custom) {
   gTrackAdjust = f[56].number / 10000.0;
   hMode = f[57].number;
   spec = f[58].number;
-  showNumber(kFieldHeight, "%0.2f", hMode == 2 ? Hei / 25.4 : Hei);
-  if (spec & 2) showNumber(kFieldSize, "%0.2f", Siz / 25.4);
+  showNumber(kFieldHeight, hMode == 2 ? Hei / 25.4 : Hei);
+  if (spec & 2) showNumber(kFieldSize, Siz / 25.4);
   features = f[59].number;
   iLock = f[60].number;
   iBrow = f[61].number;

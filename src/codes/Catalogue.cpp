@@ -10,6 +10,7 @@
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "toolbox/Menus.h"
+#include "toolbox/Numbers.h"
 
 // ---------------------------------------------------------------------------
 // The main window's fields.
@@ -513,9 +514,9 @@ void defaults() {
   cLength = int(Siz);
   cuHei = Hei;
   char text[64];
-  std::snprintf(text, sizeof text, "%0.2f", hMode == 2 ? Hei / 25.4 : Hei);
+  QvFormatFixed(text, sizeof text, hMode == 2 ? Hei / 25.4 : Hei, 2);
   setField(kFieldHeight, text);
-  std::snprintf(text, sizeof text, "%0.2f", Siz);
+  QvFormatFixed(text, sizeof text, Siz, 2);
   setField(kFieldSize, text);
   std::snprintf(text, sizeof text, "%i", BW);
   setField(kFieldBWR, text);

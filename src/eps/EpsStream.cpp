@@ -1,9 +1,8 @@
 // The stream of the document being written: a buffer in front of filRef that
 // is written out in large pieces, a byte count for the PDF offsets, and the
-// first error met. Numbers are formatted here, never by the C library's
-// locale-dependent printf.
+// first error met. Numbers are formatted by toolbox/Numbers.h, never by the C
+// library's locale-dependent printf.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -11,6 +10,7 @@
 
 #include "eps/Eps.h"
 #include "toolbox/Files.h"
+#include "toolbox/Numbers.h"
 
 short filRef;
 
@@ -111,30 +111,22 @@ struct Out {
 
 void PutInteger(Out& out, long v, int width, bool zeros) {
   char digits[32];
-  auto r = std::to_chars(digits, digits + sizeof digits, v);
-  const int len = int(r.ptr - digits);
-  const bool negative = v < 0;
-  for (int pad = width - len; pad > 0; --pad) {
-    if (zeros && negative) {  // the sign goes before the zeros
-      out.put('-');
-      for (int k = 0; k < pad; ++k) out.put('0');
-      out.put(digits + 1, size_t(len - 1));
-      return;
-    }
-    out.put(zeros ? '0' : ' ');
-  }
-  out.put(digits, size_t(len));
+  const int n = QvFormatInteger(digits, sizeof digits, v, std::min(width, 30), zeros);
+  if (n > 0) out.put(digits, size_t(n));
 }
 
 void PutFixed(Out& out, double v) {
-  if (!std::isfinite(v)) v = 0;
-  char digits[400];
-  auto r = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, 6);
-  if (r.ec != std::errc()) {
-    out.put("0.000000", 8);
+  if (!std::isfinite(v)) v = 0;  // PostScript has no words for them
+  // Most numbers are short and are formatted in place.
+  if (out.n > int(sizeof out.text) - 48) out.flush();
+  int n = QvFormatFixed(out.text + out.n, sizeof out.text - size_t(out.n), v, 6);
+  if (n >= 0) {
+    out.n += n;
     return;
   }
-  out.put(digits, size_t(r.ptr - digits));
+  char digits[400];
+  n = QvFormatFixed(digits, sizeof digits, v, 6);
+  if (n > 0) out.put(digits, size_t(n));
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "eps/EpsText.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "state/Shared.h"
 #include "eps/Eps.h"
 #include "toolbox/Fonts.h"
+#include "toolbox/Numbers.h"
 
 namespace {
 
@@ -27,8 +27,7 @@ bool Ai3Form() { return ill > 90 && ill != kIllPdf; }
 std::string SizeText(int size) {
   if (size < 0) size = 0;
   char digits[24];
-  std::snprintf(digits, sizeof digits, "%06d", size);
-  const size_t n = std::strlen(digits);
+  const size_t n = size_t(QvFormatInteger(digits, sizeof digits, size, 6, true));
   return std::string(digits, n - 5) + "." + std::string(digits + n - 5, 4);
 }
 
@@ -117,9 +116,7 @@ void QvPdfTextStart(double x, double y) {
   if (gPdfFont == 0) return;  // the document has no font resource
   const char* m = RotationMatrix();
   if (!*m) m = "1 0 0 1 ";
-  char buf[200];
-  std::snprintf(buf, sizeof buf, "BT\r/F%d %f Tf\r%s%f %f Tm\r", gPdfFont, gPdfSize, m, x, y);
-  Put(buf);
+  EpsPrintf("BT\r/F%d %f Tf\r%s%f %f Tm\r", gPdfFont, gPdfSize, m, x, y);
   gPdfTextOpen = true;
 }
 
@@ -128,12 +125,10 @@ int TextPosition(int x, int y) {
     QvPdfTextStart(x, y);
     return 0;
   }
-  char buf[160];
   if (Ai3Form())
-    std::snprintf(buf, sizeof buf, "0 To\r%s%d %d 0 Tp\rTP\r0 Tr\r", RotationMatrix(), x, y);
+    EpsPrintf("0 To\r%s%d %d 0 Tp\rTP\r0 Tr\r", RotationMatrix(), x, y);
   else
-    std::snprintf(buf, sizeof buf, "[%s%d %d]e\r", RotationMatrix(), x, y);
-  Put(buf);
+    EpsPrintf("[%s%d %d]e\r", RotationMatrix(), x, y);
   return 0;
 }
 

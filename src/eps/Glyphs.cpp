@@ -1,6 +1,5 @@
 #include "eps/Glyphs.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "state/Shared.h"
@@ -38,23 +37,17 @@ void SetDrawTxtSize2(int s) {
 }
 
 void pmoveto(int gx, int gy, int ox, int oy) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%f %f m\r", Place(gx, ox) / 100000.0, Place(gy, oy) / 100000.0);
-  Put(buf);
+  EpsPrintf("%f %f m\r", Place(gx, ox) / 100000.0, Place(gy, oy) / 100000.0);
 }
 
 void plineto(int gx, int gy, int ox, int oy) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%f %f l\r", Place(gx, ox) / 100000.0, Place(gy, oy) / 100000.0);
-  Put(buf);
+  EpsPrintf("%f %f l\r", Place(gx, ox) / 100000.0, Place(gy, oy) / 100000.0);
 }
 
 void pcurveto(int x1, int y1, int x2, int y2, int x3, int y3, int ox, int oy) {
-  char buf[192];
-  std::snprintf(buf, sizeof buf, "%f %f %f %f %f %f c\r", Place(x1, ox) / 100000.0,
-                Place(y1, oy) / 100000.0, Place(x2, ox) / 100000.0, Place(y2, oy) / 100000.0,
-                Place(x3, ox) / 100000.0, Place(y3, oy) / 100000.0);
-  Put(buf);
+  EpsPrintf("%f %f %f %f %f %f c\r", Place(x1, ox) / 100000.0, Place(y1, oy) / 100000.0,
+            Place(x2, ox) / 100000.0, Place(y2, oy) / 100000.0, Place(x3, ox) / 100000.0,
+            Place(y3, oy) / 100000.0);
 }
 
 void pfill() { Put("f\r"); }
@@ -78,13 +71,10 @@ void TextPositionAccurate(int x, int y) {
     case 270: m = "0 -1 1 0"; break;
     default: m = "1 0 0 1"; break;  // 0, and any angle the callers never pass
   }
-  char buf[160];
   if (ill <= 90)
-    std::snprintf(buf, sizeof buf, "[%s %f %f]e\r", m, x / 100000.0, y / 100000.0);
+    EpsPrintf("[%s %f %f]e\r", m, x / 100000.0, y / 100000.0);
   else
-    std::snprintf(buf, sizeof buf, "0 To\r%s %f %f 0 Tp\rTP\r0 Tr\r", m, x / 100000.0,
-                  y / 100000.0);
-  Put(buf);
+    EpsPrintf("0 To\r%s %f %f 0 Tp\rTP\r0 Tr\r", m, x / 100000.0, y / 100000.0);
 }
 
 void QvWriteOutline(const QvOutlineGlyph& glyph, int ox, int oy) {

@@ -11,6 +11,7 @@
 #include "label/LabelItems.h"
 #include "support/FileTable.h"
 #include "toolbox/Files.h"
+#include "toolbox/Numbers.h"
 #include "toolbox/Windows.h"
 
 namespace {
@@ -99,6 +100,12 @@ std::string upToTab(const char* field, size_t size) {
   return std::string(field, n);
 }
 
+// A millimetre figure as "%g" writes it, whatever the locale.
+struct General {
+  explicit General(double v) { QvFormatGeneral(text, sizeof text, v); }
+  char text[32];
+};
+
 std::string pascalText(const char* field, size_t size) {
   const size_t n = static_cast<unsigned char>(field[0]);
   return std::string(field + 1, n < size ? n : size - 1);
@@ -109,11 +116,11 @@ std::string pascalText(const char* field, size_t size) {
 void SaveLayoutModeLabel() {
   const int savedMeas = gMeasType;
   gMeasType = kMeasMm;
-  writeFormatted(true, "<Label|T=%g|L=%g|A=%d|D=%d|W=%g|H=%g>\r",
-                 convertToMeas(static_cast<uint32_t>(labelBack.topMargin)),
-                 convertToMeas(static_cast<uint32_t>(labelBack.leftMargin)), labelBack.across, labelBack.down,
-                 convertToMeas(static_cast<uint32_t>(labelBack.labelWidth)),
-                 convertToMeas(static_cast<uint32_t>(labelBack.labelHeight)));
+  writeFormatted(true, "<Label|T=%s|L=%s|A=%d|D=%d|W=%s|H=%s>\r",
+                 General(convertToMeas(static_cast<uint32_t>(labelBack.topMargin))).text,
+                 General(convertToMeas(static_cast<uint32_t>(labelBack.leftMargin))).text, labelBack.across,
+                 labelBack.down, General(convertToMeas(static_cast<uint32_t>(labelBack.labelWidth))).text,
+                 General(convertToMeas(static_cast<uint32_t>(labelBack.labelHeight))).text);
   for (int n = 0; n <= labelBack.topItem && n < kMaxLabelItems; ++n) {
     const LabelItem* item = QvLabelItem(labelParts[n]);
     if (!item) continue;
@@ -123,11 +130,12 @@ void SaveLayoutModeLabel() {
     const double width = convertToMeas((r.right - r.left) * 10.0);
     if (item->iteTyp == kItemBarcode) {
       const std::string data = upToTab(item->chMainCode, sizeof item->chMainCode);
-      writeFormatted(true, "<Barcode|X=%g|Y=%g|W=%g|H=%g|Data=%s|Type=%s>\r", left, top,
-                     static_cast<double>(item->Siz / 100), static_cast<double>(item->Hei / 100), data.c_str(),
-                     layoutTypeName(item->code));
+      writeFormatted(true, "<Barcode|X=%s|Y=%s|W=%s|H=%s|Data=%s|Type=%s>\r", General(left).text,
+                     General(top).text, General(static_cast<double>(item->Siz / 100)).text,
+                     General(static_cast<double>(item->Hei / 100)).text, data.c_str(), layoutTypeName(item->code));
     } else if (item->iteTyp == kItemText) {
-      writeFormatted(false, "<Text|X=%g|Y=%g|W=%g|H=%g|Data=", left, top, width, height);
+      writeFormatted(false, "<Text|X=%s|Y=%s|W=%s|H=%s|Data=", General(left).text, General(top).text,
+                     General(width).text, General(height).text);
       Handle text = QvHandleOfRef(item->externalH);
       if (text && *text) {
         const Size size = GetHandleSize(text);

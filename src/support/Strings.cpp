@@ -7,6 +7,7 @@
 
 #include "state/Shared.h"
 #include "toolbox/Fonts.h"
+#include "toolbox/Numbers.h"
 
 namespace {
 
@@ -31,17 +32,7 @@ class CNumbers {
 constexpr int kNumberTextMax = 79;
 
 // The number's "%f" text into out (at least 80 bytes); its length, or -1.
-int FormatNumber(double value, char* out) {
-  CNumbers c;
-  char buffer[kNumberTextMax + 1];
-  const int n = std::snprintf(buffer, sizeof buffer, "%f", value);
-  if (n < 0 || n > kNumberTextMax) {
-    out[0] = '\0';
-    return -1;
-  }
-  std::memcpy(out, buffer, size_t(n) + 1);
-  return n;
-}
+int FormatNumber(double value, char* out) { return QvFormatFixed(out, kNumberTextMax + 1, value, 6); }
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 // Length-prefixed strings, number texts and the Mac Roman to Windows
 // character-set conversion.
 //
-// Number texts are written with "%f" (six decimals) and read with "%lf",
-// always with the full stop as decimal point, whatever the locale.
+// Number texts are written as "%f" writes them (six decimals, by
+// toolbox/Numbers.h) and read with "%lf", always with the full stop as
+// decimal point, whatever the locale.
 #pragma once
 
 #include "toolbox/MacTypes.h"
