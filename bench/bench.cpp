@@ -1,0 +1,310 @@
+// Speed of the batch road, of encoding and of one code per process, each
+// measured against zint on the same input in the same run. Every iteration
+// runs our work and then zint's, timed apart; the "ratio" counter is our
+// time over zint's (below 1: faster than zint).
+//
+// Run it from a Release build (see README):
+//   build-run/quorvel_bench [--benchmark_filter=Import]
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zint.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/EventHandlers.h"
+#include "app/ScriptStrings.h"
+#include "codes/Codes.h"
+#include "common/Messages.h"
+#include "common/TestKit.h"
+#include "label/Batch.h"
+#include "label/LabelItems.h"
+#include "state/Shared.h"
+#include "toolbox/HighLevelEvents.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::string Folder(const std::string& name) { return qvtest::ScratchDir("bench/" + name); }
+
+size_t FilesIn(const std::string& folder) {
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) n += entry.is_regular_file() ? 1 : 0;
+  return n;
+}
+
+// 10,000 different twelve-digit EAN-13 numbers (the check digit is computed).
+std::vector<std::string> Numbers(int count) {
+  std::vector<std::string> numbers;
+  for (long long i = 0; i < count; ++i) numbers.push_back(std::to_string(590000000000LL + i * 7919 % 1000000000));
+  return numbers;
+}
+
+// Our time and zint's over all iterations, reported as counters.
+struct Pair {
+  double ours = 0, zint = 0;
+  void Report(benchmark::State& state, int itemsPerIteration) {
+    state.counters["zint_s"] = benchmark::Counter(zint / double(state.iterations()));
+    state.counters["ratio"] = zint > 0 ? ours / zint : 0;
+    state.SetItemsProcessed(int64_t(state.iterations()) * itemsPerIteration);
+  }
+};
+
+bool NoMessages(benchmark::State& state) {
+  if (qvtest::Messages().empty()) return true;
+  state.SkipWithError(("message " + std::to_string(qvtest::Messages()[0].number) + ": " + qvtest::Messages()[0].text).c_str());
+  return false;
+}
+
+// The application as a script finds it: start values, the event handlers.
+void StartApplication() {
+  qvtest::ResetAll();
+  qvtest::CaptureMessages();
+  QvResetAppleEvents();
+  InstallHandlers();
+}
+
+OSErr RunScript(const std::string& script) {
+  AppleEvent event;
+  event.eventClass = kAEMiscStandards;
+  event.eventID = kAEDoScript;
+  event.hasDirectObject = true;
+  event.directObject = {script};
+  AppleEvent reply;
+  return QvDispatchAppleEvent(event, &reply);
+}
+
+// zint's --batch: one symbol, encoded and printed to a file per line.
+void ZintBatch(const std::vector<std::string>& numbers, const std::string& folder) {
+  zint_symbol* symbol = ZBarcode_Create();
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    ZBarcode_Clear(symbol);
+    symbol->symbology = BARCODE_EANX;
+    std::snprintf(symbol->outfile, sizeof symbol->outfile, "%s/%05zu.eps", folder.c_str(), i + 1);
+    ZBarcode_Encode_and_Print(symbol, reinterpret_cast<const unsigned char*>(numbers[i].data()),
+                              int(numbers[i].size()), 0);
+  }
+  ZBarcode_Delete(symbol);
+}
+
+// A scripted import of EAN-13 EPS files, one per record, as
+//   quorvel --script '{type:"EAN 13", saved:"eps", saveto:..., import:"tabs:..."}'
+// runs it; against zint's batch of the same numbers.
+void ImportRun(benchmark::State& state) {
+  const int count = int(state.range(0));
+  const std::vector<std::string> numbers = Numbers(count);
+  const std::string list = Folder("import-list") + "/list.txt";
+  {
+    std::ofstream out(list);
+    for (const std::string& n : numbers) out << n << '\n';
+  }
+  StartApplication();
+  Pair pair;
+  for (auto _ : state) {
+    const std::string ours = Folder("import-quorvel"), theirs = Folder("import-zint");
+    const std::string script = "{type:\"EAN 13\", saved:\"eps\", saveto:\"" + ours + "/\", import:\"tabs:" + list +
+                               ",12,1,1,1," + std::to_string(count) + "\"}";
+    Clock::time_point start = Clock::now();
+    const OSErr err = RunScript(script);
+    const double ourTime = Since(start);
+    start = Clock::now();
+    ZintBatch(numbers, theirs);
+    const double zintTime = Since(start);
+    if (err != noErr || !NoMessages(state) || FilesIn(ours) != size_t(count) || FilesIn(theirs) != size_t(count)) {
+      if (!state.error_occurred()) state.SkipWithError("the run did not make every file");
+      break;
+    }
+    state.SetIterationTime(ourTime);
+    pair.ours += ourTime;
+    pair.zint += zintTime;
+  }
+  pair.Report(state, count);
+}
+BENCHMARK(ImportRun)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A serial run of EAN-13 EPS files as the settings window starts it: the
+// serial panel's fields, the serial mode and the batch entry.
+void SerialRun(benchmark::State& state) {
+  const int count = int(state.range(0));
+  Pair pair;
+  std::vector<std::string> numbers;
+  for (int i = 1; i <= count; ++i) {
+    char n[16];
+    std::snprintf(n, sizeof n, "5901234%05d", i);
+    numbers.push_back(n);
+  }
+  for (auto _ : state) {
+    const std::string ours = Folder("serial-quorvel"), theirs = Folder("serial-zint");
+    StartApplication();
+    ConvertString("{type:\"EAN 13\", saved:\"eps\"}", 0);
+    initLabelItems();
+    addNewCode();
+    showDia = 1;
+    fileDia = 0;
+    const std::string into = ours + "/";
+    gfoldername[0] = static_cast<char>(into.size());
+    std::memcpy(gfoldername + 1, into.data(), into.size());
+    QvSetPanelFieldText(kPanelSerial, kSerStart, "00001");
+    QvSetPanelFieldText(kPanelSerial, kSerEnd, std::to_string(count).c_str());
+    QvSetPanelFieldText(kPanelSerial, kSerIncrement, "1");
+    QvSetPanelFieldText(kPanelSerial, kSerLength, "12");
+    QvSetPanelFieldText(kPanelSerial, kSerPrefix, "5901234");
+    background = 1;
+    Clock::time_point start = Clock::now();
+    ProcessBarcodes();
+    const double ourTime = Since(start);
+    start = Clock::now();
+    ZintBatch(numbers, theirs);
+    const double zintTime = Since(start);
+    killLabelItems();
+    if (!NoMessages(state) || FilesIn(ours) != size_t(count)) {
+      if (!state.error_occurred()) state.SkipWithError("the run did not make every file");
+      break;
+    }
+    state.SetIterationTime(ourTime);
+    pair.ours += ourTime;
+    pair.zint += zintTime;
+  }
+  pair.Report(state, count);
+}
+BENCHMARK(SerialRun)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Encoding alone, per code-type family: the dispatcher filling the element
+// string against zint's ZBarcode_Encode, for 1,000 codes of the family.
+struct Family {
+  const char* type;  // our script name
+  int symbology;     // zint's
+  void (*data)(int i, char* buffer);  // the i-th code's data into buffer (64 bytes)
+  bool zintWantsCheckDigit = false;   // zint takes ISBN-13 only whole
+};
+
+// The twelve digits with the EAN check digit appended.
+void AppendCheckDigit(char* digits) {
+  int sum = 0;
+  for (int k = 0; k < 12; ++k) sum += (digits[k] - '0') * (k % 2 ? 3 : 1);
+  digits[12] = char('0' + (10 - sum % 10) % 10);
+  digits[13] = 0;
+}
+
+const Family kFamilies[] = {
+    {"EAN 13", BARCODE_EANX,
+     [](int i, char* b) { std::snprintf(b, 64, "590%09d", i); }},
+    {"UPC A", BARCODE_UPCA,
+     [](int i, char* b) { std::snprintf(b, 64, "036%08d", i); }},
+    {"ISBN-13", BARCODE_ISBNX,
+     [](int i, char* b) { std::snprintf(b, 64, "978%09d", i); }, true},
+    {"Code 128", BARCODE_CODE128,
+     [](int i, char* b) { std::snprintf(b, 64, "Quorvel-%06d", i); }},
+    {"GS1 128", BARCODE_GS1_128,
+     [](int i, char* b) {
+       // (01) with its check digit, and a batch number.
+       char gtin[14];
+       std::snprintf(gtin, sizeof gtin, "0950110%06d", i);
+       int sum = 0;
+       for (int k = 0; k < 13; ++k) sum += (gtin[k] - '0') * (k % 2 ? 1 : 3);
+       std::snprintf(b, 64, "[01]%s%d[10]B%05d", gtin, (10 - sum % 10) % 10, i);
+     }},
+};
+
+void Encode(benchmark::State& state) {
+  const Family& family = kFamilies[state.range(0)];
+  state.SetLabel(family.type);
+  constexpr int kCodes = 1000;
+  StartApplication();
+  ConvertString((std::string("{type:\"") + family.type + "\"}").c_str(), 0);
+  // Our GS1 text takes its identifiers in parentheses.
+  const bool brackets = family.symbology == BARCODE_GS1_128;
+  Pair pair;
+  char data[64];
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < kCodes; ++i) {
+      family.data(i, data);
+      if (brackets) {
+        for (char* c = data; *c; ++c) *c = *c == '[' ? '(' : *c == ']' ? ')' : *c;
+      }
+      std::strcpy(chMainCode, data);
+      std::strcpy(chMainCode2, data);
+      len1 = len11 = int(std::strlen(data));
+      QUOrvel();
+      benchmark::DoNotOptimize(cu_len);
+    }
+    const double ourTime = Since(start);
+    if (!NoMessages(state) || cu_len == 0) {
+      if (!state.error_occurred()) state.SkipWithError("no symbol");
+      break;
+    }
+    start = Clock::now();
+    for (int i = 0; i < kCodes; ++i) {
+      zint_symbol* symbol = ZBarcode_Create();
+      symbol->symbology = family.symbology;
+      family.data(i, data);
+      if (family.zintWantsCheckDigit) AppendCheckDigit(data);
+      if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data), int(std::strlen(data))) >= ZINT_ERROR)
+        state.SkipWithError(symbol->errtxt);
+      ZBarcode_Delete(symbol);
+    }
+    const double zintTime = Since(start);
+    state.SetIterationTime(ourTime);
+    pair.ours += ourTime;
+    pair.zint += zintTime;
+  }
+  pair.Report(state, kCodes);
+}
+BENCHMARK(Encode)->DenseRange(0, int(std::size(kFamilies)) - 1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// One EAN-13 EPS per process: our program against the zint program, each
+// started as a user starts it from a terminal.
+double Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const Clock::time_point start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return Since(start);
+}
+
+void OneCodePerProcess(benchmark::State& state) {
+  const std::string folder = Folder("process");
+  // Settings of its own, not the user's.
+  setenv("HOME", folder.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (folder + "/.config").c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const std::vector<std::string> ours = {
+      QV_BINARY_DIR "/quorvel", "--script",
+      "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:\"" + folder + "/ours.eps\"}", "--quit"};
+  const std::vector<std::string> zint = {"zint", "-b", "13", "-d", "590123412345", "--filetype=eps",
+                                         "-o", folder + "/zint.eps"};
+  Pair pair;
+  for (auto _ : state) {
+    const double ourTime = Spawn(ours), zintTime = Spawn(zint);
+    if (ourTime < 0 || zintTime < 0) {
+      state.SkipWithError(ourTime < 0 ? "quorvel failed" : "the zint program failed (is zint installed?)");
+      break;
+    }
+    state.SetIterationTime(ourTime);
+    pair.ours += ourTime;
+    pair.zint += zintTime;
+  }
+  pair.Report(state, 1);
+}
+BENCHMARK(OneCodePerProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+}  // namespace
+
+BENCHMARK_MAIN();
