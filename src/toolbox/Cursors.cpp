@@ -1,8 +1,7 @@
 // The mouse cursor through SDL's system cursors.
 #include "toolbox/Cursors.h"
 
-#include <SDL.h>
-
+#include "toolbox/SdlLibrary.h"
 #include "toolbox/Windows.h"
 
 namespace {
@@ -26,8 +25,8 @@ void SetThemeCursor(ThemeCursor cursor) {
   // SDL keeps using the cursor it shows, so each shape is made once and kept.
   static SDL_Cursor* made[SDL_NUM_SYSTEM_CURSORS] = {};
   SDL_SystemCursor id = SystemCursorOf(cursor);
-  if (!made[id]) made[id] = SDL_CreateSystemCursor(id);
-  if (made[id]) SDL_SetCursor(made[id]);
+  if (!made[id]) made[id] = QvSdl().SDL_CreateSystemCursor(id);
+  if (made[id]) QvSdl().SDL_SetCursor(made[id]);
 }
 
 void InitCursor() { SetThemeCursor(kThemeArrowCursor); }

@@ -1,8 +1,8 @@
 // Events: our queue in front of SDL's, the mouse and key state, ticks.
 #include "toolbox/Events.h"
 
-#include <SDL.h>
 #include <signal.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +12,7 @@
 
 #include "toolbox/HighLevelEvents.h"
 #include "toolbox/Fonts.h"
+#include "toolbox/SdlLibrary.h"
 #include "toolbox/ToolboxInternal.h"
 #include "toolbox/Windows.h"
 
@@ -47,6 +48,14 @@ void NoteInterrupt(int sig) { sInterrupt = sig; }
 
 bool sFocusKnown = false;
 bool sAppFocused = false;
+
+// Interrupted (Ctrl-C) or told to stop by the system: the quit event.
+void QueueQuit() {
+  AppleEvent quit;
+  quit.eventClass = kCoreEventClass;
+  quit.eventID = kAEQuitApplication;
+  QvQueueAppleEvent(quit);
+}
 
 constexpr EventModifiers kKeyModifiers = cmdKey | shiftKey | alphaLock | optionKey | controlKey;
 
@@ -248,14 +257,7 @@ void Translate(const SDL_Event& e) {
     case SDL_KEYDOWN: TranslateKey(e.key); break;
     case SDL_TEXTINPUT: TranslateText(e.text); break;
     case SDL_WINDOWEVENT: QvHandleSDLWindowEvent(e); break;
-    case SDL_QUIT: {
-      // Interrupted (or told to stop by the system): the quit event.
-      AppleEvent quit;
-      quit.eventClass = kCoreEventClass;
-      quit.eventID = kAEQuitApplication;
-      QvQueueAppleEvent(quit);
-      break;
-    }
+    case SDL_QUIT: QueueQuit(); break;
     default: break;
   }
 }
@@ -263,7 +265,7 @@ void Translate(const SDL_Event& e) {
 // Suspend and resume: the application has the keyboard focus or not.
 void CheckFocus() {
   if (!QvHasDisplay()) return;
-  bool focused = SDL_GetKeyboardFocus() != nullptr;
+  bool focused = QvSdl().SDL_GetKeyboardFocus() != nullptr;
   if (!sFocusKnown) {
     if (focused) sFocusKnown = sAppFocused = true;
     return;
@@ -274,10 +276,14 @@ void CheckFocus() {
           QvModifiersNow());
 }
 
+// SDL's events are read once its video runs, or when there is a display to
+// show windows on (which starts it). A run with neither never loads SDL.
+bool SdlEvents() { return (QvVideoRunning() || QvHasDisplay()) && QvEnsureVideo(); }
+
 void Pump() {
-  if (!QvEnsureVideo()) return;
+  if (!SdlEvents()) return;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Translate(e);
+  while (QvSdl().SDL_PollEvent(&e)) Translate(e);
   CheckFocus();
 }
 
@@ -366,7 +372,7 @@ Boolean TrackButton(bool takeRelease) {
     if (takeRelease) sButton = false;
     return false;
   }
-  if (sButton) SDL_Delay(1);
+  if (sButton) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return sButton;
 }
 
@@ -418,10 +424,14 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandl
     if (waited >= sleep || sInterrupt) break;
     int ms = int(std::min<UInt32>(sleep - waited, 60) * 1000 / 60);
     SDL_Event e;
-    if (QvEnsureVideo() && SDL_WaitEventTimeout(&e, std::max(ms, 1)))
-      Translate(e);
-    else if (!QvEnsureVideo())
-      std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 1)));
+    if (SdlEvents()) {
+      if (QvSdl().SDL_WaitEventTimeout(&e, std::max(ms, 1))) Translate(e);
+    } else if (!sInterrupt) {
+      // A signal cuts the sleep short.
+      ms = std::max(ms, 1);
+      const timespec pause{ms / 1000, (ms % 1000) * 1000000L};
+      nanosleep(&pause, nullptr);
+    }
   }
   NullEvent(event);
   return false;
@@ -539,7 +549,7 @@ void GetMouse(Point* mouse) {
 
 EventModifiers QvModifiersNow() {
   EventModifiers m = sHeld | sPressMods;
-  if (QvHasDisplay()) m |= FromSDLMods(SDL_GetModState());
+  if (QvHasDisplay()) m |= FromSDLMods(QvSdl().SDL_GetModState());
   if (!sButton) m |= btnState;
   return m;
 }
@@ -564,7 +574,7 @@ void QvPostKey(unsigned char charCode, unsigned char keyCode, EventModifiers mod
 void QvHoldModifiers(EventModifiers modifiers) { sHeld = modifiers & kKeyModifiers; }
 
 void QvResetEvents() {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  if (QvSdlLoaded() && QvSdl().SDL_WasInit(SDL_INIT_VIDEO)) QvSdl().SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   sQueue.clear();
   sActivates.clear();
   sMouse = Point{};

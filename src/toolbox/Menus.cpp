@@ -1,17 +1,18 @@
 // Menus: records, the bar, the open menus and their tracking.
 #include "toolbox/Menus.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "toolbox/Events.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Resources.h"
+#include "toolbox/SdlLibrary.h"
 #include "toolbox/ToolboxInternal.h"
 #include "toolbox/WidgetDraw.h"
 #include "toolbox/Windows.h"
@@ -363,7 +364,7 @@ void DrawOpenMenu(OpenMenu& o) {
 void CloseFrom(size_t depth) {
   while (sOpen.size() > depth) {
     std::unique_ptr<OpenMenu>& o = sOpen.back();
-    if (o->sdl) SDL_DestroyWindow(o->sdl);
+    if (o->sdl) QvSdl().SDL_DestroyWindow(o->sdl);
     if (o->portOpen) QvClosePort(&o->port);
     sOpen.pop_back();
   }
@@ -378,10 +379,10 @@ void Open(MenuHandle h, const Rect& frame, short parentItem) {
   o->portOpen = QvOpenPort(&o->port, Rect{0, 0, ht, w}, 32);
   if (!o->portOpen) return;
   if (QvHasDisplay()) {
-    o->sdl = SDL_CreateWindow("", frame.left, frame.top, w, ht,
+    o->sdl = QvSdl().SDL_CreateWindow("", frame.left, frame.top, w, ht,
                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_ALWAYS_ON_TOP |
                                   SDL_WINDOW_SKIP_TASKBAR);
-    if (o->sdl) SDL_ShowWindow(o->sdl);
+    if (o->sdl) QvSdl().SDL_ShowWindow(o->sdl);
   }
   DrawOpenMenu(*o);
   sOpen.push_back(std::move(o));
@@ -516,7 +517,7 @@ long StayOpen(Tracking& t) {
       t.last = p;
       Step(t, p);
     }
-    SDL_Delay(10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 
@@ -765,7 +766,7 @@ void QvSetMenuTrackingObserver(void (*observer)()) { sObserver = observer; }
 
 bool QvTransientToGlobal(uint32_t sdlWindowID, int x, int y, Point* global) {
   for (const auto& o : sOpen) {
-    if (!o->sdl || SDL_GetWindowID(o->sdl) != sdlWindowID) continue;
+    if (!o->sdl || QvSdl().SDL_GetWindowID(o->sdl) != sdlWindowID) continue;
     global->h = short(std::clamp(o->frame.left + x, -32768, 32767));
     global->v = short(std::clamp(o->frame.top + y, -32768, 32767));
     return true;

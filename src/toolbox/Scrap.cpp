@@ -1,13 +1,12 @@
 // The scrap and its tie to the system clipboard.
 #include "toolbox/Scrap.h"
 
-#include <SDL.h>
-
 #include <cstring>
 #include <map>
 #include <string>
 
 #include "toolbox/Fonts.h"
+#include "toolbox/SdlLibrary.h"
 
 namespace {
 
@@ -16,7 +15,7 @@ std::string sLastClipboard;  // UTF-8 text we last gave the system clipboard
 
 constexpr ResType kText = FOUR_CHAR_CODE("TEXT");
 
-bool ClipboardUp() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool ClipboardUp() { return QvSdlLoaded() && QvSdl().SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 std::string ToSystem(const std::string& mac) {
   std::string utf8 = MacRomanToUtf8(reinterpret_cast<const unsigned char*>(mac.data()), mac.size());
@@ -36,8 +35,8 @@ std::string FromSystem(const char* utf8) {
 
 // Text another program put on the system clipboard replaces the scrap.
 void TakeSystemClipboard() {
-  if (!ClipboardUp() || !SDL_HasClipboardText()) return;
-  char* utf8 = SDL_GetClipboardText();
+  if (!ClipboardUp() || !QvSdl().SDL_HasClipboardText()) return;
+  char* utf8 = QvSdl().SDL_GetClipboardText();
   if (!utf8) return;
   if (*utf8 && sLastClipboard != utf8) {
     std::string mac = FromSystem(utf8);
@@ -47,7 +46,7 @@ void TakeSystemClipboard() {
       sLastClipboard = utf8;
     }
   }
-  SDL_free(utf8);
+  QvSdl().SDL_free(utf8);
 }
 
 }  // namespace
@@ -62,7 +61,7 @@ long PutScrap(long length, ResType type, const void* source) {
   std::string bytes(static_cast<const char*>(source), static_cast<size_t>(length));
   if (type == kText && ClipboardUp()) {
     std::string utf8 = ToSystem(bytes);
-    if (SDL_SetClipboardText(utf8.c_str()) == 0) sLastClipboard = utf8;
+    if (QvSdl().SDL_SetClipboardText(utf8.c_str()) == 0) sLastClipboard = utf8;
   }
   sEntries[type] = std::move(bytes);
   return noErr;

@@ -14,6 +14,8 @@ union SDL_Event;
 // no display. False when SDL cannot start at all (the layer then works
 // without SDL windows).
 bool QvEnsureVideo();
+// True once SDL's video runs (windows were made, or there is a display).
+bool QvVideoRunning();
 
 // The floors of the layer, lowest first: windows, events, then controls,
 // menus and text fields. Where a lower half needs an upper one, the upper

@@ -2,8 +2,6 @@
 // areas and the tracking calls.
 #include "toolbox/Windows.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "toolbox/Fonts.h"
+#include "toolbox/SdlLibrary.h"
 #include "toolbox/ToolboxInternal.h"
 
 namespace {
@@ -142,15 +141,15 @@ std::string TitleOf(ConstStr255Param title) {
 void SetSDLTitle(WindowPtr w) {
   if (!w->sdl) return;
   std::string utf8 = MacRomanToUtf8(reinterpret_cast<const unsigned char*>(w->title.data()), w->title.size());
-  SDL_SetWindowTitle(w->sdl, utf8.c_str());
+  QvSdl().SDL_SetWindowTitle(w->sdl, utf8.c_str());
 }
 
 // The SDL window shows the menu bar strip (when it has one) above the port.
 void PlaceSDLWindow(WindowPtr w) {
   if (!w->sdl) return;
   short strip = MenuBarHeightOf(w);
-  SDL_SetWindowSize(w->sdl, Width(w->contentRect), Height(w->contentRect) + strip);
-  SDL_SetWindowPosition(w->sdl, w->contentRect.left, w->contentRect.top - strip);
+  QvSdl().SDL_SetWindowSize(w->sdl, Width(w->contentRect), Height(w->contentRect) + strip);
+  QvSdl().SDL_SetWindowPosition(w->sdl, w->contentRect.left, w->contentRect.top - strip);
 }
 
 void CreateSDLWindow(WindowPtr w) {
@@ -158,10 +157,10 @@ void CreateSDLWindow(WindowPtr w) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (w->kind == kQvFloatingWindow) flags |= SDL_WINDOW_UTILITY;
   if (!w->titleBar) flags |= SDL_WINDOW_BORDERLESS;
-  w->sdl = SDL_CreateWindow("", w->contentRect.left, w->contentRect.top, Width(w->contentRect),
+  w->sdl = QvSdl().SDL_CreateWindow("", w->contentRect.left, w->contentRect.top, Width(w->contentRect),
                             Height(w->contentRect), flags);
   if (!w->sdl) {
-    std::fprintf(stderr, "quorvel: cannot make a window on the screen: %s\n", SDL_GetError());
+    std::fprintf(stderr, "quorvel: cannot make a window on the screen: %s\n", QvSdl().SDL_GetError());
     return;
   }
   SetSDLTitle(w);
@@ -172,7 +171,7 @@ void CreateSDLWindow(WindowPtr w) {
 void RestackSDL() {
   if (!sDisplay) return;
   for (auto it = sWindows.rbegin(); it != sWindows.rend(); ++it)
-    if ((*it)->visible && (*it)->sdl) SDL_RaiseWindow((*it)->sdl);
+    if ((*it)->visible && (*it)->sdl) QvSdl().SDL_RaiseWindow((*it)->sdl);
 }
 
 void Activate(WindowPtr w) {
@@ -222,13 +221,13 @@ void BlitPort(GrafPtr port, SDL_Surface* target, int top) {
   int height = cairo_image_surface_get_height(port->surface);
   int stride = cairo_image_surface_get_stride(port->surface);
   bool alpha = cairo_image_surface_get_format(port->surface) == CAIRO_FORMAT_ARGB32;
-  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
+  SDL_Surface* src = QvSdl().SDL_CreateRGBSurfaceWithFormatFrom(
       data, width, height, 32, stride, alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
   if (!src) return;
-  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+  QvSdl().SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
   SDL_Rect at{0, top, width, height};
-  SDL_BlitSurface(src, nullptr, target, &at);
-  SDL_FreeSurface(src);
+  QvSdl().SDL_UpperBlit(src, nullptr, target, &at);
+  QvSdl().SDL_FreeSurface(src);
 }
 
 void CloseMenuBarPort() {
@@ -247,49 +246,65 @@ void QvSetWindowControlsHook(void (*forgetWindowControls)(WindowPtr)) { sForgetC
 
 bool QvEnsureVideo() {
   if (sVideo) return sVideo > 0;
+  if (!QvSdlLoad()) {
+    sVideo = -1;
+    return false;
+  }
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   bool noDisplay = !(display && *display) && !(wayland && *wayland);
   if (noDisplay && !(driver && *driver)) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  QvSdl().SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Window surfaces in plain memory: the offscreen driver would otherwise
   // try a renderer first, which costs a quarter of a second per window.
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  if (chosen && std::strcmp(chosen, "offscreen") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (chosen && std::strcmp(chosen, "offscreen") == 0) QvSdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (QvSdl().SDL_Init(SDL_INIT_VIDEO) != 0) {
     // A display that cannot be reached: carry on without one.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      std::fprintf(stderr, "quorvel: no windows on the screen: %s\n", SDL_GetError());
+    QvSdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (QvSdl().SDL_Init(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "quorvel: no windows on the screen: %s\n", QvSdl().SDL_GetError());
       sVideo = -1;
       return false;
     }
   }
-  const char* current = SDL_GetCurrentVideoDriver();
+  const char* current = QvSdl().SDL_GetCurrentVideoDriver();
   sDisplay = current && std::strcmp(current, "offscreen") != 0 && std::strcmp(current, "dummy") != 0;
   sVideo = 1;
-  std::atexit(SDL_Quit);
+  std::atexit(QvSdl().SDL_Quit);
   return true;
 }
 
+bool QvVideoRunning() { return sVideo > 0; }
+
 bool QvHasDisplay() {
+  // With no display to reach, SDL would only start its offscreen driver,
+  // which shows nothing: the answer is no without starting it.
+  if (sVideo == 0) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (driver && *driver ? std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0
+                          : !(display && *display) && !(wayland && *wayland))
+      return false;
+  }
   QvEnsureVideo();
   return sDisplay;
 }
 
 Rect QvDesktopBounds() {
   if (!QvHasDisplay()) return MakeRect(0, 0, kDesktopHeight, kDesktopWidth);
-  int n = SDL_GetNumVideoDisplays();
+  int n = QvSdl().SDL_GetNumVideoDisplays();
   SDL_Rect all{0, 0, 0, 0};
   for (int i = 0; i < n; ++i) {
     SDL_Rect r;
-    if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+    if (QvSdl().SDL_GetDisplayBounds(i, &r) != 0) continue;
     if (all.w == 0)
       all = r;
     else
-      SDL_UnionRect(&all, &r, &all);
+      QvSdl().SDL_UnionRect(&all, &r, &all);
   }
   if (all.w == 0) return MakeRect(0, 0, kDesktopHeight, kDesktopWidth);
   return MakeRect(all.y, all.x, all.y + all.h, all.x + all.w);
@@ -348,7 +363,7 @@ void DisposeWindow(WindowPtr w) {
     WindowPtr front = FrontWindow();
     SetPort(front ? &front->port : nullptr);
   }
-  if (w->sdl) SDL_DestroyWindow(w->sdl);
+  if (w->sdl) QvSdl().SDL_DestroyWindow(w->sdl);
   if (w->savedVisRgn) {
     DisposeRgn(w->port.visRgn);
     w->port.visRgn = w->savedVisRgn;
@@ -369,7 +384,7 @@ void ShowWindow(WindowPtr w) {
   InvalAll(w);
   if (w->sdl) {
     PlaceSDLWindow(w);
-    SDL_ShowWindow(w->sdl);
+    QvSdl().SDL_ShowWindow(w->sdl);
     RestackSDL();
   }
   if (FrontWindow() == w) Activate(w);
@@ -378,7 +393,7 @@ void ShowWindow(WindowPtr w) {
 void HideWindow(WindowPtr w) {
   if (!Listed(w) || !w->visible) return;
   w->visible = false;
-  if (w->sdl) SDL_HideWindow(w->sdl);
+  if (w->sdl) QvSdl().SDL_HideWindow(w->sdl);
   if (w == sActive) {
     w->hilited = false;
     QueueActivate(w, false);
@@ -691,12 +706,12 @@ void QvUpdateDelivered(WindowPtr w) {
 
 void QvFlushWindow(WindowPtr w) {
   if (!Listed(w) || !w->sdl || !w->visible) return;
-  SDL_Surface* target = SDL_GetWindowSurface(w->sdl);
+  SDL_Surface* target = QvSdl().SDL_GetWindowSurface(w->sdl);
   if (!target) return;
   short strip = MenuBarHeightOf(w);
   if (strip) BlitPort(&sMenuBar.port, target, 0);
   BlitPort(&w->port, target, strip);
-  SDL_UpdateWindowSurface(w->sdl);
+  QvSdl().SDL_UpdateWindowSurface(w->sdl);
 }
 
 void QDFlushPortBuffer(GrafPtr port, RgnHandle) {
@@ -714,10 +729,10 @@ void QvFlushAllWindows() {
 
 void QvShowPortInSDLWindow(GrafPtr port, SDL_Window* window) {
   if (!port || !window) return;
-  SDL_Surface* target = SDL_GetWindowSurface(window);
+  SDL_Surface* target = QvSdl().SDL_GetWindowSurface(window);
   if (!target) return;
   BlitPort(port, target, 0);
-  SDL_UpdateWindowSurface(window);
+  QvSdl().SDL_UpdateWindowSurface(window);
 }
 
 bool QvSaveWindowPNG(WindowPtr w, const char* path) {
@@ -729,7 +744,7 @@ bool QvSaveWindowPNG(WindowPtr w, const char* path) {
 
 WindowPtr QvWindowFromSDLID(uint32_t id) {
   for (WindowPtr w : sWindows)
-    if (w->sdl && SDL_GetWindowID(w->sdl) == id) return w;
+    if (w->sdl && QvSdl().SDL_GetWindowID(w->sdl) == id) return w;
   return nullptr;
 }
 
