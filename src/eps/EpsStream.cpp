@@ -88,7 +88,7 @@ void Append(const char* bytes, size_t n) {
   else Buffer(bytes, n);
 }
 
-// Formatting into a small area that is handed to TEInsert2 whenever it fills.
+// Formatting into a small area that goes to the stream whenever it fills.
 struct Out {
   char text[256];
   int n = 0;
@@ -102,9 +102,9 @@ struct Out {
       len -= k;
     }
   }
-  void put(char c) { put(&c, 1); }
+  void put(char c) { put(c ? &c : "0", 1); }  // NUL is written as "0", as TEInsert2 does
   void flush() {
-    if (n > 0) TEInsert2(text, n);
+    if (n > 0) Append(text, size_t(n));
     n = 0;
   }
 };

@@ -54,24 +54,25 @@ int QvFormatFixed(char* out, size_t size, double value, int decimals) {
     const double fraction = scaled - double(n);  // exact
     if (fraction < 0.49 || fraction > 0.51) {
       if (fraction > 0.51) ++n;
-      // Digits from the right, the point after the decimals, at least one
-      // digit before it.
-      char text[40];
-      char* p = text + sizeof text;
-      int digits = 0;
-      do {
-        *--p = char('0' + n % 10);
-        n /= 10;
-        if (++digits == decimals) *--p = '.';
-      } while (n != 0 || digits <= decimals);
-      if (std::signbit(value)) *--p = '-';  // printf keeps the sign of -0.0 and of tiny negatives
-      const size_t length = size_t(text + sizeof text - p);
+      // The text's length first, then its digits from the right, straight
+      // into out: the point after the decimals, at least one digit before it.
+      int digits = 1;
+      for (unsigned long long rest = n / 10; rest != 0; rest /= 10) ++digits;
+      if (digits <= decimals) digits = decimals + 1;
+      const bool minus = std::signbit(value);  // printf keeps the sign of -0.0 and of tiny negatives
+      const size_t length = size_t(minus) + size_t(digits) + (decimals > 0 ? 1 : 0);
       if (length >= size) {
         out[0] = '\0';
         return -1;
       }
-      std::memcpy(out, p, length);
       out[length] = '\0';
+      char* p = out + length;
+      for (int k = 0; k < digits; ++k) {
+        if (k == decimals && k > 0) *--p = '.';
+        *--p = char('0' + n % 10);
+        n /= 10;
+      }
+      if (minus) *--p = '-';
       return int(length);
     }
   }
