@@ -1,13 +1,17 @@
 // Speed of the batch road, of encoding and of one code per process, each
 // measured against zint on the same input in the same run. Every iteration
 // runs our work and then zint's, timed apart; the "ratio" counter is our
-// time over zint's (below 1: faster than zint).
+// elapsed time over zint's (below 1: faster than zint), "cpu_ratio" the same
+// for the processor time (user and system), which load from other programs
+// on the machine disturbs far less.
 //
 // Run it from a Release build (see README):
 //   build-run/quorvel_bench [--benchmark_filter=Import]
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <zint.h>
 
@@ -37,6 +41,26 @@ using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// Elapsed time, and the processor time (user and system) the work took,
+// which other load on the machine disturbs far less.
+struct Timing {
+  double wall = 0, cpu = 0;
+};
+
+double ThreadCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+template <typename Work>
+Timing Measure(Work work) {
+  const double cpu = ThreadCpu();
+  const Clock::time_point start = Clock::now();
+  work();
+  return {Since(start), ThreadCpu() - cpu};
+}
+
 std::string Folder(const std::string& name) { return qvtest::ScratchDir("bench/" + name); }
 
 size_t FilesIn(const std::string& folder) {
@@ -54,10 +78,18 @@ std::vector<std::string> Numbers(int count) {
 
 // Our time and zint's over all iterations, reported as counters.
 struct Pair {
-  double ours = 0, zint = 0;
+  Timing ours, zint;
+  void Add(benchmark::State& state, Timing our, Timing their) {
+    state.SetIterationTime(our.wall);
+    ours.wall += our.wall;
+    ours.cpu += our.cpu;
+    zint.wall += their.wall;
+    zint.cpu += their.cpu;
+  }
   void Report(benchmark::State& state, int itemsPerIteration) {
-    state.counters["zint_s"] = benchmark::Counter(zint / double(state.iterations()));
-    state.counters["ratio"] = zint > 0 ? ours / zint : 0;
+    state.counters["zint_s"] = benchmark::Counter(zint.wall / double(state.iterations()));
+    state.counters["ratio"] = zint.wall > 0 ? ours.wall / zint.wall : 0;
+    state.counters["cpu_ratio"] = zint.cpu > 0 ? ours.cpu / zint.cpu : 0;
     state.SetItemsProcessed(int64_t(state.iterations()) * itemsPerIteration);
   }
 };
@@ -116,19 +148,14 @@ void ImportRun(benchmark::State& state) {
     const std::string ours = Folder("import-quorvel"), theirs = Folder("import-zint");
     const std::string script = "{type:\"EAN 13\", saved:\"eps\", saveto:\"" + ours + "/\", import:\"tabs:" + list +
                                ",12,1,1,1," + std::to_string(count) + "\"}";
-    Clock::time_point start = Clock::now();
-    const OSErr err = RunScript(script);
-    const double ourTime = Since(start);
-    start = Clock::now();
-    ZintBatch(numbers, theirs);
-    const double zintTime = Since(start);
+    OSErr err = noErr;
+    const Timing our = Measure([&] { err = RunScript(script); });
+    const Timing their = Measure([&] { ZintBatch(numbers, theirs); });
     if (err != noErr || !NoMessages(state) || FilesIn(ours) != size_t(count) || FilesIn(theirs) != size_t(count)) {
       if (!state.error_occurred()) state.SkipWithError("the run did not make every file");
       break;
     }
-    state.SetIterationTime(ourTime);
-    pair.ours += ourTime;
-    pair.zint += zintTime;
+    pair.Add(state, our, their);
   }
   pair.Report(state, count);
 }
@@ -162,20 +189,14 @@ void SerialRun(benchmark::State& state) {
     QvSetPanelFieldText(kPanelSerial, kSerLength, "12");
     QvSetPanelFieldText(kPanelSerial, kSerPrefix, "5901234");
     background = 1;
-    Clock::time_point start = Clock::now();
-    ProcessBarcodes();
-    const double ourTime = Since(start);
-    start = Clock::now();
-    ZintBatch(numbers, theirs);
-    const double zintTime = Since(start);
+    const Timing our = Measure([] { ProcessBarcodes(); });
+    const Timing their = Measure([&] { ZintBatch(numbers, theirs); });
     killLabelItems();
     if (!NoMessages(state) || FilesIn(ours) != size_t(count)) {
       if (!state.error_occurred()) state.SkipWithError("the run did not make every file");
       break;
     }
-    state.SetIterationTime(ourTime);
-    pair.ours += ourTime;
-    pair.zint += zintTime;
+    pair.Add(state, our, their);
   }
   pair.Report(state, count);
 }
@@ -229,37 +250,40 @@ void Encode(benchmark::State& state) {
   Pair pair;
   char data[64];
   for (auto _ : state) {
-    Clock::time_point start = Clock::now();
-    for (int i = 0; i < kCodes; ++i) {
-      family.data(i, data);
-      if (brackets) {
-        for (char* c = data; *c; ++c) *c = *c == '[' ? '(' : *c == ']' ? ')' : *c;
+    const Timing our = Measure([&] {
+      for (int i = 0; i < kCodes; ++i) {
+        family.data(i, data);
+        if (brackets) {
+          for (char* c = data; *c; ++c) *c = *c == '[' ? '(' : *c == ']' ? ')' : *c;
+        }
+        std::strcpy(chMainCode, data);
+        std::strcpy(chMainCode2, data);
+        len1 = len11 = int(std::strlen(data));
+        QUOrvel();
+        benchmark::DoNotOptimize(cu_len);
       }
-      std::strcpy(chMainCode, data);
-      std::strcpy(chMainCode2, data);
-      len1 = len11 = int(std::strlen(data));
-      QUOrvel();
-      benchmark::DoNotOptimize(cu_len);
-    }
-    const double ourTime = Since(start);
+    });
     if (!NoMessages(state) || cu_len == 0) {
       if (!state.error_occurred()) state.SkipWithError("no symbol");
       break;
     }
-    start = Clock::now();
-    for (int i = 0; i < kCodes; ++i) {
-      zint_symbol* symbol = ZBarcode_Create();
-      symbol->symbology = family.symbology;
-      family.data(i, data);
-      if (family.zintWantsCheckDigit) AppendCheckDigit(data);
-      if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data), int(std::strlen(data))) >= ZINT_ERROR)
-        state.SkipWithError(symbol->errtxt);
-      ZBarcode_Delete(symbol);
-    }
-    const double zintTime = Since(start);
-    state.SetIterationTime(ourTime);
-    pair.ours += ourTime;
-    pair.zint += zintTime;
+    bool refused = false;
+    const Timing their = Measure([&] {
+      for (int i = 0; i < kCodes; ++i) {
+        zint_symbol* symbol = ZBarcode_Create();
+        symbol->symbology = family.symbology;
+        family.data(i, data);
+        if (family.zintWantsCheckDigit) AppendCheckDigit(data);
+        if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data), int(std::strlen(data))) >= ZINT_ERROR &&
+            !refused) {
+          refused = true;
+          state.SkipWithError(symbol->errtxt);
+        }
+        ZBarcode_Delete(symbol);
+      }
+    });
+    if (refused) break;
+    pair.Add(state, our, their);
   }
   pair.Report(state, kCodes);
 }
@@ -267,16 +291,21 @@ BENCHMARK(Encode)->DenseRange(0, int(std::size(kFamilies)) - 1)->UseManualTime()
 
 // One EAN-13 EPS per process: our program against the zint program, each
 // started as a user starts it from a terminal.
-double Spawn(const std::vector<std::string>& args) {
+// The program's elapsed and processor time; a negative wall time when it
+// could not be started or failed.
+Timing Spawn(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   const Clock::time_point start = Clock::now();
   pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return {-1, 0};
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return Since(start);
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {-1, 0};
+  const double wall = Since(start);
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return {wall, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 void OneCodePerProcess(benchmark::State& state) {
@@ -292,14 +321,12 @@ void OneCodePerProcess(benchmark::State& state) {
                                          "-o", folder + "/zint.eps"};
   Pair pair;
   for (auto _ : state) {
-    const double ourTime = Spawn(ours), zintTime = Spawn(zint);
-    if (ourTime < 0 || zintTime < 0) {
-      state.SkipWithError(ourTime < 0 ? "quorvel failed" : "the zint program failed (is zint installed?)");
+    const Timing our = Spawn(ours), their = Spawn(zint);
+    if (our.wall < 0 || their.wall < 0) {
+      state.SkipWithError(our.wall < 0 ? "quorvel failed" : "the zint program failed (is zint installed?)");
       break;
     }
-    state.SetIterationTime(ourTime);
-    pair.ours += ourTime;
-    pair.zint += zintTime;
+    pair.Add(state, our, their);
   }
   pair.Report(state, 1);
 }
