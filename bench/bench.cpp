@@ -108,16 +108,6 @@ void StartApplication() {
   InstallHandlers();
 }
 
-OSErr RunScript(const std::string& script) {
-  AppleEvent event;
-  event.eventClass = kAEMiscStandards;
-  event.eventID = kAEDoScript;
-  event.hasDirectObject = true;
-  event.directObject = {script};
-  AppleEvent reply;
-  return QvDispatchAppleEvent(event, &reply);
-}
-
 // zint's --batch: one symbol, encoded and printed to a file per line.
 void ZintBatch(const std::vector<std::string>& numbers, const std::string& folder) {
   zint_symbol* symbol = ZBarcode_Create();
@@ -149,7 +139,7 @@ void ImportRun(benchmark::State& state) {
     const std::string script = "{type:\"EAN 13\", saved:\"eps\", saveto:\"" + ours + "/\", import:\"tabs:" + list +
                                ",12,1,1,1," + std::to_string(count) + "\"}";
     OSErr err = noErr;
-    const Timing our = Measure([&] { err = RunScript(script); });
+    const Timing our = Measure([&] { err = qvtest::DoScript(script); });
     const Timing their = Measure([&] { ZintBatch(numbers, theirs); });
     if (err != noErr || !NoMessages(state) || FilesIn(ours) != size_t(count) || FilesIn(theirs) != size_t(count)) {
       if (!state.error_occurred()) state.SkipWithError("the run did not make every file");

@@ -26,16 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-OSErr runScript(const std::string& text) {
-  AppleEvent e;
-  e.eventClass = kAEMiscStandards;
-  e.eventID = kAEDoScript;
-  e.hasDirectObject = true;
-  e.directObject = {text};
-  AppleEvent reply;
-  return QvDispatchAppleEvent(e, &reply);
-}
-
 void writeFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
@@ -179,7 +169,7 @@ TEST_P(ExportNamesByKind, OnlyTheNamedFileChangesAndOnlyOnSuccess) {
     if (!exported.empty() && exported[0] == '$') exported = root.string() + exported.substr(1);
     const auto before = snapshot(root);
     qvtest::CaptureMessages();
-    const OSErr err = runScript("{type:\"EAN 13\", data:\"590123412345\", saved:\"" + std::string(kind.saved) +
+    const OSErr err = qvtest::DoScript("{type:\"EAN 13\", data:\"590123412345\", saved:\"" + std::string(kind.saved) +
                                 "\", export:\"" + exported + "\"}");
     const auto after = snapshot(root);
     const bool succeeds = kind.writes && !name.written.empty();
@@ -241,7 +231,7 @@ TEST_F(ExportNames, FailedRunsLeaveTheTargetAndNoFolder) {
       if (c.noPs2pdf) setenv("PATH", (root / "elsewhere").c_str(), 1);
       OSErr err = noErr;
       qvtest::WithFileSizeLimit(c.sizeLimit, [&] {
-        err = runScript("{type:\"EAN 13\", data:\"590123412345\", saved:\"" + std::string(c.saved) +
+        err = qvtest::DoScript("{type:\"EAN 13\", data:\"590123412345\", saved:\"" + std::string(c.saved) +
                         "\", export:\"" + (root / target).string() + "\"}");
       });
       setenv("PATH", keptPath_.c_str(), 1);

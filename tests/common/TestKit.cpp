@@ -16,6 +16,7 @@
 #include "support/Support.h"
 #include "toolbox/Menus.h"
 #include "label/Batch.h"
+#include "toolbox/HighLevelEvents.h"
 
 namespace qvtest {
 
@@ -62,6 +63,16 @@ void WithFileSizeLimit(long bytes, const std::function<void()>& body) {
   body();
   setrlimit(RLIMIT_FSIZE, &kept);
   std::signal(SIGXFSZ, keptHandler);
+}
+
+short DoScript(const std::string& script) {
+  AppleEvent event;
+  event.eventClass = kAEMiscStandards;
+  event.eventID = kAEDoScript;
+  event.hasDirectObject = true;
+  event.directObject = {script};
+  AppleEvent reply;
+  return QvDispatchAppleEvent(event, &reply);
 }
 
 }  // namespace qvtest

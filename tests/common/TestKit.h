@@ -23,4 +23,8 @@ std::string ReadFile(const std::string& path);
 // the limit); a write past it fails as on a full disk.
 void WithFileSizeLimit(long bytes, const std::function<void()>& body);
 
+// Sends a do-script event with the script string, as a launch argument or
+// another application would, and gives back the handler's result.
+short DoScript(const std::string& script);
+
 }  // namespace qvtest
