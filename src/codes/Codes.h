@@ -153,6 +153,11 @@ const char* QvRefusalText();
 // Shows the noted reason through MessageOld and marks the code as failed
 // (inerror = 1).
 void QvReportRefusal();
+// True, after reporting it, when the code text (chMainCode, len1 characters)
+// holds a character that inSet refuses: the symbol would otherwise carry
+// other data than the text shows. name is the code type's name, takes says
+// in words what it does encode ("digits", "digits, - and *").
+bool QvTextOutsideSet(const char* name, const char* takes, bool (*inSet)(unsigned char c));
 
 // Messages that asked for a box since the start of the process (or the last
 // reset), not counting those that only inform.

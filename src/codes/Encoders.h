@@ -57,6 +57,11 @@ char calcheck2(const char* digits, int count);
 // them from the display copy chMainCode2 (len11).
 void SeeFancyChars(char* text);
 
+// Library and MSI check digits.
+// Appends the MSI modulo-10 check digit of the text (read up to its
+// terminator) to it; len1 and len11 each grow by one.
+int MSICheckMod10(char* text);
+
 // Other linear and postal codes.
 int ThirtyNine();
 int NinetyThree();

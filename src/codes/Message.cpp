@@ -118,3 +118,18 @@ void QvReportRefusal() {
   MessageOld(text);
   inerror = 1;
 }
+
+bool QvTextOutsideSet(const char* name, const char* takes, bool (*inSet)(unsigned char c)) {
+  for (int i = 0; i < len1 && i < kMainCodeSize; ++i) {
+    const unsigned char c = static_cast<unsigned char>(chMainCode[i]);
+    if (inSet(c)) continue;
+    char shown[16];
+    if (c > 32 && c != 127) std::snprintf(shown, sizeof shown, "'%c'", c);
+    else std::snprintf(shown, sizeof shown, "0x%02X", c);
+    QvNoteRefusal("%s cannot encode the character %s (character %d of the data); it takes %s. No code was made.",
+                  name, shown, i + 1, takes);
+    QvReportRefusal();
+    return true;
+  }
+  return false;
+}

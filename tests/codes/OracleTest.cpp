@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/Bars.h"
 #include "common/Decode.h"
 #include "common/Elements.h"
 #include "common/TestKit.h"
@@ -219,4 +220,25 @@ TEST(Oracle, ZintFailureIsReported) {
   ZintRun z = ZintDump("EANX", "not digits");
   EXPECT_FALSE(z.ok);
   EXPECT_FALSE(z.error.empty());
+}
+
+// Bars measured back from a picture: a drawn row reads as its elements, at
+// any scale, and a single element drawn a little too wide is found.
+TEST(Oracle, BarsMeasuredFromAPicture) {
+  const std::vector<Element> row = {{false, 3000, 1}, {true, 1016, 1}, {false, 1016, 1}, {true, 2540, 1},
+                                    {false, 2540, 1}, {true, 1016, 1},  {false, 3000, 1}};
+  const Bitmap b = RenderElements(row, 1016.0 / 8, 30, 10);
+  EXPECT_EQ(BarsInBitmap(b, row), "");
+  const std::vector<Element> runs = MeasureRow(b, 15);
+  ASSERT_EQ(runs.size(), 5u);
+  EXPECT_TRUE(runs[0].bar);
+  EXPECT_EQ(runs[0].width, 8);
+  EXPECT_EQ(runs[2].width, 20);
+
+  std::vector<Element> wider = row;
+  wider[3].width = 3048;  // a 3.0 wide bar where the picture has 2.5
+  EXPECT_NE(BarsInBitmap(b, wider), "");
+  std::vector<Element> fewer(row.begin(), row.begin() + 4);
+  EXPECT_NE(BarsInBitmap(b, fewer), "");
+  EXPECT_NE(BarsInBitmap(Bitmap{10, 10, std::vector<uint8_t>(100, 255)}, row), "");
 }

@@ -1,0 +1,72 @@
+#include "common/Bars.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace qvtest {
+
+std::vector<Element> MeasureRow(const Bitmap& b, int y, int threshold) {
+  std::vector<Element> runs;
+  if (y < 0 || y >= b.height) return runs;
+  int first = -1, last = -1;
+  for (int x = 0; x < b.width; ++x)
+    if (b.at(x, y) < threshold) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  if (first < 0) return runs;
+  for (int x = first; x <= last; ++x) {
+    const bool dark = b.at(x, y) < threshold;
+    if (!runs.empty() && runs.back().bar == dark) {
+      ++runs.back().width;
+      ++runs.back().bytes;
+    } else {
+      runs.push_back({dark, 1, 1});
+    }
+  }
+  return runs;
+}
+
+std::string CompareBars(const std::vector<Element>& measured, const std::vector<Element>& expectedAll,
+                        double tolerancePx) {
+  const std::vector<Element> expected = TrimQuietZones(expectedAll);
+  char why[160];
+  if (measured.size() != expected.size()) {
+    std::snprintf(why, sizeof why, "%zu bars and spaces measured, %zu expected", measured.size(), expected.size());
+    return why;
+  }
+  double spanMeasured = 0, spanExpected = 0;
+  for (size_t i = 0; i < measured.size(); ++i) {
+    spanMeasured += measured[i].width;
+    spanExpected += expected[i].width;
+  }
+  if (spanExpected <= 0) return "nothing expected";
+  const double scale = spanMeasured / spanExpected;
+  for (size_t i = 0; i < measured.size(); ++i) {
+    const double want = expected[i].width * scale;
+    if (measured[i].bar != expected[i].bar || std::fabs(measured[i].width - want) > tolerancePx) {
+      std::snprintf(why, sizeof why, "element %zu: %s of %d pixels, expected %s of %.1f", i,
+                    measured[i].bar ? "bar" : "space", measured[i].width, expected[i].bar ? "bar" : "space", want);
+      return why;
+    }
+  }
+  return "";
+}
+
+std::string BarsInBitmap(const Bitmap& b, const std::vector<Element>& expected, double tolerancePx) {
+  std::string best = "no dark pixel in the picture";
+  size_t mostBars = 0;
+  for (int y = 0; y < b.height; ++y) {
+    const std::vector<Element> runs = MeasureRow(b, y);
+    if (runs.empty()) continue;
+    const std::string why = CompareBars(runs, expected, tolerancePx);
+    if (why.empty()) return "";
+    if (runs.size() > mostBars) {
+      mostBars = runs.size();
+      best = "row " + std::to_string(y) + ": " + why;
+    }
+  }
+  return best;
+}
+
+}  // namespace qvtest

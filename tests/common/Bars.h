@@ -1,0 +1,28 @@
+// Bars read back from a picture: a rendered linear or postal symbol measured
+// pixel by pixel, and compared with the elements the element string says.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/Elements.h"
+
+namespace qvtest {
+
+// One pixel row of a bitmap as runs of dark (bar, grey below threshold) and
+// light pixels, from its first dark pixel to its last; widths in pixels.
+std::vector<Element> MeasureRow(const Bitmap& b, int y, int threshold = 128);
+
+// Empty when the measured runs are the expected elements (their quiet zones
+// trimmed) at one scale: as many bars and spaces, in the same order, each
+// within tolerancePx pixels of its expected width times the scale (the
+// measured span over the expected span). Otherwise what differs first.
+std::string CompareBars(const std::vector<Element>& measured, const std::vector<Element>& expected,
+                        double tolerancePx = 1.5);
+
+// Looks through every pixel row of the bitmap for one that crosses exactly
+// the expected bars (CompareBars). Empty when a row does; otherwise the
+// difference found on the row that crosses the most bars.
+std::string BarsInBitmap(const Bitmap& b, const std::vector<Element>& expected, double tolerancePx = 1.5);
+
+}  // namespace qvtest
