@@ -45,6 +45,9 @@ short getLeftMargin();
 void QvPutElement(unsigned char c);
 // Appends n bytes; whatever does not fit is dropped.
 void QvPutElements(const unsigned char* bytes, int n);
+// Puts a NUL after the element string (not counted in cu_len) when the
+// buffer has room, for readers that take it as a terminated text.
+void QvEndElements();
 
 // ---------------------------------------------------------------------------
 // Element builders and row writers (Builders.cpp).

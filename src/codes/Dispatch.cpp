@@ -343,6 +343,20 @@ int qrVersion() {
 
 const unsigned char* mainBytes() { return reinterpret_cast<const unsigned char*>(chMainCode); }
 
+// The GS1 variants made by zint: our field pass checks the data (and leaves
+// chMainCode as the other GS1 matrix codes have it), then zint is given the
+// identifiers in parentheses as typed, in its GS1 input mode, so that FNC1
+// is written as the symbology defines it. 1 when refused (reported).
+int zintGS1(int (*make)(const unsigned char*, int, int)) {
+  char typed[kMainCodeSize];
+  std::memcpy(typed, chMainCode, sizeof typed);
+  const int typedLength = len1;
+  if (gs1Refused()) return 1;
+  SeeFancyChars(chMainCode);
+  inerror = 0;
+  return make(reinterpret_cast<const unsigned char*>(typed), typedLength, 1) ? 1 : 0;
+}
+
 }  // namespace
 
 int QUOrvel() {
@@ -576,27 +590,27 @@ int QUOrvel() {
       else Barcode2D_CreatePDF();
       break;
     case kCodeAztec:
-      if (variation1 == kVarAztecRune) {
-        SeeFancyChars(chMainCode);
-        inerror = 0;
-        MakeAztec(mainBytes(), len1, 2);
-      } else {
-        if (variation1 == kVarAztecGS1 && gs1Refused()) return 1;
-        SeeFancyChars(chMainCode);
-        inerror = 0;
-        MakeAztec(mainBytes(), len1, 0);
+      if (variation1 == kVarAztecGS1) {
+        if (zintGS1(MakeAztec)) return 1;
+        break;
       }
-      break;
-    case kCodeCodeOne:
-      if (variation1 == 1 && gs1Refused()) return 1;
       SeeFancyChars(chMainCode);
       inerror = 0;
-      MakeCodeOne(mainBytes(), len1, 0);
+      if (MakeAztec(mainBytes(), len1, variation1 == kVarAztecRune ? 2 : 0)) return 1;
+      break;
+    case kCodeCodeOne:
+      if (variation1 == 1) {
+        if (zintGS1(MakeCodeOne)) return 1;
+        break;
+      }
+      SeeFancyChars(chMainCode);
+      inerror = 0;
+      if (MakeCodeOne(mainBytes(), len1, 0)) return 1;
       break;
     case kCodeMicroQRCode:
       SeeFancyChars(chMainCode);
       inerror = 0;
-      MakeMicroQR(mainBytes(), len1, 0);
+      if (MakeMicroQR(mainBytes(), len1, 0)) return 1;
       break;
     default:
       break;  // 18, 22, 29, 33 and unknown code types: no encoder

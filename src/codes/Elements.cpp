@@ -65,6 +65,11 @@ void QvPutElements(const unsigned char* bytes, int n) {
   for (int i = 0; i < n; ++i) QvPutElement(bytes[i]);
 }
 
+void QvEndElements() {
+  if (cu_len < 0) cu_len = 0;
+  if (cu_len < kElementSize) chNum[cu_len] = 0;
+}
+
 double CheckDrop(int a, int b) {
   double drop = 0;
   const int half = b / 2;

@@ -83,6 +83,10 @@ int QRencodeData(const unsigned char* text, int length, int level, int minVersio
 int Barcode2D_CreatePDF();
 int Barcode2D_CreatePDFByteCompaction();
 int Barcode2D_CreatePDFTruncated();
+// The matrix codes made by libzint (codes2d/ZintAdapters.cpp). mode 1 takes
+// the data as GS1 identifiers in parentheses with their data, as typed;
+// MakeAztec's mode 2 makes Aztec Runes. Each returns 0 when it wrote the
+// symbol and 1 after reporting why it could not (element string empty).
 int MakeAztec(const unsigned char* data, int length, int mode);
 int MakeCodeOne(const unsigned char* data, int length, int mode);
 int MakeMicroQR(const unsigned char* data, int length, int mode);

@@ -49,6 +49,3 @@ int QRencodeData(const unsigned char*, int, int, int, int, int) { return notBuil
 int Barcode2D_CreatePDF() { return notBuilt(); }
 int Barcode2D_CreatePDFByteCompaction() { return notBuilt(); }
 int Barcode2D_CreatePDFTruncated() { return notBuilt(); }
-int MakeAztec(const unsigned char*, int, int) { return notBuilt(); }
-int MakeCodeOne(const unsigned char*, int, int) { return notBuilt(); }
-int MakeMicroQR(const unsigned char*, int, int) { return notBuilt(); }

@@ -1,0 +1,96 @@
+// Aztec Code and Aztec Runes, Code One and Micro QR Code through libzint:
+// each adapter fills a zint symbol record with fixed options, lets zint
+// encode the data and copies the module rows into the element string.
+//
+// The system's texts are Mac Roman; zint is given them as UTF-8 in its
+// Unicode input mode, so it chooses the character set the symbology defaults
+// to and adds an ECI where the text needs one (Micro QR, which has no ECI,
+// refuses characters that neither ISO 8859-1 nor Shift JIS holds). GS1 data
+// goes through zint's GS1 input mode, which writes FNC1 as the symbology
+// defines it.
+#include "codes2d/ZintAdapters.h"
+
+#include <zint.h>
+
+#include <cstring>
+#include <string>
+
+#include "codes/Codes.h"
+#include "codes/Encoders.h"
+#include "codes2d/Matrix.h"
+#include "state/Shared.h"
+#include "toolbox/Fonts.h"
+
+namespace {
+
+constexpr int kMaxRows = int(sizeof(zint_symbol::encoded_data) / sizeof(zint_symbol::encoded_data[0]));
+constexpr int kMaxColumns = int(sizeof(zint_symbol::encoded_data[0])) * 8;
+
+bool moduleIsSet(const zint_symbol* symbol, int row, int column) {
+  return (symbol->encoded_data[row][column >> 3] >> (column & 7)) & 1;
+}
+
+struct Request {
+  const char* name;  // the symbology, for messages
+  int symbology;
+  int option1;
+  bool gs1;  // data typed as GS1 identifiers in parentheses
+};
+
+// The adapter steps; 0 when a symbol was written, 1 after reporting why none
+// could be made.
+int makeWithZint(const Request& r, const unsigned char* data, int length) {
+  QvClearElements();
+  if (!data || length <= 0) {
+    QvNoteRefusal("%s needs data; nothing was made.", r.name);
+    QvReportRefusal();
+    return 1;
+  }
+  zint_symbol* symbol = ZBarcode_Create();
+  if (!symbol) {
+    QvNoteRefusal("Not enough memory to make the %s symbol.", r.name);
+    QvReportRefusal();
+    return 1;
+  }
+  symbol->symbology = r.symbology;
+  symbol->option_1 = r.option1;
+  symbol->option_2 = 0;
+  symbol->output_options = 0;
+  symbol->input_mode = r.gs1 ? GS1_MODE | GS1PARENS_MODE | GS1NOCHECK_MODE : UNICODE_MODE;
+  symbol->scale = 10.0f;
+  std::strcpy(symbol->fgcolour, "000000");
+  std::strcpy(symbol->bgcolour, "ffffff");
+  const std::string text = MacRomanToUtf8(data, size_t(length));
+  const int result =
+      ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+  if (result >= ZINT_ERROR || symbol->rows <= 0 || symbol->width <= 0) {
+    QvNoteRefusal("%s cannot encode this data: %s", r.name, symbol->errtxt[0] ? symbol->errtxt : "zint made no symbol.");
+    ZBarcode_Delete(symbol);
+    QvReportRefusal();
+    return 1;
+  }
+  debugMatrixAztec(symbol, symbol->width, symbol->rows);
+  ZBarcode_Delete(symbol);
+  return 0;
+}
+
+}  // namespace
+
+void debugMatrixAztec(const zint_symbol* symbol, int columns, int rows) {
+  if (columns > kMaxColumns) columns = kMaxColumns;
+  if (rows > kMaxRows) rows = kMaxRows;
+  QvPutMatrix(columns, rows, [symbol](int x, int y) { return moduleIsSet(symbol, y, x); });
+}
+
+int MakeAztec(const unsigned char* data, int length, int mode) {
+  if (mode >= 2) return makeWithZint({"Aztec Runes", BARCODE_AZRUNE, 0, false}, data, length);
+  return makeWithZint({"Aztec Code", BARCODE_AZTEC, 3, mode == 1}, data, length);
+}
+
+int MakeCodeOne(const unsigned char* data, int length, int mode) {
+  return makeWithZint({"Code One", BARCODE_CODEONE, 0, mode == 1}, data, length);
+}
+
+int MakeMicroQR(const unsigned char* data, int length, int mode) {
+  return makeWithZint({"Micro QR Code", BARCODE_MICROQR, 1, mode == 1}, data, length);
+}

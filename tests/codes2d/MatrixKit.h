@@ -1,0 +1,56 @@
+// Helpers of the matrix code tests: set the texts as typed, encode through
+// the dispatcher, read the matrix form of the element string back as module
+// rows and decode it with zxing-cpp.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "state/Shared.h"
+#include "codes/Codes.h"
+#include "common/Decode.h"
+#include "common/Elements.h"
+
+namespace mxtest {
+
+// The main text and its typed copy, byte for byte (Mac Roman, any byte but 0).
+inline void SetData(const std::string& s) {
+  const size_t n = s.size() < size_t(kMainCodeSize - 1) ? s.size() : size_t(kMainCodeSize - 1);
+  std::memcpy(chMainCode, s.data(), n);
+  chMainCode[n] = 0;
+  std::memcpy(chMainCode2, s.data(), n);
+  chMainCode2[n] = 0;
+  len1 = len11 = int(n);
+}
+
+// Encodes through the dispatcher; addOn is the option text (QR's level and
+// version).
+inline int Encode(int c, int v, const std::string& data, const std::string& addOn = "") {
+  code = c;
+  variation1 = v;
+  std::snprintf(chAddCode, sizeof chAddCode, "%s", addOn.c_str());
+  len2 = int(std::strlen(chAddCode));
+  SetData(data);
+  return QUOrvel();
+}
+
+// The element string's modules, rows bands x 4 (light rows pad the last band).
+inline qvtest::GridRead Matrix() { return qvtest::ReadMatrix(chNum, cu_len); }
+
+// The first rows of the grid, with the check that the rows after them, which
+// only pad the last band, are light.
+inline qvtest::ModuleGrid FirstRows(const qvtest::ModuleGrid& g, size_t rows) {
+  qvtest::ModuleGrid head(g.begin(), g.begin() + std::min(rows, g.size()));
+  for (size_t y = rows; y < g.size(); ++y) EXPECT_EQ(g[y].find('1'), std::string::npos) << "padding row " << y;
+  return head;
+}
+
+// Reads the element string's symbol with zxing-cpp (4 pixels a module, a
+// quiet zone of 4 modules).
+inline qvtest::Decoded DecodeMatrix(const std::string& formats) {
+  return qvtest::DecodeBitmap(qvtest::RenderGrid(Matrix().grid, 4, 1, 4), formats);
+}
+
+}  // namespace mxtest
