@@ -20,16 +20,6 @@ void putRun(int byte, int count, int lastByte) {
   put(lastByte);
 }
 
-// Which wide element the wide/narrow builder writes: 3 (3.0), 5 (2.5),
-// 0 (2.0), 2 (2.2), or -1 for none. Ratio -1 chooses by magnification.
-int wideColumn() {
-  if (ratio == 3 || (ratio == -1 && Siz >= 100)) return 3;
-  if (ratio == 5 || (ratio == -1 && Siz >= 75)) return 5;
-  if (ratio == 0 || (ratio == -1 && Siz >= 50)) return 0;
-  if (ratio == 2 || (ratio == -1 && Siz >= 0)) return 2;
-  return -1;
-}
-
 // Module codes whose module is 330 µm rather than 1000 µm.
 bool smallModules() {
   return code == kCodeMSBel || code == kCodeMSShoe || code == kCodeCode128 || code == kCodeGS1128;
@@ -37,8 +27,24 @@ bool smallModules() {
 
 }  // namespace
 
+int QvWideRatio() {
+  if (ratio == 3 || (ratio == -1 && Siz >= 100)) return 3;
+  if (ratio == 5 || (ratio == -1 && Siz >= 75)) return 5;
+  if (ratio == 0 || (ratio == -1 && Siz >= 50)) return 0;
+  if (ratio == 2 || (ratio == -1 && Siz >= 0)) return 2;
+  return -1;
+}
+
+bool QvRatioRefused(const char* name) {
+  if (QvWideRatio() >= 0) return false;
+  QvNoteRefusal("%s: the wide-to-narrow ratio (setting %d) is none of 2.0, 2.2, 2.5 and 3.0, so its wide bars "
+                "and spaces cannot be drawn. No code was made.", name, ratio);
+  QvReportRefusal();
+  return true;
+}
+
 int Maker(const unsigned char* pattern) {
-  const int column = wideColumn();
+  const int column = QvWideRatio();
   for (int i = 1; i < kPatternLimit && pattern[i]; ++i) {
     const bool bar = i % 2 == 1;
     if (pattern[i] == '0') {
@@ -178,7 +184,9 @@ void humansITF() {
     std::memcpy(chMainCode, chMainCode2, kMainCodeSize);
     chMainCode[kMainCodeSize - 1] = 0;
     len1 = int(std::strlen(chMainCode));
-    if (nCheck == 0 && len1 < kMainCodeSize - 1) {
+    // After the Next and Accessorize 10 variants the kept place holds the
+    // text's end, not a digit: nothing is added then.
+    if (nCheck == 0 && kept != 0 && len1 < kMainCodeSize - 1) {
       chMainCode[len1++] = kept;
       chMainCode[len1] = 0;
     }

@@ -55,6 +55,12 @@ void QvEndElements();
 // Pattern strings are length-prefixed and zero-terminated; the builders walk
 // from position 1 to the terminator, odd positions bars, even spaces.
 int Maker(const unsigned char* pattern);   // '1' wide, '0' narrow
+// The wide elements that ratio asks for: 3 (3.0), 5 (2.5), 0 (2.0), 2 (2.2);
+// ratio -1 chooses by magnification; -1 when there is none.
+int QvWideRatio();
+// True, after reporting it, when ratio gives no wide element (QvWideRatio
+// -1): the symbol would lose its wide bars and spaces. name: the code type.
+bool QvRatioRefused(const char* name);
 int Maker2(const unsigned char* pattern);  // '1' to '4' modules
 // Ends row 0 and copies it up to the bar height; pitch in micrometres at 100 %.
 int Vector(int pitch);

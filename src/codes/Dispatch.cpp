@@ -410,7 +410,7 @@ int QUOrvel() {
     case kCodeITF:
       if (itfRefused()) return 1;
       inerror = 0;
-      Intwofive();
+      if (Intwofive() != 0) return 1;
       break;
     case kCodeCode128:
       inerror = 0;
@@ -463,7 +463,7 @@ int QUOrvel() {
       break;
     case kCodeITF6NoCheck:
       inerror = 0;
-      ITF6();
+      if (ITF6() != 0) return 1;
       break;
     case kCodeMSShoe:
       if (checkLength("M&S Shoe", 10, 0, 0)) return 1;
@@ -481,25 +481,27 @@ int QUOrvel() {
       break;
     case kCodeCode11:
       inerror = 0;
-      Code11();
+      if (Code11() != 0) return 1;
       break;
     case kCodePlessey:
       inerror = 0;
-      Plessey();
+      if (Plessey() != 0) return 1;
       break;
     case kCode2Of5:
       inerror = 0;
-      C2of5();
+      if (C2of5() != 0) return 1;
       break;
-    case kCodeDUN16:
+    case kCodeDUN16: {
       inerror = 0;
       code = kCodeITF;
-      Intwofive();
+      const int refused = Intwofive();
       code = kCodeDUN16;
+      if (refused != 0) return 1;
       break;
+    }
     case kCodeITFEthelAustin:
       inerror = 0;
-      Intwofive();
+      if (Intwofive() != 0) return 1;
       break;
     case kCodeMotherCare:
       if (addOnRefused("MotherCare") || checkLength("MotherCare", 12, 2, 5)) return 1;
@@ -542,7 +544,7 @@ int QUOrvel() {
     case kCodeMSI:
       if (variation1 == kVarMSIBelgian && checkLength("Belgium Pharmaceutical", 6, 0, 0)) return 1;
       inerror = 0;
-      MSI();
+      if (MSI() != 0) return 1;
       break;
     case kCodeTelepen:
       if (variation1 == kVarTelepenLimerick && checkLength("Limerick Check Digit", 6, 0, 0)) return 1;

@@ -27,6 +27,17 @@ int AddLeadZero();  // puts '0' in front of chMainCode and chMainCode2
 int Intwofive();
 int ITF6();
 int C2of5();
+// Interleaved 2 of 5 pieces: element j (1 to 5) of the digit at position i of
+// chMainCode as a bar (chaM) or a space (chaS); one wide bar or space for the
+// current ratio; the Next variant's conversion of its leading character.
+int chaM(int j, int i);
+int chaS(int j, int i);
+int doWideRatioB();
+int doWideRatioS();
+void DoNextCode(char* text);
+// Industrial (Cod25) and Matrix (Cod25M) 2 of 5 pattern of character i.
+void Cod25(int i);
+void Cod25M(int i);
 
 // Code 128 family.
 int OneTwoEight();
@@ -68,8 +79,17 @@ int NinetyThree();
 int Codabar();
 int Telepen();
 int Code11();
+int Cod11(int i);  // the six elements of character i of chMainCode
 int Plessey();
 int MSI();
+// Plessey and MSI: the four bits of character i (Plessey least significant
+// first, MSI most significant first), one bit 0 or 1, and the two Plessey
+// check characters appended to text (len1 and len11 grow by two).
+int Ples(int i);
+int MSIgen(int i);
+void zer();
+void onT();
+int generateCRCCheck(char* text);
 void onSick();
 void onLaetus();
 void RoyalMail();

@@ -23,17 +23,10 @@ int notBuilt() {
 
 }  // namespace
 
-int Intwofive() { return notBuilt(); }
-int ITF6() { return notBuilt(); }
-int C2of5() { return notBuilt(); }
-
 int ThirtyNine() { return notBuilt(); }
 int NinetyThree() { return notBuilt(); }
 int Codabar() { return notBuilt(); }
 int Telepen() { return notBuilt(); }
-int Code11() { return notBuilt(); }
-int Plessey() { return notBuilt(); }
-int MSI() { return notBuilt(); }
 void onSick() { notBuilt(); }
 void onLaetus() { notBuilt(); }
 void RoyalMail() { notBuilt(); }

@@ -124,21 +124,8 @@ TEST_F(ScriptRun, OutputWordsMakeTheirFiles) {
   // The text file is the element string as UTF-16; its bar row decodes.
   qvtest::AppRun r = run({"--script", scriptFor("EAN 13", "590123412345", "textfile", "w.txt"), "--quit"});
   ASSERT_EQ(r.status, 0) << r.errors;
-  const std::string utf16 = qvtest::ReadFile(out_ + "/w.txt");
-  ASSERT_GE(utf16.size(), 2u);
-  EXPECT_EQ(utf16.substr(0, 2), "\xFE\xFF");
-  std::string utf8;
-  for (size_t i = 2; i + 1 < utf16.size(); i += 2) {
-    const unsigned u = (static_cast<unsigned char>(utf16[i]) << 8) | static_cast<unsigned char>(utf16[i + 1]);
-    if (u < 0x80) utf8 += static_cast<char>(u);
-    else if (u < 0x800) utf8 += {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
-    else
-      utf8 += {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
-               static_cast<char>(0x80 | (u & 0x3F))};
-  }
-  std::string elements = Utf8ToMacRoman(utf8);
-  size_t crlf;
-  while ((crlf = elements.find("\r\n")) != std::string::npos) elements.erase(crlf + 1, 1);
+  EXPECT_EQ(qvtest::ReadFile(out_ + "/w.txt").substr(0, 2), "\xFE\xFF");
+  const std::string elements = qvtest::ElementStringOfTextFile(out_ + "/w.txt");
   const qvtest::LinearSymbol symbol =
       qvtest::ReadLinear(reinterpret_cast<const unsigned char*>(elements.data()), static_cast<int>(elements.size()));
   bool decoded = false;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "common/TestKit.h"
+#include "toolbox/Fonts.h"
 
 extern char** environ;
 
@@ -90,6 +91,24 @@ AppRun RunAppAndSignal(const std::vector<std::string>& args, int signal, const s
   text << in.rdbuf();
   result.errors = text.str();
   return result;
+}
+
+std::string ElementStringOfTextFile(const std::string& path) {
+  const std::string utf16 = ReadFile(path);
+  if (utf16.size() < 2 || utf16.compare(0, 2, "\xFE\xFF") != 0) return "";
+  std::string utf8;
+  for (size_t i = 2; i + 1 < utf16.size(); i += 2) {
+    const unsigned u = (static_cast<unsigned char>(utf16[i]) << 8) | static_cast<unsigned char>(utf16[i + 1]);
+    if (u < 0x80) utf8 += static_cast<char>(u);
+    else if (u < 0x800) utf8 += {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
+    else
+      utf8 += {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+               static_cast<char>(0x80 | (u & 0x3F))};
+  }
+  std::string elements = Utf8ToMacRoman(utf8);
+  size_t crlf;
+  while ((crlf = elements.find("\r\n")) != std::string::npos) elements.erase(crlf + 1, 1);
+  return elements;
 }
 
 }  // namespace qvtest

@@ -28,4 +28,9 @@ AppRun RunApp(const std::vector<std::string>& args, const std::string& home = ""
 AppRun RunAppAndSignal(const std::vector<std::string>& args, int signal, const std::function<bool()>& ready,
                        const std::string& home = "", const std::string& workDir = "");
 
+// The element string of a text file the application wrote (the "textfile"
+// output: UTF-16 with a byte-order mark, rows ended by CR LF) as the Mac
+// Roman bytes of the element buffer, rows ended by carriage returns.
+std::string ElementStringOfTextFile(const std::string& path);
+
 }  // namespace qvtest
