@@ -108,9 +108,12 @@ void SymbolBox() {
   gCodeHeightBox = H;
 }
 
-// The quiet zones in modules that a symbology needs left and right of its
-// bars; false for the code types without such a rule here.
-bool QuietZoneModules(int* left, int* right) {
+// The quiet zones that a symbology needs left and right of its bars, in
+// micrometres at 100 % before the code type's element scale; false for the
+// code types without such a rule here (ITF writes its own into the row).
+bool QuietZoneWidths(double* left, double* right) {
+  constexpr double kModule = 330;    // EAN, UPC and Code 128 modules
+  constexpr double kNarrow = 1016;   // the narrow element of the wide/narrow codes
   switch (code) {
     case kCodeEAN13:
     case kCodeISBN:
@@ -118,36 +121,45 @@ bool QuietZoneModules(int* left, int* right) {
     case kCodeMotherCare:
     case kCodePlusCode:
     case kCodePIP:
-      *left = 11;
-      *right = 7;
+      *left = 11 * kModule;
+      *right = 7 * kModule;
       break;
     case kCodeEAN8:
     case kCodeMS78:
-      *left = *right = 7;
+      *left = *right = 7 * kModule;
       break;
     case kCodeUPCA:
-      *left = *right = 9;
+      *left = *right = 9 * kModule;
       break;
     case kCodeUPCE:
-      *left = 9;
-      *right = 7;
+      *left = 9 * kModule;
+      *right = 7 * kModule;
       break;
     case kCodeCode128:
     case kCodeGS1128:
-      *left = *right = 10;
+      *left = *right = 10 * kModule;
+      break;
+    // These rows carry no light margin of their own.
+    case kCode2Of5:
+    case kCodeCode11:
+      *left = *right = 10 * kNarrow;
+      break;
+    case kCodePlessey:
+    case kCodeMSI:
+      *left = *right = 12 * kNarrow;
       break;
     default:
       return false;
   }
-  if (len2 > 0 && QvAddOnCode(code)) *right = 5;  // behind the add-on
+  if (len2 > 0 && QvAddOnCode(code)) *right = 5 * kModule;  // behind the add-on
   return true;
 }
 
 // Widens the box [*left, *right] (points) so that it holds the symbology's
 // quiet zones beside the bars, placed as the bar writer places them.
 void QuietZones(double* left, double* right) {
-  int qLeft = 0, qRight = 0;
-  if (!QuietZoneModules(&qLeft, &qRight)) return;
+  double qLeft = 0, qRight = 0;
+  if (!QuietZoneWidths(&qLeft, &qRight)) return;
   const int end = std::min(cu_len, kElementSize);
   double x = 0, first = -1, last = 0;
   for (int i = QvFullBarRow(); i < end && chNum[i] != 13; ++i) {
@@ -158,11 +170,10 @@ void QuietZones(double* left, double* right) {
     if (w > 0) last = x;
   }
   if (first < 0) return;
-  constexpr double kModule = 330;  // micrometres at 100 %, before the code type's element scale
   const double scale = Siz / 100 * QvElementScale(code) * 72 / 25400;  // micrometres to points
   const double origin = std::trunc(gline + insetAmount) + extraMargin + 1;
-  *left = std::min(*left, origin + (first - qLeft * kModule) * scale);
-  *right = std::max(*right, origin + (last + qRight * kModule) * scale);
+  *left = std::min(*left, origin + (first - qLeft) * scale);
+  *right = std::max(*right, origin + (last + qRight) * scale);
 }
 
 // "Monday, December 14, 2026", the same in every locale.

@@ -194,6 +194,35 @@ TEST(BoundingBox, HoldsTheQuietZones) {
   }
 }
 
+// The wide/narrow codes whose rows carry no light margin: ten (2 of 5, Code
+// 11) or twelve (Plessey, MSI) narrow elements each side lie inside the box.
+TEST(BoundingBox, HoldsTheQuietZonesOfTheWideNarrowCodes) {
+  const CodeCase codes[] = {
+      {"TwoOfFive", kCode2Of5, kVar2Of5A, "1234", "", 100},
+      {"Code11", kCodeCode11, 0, "*12-3*", "", 100},
+      {"Plessey", kCodePlessey, 0, "12AB", "", 100},
+      {"Msi", kCodeMSI, kVarMSIStandard, "1234", "", 80},
+  };
+  const double narrows[] = {10, 10, 12, 12};
+  for (int i = 0; i < 4; ++i) {
+    const CodeCase& c = codes[i];
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(MakeCode(c, kOptions[0]));
+    human = 0;
+    transpar_ent = 1;
+    ASSERT_EQ(StoreSingleCode(), 0);
+    UseFlavour(AllFlavours()[3]);
+    const std::string path = WriteDocument(std::string("bbox-quiet-") + c.name + ".eps");
+    const Written w = ReadBoxes(ReadFile(path));
+    ASSERT_TRUE(w.ok);
+    const GsBox bars = GhostscriptBbox(path);
+    ASSERT_TRUE(bars.ok) << bars.log;
+    const double narrow = 1.016 / 25.4 * 72 * c.siz / 100 * 0.5;  // element scale 0.5
+    EXPECT_GE(bars.llx - w.hires.x0, narrows[i] * narrow - kGsGrid);
+    EXPECT_GE(w.hires.x1 - bars.urx, narrows[i] * narrow - kGsGrid);
+  }
+}
+
 // Filled paths of a document body: their extents, and how many points each has.
 struct Shape {
   double x0, y0, x1, y1;
