@@ -2,7 +2,8 @@
 // MSI, run end to end: one run of the program makes each code as EPS, as PDF
 // and as the text file of its element string. Ghostscript renders the EPS
 // and the PDF, and the bars measured back from the pictures are the bars of
-// the element string; zxing-cpp reads the ITF types from the pictures.
+// the element string; zxing-cpp reads the ITF types from the pictures. A
+// few picture (PICT) files are played back the same way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,8 @@
 #include "common/Elements.h"
 #include "common/Ghostscript.h"
 #include "common/TestKit.h"
+#include "render/RenderKit.h"
+#include "toolbox/Drawing.h"
 
 namespace {
 
@@ -130,6 +133,55 @@ TEST_F(WideNarrowCodesRun, PlesseyAndMsiNames) {
       {"MSI", "1234", "", ""},
       {"Belg MSI", "123456", "", ""},
   });
+}
+
+// The picture file of a code plays back to the bars of its element string:
+// the picture renderer draws these rows as the EPS writer does.
+TEST_F(WideNarrowCodesRun, PictureFilesPlayBackToTheElementString) {
+  const NameCase cases[] = {
+      {"ITF 14", "1234567890123", "", "12345678901231"},
+      {"2 OF 5 A", "1234567890", "", ""},
+      {"Code 11", "*123-45*", "", ""},
+      {"MSI", "1234", "", ""},
+  };
+  std::vector<std::string> args;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    for (const char* saved : {"pictfile", "textfile"}) {
+      args.push_back("--script");
+      args.push_back(std::string("{type:\"") + cases[i].type + "\", data:\"" + cases[i].data + "\", saved:\"" +
+                     saved + "\", export:\"p" + std::to_string(i) + (*saved == 'p' ? ".pict" : ".txt") + "\"}");
+    }
+  args.push_back("--quit");
+  const qvtest::AppRun r = qvtest::RunApp(args, home_, out_);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const NameCase& c = cases[i];
+    SCOPED_TRACE(c.type);
+    const std::string base = out_ + "/p" + std::to_string(i);
+    const std::string elements = qvtest::ElementStringOfTextFile(base + ".txt");
+    const qvtest::LinearSymbol symbol =
+        qvtest::ReadLinear(reinterpret_cast<const unsigned char*>(elements.data()), int(elements.size()));
+    ASSERT_FALSE(symbol.rows.empty());
+    PicHandle pic = QvReadPictFile((base + ".pict").c_str());
+    ASSERT_NE(pic, nullptr);
+    Rect frame;
+    QDGetPictureBounds(pic, &frame);
+    // Recorded in hundredths of a millimetre; drawn at 50 micrometres a pixel.
+    Rect to = {0, 0, short((frame.bottom - frame.top) / 5), short((frame.right - frame.left) / 5)};
+    OffsetRect(&to, 20, 20);
+    rtest::World world(0, 0, short(to.right + 20), short(to.bottom + 20));
+    Rect all = world.w->portRect;
+    EraseRect(&all);
+    DrawPicture(pic, &to);
+    KillPicture(pic);
+    const qvtest::Bitmap b = rtest::toBitmap(world.w);
+    EXPECT_EQ(qvtest::BarsInBitmap(b, qvtest::RowElements(symbol.rows[0]).elements, 2.0), "");
+    if (*c.decoded && qvtest::HaveDecoder()) {
+      const qvtest::Decoded d = qvtest::DecodeBitmap(b, "ITF");
+      EXPECT_TRUE(d.ok);
+      EXPECT_EQ(d.text, c.decoded);
+    }
+  }
 }
 
 // A script whose data a symbology cannot carry makes no file and says why.
