@@ -455,6 +455,7 @@ int QUOrvel() {
     case kCodeSICK:
       inerror = 0;
       onSick();
+      if (inerror) return 1;  // refused and reported
       break;
     case kCodeMSBel:
       if (checkLength("M&S BEL", 19, 0, 0)) return 1;
@@ -478,6 +479,7 @@ int QUOrvel() {
     case kCodeLaetus:
       inerror = 0;
       onLaetus();
+      if (inerror) return 1;
       break;
     case kCodeCode11:
       inerror = 0;
@@ -527,14 +529,17 @@ int QUOrvel() {
     case kCodeRoyalMail:
       inerror = 0;
       RoyalMail();
+      if (inerror) return 1;
       break;
     case kCodePostnet:
       inerror = 0;
       Postnet();
+      if (inerror) return 1;
       break;
     case kCodeFIM:
       inerror = 0;
       FIM();
+      if (inerror) return 1;
       break;
     case kCodeMSTopBottom:
       if (checkLength("M&S Top Bottom", 10, 0, 0)) return 1;
@@ -549,7 +554,7 @@ int QUOrvel() {
     case kCodeTelepen:
       if (variation1 == kVarTelepenLimerick && checkLength("Limerick Check Digit", 6, 0, 0)) return 1;
       inerror = 0;
-      Telepen();
+      if (Telepen() != 0) return 1;
       break;
     case kCodeDataBar: {
       errFlag = 0;

@@ -26,12 +26,6 @@ int notBuilt() {
 int ThirtyNine() { return notBuilt(); }
 int NinetyThree() { return notBuilt(); }
 int Codabar() { return notBuilt(); }
-int Telepen() { return notBuilt(); }
-void onSick() { notBuilt(); }
-void onLaetus() { notBuilt(); }
-void RoyalMail() { notBuilt(); }
-void Postnet() { notBuilt(); }
-void FIM() { notBuilt(); }
 
 void mainRSS14A(int) {
   errFlag = 0;
