@@ -54,11 +54,15 @@ void rm4States(int index, char states[5]) {
   states[4] = 0;
 }
 
-// Royal Mail and KIX take digits, letters, '(' and ')' (a start or stop
-// bar of their own), '-' (written as "X") and blanks (which write nothing).
-bool royalMailCharacter(char c) {
-  return rm4Index(c) >= 0 || c == '(' || c == ')' || c == '-' || c == ' ';
+// Royal Mail and KIX take digits, letters (lower case reads as upper case),
+// '(' and ')' (a start or stop bar of their own), '-' (written as "X") and
+// blanks (which write nothing).
+bool royalMailCharacter(unsigned char c) {
+  if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+  return rm4Index(char(c)) >= 0 || c == '(' || c == ')' || c == '-' || c == ' ';
 }
+
+bool digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 void RMBuild(const char* states, int band) {
   for (const char* s = states; *s; ++s) position(stateInBand(*s, band));
@@ -104,15 +108,9 @@ void RoyalMail() {
     QvReportRefusal();
     return;
   }
-  for (int i = 0; i < n; ++i) {
+  if (QvTextOutsideSet(kix ? "KIX" : "Royal Mail", "digits, letters, blanks, ( ) and -", royalMailCharacter)) return;
+  for (int i = 0; i < n; ++i)
     if (chMainCode[i] >= 'a' && chMainCode[i] <= 'z') chMainCode[i] = char(chMainCode[i] - 'a' + 'A');
-    if (!royalMailCharacter(chMainCode[i])) {
-      QvNoteRefusal("Royal Mail and KIX codes take the digits 0 to 9 and the letters A to Z; %c cannot be encoded.",
-                    chMainCode[i]);
-      QvReportRefusal();
-      return;
-    }
-  }
   if (kix) {
     // The loop below and the text line, which shows one character more for
     // KIX, then both cover exactly the typed characters.
@@ -164,15 +162,9 @@ void Postnet() {
     QvReportRefusal();
     return;
   }
+  if (QvTextOutsideSet("POSTNET", "digits", digit)) return;
   int sum = 0;
-  for (int i = 0; i < n; ++i) {
-    if (chMainCode[i] < '0' || chMainCode[i] > '9') {
-      QvNoteRefusal("POSTNET codes take digits only; %c cannot be encoded.", chMainCode[i]);
-      QvReportRefusal();
-      return;
-    }
-    sum += chMainCode[i] - '0';
-  }
+  for (int i = 0; i < n; ++i) sum += chMainCode[i] - '0';
   chMainCode[n] = char('0' + (10 - sum % 10) % 10);
   chMainCode[n + 1] = 0;
   for (int band = 0; band < 2; ++band) {

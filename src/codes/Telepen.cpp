@@ -166,21 +166,20 @@ Mode modeOf() {
   }
 }
 
+bool ascii(unsigned char c) { return c < 128; }
+bool digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool digitOrX(unsigned char c) { return digit(c) || c == 'X'; }
+
 // True after reporting when the text cannot be written in the mode: ASCII
 // takes bytes 0 to 127; the numeric modes take digits, and those without a
 // check digit of their own also an 'X' at the end (the second of its pair).
 bool textRefused(Mode mode) {
   if (len1 > kMaxText) return refuse("A Telepen code holds at most 255 characters.");
-  for (int i = 0; i < len1; ++i) {
-    const unsigned char c = static_cast<unsigned char>(chMainCode[i]);
-    if (mode == kAscii) {
-      if (c > 127) return refuse("Telepen encodes the ASCII characters (0 to 127) only.");
-      continue;
-    }
-    const bool lastX = c == 'X' && i == len1 - 1 && (mode == kNumeric || mode == kNumericAlt);
-    if ((c < '0' || c > '9') && !lastX)
-      return refuse("Numeric Telepen takes digits only (and X as the last character when no check digit is added).");
-  }
+  if (mode == kAscii) return QvTextOutsideSet("Telepen", "the ASCII characters 0 to 127", ascii);
+  if (mode != kNumeric && mode != kNumericAlt) return QvTextOutsideSet("Numeric Telepen", "digits", digit);
+  if (QvTextOutsideSet("Numeric Telepen", "digits and an X at the end", digitOrX)) return true;
+  const char* x = static_cast<const char*>(std::memchr(chMainCode, 'X', size_t(len1)));
+  if (x && x != chMainCode + len1 - 1) return refuse("Numeric Telepen takes an X only as the last character.");
   return false;
 }
 
