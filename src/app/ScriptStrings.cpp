@@ -8,6 +8,7 @@
 #include "app/ScriptValues.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
+#include "label/LabelItems.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ void setData(const char* value) {
   len1 = len11 = static_cast<int>(std::strlen(mainText));
   QvSetMainFieldText(kFieldCode, mainText);
   // The attached text of the current label item. The old block may belong
-  // to a label item; the set-data event releases it there.
-  externalH = nullptr;
+  // to a label item, which keeps it; otherwise it is released.
+  QvLetGoOfAttachment();
   if (len1 > 0) {
     Handle h = NewHandle(len1 + 1);
     if (h) {

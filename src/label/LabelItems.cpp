@@ -122,14 +122,21 @@ void ReleaseAttachment(LabelItem* item) {
   item->externalH = 0;
 }
 
-bool OwnedByAnotherItem(Handle h, int n) {
-  if (!h) return false;
-  const QvHandleRef ref = QvRefOfHandle(h);
-  for (int i = 0; i <= labelBack.topItem && i < kMaxLabelItems; ++i) {
-    const LabelItem* other = ItemAt(i);
-    if (i != n && other && other->externalH == ref) return true;
+// Whether an item of the document or of the undo snapshot, other than item
+// n of items, holds the block in the given field (attachment or name tag).
+bool HeldByAnotherItem(QvHandleRef ref, QvHandleRef LabelItem::*field, const Handle* items, int n) {
+  if (!ref) return false;
+  for (const Handle* store : {static_cast<const Handle*>(labelParts), static_cast<const Handle*>(labelUndo)}) {
+    for (int i = 0; i < kMaxLabelItems; ++i) {
+      const LabelItem* other = store[i] && !(store == items && i == n) ? QvLabelItem(store[i]) : nullptr;
+      if (other && other->*field == ref) return true;
+    }
   }
   return false;
+}
+
+bool OwnedByAnotherItem(Handle h, int n) {
+  return h && HeldByAnotherItem(QvRefOfHandle(h), &LabelItem::externalH, labelParts, n);
 }
 
 void ReleaseItemAt(Handle* items, int n, bool releaseBarcodeAttachment) {
@@ -141,10 +148,25 @@ void ReleaseItemAt(Handle* items, int n, bool releaseBarcodeAttachment) {
       ReleaseAttachment(item);
     else
       item->externalH = 0;
+    // Copies of an item share its name tag: it goes with the last of them.
+    const QvHandleRef tag = item->tagH;
+    item->tagH = 0;
+    if (!HeldByAnotherItem(tag, &LabelItem::tagH, items, n)) {
+      if (Handle h = QvHandleOfRef(tag)) DisposeHandle(h);
+    }
   }
   DisposeHandle(items[n]);
   items[n] = nullptr;
 }
+
+}  // namespace
+
+void QvLetGoOfAttachment() {
+  if (externalH && !OwnedByAnotherItem(externalH, -1)) DisposeHandle(externalH);
+  externalH = nullptr;
+}
+
+namespace {
 
 bool CapsBarWidthAtThree(int type) {
   switch (type) {
@@ -189,6 +211,7 @@ void killLabelItems() {
     if (labelParts[n]) ReleaseItemAt(labelParts, n, true);
   }
   labelBack.topItem = -1;
+  QvLetGoOfAttachment();
 }
 
 int addLabelItem() {
@@ -237,7 +260,7 @@ int clearItemData(int n) {
     std::memcpy(item->defFont, before.defFont, sizeof item->defFont);
   }
   PutField(item->chMainCode, kDefaultCodeText);
-  externalH = nullptr;
+  QvLetGoOfAttachment();
   return 0;
 }
 
@@ -265,7 +288,7 @@ void deleteAllItems(Handle* items, LabelLayout* layout) {
     if (items[n]) ReleaseItemAt(items, n, false);
   }
   layout->topItem = -1;
-  externalH = nullptr;
+  QvLetGoOfAttachment();
   curIteTyp = 0;
 }
 

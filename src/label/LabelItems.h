@@ -19,13 +19,17 @@ constexpr int kDefFontStored = 127;       // bytes of defFont kept in an item, l
 // The empty document: no label, 2 x 8 labels, no items. The slots are
 // forgotten, not released.
 void initLabelItems();
-// Releases every item with its attachment; the document is then empty.
+// Releases every item with its attachment and name tag, and the current
+// settings' attachment; the document is then empty.
 void killLabelItems();
 // Appends an item with default settings. 0, or 1 when the document already
 // holds 100 items (message 31) or there is no memory (message 30).
 int addLabelItem();
 // Fills item n with the defaults (an empty slot: nothing). Result 0.
 int clearItemData(int n);
+// The current settings let go of their attachment (externalH := null); the
+// block is released unless a label item holds it.
+void QvLetGoOfAttachment();
 // Single-code mode only: the document becomes one selected barcode item.
 int addNewCode();
 // Loads item n into the current settings (an empty slot: nothing).

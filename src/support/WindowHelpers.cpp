@@ -143,6 +143,7 @@ void CleanUpApp() {
     *w = nullptr;
   }
   if (gStartUp.killLabelItems) gStartUp.killLabelItems();
+  QvResetMenus();  // the menus of start-up, the code-type menus among them
   if (gStartUp.CleanUpEvents) gStartUp.CleanUpEvents();
   // Not yet: the hot key is unregistered (UnregisterHotKey).
 }

@@ -116,5 +116,5 @@ Rect QvOpenMenuFrame(int index);
 // Called after each step of menu tracking has been drawn (null: none).
 void QvSetMenuTrackingObserver(void (*observer)());
 
-// Disposes every menu and empties the bar (tests).
+// Disposes every menu and empties the bar (shut-down, tests).
 void QvResetMenus();

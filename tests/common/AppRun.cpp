@@ -37,13 +37,15 @@ AppRun RunAppAndSignal(const std::vector<std::string>& args, int signal, const s
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
     if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("SDL_VIDEODRIVER=", 0) == 0 ||
-        v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 || v.rfind("ASAN_OPTIONS=", 0) == 0)
+        v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 || v.rfind("ASAN_OPTIONS=", 0) == 0 ||
+        v.rfind("LSAN_OPTIONS=", 0) == 0)
       continue;
     env.push_back(v);
   }
-  // The sanitized binary keeps the font and window libraries' caches to the
-  // end; leak reports would change its exit status.
-  env.push_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
+  // A leak of the sanitized binary ends it with a report, which the exit
+  // status shows; the system libraries' own caches are suppressed.
+  env.push_back("ASAN_OPTIONS=detect_leaks=1:abort_on_error=1");
+  env.push_back("LSAN_OPTIONS=suppressions=" QV_LSAN_SUPPRESSIONS);
   env.push_back("HOME=" + home);
   env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
   std::vector<char*> envp;

@@ -3,9 +3,10 @@
 
 #include "common/TestKit.h"
 
-// Leak reports are off: the font and window libraries keep caches for the
-// life of the process. Overruns and undefined behaviour stay fatal.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0:abort_on_error=1"; }
+// Leaks are reported and fatal, as overruns and undefined behaviour are;
+// tests/lsan.supp names the system libraries' own caches, which are not.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=1"; }
+extern "C" const char* __lsan_default_options() { return "suppressions=" QV_LSAN_SUPPRESSIONS; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
 namespace {
