@@ -15,12 +15,24 @@
 #include "eps/Eps.h"
 #include "support/Support.h"
 #include "toolbox/Menus.h"
+#include "toolbox/Windows.h"
 #include "label/Batch.h"
+#include "label/LabelItems.h"
+#include "toolbox/Drawing.h"
 #include "toolbox/HighLevelEvents.h"
 
 namespace qvtest {
 
+void ReleaseAll() {
+  killLabelItems();
+  if (Pict) KillPicture(Pict);
+  Pict = nullptr;
+  while (WindowPtr w = GetNextWindow(nullptr)) DisposeWindow(w);
+  QvResetMenus();
+}
+
 void ResetAll() {
+  ReleaseAll();
   QvResetSharedRecords();
   QvDefaultMessageHooks();
   QvResetMessagesRaised();

@@ -6,6 +6,9 @@
 
 namespace qvtest {
 
+// Releases the label items, the picture, the windows and the menus that a
+// test left; runs after each test and at the start of ResetAll.
+void ReleaseAll();
 // Restores every shared record to its start value and disposes every menu;
 // runs before each test.
 void ResetAll();

@@ -12,6 +12,8 @@ extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:ha
 namespace {
 class ResetListener : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override { qvtest::ResetAll(); }
+  // What a test made and left, so that the leak check at exit sees only leaks.
+  void OnTestEnd(const testing::TestInfo&) override { qvtest::ReleaseAll(); }
 };
 }  // namespace
 
