@@ -25,6 +25,7 @@
 
 #include "app/EventHandlers.h"
 #include "app/ScriptStrings.h"
+#include "app/Shell.h"
 #include "codes/Codes.h"
 #include "common/Messages.h"
 #include "common/TestKit.h"
@@ -100,12 +101,24 @@ bool NoMessages(benchmark::State& state) {
   return false;
 }
 
-// The application as a script finds it: start values, the event handlers.
+// Settings of the benchmarks' own, not the user's, and no display.
+void UseOwnSettings() {
+  const std::string home = Folder("home");
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
+// The application as a script finds it: the program's own start-up, from the
+// catalogue's defaults (no defaults file).
 void StartApplication() {
   qvtest::ResetAll();
   qvtest::CaptureMessages();
   QvResetAppleEvents();
-  InstallHandlers();
+  UseOwnSettings();
+  QvLaunchOptions options;
+  options.resetDefaults = true;
+  QvStartUp(options);
 }
 
 // zint's --batch: one symbol, encoded and printed to a file per line.
@@ -142,6 +155,7 @@ void ImportRun(benchmark::State& state) {
     const Timing our = Measure([&] { err = qvtest::DoScript(script); });
     const Timing their = Measure([&] { ZintBatch(numbers, theirs); });
     if (err != noErr || !NoMessages(state) || FilesIn(ours) != size_t(count) || FilesIn(theirs) != size_t(count)) {
+      fprintf(stderr, "DBG err=%d files=%zu theirs=%zu msgs=%zu\n", err, FilesIn(ours), FilesIn(theirs), qvtest::Messages().size()); for (auto& m : qvtest::Messages()) fprintf(stderr, "M %d %s\n", m.number, m.text.c_str());
       if (!state.error_occurred()) state.SkipWithError("the run did not make every file");
       break;
     }
@@ -300,10 +314,7 @@ Timing Spawn(const std::vector<std::string>& args) {
 
 void OneCodePerProcess(benchmark::State& state) {
   const std::string folder = Folder("process");
-  // Settings of its own, not the user's.
-  setenv("HOME", folder.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (folder + "/.config").c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  UseOwnSettings();
   const std::vector<std::string> ours = {
       QV_BINARY_DIR "/quorvel", "--script",
       "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:\"" + folder + "/ours.eps\"}", "--quit"};
