@@ -1,5 +1,5 @@
-// Every script name of the ITF family, the 2 of 5 codes, Code 11, Plessey and
-// MSI, run end to end: one run of the program makes each code as EPS, as PDF
+// Every script name of the ITF family, the 2 of 5 codes, Code 11, Plessey,
+// MSI, FIM, the pharmacode, SICK and Telepen, run end to end: one run of the program makes each code as EPS, as PDF
 // and as the text file of its element string. Ghostscript renders the EPS
 // and the PDF, and the bars measured back from the pictures are the bars of
 // the element string; zxing-cpp reads the ITF types from the pictures. A
@@ -135,6 +135,18 @@ TEST_F(WideNarrowCodesRun, PlesseyAndMsiNames) {
   });
 }
 
+// The linear codes of the postal, pharmaceutical and library families.
+TEST_F(WideNarrowCodesRun, FimPharmacodeSickAndTelepenNames) {
+  ExpectBarsOfTheElementString({
+      {"FIM", "C", "", ""},
+      {"Laetus", "1234", "", ""},
+      {"Laetus Standard", "131070", ", addon:\"12\"", ""},
+      {"SICK", "12345", "", ""},
+      {"Telepen", "Quorvel-42", "", ""},
+      {"Telepen", "1234567", ", addon:\"6\"", ""},
+  });
+}
+
 // The picture file of a code plays back to the bars of its element string:
 // the picture renderer draws these rows as the EPS writer does.
 TEST_F(WideNarrowCodesRun, PictureFilesPlayBackToTheElementString) {
@@ -162,19 +174,8 @@ TEST_F(WideNarrowCodesRun, PictureFilesPlayBackToTheElementString) {
     const qvtest::LinearSymbol symbol =
         qvtest::ReadLinear(reinterpret_cast<const unsigned char*>(elements.data()), int(elements.size()));
     ASSERT_FALSE(symbol.rows.empty());
-    PicHandle pic = QvReadPictFile((base + ".pict").c_str());
-    ASSERT_NE(pic, nullptr);
-    Rect frame;
-    QDGetPictureBounds(pic, &frame);
-    // Recorded in hundredths of a millimetre; drawn at 50 micrometres a pixel.
-    Rect to = {0, 0, short((frame.bottom - frame.top) / 5), short((frame.right - frame.left) / 5)};
-    OffsetRect(&to, 20, 20);
-    rtest::World world(0, 0, short(to.right + 20), short(to.bottom + 20));
-    Rect all = world.w->portRect;
-    EraseRect(&all);
-    DrawPicture(pic, &to);
-    KillPicture(pic);
-    const qvtest::Bitmap b = rtest::toBitmap(world.w);
+    const qvtest::Bitmap b = rtest::drawPictFile(base + ".pict");
+    ASSERT_GT(b.width, 0);
     EXPECT_EQ(qvtest::BarsInBitmap(b, qvtest::RowElements(symbol.rows[0]).elements, 2.0), "");
     if (*c.decoded && qvtest::HaveDecoder()) {
       const qvtest::Decoded d = qvtest::DecodeBitmap(b, "ITF");

@@ -78,6 +78,24 @@ inline qvtest::Bitmap turnClockwise(const qvtest::Bitmap& b, int angle) {
   return o;
 }
 
+// A picture file (recorded in hundredths of a millimetre) drawn at 50
+// micrometres to the pixel, with 20 white pixels around; empty when the file
+// cannot be read.
+inline qvtest::Bitmap drawPictFile(const std::string& path) {
+  PicHandle pic = QvReadPictFile(path.c_str());
+  if (!pic) return {};
+  Rect frame;
+  QDGetPictureBounds(pic, &frame);
+  Rect to = {0, 0, short((frame.bottom - frame.top) / 5), short((frame.right - frame.left) / 5)};
+  OffsetRect(&to, 20, 20);
+  World world(0, 0, short(to.right + 20), short(to.bottom + 20));
+  Rect all = world.w->portRect;
+  EraseRect(&all);
+  DrawPicture(pic, &to);
+  KillPicture(pic);
+  return toBitmap(world.w);
+}
+
 inline size_t darkPixels(const qvtest::Bitmap& b) {
   size_t n = 0;
   for (uint8_t v : b.px) n += v < 128;

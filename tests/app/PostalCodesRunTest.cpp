@@ -1,0 +1,110 @@
+// The script names of the postal codes, run end to end: one run of the
+// program makes each code as EPS, PDF, picture file and the text file of its
+// element string. In the pictures Ghostscript (EPS, PDF) or the picture
+// renderer (PICT) paints, the bars hang from the top of the symbol, all the
+// bands are one text height each, and a pixel row through each band crosses
+// exactly the bars of that band's row of the element string.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/AppRun.h"
+#include "common/Bars.h"
+#include "common/Elements.h"
+#include "common/Ghostscript.h"
+#include "common/TestKit.h"
+#include "render/RenderKit.h"
+#include "toolbox/Drawing.h"
+
+namespace {
+
+struct PostalCase {
+  const char* type;
+  const char* data;
+  size_t bands;
+};
+
+// The first pixel row with a dark pixel, and the longest dark run down
+// from it in any column: the top of the bars and the height of the tallest.
+void BarsTopAndHeight(const qvtest::Bitmap& b, int* top, int* height) {
+  *top = -1;
+  *height = 0;
+  for (int y = 0; y < b.height && *top < 0; ++y)
+    for (int x = 0; x < b.width; ++x)
+      if (b.at(x, y) < 128) {
+        *top = y;
+        break;
+      }
+  if (*top < 0) return;
+  for (int x = 0; x < b.width; ++x) {
+    int y = *top;
+    while (y < b.height && b.at(x, y) < 128) ++y;
+    *height = std::max(*height, y - *top);
+  }
+}
+
+}  // namespace
+
+TEST(PostalCodesRun, BandsOfEveryOutputAreTheRowsOfTheElementString) {
+  const PostalCase cases[] = {
+      {"Royal Mail", "SN34RD1A", 3},
+      {"KIX", "2500GG30250", 3},
+      {"ZIP 4+", "555551237", 2},
+  };
+  const char* const outputs[] = {"eps", "pdf", "pictfile", "textfile"};
+  const std::string home = qvtest::ScratchDir("postal-run-home");
+  const std::string out = qvtest::ScratchDir("postal-run");
+  std::vector<std::string> args;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    for (const char* saved : outputs) {
+      // At size 100 a band is the 10-point text height.
+      args.push_back("--script");
+      args.push_back(std::string("{type:\"") + cases[i].type + "\", data:\"" + cases[i].data +
+                     "\", size:\"100\", height:\"20\", saved:\"" + saved + "\", export:\"c" + std::to_string(i) +
+                     "." + saved + "\"}");
+    }
+  args.push_back("--quit");
+  const qvtest::AppRun r = qvtest::RunApp(args, home, out);
+  ASSERT_EQ(r.status, 0) << r.errors;
+
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const PostalCase& c = cases[i];
+    SCOPED_TRACE(c.type);
+    const std::string base = out + "/c" + std::to_string(i) + ".";
+    const std::string elements = qvtest::ElementStringOfTextFile(base + "textfile");
+    const qvtest::LinearSymbol symbol =
+        qvtest::ReadLinear(reinterpret_cast<const unsigned char*>(elements.data()), int(elements.size()));
+    ASSERT_EQ(symbol.rows.size(), c.bands);
+    for (const char* kind : {"eps", "pdf", "pictfile"}) {
+      SCOPED_TRACE(kind);
+      const bool pict = std::string(kind) == "pictfile";
+      qvtest::Bitmap b;
+      double pixelsPerPoint = 400.0 / 72;
+      if (pict) {
+        b = rtest::drawPictFile(base + kind);
+        pixelsPerPoint = 25400.0 / 72 / 50;
+      } else {
+        const qvtest::GsRender g = qvtest::RenderWithGhostscript(base + kind, 400);
+        ASSERT_TRUE(g.ok) << g.log;
+        b = g.bitmap;
+      }
+      ASSERT_GT(b.width, 0);
+      int top = 0, height = 0;
+      BarsTopAndHeight(b, &top, &height);
+      ASSERT_GE(top, 0);
+      EXPECT_NEAR(height, 10 * pixelsPerPoint * double(c.bands), 3.0);
+      const double band = double(height) / double(c.bands);
+      for (size_t k = 0; k < c.bands; ++k) {
+        SCOPED_TRACE("band " + std::to_string(k));
+        const std::vector<qvtest::Element> expected = qvtest::RowElements(symbol.rows[k]).elements;
+        // Near the top, in the middle and near the bottom of the band.
+        for (double at : {0.15, 0.5, 0.85}) {
+          const int y = top + int((double(k) + at) * band);
+          EXPECT_EQ(qvtest::CompareBars(qvtest::MeasureRow(b, y), expected, 2.0), "") << "row " << y;
+        }
+      }
+    }
+  }
+}
