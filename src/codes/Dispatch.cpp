@@ -583,7 +583,7 @@ int QUOrvel() {
       if (variation1 == kVarQRGS1 && gs1Refused()) return 1;
       SeeFancyChars(chMainCode);
       inerror = 0;
-      QRencodeData(mainBytes(), len1, level, version, 1, -1);
+      if (QRencodeData(mainBytes(), len1, level, version, 1, -1)) return 1;
       break;
     }
     case kCodeMicroPDF417:

@@ -99,6 +99,11 @@ void FIM();
 // Two-dimensional codes and GS1 DataBar.
 void mainRSS14A(int type);
 void doDataMatrixCode(const unsigned char* text);
+// QR Code (codes2d/QRCode.cpp): level 0 to 3 (L, M, Q, H), minVersion 0
+// (none) or 1 to 40, autoExtend nonzero to allow a larger version, mask -1
+// (the best) or 0 to 7. The GS1 variant (code and variation1) takes the data
+// with its FNC1 marker bytes. 0 when it wrote the symbol, 1 after reporting
+// why it could not (element string empty).
 int QRencodeData(const unsigned char* text, int length, int level, int minVersion, int autoExtend, int mask);
 int Barcode2D_CreatePDF();
 int Barcode2D_CreatePDFByteCompaction();

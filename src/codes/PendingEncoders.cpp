@@ -32,7 +32,6 @@ void mainRSS14A(int) {
   notBuilt();
 }
 void doDataMatrixCode(const unsigned char*) { notBuilt(); }
-int QRencodeData(const unsigned char*, int, int, int, int, int) { return notBuilt(); }
 int Barcode2D_CreatePDF() { return notBuilt(); }
 int Barcode2D_CreatePDFByteCompaction() { return notBuilt(); }
 int Barcode2D_CreatePDFTruncated() { return notBuilt(); }
