@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchKit.h"
 #include "app/EventHandlers.h"
 #include "app/ScriptStrings.h"
 #include "app/Shell.h"
@@ -38,29 +39,7 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// Elapsed time, and the processor time (user and system) the work took,
-// which other load on the machine disturbs far less.
-struct Timing {
-  double wall = 0, cpu = 0;
-};
-
-double ThreadCpu() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-template <typename Work>
-Timing Measure(Work work) {
-  const double cpu = ThreadCpu();
-  const Clock::time_point start = Clock::now();
-  work();
-  return {Since(start), ThreadCpu() - cpu};
-}
+using namespace qvbench;
 
 std::string Folder(const std::string& name) { return qvtest::ScratchDir("bench/" + name); }
 
@@ -75,30 +54,6 @@ std::vector<std::string> Numbers(int count) {
   std::vector<std::string> numbers;
   for (long long i = 0; i < count; ++i) numbers.push_back(std::to_string(590000000000LL + i * 7919 % 1000000000));
   return numbers;
-}
-
-// Our time and zint's over all iterations, reported as counters.
-struct Pair {
-  Timing ours, zint;
-  void Add(benchmark::State& state, Timing our, Timing their) {
-    state.SetIterationTime(our.wall);
-    ours.wall += our.wall;
-    ours.cpu += our.cpu;
-    zint.wall += their.wall;
-    zint.cpu += their.cpu;
-  }
-  void Report(benchmark::State& state, int itemsPerIteration) {
-    state.counters["zint_s"] = benchmark::Counter(zint.wall / double(state.iterations()));
-    state.counters["ratio"] = zint.wall > 0 ? ours.wall / zint.wall : 0;
-    state.counters["cpu_ratio"] = zint.cpu > 0 ? ours.cpu / zint.cpu : 0;
-    state.SetItemsProcessed(int64_t(state.iterations()) * itemsPerIteration);
-  }
-};
-
-bool NoMessages(benchmark::State& state) {
-  if (qvtest::Messages().empty()) return true;
-  state.SkipWithError(("message " + std::to_string(qvtest::Messages()[0].number) + ": " + qvtest::Messages()[0].text).c_str());
-  return false;
 }
 
 // Settings of the benchmarks' own, not the user's, and no display.

@@ -1,0 +1,64 @@
+// What the benchmark files share: timing our work and zint's apart, the
+// counters every benchmark reports (our time over zint's as "ratio" and
+// "cpu_ratio").
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <chrono>
+#include <string>
+
+#include "common/Messages.h"
+
+namespace qvbench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Elapsed time, and the processor time (user and system) the work took,
+// which other load on the machine disturbs far less.
+struct Timing {
+  double wall = 0, cpu = 0;
+};
+
+inline double ThreadCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+template <typename Work>
+inline Timing Measure(Work work) {
+  const double cpu = ThreadCpu();
+  const Clock::time_point start = Clock::now();
+  work();
+  return {Since(start), ThreadCpu() - cpu};
+}
+
+// Our time and zint's over all iterations, reported as counters.
+struct Pair {
+  Timing ours, zint;
+  void Add(benchmark::State& state, Timing our, Timing their) {
+    state.SetIterationTime(our.wall);
+    ours.wall += our.wall;
+    ours.cpu += our.cpu;
+    zint.wall += their.wall;
+    zint.cpu += their.cpu;
+  }
+  void Report(benchmark::State& state, int itemsPerIteration) {
+    state.counters["zint_s"] = benchmark::Counter(zint.wall / double(state.iterations()));
+    state.counters["ratio"] = zint.wall > 0 ? ours.wall / zint.wall : 0;
+    state.counters["cpu_ratio"] = zint.cpu > 0 ? ours.cpu / zint.cpu : 0;
+    state.SetItemsProcessed(int64_t(state.iterations()) * itemsPerIteration);
+  }
+};
+
+inline bool NoMessages(benchmark::State& state) {
+  if (qvtest::Messages().empty()) return true;
+  state.SkipWithError(("message " + std::to_string(qvtest::Messages()[0].number) + ": " + qvtest::Messages()[0].text).c_str());
+  return false;
+}
+
+}  // namespace qvbench
