@@ -177,6 +177,26 @@ TEST(QRCode, SegmentsAndVersions) {
   }
 }
 
+// The option text gives the level and the least version; the dispatcher
+// always lets the version grow with the data.
+TEST(QRCode, OptionTextGivesLevelAndVersion) {
+  struct Case {
+    const char* option;
+    std::string data;
+    int level, version;
+  } cases[] = {
+      {"", "ab", 0, 1},         {"M", "ab", 1, 1},       {"H5", "ab", 3, 5},
+      {"Q1x", "ab", 2, 10},     {"Z9", "ab", 0, 9},      {"H2", std::string(60, 'x'), 3, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    ASSERT_EQ(Encode(kCodeQRCode, kVarQRStandard, c.data, c.option), 0) << QvRefusalText();
+    EXPECT_EQ(QvQRLastSymbol().level, c.level);
+    EXPECT_EQ(QvQRLastSymbol().version, c.version);
+    EXPECT_EQ(SymbolSize(), 4 * c.version + 17);
+  }
+}
+
 // GS1 data carries FNC1 in first position and its separators as the
 // symbology defines them (a % of the data, which zxing-cpp 1.4 reads
 // wrongly, is checked against zint above).
