@@ -4,6 +4,7 @@
 // Mac Roman text; the refusals and the element string's bands.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -275,4 +276,34 @@ TEST(QRCode, ElementStringBands) {
   for (int b = 0; b < 26; ++b) EXPECT_EQ(chNum[b * 102 + 101], '\r') << b;
   for (int x = 0; x < 101; ++x) EXPECT_TRUE(chNum[25 * 102 + x] == 'e' || chNum[25 * 102 + x] == 'm') << x;
   EXPECT_EQ(chNum[cu_len], 0);
+}
+
+// Any bytes, lengths up to past the largest symbol, any arguments (the GS1
+// variant included): a symbol of the version reported, or a refusal with an
+// empty element string; never an overrun (the tests run under
+// AddressSanitizer).
+TEST(QRCode, AnyInputGivesASymbolOrARefusal) {
+  CaptureMessages();
+  std::mt19937 random(21);
+  for (int i = 0; i < 60; ++i) {
+    std::string data(random() % 3200, '\0');
+    const int alphabet = int(random() % 3);  // digits, alphanumerics, any byte
+    for (char& c : data) {
+      const unsigned r = random();
+      c = char(alphabet == 0 ? '0' + r % 10 : alphabet == 1 ? "0123456789ABCXYZ $%*+-./:"[r % 25] : r % 256);
+    }
+    code = kCodeQRCode;
+    variation1 = int(random() % 2);
+    const int level = int(random() % 6) - 1, minVersion = int(random() % 44) - 1, mask = int(random() % 10) - 2;
+    SCOPED_TRACE(std::to_string(i));
+    if (Direct(data, level, minVersion, int(random() % 2), mask) == 0) {
+      const int version = QvQRLastSymbol().version;
+      ASSERT_GE(version, 1);
+      ASSERT_LE(version, 40);
+      EXPECT_EQ(SymbolSize(), 4 * version + 17);
+      EXPECT_EQ(cu_len, (version + 5) * (4 * version + 18));  // bands of four rows, a return each
+    } else {
+      EXPECT_EQ(cu_len, 0);
+    }
+  }
 }
