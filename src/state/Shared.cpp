@@ -66,6 +66,8 @@
   X(int, stackrows, )                     \
   X(int, multi_line, )                    \
   X(int, nu, )                            \
+  X(int, ByteComp, )                      \
+  X(int, preferredFormat, )               \
   X(int, inerror, )                       \
   X(int, errFlag, )                       \
   X(char, gerrorstr, [256])               \

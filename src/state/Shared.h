@@ -583,6 +583,8 @@ extern int glastbar;   // index in chNum of the first byte of the last bar of ro
 extern int stackrows;  // composite rows on top of a stacked DataBar Expanded symbol
 extern int multi_line; // band counter of the postal codes
 extern int nu;         // 1 while the EAN character-set writers read chAddCode
+extern int ByteComp;   // PDF417 compaction of the next symbol: 1 byte, 2 numeric, else text
+extern int preferredFormat;  // Data Matrix size of the last symbol: its size-table row, -1 automatic
 
 // Errors.
 extern int inerror;   // 1 once an error was reported for the code being made

@@ -50,6 +50,10 @@ Decoded decode(const Bitmap& b, const std::string& formats, bool addOn) {
   d.text = r.text();
   d.bytes.assign(r.bytes().begin(), r.bytes().end());
   d.symbology = r.symbologyIdentifier();
+  d.ecLevel = r.ecLevel();
+  d.sequenceIndex = r.sequenceIndex();
+  d.sequenceSize = r.sequenceSize();
+  d.sequenceId = r.sequenceId();
 #else
   (void)b;
   (void)formats;

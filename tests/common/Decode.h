@@ -18,6 +18,12 @@ struct Decoded {
   std::string text;    // decoded content, UTF-8
   std::string bytes;   // the raw content bytes, before any character-set conversion
   std::string symbology;  // AIM symbology identifier, e.g. "]C1" for GS1-128
+  std::string ecLevel;    // error-correction level as zxing gives it (PDF417: "0" to "8")
+  // Structured append (Macro PDF417): index of the segment, number of
+  // segments (-1 unknown), the file id; index -1 outside a sequence.
+  int sequenceIndex = -1;
+  int sequenceSize = -1;
+  std::string sequenceId;
 };
 // Reads the bitmap with zxing-cpp. formats is a list of zxing format names
 // separated by '|' ("EAN-13|UPC-A"); empty means every format.

@@ -1,0 +1,118 @@
+// PDF417 error correction over the integers modulo 929, the codeword matrix
+// with its row indicators, and the module rows of the element string.
+#include "codes2d/PDF417.h"
+#include "codes2d/PDF417Internal.h"
+#include "codes/Codes.h"
+#include "state/Shared.h"
+
+namespace {
+
+constexpr int kPrime = 929;
+
+// Generator coefficients for k = 2^(level + 1): the product of (x - 3^i),
+// i = 1 to k, modulo 929, highest power first without the leading 1. Made
+// once per level on first use.
+const int* coeff_init_32(int k) {
+  static int coefficients[9][512];
+  static bool made[9];
+  int level = 0;
+  while ((2 << level) < k) ++level;
+  if (!made[level]) {
+    int poly[513] = {1};  // poly[j]: coefficient of x^(degree - j)
+    int power = 1;
+    for (int i = 1; i <= k; ++i) {
+      power = power * 3 % kPrime;
+      poly[i] = 0;
+      for (int j = i; j >= 1; --j) poly[j] = (poly[j] + kPrime - poly[j - 1] * power % kPrime) % kPrime;
+    }
+    for (int j = 0; j < k; ++j) coefficients[level][j] = poly[j + 1];
+    made[level] = true;
+  }
+  return coefficients[level];
+}
+
+const char* const kStart = "11111111010101000";
+const char* const kStop = "11111110100010100";  // the stop pattern's last bar follows apart
+
+}  // namespace
+
+void generateEC(const int* codewords, int n, int k, int* ec) {
+  const int* g = coeff_init_32(k);
+  int c[512] = {};
+  for (int i = 0; i < n; ++i) {
+    const int t = (codewords[i] + c[k - 1]) % kPrime;
+    for (int j = k - 1; j >= 1; --j) c[j] = (c[j - 1] + kPrime - t * g[k - 1 - j] % kPrime) % kPrime;
+    c[0] = (kPrime - t * g[k - 1] % kPrime) % kPrime;
+  }
+  for (int j = 0; j < k; ++j) ec[j] = (kPrime - c[k - 1 - j]) % kPrime;
+}
+
+void do_rows_columns(QvPdf417Symbol& s, int truncated) {
+  const int R = s.number_of_rows, W = s.number_of_columns - 2, L = s.ec_level;
+  for (int r = 0; r < 90; ++r)
+    for (int col = 0; col < 32; ++col) s.rows_columns[r][col] = 929;
+  for (int r = 0; r < R; ++r) {
+    const int base = 30 * (r / 3);
+    const int indicators[3][2] = {{base + (R - 1) / 3, base + W - 1},
+                                  {base + 3 * L + (R - 1) % 3, base + (R - 1) / 3},
+                                  {base + W - 1, base + 3 * L + (R - 1) % 3}};
+    s.rows_columns[r][0] = indicators[r % 3][0];
+    for (int m = 0; m < W; ++m) s.rows_columns[r][1 + m] = s.datall[r * W + m];
+    if (!truncated) s.rows_columns[r][W + 1] = indicators[r % 3][1];
+  }
+}
+
+int QvPdf417OutputSize(int style, int rows, int columns, int truncated) {
+  const int perRow = truncated ? 17 * columns + 2 : 17 * columns + 36;
+  const int lines = style == kPdf417OneBytePerModule ? rows : (rows + 2) / 3;
+  return lines * perRow;
+}
+
+namespace {
+
+// The modules of one row (1 dark), or all light for a row that is absent.
+int rowModules(const QvPdf417Symbol& s, int r, int truncated, unsigned char* m) {
+  int n = 0;
+  const bool present = r < s.number_of_rows;
+  auto pattern = [&](const char* p) {
+    for (int i = 0; i < 17; ++i) m[n++] = present && p[i] == '1';
+  };
+  pattern(kStart);
+  const int columns = truncated ? s.number_of_columns - 1 : s.number_of_columns;
+  for (int col = 0; col < columns; ++col) {
+    const uint32_t bits = present ? PDF417_BITS[r % 3][s.rows_columns[r][col]] : 0;
+    for (int i = 16; i >= 0; --i) m[n++] = (bits >> i) & 1;
+  }
+  if (!truncated) pattern(kStop);
+  m[n++] = present;
+  return n;
+}
+
+}  // namespace
+
+void QvPdf417WriteRows(const QvPdf417Symbol& s, int style, int truncated) {
+  unsigned char top[17 * 32 + 36], middle[17 * 32 + 36], bottom[17 * 32 + 36];
+  unsigned char line[17 * 32 + 37];
+  if (style == kPdf417OneBytePerModule) {
+    for (int r = 0; r < s.number_of_rows; ++r) {
+      const int n = rowModules(s, r, truncated, top);
+      for (int i = 0; i < n; ++i) line[i] = top[i] ? 190 : ';';
+      line[n] = 13;
+      QvPutElements(line, n + 1);
+    }
+  } else {
+    const int base = style == kPdf417ThreeRowD ? 20 : style == kPdf417ThreeRowColon ? 10 : 0;
+    for (int r = 0; r < s.number_of_rows; r += 3) {
+      const int n = rowModules(s, r, truncated, top);
+      rowModules(s, r + 1, truncated, middle);
+      rowModules(s, r + 2, truncated, bottom);
+      for (int i = 0; i < n; ++i) line[i] = static_cast<unsigned char>(base + 48 + 4 * top[i] + 2 * middle[i] + bottom[i]);
+      line[n] = 13;
+      QvPutElements(line, n + 1);
+    }
+  }
+  // The terminating zero that the readers of the element string do not count.
+  const int length = cu_len;
+  QvPutElement(0);
+  cu_len = length;
+}
