@@ -1,0 +1,182 @@
+// Data Matrix ECC 200: Reed-Solomon blocks and their interleaving, the
+// finder and timing borders of the data regions, the symbol character
+// placement and the matrix form of the element string.
+#include <cstring>
+#include <memory>
+
+#include "codes/Codes.h"
+#include "codes2d/DataMatrixInternal.h"
+#include "codes2d/ReedSolomon.h"
+#include "state/Shared.h"
+
+namespace {
+
+// The placement works on the mapping matrix through these.
+int* garray;
+int gnrow;
+int gncol;
+
+void module(int row, int col, int chr, int bit) {
+  if (row < 0) {
+    row += gnrow;
+    col += 4 - ((gnrow + 4) % 8);
+  }
+  if (col < 0) {
+    col += gncol;
+    row += 4 - ((gncol + 4) % 8);
+  }
+  garray[row * gncol + col] = 10 * chr + bit;
+}
+
+// The eight modules of a codeword in the usual shape, its last at (row, col).
+void utah(int row, int col, int chr) {
+  module(row - 2, col - 2, chr, 1);
+  module(row - 2, col - 1, chr, 2);
+  module(row - 1, col - 2, chr, 3);
+  module(row - 1, col - 1, chr, 4);
+  module(row - 1, col, chr, 5);
+  module(row, col - 2, chr, 6);
+  module(row, col - 1, chr, 7);
+  module(row, col, chr, 8);
+}
+
+// The four corner shapes.
+void corner(int which, int chr) {
+  static const int kPlaces[4][8][2] = {
+      {{-1, 0}, {-1, 1}, {-1, 2}, {0, -2}, {0, -1}, {1, -1}, {2, -1}, {3, -1}},
+      {{-3, 0}, {-2, 0}, {-1, 0}, {0, -4}, {0, -3}, {0, -2}, {0, -1}, {1, -1}},
+      {{-3, 0}, {-2, 0}, {-1, 0}, {0, -2}, {0, -1}, {1, -1}, {2, -1}, {3, -1}},
+      {{-1, 0}, {-1, -1}, {0, -3}, {0, -2}, {0, -1}, {1, -3}, {1, -2}, {1, -1}},
+  };
+  // Negative places count from the last row or column.
+  for (int bit = 0; bit < 8; ++bit) {
+    const int r = kPlaces[which][bit][0], c = kPlaces[which][bit][1];
+    module(r < 0 ? gnrow + r : r, c < 0 ? gncol + c : c, chr, bit + 1);
+  }
+}
+
+void corner1(int chr) { corner(0, chr); }
+void corner2(int chr) { corner(1, chr); }
+void corner3(int chr) { corner(2, chr); }
+void corner4(int chr) { corner(3, chr); }
+
+// Error-correction codewords of one block, appended after its data, through
+// the shared GF(256) code (generator roots from alpha^1).
+void calculateReedSolomon(int* block, int dataCount, int ecCount) {
+  static std::unique_ptr<QvReedSolomon> codes[256];
+  if (!codes[ecCount]) codes[ecCount] = std::make_unique<QvReedSolomon>(QvFieldDataMatrix(), 1, ecCount);
+  codes[ecCount]->encode(block, dataCount, block + dataCount);
+}
+
+// The modules of the symbol, [row][column], row 0 the top.
+unsigned char gDark[144][144];
+
+// Finder and timing pattern of the data region box at (x, y).
+void drawBorders(int x, int y, int width, int height) {
+  for (int k = 0; k < width; ++k) {
+    gDark[y + height - 1][x + k] = 1;
+    gDark[y][x + k] = k % 2 == 0;
+  }
+  for (int k = 0; k < height; ++k) {
+    gDark[y + k][x] = 1;
+    gDark[y + k][x + width - 1] = k % 2 == 1;
+  }
+}
+
+// The element string: four module rows to a line, 'e' + 8, 4, 2, 1, each
+// line ended by a carriage return, and a terminating zero not counted.
+void debugMatrix(int columns, int rows) {
+  cu_len = 0;
+  unsigned char line[145];
+  for (int top = 0; top < rows; top += 4) {
+    for (int c = 0; c < columns; ++c) {
+      int v = 0;
+      for (int k = 0; k < 4; ++k) v = 2 * v + (top + k < rows && gDark[top + k][c]);
+      line[c] = static_cast<unsigned char>('e' + v);
+    }
+    line[columns] = 13;
+    QvPutElements(line, columns + 1);
+  }
+  const int length = cu_len;
+  QvPutElement(0);
+  cu_len = length;
+}
+
+}  // namespace
+
+void ecc200(int* array, int nrow, int ncol) {
+  garray = array;
+  gnrow = nrow;
+  gncol = ncol;
+  std::memset(array, 0, sizeof(int) * size_t(nrow) * size_t(ncol));
+  int chr = 1, row = 4, col = 0;
+  do {
+    if (row == nrow && col == 0) corner1(chr++);
+    if (row == nrow - 2 && col == 0 && ncol % 4) corner2(chr++);
+    if (row == nrow - 2 && col == 0 && ncol % 8 == 4) corner3(chr++);
+    if (row == nrow + 4 && col == 2 && !(ncol % 8)) corner4(chr++);
+    // Up and to the right.
+    do {
+      if (row < nrow && col >= 0 && !array[row * ncol + col]) utah(row, col, chr++);
+      row -= 2;
+      col += 2;
+    } while (row >= 0 && col < ncol);
+    row += 1;
+    col += 3;
+    // Down and to the left.
+    do {
+      if (row >= 0 && col < ncol && !array[row * ncol + col]) utah(row, col, chr++);
+      row += 2;
+      col -= 2;
+    } while (row < nrow && col >= 0);
+    row += 3;
+    col += 1;
+  } while (row < nrow || col < ncol);
+  // An unfilled lower right corner gets its fixed pattern.
+  if (!array[nrow * ncol - 1]) array[nrow * ncol - 1] = array[nrow * ncol - ncol - 2] = 1;
+}
+
+namespace {
+
+// Borders, placement and the element string of the final codewords.
+void createCode(const QvDataMatrixSize& size, const int* codewords) {
+  static int map[132 * 132];
+  ecc200(map, size.maprows, size.mapcols);
+  std::memset(gDark, 0, sizeof gDark);
+  const int w = size.datacols + 2, h = size.datarows + 2;
+  if (size.regions == 2) {
+    drawBorders(0, 0, w, h);
+    drawBorders(w, 0, w, h);
+  } else {
+    const int side = size.regions == 1 ? 1 : size.regions == 4 ? 2 : size.regions == 16 ? 4 : 6;
+    for (int i = 0; i < side; ++i)
+      for (int j = 0; j < side; ++j) drawBorders(i * w, j * h, w, h);
+  }
+  for (int r = 0; r < size.maprows; ++r)
+    for (int c = 0; c < size.mapcols; ++c) {
+      const int v = map[r * size.mapcols + c];
+      const bool on = v >= 10 ? (codewords[v / 10 - 1] >> (8 - v % 10)) & 1 : v != 0;
+      gDark[r + 1 + 2 * (r / size.datarows)][c + 1 + 2 * (c / size.datacols)] = on;
+    }
+  debugMatrix(size.cols, size.rows);
+}
+
+}  // namespace
+
+void QvDataMatrixWrite(const QvDataMatrixSize& size, const int* data, QvDataMatrixSymbol& symbol) {
+  // Blocks: data codeword i goes to block i mod B; in the 144 x 144 symbol
+  // the last two blocks have one data codeword less.
+  const int B = size.reedblocks;
+  static int blocks[10][256];
+  int dataIn[10];
+  for (int b = 0; b < B; ++b) dataIn[b] = 0;
+  for (int i = 0; i < size.totaldata; ++i) blocks[i % B][dataIn[i % B]++] = data[i];
+  for (int b = 0; b < B; ++b) calculateReedSolomon(blocks[b], dataIn[b], size.reederr);
+  int n = 0;
+  for (int p = 0; p < dataIn[0] + size.reederr; ++p)
+    for (int b = 0; b < B; ++b)
+      if (p < dataIn[b] + size.reederr) symbol.finalBlock[n++] = blocks[b][p];
+  symbol.finalCount = n;
+
+  createCode(size, symbol.finalBlock);
+}
