@@ -173,7 +173,8 @@ bool QvTextOutsideSet(const char* name, const char* takes, bool (*inSet)(unsigne
 int QvMessagesRaised();
 // Messages that only inform: the work they follow was done (a copy on the
 // clipboard), or the run goes on with the code type's defaults (a settings
-// file that could not be read or written). They do not make a run fail.
+// file that could not be read or written, a Data Matrix made in a larger
+// size than the one asked for). They do not make a run fail.
 bool QvMessageOnlyInforms(int number);
 void QvResetMessagesRaised();
 // Work that raised a message or recorded a failure (QvRecordFailure) while

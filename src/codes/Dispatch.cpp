@@ -573,6 +573,7 @@ int QUOrvel() {
       if ((variation1 == kVarDataMatrixGS1 || variation1 == kVarDataMatrixCIP13) && gs1Refused()) return 1;
       inerror = 0;
       doDataMatrixCode(mainBytes());
+      if (cu_len == 0) return 1;  // refused and reported
       break;
     case kCodeCodablockF:
       inerror = 0;
@@ -592,9 +593,10 @@ int QUOrvel() {
       break;
     case kCodePDF417:
       inerror = 0;
-      if (variation1 == kVarPDF417Trunc) Barcode2D_CreatePDFTruncated();
-      else if (variation1 == kVarPDF417BC) Barcode2D_CreatePDFByteCompaction();
-      else Barcode2D_CreatePDF();
+      if ((variation1 == kVarPDF417Trunc      ? Barcode2D_CreatePDFTruncated()
+           : variation1 == kVarPDF417BC ? Barcode2D_CreatePDFByteCompaction()
+                                        : Barcode2D_CreatePDF()) != 0)
+        return 1;
       break;
     case kCodeAztec:
       if (variation1 == kVarAztecGS1) {

@@ -98,6 +98,7 @@ void FIM();
 
 // Two-dimensional codes and GS1 DataBar.
 void mainRSS14A(int type);
+// Data Matrix: a refusal is reported and leaves the element string empty.
 void doDataMatrixCode(const unsigned char* text);
 // QR Code (codes2d/QRCode.cpp): level 0 to 3 (L, M, Q, H), minVersion 0
 // (none) or 1 to 40, autoExtend nonzero to allow a larger version, mask -1
@@ -105,6 +106,8 @@ void doDataMatrixCode(const unsigned char* text);
 // with its FNC1 marker bytes. 0 when it wrote the symbol, 1 after reporting
 // why it could not (element string empty).
 int QRencodeData(const unsigned char* text, int length, int level, int minVersion, int autoExtend, int mask);
+// PDF417 (text compaction), byte compaction and truncated: 0, or 1 after
+// reporting why no symbol was made (the element string stays empty).
 int Barcode2D_CreatePDF();
 int Barcode2D_CreatePDFByteCompaction();
 int Barcode2D_CreatePDFTruncated();

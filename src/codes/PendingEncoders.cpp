@@ -31,7 +31,3 @@ void mainRSS14A(int) {
   errFlag = 0;
   notBuilt();
 }
-void doDataMatrixCode(const unsigned char*) { notBuilt(); }
-int Barcode2D_CreatePDF() { return notBuilt(); }
-int Barcode2D_CreatePDFByteCompaction() { return notBuilt(); }
-int Barcode2D_CreatePDFTruncated() { return notBuilt(); }

@@ -1,0 +1,203 @@
+// Data Matrix ECC 200: escapes, ASCII encodation, size choice and pads
+// against the published values; every size against zint's modules and read
+// back by zxing-cpp; GS1 data; refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Kit2D.h"
+#include "codes/Encoders.h"
+#include "codes2d/DataMatrix.h"
+#include "common/Messages.h"
+
+using namespace qvtest;
+
+namespace {
+
+// Encodes through the dispatcher with the size name in the add-on text.
+int encode(const std::string& text, const char* size = "", int variant = kVarDataMatrixStandard) {
+  std::snprintf(chAddCode, kAddCodeSize, "%s", size);
+  len2 = int(std::strlen(chAddCode));
+  return c128test::Encode(kCodeDataMatrix, variant, text);
+}
+
+// The data codewords of the last symbol (pads included).
+std::vector<int> dataCodewords() {
+  const QvDataMatrixSymbol& s = QvDataMatrixLast();
+  return std::vector<int>(s.finalBlock, s.finalBlock + QvDataMatrixSizeRow(s.size).totaldata);
+}
+
+std::vector<int> encodedData() {
+  std::vector<int> d = dataCodewords();
+  d.resize(size_t(QvDataMatrixLast().dataCount));
+  return d;
+}
+
+// The symbol's module rows (the element string pads the last band).
+ModuleGrid symbolRows() {
+  ModuleGrid g = ReadMatrix(chNum, cu_len).grid;
+  g.resize(size_t(QvDataMatrixSizeRow(QvDataMatrixLast().size).rows));
+  return g;
+}
+
+}  // namespace
+
+TEST(DataMatrix, PublishedSymbol) {
+  CaptureMessages();
+  ASSERT_EQ(encode("123456"), 0);
+  EXPECT_EQ(QvDataMatrixLast().size, 0);
+  const QvDataMatrixSymbol& s = QvDataMatrixLast();
+  EXPECT_EQ(std::vector<int>(s.finalBlock, s.finalBlock + s.finalCount),
+            (std::vector<int>{142, 164, 186, 114, 25, 5, 88, 102}));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(chNum), size_t(cu_len)),
+            "tlmeqfrlmj\rtphfghriij\rqiiqqqiqii\r");
+  EXPECT_EQ(chNum[cu_len], 0);
+  EXPECT_EQ(preferredFormat, -1);
+  ASSERT_EQ(encode("123456", "12X26"), 0);
+  EXPECT_EQ(QvDataMatrixSizeRow(QvDataMatrixLast().size).cols, 26);
+  EXPECT_EQ(symbolRows().size(), 12u);
+  EXPECT_EQ(preferredFormat, 26);
+  ASSERT_EQ(encode("123456", "12X26\r"), 0);
+  EXPECT_EQ(preferredFormat, 26);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST(DataMatrix, SizeChoiceAndPads) {
+  CaptureMessages();
+  ASSERT_EQ(encode("ABCD"), 0);
+  EXPECT_EQ(QvDataMatrixLast().size, 1);  // 12 x 12 holds 5
+  EXPECT_EQ(dataCodewords(), (std::vector<int>{66, 67, 68, 69, 129}));
+  ASSERT_EQ(encode("A"), 0);
+  EXPECT_EQ(dataCodewords(), (std::vector<int>{66, 129, 70}));
+  EXPECT_EQ(random253(129, 3), 70);
+  EXPECT_TRUE(Messages().empty());
+  // A size too small for the data: the smallest square that holds it, and
+  // a message that only informs.
+  ASSERT_EQ(encode("ABCDEF", "8X18"), 0);
+  EXPECT_EQ(QvDataMatrixLast().size, 2);  // 14 x 14
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].number, 110);
+  EXPECT_TRUE(QvMessageOnlyInforms(110));
+  // Names are exact: anything else is automatic.
+  CaptureMessages();
+  ASSERT_EQ(encode("ABCDEF", "12x26"), 0);
+  EXPECT_EQ(QvDataMatrixLast().size, 2);
+  EXPECT_EQ(preferredFormat, -1);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST(DataMatrix, Escapes) {
+  CaptureMessages();
+  struct Case {
+    std::string text;
+    std::vector<int> codewords;
+  } cases[] = {
+      {"\\10112", {232, 131, 142}},
+      {"12\\134", {142, 30, 164}},
+      {"\\3AB", {234, 66, 67}},
+      {"A\\3", {66, 52}},
+      {"\\5A", {236, 66}},
+      {"\\6A", {237, 66}},
+      {"\\7000003", {241, 4}},
+      {"\\7000127", {241, 128, 1}},
+      {"\\7016383", {241, 192, 1, 1}},
+      {"\\2123A", {233, 49, 50, 51, 66}},
+      {"\\21", {151}},
+      {"\\d300", {235, 128}},
+      {"\\d065", {66}},
+      {"\\A", {2}},
+      {"\\@", {1}},
+      {"\\\\", {93}},
+      {"\\q", {114}},
+      {"A\\", {66}},
+      {std::string(1, char(200)), {235, 73}},
+      // A typed character that shares its byte with a function codeword
+      // stays a character.
+      {std::string(1, char(232)), {235, 105}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(encode(c.text), 0);
+    EXPECT_EQ(encodedData(), c.codewords);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST(DataMatrix, EverySizeAsZintDrawsIt) {
+  // Digits encode the same way everywhere, so zint's modules for the same
+  // digits and size must be ours: one pad, block interleaving, placement and
+  // region borders all show.
+  for (int row = 0; row < kDataMatrixSizes; ++row) {
+    const QvDataMatrixSize& size = QvDataMatrixSizeRow(row);
+    SCOPED_TRACE(size.name);
+    // One pad, or as many digits as a code text holds.
+    std::string d(std::min(size_t(2 * (size.totaldata - 1)), size_t(kMainCodeSize - 2)), '0');
+    for (size_t i = 0; i < d.size(); ++i) d[i] = char('0' + (i * 7 + i / 3) % 10);
+    ASSERT_EQ(encode(d, size.name), 0);
+    ASSERT_EQ(QvDataMatrixLast().size, row);
+    ZintRun z = ZintDump("71", d, {"--vers=" + std::to_string(row + 1)});
+    ASSERT_TRUE(z.ok) << z.error;
+    EXPECT_EQ(DumpLikeZint(symbolRows()), DumpText(z));
+  }
+}
+
+TEST(DataMatrix, ZxingReadsEverySize) {
+  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+  CaptureMessages();
+  const std::string words = "Quorvel Data Matrix, ECC two hundred! ";
+  for (int row = 0; row < kDataMatrixSizes; ++row) {
+    const QvDataMatrixSize& size = QvDataMatrixSizeRow(row);
+    SCOPED_TRACE(size.name);
+    std::string text;
+    while (int(text.size()) < size.totaldata) text += words[text.size() % words.size()];
+    ASSERT_EQ(encode(text, size.name), 0);
+    ASSERT_EQ(QvDataMatrixLast().size, row);
+    Decoded d = kit2d::DecodeMatrix("DataMatrix");
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, text);
+    EXPECT_EQ(d.symbology, "]d1");
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST(DataMatrix, GS1) {
+  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+  CaptureMessages();
+  ASSERT_EQ(encode("(01)09501101530003(10)ABC123(21)XYZ", "", kVarDataMatrixGS1), 0);
+  EXPECT_EQ(encodedData()[0], 232);
+  Decoded d = kit2d::DecodeMatrix("DataMatrix");
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.symbology, "]d2");
+  EXPECT_EQ(d.bytes, "0109501101530003" "10ABC123\x1D" "21XYZ");
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST(DataMatrix, Refusals) {
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"converts to nothing", "\\"},
+      {"over the largest size", std::string(1600, 'A')},
+      {"2,047 bytes of two codewords each", std::string(2047, char(200))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CaptureMessages();
+    EXPECT_EQ(encode(c.text), 1);
+    EXPECT_EQ(cu_len, 0);
+    EXPECT_EQ(Messages().size(), 1u);
+  }
+  CaptureMessages();
+  cu_len = 0;
+  doDataMatrixCode(reinterpret_cast<const unsigned char*>(""));
+  EXPECT_EQ(cu_len, 0);
+  EXPECT_EQ(Messages().size(), 1u);
+  // The longest code text of digits fits.
+  CaptureMessages();
+  ASSERT_EQ(encode(std::string(2047, '9')), 0);
+  EXPECT_EQ(QvDataMatrixSizeRow(QvDataMatrixLast().size).rows, 120);
+}
