@@ -8,6 +8,7 @@
 #include "codes/Codes.h"
 #include "codes/Encoders.h"
 #include "codes2d/DataMatrixInternal.h"
+#include "codes2d/Matrix.h"
 #include "state/Shared.h"
 
 namespace {
@@ -204,7 +205,7 @@ int DataMatrixDefaults() {
 }
 
 void doDataMatrixCode(const unsigned char* text) {
-  cu_len = 0;
+  QvClearElements();
   QvDataMatrixSymbol& s = gSymbol;
   s = QvDataMatrixSymbol();
   DataMatrixDefaults();

@@ -6,6 +6,7 @@
 
 #include "codes/Codes.h"
 #include "codes2d/DataMatrixInternal.h"
+#include "codes2d/Matrix.h"
 #include "codes2d/ReedSolomon.h"
 #include "state/Shared.h"
 
@@ -83,23 +84,9 @@ void drawBorders(int x, int y, int width, int height) {
   }
 }
 
-// The element string: four module rows to a line, 'e' + 8, 4, 2, 1, each
-// line ended by a carriage return, and a terminating zero not counted.
+// The element string in the matrix form.
 void debugMatrix(int columns, int rows) {
-  cu_len = 0;
-  unsigned char line[145];
-  for (int top = 0; top < rows; top += 4) {
-    for (int c = 0; c < columns; ++c) {
-      int v = 0;
-      for (int k = 0; k < 4; ++k) v = 2 * v + (top + k < rows && gDark[top + k][c]);
-      line[c] = static_cast<unsigned char>('e' + v);
-    }
-    line[columns] = 13;
-    QvPutElements(line, columns + 1);
-  }
-  const int length = cu_len;
-  QvPutElement(0);
-  cu_len = length;
+  QvPutMatrix(columns, rows, [](int x, int y) { return gDark[y][x] != 0; });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "codes/Codes.h"
 #include "codes/Encoders.h"
+#include "codes2d/Matrix.h"
 #include "codes2d/PDF417Internal.h"
 #include "state/Shared.h"
 
@@ -92,7 +93,7 @@ int BuildPDF417(int style, const char*, const char*, int rows, int dataColumns, 
                 unsigned char*, int truncated) {
   QvPdf417Symbol& s = gSymbol;
   s = QvPdf417Symbol();
-  cu_len = 0;
+  QvClearElements();
   if (level > 8 || level < 1) level = 5;
   if (rows > 90) rows = 89;
   int columns = dataColumns + 2;
@@ -213,7 +214,7 @@ int createPdf(int compaction, int truncated) {
   Siz = savedSiz;
   BW = savedBW;
   if (len1 == 0 || result != kPdf417Done) {
-    cu_len = 0;
+    QvClearElements();
     QvReportRefusal();
     return 1;
   }

@@ -111,8 +111,5 @@ void QvPdf417WriteRows(const QvPdf417Symbol& s, int style, int truncated) {
       QvPutElements(line, n + 1);
     }
   }
-  // The terminating zero that the readers of the element string do not count.
-  const int length = cu_len;
-  QvPutElement(0);
-  cu_len = length;
+  QvEndElements();
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Kit2D.h"
+#include "MatrixKit.h"
 #include "codes/Encoders.h"
 #include "codes2d/DataMatrix.h"
 #include "common/Messages.h"
@@ -19,9 +19,7 @@ namespace {
 
 // Encodes through the dispatcher with the size name in the add-on text.
 int encode(const std::string& text, const char* size = "", int variant = kVarDataMatrixStandard) {
-  std::snprintf(chAddCode, kAddCodeSize, "%s", size);
-  len2 = int(std::strlen(chAddCode));
-  return c128test::Encode(kCodeDataMatrix, variant, text);
+  return mxtest::Encode(kCodeDataMatrix, variant, text, size);
 }
 
 // The data codewords of the last symbol (pads included).
@@ -36,11 +34,9 @@ std::vector<int> encodedData() {
   return d;
 }
 
-// The symbol's module rows (the element string pads the last band).
+// The symbol's module rows.
 ModuleGrid symbolRows() {
-  ModuleGrid g = ReadMatrix(chNum, cu_len).grid;
-  g.resize(size_t(QvDataMatrixSizeRow(QvDataMatrixLast().size).rows));
-  return g;
+  return mxtest::FirstRows(mxtest::Matrix().grid, size_t(QvDataMatrixSizeRow(QvDataMatrixLast().size).rows));
 }
 
 }  // namespace
@@ -155,7 +151,7 @@ TEST(DataMatrix, ZxingReadsEverySize) {
     while (int(text.size()) < size.totaldata) text += words[text.size() % words.size()];
     ASSERT_EQ(encode(text, size.name), 0);
     ASSERT_EQ(QvDataMatrixLast().size, row);
-    Decoded d = kit2d::DecodeMatrix("DataMatrix");
+    Decoded d = mxtest::DecodeMatrix("DataMatrix");
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.text, text);
     EXPECT_EQ(d.symbology, "]d1");
@@ -168,7 +164,7 @@ TEST(DataMatrix, GS1) {
   CaptureMessages();
   ASSERT_EQ(encode("(01)09501101530003(10)ABC123(21)XYZ", "", kVarDataMatrixGS1), 0);
   EXPECT_EQ(encodedData()[0], 232);
-  Decoded d = kit2d::DecodeMatrix("DataMatrix");
+  Decoded d = mxtest::DecodeMatrix("DataMatrix");
   ASSERT_TRUE(d.ok);
   EXPECT_EQ(d.symbology, "]d2");
   EXPECT_EQ(d.bytes, "0109501101530003" "10ABC123\x1D" "21XYZ");

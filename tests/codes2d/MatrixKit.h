@@ -53,4 +53,12 @@ inline qvtest::Decoded DecodeMatrix(const std::string& formats) {
   return qvtest::DecodeBitmap(qvtest::RenderGrid(Matrix().grid, 4, 1, 4), formats);
 }
 
+// Reads PDF417 module rows (one byte per module, or the three-row form from
+// 'D') with zxing-cpp: 3 pixels a module, rows 3 modules high.
+inline qvtest::Decoded DecodePdf417(bool threeRow = false) {
+  const qvtest::GridRead g = threeRow ? qvtest::ReadThreeRow(chNum, cu_len, 'D') : qvtest::ReadModuleRows(chNum, cu_len);
+  EXPECT_EQ(g.badBytes, 0);
+  return qvtest::DecodeBitmap(qvtest::RenderGrid(g.grid, 3, 3, 4), "PDF417");
+}
+
 }  // namespace mxtest

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Kit2D.h"
+#include "MatrixKit.h"
 #include "codes/Encoders.h"
 #include "codes2d/PDF417.h"
 #include "common/Messages.h"
@@ -265,7 +265,7 @@ TEST(PDF417, RowIndicatorsAndForms) {
   CaptureMessages();
   code = kCodePDF417;
   variation1 = kVarPDF417Standard;
-  c128test::SetData("A");
+  mxtest::SetData("A");
   ASSERT_EQ(Barcode2D_CreatePDF(), 0);
   EXPECT_EQ(QvPdf417Last().eclen, 8);
   EXPECT_EQ(cu_len, 4 * 121);
@@ -301,7 +301,7 @@ TEST(PDF417, EntriesKeepTheSettingsAndRefuseWithAMessage) {
   Siz = 87.5;
   Hei = 12.25;
   BW = 1;
-  c128test::SetData("Quorvel");
+  mxtest::SetData("Quorvel");
   ASSERT_EQ(Barcode2D_CreatePDF(), 0);
   EXPECT_EQ(Siz, 87.5);
   EXPECT_EQ(Hei, 12.25);
@@ -324,19 +324,19 @@ TEST(PDF417, EntriesKeepTheSettingsAndRefuseWithAMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CaptureMessages();
-    EXPECT_EQ(c128test::Encode(kCodePDF417, c.variant, c.text), 1);
+    EXPECT_EQ(mxtest::Encode(kCodePDF417, c.variant, c.text), 1);
     EXPECT_EQ(cu_len, 0);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(inerror, 1);
   }
   // An empty text, given straight to the entry.
   CaptureMessages();
-  c128test::SetData("");
+  mxtest::SetData("");
   EXPECT_EQ(Barcode2D_CreatePDFByteCompaction(), 1);
   EXPECT_EQ(Messages().size(), 1u);
   // The typed text is never converted in place: encoding twice gives the same symbol.
   CaptureMessages();
-  ASSERT_EQ(c128test::Encode(kCodePDF417, kVarPDF417Standard, "caf" + mac({142})), 0);
+  ASSERT_EQ(mxtest::Encode(kCodePDF417, kVarPDF417Standard, "caf" + mac({142})), 0);
   const std::string first(reinterpret_cast<char*>(chNum), size_t(cu_len));
   ASSERT_EQ(QUOrvel(), 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(chNum), size_t(cu_len)), first);
@@ -355,7 +355,7 @@ TEST(PDF417, ZxingReadsEverySymbol) {
     const int rows = ((2 << level) + 20) / dataColumns + 3;
     const int style = level >= 7 ? kPdf417ThreeRowD : kPdf417OneBytePerModule;
     ASSERT_EQ(build(text, rows, dataColumns, level, 0, 0, style), kPdf417Done);
-    Decoded d = kit2d::DecodePdf417(style == kPdf417ThreeRowD);
+    Decoded d = mxtest::DecodePdf417(style == kPdf417ThreeRowD);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.text, text);
     EXPECT_EQ(d.ecLevel, std::to_string(level));
@@ -379,8 +379,8 @@ TEST(PDF417, ZxingReadsEverySymbol) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    ASSERT_EQ(c128test::Encode(kCodePDF417, c.variant, c.text), 0);
-    Decoded d = kit2d::DecodePdf417();
+    ASSERT_EQ(mxtest::Encode(kCodePDF417, c.variant, c.text), 0);
+    Decoded d = mxtest::DecodePdf417();
     ASSERT_TRUE(d.ok);
     if (c.windows.empty()) EXPECT_EQ(d.text, c.text);
     else EXPECT_EQ(d.bytes, c.windows);
@@ -388,7 +388,7 @@ TEST(PDF417, ZxingReadsEverySymbol) {
   EXPECT_TRUE(Messages().empty());
   // Numeric compaction (the builder's third mode).
   ASSERT_EQ(build(std::string(100, '3') + "1415926535", 20, 6, 3, 2), kPdf417Done);
-  Decoded n = kit2d::DecodePdf417();
+  Decoded n = mxtest::DecodePdf417();
   ASSERT_TRUE(n.ok);
   EXPECT_EQ(n.text, std::string(100, '3') + "1415926535");
 }
@@ -409,8 +409,8 @@ TEST(PDF417, ZxingReadsMacroSegments) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    ASSERT_EQ(c128test::Encode(kCodePDF417, kVarPDF417Standard, c.text), 0);
-    Decoded d = kit2d::DecodePdf417();
+    ASSERT_EQ(mxtest::Encode(kCodePDF417, kVarPDF417Standard, c.text), 0);
+    Decoded d = mxtest::DecodePdf417();
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.text, c.data);
     EXPECT_EQ(d.sequenceIndex, c.index);
