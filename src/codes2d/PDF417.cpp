@@ -85,6 +85,11 @@ void get_dataText(const char* data, QvPdf417Sink& sink) {
   else newtext_compress(bytes, n, sink);
 }
 
+// Pad codewords (900), when count is positive.
+void doPads(QvPdf417Sink& store, int count) {
+  for (; count > 0; --count) store.put_back(900);
+}
+
 }  // namespace
 
 const QvPdf417Symbol& QvPdf417Last() { return gSymbol; }
@@ -126,7 +131,7 @@ int BuildPDF417(int style, const char*, const char*, int rows, int dataColumns, 
   QvPdf417Sink store(s.datall, int(sizeof s.datall / sizeof s.datall[0]));
   store.put_back(0);  // the length descriptor, set below
   get_dataText(data, store);
-  for (int pads = capacity - s.eclen - store.count() - s.macrolen; pads > 0; --pads) store.put_back(900);
+  doPads(store, capacity - s.eclen - store.count() - s.macrolen);
   for (int i = 0; i < s.macrolen; ++i) store.put_back(s.macrostr[i]);
   s.codeindex = store.count();
   s.datall[0] = s.codeindex;

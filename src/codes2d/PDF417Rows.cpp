@@ -90,26 +90,36 @@ int rowModules(const QvPdf417Symbol& s, int r, int truncated, unsigned char* m) 
 
 }  // namespace
 
-void QvPdf417WriteRows(const QvPdf417Symbol& s, int style, int truncated) {
-  unsigned char top[17 * 32 + 36], middle[17 * 32 + 36], bottom[17 * 32 + 36];
-  unsigned char line[17 * 32 + 37];
-  if (style == kPdf417OneBytePerModule) {
-    for (int r = 0; r < s.number_of_rows; ++r) {
-      const int n = rowModules(s, r, truncated, top);
-      for (int i = 0; i < n; ++i) line[i] = top[i] ? 190 : ';';
-      line[n] = 13;
-      QvPutElements(line, n + 1);
-    }
-  } else {
-    const int base = style == kPdf417ThreeRowD ? 20 : style == kPdf417ThreeRowColon ? 10 : 0;
-    for (int r = 0; r < s.number_of_rows; r += 3) {
-      const int n = rowModules(s, r, truncated, top);
-      rowModules(s, r + 1, truncated, middle);
-      rowModules(s, r + 2, truncated, bottom);
-      for (int i = 0; i < n; ++i) line[i] = static_cast<unsigned char>(base + 48 + 4 * top[i] + 2 * middle[i] + bottom[i]);
-      line[n] = 13;
-      QvPutElements(line, n + 1);
-    }
+namespace {
+
+// One byte per module (';' light, 190 dark), one line per row.
+void PDF417_encodeText(const QvPdf417Symbol& s, int truncated) {
+  unsigned char modules[17 * 32 + 36], line[17 * 32 + 37];
+  for (int r = 0; r < s.number_of_rows; ++r) {
+    const int n = rowModules(s, r, truncated, modules);
+    for (int i = 0; i < n; ++i) line[i] = modules[i] ? 190 : ';';
+    line[n] = 13;
+    QvPutElements(line, n + 1);
   }
+}
+
+// Three module rows to a line: base + 48 + 4 top + 2 middle + bottom.
+void PDF417_encodeText3RowChar(const QvPdf417Symbol& s, int base, int truncated) {
+  unsigned char top[17 * 32 + 36], middle[17 * 32 + 36], bottom[17 * 32 + 36], line[17 * 32 + 37];
+  for (int r = 0; r < s.number_of_rows; r += 3) {
+    const int n = rowModules(s, r, truncated, top);
+    rowModules(s, r + 1, truncated, middle);
+    rowModules(s, r + 2, truncated, bottom);
+    for (int i = 0; i < n; ++i) line[i] = static_cast<unsigned char>(base + 48 + 4 * top[i] + 2 * middle[i] + bottom[i]);
+    line[n] = 13;
+    QvPutElements(line, n + 1);
+  }
+}
+
+}  // namespace
+
+void QvPdf417WriteRows(const QvPdf417Symbol& s, int style, int truncated) {
+  if (style == kPdf417OneBytePerModule) PDF417_encodeText(s, truncated);
+  else PDF417_encodeText3RowChar(s, style == kPdf417ThreeRowD ? 20 : style == kPdf417ThreeRowColon ? 10 : 0, truncated);
   QvEndElements();
 }

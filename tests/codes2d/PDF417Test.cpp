@@ -107,6 +107,7 @@ TEST(PDF417, Compaction) {
       {"one byte", "A", 1, {913, 65}},
       {"a control character travels as a byte", std::string("A\x01") + "B", 0, {29, 913, 1, 59}},
       {"numeric", "12345", 2, {902, 124, 745}},
+      {"numeric mode, not all digits: text", "12A", 2, {841, 88, 29}},
   };
   // The six-byte group ABCDEF as a 48-bit number in base 900.
   {
