@@ -71,7 +71,7 @@ void PDF417Digits(benchmark::State& state) {
   pair.Report(state, kRepeats);
   state.SetComplexityN(n);
 }
-BENCHMARK(PDF417Digits)->RangeMultiplier(2)->Range(250, 2000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(PDF417Digits)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
 // Data Matrix of the digits through its entry (automatic size: 2,000 digits
 // make 1,000 codewords, the 132 x 132 symbol).
@@ -102,6 +102,6 @@ void DataMatrixDigits(benchmark::State& state) {
   pair.Report(state, kRepeats);
   state.SetComplexityN(n);
 }
-BENCHMARK(DataMatrixDigits)->RangeMultiplier(2)->Range(250, 2000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(DataMatrixDigits)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
 }  // namespace

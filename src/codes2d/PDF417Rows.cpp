@@ -41,8 +41,12 @@ void generateEC(const int* codewords, int n, int k, int* ec) {
   int c[512] = {};
   for (int i = 0; i < n; ++i) {
     const int t = (codewords[i] + c[k - 1]) % kPrime;
-    for (int j = k - 1; j >= 1; --j) c[j] = (c[j - 1] + kPrime - t * g[k - 1 - j] % kPrime) % kPrime;
-    c[0] = (kPrime - t * g[k - 1] % kPrime) % kPrime;
+    for (int j = k - 1; j >= 1; --j) {
+      const int v = c[j - 1] - t * g[k - 1 - j] % kPrime;
+      c[j] = v < 0 ? v + kPrime : v;
+    }
+    const int v = t * g[k - 1] % kPrime;
+    c[0] = v == 0 ? 0 : kPrime - v;
   }
   for (int j = 0; j < k; ++j) ec[j] = (kPrime - c[k - 1 - j]) % kPrime;
 }
