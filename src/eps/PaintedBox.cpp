@@ -4,9 +4,11 @@
 // a stroked frame reaching half its width outside, anything a writer adds).
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "eps/Eps.h"
@@ -69,6 +71,47 @@ int Extremes(double p0, double p1, double p2, double p3, double t[2]) {
   return n;
 }
 
+// The characters that end a token of the page description.
+struct Delimiters {
+  bool is[256] = {};
+  constexpr Delimiters() {
+    for (const char c : std::string_view(" \r\n\t[]{}()%")) is[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr Delimiters kDelimiters;
+
+// A number as the writer writes it ([-]digits[.digits], at most 15 digits)
+// without the general parser: the digits as a whole number, divided by a
+// power of ten. Both are exact in a double, so the quotient is the correctly
+// rounded value, the one from_chars gives. false for any other form.
+bool PlainDecimal(std::string_view t, double* v) {
+  static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  size_t i = 0;
+  const bool negative = !t.empty() && t[0] == '-';
+  if (negative) ++i;
+  uint64_t digits = 0;
+  int count = 0, decimals = 0;
+  bool point = false, any = false;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') {
+      if (++count > 15) return false;
+      digits = digits * 10 + uint64_t(c - '0');
+      if (point) ++decimals;
+      any = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (!any) return false;
+  const double q = double(digits) / kTens[decimals];
+  *v = negative ? -q : q;
+  return true;
+}
+
 class Reader {
  public:
   QvExtent painted;
@@ -90,7 +133,7 @@ class Reader {
         continue;
       }
       size_t e = i;
-      while (e < text.size() && !std::strchr(" \r\n\t[]{}()%", text[e])) ++e;
+      while (e < text.size() && !kDelimiters.is[static_cast<unsigned char>(text[e])]) ++e;
       Token(text.substr(i, e - i));
       i = e;
     }
@@ -202,7 +245,15 @@ class Reader {
 
   void Token(std::string_view t) {
     double v;
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (PlainDecimal(t, &v)) {
+      nums_.push_back(v);
+      return;
+    }
+    // Other numbers (exponents, more digits, inf, nan) by the general
+    // parser; operators and names never begin as numbers do.
+    const char c = t[0];
+    const bool numeric = (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 'i' || c == 'I' || c == 'n' || c == 'N';
+    const auto r = numeric ? std::from_chars(t.data(), t.data() + t.size(), v) : std::from_chars_result{t.data(), std::errc::invalid_argument};
     if (r.ec == std::errc() && r.ptr == t.data() + t.size()) {
       nums_.push_back(v);
       return;
