@@ -6,7 +6,6 @@
 // exactly the bars of that band's row of the element string.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,25 +25,6 @@ struct PostalCase {
   size_t bands;
 };
 
-// The first pixel row with a dark pixel, and the longest dark run down
-// from it in any column: the top of the bars and the height of the tallest.
-void BarsTopAndHeight(const qvtest::Bitmap& b, int* top, int* height) {
-  *top = -1;
-  *height = 0;
-  for (int y = 0; y < b.height && *top < 0; ++y)
-    for (int x = 0; x < b.width; ++x)
-      if (b.at(x, y) < 128) {
-        *top = y;
-        break;
-      }
-  if (*top < 0) return;
-  for (int x = 0; x < b.width; ++x) {
-    int y = *top;
-    while (y < b.height && b.at(x, y) < 128) ++y;
-    *height = std::max(*height, y - *top);
-  }
-}
-
 }  // namespace
 
 TEST(PostalCodesRun, BandsOfEveryOutputAreTheRowsOfTheElementString) {
@@ -59,7 +39,6 @@ TEST(PostalCodesRun, BandsOfEveryOutputAreTheRowsOfTheElementString) {
   std::vector<std::string> args;
   for (size_t i = 0; i < std::size(cases); ++i)
     for (const char* saved : outputs) {
-      // At size 100 a band is the 10-point text height.
       args.push_back("--script");
       args.push_back(std::string("{type:\"") + cases[i].type + "\", data:\"" + cases[i].data +
                      "\", size:\"100\", height:\"20\", saved:\"" + saved + "\", export:\"c" + std::to_string(i) +
@@ -91,20 +70,8 @@ TEST(PostalCodesRun, BandsOfEveryOutputAreTheRowsOfTheElementString) {
         b = g.bitmap;
       }
       ASSERT_GT(b.width, 0);
-      int top = 0, height = 0;
-      BarsTopAndHeight(b, &top, &height);
-      ASSERT_GE(top, 0);
-      EXPECT_NEAR(height, 10 * pixelsPerPoint * double(c.bands), 3.0);
-      const double band = double(height) / double(c.bands);
-      for (size_t k = 0; k < c.bands; ++k) {
-        SCOPED_TRACE("band " + std::to_string(k));
-        const std::vector<qvtest::Element> expected = qvtest::RowElements(symbol.rows[k]).elements;
-        // Near the top, in the middle and near the bottom of the band.
-        for (double at : {0.15, 0.5, 0.85}) {
-          const int y = top + int((double(k) + at) * band);
-          EXPECT_EQ(qvtest::CompareBars(qvtest::MeasureRow(b, y), expected, 2.0), "") << "row " << y;
-        }
-      }
+      // At size 100 a band is the 10-point text height.
+      EXPECT_EQ(qvtest::BandsInBitmap(b, symbol.rows, 10 * pixelsPerPoint), "");
     }
   }
 }

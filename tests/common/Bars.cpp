@@ -1,5 +1,6 @@
 #include "common/Bars.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -67,6 +68,32 @@ std::string BarsInBitmap(const Bitmap& b, const std::vector<Element>& expected, 
     }
   }
   return best;
+}
+
+std::string BandsInBitmap(const Bitmap& b, const std::vector<std::string>& bandRows, double bandPx,
+                          double tolerancePx) {
+  int top = -1;
+  for (int y = 0; y < b.height && top < 0; ++y)
+    if (!MeasureRow(b, y).empty()) top = y;
+  if (top < 0) return "no dark pixel in the picture";
+  int height = 0;
+  for (int x = 0; x < b.width; ++x) {
+    int y = top;
+    while (y < b.height && b.at(x, y) < 128) ++y;
+    height = std::max(height, y - top);
+  }
+  const double bands = double(bandRows.size());
+  if (std::fabs(height - bandPx * bands) > 3.0)
+    return "the tallest bar is " + std::to_string(height) + " pixels, not " + std::to_string(bandPx * bands);
+  for (size_t k = 0; k < bandRows.size(); ++k) {
+    const std::vector<Element> expected = RowElements(bandRows[k]).elements;
+    for (double at : {0.15, 0.5, 0.85}) {
+      const int y = top + int((double(k) + at) * bandPx);
+      const std::string why = CompareBars(MeasureRow(b, y), expected, tolerancePx);
+      if (!why.empty()) return "band " + std::to_string(k) + ", row " + std::to_string(y) + ": " + why;
+    }
+  }
+  return "";
 }
 
 }  // namespace qvtest

@@ -25,4 +25,12 @@ std::string CompareBars(const std::vector<Element>& measured, const std::vector<
 // difference found on the row that crosses the most bars.
 std::string BarsInBitmap(const Bitmap& b, const std::vector<Element>& expected, double tolerancePx = 1.5);
 
+// A postal symbol, whose element string holds one row per band: empty when
+// the bars hang from the first pixel row with a dark pixel, the tallest bar
+// is bandPx times the band count high (within 3 pixels), and pixel rows near
+// the top, in the middle and near the bottom of each band cross exactly the
+// bars of its row (CompareBars). Otherwise what differs first.
+std::string BandsInBitmap(const Bitmap& b, const std::vector<std::string>& bandRows, double bandPx,
+                          double tolerancePx = 2.0);
+
 }  // namespace qvtest
