@@ -68,11 +68,6 @@ char calcheck2(const char* digits, int count);
 // them from the display copy chMainCode2 (len11).
 void SeeFancyChars(char* text);
 
-// Library and MSI check digits.
-// Appends the MSI modulo-10 check digit of the text (read up to its
-// terminator) to it; len1 and len11 each grow by one.
-int MSICheckMod10(char* text);
-
 // Other linear and postal codes.
 int ThirtyNine();
 int NinetyThree();
@@ -95,6 +90,35 @@ void onLaetus();
 void RoyalMail();
 void Postnet();
 void FIM();
+
+// Library check digits and text layout (LibraryCodes.cpp), shared by the
+// library variants of Code 39, Codabar and Telepen and by MSI. A digit is
+// its character code less '0'; the encoders refuse other characters first.
+// Dynix: appends the check digit of chMainCode without its blanks (the
+// blanks stay); len1 grows by one.
+int DynixCheckDigit();
+// Ameritech: appends the check digit of the first len1 characters, doubling
+// the first of each pair; len1 grows by one.
+int ameritechcalcheckMod10();
+// MSI: appends to text (a code-text buffer of kMainCodeSize bytes) the check
+// digit of its characters up to the terminator, doubling from the right;
+// len1 and len11 grow by one.
+int MSICheckMod10(char* text);
+// Wrap chMainCode in the start and stop letters A ... B (DynixModel) or
+// B ... A (MSIModel); len1 grows by two.
+int DynixModel();
+int MSIModel();
+// The blanks of the typed copy chMainCode2.
+int GetCustSpace();
+// The human-readable text of a library number (one routine, two names):
+// drops the first and last character of chMainCode and groups the rest, as
+// the typed copy is spaced, or, when it has no blank, as one digit, four,
+// eight and the check digit, two blanks apart.
+int DynixRemodel();
+int AmeritechRemodel();
+// Appends count narrow spaces (byte 128) to the element string: the light
+// margins of Code 39 and Code 93.
+int PadEnd(int count);
 
 // Two-dimensional codes and GS1 DataBar.
 void mainRSS14A(int type);
