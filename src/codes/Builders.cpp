@@ -238,7 +238,8 @@ void humansPlain() {
     if (code == kCodeMSI && variation1 == kVarMSIBelgian && i == 3) put('-');
     if (code == kCodePlessey && variation1 == 1 && (i == 2 || i == 5)) put(' ');
   }
-  if (code == kCodeCode39 && variation1 == kVarCode39DutchPharma)
+  // The Dutch code also shows its mod 43 character, kept behind the text.
+  if (code == kCodeCode39 && variation1 == kVarCode39DutchPharma && at(chMainCode, len1) != 0)
     put(static_cast<unsigned char>(at(chMainCode, len1)));
   if (starred) put('*');
 }

@@ -418,7 +418,7 @@ int QUOrvel() {
       break;
     case kCodeCode39:
       inerror = 0;
-      ThirtyNine();
+      if (ThirtyNine() != 0) return 1;
       break;
     case kCodeGS1128:
       inerror = 0;
@@ -426,7 +426,7 @@ int QUOrvel() {
       break;
     case kCodeCodabar:
       inerror = 0;
-      Codabar();
+      if (Codabar() != 0) return 1;
       break;
     case kCodeSmallEAN:
       if (checkLength("Small Item EAN", 7, 0, 0) || QvEanDataRefused("Small Item EAN", 7)) return 1;
@@ -524,7 +524,7 @@ int QUOrvel() {
       break;
     case kCodeCode93:
       inerror = 0;
-      NinetyThree();
+      if (NinetyThree() != 0) return 1;
       break;
     case kCodeRoyalMail:
       inerror = 0;

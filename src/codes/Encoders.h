@@ -68,7 +68,9 @@ char calcheck2(const char* digits, int count);
 // them from the display copy chMainCode2 (len11).
 void SeeFancyChars(char* text);
 
-// Other linear and postal codes.
+// Other linear and postal codes. Code 39, Code 93 and Codabar return 1 when
+// they refuse the data (reported; the element string stays empty, the texts
+// as typed), else 0.
 int ThirtyNine();
 int NinetyThree();
 int Codabar();

@@ -111,6 +111,11 @@ void QvNoteRefusal(const char* format, ...) {
 
 const char* QvRefusalText() { return gRefusal; }
 
+void QvNoteUnencodable(const char* symbology, unsigned char c) {
+  if (c >= 32) QvNoteRefusal("%s cannot encode the character %c.", symbology, c);
+  else QvNoteRefusal("%s cannot encode the control character %d.", symbology, c);
+}
+
 void QvReportRefusal() {
   unsigned char text[256];
   const size_t n = std::strlen(gRefusal);  // below 256 by construction

@@ -23,9 +23,6 @@ int notBuilt() {
 
 }  // namespace
 
-int ThirtyNine() { return notBuilt(); }
-int NinetyThree() { return notBuilt(); }
-int Codabar() { return notBuilt(); }
 
 void mainRSS14A(int) {
   errFlag = 0;

@@ -33,7 +33,7 @@ bool HaveDecoder() {
 
 namespace {
 
-Decoded decode(const Bitmap& b, const std::string& formats, bool addOn) {
+Decoded decode(const Bitmap& b, const std::string& formats, bool addOn, const DecodeOptions& options = {}) {
   Decoded d;
 #ifdef QV_HAVE_ZXING
   if (b.width <= 0 || b.height <= 0) return d;
@@ -41,6 +41,8 @@ Decoded decode(const Bitmap& b, const std::string& formats, bool addOn) {
   hints.setTryHarder(true);
   hints.setTryRotate(false);
   if (addOn) hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Require);
+  hints.setTryCode39ExtendedMode(options.code39FullAscii);
+  hints.setReturnCodabarStartEnd(options.codabarStartStop);
   if (!formats.empty()) hints.setFormats(ZXing::BarcodeFormatsFromString(formats));
   ZXing::ImageView view(b.px.data(), b.width, b.height, ZXing::ImageFormat::Lum);
   ZXing::Result r = ZXing::ReadBarcode(view, hints);
@@ -58,13 +60,16 @@ Decoded decode(const Bitmap& b, const std::string& formats, bool addOn) {
   (void)b;
   (void)formats;
   (void)addOn;
+  (void)options;
 #endif
   return d;
 }
 
 }  // namespace
 
-Decoded DecodeBitmap(const Bitmap& b, const std::string& formats) { return decode(b, formats, false); }
+Decoded DecodeBitmap(const Bitmap& b, const std::string& formats, const DecodeOptions& options) {
+  return decode(b, formats, false, options);
+}
 
 Decoded DecodeBitmapWithAddOn(const Bitmap& b, const std::string& formats) { return decode(b, formats, true); }
 

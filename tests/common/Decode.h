@@ -25,9 +25,14 @@ struct Decoded {
   int sequenceSize = -1;
   std::string sequenceId;
 };
+// How zxing-cpp reads the symbologies that have modes of their own.
+struct DecodeOptions {
+  bool code39FullAscii = false;   // Code 39 pairs read as Full ASCII characters
+  bool codabarStartStop = false;  // Codabar's start and stop letters kept in the text
+};
 // Reads the bitmap with zxing-cpp. formats is a list of zxing format names
 // separated by '|' ("EAN-13|UPC-A"); empty means every format.
-Decoded DecodeBitmap(const Bitmap& b, const std::string& formats = "");
+Decoded DecodeBitmap(const Bitmap& b, const std::string& formats = "", const DecodeOptions& options = {});
 // The same for EAN and UPC symbols that must carry a 2- or 5-digit add-on;
 // the text is then the number, a blank and the add-on digits.
 Decoded DecodeBitmapWithAddOn(const Bitmap& b, const std::string& formats = "");

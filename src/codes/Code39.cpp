@@ -1,0 +1,416 @@
+// Code 39 (ISO/IEC 16388) in all its variants: plain, with the mod 43 check
+// character, Full ASCII, the pharmaceutical codes (Code 32, PZN, HIBC, CIP,
+// Dutch and Portuguese) and the library codes (Dynix, Ameritech, MSI, RSA
+// CARL, ACT, ALICE). The variant decides the check characters, how the data
+// becomes Code 39 characters and what the human-readable line shows.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "state/Shared.h"
+#include "codes/Codes.h"
+#include "codes/Encoders.h"
+
+namespace {
+
+// The 43 data characters in the order of their mod 43 values.
+constexpr char kCharacters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+
+// Bar, space, bar ... bar of each data character, '1' wide, '0' narrow, in
+// the order of kCharacters; then the start/stop character '*'.
+constexpr const char* kElements[44] = {
+    "000110100", "100100001", "001100001", "101100000", "000110001", "100110000", "001110000", "000100101",
+    "100100100", "001100100", "100001001", "001001001", "101001000", "000011001", "100011000", "001011000",
+    "000001101", "100001100", "001001100", "000011100", "100000011", "001000011", "101000010", "000010011",
+    "100010010", "001010010", "000000111", "100000110", "001000110", "000010110", "110000001", "011000001",
+    "111000000", "010010001", "110010000", "011010000", "010000101", "110000100", "011000100", "010101000",
+    "010100010", "010001010", "000101010", "010010100"};
+constexpr int kStartStop = 43;
+
+// Most bytes the human-readable line takes behind the rows.
+constexpr int kTextRoom = 300;
+
+constexpr char kACTLetters[] = "BWDFGKQVYXASTNJHRPLCZME";
+constexpr char kALICELetters[] = "KLMNPFWXYJA";
+constexpr char kCode32Alphabet[] = "0123456789BCDFGHJKLMNPQRSTUVWXYZ";
+
+// Mod 43 value of a data character, or -1.
+int valueOf(unsigned char c) {
+  if (c == 0) return -1;
+  const char* p = std::strchr(kCharacters, c);
+  return p ? int(p - kCharacters) : -1;
+}
+
+// The character's pattern with its inter-character gap, through Maker.
+void putPattern(int index) {
+  unsigned char pattern[12] = {10};
+  std::memcpy(pattern + 1, kElements[index], 9);
+  pattern[10] = '0';
+  pattern[11] = 0;
+  Maker(pattern);
+}
+
+// The Full ASCII form of an ASCII byte: one or two Code 39 characters.
+std::string fullAscii(unsigned char c) {
+  static const char* const kControl = "UABCDEFGHIJKLMNOPQRSTUVWXYZABCDE";  // NUL, 1-26, ESC, FS, GS, RS, US
+  if (c == 0) return "%U";
+  if (c < 27) return std::string("$") + char('A' + c - 1);
+  if (c < 32) return std::string("%") + kControl[c];
+  if (c == ' ' || c == '-' || c == '.' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) return std::string(1, char(c));
+  if (c >= 'a' && c <= 'z') return std::string("+") + char(c - 'a' + 'A');
+  if (c >= '!' && c <= ',') return std::string("/") + char('A' + c - '!');
+  if (c == '/') return "/O";
+  if (c == ':') return "/Z";
+  if (c >= ';' && c <= '?') return std::string("%") + char('F' + c - ';');
+  if (c == '@') return "%V";
+  if (c >= '[' && c <= '_') return std::string("%") + char('K' + c - '[');
+  if (c == '`') return "%W";
+  if (c >= '{' && c <= 127) return std::string("%") + char('P' + c - '{');
+  return "";
+}
+
+int boundedLength(int n, const char* text) {
+  const int typed = int(strnlen(text, kMainCodeSize - 1));
+  return n < 0 || n > typed ? typed : n;
+}
+
+void setText(char* text, int* length, const char* from, int n) {
+  std::memmove(text, from, size_t(n));
+  text[n] = 0;
+  *length = n;
+}
+
+// Appends a character to the code text and the typed copy's length.
+void appendCheck(char c) {
+  if (len1 + 1 >= kMainCodeSize) return;
+  chMainCode[len1++] = c;
+  chMainCode[len1] = 0;
+  ++len11;
+}
+
+// The wide-to-narrow ratio typed in the add-on field: 3, 2.5, 2.2 or 2.0;
+// anything else chooses by magnification.
+void ratioFromAddOn() {
+  if (len2 <= 0 || chAddCode[0] == 0) return;
+  const char* a = chAddCode;
+  if (a[0] == '3') ratio = 3;
+  else if (len2 > 2 && a[0] == '2' && a[2] == '5') ratio = 5;
+  else if (len2 > 2 && a[0] == '2' && a[2] == '2') ratio = 2;
+  else if (a[0] == '2') ratio = 0;
+  else ratio = -1;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+class Encoder {
+ public:
+  Encoder() {
+    // The typed text is the first len1 characters: nothing behind it is read.
+    len1 = boundedLength(len1, chMainCode);
+    len11 = boundedLength(len11, chMainCode2);
+    chMainCode[len1] = 0;
+    chMainCode2[len11] = 0;
+    std::memcpy(typed_, chMainCode, sizeof typed_);
+    std::memcpy(typed2_, chMainCode2, sizeof typed2_);
+    typedLen_ = len1;
+    typedLen2_ = len11;
+  }
+  int run();
+
+ private:
+  bool refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool refuseNoted();
+  bool cut(int n, int least, const char* name);
+  bool refusedCharacters();
+  void prepare();
+  void code32();
+  void pzn();
+  void actCheck();
+  void aliceCheck();
+  void carlCheck();
+  void carlText();
+  void writeRow();
+
+  char typed_[kMainCodeSize];
+  char typed2_[kMainCodeSize];
+  int typedLen_ = 0, typedLen2_ = 0;
+  char shown_[kMainCodeSize] = "";  // Code 32: the number with its check digit
+  std::string symbol_;              // the Code 39 characters between start and stop
+};
+
+bool Encoder::refuse(const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  QvNoteRefusal("%s", text);
+  return refuseNoted();
+}
+
+// Puts the typed texts back, leaves the element string empty and reports
+// the noted reason.
+bool Encoder::refuseNoted() {
+  std::memcpy(chMainCode, typed_, sizeof typed_);
+  std::memcpy(chMainCode2, typed2_, sizeof typed2_);
+  len1 = typedLen_;
+  len11 = typedLen2_;
+  cu_len = 0;
+  QvReportRefusal();
+  return true;
+}
+
+// Cuts the code text and the typed copy to n characters; a text shorter
+// than least is refused (true). Shorter texts keep their length: nothing
+// past the typed text is read.
+bool Encoder::cut(int n, int least, const char* name) {
+  if (len1 < least) return refuse("%s needs at least %d characters.", name, least);
+  if (len1 > n) setText(chMainCode, &len1, chMainCode, n);
+  if (len11 > n) setText(chMainCode2, &len11, chMainCode2, n);
+  return false;
+}
+
+// The characters the variant takes; true after refusing the first other.
+bool Encoder::refusedCharacters() {
+  const int v = variation1;
+  const bool library = v == kVarCode39Dynix || v == kVarCode39Ameritech || v == kVarCode39MSI;
+  // Digits only: from..to of the Code 32 number (behind its leading
+  // character), of the PZN (behind "PZN-") and the library numbers.
+  int from = 0, to = len1;
+  const char* digitsName = nullptr;
+  if (v == kVarCode39Code32) {
+    if (len1 < 9) return refuse("Code 32 needs 8 digits after its first character.");
+    from = 1;
+    to = 9;
+    digitsName = "Code 32";
+  } else if (v == kVarCode39PZN7 || v == kVarCode39PZN8) {
+    const int digits = v == kVarCode39PZN7 ? 7 : 8;
+    if (len1 < 4 + digits) return refuse("PZN%d needs %d digits after PZN-.", digits, digits);
+    from = 4;
+    to = 4 + digits;
+    digitsName = "PZN";
+  } else if (library) {
+    digitsName = "A library Code 39";
+  }
+  bool anyDigit = false;
+  for (int i = from; i < to; ++i) {
+    const unsigned char c = static_cast<unsigned char>(chMainCode[i]);
+    anyDigit = anyDigit || isDigit(char(c));
+    if (digitsName) {
+      if (isDigit(char(c)) || (v == kVarCode39Dynix && c == ' ')) continue;
+      return refuse("%s takes digits only%s, not \"%c\".", digitsName,
+                    v == kVarCode39Dynix ? " (and blanks between them)" : "", c);
+    }
+    if (v == kVarCode39FullAscii ? c > 0 && c < 128 : valueOf(c) >= 0) continue;
+    QvNoteUnencodable(v == kVarCode39FullAscii ? "Full ASCII Code 39" : "Code 39", c);
+    return refuseNoted();
+  }
+  if (library && !anyDigit) return refuse("A library Code 39 needs digits.");
+  return false;
+}
+
+// Code 32: the check digit behind the eight digits, then the nine digits as
+// six characters of base 32.
+void Encoder::code32() {
+  int sum = 0;
+  for (int i = 1; i <= 8; ++i) {
+    const int d = chMainCode[i] - '0';
+    sum += i % 2 == 1 ? d : (2 * d) / 10 + (2 * d) % 10;
+  }
+  chMainCode[9] = char('0' + sum % 10);
+  chMainCode[10] = 0;
+  len1 = len11 = 10;
+  std::memcpy(shown_, chMainCode, 11);
+  long number = 0;
+  for (int i = 1; i <= 9; ++i) number = number * 10 + (chMainCode[i] - '0');
+  char six[7] = "000000";
+  for (int i = 5; i >= 0; --i, number /= 32) six[i] = kCode32Alphabet[number % 32];
+  setText(chMainCode, &len1, six, 6);
+}
+
+// PZN: the typed "PZN-" and digits become '-' and the digits.
+void Encoder::pzn() {
+  const int keep = variation1 == kVarCode39PZN7 ? 8 : 9;
+  setText(chMainCode, &len1, chMainCode + 3, keep);
+  chMainCode[0] = '-';
+}
+
+// ACT: the check letter from the first nine characters replaces the ninth.
+void Encoder::actCheck() {
+  int sum = 0;
+  for (int i = 0; i < 9; ++i) sum += (chMainCode[i] - 48) * (22 - i);
+  const int r = ((sum % 23) + 23) % 23;
+  chMainCode[8] = kACTLetters[22 - r];
+  chMainCode[9] = 0;
+  len1 = 9;
+  setText(chMainCode2, &len11, chMainCode, len1);
+}
+
+// ALICE: the check letter of the second to the sixth character goes to the
+// seventh place.
+void Encoder::aliceCheck() {
+  int sum = 0;
+  for (int i = 1; i <= 5; ++i) sum += chMainCode[i] - 48;
+  const int r = ((sum % 11) + 11) % 11;
+  chMainCode[6] = r == 0 ? kALICELetters[10] : kALICELetters[r - 1];
+  if (len1 < 7) {
+    len1 = 7;
+    chMainCode[7] = 0;
+  }
+  setText(chMainCode2, &len11, chMainCode, len1);
+}
+
+// RSA CARL: weights from 9 (nine characters) or 11 down, digits only.
+void Encoder::carlCheck() {
+  int weight = len1 == 9 ? 9 : 11;
+  int sum = 0;
+  for (int i = 0; i < len1; ++i) {
+    if (!isDigit(chMainCode[i])) continue;
+    sum += (chMainCode[i] - '0') * weight--;
+  }
+  appendCheck(char('0' + (10 - ((sum % 10) + 10) % 10) % 10));
+}
+
+// RSA CARL text: two blanks after the sixth character, or after the fifth
+// for a number of ten characters with its check digit.
+void Encoder::carlText() {
+  setText(chMainCode2, &len11, chMainCode, len1);
+  const int number = nCheck == 1 ? len1 : len1 - 1;  // without the mod 43 character
+  const int at = number == 10 ? 5 : 6;
+  if (len1 <= at || len1 + 2 >= kMainCodeSize) return;
+  std::memmove(chMainCode + at + 2, chMainCode + at, size_t(len1 - at) + 1);
+  chMainCode[at] = chMainCode[at + 1] = ' ';
+  len1 += 2;
+}
+
+void Encoder::prepare() {
+  switch (variation1) {
+    case kVarCode39Dynix: {
+      DynixCheckDigit();
+      int n = 0;
+      for (int i = 0; i < len1; ++i)
+        if (chMainCode[i] != ' ') chMainCode[n++] = chMainCode[i];
+      chMainCode[n] = 0;
+      len1 = n;
+      break;
+    }
+    case kVarCode39Code32:
+      code32();
+      break;
+    case kVarCode39PZN7:
+    case kVarCode39PZN8:
+      pzn();
+      break;
+    case kVarCode39ACT:
+      actCheck();
+      break;
+    case kVarCode39ALICE:
+      aliceCheck();
+      break;
+    case kVarCode39RSACARL:
+      carlCheck();
+      break;
+    case kVarCode39Ameritech:
+      ameritechcalcheckMod10();
+      break;
+    case kVarCode39MSI:
+      MSICheckMod10(chMainCode);
+      break;
+    default:
+      break;
+  }
+}
+
+void Encoder::writeRow() {
+  PadEnd(8);
+  putPattern(kStartStop);
+  for (char c : symbol_) putPattern(valueOf(static_cast<unsigned char>(c)));
+  putPattern(kStartStop);
+  PadEnd(8);
+}
+
+int Encoder::run() {
+  const int v = variation1;
+  bool cutRefused = false;
+  switch (v) {
+    case kVarCode39DutchPharma: cutRefused = cut(13, 1, "Dutch Pharmaceutical"); break;
+    case kVarCode39PortugesePharma: cutRefused = cut(7, 1, "Portugese Pharmaceutical"); break;
+    case kVarCode39ACT: cutRefused = cut(9, 8, "ACT 39"); break;
+    case kVarCode39ALICE: cutRefused = cut(11, 6, "ALICE"); break;
+    default: break;
+  }
+  if (cutRefused || refusedCharacters()) return 1;
+  prepare();
+
+  // The Code 39 characters; Full ASCII writes most bytes as pairs.
+  for (int i = 0; i < len1; ++i) {
+    const unsigned char c = static_cast<unsigned char>(chMainCode[i]);
+    symbol_ += v == kVarCode39FullAscii ? fullAscii(c) : std::string(1, char(c));
+  }
+  if (nCheck != 1) {
+    // Mod 43 over the symbol characters, drawn as one more character.
+    int sum = 0;
+    for (char c : symbol_) sum += valueOf(static_cast<unsigned char>(c));
+    const char check = kCharacters[sum % 43];
+    appendCheck(check);
+    symbol_ += check;
+  }
+
+  writeRow();
+  if (cu_len + 1 + kTextRoom > kElementSize && refuse("The data is too long for one Code 39 symbol.")) return 1;
+  Vector(kPitch20);
+
+  switch (v) {
+    case kVarCode39Dynix:
+    case kVarCode39Ameritech:
+    case kVarCode39MSI:
+      DynixModel();
+      DynixRemodel();
+      break;
+    case kVarCode39RSACARL:
+      carlText();
+      break;
+    default:
+      break;
+  }
+  if (nCheck != 1 && v != kVarCode39HIBC) {
+    --len1;
+    --len11;
+  }
+  if (v == kVarCode39Code32) {
+    setText(chMainCode, &len1, shown_, 10);
+    setText(chMainCode2, &len11, shown_, 10);
+  } else if (v == kVarCode39PZN7 || v == kVarCode39PZN8) {
+    const int n = v == kVarCode39PZN7 ? 11 : 12;
+    setText(chMainCode, &len1, typed_, n);
+    setText(chMainCode2, &len11, typed_, n);
+  } else if (v == kVarCode39FullAscii) {
+    // Control characters have nothing to show (a carriage return would end
+    // the text part of the element string).
+    int n = 0;
+    for (int i = 0; i < len1; ++i)
+      if (static_cast<unsigned char>(chMainCode[i]) >= 32 && chMainCode[i] != 127) chMainCode[n++] = chMainCode[i];
+    chMainCode[n] = 0;
+    len1 = n;
+  }
+  if (human == 1) Humans1();
+  if (len1 >= 0 && len1 < kMainCodeSize) chMainCode[len1] = 0;
+  if (v == kVarCode39Dynix) setText(chMainCode, &len1, typed_, typedLen_);
+  return 0;
+}
+
+}  // namespace
+
+int PadEnd(int count) {
+  for (int i = 0; i < count; ++i) QvPutElement(128);
+  return 0;
+}
+
+int ThirtyNine() {
+  const int keptRatio = ratio;
+  ratioFromAddOn();
+  const int result = Encoder().run();
+  ratio = keptRatio;
+  return result;
+}
