@@ -58,28 +58,15 @@ bool libraryVariant() {
 }
 
 // Refuses (reporting, true) data that makes no Codabar symbol: a library
-// number that is not all digits, or typed data without its start and stop
-// letters or with a character Codabar does not have.
+// number that is not all digits, or typed data with a character Codabar
+// does not have or without its start and stop letters.
 bool refused() {
-  if (libraryVariant()) {
-    for (int i = 0; i < len1; ++i) {
-      if (chMainCode[i] >= '0' && chMainCode[i] <= '9') continue;
-      QvNoteRefusal(
-          "A library Codabar takes digits only (its check digit and start and stop letters are added), not "
-          "\"%c\".",
-          chMainCode[i]);
-      QvReportRefusal();
-      return true;
-    }
-    return false;
-  }
-  for (int i = 0; i < len1; ++i) {
-    const unsigned char c = static_cast<unsigned char>(chMainCode[i]);
-    if (elementsOf(char(c))) continue;
-    QvNoteUnencodable("Codabar", c);
-    QvReportRefusal();
+  if (libraryVariant())
+    return QvTextOutsideSet("The Codabar library codes", "digits (the check digit and start and stop letters are added)",
+                            [](unsigned char c) { return c >= '0' && c <= '9'; });
+  if (QvTextOutsideSet("Codabar", "digits, - $ : / . + and the start and stop letters A, B, C, D (or T, N, *, E)",
+                       [](unsigned char c) { return elementsOf(char(c)) != nullptr; }))
     return true;
-  }
   bool ends = len1 >= 2 && startStop(chMainCode[0]) && startStop(chMainCode[len1 - 1]);
   for (int i = 1; ends && i < len1 - 1; ++i) ends = !startStop(chMainCode[i]);
   if (ends) return false;

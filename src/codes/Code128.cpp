@@ -382,7 +382,7 @@ int OneTwoEight() {
   for (int i = 0; i < len1; ++i) {
     const unsigned char b = static_cast<unsigned char>(chMainCode[i]);
     if (b >= kSymFNC3 && b <= kSymStop) {
-      QvNoteUnencodable("Code 128", b);
+      QvNoteRefusal("Code 128 cannot encode the character %c.", b);
       return refuse();
     }
   }
@@ -390,7 +390,8 @@ int OneTwoEight() {
   for (int i = 0; i < len1; ++i) {
     const unsigned char b = static_cast<unsigned char>(chMainCode[i]);
     if (!encodable(b)) {
-      QvNoteUnencodable("Code 128", b);
+      if (b >= 32) QvNoteRefusal("Code 128 cannot encode the character %c.", b);
+      else QvNoteRefusal("Code 128 cannot encode the control character %d.", b);
       return refuse();
     }
   }

@@ -120,7 +120,7 @@ class Encoder {
 
  private:
   bool refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  bool refuseNoted();
+  void restore();
   bool cut(int n, int least, const char* name);
   bool refusedCharacters();
   void prepare();
@@ -146,19 +146,18 @@ bool Encoder::refuse(const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   QvNoteRefusal("%s", text);
-  return refuseNoted();
+  QvReportRefusal();
+  restore();
+  return true;
 }
 
-// Puts the typed texts back, leaves the element string empty and reports
-// the noted reason.
-bool Encoder::refuseNoted() {
+// The typed texts again and an empty element string.
+void Encoder::restore() {
   std::memcpy(chMainCode, typed_, sizeof typed_);
   std::memcpy(chMainCode2, typed2_, sizeof typed2_);
   len1 = typedLen_;
   len11 = typedLen2_;
   cu_len = 0;
-  QvReportRefusal();
-  return true;
 }
 
 // Cuts the code text and the typed copy to n characters; a text shorter
@@ -171,42 +170,39 @@ bool Encoder::cut(int n, int least, const char* name) {
   return false;
 }
 
+bool inCode39(unsigned char c) { return valueOf(c) >= 0; }
+bool inAscii(unsigned char c) { return c > 0 && c < 128; }
+bool digit(unsigned char c) { return isDigit(char(c)); }
+bool digitOrBlank(unsigned char c) { return isDigit(char(c)) || c == ' '; }
+
 // The characters the variant takes; true after refusing the first other.
 bool Encoder::refusedCharacters() {
   const int v = variation1;
-  const bool library = v == kVarCode39Dynix || v == kVarCode39Ameritech || v == kVarCode39MSI;
-  // Digits only: from..to of the Code 32 number (behind its leading
-  // character), of the PZN (behind "PZN-") and the library numbers.
-  int from = 0, to = len1;
-  const char* digitsName = nullptr;
   if (v == kVarCode39Code32) {
+    // One leading character (shown only) and eight digits.
     if (len1 < 9) return refuse("Code 32 needs 8 digits after its first character.");
-    from = 1;
-    to = 9;
-    digitsName = "Code 32";
-  } else if (v == kVarCode39PZN7 || v == kVarCode39PZN8) {
+    for (int i = 1; i < 9; ++i)
+      if (!isDigit(chMainCode[i])) return refuse("Code 32 takes 8 digits after its first character, not '%c'.", chMainCode[i]);
+    return false;
+  }
+  if (v == kVarCode39PZN7 || v == kVarCode39PZN8) {
+    // "PZN-" and the digits, the PZN's own check digit among them.
     const int digits = v == kVarCode39PZN7 ? 7 : 8;
     if (len1 < 4 + digits) return refuse("PZN%d needs %d digits after PZN-.", digits, digits);
-    from = 4;
-    to = 4 + digits;
-    digitsName = "PZN";
-  } else if (library) {
-    digitsName = "A library Code 39";
+    for (int i = 4; i < 4 + digits; ++i)
+      if (!isDigit(chMainCode[i])) return refuse("PZN%d takes %d digits after PZN-, not '%c'.", digits, digits, chMainCode[i]);
+    return false;
   }
-  bool anyDigit = false;
-  for (int i = from; i < to; ++i) {
-    const unsigned char c = static_cast<unsigned char>(chMainCode[i]);
-    anyDigit = anyDigit || isDigit(char(c));
-    if (digitsName) {
-      if (isDigit(char(c)) || (v == kVarCode39Dynix && c == ' ')) continue;
-      return refuse("%s takes digits only%s, not \"%c\".", digitsName,
-                    v == kVarCode39Dynix ? " (and blanks between them)" : "", c);
-    }
-    if (v == kVarCode39FullAscii ? c > 0 && c < 128 : valueOf(c) >= 0) continue;
-    QvNoteUnencodable(v == kVarCode39FullAscii ? "Full ASCII Code 39" : "Code 39", c);
-    return refuseNoted();
+  bool outside;
+  if (v == kVarCode39Dynix) outside = QvTextOutsideSet("Code 39 Dynix", "digits and blanks", digitOrBlank);
+  else if (v == kVarCode39Ameritech || v == kVarCode39MSI) outside = QvTextOutsideSet("Code 39 library codes", "digits", digit);
+  else if (v == kVarCode39FullAscii) outside = QvTextOutsideSet("Full ASCII Code 39", "ASCII characters", inAscii);
+  else outside = QvTextOutsideSet("Code 39", "digits, capital letters, blank and - . $ / + %", inCode39);
+  if (outside) {
+    restore();
+    return true;
   }
-  if (library && !anyDigit) return refuse("A library Code 39 needs digits.");
+  if (v == kVarCode39Dynix && std::strspn(chMainCode, " ") == size_t(len1)) return refuse("Code 39 Dynix needs digits.");
   return false;
 }
 

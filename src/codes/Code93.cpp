@@ -76,13 +76,11 @@ int NinetyThree() {
   len1 = boundedLength(len1, chMainCode);
   chMainCode[len1] = 0;
   const int typed = len1;
-  for (int i = 0; i < len1; ++i) {
-    const unsigned char c = static_cast<unsigned char>(chMainCode[i]);
-    if (valueOf(c) >= 0) continue;
-    QvNoteUnencodable("Code 93", c);
-    QvReportRefusal();
+  if (QvTextOutsideSet("Code 93",
+                       "digits, capital letters, blank, - . $ / + % and the shift characters typed as \xA2 \xB0 "
+                       "\xD6 \xAD",
+                       [](unsigned char c) { return valueOf(c) >= 0; }))
     return 1;
-  }
 
   PadEnd(8);
   if (nCheck != 1) {

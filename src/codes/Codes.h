@@ -159,9 +159,6 @@ void QvDefaultMessageHooks();
 // bytes of Mac Roman text). The note stays until the next one.
 void QvNoteRefusal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 const char* QvRefusalText();
-// Notes that the symbology (its name) cannot encode the byte c: "... the
-// character c." or, below 32, "... the control character n.".
-void QvNoteUnencodable(const char* symbology, unsigned char c);
 // Shows the noted reason through MessageOld and marks the code as failed
 // (inerror = 1).
 void QvReportRefusal();

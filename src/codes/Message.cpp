@@ -111,10 +111,6 @@ void QvNoteRefusal(const char* format, ...) {
 
 const char* QvRefusalText() { return gRefusal; }
 
-void QvNoteUnencodable(const char* symbology, unsigned char c) {
-  if (c >= 32) QvNoteRefusal("%s cannot encode the character %c.", symbology, c);
-  else QvNoteRefusal("%s cannot encode the control character %d.", symbology, c);
-}
 
 void QvReportRefusal() {
   unsigned char text[256];

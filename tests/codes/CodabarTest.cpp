@@ -89,24 +89,24 @@ TEST(Codabar, ElementsAndFilmGaps) {
 }
 
 TEST(Codabar, RefusesWhatItCannotEncode) {
+  const std::string set = "digits, - $ : / . + and the start and stop letters A, B, C, D (or T, N, *, E)";
+  const std::string ends =
+      "Codabar data begins with a start letter and ends with a stop letter (A, B, C or D, or T, N, * or E), and has "
+      "none between them.";
+  const std::string library = "digits (the check digit and start and stop letters are added)";
   struct Refusal {
     int variant;
     int check;
     std::string typed;
-    const char* says;
+    std::string says;
   } cases[] = {
-      {kVarCodabarStandard, 1, "A40a56B", "Codabar cannot encode the character a."},
-      {kVarCodabarFilm, 1, "A40 56B", "Codabar cannot encode the character  ."},
-      {kVarCodabarStandard, 1, "40156", "Codabar data begins with a start letter and ends with a stop letter (A, B, C "
-                                        "or D, or T, N, * or E), and has none between them."},
-      {kVarCodabarStandard, 1, "A12B34B", "Codabar data begins with a start letter and ends with a stop letter (A, B, "
-                                          "C or D, or T, N, * or E), and has none between them."},
-      {kVarCodabarStandard, 1, "A", "Codabar data begins with a start letter and ends with a stop letter (A, B, C or "
-                                    "D, or T, N, * or E), and has none between them."},
-      {kVarCodabarStandard, 0, "A40156B", "A library Codabar takes digits only (its check digit and start and stop "
-                                          "letters are added), not \"A\"."},
-      {kVarCodabarMSI, 1, "12-34", "A library Codabar takes digits only (its check digit and start and stop letters "
-                                   "are added), not \"-\"."},
+      {kVarCodabarStandard, 1, "A40a56B", Outside("Codabar", "'a'", 4, set)},
+      {kVarCodabarFilm, 1, "A40 56B", Outside("Codabar", "0x20", 4, set)},
+      {kVarCodabarStandard, 1, "40156", ends},
+      {kVarCodabarStandard, 1, "A12B34B", ends},
+      {kVarCodabarStandard, 1, "A", ends},
+      {kVarCodabarStandard, 0, "A40156B", Outside("The Codabar library codes", "'A'", 1, library)},
+      {kVarCodabarMSI, 1, "12-34", Outside("The Codabar library codes", "'-'", 3, library)},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -156,25 +156,26 @@ TEST(Code39, RatioFromTheAddOnText) {
 }
 
 TEST(Code39, RefusesWhatItCannotEncode) {
+  const std::string set = "digits, capital letters, blank and - . $ / + %";
   struct Refusal {
     int variant;
     std::string typed;
-    const char* says;
+    std::string says;
   } cases[] = {
-      {kVarCode39Standard, "Code39", "Code 39 cannot encode the character o."},
-      {kVarCode39Standard, "A*B", "Code 39 cannot encode the character *."},
-      {kVarCode39SS, "A\tB", "Code 39 cannot encode the control character 9."},
-      {kVarCode39FullAscii, "Gr\x9A\xA7" "e", "Full ASCII Code 39 cannot encode the character \x9A."},
+      {kVarCode39Standard, "Code39", Outside("Code 39", "'o'", 2, set)},
+      {kVarCode39Standard, "A*B", Outside("Code 39", "'*'", 2, set)},
+      {kVarCode39SS, "A\tB", Outside("Code 39", "0x09", 2, set)},
+      {kVarCode39HIBC, "+abc", Outside("Code 39", "'a'", 2, set)},
+      {kVarCode39FullAscii, "Gr\x9A\xA7" "e", Outside("Full ASCII Code 39", "'\x9A'", 3, "ASCII characters")},
       {kVarCode39Code32, "A1234567", "Code 32 needs 8 digits after its first character."},
-      {kVarCode39Code32, "A1234X678", "Code 32 takes digits only, not \"X\"."},
+      {kVarCode39Code32, "A1234X678", "Code 32 takes 8 digits after its first character, not 'X'."},
       {kVarCode39PZN7, "PZN-123456", "PZN7 needs 7 digits after PZN-."},
-      {kVarCode39PZN8, "PZN-1234567A", "PZN takes digits only, not \"A\"."},
-      {kVarCode39Dynix, "12A4", "A library Code 39 takes digits only (and blanks between them), not \"A\"."},
-      {kVarCode39Dynix, "   ", "A library Code 39 needs digits."},
-      {kVarCode39MSI, "12 34", "A library Code 39 takes digits only, not \" \"."},
+      {kVarCode39PZN8, "PZN-1234567A", "PZN8 takes 8 digits after PZN-, not 'A'."},
+      {kVarCode39Dynix, "12A4", Outside("Code 39 Dynix", "'A'", 3, "digits and blanks")},
+      {kVarCode39Dynix, "   ", "Code 39 Dynix needs digits."},
+      {kVarCode39MSI, "12 34", Outside("Code 39 library codes", "0x20", 3, "digits")},
       {kVarCode39ACT, "1234567", "ACT 39 needs at least 8 characters."},
       {kVarCode39ALICE, "12345", "ALICE needs at least 6 characters."},
-      {kVarCode39HIBC, "+abc", "Code 39 cannot encode the character a."},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.typed);

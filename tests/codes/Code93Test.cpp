@@ -92,14 +92,16 @@ TEST(Code93, WithoutCheckCharacters) {
 }
 
 TEST(Code93, RefusesWhatItCannotEncode) {
+  const std::string set =
+      "digits, capital letters, blank, - . $ / + % and the shift characters typed as \xA2 \xB0 \xD6 \xAD";
   struct Refusal {
     std::string typed;
-    const char* says;
+    std::string says;
   } cases[] = {
-      {"abc", "Code 93 cannot encode the character a."},
-      {"A*B", "Code 93 cannot encode the character *."},
-      {"A\x01", "Code 93 cannot encode the control character 1."},
-      {"A\x8E", "Code 93 cannot encode the character \x8E."},
+      {"abc", Outside("Code 93", "'a'", 1, set)},
+      {"A*B", Outside("Code 93", "'*'", 2, set)},
+      {"A\x01", Outside("Code 93", "0x01", 2, set)},
+      {"A\x8E", Outside("Code 93", "'\x8E'", 2, set)},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(Show(c.typed));

@@ -56,4 +56,10 @@ inline std::string ZintModules(const std::string& symbology, const std::string& 
   return m;
 }
 
+// The refusal of a character outside the symbology's set.
+inline std::string Outside(const std::string& name, const std::string& shown, int position, const std::string& takes) {
+  return name + " cannot encode the character " + shown + " (character " + std::to_string(position) +
+         " of the data); it takes " + takes + ". No code was made.";
+}
+
 }  // namespace lineartest
