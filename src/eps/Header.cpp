@@ -142,6 +142,7 @@ bool QuietZoneWidths(double* left, double* right) {
     // These rows carry no light margin of their own.
     case kCode2Of5:
     case kCodeCode11:
+    case kCodeCodabar:
       *left = *right = 10 * kNarrow;
       break;
     case kCodePlessey:

@@ -345,7 +345,7 @@ TEST_F(ScriptRun, RefusedRunsWriteNoFile) {
       {scriptFor("EAN 13", "590123412345", "eps", "plain/inside.eps"), "could not be created", "plain/inside.eps"},
       {scriptFor("EAN 13", "590123412345", "tiff", "kind.tiff"), "output kind named by the script", "kind.tiff"},
       // A code type whose encoder is not in the build makes no empty symbol.
-      {scriptFor("Code 39", "ABC", "eps", "pending.eps"), "No symbol can be made for this code type yet",
+      {scriptFor("Databar 14", "0950110153000", "eps", "pending.eps"), "No symbol can be made for this code type yet",
        "pending.eps"},
       // Numbers that are none, or that make no symbol.
       {R"({type:"EAN 13", data:"590123412345", size:"abc", saved:"eps", export:"size.eps"})", "message 79",
