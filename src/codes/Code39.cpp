@@ -328,6 +328,10 @@ void Encoder::writeRow() {
 
 int Encoder::run() {
   const int v = variation1;
+  if (QvRatioRefused("Code 39")) {
+    restore();
+    return 1;
+  }
   bool cutRefused = false;
   switch (v) {
     case kVarCode39DutchPharma: cutRefused = cut(13, 1, "Dutch Pharmaceutical"); break;

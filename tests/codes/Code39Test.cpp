@@ -153,6 +153,15 @@ TEST(Code39, RatioFromTheAddOnText) {
     EXPECT_EQ(static_cast<unsigned char>(row[9 + c.wideSpace.size()]), 130);
     EXPECT_EQ(ratio, 0);
   }
+  // A ratio setting that gives no wide elements draws no symbol.
+  CaptureMessages();
+  ratio = 7;
+  chAddCode[0] = 0;
+  len2 = len22 = 0;
+  EXPECT_EQ(QUOrvel(), 1);
+  EXPECT_EQ(cu_len, 0);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].text.find("Code 39: the wide-to-narrow ratio (setting 7)"), std::string::npos);
 }
 
 TEST(Code39, RefusesWhatItCannotEncode) {
