@@ -197,15 +197,26 @@ void setMain(const char* text, int n) {
 int Telepen() {
   const Mode mode = modeOf();
   if (textRefused(mode)) return 1;
-  if (variation1 == kVarTelepenDynix) {
-    refuse("No symbol can be made for Telepen Dynix yet; nothing was made.");
+  const bool dynix = variation1 == kVarTelepenDynix;
+  // The Dynix check digit is worked out from digits only.
+  if (dynix && QvTextOutsideSet("Telepen Dynix", "digits and blanks", [](unsigned char c) { return (c >= '0' && c <= '9') || c == ' '; }))
     return 1;
-  }
+  if (dynix && std::strspn(chMainCode, " ") == size_t(len1)) return refuse("Telepen Dynix needs digits.");
 
   margin();
   char typed[kMainCodeSize];
   const int typedLen = len1;
   std::memcpy(typed, chMainCode, sizeof typed);
+  if (dynix) {
+    // The library number with its check digit, without the blanks.
+    len1 = int(strnlen(chMainCode, kMainCodeSize - 2));
+    DynixCheckDigit();
+    int n = 0;
+    for (int i = 0; i < len1; ++i)
+      if (chMainCode[i] != ' ') chMainCode[n++] = chMainCode[i];
+    chMainCode[n] = 0;
+    len1 = n;
+  }
 
   // The shown copy: the text with a check digit of the mode, as read.
   char shown[kMainCodeSize];
@@ -285,6 +296,11 @@ int Telepen() {
       break;
   }
   setMain(text, t);
+  if (dynix) {
+    // The shown number grouped as it was typed.
+    DynixModel();
+    DynixRemodel();
+  }
 
   margin();
   Vector(kPitch10);
