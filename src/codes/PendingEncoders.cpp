@@ -24,7 +24,3 @@ int notBuilt() {
 }  // namespace
 
 
-void mainRSS14A(int) {
-  errFlag = 0;
-  notBuilt();
-}

@@ -352,14 +352,15 @@ TEST(GS1Preparation, MatrixCodesAndDataBar) {
     EXPECT_EQ(QUOrvel(), 1) << c;
   }
   EXPECT_EQ(MessagesBesidesPendingEncoders().size(), 4u);
+  // DataBar: the whole text for Expanded, the part after the '|' otherwise.
   code = kCodeDataBar;
   variation1 = kVarDataBarExpanded;
   SetData("(01)09501101530003(10)ABC|(21)X");
-  ASSERT_EQ(QUOrvel(), 0);
+  ASSERT_EQ(EAN_APP_ID_FILTER(0, "#"), 0);
   EXPECT_STREQ(chMainCode, "010950110153000310ABC|21X");
   variation1 = kVarDataBar14;
   SetData("0950110153000|(10)ABC(21)X");
-  ASSERT_EQ(QUOrvel(), 0);
+  ASSERT_EQ(EAN_APP_ID_FILTER(14, "#"), 0);
   EXPECT_STREQ(chMainCode, "0950110153000|10ABC#21X");
   SetData("0950110153000|10ABC");
   EXPECT_EQ(QUOrvel(), 1);

@@ -1,0 +1,242 @@
+// GS1 DataBar entry (mainRSS14A) and the row machinery of the family:
+// character widths, the row writer and the separator rows.
+#include "codes2d/DataBar.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "codes/Codes.h"
+#include "codes/Encoders.h"
+#include "state/Shared.h"
+
+namespace {
+
+constexpr unsigned char kLight = ';';
+constexpr unsigned char kDark = 190;
+
+int widthsResult[14];
+
+}  // namespace
+
+int combins(int n, int r) {
+  if (n < 0 || r < 0 || r > n) return 0;
+  int minDenom, maxDenom;
+  if (n - r > r) {
+    minDenom = r;
+    maxDenom = n - r;
+  } else {
+    minDenom = n - r;
+    maxDenom = r;
+  }
+  long long val = 1;
+  int j = 1;
+  for (int i = n; i > maxDenom; --i) {
+    val *= i;
+    if (j <= minDenom) {
+      val /= j;
+      ++j;
+    }
+  }
+  for (; j <= minDenom; ++j) val /= j;
+  return int(val);
+}
+
+const int* getRSSwidths(int value, int modules, int elements, int maxWidth, int noNarrow) {
+  if (elements < 1) elements = 1;
+  if (elements > 14) elements = 14;
+  int narrowMask = 0;
+  int bar = 0;
+  for (; bar < elements - 1; ++bar) {
+    int width = 1;
+    int subVal = 0;
+    narrowMask |= 1 << bar;
+    for (;; ++width, narrowMask &= ~(1 << bar)) {
+      const int left = elements - bar - 1;  // elements after this one
+      subVal = combins(modules - width - 1, elements - bar - 2);
+      if (!noNarrow && !narrowMask && modules - width - left >= left)
+        subVal -= combins(modules - width - (elements - bar), elements - bar - 2);
+      if (left > 1) {
+        int lessVal = 0;
+        for (int mxw = modules - width - (elements - bar - 2); mxw > maxWidth; --mxw)
+          lessVal += combins(modules - width - mxw - 1, elements - bar - 3);
+        subVal -= lessVal * left;
+      } else if (modules - width > maxWidth) {
+        --subVal;
+      }
+      value -= subVal;
+      // The last width that leaves every later element a module ends the
+      // search whatever the value, so a value out of range cannot run on.
+      if (value < 0 || modules - width <= left) break;
+    }
+    value += subVal;
+    modules -= width;
+    widthsResult[bar] = width;
+  }
+  widthsResult[bar] = modules;
+  return widthsResult;
+}
+
+void QvDataBarRefuse(const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  QvNoteRefusal("%s", text);
+  QvReportRefusal();
+  errFlag = 1;
+}
+
+std::string DataBarRowModules(const RowPattern& row, std::string* finder) {
+  std::string m(size_t(row.leftPadding > 0 ? row.leftPadding : 0), '0');
+  if (finder) finder->assign(m.size(), '0');
+  const int n = row.elementCount;
+  bool dark = !row.lightFirst;
+  if (row.reversed && n % 2 == 0) dark = !dark;
+  auto put = [&](int count, bool isDark, bool inFinder) {
+    for (int i = 0; i < count; ++i) {
+      m.push_back(isDark ? '1' : '0');
+      if (finder) finder->push_back(inFinder ? '1' : '0');
+    }
+  };
+  if (row.withGuards) {
+    put(1, dark, false);
+    put(1, !dark, false);
+  }
+  bool colour = dark;
+  for (int i = 0; i < n; ++i) {
+    const int k = row.reversed ? n - 1 - i : i;
+    const int g = row.firstElement < 0 ? -1 : row.firstElement + k;
+    put(row.widths[k], colour, g >= 0 && g % 21 >= 8 && g % 21 <= 12);
+    colour = !colour;
+  }
+  if (row.withGuards) {
+    put(1, colour, false);
+    put(1, !colour, false);
+  }
+  return m;
+}
+
+void QvPutModuleRow(const std::string& modules) {
+  for (char c : modules) QvPutElement(c == '1' ? kDark : kLight);
+  QvPutElement('\r');
+}
+
+void printElmnts(const RowPattern& row) { QvPutModuleRow(DataBarRowModules(row)); }
+
+std::string cnvSeparator(const RowPattern& row) {
+  std::string finder;
+  const std::string m = DataBarRowModules(row, &finder);
+  const size_t pad = size_t(row.leftPadding > 0 ? row.leftPadding : 0);
+  std::string s(m.size(), '0');
+  for (size_t x = pad; x < m.size(); ++x) {
+    if (m[x] == '1') continue;
+    // Under the light modules of a finder the separator alternates, from
+    // dark; elsewhere it is the complement of the row.
+    s[x] = finder[x] == '1' && x > pad && s[x - 1] == '1' ? '0' : '1';
+  }
+  // A finder whose light middle element is one module wide between its two
+  // dark ones (9, 1, 3) has its dark separator module one further on.
+  for (size_t x = pad + 1; x + 1 < m.size(); ++x)
+    if (finder[x] == '1' && m[x] == '0' && m[x - 1] == '1' && m[x + 1] == '1' && x >= pad + 9 &&
+        m.compare(x - 9, 9, "111111111") == 0 && finder[x - 9] == '1' && m.compare(x + 1, 3, "111") == 0) {
+      s[x] = '0';
+      s[x + 1] = '1';
+    }
+  for (size_t k = 0; k < 4 && pad + k < s.size(); ++k) s[pad + k] = '0';
+  for (size_t k = 0; k < 4 && k < s.size() - pad; ++k) s[s.size() - 1 - k] = '0';
+  return s;
+}
+
+std::string QvMiddleSeparator(int width) {
+  std::string s(size_t(width > 0 ? width : 0), '0');
+  const int end = width - (width % 2 == 0 ? 4 : 5);
+  for (int x = 5; x < end; ++x) s[size_t(x)] = (x - 5) % 2 == 0 ? '1' : '0';
+  return s;
+}
+
+namespace {
+
+// The coupon's text above the symbol: the company prefix (six digits plus
+// the digit before it), a "-" and the six characters after it.
+void couponHeadText() {
+  const int n = int(std::strlen(chMainCode));
+  chHeadCode[0] = 0;
+  len3 = 0;
+  if (n < 5 || chMainCode[4] < '0' || chMainCode[4] > '9') return;
+  const int prefix = chMainCode[4] - '0' + 6;
+  if (5 + prefix + 6 > n) return;
+  std::snprintf(chHeadCode, sizeof chHeadCode, "%.*s-%.6s", prefix, chMainCode + 5, chMainCode + 5 + prefix);
+  len3 = int(std::strlen(chHeadCode));
+}
+
+void microPDF417(DataBarParams*) {
+  QvDataBarRefuse("No symbol can be made for this code type yet; nothing was made.");
+}
+
+}  // namespace
+
+void mainRSS14A(int type) {
+  cu_len = 0;
+  chNum[0] = 0;
+  if (variation1 == kVarDataBarCoupon && code == kCodeDataBar && human == 1) couponHeadText();
+  DataBarParams prm;
+  std::snprintf(prm.dataText, sizeof prm.dataText, "%s", chMainCode);
+  prm.symbolType = type;
+  errFlag = 0;
+  switch (type) {
+    case 1:
+    case 2:
+      RSS14(&prm);
+      break;
+    case 3:
+      RSS14S(&prm);
+      break;
+    case 4:
+      RSS14SO(&prm);
+      break;
+    case 5:
+      RSSLim(&prm);
+      break;
+    case 6:
+      if (variation1 == kVarDataBarExpandedStacked || variation1 == kVarDataBarCoupon)
+        prm.segmentsPerRow = chAddCode[0] ? std::atoi(chAddCode) : 4;
+      RSSExp(&prm);
+      break;
+    case 13:
+      microPDF417(&prm);
+      break;
+    default:
+      if (type < 7 || type > 10) QvDataBarRefuse("Unknown GS1 DataBar symbology type %d; nothing was made.", type);
+      break;
+  }
+  const bool gtin = type >= 1 && type <= 5;
+  if (gtin) {
+    // The text shows the GTIN the symbol carries: the primary padded to 13
+    // digits, then its check digit.
+    char primary[14];
+    const char* bar = std::strchr(chMainCode, '|');
+    size_t n = bar ? size_t(bar - chMainCode) : std::strlen(chMainCode);
+    if (n > 13) n = 13;
+    std::memset(primary, '0', 13);
+    std::memcpy(primary + 13 - n, chMainCode, n);
+    std::memcpy(chMainCode, primary, 13);
+    chMainCode[13] = 0;
+    len1 = len11 = 13;
+  }
+  if (human == 1) {
+    Humans1();
+  } else if (gtin) {
+    if (std::strlen(chMainCode) > 14) chMainCode[14] = 0;
+    len1 = len11 = 13;
+    calcheck();
+  }
+  QvEndElements();
+  if (gtin) {
+    len1 = len11 = 14;
+    std::memcpy(chMainCode2, chMainCode, sizeof chMainCode2 < sizeof chMainCode ? sizeof chMainCode2 : sizeof chMainCode);
+    chMainCode2[sizeof chMainCode2 - 1] = 0;
+  }
+}

@@ -1,0 +1,68 @@
+// GS1 DataBar: the parameter record, the row record and the row machinery
+// shared by the DataBar encoders (element widths of a character, the row
+// writer and the separator rows). Rows go into the element string as one
+// line of module bytes each, ';' light and 190 dark, top row first.
+#pragma once
+
+#include <string>
+
+struct DataBarParams {
+  int symbolType = 0;
+  int pixelsPerModule = 1;
+  int separatorHeight = 1;
+  int segmentsPerRow = 22;  // Expanded: symbol characters per row
+  char dataText[2437] = "";
+};
+
+struct RowPattern {
+  int elementCount = 0;
+  int leftPadding = 0;
+  int rightPadding = 0;  // not written: a row ends at its last module
+  int withGuards = 0;    // one module of each colour before and after the elements
+  int rowHeight = 1;
+  int lightFirst = 1;
+  int reversed = 0;
+  const unsigned char* widths = nullptr;
+  // Index of widths[0] among the symbol's elements, counted in pairs of 21
+  // whose elements 8 to 12 are a finder pattern (DataBar-14 and Expanded);
+  // -1 when the row has no finders (Limited).
+  int firstElement = -1;
+};
+
+// The widths of combination `value` among the ways of dividing `modules`
+// into `elements` widths of 1 to maxWidth; with noNarrow 0 only those with a
+// one-module element are counted. Valid until the next call.
+const int* getRSSwidths(int value, int modules, int elements, int maxWidth, int noNarrow);
+int combins(int n, int r);
+
+// The row's modules, padding included: '1' dark, '0' light. finder (when
+// given) marks the modules that belong to a finder pattern.
+std::string DataBarRowModules(const RowPattern& row, std::string* finder = nullptr);
+// Appends one row to the element string.
+void printElmnts(const RowPattern& row);
+// Appends a row given as modules ('1' dark).
+void QvPutModuleRow(const std::string& modules);
+// The separator between a linear row with guards and the row above or below
+// it: the colour complement, alternating under the light modules of the
+// finders, with the first and last four modules light.
+std::string cnvSeparator(const RowPattern& row);
+// The 43-element middle pattern of stacked rows `width` modules wide: 5
+// light, single modules alternating from dark, then 4 light (5 when odd).
+std::string QvMiddleSeparator(int width);
+
+// DataBar-14's 42 elements of a 13-digit primary; linked adds the composite
+// offset. Always 1.
+int RSS14enc(const char* primary, unsigned char elements[42], int linked);
+// The 50-module separator between the two rows of stacked DataBar-14.
+std::string separator14S(const RowPattern& top, const RowPattern& bottom);
+
+// The encoders of the family (mainRSS14A selects them by type).
+void RSS14(DataBarParams* prm);
+void RSS14S(DataBarParams* prm);
+void RSS14SO(DataBarParams* prm);
+void RSSLim(DataBarParams* prm);
+void RSSExp(DataBarParams* prm);
+
+// Refuses the data: the reason reaches the user through the message box and
+// errFlag tells the dispatcher.
+void QvDataBarRefuse(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,157 @@
+// GS1 DataBar: the module rows of every variant against `zint --dump` for
+// the same data, DataBar-14 read back by zxing-cpp, the character widths
+// and the refusals.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "codes/Codes.h"
+#include "codes2d/DataBar.h"
+#include "codes2d/MatrixKit.h"
+#include "common/Messages.h"
+#include "state/Shared.h"
+
+using namespace qvtest;
+using namespace mxtest;
+
+namespace {
+
+// The element string's module rows (';' light, 190 dark, one line a row).
+GridRead Rows() { return ReadModuleRows(chNum, cu_len); }
+
+// Both grids without their light borders, row for row.
+void ExpectSameModules(const ModuleGrid& ours, const ModuleGrid& zint) {
+  const ModuleGrid a = TrimGrid(ours), b = TrimGrid(zint);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t y = 0; y < a.size(); ++y) EXPECT_EQ(a[y], b[y]) << "row " << y;
+}
+
+}  // namespace
+
+TEST(DataBar, CharacterWidths) {
+  // The first and last of the 161 combinations of 12 modules in 4 widths of
+  // at most 8; every combination sums to the modules and keeps to the widest.
+  const int* w = getRSSwidths(0, 12, 4, 8, 1);
+  EXPECT_EQ(std::vector<int>(w, w + 4), (std::vector<int>{1, 1, 2, 8}));
+  w = getRSSwidths(160, 12, 4, 8, 1);
+  EXPECT_EQ(std::vector<int>(w, w + 4), (std::vector<int>{8, 2, 1, 1}));
+  std::vector<std::vector<int>> seen;
+  for (int v = 0; v < 161; ++v) {
+    w = getRSSwidths(v, 12, 4, 8, 1);
+    std::vector<int> c(w, w + 4);
+    int sum = 0;
+    for (int x : c) {
+      sum += x;
+      EXPECT_GE(x, 1);
+      EXPECT_LE(x, 8);
+    }
+    EXPECT_EQ(sum, 12) << v;
+    seen.push_back(c);
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
+  EXPECT_EQ(combins(12, 4), 495);
+  EXPECT_EQ(combins(3, 5), 0);
+}
+
+TEST(DataBar, RowsEqualZintDump) {
+  CaptureMessages();
+  human = 0;
+  struct Case {
+    int variation;
+    std::string data, addOn, zintType, zintData;
+    std::vector<std::string> options;
+  } cases[] = {
+      {kVarDataBar14, "0", "", "DBAR_OMN", "0", {}},
+      {kVarDataBar14, "2001234567890", "", "DBAR_OMN", "2001234567890", {}},
+      {kVarDataBar14, "9999999999999", "", "DBAR_OMN", "9999999999999", {}},
+      {kVarDataBar14, "4", "", "DBAR_OMN", "4", {}},
+      {kVarDataBarTruncated, "0950110153000", "", "DBAR_OMN", "0950110153000", {}},
+      {kVarDataBarStacked, "0", "", "DBAR_STK", "0", {}},
+      {kVarDataBarStacked, "2001234567890", "", "DBAR_STK", "2001234567890", {}},
+      {kVarDataBarStacked, "7312345678901", "", "DBAR_STK", "7312345678901", {}},
+      {kVarDataBarStackedOmni, "0", "", "DBAR_OMNSTK", "0", {}},
+      {kVarDataBarStackedOmni, "2001234567890", "", "DBAR_OMNSTK", "2001234567890", {}},
+      {kVarDataBarStackedOmni, "1234567890123", "", "DBAR_OMNSTK", "1234567890123", {}},
+      {kVarDataBarStackedOmni, "5912345678901", "", "DBAR_OMNSTK", "5912345678901", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zintType + " " + c.zintData);
+    ASSERT_EQ(Encode(kCodeDataBar, c.variation, c.data, c.addOn), 0) << QvRefusalText();
+    const GridRead ours = Rows();
+    EXPECT_EQ(ours.badBytes, 0);
+    const ZintRun z = ZintDump(c.zintType, c.zintData, c.options);
+    ASSERT_TRUE(z.ok) << z.error;
+    ExpectSameModules(ours.grid, z.rows);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST(DataBar, SeparatorsUnderEveryFinderEqualZint) {
+  // The separators of stacked omnidirectional DataBar differ from the
+  // complement of their row only under the finders; every checksum gives
+  // other finders, so a run of primaries covers them all.
+  human = 0;
+  for (long long p = 1; p < 100000000000LL; p = p * 7 + 3) {
+    const std::string data = std::to_string(p);
+    SCOPED_TRACE(data);
+    ASSERT_EQ(Encode(kCodeDataBar, kVarDataBarStackedOmni, data), 0);
+    const ZintRun z = ZintDump("DBAR_OMNSTK", data);
+    ASSERT_TRUE(z.ok) << z.error;
+    ExpectSameModules(Rows().grid, z.rows);
+  }
+}
+
+TEST(DataBar, ZxingReadsDataBar14) {
+  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+  human = 0;
+  for (const char* data : {"0950110153000", "2001234567890", "0"}) {
+    SCOPED_TRACE(data);
+    ASSERT_EQ(Encode(kCodeDataBar, kVarDataBar14, data), 0);
+    const Decoded d = DecodeBitmap(RenderGrid(Rows().grid, 3, 33, 10), "DataBar");
+    ASSERT_TRUE(d.ok);
+    // zxing gives the GTIN with its check digit, as the encoder's text has it.
+    EXPECT_EQ(d.text, std::string(chMainCode));
+    EXPECT_EQ(d.text.size(), 14u);
+  }
+}
+
+TEST(DataBar, HumanReadableLineAndTexts) {
+  // The GTIN of the symbol, short primaries padded, with its check digit.
+  const struct {
+    int human;
+    const char* data;
+    const char* gtin;
+  } cases[] = {{1, "950110153000", "09501101530003"}, {1, "0", "00000000000000"}, {0, "2001234567890", "20012345678909"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    human = c.human;
+    ASSERT_EQ(Encode(kCodeDataBar, kVarDataBar14, c.data), 0);
+    EXPECT_STREQ(chMainCode, c.gtin);
+    EXPECT_STREQ(chMainCode2, c.gtin);
+    EXPECT_EQ(len1, 14);
+    const std::string s(reinterpret_cast<const char*>(chNum), size_t(cu_len));
+    if (!c.human) {
+      EXPECT_EQ(Rows().badBytes, 0);  // rows only, no text line
+      continue;
+    }
+    const size_t lastRow = s.rfind('\r', s.size() - 2);
+    ASSERT_NE(lastRow, std::string::npos);
+    EXPECT_EQ(s.substr(lastRow + 1), "(01)" + std::string(c.gtin));
+  }
+}
+
+TEST(DataBar, RefusalsReachTheUserAndFailTheDispatcher) {
+  CaptureMessages();
+  human = 0;
+  // A 14-digit primary: message 71.
+  EXPECT_EQ(Encode(kCodeDataBar, kVarDataBar14, "09501101530003"), 1);
+  EXPECT_EQ(cu_len, 0);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages().back().number, 71);
+  // 13 digits pass.
+  EXPECT_EQ(Encode(kCodeDataBar, kVarDataBarStacked, "0950110153000"), 0);
+  EXPECT_EQ(Messages().size(), 1u);
+}
