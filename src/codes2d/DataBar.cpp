@@ -150,6 +150,33 @@ std::string cnvSeparator(const RowPattern& row) {
   return s;
 }
 
+bool QvDataBarPrimary(DataBarParams* prm, char primary[14], bool* linked) {
+  char* bar = std::strchr(prm->dataText, '|');
+  *linked = bar != nullptr;
+  if (bar) *bar = 0;
+  const size_t n = std::strlen(prm->dataText);
+  if (n > 13) {
+    errFlag = 1;
+    Message(71);
+    inerror = 1;
+    return false;
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (prm->dataText[i] < '0' || prm->dataText[i] > '9') {
+      QvDataBarRefuse("GS1 DataBar takes digits only before any '|' (character %d is not one); nothing was made.",
+                      int(i) + 1);
+      return false;
+    }
+  if (*linked) {
+    QvDataBarRefuse("GS1 composite components cannot be made yet; nothing was made.");
+    return false;
+  }
+  std::memset(primary, '0', 13);
+  std::memcpy(primary + 13 - n, prm->dataText, n);
+  primary[13] = 0;
+  return true;
+}
+
 std::string QvMiddleSeparator(int width) {
   std::string s(size_t(width > 0 ? width : 0), '0');
   const int end = width - (width % 2 == 0 ? 4 : 5);

@@ -50,6 +50,12 @@ std::string cnvSeparator(const RowPattern& row);
 // light, single modules alternating from dark, then 4 light (5 when odd).
 std::string QvMiddleSeparator(int width);
 
+// Splits dataText at its first '|' and gives the primary padded to 13
+// digits; false, after the refusal, when it is longer than 13 or a composite
+// is asked for.
+bool QvDataBarPrimary(DataBarParams* prm, char primary[14], bool* linked);
+// DataBar Limited's 42 elements; 0 when the value passes 1999999999999.
+int RSSLimEnc(const char* primary, unsigned char elements[42], int linked);
 // DataBar-14's 42 elements of a 13-digit primary; linked adds the composite
 // offset. Always 1.
 int RSS14enc(const char* primary, unsigned char elements[42], int linked);

@@ -82,34 +82,11 @@ int RSS14enc(const char* primary, unsigned char elements[42], int linked) {
 
 namespace {
 
-// Splits off the composite part and reads the primary; false (refused) when
-// the primary is too long or a composite is asked for.
-bool primaryOf(DataBarParams* prm, char primary[14], bool* linked) {
-  char* bar = std::strchr(prm->dataText, '|');
-  *linked = bar != nullptr;
-  if (bar) *bar = 0;
-  const size_t n = std::strlen(prm->dataText);
-  if (n > 13) {
-    errFlag = 1;
-    Message(71);
-    inerror = 1;
-    return false;
-  }
-  if (*linked) {
-    QvDataBarRefuse("GS1 composite components cannot be made yet; nothing was made.");
-    return false;
-  }
-  std::memset(primary, '0', 13);
-  std::memcpy(primary + 13 - n, prm->dataText, n);
-  primary[13] = 0;
-  return true;
-}
-
 // The 42 elements of the record's primary; false when it was refused.
 bool encodePrimary(DataBarParams* prm, unsigned char e[42]) {
   char primary[14];
   bool linked;
-  if (!primaryOf(prm, primary, &linked)) return false;
+  if (!QvDataBarPrimary(prm, primary, &linked)) return false;
   RSS14enc(primary, e, linked);
   return true;
 }
@@ -166,5 +143,4 @@ void RSS14SO(DataBarParams* prm) {
   printElmnts(bottom);
 }
 
-void RSSLim(DataBarParams*) { QvDataBarRefuse("No symbol can be made for this code type yet; nothing was made."); }
 void RSSExp(DataBarParams*) { QvDataBarRefuse("No symbol can be made for this code type yet; nothing was made."); }

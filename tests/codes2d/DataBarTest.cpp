@@ -76,6 +76,10 @@ TEST(DataBar, RowsEqualZintDump) {
       {kVarDataBarStackedOmni, "2001234567890", "", "DBAR_OMNSTK", "2001234567890", {}},
       {kVarDataBarStackedOmni, "1234567890123", "", "DBAR_OMNSTK", "1234567890123", {}},
       {kVarDataBarStackedOmni, "5912345678901", "", "DBAR_OMNSTK", "5912345678901", {}},
+      {kVarDataBarLimited, "0", "", "DBAR_LTD", "0", {}},
+      {kVarDataBarLimited, "1501234567890", "", "DBAR_LTD", "1501234567890", {}},
+      {kVarDataBarLimited, "1999999999999", "", "DBAR_LTD", "1999999999999", {}},
+      {kVarDataBarLimited, "0950110153000", "", "DBAR_LTD", "0950110153000", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.zintType + " " + c.zintData);
@@ -154,4 +158,19 @@ TEST(DataBar, RefusalsReachTheUserAndFailTheDispatcher) {
   // 13 digits pass.
   EXPECT_EQ(Encode(kCodeDataBar, kVarDataBarStacked, "0950110153000"), 0);
   EXPECT_EQ(Messages().size(), 1u);
+  // Refused with a message, nothing written: a letter in the primary, a
+  // Limited value past 1999999999999.
+  const struct {
+    int variation;
+    const char* data;
+    const char* says;
+  } refused[] = {{kVarDataBar14, "12A4", "digits only"}, {kVarDataBarLimited, "2000000000000", "1999999999999"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.data);
+    const size_t before = Messages().size();
+    EXPECT_EQ(Encode(kCodeDataBar, r.variation, r.data), 1);
+    EXPECT_EQ(cu_len, 0);
+    ASSERT_EQ(Messages().size(), before + 1);
+    EXPECT_NE(Messages().back().text.find(r.says), std::string::npos) << Messages().back().text;
+  }
 }
