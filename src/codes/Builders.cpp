@@ -263,7 +263,9 @@ int Humans1() {
       humansITF();
       break;
     case kCodeDataBar:
-      humansDataBar();
+      // Expanded shows the data it carries as typed; the others their GTIN.
+      if (variation1 >= kVarDataBarExpanded) humansCode128();
+      else humansDataBar();
       break;
     default:
       humansPlain();

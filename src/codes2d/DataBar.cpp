@@ -131,11 +131,14 @@ std::string cnvSeparator(const RowPattern& row) {
   const std::string m = DataBarRowModules(row, &finder);
   const size_t pad = size_t(row.leftPadding > 0 ? row.leftPadding : 0);
   std::string s(m.size(), '0');
-  for (size_t x = pad; x < m.size(); ++x) {
-    if (m[x] == '1') continue;
-    // Under the light modules of a finder the separator alternates, from
-    // dark; elsewhere it is the complement of the row.
-    s[x] = finder[x] == '1' && x > pad && s[x - 1] == '1' ? '0' : '1';
+  for (size_t x = pad; x < m.size(); ++x) s[x] = m[x] == '1' ? '0' : '1';
+  // Under the light modules of a finder the separator alternates, from dark,
+  // in the direction the row's elements are read.
+  const size_t end = m.size();
+  for (size_t k = pad; k < end; ++k) {
+    const size_t x = row.reversed ? end - 1 - (k - pad) : k;
+    const size_t before = row.reversed ? x + 1 : x - 1;
+    if (m[x] == '0' && finder[x] == '1' && k > pad && s[before] == '1') s[x] = '0';
   }
   // A finder whose light middle element is one module wide between its two
   // dark ones (9, 1, 3) has its dark separator module one further on.

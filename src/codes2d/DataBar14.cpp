@@ -143,4 +143,3 @@ void RSS14SO(DataBarParams* prm) {
   printElmnts(bottom);
 }
 
-void RSSExp(DataBarParams*) { QvDataBarRefuse("No symbol can be made for this code type yet; nothing was made."); }

@@ -174,3 +174,135 @@ TEST(DataBar, RefusalsReachTheUserAndFailTheDispatcher) {
     EXPECT_NE(Messages().back().text.find(r.says), std::string::npos) << Messages().back().text;
   }
 }
+
+namespace {
+
+// Typed GS1 data in zint's bracketed form.
+std::string Bracketed(std::string s) {
+  for (char& c : s) c = c == '(' ? '[' : c == ')' ? ']' : c;
+  return s;
+}
+
+// The symbol as a reader sees it: each linear row (a dark module among its
+// first four) 34 modules high, each separator one.
+ModuleGrid Heightened(const ModuleGrid& g) {
+  ModuleGrid out;
+  for (const std::string& row : g) {
+    const bool linear = row.substr(0, 4).find('1') != std::string::npos;
+    out.insert(out.end(), linear ? 34 : 1, row);
+  }
+  return out;
+}
+
+// Typed data covering the encodation methods and the sub-modes.
+const char* const kExpandedData[] = {
+    "(01)98898765432106(3202)012345(15)991231",  // method 1, numeric
+    "(01)90012345678908(3103)001750",            // GTIN with a 3103 weight
+    "(01)90012345678908(3202)000156",            // 3202
+    "(01)90012345678908(3203)022767",            // 3203
+    "(01)90012345678908(3922)795",               // price
+    "(01)90012345678908(3932)978795",            // price with currency
+    "(01)90012345678908(3201)012233",            // 320x weight, no date
+    "(01)90012345678908(3102)012233(15)991231",  // 310x weight with a date
+    "(01)90012345678908(3102)012233(17)010203",
+    "(01)00012345678905(10)ABC123",              // method 1, alphanumeric
+    "(10)12345",                                 // a final single digit
+    "(10)1234",
+    "(21)ab%&*+,-./:;<=>?_z",               // ISO 646
+    "(90)ABCDEFGHIJKLMNOPQRSTUVWXYZabcd",
+    "(01)98898765432106(10)ABCDEFGHIJKLMNOPQRST",
+};
+
+// Data for which zint chooses other sub-mode latches than these rules (its
+// bits differ, both carry the data): the symbol is read back instead.
+const char* const kExpandedReadOnly[] = {"(21)A1B2C3D4E5F6G7(10)123456789ABCDEFG"};
+
+}  // namespace
+
+TEST(DataBarExpanded, RowsEqualZintDump) {
+  CaptureMessages();
+  human = 0;
+  for (const char* data : kExpandedData) {
+    SCOPED_TRACE(data);
+    ASSERT_EQ(Encode(kCodeDataBar, kVarDataBarExpanded, data), 0) << QvRefusalText();
+    ZintRun z = ZintDump("DBAR_EXP", Bracketed(data));
+    ASSERT_TRUE(z.ok) << z.error;
+    ExpectSameModules(Rows().grid, z.rows);
+    for (int segments : {2, 4, 6, 8, 10, 20}) {
+      SCOPED_TRACE(segments);
+      ASSERT_EQ(Encode(kCodeDataBar, kVarDataBarExpandedStacked, data, std::to_string(segments)), 0)
+          << QvRefusalText();
+      z = ZintDump("DBAR_EXPSTK", Bracketed(data), {"--cols=" + std::to_string(segments / 2)});
+      ASSERT_TRUE(z.ok) << z.error;
+      ExpectSameModules(Rows().grid, z.rows);
+    }
+  }
+  // The coupon's rows are those of the stacked symbol, 4 segments a row
+  // when the add-on field is empty.
+  ASSERT_EQ(Encode(kCodeDataBar, kVarDataBarCoupon, "(8110)106141416543213500110000310123196000"), 0)
+      << QvRefusalText();
+  const ZintRun z = ZintDump("DBAR_EXPSTK", "[8110]106141416543213500110000310123196000", {"--cols=2"});
+  ASSERT_TRUE(z.ok) << z.error;
+  ExpectSameModules(Rows().grid, z.rows);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST(DataBarExpanded, ZxingReadsOneRowAndStacked) {
+  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+  human = 0;
+  std::vector<const char*> all(std::begin(kExpandedData), std::end(kExpandedData));
+  all.insert(all.end(), std::begin(kExpandedReadOnly), std::end(kExpandedReadOnly));
+  for (int v : {kVarDataBarExpanded, kVarDataBarExpandedStacked}) {
+    for (const char* data : all) {
+      SCOPED_TRACE(data);
+      ASSERT_EQ(Encode(kCodeDataBar, v, data, v == kVarDataBarExpandedStacked ? "4" : ""), 0);
+      const Decoded d = DecodeBitmap(RenderGrid(Heightened(Rows().grid), 3, 1, 10), "DataBarExpanded");
+      ASSERT_TRUE(d.ok) << v;
+      EXPECT_EQ(d.text, data);
+    }
+  }
+}
+
+TEST(DataBarExpanded, RefusalsReachTheUserAndFailTheDispatcher) {
+  CaptureMessages();
+  human = 0;
+  const struct {
+    int variation;
+    const char* data;
+    const char* addOn;
+    const char* says;
+  } cases[] = {
+      {kVarDataBarExpanded, "(01)09501101530008", "", "check digit"},
+      {kVarDataBarExpanded, "(23)12", "", "not an application identifier"},
+      {kVarDataBarExpanded, "(10)" "ABCDEFGHIJKLMNOPQRST(21)ABCDEFGHIJKLMNOPQRST(22)ABCDEFGHIJKLMNOPQRST", "", "too long"},
+      {kVarDataBarExpandedStacked, "(10)12", "3", "even number"},
+      {kVarDataBarExpandedStacked, "(10)12", "0", "even number"},
+      {kVarDataBarExpandedStacked, "(10)12", "24", "even number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    const size_t before = Messages().size();
+    EXPECT_EQ(Encode(kCodeDataBar, c.variation, c.data, c.addOn), 1);
+    EXPECT_EQ(cu_len, 0);
+    ASSERT_EQ(Messages().size(), before + 1);
+    EXPECT_NE(Messages().back().text.find(c.says), std::string::npos) << Messages().back().text;
+  }
+}
+
+TEST(DataBarExpanded, TextLineIsTheDataAsTyped) {
+  human = 1;
+  const std::string typed = "(01)98898765432106(3202)012345(15)991231";
+  for (int v : {kVarDataBarExpanded, kVarDataBarExpandedStacked}) {
+    ASSERT_EQ(Encode(kCodeDataBar, v, typed), 0);
+    const std::string s(reinterpret_cast<const char*>(chNum), size_t(cu_len));
+    const size_t lastRow = s.rfind('\r', s.size() - 2);
+    ASSERT_NE(lastRow, std::string::npos);
+    EXPECT_EQ(s.substr(lastRow + 1), typed) << v;
+    EXPECT_STREQ(chMainCode2, typed.c_str());  // not cut to a GTIN
+  }
+  // The coupon's text above: the company prefix (six digits and as many
+  // more as its first digit says), "-" and the offer code.
+  ASSERT_EQ(Encode(kCodeDataBar, kVarDataBarCoupon, "(8110)106141416543213500110000310123196000"), 0);
+  EXPECT_STREQ(chHeadCode, "0614141-654321");
+  EXPECT_EQ(len3, 14);
+}
