@@ -344,9 +344,8 @@ TEST_F(ScriptRun, RefusedRunsWriteNoFile) {
       {scriptFor("EAN 13", "59012341234X", "eps", "letters.eps"), "", "letters.eps"},
       {scriptFor("EAN 13", "590123412345", "eps", "plain/inside.eps"), "could not be created", "plain/inside.eps"},
       {scriptFor("EAN 13", "590123412345", "tiff", "kind.tiff"), "output kind named by the script", "kind.tiff"},
-      // A code type whose encoder is not in the build makes no empty symbol.
-      {scriptFor("Databar 14", "0950110153000", "eps", "pending.eps"), "No symbol can be made for this code type yet",
-       "pending.eps"},
+      // Data the encoder refuses makes no empty symbol.
+      {scriptFor("DataBar Limited", "2000000000000", "eps", "pending.eps"), "1999999999999", "pending.eps"},
       // Numbers that are none, or that make no symbol.
       {R"({type:"EAN 13", data:"590123412345", size:"abc", saved:"eps", export:"size.eps"})", "message 79",
        "size.eps"},
