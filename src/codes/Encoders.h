@@ -3,7 +3,7 @@
 // the current code settings and texts and writes the element string from
 // cu_len 0. An encoder that refuses the data reports it and returns non-zero;
 // the steps that only prepare data note the reason with QvNoteRefusal for
-// their caller. Encoders that are not written yet live in PendingEncoders.cpp.
+// their caller.
 #pragma once
 
 // EAN, UPC, ISBN, ISSN and ISMN: 1 when the data is refused (reported; the
