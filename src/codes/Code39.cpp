@@ -140,12 +140,10 @@ class Encoder {
 };
 
 bool Encoder::refuse(const char* format, ...) {
-  char text[256];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  QvNoteRefusalV(format, args);
   va_end(args);
-  QvNoteRefusal("%s", text);
   QvReportRefusal();
   restore();
   return true;

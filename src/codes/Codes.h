@@ -3,6 +3,8 @@
 // current code. Encoders of the single symbologies are in Encoders.h.
 #pragma once
 
+#include <cstdarg>
+
 #include "toolbox/MacTypes.h"
 #include "toolbox/WindowTypes.h"
 
@@ -158,6 +160,7 @@ void QvDefaultMessageHooks();
 // returns non-zero and leaves the reason here (printf-style, at most 255
 // bytes of Mac Roman text). The note stays until the next one.
 void QvNoteRefusal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void QvNoteRefusalV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 const char* QvRefusalText();
 // Shows the noted reason through MessageOld and marks the code as failed
 // (inerror = 1).

@@ -102,10 +102,12 @@ char gRefusal[256];
 
 }  // namespace
 
+void QvNoteRefusalV(const char* format, va_list args) { std::vsnprintf(gRefusal, sizeof gRefusal, format, args); }
+
 void QvNoteRefusal(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(gRefusal, sizeof gRefusal, format, args);
+  QvNoteRefusalV(format, args);
   va_end(args);
 }
 

@@ -79,12 +79,10 @@ const int* getRSSwidths(int value, int modules, int elements, int maxWidth, int 
 }
 
 void QvDataBarRefuse(const char* format, ...) {
-  char text[256];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  QvNoteRefusalV(format, args);
   va_end(args);
-  QvNoteRefusal("%s", text);
   QvReportRefusal();
   errFlag = 1;
 }

@@ -17,14 +17,7 @@
 namespace c128test {
 
 // The main text and its typed copy, byte for byte (may hold any byte but 0).
-inline void SetData(const std::string& s) {
-  const size_t n = s.size() < size_t(kMainCodeSize - 1) ? s.size() : size_t(kMainCodeSize - 1);
-  std::memcpy(chMainCode, s.data(), n);
-  chMainCode[n] = 0;
-  std::memcpy(chMainCode2, s.data(), n);
-  chMainCode2[n] = 0;
-  len1 = len11 = int(n);
-}
+inline void SetData(const std::string& s) { qvtest::SetCodeText(s); }
 
 // Encodes through the dispatcher at 100 % with a low bar height.
 inline int Encode(int c, int v, const std::string& data, int withText = 0) {

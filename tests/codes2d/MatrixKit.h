@@ -12,18 +12,12 @@
 #include "codes/Codes.h"
 #include "common/Decode.h"
 #include "common/Elements.h"
+#include "common/TestKit.h"
 
 namespace mxtest {
 
 // The main text and its typed copy, byte for byte (Mac Roman, any byte but 0).
-inline void SetData(const std::string& s) {
-  const size_t n = s.size() < size_t(kMainCodeSize - 1) ? s.size() : size_t(kMainCodeSize - 1);
-  std::memcpy(chMainCode, s.data(), n);
-  chMainCode[n] = 0;
-  std::memcpy(chMainCode2, s.data(), n);
-  chMainCode2[n] = 0;
-  len1 = len11 = int(n);
-}
+inline void SetData(const std::string& s) { qvtest::SetCodeText(s); }
 
 // Encodes through the dispatcher; addOn is the option text (QR's level and
 // version).

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,6 +52,15 @@ std::string OutDir() {
   std::string dir = env && *env ? env : QV_TEST_OUT_DIR;
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+void SetCodeText(const std::string& text) {
+  const size_t n = text.size() < size_t(kMainCodeSize - 1) ? text.size() : size_t(kMainCodeSize - 1);
+  std::memcpy(chMainCode, text.data(), n);
+  chMainCode[n] = 0;
+  std::memcpy(chMainCode2, text.data(), n);
+  chMainCode2[n] = 0;
+  len1 = len11 = int(n);
 }
 
 std::string ScratchDir(const std::string& name) {

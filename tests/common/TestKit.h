@@ -19,6 +19,10 @@ std::string OutDir();
 // An empty folder OutDir()/name for files a test makes (emptied if it exists).
 std::string ScratchDir(const std::string& name);
 
+// The main code text and its typed copy, byte for byte (any byte but 0), cut
+// to what the buffers hold; len1 and len11 follow.
+void SetCodeText(const std::string& text);
+
 // The whole contents of a file, read as bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
