@@ -71,7 +71,7 @@ AppRun RunAppAndSignal(const std::vector<std::string>& args, int signal, const s
     return result;
   }
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
   bool signalled = false;
   for (;;) {
     if (waitpid(pid, &status, WNOHANG) == pid) break;

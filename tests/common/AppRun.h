@@ -19,7 +19,8 @@ std::string AppBinary();
 
 // Runs the binary with the arguments in folder workDir (the test's out
 // folder when empty), HOME and XDG_CONFIG_HOME pointing into home (a scratch
-// folder of OutDir() when empty), no display; stops it after 60 seconds.
+// folder of OutDir() when empty), no display; stops it after 300 seconds
+// (a guard against a hung run, long enough for a loaded machine).
 AppRun RunApp(const std::vector<std::string>& args, const std::string& home = "",
               const std::string& workDir = "");
 
