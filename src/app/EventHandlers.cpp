@@ -21,6 +21,7 @@
 #include "toolbox/Launch.h"
 #include "toolbox/Handles.h"
 #include "toolbox/Windows.h"
+#include "verify/Verifier.h"
 
 
 namespace {
@@ -313,9 +314,19 @@ OSErr HandleAEVerify(const AppleEvent* event, AppleEvent* reply, long) {
   if (err != noErr) return err;
   if (!noMissedKeywords(event, {keyDirectObject})) return noErr;
   err = GetCStringFromDescriptor(event, &path);
-  // The verifier's entry takes the path here; it does nothing with it.
-  if (err == noErr && reply && event->hasReply) reply->replyText = "/NewVerifierLog";
-  return err;
+  if (err != noErr) return err;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return fnfErr;
+  // The reply is sent once the verification has run: the log's path and
+  // the verdict.
+  const int verdict = extractPathsFromEPS(path.c_str());
+  if (reply && event->hasReply) {
+    reply->replyText = QvVerifierLogPath();
+    reply->replyParameters.push_back({keyQvVerdict, QvVerdictText(verdict)});
+  }
+  const bool verified = verdict == kVerifyPass || verdict == kVerifyFail || verdict == kVerifyNotBarcode ||
+                        verdict == kVerifyTooFewBars;
+  return verified ? noErr : errAEEventFailed;
 }
 
 // ---------------------------------------------------------------------------

@@ -25,6 +25,10 @@ enum : short {
 // Modes of DoAEMake.
 enum : int { kAEMakeCreate = 0, kAEMakeScript = 1, kAEMakeGet = 2, kAEMakeSet = 3 };
 
+// The verify event's reply: the log's path as its direct object, the verdict
+// ("PASS", "FAIL" or why nothing was measured) under this keyword.
+constexpr AEKeyword keyQvVerdict = FOUR_CHAR_CODE("vrdt");
+
 constexpr int kDescriptorTextLimit = 2047;  // characters of a descriptor read as text
 constexpr int kPropertyTextLimit = 255;     // characters of one property value
 

@@ -79,6 +79,8 @@ bool refused() {
 
 }  // namespace
 
+const char* QvCodabarElements(char c) { return elementsOf(c); }
+
 int Codabar() {
   if (len1 < 0 || len1 > int(strnlen(chMainCode, kMainCodeSize - 1))) len1 = int(strnlen(chMainCode, kMainCodeSize - 1));
   chMainCode[len1] = 0;

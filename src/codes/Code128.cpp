@@ -274,6 +274,8 @@ int gs1Number(const char* ai, int digits, const char* name) {
 
 }  // namespace
 
+const char* QvCode128Modules(int value) { return value >= 0 && value < 107 ? kModules[value] : nullptr; }
+
 const char kCode128TooLong[] =
     "The data is too long for Code 128: at most 254 symbol characters, counting the start character and "
     "the changes of code set.";

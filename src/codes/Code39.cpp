@@ -400,6 +400,13 @@ int Encoder::run() {
 
 }  // namespace
 
+char QvCode39Character(int index) {
+  if (index < 0 || index > kStartStop) return 0;
+  return index == kStartStop ? '*' : kCharacters[index];
+}
+
+const char* QvCode39Elements(int index) { return index >= 0 && index <= kStartStop ? kElements[index] : nullptr; }
+
 int PadEnd(int count) {
   for (int i = 0; i < count; ++i) QvPutElement(128);
   return 0;

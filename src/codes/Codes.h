@@ -219,3 +219,19 @@ int messUpdate(short n);
 int DrawDiagonals(const Rect* rect, int phase);
 void DrawDias(int phase);
 int DrawDefaultButton(const Rect* rect);
+
+// ---------------------------------------------------------------------------
+// Symbol patterns of the linear encoders, for readers of drawn symbols (the
+// verifier). Each gives nullptr outside its table.
+
+// Module widths of Code 128 symbol value 0 to 105, bar first ("212222");
+// 106 is the stop (seven elements).
+const char* QvCode128Modules(int value);
+// Code 39 character index 0 to 43 (43 is the start/stop '*'): its character
+// and its nine elements, bar first, '1' wide.
+char QvCode39Character(int index);
+const char* QvCode39Elements(int index);
+// The seven Codabar elements of a character (bar first, '1' wide).
+const char* QvCodabarElements(char c);
+// The five bars (or spaces) of an Interleaved 2 of 5 digit, 'W' wide.
+const char* QvITFDigitElements(int digit);

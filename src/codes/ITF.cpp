@@ -74,6 +74,8 @@ void append(char c) {
 
 }  // namespace
 
+const char* QvITFDigitElements(int digit) { return digit >= 0 && digit < 10 ? kDigitElements[digit] : nullptr; }
+
 int doWideRatioB() {
   switch (QvWideRatio()) {
     case 0:

@@ -261,7 +261,26 @@
   X(int, sameFile, )                      \
   X(char, theFileName2, [1024])           \
   X(short, theVRefNum2, )                 \
-  X(int, dirty, )
+  X(int, dirty, )                         \
+  X(int32_t, barWidths, [kVerifyEntries])  \
+  X(short, current, )                      \
+  X(int64_t, smlen2, )                     \
+  X(int32_t, barCode, [kVerifyEntries])    \
+  X(int32_t, barEdge, [kVerifyEntries])    \
+  X(char, codeRecon, [256])                \
+  X(char, codeSets, [256])                 \
+  X(char, codetype, [50])                  \
+  X(short, addOn, )                        \
+  X(int32_t, barCorrects, [kVerifyEntries]) \
+  X(int32_t, barDeviances, [kVerifyEntries]) \
+  X(int32_t, tscale, )                     \
+  X(int32_t, barTolerance, )               \
+  X(int32_t, acc, )                        \
+  X(int32_t, avbla, )                      \
+  X(int32_t, avwhi, )                      \
+  X(short, failed, )                       \
+  X(short, repo, )                         \
+  X(char, verifierLog, [1024])
 
 #define QV_DEFINE(type, name, bounds) type name bounds{};
 QV_SHARED_RECORDS(QV_DEFINE)
@@ -306,6 +325,10 @@ void QvResetSharedRecords() {
   barco = 2;
   curIteTyp = 1;  // single-code mode: the one barcode
   c_TE5 = -1;
+  // The verifier writes its element listings; it allows the 1 micrometre its
+  // reading of the coordinates can be off.
+  repo = 1;
+  acc = 200;
 }
 
 namespace {

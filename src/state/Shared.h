@@ -829,5 +829,29 @@ extern char theFileName2[1024]; // the batch's text file, length-prefixed and ze
 extern short theVRefNum2;
 extern int dirty;               // the document changed since it was saved
 
+// The EPS barcode verifier (verify/): the measured elements of one bar group
+// in hundredths of a micrometre (entry 0 the left margin, then bar, space,
+// bar ...; two zero entries after the last bar), their module counts and
+// edge distances, the ideal widths and the deviations.
+constexpr int kVerifyEntries = 400;
+extern int32_t barWidths[kVerifyEntries];
+extern short current;           // entries stored: the index of the first terminating zero
+extern int64_t smlen2;          // sum of the stored entries (then the symbol length)
+extern int32_t barCode[kVerifyEntries];
+extern int32_t barEdge[kVerifyEntries];
+extern char codeRecon[256];     // the decoded text
+extern char codeSets[256];      // EAN/UPC: the pattern set of each digit, 'A' or 'B'
+extern char codetype[50];       // the family's short name
+extern short addOn;             // 0 none, 1 five digits, 2 two digits
+extern int32_t barCorrects[kVerifyEntries];
+extern int32_t barDeviances[kVerifyEntries];
+extern int32_t tscale;          // magnification in hundredths of a percent
+extern int32_t barTolerance;    // allowed deviation, hundredths of a micrometre at 100 %
+extern int32_t acc;             // measuring accuracy, hundredths of a micrometre
+extern int32_t avbla, avwhi;    // mean deviation of the bars and of the spaces
+extern short failed;            // 1 after a failed verdict
+extern short repo;              // 1: the element listings are written
+extern char verifierLog[1024];  // the log's path; empty: /NewVerifierLog
+
 // Restores every shared record to its start value.
 void QvResetSharedRecords();

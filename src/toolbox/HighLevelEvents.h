@@ -52,6 +52,7 @@ struct AppleEvent {
   std::vector<AEKeywordText> properties;  // the property record (prdt), in order
   std::vector<AEKeyword> required;        // keywords the sender requires to be read
   std::string replyText;                  // a reply's direct object
+  std::vector<AEKeywordText> replyParameters;  // a reply's other parameters
   bool hasReply = true;                   // false: the sender wants no reply
 };
 

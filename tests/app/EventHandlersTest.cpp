@@ -316,15 +316,13 @@ TEST_F(EventHandlersTest, OpenTakesTheFirstFileByItsExtension) {
   EXPECT_EQ(qvtest::Messages()[0].number, kMsgEpsWithoutSettings);
 }
 
-TEST_F(EventHandlersTest, VerifyRepliesWithTheLogName) {
-  AppleEvent e = withText(kAEMiscStandards, kAEVerify, {"/tmp/some.eps"});
+TEST_F(EventHandlersTest, VerifyOfAMissingFileFailsWithoutReply) {
+  // Verdicts of real files: tests/verify.
+  AppleEvent e = withText(kAEMiscStandards, kAEVerify, {"/nonexistent/some.eps"});
   AppleEvent reply;
-  EXPECT_EQ(QvDispatchAppleEvent(e, &reply), noErr);
-  EXPECT_EQ(reply.replyText, "/NewVerifierLog");
-  e.hasReply = false;
-  AppleEvent none;
-  EXPECT_EQ(QvDispatchAppleEvent(e, &none), noErr);
-  EXPECT_EQ(none.replyText, "");
+  EXPECT_EQ(QvDispatchAppleEvent(e, &reply), fnfErr);
+  EXPECT_EQ(reply.replyText, "");
+  EXPECT_TRUE(reply.replyParameters.empty());
 }
 
 }  // namespace

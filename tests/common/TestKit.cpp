@@ -87,14 +87,18 @@ void WithFileSizeLimit(long bytes, const std::function<void()>& body) {
   std::signal(SIGXFSZ, keptHandler);
 }
 
-short DoScript(const std::string& script) {
+AppleEvent TextEvent(FourCharCode eventClass, FourCharCode eventID, const std::string& text) {
   AppleEvent event;
-  event.eventClass = kAEMiscStandards;
-  event.eventID = kAEDoScript;
+  event.eventClass = eventClass;
+  event.eventID = eventID;
   event.hasDirectObject = true;
-  event.directObject = {script};
+  event.directObject = {text};
+  return event;
+}
+
+short DoScript(const std::string& script) {
   AppleEvent reply;
-  return QvDispatchAppleEvent(event, &reply);
+  return QvDispatchAppleEvent(TextEvent(kAEMiscStandards, kAEDoScript, script), &reply);
 }
 
 }  // namespace qvtest

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "toolbox/HighLevelEvents.h"
+
 namespace qvtest {
 
 // Releases the label items, the picture, the windows and the menus that a
@@ -29,6 +31,9 @@ std::string ReadFile(const std::string& path);
 // Runs body while files may not grow past bytes (programs it starts inherit
 // the limit); a write past it fails as on a full disk.
 void WithFileSizeLimit(long bytes, const std::function<void()>& body);
+
+// An event of a class and id whose direct object is one text.
+AppleEvent TextEvent(FourCharCode eventClass, FourCharCode eventID, const std::string& text);
 
 // Sends a do-script event with the script string, as a launch argument or
 // another application would, and gives back the handler's result.

@@ -1,0 +1,354 @@
+// Recognising and decoding the elements read from an EPS: the module
+// estimate, the family by the number of bars, the data of EAN-13 (UPC-A,
+// ISBN, ISMN, ISSN), EAN-8, ITF-14, Code 39, Code 128 and Codabar, the bar
+// width reduction measured, and the current code settings the ideal symbol
+// is made from.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "codes/Codes.h"
+#include "state/Shared.h"
+#include "verify/Verifier.h"
+
+namespace {
+
+constexpr int kUndecodable = 165;
+
+// Entries outside the arrays read as 0.
+int64_t W(int i) { return i >= 0 && i < kVerifyEntries ? barWidths[i] : 0; }
+int modules(int i) { return i >= 0 && i < kVerifyEntries ? barCode[i] : 0; }
+int edge(int i) { return i >= 0 && i < kVerifyEntries ? barEdge[i] : 0; }
+
+// A width undone of the current bar width reduction: spaces (and the
+// margin) narrowed, bars widened.
+int64_t adjusted(int i) { return i % 2 == 0 ? W(i) - 100 * int64_t(BWidthRed) : W(i) + 100 * int64_t(BWidthRed); }
+
+void logLine(const char* a, const std::string& b = std::string()) {
+  QvLogText(a);
+  TEInsert22(b.data(), long(b.size()));
+  QvLogText("\r");
+}
+
+void setText(const std::string& text) {
+  std::snprintf(codeRecon, sizeof codeRecon, "%s", text.c_str());
+  std::snprintf(chMainCode3, 256, "%s", text.c_str());
+}
+
+// The nearest of the wide-to-narrow ratios the encoders draw (2.0, 2.2,
+// 2.5, 3.0) as its setting.
+int ratioSetting(double r) {
+  static const struct {
+    double r;
+    int setting;
+  } kRatios[] = {{2.0, 0}, {2.2, 2}, {2.5, 5}, {3.0, 3}};
+  int best = 5;
+  double distance = 1e9;
+  for (const auto& k : kRatios)
+    if (std::fabs(r - k.r) < distance) distance = std::fabs(r - k.r), best = k.setting;
+  return best;
+}
+
+// The module counts of n elements from entry as a pattern of '1' (narrow)
+// and '2' (wide: two modules or more).
+std::string wideNarrow(int entry, int n) {
+  std::string s;
+  for (int k = 0; k < n; ++k) s += modules(entry + k) >= 2 ? '2' : '1';
+  return s;
+}
+
+// A pattern with '1' for wide, '0' for narrow (the encoders' tables) in the
+// form of wideNarrow.
+std::string asWideNarrow(const char* pattern) {
+  std::string s;
+  for (const char* p = pattern; *p; ++p) s += (*p == '1' || *p == 'W') ? '2' : '1';
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// EAN and UPC.
+
+struct EdgeDigit {
+  int t1, t2, t3;
+  int m2, m3, m4;  // 0: no further test
+  char digit, set;
+};
+// Edge distances of a digit's first three element pairs, and where two
+// digits share them the module counts that tell them apart.
+constexpr EdgeDigit kEdgeDigits[] = {
+    {5, 2, 2, 0, 0, 0, '6', 'B'}, {5, 3, 2, 0, 0, 0, '0', 'A'}, {4, 2, 3, 0, 0, 0, '9', 'A'},
+    {4, 3, 3, 1, 2, 1, '8', 'B'}, {4, 3, 3, 0, 0, 0, '2', 'B'}, {4, 4, 3, 3, 1, 2, '7', 'A'},
+    {4, 4, 3, 0, 0, 0, '1', 'A'}, {3, 3, 4, 2, 1, 3, '8', 'A'}, {3, 3, 4, 0, 0, 0, '2', 'A'},
+    {5, 4, 2, 0, 0, 0, '4', 'B'}, {3, 4, 4, 1, 3, 1, '7', 'B'}, {3, 4, 4, 0, 0, 0, '1', 'B'},
+    {3, 2, 4, 0, 0, 0, '9', 'B'}, {2, 3, 5, 0, 0, 0, '0', 'B'}, {5, 5, 2, 0, 0, 0, '3', 'A'},
+    {2, 5, 5, 0, 0, 0, '3', 'B'}, {2, 4, 5, 0, 0, 0, '4', 'A'}, {3, 5, 4, 0, 0, 0, '5', 'A'},
+    {4, 5, 3, 0, 0, 0, '5', 'B'}, {2, 2, 5, 0, 0, 0, '6', 'A'},
+};
+
+// The parity patterns of the first six digits that give EAN-13's leading digit.
+constexpr const char* kLeadingDigit[10] = {"AAAAAAAAAAAA", "AABABBAAAAAA", "AABBABAAAAAA", "AABBBAAAAAAA",
+                                           "ABAABBAAAAAA", "ABBAABAAAAAA", "ABBBAAAAAAAA", "ABABABAAAAAA",
+                                           "ABABBAAAAAAA", "ABBABAAAAAAA"};
+
+void ean13(int kind, int bars) {
+  std::string digits;
+  for (int d = 0; d < 12; ++d) digits += char(getEANnumEdge(d, kind, 4, 0));
+  codeSets[12] = 0;
+  const std::string text = std::string(1, char(GetFirstDigit())) + digits;
+  setText(text);
+  code = kCodeEAN13;
+  std::string prefixLine;
+  if (text[0] == '0') {
+    prefixLine = "Code is UPCA";
+    std::snprintf(codetype, sizeof codetype, "UPCA");
+  } else if (text.compare(0, 3, "978") == 0 || text.compare(0, 3, "979") == 0) {
+    prefixLine = text.compare(0, 4, "9790") == 0 ? "Code is ISMN" : "Code is ISBN";
+    std::snprintf(codetype, sizeof codetype, "ISBN ISMN");
+  } else if (text.compare(0, 3, "977") == 0) {
+    prefixLine = "Code is ISSN";
+    std::snprintf(codetype, sizeof codetype, "ISSN");
+  } else {
+    prefixLine = "Code is EAN-GS1 13";
+    std::snprintf(codetype, sizeof codetype, "EAN 13");
+  }
+  if (bars == 30) logLine(prefixLine.c_str());
+  logLine("Code reads ", text);
+  if (bars != 30) logLine(prefixLine.c_str());
+}
+
+// ---------------------------------------------------------------------------
+// Code 128.
+
+std::string code128Text(bool* gs1) {
+  std::string text;
+  char set = 'A';
+  int added = 0, index = 0;
+  for (int e = 1; e <= current; e += 6) {
+    const int symbol = get128numpaths(e, 0);
+    ++index;
+    if (symbol == 135) continue;
+    if (symbol == 136 || symbol == 137) {
+      set = symbol == 136 ? 'B' : 'C';
+      continue;
+    }
+    const bool firstAfterStart = index == 2;
+    if (symbol == 133 && set != 'A') {
+      set = 'A';
+    } else if (symbol == 132 && set != 'B') {
+      set = 'B';
+    } else if (symbol == 131 && set != 'C') {
+      set = 'C';
+    } else if (symbol == 134) {
+      if (firstAfterStart) *gs1 = true;
+      text += char(134);
+      added = 1;
+    } else if (symbol == 138) {
+      // The stop: what the symbol before it added was the check character.
+      text.resize(text.size() >= size_t(added) ? text.size() - size_t(added) : 0);
+      break;
+    } else if (set == 'C' && symbol >= 32 && symbol < 132) {
+      const int v = symbol - 32;
+      text += char('0' + v / 10);
+      text += char('0' + v % 10);
+      added = 2;
+    } else {
+      text += char(symbol);
+      added = 1;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+void generateWidth(int halfModule, int first, int last) {
+  if (last < 0) last = current;
+  const int64_t m = halfModule > 0 ? halfModule : 1;
+  for (int i = first + 1; i <= last && i >= 0 && i + 1 < kVerifyEntries; ++i) {
+    const int64_t w = adjusted(i);
+    int64_t n = w / m;
+    if (w % m > m / 3) ++n;
+    if (n < 2) n = 2;
+    barCode[i] = int32_t(n / 2 > 4 ? 4 : n / 2);
+    const int64_t pair = adjusted(i) + adjusted(i + 1);
+    int64_t t = pair / m;
+    if (t % 2 != 0 && pair % m > 0) ++t;
+    barEdge[i] = int32_t(t / 2);
+  }
+  if (current >= 0 && current + 1 < kVerifyEntries) barCode[current] = barCode[current + 1] = 0;
+}
+
+int getEANnumEdge(int digit, int kind, int start, int /*extra*/) {
+  const int half = kind == 2 ? 4 : 6;
+  const int e = digit < half ? start + 4 * digit : start + 5 + 4 * digit;
+  const int t1 = edge(e), t2 = edge(e + 1), t3 = edge(e + 2);
+  const int m2 = modules(e + 1), m3 = modules(e + 2), m4 = modules(e + 3);
+  char found = char(kUndecodable), set = 'A';
+  for (const EdgeDigit& d : kEdgeDigits) {
+    if (d.t1 != t1 || d.t2 != t2 || d.t3 != t3) continue;
+    if (d.m2 != 0 && (d.m2 != m2 || d.m3 != m3 || d.m4 != m4)) continue;
+    found = d.digit;
+    set = d.set;
+    break;
+  }
+  if (digit >= half) set = 'A';  // the right half reads as set A
+  if (digit >= 0 && digit < 255) codeSets[digit] = set;
+  return static_cast<unsigned char>(found);
+}
+
+int GetFirstDigit() {
+  for (int d = 0; d < 10; ++d)
+    if (std::strncmp(codeSets, kLeadingDigit[d], 12) == 0) return '0' + d;
+  return kUndecodable;
+}
+
+int getITFnumPaths(int pair, int part, int /*extra*/) {
+  std::string s;
+  for (int k = 0; k < 5; ++k) {
+    // Wide elements of every ratio (2.0 to 3.0) quantise to two modules or
+    // more, as Code 39's do.
+    const int n = modules(5 + 10 * pair + (part == 2 ? 1 : 0) + 2 * k);
+    s += n == 1 ? 'N' : n >= 2 ? 'W' : '?';
+  }
+  for (int d = 0; d < 10; ++d)
+    if (s == QvITFDigitElements(d)) return '0' + d;
+  return kUndecodable;
+}
+
+int get39numpaths(int entry, int /*extra*/) {
+  const std::string s = wideNarrow(entry, 9);
+  for (int i = 0; i <= 43; ++i)
+    if (s == asWideNarrow(QvCode39Elements(i))) return static_cast<unsigned char>(QvCode39Character(i));
+  return kUndecodable;
+}
+
+int get128numpaths(int entry, int /*extra*/) {
+  char s[7] = {};
+  for (int k = 0; k < 6; ++k) s[k] = char('0' + (modules(entry + k) > 9 ? 9 : modules(entry + k)));
+  for (int v = 0; v <= 106; ++v) {
+    if (std::strncmp(QvCode128Modules(v), s, 6) != 0) continue;
+    if (v == 106) return 138;
+    if (v >= 103) return 135 + (v - 103);
+    return v + 32;
+  }
+  return kUndecodable;
+}
+
+int getBARnumpaths(int entry, int /*extra*/) {
+  // The encoder's wide elements are 2.5 narrow ones, so two modules or more
+  // count as wide.
+  const std::string s = wideNarrow(entry, 7);
+  for (const char* c = "0123456789-$:/.+ABCD"; *c; ++c)
+    if (s == asWideNarrow(QvCodabarElements(*c))) return static_cast<unsigned char>(*c);
+  return kUndecodable;
+}
+
+int CountBarsPaths(int bars) {
+  const int c = current;
+  variation1 = 0;
+  ratio = 0;
+  // A wide first space (Code 39) is passed over for the next, narrow one.
+  const int64_t b1 = W(1), s = W(2) >= 2 * W(1) ? W(4) : W(2), b2 = W(3);
+  const int64_t h = b1 / 2;
+  addOn = 0;
+  if (h <= 0) return 1;
+  auto quantise = [h](int64_t v) { return v / h + (v % h > h / 3 ? 1 : 0); };
+  const int64_t q1 = quantise(b1 + s), q2 = quantise(s + b2);
+  if (q1 > 4) return 1;
+
+  int64_t m;
+  if (W(1) >= 2 * W(2)) {
+    m = W(1) >= 5 * W(2) ? (b1 + s) / 4 : (b1 + s) / 6;
+  } else {
+    const bool six = W(3) < 2 * W(1) && W(c - 3) >= 2 * W(c - 1) && W(c - 2) < 2 * W(c - 1);
+    m = six ? (b1 + s) / 6 : (b1 + s) / 4;
+  }
+  if (m <= 0 || m > INT32_MAX) return 1;
+  generateWidth(int(m), -1, -1);
+  nCheck = 0;
+
+  int64_t d = 0;
+  bool measured = false;
+  const int S = bars;
+  if ((S == 30 || S == 46 || S == 37) && q2 <= 5) {
+    addOn = S == 46 ? 1 : S == 37 ? 2 : 0;
+    ean13(S == 30 ? 1 : S == 46 ? 3 : 4, S);
+    d = W(2) - W(1), measured = true;
+  } else if (S == 22) {
+    std::string text;
+    for (int k = 0; k < 8; ++k) text += char(getEANnumEdge(k, 2, 4, 0));
+    setText(text);
+    code = kCodeEAN8;
+    std::snprintf(codetype, sizeof codetype, "EAN8 or MS7");
+    logLine("Code is EAN8 or MS7");
+    logLine("Code reads ", text);
+  } else if (S == 17) {
+    code = kCodeUPCE;
+    std::snprintf(codetype, sizeof codetype, "UPCe");
+    logLine("Code is UPCe");
+  } else if ((S - 4) % 5 == 0) {
+    std::string text;
+    for (int p = 0; p < 7; ++p) {
+      text += char(getITFnumPaths(p, 1, 0));
+      text += char(getITFnumPaths(p, 2, 0));
+    }
+    setText(text);
+    code = kCodeITF;
+    // Wide elements of the digits over the narrow ones of the start: bars
+    // and spaces alike, so a bar width reduction cancels out.
+    int64_t wide = 0, wides = 0;
+    for (int i = 5; i < 75 && i < c; ++i)
+      if (modules(i) >= 2) wide += W(i), ++wides;
+    const double narrow = double(W(1) + W(2) + W(3) + W(4)) / 4;
+    ratio = wides > 0 && narrow > 0 ? ratioSetting(double(wide) / double(wides) / narrow) : 5;
+    nCheck = 1;
+    std::snprintf(codetype, sizeof codetype, "ITF 14");
+    logLine("Code is ITF 14");
+    logLine("Code reads ", text);
+    d = W(2) - W(1), measured = true;
+  } else if (S % 5 == 0) {
+    std::string text;
+    for (int e = 1; e <= c; e += 10) text += char(get39numpaths(e, 0));
+    if (!text.empty()) text.pop_back();         // the stop character
+    if (!text.empty()) text.erase(0, 1);        // the start character
+    setText(text);
+    code = kCodeCode39;
+    const double narrow = double((W(3) + W(4)) / 2);
+    ratio = narrow > 0 ? ratioSetting((double(W(2) + W(5)) / 2.0) / narrow) : 3;
+    nCheck = 1;
+    std::snprintf(codetype, sizeof codetype, "Code 39");
+    logLine("Code is 39");
+    logLine("Code reads ", text);
+    d = W(4) - W(3), measured = true;
+  } else if ((S - 4) % 3 == 0) {
+    bool gs1 = false;
+    const std::string text = code128Text(&gs1);
+    setText(text);
+    code = kCodeCode128;
+    std::snprintf(codetype, sizeof codetype, gs1 ? "EAN 128" : "Code 128");
+    logLine(gs1 ? "Code is EAN128" : "Code is 128 or MS BEL or MS SHOE");
+    logLine("Code reads ", text);
+    d = W(2) - W(3), measured = true;
+  } else if (S % 4 == 0) {
+    std::string text;
+    for (int e = 1; e <= c; e += 8) text += char(getBARnumpaths(e, 0));
+    setText(text);
+    code = kCodeCodabar;
+    nCheck = 1;
+    std::snprintf(codetype, sizeof codetype, "Codabar");
+    logLine("Code is Codabar");
+    logLine("Code reads ", text);
+  }
+  if (measured) {
+    BWidthRed = int(d / 200);
+    smlen2 += d / 2;
+  }
+
+  std::snprintf(chMainCode, 256, "%s", chMainCode3);
+  len1 = len11 = int(std::strlen(chMainCode));
+  if (addOn == 1) current = short(current - 32);
+  if (addOn == 2) current = short(current - 14);
+  return 0;
+}

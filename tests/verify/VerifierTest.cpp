@@ -1,0 +1,273 @@
+// The EPS barcode verifier on files the system wrote (each passes, and fails
+// with one bar widened by a known amount), on small made-up files for the
+// reader's edge cases, and through the verify event.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/EventHandlers.h"
+#include "common/Messages.h"
+#include "common/TestKit.h"
+#include "state/Shared.h"
+#include "verify/Verifier.h"
+
+namespace {
+
+class VerifierTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QvResetAppleEvents();
+    InstallHandlers();
+    dir_ = qvtest::ScratchDir("verify-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::snprintf(verifierLog, sizeof verifierLog, "%s/VerifierLog", dir_.c_str());
+  }
+  // Writes the code of a script as an EPS file; its path.
+  std::string Eps(const std::string& type, const std::string& data, const std::string& extra = "") {
+    const std::string path = dir_ + "/code.eps";
+    const std::string size = extra.find("size:") == std::string::npos ? ", size:\"100\"" : "";
+    EXPECT_EQ(qvtest::DoScript("{type:\"" + type + "\", data:\"" + data + "\"" + size + extra +
+                               ", saved:\"eps\", export:\"" + path + "\"}"),
+              noErr)
+        << type;
+    return path;
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = dir_ + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    return path;
+  }
+  void TearDown() override { QvResetAppleEvents(); }
+  std::string Log() { return qvtest::ReadFile(verifierLog); }
+  std::string dir_;
+};
+
+// The lines of the log (carriage returns).
+std::vector<std::string> LogLines(const std::string& log) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : log) {
+    if (c == '\r') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// The values of the deviation listing, entry 1 first.
+std::vector<std::string> Deviations(const std::string& log) {
+  std::vector<std::string> values;
+  const size_t at = log.find("Bar/Space Deviances = +- mic ");
+  if (at == std::string::npos) return values;
+  std::string rest = log.substr(log.find('\r', at) + 1);
+  size_t i = 0;
+  while (i < rest.size()) {
+    while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\r')) ++i;
+    size_t j = i;
+    while (j < rest.size() && rest[j] != ' ' && rest[j] != '\r') ++j;
+    if (j > i) values.push_back(rest.substr(i, j - i));
+    i = j;
+  }
+  return values;
+}
+
+// Widens the n-th bar path (1-based; the five-point paths after the first
+// fill colour other than white) to the right by points.
+std::string WidenBar(const std::string& eps, int n, double points) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : eps) {
+    line += c;
+    if (c == '\r') lines.push_back(line), line.clear();
+  }
+  lines.push_back(line);
+  int bar = 0;
+  bool ink = false;
+  for (size_t i = 0; i + 5 < lines.size(); ++i) {
+    if (lines[i].size() > 3 && lines[i].compare(lines[i].size() - 3, 3, " k\r") == 0) ink = lines[i] == "0 0 0 1 k\r";
+    if (!ink || lines[i].find(" m\r") == std::string::npos || lines[i + 5] != "f\r") continue;
+    if (++bar != n) continue;
+    // Points 1 and 2 are the right edge.
+    for (size_t k : {i + 1, i + 2}) {
+      double x, y;
+      char op;
+      std::sscanf(lines[k].c_str(), "%lf %lf %c", &x, &y, &op);
+      char text[64];
+      std::snprintf(text, sizeof text, "%.6f %.6f %c\r", x + points, y, op);
+      lines[k] = text;
+    }
+    break;
+  }
+  std::string out;
+  for (const std::string& l : lines) out += l;
+  return out;
+}
+
+struct Case {
+  const char* type;
+  const char* data;
+  const char* extra;
+  const char* family;  // the recognition line
+  const char* reads;   // the decoded data
+};
+
+const Case kCases[] = {
+    {"EAN 13", "590123412345", "", "Code is EAN-GS1 13", "5901234123457"},
+    {"UPC A", "03600029145", "", "Code is UPCA", "0036000291452"},
+    {"Code 128", "Quorvel-128", "", "Code is 128 or MS BEL or MS SHOE", "Quorvel-128"},
+    {"Code 39", "CODE39", "", "Code is 39", "CODE39"},
+    {"ITF 14", "1540014128876", "", "Code is ITF 14", "15400141288763"},
+    {"Codabar", "A123456B", "", "Code is Codabar", "A123456B"},
+};
+
+TEST_F(VerifierTest, PassesCodesTheSystemWroteAndFailsAWidenedBar) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.type);
+    qvtest::ResetAll();
+    SetUp();
+    nCheck = 1;  // Codabar as typed, with its start and stop letters
+    const std::string path = Eps(c.type, c.data, c.extra);
+    EXPECT_EQ(extractPathsFromEPS(path.c_str()), kVerifyPass) << Log();
+    const std::string log = Log();
+    const std::vector<std::string> lines = LogLines(log);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(log.find(std::string(c.family) + "\r"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("Code reads ") + c.reads + "\r"), std::string::npos) << log;
+    EXPECT_NE(log.find("Within readable specification - PASS\r"), std::string::npos) << log;
+    EXPECT_NE(log.find("Bar Deviance   0.00 microns\r"), std::string::npos) << log;
+    for (const std::string& v : Deviations(log)) EXPECT_EQ(v, "0.00");
+
+    // The tenth bar 50 micrometres wider (0.141732 points), its space after
+    // it as much narrower.
+    const std::string widened = Write("widened.eps", WidenBar(qvtest::ReadFile(path), 10, 0.141732));
+    EXPECT_EQ(extractPathsFromEPS(widened.c_str()), kVerifyFail) << Log();
+    const std::string bad = Log();
+    EXPECT_NE(bad.find("Out of readable specification - FAIL\r"), std::string::npos) << bad;
+    // Within the reading's accuracy of 1 micrometre, 49 are reported.
+    EXPECT_NE(bad.find("Bar Deviance   49.00 microns\r"), std::string::npos) << bad;
+    const std::vector<std::string> deviations = Deviations(bad);
+    if (std::string(c.type) != "Codabar" || !deviations.empty()) {
+      ASSERT_GE(deviations.size(), 20u) << bad;
+      for (size_t i = 0; i < deviations.size(); ++i) {
+        const int entry = int(i) + 1;
+        const char* expected = entry == 19 ? "49.00" : entry == 20 ? "-49.00" : "0.00";
+        EXPECT_EQ(deviations[i], expected) << "entry " << entry;
+      }
+    }
+  }
+}
+
+TEST_F(VerifierTest, MeasuresSizeAndBarWidthReduction) {
+  // An EAN-13 at 80 % with its bars 20 micrometres narrower.
+  const std::string path = Eps("EAN 13", "590123412345", ", size:\"80\", bwr:\"20\"");
+  EXPECT_EQ(extractPathsFromEPS(path.c_str()), kVerifyPass) << Log();
+  const std::string log = Log();
+  EXPECT_NE(log.find("\rCode is Sized at 80%"), std::string::npos) << log;
+  EXPECT_NE(log.find("\rBWR Measured As   20 microns"), std::string::npos) << log;
+  // 95 modules of 264 micrometres.
+  EXPECT_NE(log.find("\rSymbol length 25.08000 mm"), std::string::npos) << log;
+}
+
+TEST_F(VerifierTest, ReadsRectanglesInEitherDirection) {
+  // Left edges at 72.0, 72.66 and 73.32 points, widths 0.33, 0.33, 0.66.
+  const std::string left =
+      "%!PS-Adobe-3.0 EPSF-3.0\r0 0 0 1 k\r"
+      "72.0 50 m\r72.33 50 L\r72.33 10 L\r72.0 10 L\r72 50 L\rf\r"
+      "72.66 50 m\r72.99 50 L\r72.99 10 L\r72.66 10 L\r72.66 50 L\rf\r"
+      "73.32 50 m\r73.98 50 L\r73.98 10 L\r73.32 10 L\r73.32 50 L\rf\r"
+      "0 0 0 0 k\r";
+  extractPathsFromEPS(Write("left.eps", left).c_str());
+  EXPECT_EQ(current, 6);
+  const int32_t expected[] = {2540000, 11600, 11600, 11600, 11600, 23300, 0, 0};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(barWidths[i], expected[i]) << i;
+
+  // The same bars drawn from the right, each path starting at its right edge.
+  const std::string right =
+      "%!PS-Adobe-3.0 EPSF-3.0\r0 0 0 1 k\r"
+      "73.98 50 m\r73.32 50 L\r73.32 10 L\r73.98 10 L\r73.98 50 L\rf\r"
+      "72.99 50 m\r72.66 50 L\r72.66 10 L\r72.99 10 L\r72.99 50 L\rf\r"
+      "72.33 50 m\r72.0 50 L\r72.0 10 L\r72.33 10 L\r72.33 50 L\rf\r"
+      "0 0 0 0 k\r";
+  extractPathsFromEPS(Write("right.eps", right).c_str());
+  EXPECT_EQ(current, 6);
+  EXPECT_EQ(barWidths[1], 23300);
+  EXPECT_EQ(barWidths[2], 11600);
+  EXPECT_EQ(barWidths[5], 11600);
+}
+
+TEST_F(VerifierTest, RefusesWhatIsNoBarGroup) {
+  struct Bad {
+    const char* name;
+    std::string text;
+    int verdict;
+    std::string log;  // the whole log; "-" for none
+  };
+  std::string many = "%!PS-Adobe-3.0\r0 0 0 1 k\r";
+  for (int i = 0; i < 250; ++i) {
+    char bar[160];
+    const double x = 10 + i * 0.5;
+    std::snprintf(bar, sizeof bar, "%.2f 50 m\r%.2f 50 L\r%.2f 10 L\r%.2f 10 L\r%.2f 50 L\rf\r", x, x + 0.25,
+                  x + 0.25, x, x);
+    many += bar;
+  }
+  many += "0 0 0 0 k\r";
+  const Bad cases[] = {
+      {"one bar", "0 0 0 1 k\r10 50 m\r11 50 L\r11 10 L\r10 10 L\r10 50 L\rf\r0 0 0 0 k\r", kVerifyTooFewBars,
+       "Paths are not a valid barcode (FAIL)\r"},
+      // The closing point leaves the first one's height: no bar at all.
+      {"open rectangle", "0 0 0 1 k\r10 50 m\r11 50 L\r11 10 L\r10 10 L\r10 49 L\rf\r0 0 0 0 k\r", kVerifyNothing,
+       "-"},
+      {"white bars", "0 0 0 0 k\r10 50 m\r11 50 L\r11 10 L\r10 10 L\r10 50 L\rf\r", kVerifyNothing, "-"},
+      {"empty", "", kVerifyNothing, "-"},
+      {"bytes", std::string("\xff\x00\r\r\n\n", 6), kVerifyNothing, "-"},
+      {"too many bars", many, kVerifyTooManyBars, "Paths hold more bars than the verifier can measure (FAIL)\r"},
+  };
+  for (const Bad& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(verifierLog);
+    qvtest::CaptureMessages();
+    EXPECT_EQ(extractPathsFromEPS(Write("bad.eps", c.text).c_str()), c.verdict);
+    if (c.log == "-") {
+      EXPECT_EQ(Log(), "");
+    } else {
+      EXPECT_EQ(Log(), c.log);
+    }
+    EXPECT_LE(current, kVerifyEntries - 2);
+    if (c.verdict == kVerifyTooManyBars) {
+      ASSERT_EQ(qvtest::Messages().size(), 1u);
+      EXPECT_EQ(qvtest::Messages()[0].number, kMsgVerifyTooManyBars);
+    }
+  }
+  EXPECT_EQ(extractPathsFromEPS((dir_ + "/none.eps").c_str()), kVerifyNothing);
+  EXPECT_EQ(extractPathsFromEPS(""), kVerifyNothing);
+}
+
+TEST_F(VerifierTest, VerifyEventRepliesWithTheVerdictAfterVerifying) {
+  const std::string good = Eps("EAN 13", "590123412345");
+  const std::string bad = Write("bad.eps", WidenBar(qvtest::ReadFile(good), 12, 0.2));
+  for (const auto& [path, verdict] : {std::pair{good, "PASS"}, std::pair{bad, "FAIL"}}) {
+    std::remove(verifierLog);
+    AppleEvent reply;
+    EXPECT_EQ(QvDispatchAppleEvent(qvtest::TextEvent(kAEMiscStandards, kAEVerify, path), &reply), noErr);
+    EXPECT_EQ(reply.replyText, verifierLog);
+    ASSERT_EQ(reply.replyParameters.size(), 1u);
+    EXPECT_EQ(reply.replyParameters[0].keyword, keyQvVerdict);
+    EXPECT_EQ(reply.replyParameters[0].text, verdict);
+    // The log was written before the reply.
+    EXPECT_NE(Log().find(std::string("specification - ") + verdict), std::string::npos);
+  }
+  // A file that is not there is not verified.
+  AppleEvent reply;
+  EXPECT_EQ(QvDispatchAppleEvent(qvtest::TextEvent(kAEMiscStandards, kAEVerify, dir_ + "/missing.eps"), &reply),
+            fnfErr);
+  EXPECT_EQ(reply.replyText, "");
+}
+
+}  // namespace
