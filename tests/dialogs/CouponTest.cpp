@@ -6,6 +6,7 @@
 
 #include "dialogs/DialogKit.h"
 #include "state/Shared.h"
+#include "toolbox/Resources.h"
 
 using namespace qvtest;
 using namespace PortableViews;
@@ -88,7 +89,7 @@ TEST_F(CouponTest, ComposesTheRequiredPartAndTheCompleteOptionalSections) {
 TEST_F(CouponTest, SeventyCharactersAreTheMost) {
   auto full = [] {
     Filled f;
-    f.Set(kCouponPrefix, "123456789012").Set(kCouponSaving, "12345").Set(kCouponRequirement, "12345");
+    f.Set(kCouponPrefix, "123456789012").Set(kCouponSaving, "1234").Set(kCouponRequirement, "12345");
     f.Set(kCouponRulesCode, "1 - x").Set(kCoupon2ndRequirement, "12345").Set(kCoupon2ndRequirementCode, "1 - x");
     f.Set(kCoupon2ndFamily, "123").Set(kCoupon2ndPrefix, "123456789012");
     return f;

@@ -150,7 +150,8 @@ TEST_F(FrameworkTest, TheDefaultButtonWaitsForTheRequiredFields) {
   f.Add(kLayoutPopupMenu, 2, "", 150).aux = 157;
   f.list.back().required = 1;
   f.Field(3, "", 0, "", 0, 0);
-  PortDialog d(f.list, f.Info());
+  const PortDialogInfo info = f.Info();
+  PortDialog d(f.list, info);
   std::vector<bool> enabled;
   auto note = [&](PortDialog& s) { enabled.push_back(IsPlatformControlEnabled(Described(s, kOK).control)); };
   WhenShown([&](PortDialog& s) {
@@ -168,7 +169,7 @@ TEST_F(FrameworkTest, TheDefaultButtonWaitsForTheRequiredFields) {
   // With the pop-up chosen, the sixth character enables the button and a
   // deletion disables it again.
   QvResetFailures();
-  PortDialog e(f.list, f.Info());
+  PortDialog e(f.list, info);
   WhenShown([&](PortDialog& s) {
     ChoosePopupItem(s, 2, 2);
     Click(s, 1);

@@ -83,16 +83,17 @@ TEST_F(LayoutTest, AWrappedStaticTextIsOneLineHeightHigherPerLine) {
     while (to > starts[i] && title[to] == ' ') --to;
     EXPECT_LE(TextWidth(title.CStr(), short(starts[i]), short(to - starts[i])), 100) << "line " << i;
   }
-  SetPort(saved);
-  DisposeGWorld(world);
-  ASSERT_GE(starts.size(), 3u);
-  EXPECT_EQ(width, 100);
-  EXPECT_EQ(height, 16 + int(starts.size() - 1) * std::max(info.ascent + info.descent + 2, 14));
+  const size_t lines = starts.size();
   // An empty title is one line; a word wider than the limit is broken.
   Layout::GetTextLineBreaks("", 50, starts);
   EXPECT_EQ(starts, std::vector<int>{0});
   Layout::GetTextLineBreaks("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 40, starts);
   EXPECT_GT(starts.size(), 4u);
+  SetPort(saved);
+  DisposeGWorld(world);
+  ASSERT_GE(lines, 3u);
+  EXPECT_EQ(width, 100);
+  EXPECT_EQ(height, 16 + int(lines - 1) * std::max(info.ascent + info.descent + 2, 14));
 }
 
 TEST_F(LayoutTest, FillsShareTheSpareSpace) {
