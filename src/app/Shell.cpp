@@ -11,8 +11,10 @@
 #include "app/ScriptStrings.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
+#include "dialogs/Dialogs.h"
 #include "eps/Eps.h"
 #include "label/Batch.h"
+#include "label/DialogHooks.h"
 #include "label/ImportData.h"
 #include "label/LabelItems.h"
 #include "label/LayoutText.h"
@@ -148,6 +150,7 @@ void QvConnectFloors() {
   QvSetStartUpHooks({InstallHandlers, Create_Menu, killLabelItems, CleanUpEvents});
   QvSetOutputHooks({PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, GetImportItems, GetImportBuilt}); }});
   QvSetSettingsCommentHooks({QvSettingsComment, ConvertString});
+  QvSetDialogHooks({CreateDialogManager});
 }
 
 void QvStartUp(const QvLaunchOptions& options) {

@@ -8,6 +8,7 @@
 
 #include "codes/Codes.h"
 #include "label/Batch.h"
+#include "label/DialogHooks.h"
 #include "label/ImportData.h"
 #include "label/LabelItems.h"
 #include "toolbox/Events.h"
@@ -305,6 +306,8 @@ void QvRenderForOutput() {
 
 void ProcessBarcodes() {
   gemode = 0;
+  // The text above the code is asked for at the start of every run.
+  if (HaTex == 2) QvRunDescribedDialog("TextAboveCode");
   // The sheet writer steps a sheet run with the run's own steps.
   if (gOutput.StartSheetRun) gOutput.StartSheetRun();
   switch (background) {

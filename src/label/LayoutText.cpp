@@ -26,8 +26,10 @@ std::string QvCurrentSettingsComment() {
   return gSettingsComment.QvSettingsComment ? gSettingsComment.QvSettingsComment() : std::string();
 }
 
-double convertToMeas(double length720) {
-  switch (gMeasType) {
+namespace {
+
+double ToUnit(double length720, unsigned unit) {
+  switch (unit) {
     case kMeasInch: return length720 / 720;
     case kMeasCm: return length720 * 2.54 / 720;
     case kMeasMm: return length720 * 25.4 / 720;
@@ -37,8 +39,8 @@ double convertToMeas(double length720) {
   }
 }
 
-double convertFromMeas(double length) {
-  switch (gMeasType) {
+double FromUnit(double length, unsigned unit) {
+  switch (unit) {
     case kMeasInch: return length * 720;
     case kMeasCm: return length * 720 / 2.54;
     case kMeasMm: return length * 720 / 25.4;
@@ -46,6 +48,17 @@ double convertFromMeas(double length) {
     case kMeas812: return length * 720 / 812;
     default: return 0;
   }
+}
+
+}  // namespace
+
+double convertToMeas(double length720) { return ToUnit(length720, unsigned(gMeasType)); }
+
+double convertFromMeas(double length) { return FromUnit(length, unsigned(gMeasType)); }
+
+double convertMeas(double x, unsigned fromUnit, unsigned toUnit) {
+  const double length720 = FromUnit(x, fromUnit);
+  return toUnit <= kMeas812 ? ToUnit(length720, toUnit) : length720;
 }
 
 namespace {

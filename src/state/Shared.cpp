@@ -92,6 +92,7 @@
   X(Handle, labelClip, [kMaxLabelItems])  \
   X(LabelLayout, labelBackClip, )         \
   X(int, gMeasType, )                     \
+  X(int, printsheet, )                    \
   X(int, pTool, )                         \
   X(int, iteTyp, )                        \
   X(Rect, itRect, )                       \

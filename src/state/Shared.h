@@ -617,6 +617,7 @@ extern LabelLayout labelBackUndo;
 extern Handle labelClip[kMaxLabelItems];  // internal clipboard
 extern LabelLayout labelBackClip;
 extern int gMeasType;  // kMeas...
+extern int printsheet;  // 1: the label setup was asked for without a label defined
 extern int pTool;      // current drawing tool, kItemSelect .. kItemRotate
 
 // The loaded label item, beside the code settings above.
