@@ -9,6 +9,7 @@
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
+#include "label/Units.h"
 #include "support/FileTable.h"
 #include "toolbox/Files.h"
 #include "toolbox/Numbers.h"
@@ -24,28 +25,6 @@ void QvSetSettingsCommentHooks(const QvSettingsCommentHooks& hooks) { gSettingsC
 
 std::string QvCurrentSettingsComment() {
   return gSettingsComment.QvSettingsComment ? gSettingsComment.QvSettingsComment() : std::string();
-}
-
-double convertToMeas(double length720) {
-  switch (gMeasType) {
-    case kMeasInch: return length720 / 720;
-    case kMeasCm: return length720 * 2.54 / 720;
-    case kMeasMm: return length720 * 25.4 / 720;
-    case kMeasPoint: return length720 / 10;
-    case kMeas812: return length720 * 812 / 720;
-    default: return 0;
-  }
-}
-
-double convertFromMeas(double length) {
-  switch (gMeasType) {
-    case kMeasInch: return length * 720;
-    case kMeasCm: return length * 720 / 2.54;
-    case kMeasMm: return length * 720 / 25.4;
-    case kMeasPoint: return length * 10;
-    case kMeas812: return length * 720 / 812;
-    default: return 0;
-  }
 }
 
 namespace {
