@@ -15,6 +15,7 @@
 #include "label/Batch.h"
 #include "label/ImportData.h"
 #include "label/LabelItems.h"
+#include "label/LabelSetup.h"
 #include "label/LayoutText.h"
 #include "render/Render.h"
 #include "support/Support.h"
@@ -121,6 +122,10 @@ bool QvEventLoopPass() {
     return false;
   }
   if (!QvIsUnattended()) sSleepTime = 60;
+  if (QvLabelWindowEvent(event)) {  // the label setup screen takes its own events
+    doIdle();
+    return true;
+  }
   switch (event.what) {
     case mouseDown: mouseDownEvent(event); break;
     case keyDown:
@@ -187,6 +192,7 @@ void QvStartUp(const QvLaunchOptions& options) {
 
 void QvShutDown() {
   SetAsDefault(QvDefaultsFilePath().c_str(), "Default", 0);
+  if (LabelWin) KillLocalWin(LabelWin, 1);  // with its fields
   CleanUpApp();
 }
 
