@@ -14,6 +14,9 @@
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "label/Batch.h"
+#include "label/Editing.h"
+#include "label/LabelFile.h"
+#include "label/Units.h"
 #include "label/LabelItems.h"
 #include "label/LayoutText.h"
 #include "toolbox/Events.h"
@@ -200,6 +203,27 @@ void exportCurrentCode(const QvFailureWatch& watch) {
   requireOutputFile(true, written, watch);
 }
 
+// What a script makes: the code type, its data and an import.
+struct ScriptSubject {
+  int code = ::code, variation1 = ::variation1, background = ::background;
+  long importRecords = externalImport.recordCount;
+  std::string data = chMainCode2, addOn = chAddCode2;
+  bool operator==(const ScriptSubject&) const = default;
+};
+
+// The open label as it stands, a whole sheet of its labels, through the
+// Output command.
+void writeOpenLabel(const QvFailureWatch& watch) {
+  const int written = QvOutputFilesWritten();
+  const LabelLayout sheet = labelBack3;
+  labelBack3 = QvSheetOutputLayout(labelBack);
+  gcite = 0;
+  QvRenderForOutput();
+  outer2();
+  labelBack3 = sheet;
+  requireOutputFile(outToFile == kToFile || export2 == 1, written, watch);
+}
+
 // Set data without "export": the label item globIte takes the current code
 // text and attachment; its other settings stay.
 void updateLabelItem() {
@@ -346,6 +370,11 @@ OSErr DoAEOpen(const AppleEvent* event) {
   std::string path;
   err = QvGetDirectText(event, 1, &path);  // only the first file is taken
   if (err != noErr) return err;
+  // A label file that cannot be read leaves the document, and its path, as they were.
+  Str255 previousPath;
+  std::memcpy(previousPath, globFilS, sizeof previousPath);
+  const short previousVRef = gVRef;
+  const long previousDirID = gdirID;
   gdirID = 0;
   gVRef = 0;
   if (path.empty()) return bdNamErr;
@@ -384,10 +413,21 @@ OSErr DoAEOpen(const AppleEvent* event) {
       default: Message(kMsgEpsWithoutSettings); return errAEEventFailed;
     }
   }
-  // A label file. The label file reader is not part of this build: the
-  // document stays as it is and the event fails.
-  Message(kMsgLabelFilesNotYet);
-  return errAEEventFailed;
+  // A label file: read into a new document, which takes the place of the
+  // open one only when the whole file read well.
+  if (loadObjects(0) != 1) {
+    std::memcpy(globFilS, previousPath, sizeof globFilS);
+    gVRef = previousVRef;
+    gdirID = previousDirID;
+    if (QvLabelFileProblem().empty()) QvDocumentMessage(kMsgLabelFileNotLoaded);
+    return errAEEventFailed;
+  }
+  selectAllItems(0);
+  if (wp) {
+    Rect whole;
+    InvalWindowRect(wp, GetWindowPortBounds(wp, &whole));
+  }
+  return noErr;
 }
 
 OSErr DoAEPrint(const AppleEvent*) {
@@ -410,6 +450,10 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
   background = 0;
 
   if (makeMode == kAEMakeCreate || makeMode == kAEMakeScript) {
+    // A script that names no code, data or import while a label is open (a
+    // label file opened before it) writes that label as it stands.
+    const int32_t openLabel = labelBack.labelWidth;
+    const ScriptSubject before;
     labelBack.labelWidth = 0;
     tempstr[0] = 0;
     tempstr[1] = 0;
@@ -419,7 +463,12 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
     showDia = 1;
     mode = 10;
     // A script that could not be applied makes no code.
-    if (!watch.failed()) makeCode(watch);
+    if (openLabel != 0 && ScriptSubject() == before) {
+      labelBack.labelWidth = openLabel;
+      if (!watch.failed()) writeOpenLabel(watch);
+    } else if (!watch.failed()) {
+      makeCode(watch);
+    }
   } else if (makeMode == kAEMakeSet) {
     ConvertDescription2(event);
     if (export2 == 1) {

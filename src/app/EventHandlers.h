@@ -18,7 +18,6 @@ enum : short {
   kMsgNoFileWritten = 78,  // a script asked for a file and none was written
   kMsgFileNotOpened = 86,
   kMsgEpsWithoutSettings = 87,
-  kMsgLabelFilesNotYet = 88,
   kMsgPrintingNotYet = 96,
 };
 

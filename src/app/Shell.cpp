@@ -17,6 +17,7 @@
 #include "label/DialogHooks.h"
 #include "label/ImportData.h"
 #include "label/LabelItems.h"
+#include "label/LabelSetup.h"
 #include "label/LayoutText.h"
 #include "render/Render.h"
 #include "support/Support.h"
@@ -123,6 +124,10 @@ bool QvEventLoopPass() {
     return false;
   }
   if (!QvIsUnattended()) sSleepTime = 60;
+  if (QvLabelWindowEvent(event)) {  // the label setup screen takes its own events
+    doIdle();
+    return true;
+  }
   switch (event.what) {
     case mouseDown: mouseDownEvent(event); break;
     case keyDown:
@@ -190,6 +195,7 @@ void QvStartUp(const QvLaunchOptions& options) {
 
 void QvShutDown() {
   SetAsDefault(QvDefaultsFilePath().c_str(), "Default", 0);
+  if (LabelWin) KillLocalWin(LabelWin, 1);  // with its fields
   CleanUpApp();
 }
 

@@ -143,6 +143,9 @@ void QvSetMainFieldText(int field, const char* text);
 
 // Numbered message n of the message list; in label mode it goes to gerrorstr.
 int Message(short n);
+// Numbered message n in its box, in label mode too: the document's own
+// failures (a label file refused or not saved), which the preview does not show.
+int QvDocumentMessage(short n);
 // A message given as a length-prefixed text.
 int MessageOld(const unsigned char* text);
 

@@ -81,6 +81,14 @@ int Message(short n) {
   return 0;
 }
 
+int QvDocumentMessage(short n) {
+  click_ptr = DrawDias;
+  char text[256];
+  StringResourceGetString(text, kMessageList, n);
+  raise(n, text);
+  return 0;
+}
+
 int MessageOld(const unsigned char* text) {
   click_ptr = DrawDias;
   if (labelMode()) {

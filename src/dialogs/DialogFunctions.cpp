@@ -13,7 +13,7 @@
 
 #include "codes/Codes.h"
 #include "dialogs/Dialogs.h"
-#include "label/LayoutText.h"
+#include "label/Units.h"
 #include "state/Shared.h"
 #include "toolbox/Sound.h"
 

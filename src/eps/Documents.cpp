@@ -11,6 +11,7 @@
 #include "eps/Eps.h"
 #include "eps/EpsText.h"
 #include "label/LabelItems.h"
+#include "label/Units.h"
 #include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Drawing.h"
@@ -208,11 +209,14 @@ int EPSoutFullSheet(short fileRef) {
   if (sheet.labelWidth == 0) return 0;
   const int across = sheet.across % kLabelCountModulus;
   const int down = sheet.down % kLabelCountModulus;
+  // The extra gutter after its column; its width is kept in 1/720 inch.
+  const int gutterColumn = getGutterExtraCol(sheet);
+  const int64_t gutter = gutterColumn > 0 && gutterColumn < across ? int64_t(getGutterExtraWidth(sheet)) * 1000 : 0;
   if (sheet.sheetWidth != 0) {
     const int64_t needHeight = int64_t(sheet.topMargin) + int64_t(sheet.labelHeight + int64_t(sheet.vGap)) * (down - 1) +
                                sheet.labelHeight;
     const int64_t needWidth = int64_t(sheet.leftMargin) + int64_t(sheet.labelWidth + int64_t(sheet.hGap)) * (across - 1) +
-                              sheet.labelWidth;
+                              sheet.labelWidth + gutter;
     if (uint32_t(needHeight) > uint32_t(sheet.sheetHeight)) sheet.sheetHeight = int32_t(needHeight);
     if (uint32_t(needWidth) > uint32_t(sheet.sheetWidth)) sheet.sheetWidth = int32_t(needWidth);
   }
@@ -229,7 +233,9 @@ int EPSoutFullSheet(short fileRef) {
   bool ended = false;
   for (int i = 1; i <= across && !ended; ++i) {
     for (int j = 1; j <= down && !ended; ++j) {
-      const double x = (double(sheet.leftMargin) + double(sheet.labelWidth + double(sheet.hGap)) * (i - 1)) / 10000;
+      const double x = (double(sheet.leftMargin) + double(sheet.labelWidth + double(sheet.hGap)) * (i - 1) +
+                        double(i > gutterColumn ? gutter : 0)) /
+                       10000;
       const double y = (double(sheet.sheetHeight) -
                         (double(sheet.topMargin) + double(sheet.labelHeight + double(sheet.vGap)) * (j - 1) +
                          sheet.labelHeight)) /

@@ -139,6 +139,9 @@ bool OwnedByAnotherItem(Handle h, int n) {
   return h && HeldByAnotherItem(QvRefOfHandle(h), &LabelItem::externalH, labelParts, n);
 }
 
+constexpr QvHandleRef LabelItem::*kSharedBlocks[] = {&LabelItem::tagH, &LabelItem::spareH1, &LabelItem::spareH2,
+                                                      &LabelItem::spareH3};
+
 void ReleaseItemAt(Handle* items, int n, bool releaseBarcodeAttachment) {
   LabelItem* item = QvLabelItem(items[n]);
   if (item) {
@@ -148,11 +151,14 @@ void ReleaseItemAt(Handle* items, int n, bool releaseBarcodeAttachment) {
       ReleaseAttachment(item);
     else
       item->externalH = 0;
-    // Copies of an item share its name tag: it goes with the last of them.
-    const QvHandleRef tag = item->tagH;
-    item->tagH = 0;
-    if (!HeldByAnotherItem(tag, &LabelItem::tagH, items, n)) {
-      if (Handle h = QvHandleOfRef(tag)) DisposeHandle(h);
+    // Copies of an item may share its name tag and spare blocks: each goes
+    // with the last of them.
+    for (QvHandleRef LabelItem::*field : kSharedBlocks) {
+      const QvHandleRef ref = item->*field;
+      item->*field = 0;
+      if (!HeldByAnotherItem(ref, field, items, n)) {
+        if (Handle h = QvHandleOfRef(ref)) DisposeHandle(h);
+      }
     }
   }
   DisposeHandle(items[n]);
@@ -164,6 +170,38 @@ void ReleaseItemAt(Handle* items, int n, bool releaseBarcodeAttachment) {
 void QvLetGoOfAttachment() {
   if (externalH && !OwnedByAnotherItem(externalH, -1)) DisposeHandle(externalH);
   externalH = nullptr;
+}
+
+void QvReleaseLabelItem(Handle* items, int n) {
+  if (items && n >= 0 && n < kMaxLabelItems && items[n]) ReleaseItemAt(items, n, false);
+}
+
+bool QvItemOwnsAttachment(int kind) {
+  return kind == kItemText || kind == kItemPicture || kind == kItemBackground;
+}
+
+Handle QvCopyLabelItem(Handle original, bool* attachmentLost) {
+  if (attachmentLost) *attachmentLost = false;
+  const LabelItem* from = QvLabelItem(original);
+  if (!from) return nullptr;
+  Handle h = NewHandleClear(sizeof(LabelItem));
+  if (!h) return nullptr;
+  LabelItem* to = QvLabelItem(h);
+  std::memcpy(to, from, sizeof(LabelItem));
+  to->externalH = 0;
+  for (QvHandleRef LabelItem::*field : kSharedBlocks) to->*field = 0;
+  // The copy owns its own attachment, name tag and spare blocks.
+  if (QvItemOwnsAttachment(from->iteTyp)) {
+    if (Handle attachment = AttachmentOf(from)) {
+      Handle copy = CopyPicture(attachment);
+      if (!copy && attachmentLost) *attachmentLost = true;
+      to->externalH = QvRefOfHandle(copy);
+    }
+  }
+  for (QvHandleRef LabelItem::*field : kSharedBlocks) {
+    if (Handle block = QvHandleOfRef(from->*field)) to->*field = QvRefOfHandle(CopyPicture(block));
+  }
+  return h;
 }
 
 namespace {
@@ -211,6 +249,9 @@ void killLabelItems() {
     if (labelParts[n]) ReleaseItemAt(labelParts, n, true);
   }
   labelBack.topItem = -1;
+  // The undo snapshot and the item clipboard go with the document.
+  deleteAllItems(labelUndo, &labelBackUndo);
+  deleteAllItems(labelClip, &labelBackClip);
   QvLetGoOfAttachment();
 }
 

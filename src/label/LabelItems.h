@@ -19,8 +19,9 @@ constexpr int kDefFontStored = 127;       // bytes of defFont kept in an item, l
 // The empty document: no label, 2 x 8 labels, no items. The slots are
 // forgotten, not released.
 void initLabelItems();
-// Releases every item with its attachment and name tag, and the current
-// settings' attachment; the document is then empty.
+// Releases every item with its attachment and name tag, the undo snapshot,
+// the item clipboard and the current settings' attachment; the document is
+// then empty.
 void killLabelItems();
 // Appends an item with default settings. 0, or 1 when the document already
 // holds 100 items (message 31) or there is no memory (message 30).
@@ -58,6 +59,17 @@ void searchItemTypes(int* mask);
 int allFlag();
 // tempNumRepeat into bits 7-15 of item n's layerBits.
 void setTempNumRepeat(int n);
+
+// Releases slot n of an item array with its attachment (text, picture or
+// background items), name tag and spare blocks, and empties the slot.
+void QvReleaseLabelItem(Handle* items, int n);
+// Whether items of this kind own their attachment (text, picture, background).
+bool QvItemOwnsAttachment(int kind);
+// A new item record equal to the given one, owning copies of its attachment
+// (for the kinds that own one), name tag and spare blocks; null when there
+// is no memory for the record. *attachmentLost (when not null) tells that the
+// attachment could not be copied, so the copy has none.
+Handle QvCopyLabelItem(Handle original, bool* attachmentLost);
 
 // Removes item n with its attachment and closes the gap.
 void deleteLabelItem(int n);

@@ -9,6 +9,7 @@
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
+#include "label/Units.h"
 #include "support/FileTable.h"
 #include "toolbox/Files.h"
 #include "toolbox/Numbers.h"
@@ -24,41 +25,6 @@ void QvSetSettingsCommentHooks(const QvSettingsCommentHooks& hooks) { gSettingsC
 
 std::string QvCurrentSettingsComment() {
   return gSettingsComment.QvSettingsComment ? gSettingsComment.QvSettingsComment() : std::string();
-}
-
-namespace {
-
-double ToUnit(double length720, unsigned unit) {
-  switch (unit) {
-    case kMeasInch: return length720 / 720;
-    case kMeasCm: return length720 * 2.54 / 720;
-    case kMeasMm: return length720 * 25.4 / 720;
-    case kMeasPoint: return length720 / 10;
-    case kMeas812: return length720 * 812 / 720;
-    default: return 0;
-  }
-}
-
-double FromUnit(double length, unsigned unit) {
-  switch (unit) {
-    case kMeasInch: return length * 720;
-    case kMeasCm: return length * 720 / 2.54;
-    case kMeasMm: return length * 720 / 25.4;
-    case kMeasPoint: return length * 10;
-    case kMeas812: return length * 720 / 812;
-    default: return 0;
-  }
-}
-
-}  // namespace
-
-double convertToMeas(double length720) { return ToUnit(length720, unsigned(gMeasType)); }
-
-double convertFromMeas(double length) { return FromUnit(length, unsigned(gMeasType)); }
-
-double convertMeas(double x, unsigned fromUnit, unsigned toUnit) {
-  const double length720 = FromUnit(x, fromUnit);
-  return toUnit <= kMeas812 ? ToUnit(length720, toUnit) : length720;
 }
 
 namespace {

@@ -276,7 +276,7 @@ TEST_F(EventHandlersTest, OpenTakesTheFirstFileByItsExtension) {
       {"a.eps", true, noErr},
       {"b.EPS", true, noErr},
       {"c.epsf", true, noErr},
-      {"d.Eps", false, errAEEventFailed},     // a label file: not readable in this build
+      {"d.Eps", false, errAEEventFailed},     // taken for a label file, and refused: it is not one
       {"dir.eps/plain", false, noErr},        // no extension: nothing is opened
       {"missing.eps", false, fnfErr},
       {"missing.lbl", false, fnfErr},  // not there: "could not be opened", whatever the extension
@@ -291,7 +291,8 @@ TEST_F(EventHandlersTest, OpenTakesTheFirstFileByItsExtension) {
     EXPECT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {path})), c.result);
     EXPECT_EQ(code, c.restores ? kCodeEAN8 : kCodeCode128);
     EXPECT_EQ(std::string(chMainCode2), c.restores ? "9638507" : "");
-    EXPECT_EQ(qvtest::Pascal(globFilS), path);
+    // A refused label file leaves the document's path as it was.
+    EXPECT_EQ(qvtest::Pascal(globFilS), c.result == errAEEventFailed ? "" : path);
     EXPECT_EQ(qvtest::Messages().empty(), c.result == noErr);
     if (missing) {
       ASSERT_EQ(qvtest::Messages().size(), 1u);

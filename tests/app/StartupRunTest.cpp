@@ -72,7 +72,7 @@ TEST(StartupRun, BadInputEndsWithAMessageAndFailure) {
       {{"--script", "type:\"EAN 13\", data:\"590123412345\"", "--quit"}, "script could not be read"},
       {{"--script", "{data:\"1\"" + std::string(2100, ' ') + "}", "--quit"}, "script could not be read"},
       {{out + "/missing.eps", "--quit"}, "could not be opened"},
-      {{out + "/label.lbl", "--quit"}, "Label files cannot be opened yet"},
+      {{out + "/label.lbl", "--quit"}, "not a readable label file"},
   };
   std::ofstream(out + "/label.lbl") << "not a label";
   for (const Case& c : cases) {

@@ -19,12 +19,14 @@
 #include "toolbox/Windows.h"
 #include "label/Batch.h"
 #include "label/LabelItems.h"
+#include "label/LabelSetup.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/HighLevelEvents.h"
 
 namespace qvtest {
 
 void ReleaseAll() {
+  if (LabelWin) KillLocalWin(LabelWin, 1);  // the setup screen with its fields
   killLabelItems();
   if (Pict) KillPicture(Pict);
   Pict = nullptr;

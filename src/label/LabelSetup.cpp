@@ -1,0 +1,570 @@
+#include "label/LabelSetup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "codes/Codes.h"
+#include "label/LabelItems.h"
+#include "label/Templates.h"
+#include "label/Units.h"
+#include "support/Paths.h"
+#include "support/Strings.h"
+#include "support/Support.h"
+#include "toolbox/Controls.h"
+#include "toolbox/Fonts.h"
+#include "toolbox/Windows.h"
+
+TEHandle TELocal[13];
+ControlHandle LocalButton[10];
+int curLocalTE = 0;
+int glablayer = 1;
+int printsheet = 0;
+
+namespace {
+
+void (*gLayoutDialog)(const char*, const char*) = nullptr;
+
+constexpr short kWindowLeft = 300, kWindowTop = 100, kWindowWidth = 580, kWindowHeight = 295;
+constexpr short kLineHeight = 13;
+constexpr int kListRows = 15;
+constexpr int kPreviewLabelsMax = 64;  // columns and rows drawn in the sheet picture
+constexpr const char* kFont = "Geneva";
+constexpr unsigned char kTab = 9, kReturn = 13, kEnter = 3, kBackspace = 8, kDelete = 127;
+constexpr unsigned char kLeftArrow = 28, kRightArrow = 29, kUpArrow = 30, kDownArrow = 31;
+
+const char* const kCaptions[kSetupFields + 1] = {"",
+                                                  "Label width",
+                                                  "Label height",
+                                                  "Labels across",
+                                                  "Labels down",
+                                                  "Top margin",
+                                                  "Left margin",
+                                                  "Horizontal gap",
+                                                  "Vertical gap",
+                                                  "Sheet width",
+                                                  "Sheet height",
+                                                  "Gutter column",
+                                                  "Gutter width"};
+const char* const kUnitNames[4] = {"in", "cm", "mm", "pt"};
+const char* const kButtonTitles[kSetupButtons] = {"Load Format", "Save Format", "Cancel", "OK"};
+
+QvLabelSetupLayout MakeLayout() {
+  QvLabelSetupLayout l{};
+  l.templatesTab = Rect{8, 10, 28, 110};
+  l.measurementsTab = Rect{8, 112, 28, 232};
+  l.list = Rect{36, 14, short(36 + kListRows * kLineHeight), 366};
+  for (int k = 1; k <= kSetupFields; ++k) {
+    const short top = short(40 + 26 * ((k - 1) % 6));
+    const short left = (k - 1) < 6 ? 116 : 296;
+    l.fields[k] = Rect{top, left, short(top + 16), short(left + 66)};
+  }
+  for (int u = 0; u < 4; ++u) l.units[u] = Rect{204, short(116 + 44 * u), 220, short(152 + 44 * u)};
+  l.buttons[kButtonLoadFormat] = Rect{262, 10, 282, 120};
+  l.buttons[kButtonSaveFormat] = Rect{262, 128, 282, 238};
+  l.buttons[kButtonCancel] = Rect{262, 400, 282, 480};
+  l.buttons[kButtonOK] = Rect{262, 490, 282, 570};
+  l.lineHeight = kLineHeight;
+  return l;
+}
+
+const QvLabelSetupLayout kLayout = MakeLayout();
+const Rect kContent{32, 10, 252, 372};
+const Rect kPreview{36, 380, 250, 570};
+
+char gList[kTemplateListSize];
+int gListLines = 0;
+int gListTop = 0;
+
+bool IsCount(int k) { return k == kFieldAcross || k == kFieldDown || k == kFieldGutterColumn; }
+
+int32_t* LengthOf(LabelLayout& l, int k) {
+  switch (k) {
+    case kFieldLabelWidth: return &l.labelWidth;
+    case kFieldLabelHeight: return &l.labelHeight;
+    case kFieldTopMargin: return &l.topMargin;
+    case kFieldLeftMargin: return &l.leftMargin;
+    case kFieldHGap: return &l.hGap;
+    case kFieldVGap: return &l.vGap;
+    case kFieldSheetWidth: return &l.sheetWidth;
+    case kFieldSheetHeight: return &l.sheetHeight;
+    default: return nullptr;
+  }
+}
+
+// A working copy in thousandths as a sheet record in 1/720 inch (the
+// gutter width is so already).
+LabelLayout InSheetUnits(const LabelLayout& working) {
+  LabelLayout sheet = working;
+  for (int k = 1; k <= kSetupFields; ++k)
+    if (int32_t* v = LengthOf(sheet, k)) *v /= 1000;
+  return sheet;
+}
+
+int32_t Clamped(double v, double high) { return int32_t(std::clamp(std::trunc(v), 0.0, high)); }
+
+std::string FieldText(int k) {
+  char text[80];
+  if (k == kFieldAcross) std::snprintf(text, sizeof text, "%d", QvLabelCount(labelBack2.across));
+  else if (k == kFieldDown) std::snprintf(text, sizeof text, "%d", QvLabelCount(labelBack2.down));
+  else if (k == kFieldGutterColumn) std::snprintf(text, sizeof text, "%d", QvPackedExtra(labelBack2.across));
+  else if (k == kFieldGutterWidth) DoubleToStringNew(convertToMeas(QvPackedExtra(labelBack2.down)), text);
+  else DoubleToStringNew(convertToMeas(*LengthOf(labelBack2, k) / 1000.0), text);
+  return text;
+}
+
+// A number typed into field k, into the working copy.
+void StoreField(int k, double v) {
+  const int maxCount = kLabelCountModulus - 1;
+  const int maxExtra = (INT32_MAX - maxCount) / kLabelCountModulus;
+  LabelLayout& w = labelBack2;
+  switch (k) {
+    case kFieldAcross: w.across = QvPackCount(Clamped(v, maxCount), QvPackedExtra(w.across)); break;
+    case kFieldDown: w.down = QvPackCount(Clamped(v, maxCount), QvPackedExtra(w.down)); break;
+    case kFieldGutterColumn: w.across = QvPackCount(QvLabelCount(w.across), Clamped(v, maxCount)); break;
+    case kFieldGutterWidth: w.down = QvPackCount(QvLabelCount(w.down), Clamped(convertFromMeas(v), maxExtra)); break;
+    default: *LengthOf(w, k) = Clamped(convertFromMeas(v) * 1000, INT32_MAX); break;
+  }
+}
+
+void FillFields() {
+  for (int k = 1; k <= kSetupFields; ++k) {
+    if (!TELocal[k]) continue;
+    const std::string text = FieldText(k);
+    TESetText(text.data(), long(text.size()), TELocal[k]);
+  }
+}
+
+std::string TextOf(TEHandle te) {
+  const Handle h = te ? TEGetText(te) : nullptr;
+  return h && *h ? std::string(*h, size_t((*te)->teLength)) : std::string();
+}
+
+void UseFont() {
+  TextFont(QvFontNumber(kFont));
+  TextSize(10);
+  TextFace(normal);
+}
+
+void Invalidate() {
+  if (!LabelWin) return;
+  Rect all;
+  InvalWindowRect(LabelWin, GetWindowPortBounds(LabelWin, &all));
+}
+
+void Focus(int k) {
+  if (curLocalTE >= 1 && curLocalTE <= kSetupFields && TELocal[curLocalTE]) TEDeactivate(TELocal[curLocalTE]);
+  curLocalTE = k;
+  if (TELocal[k] && glablayer == 0) {
+    TEActivate(TELocal[k]);
+    TESetSelect(0, kQvTEMaxLength, TELocal[k]);
+  }
+}
+
+void LoadList() {
+  gList[0] = 0;
+  const int kept = currentSel;
+  currentSel = -1;  // listing applies nothing
+  LoadLabelTemplates(gList, sizeof gList);
+  currentSel = kept;
+  gListLines = int(std::count(gList, gList + strnlen(gList, sizeof gList), '\r'));
+}
+
+void SelectTemplate(int line) {
+  if (line < 0 || line >= gListLines) return;
+  currentSel = line;
+  if (currentSel < gListTop) gListTop = currentSel;
+  if (currentSel >= gListTop + kListRows) gListTop = currentSel - kListRows + 1;
+  LoadLabelTemplates(nullptr, 0);
+  FillFields();
+  Invalidate();
+}
+
+void DrawTabs() {
+  for (int t = 0; t < 2; ++t) {
+    const Rect& r = t == 0 ? kLayout.templatesTab : kLayout.measurementsTab;
+    const bool lit = (t == 0) == (glablayer == 1);
+    if (lit) setWhite();
+    else setGrey();
+    EraseRect(&r);
+    ForeColor(blackColor);
+    FrameRect(&r);
+    UseFont();
+    if (lit) TextFace(bold);
+    BuildTextItem(t == 0 ? "Templates" : "Measurements", -1, r, kFont, 10, lit ? bold : normal, 0, kJustCentre,
+                  kAlignCentre);
+  }
+  setWhite();
+}
+
+void DrawList() {
+  setWhite();
+  EraseRect(&kLayout.list);
+  ForeColor(blackColor);
+  Rect frame = kLayout.list;
+  InsetRect(&frame, -1, -1);
+  FrameRect(&frame);
+  UseFont();
+  const char* line = gList;
+  for (int i = 0; i < gListTop && *line; ++i) line = std::strchr(line, '\r') ? std::strchr(line, '\r') + 1 : "";
+  for (int row = 0; row < kListRows && *line; ++row) {
+    const char* end = std::strchr(line, '\r');
+    const size_t n = end ? size_t(end - line) : std::strlen(line);
+    Rect r{short(kLayout.list.top + row * kLineHeight), kLayout.list.left,
+           short(kLayout.list.top + (row + 1) * kLineHeight), kLayout.list.right};
+    BuildTextItem(std::string(line, n).c_str(), -1, Rect{r.top, short(r.left + 3), r.bottom, r.right}, kFont, 10,
+                  normal, 0, kJustLeft, kAlignCentre);
+    if (gListTop + row == currentSel) InvertRect(&r);
+    line = end ? end + 1 : "";
+  }
+}
+
+void DrawMeasurements() {
+  UseFont();
+  for (int k = 1; k <= kSetupFields; ++k) {
+    const Rect& f = kLayout.fields[k];
+    const Rect caption{f.top, short(f.left - 104), f.bottom, short(f.left - 6)};
+    BuildTextItem(kCaptions[k], -1, caption, kFont, 10, normal, 0, kJustRight, kAlignCentre);
+    if (TELocal[k]) {
+      ThreeDTE(TELocal[k]);
+      TEUpdate(&(*TELocal[k])->viewRect, TELocal[k]);
+    }
+  }
+  for (int u = 0; u < 4; ++u) {
+    const Rect& r = kLayout.units[u];
+    setWhite();
+    EraseRect(&r);
+    ForeColor(blackColor);
+    FrameRect(&r);
+    BuildTextItem(kUnitNames[u], -1, r, kFont, 10, u == gMeasType ? bold : normal, 0, kJustCentre, kAlignCentre);
+    if (u == gMeasType) {
+      Rect inner = r;
+      InsetRect(&inner, 1, 1);
+      InvertRect(&inner);
+    }
+  }
+}
+
+// A picture of the sheet and its labels, scaled into the preview box.
+void DrawSheet() {
+  setWhite();
+  EraseRect(&kPreview);
+  const LabelLayout sheet = InSheetUnits(labelBack2);
+  int64_t needWidth = 0, needHeight = 0;
+  QvSheetHoldsLabels(sheet, &needWidth, &needHeight);
+  const double w = std::max<double>(std::max<double>(sheet.sheetWidth, needWidth), 1);
+  const double h = std::max<double>(std::max<double>(sheet.sheetHeight, needHeight), 1);
+  const double scale = std::min((kPreview.right - kPreview.left - 8) / w, (kPreview.bottom - kPreview.top - 8) / h);
+  auto at = [&](double x, double y, double x2, double y2) {
+    return Rect{short(kPreview.top + 4 + y * scale), short(kPreview.left + 4 + x * scale),
+                short(kPreview.top + 4 + y2 * scale + 1), short(kPreview.left + 4 + x2 * scale + 1)};
+  };
+  ForeColor(blackColor);
+  if (sheet.sheetWidth > 0 && sheet.sheetHeight > 0) {
+    Rect page = at(0, 0, sheet.sheetWidth, sheet.sheetHeight);
+    FrameRect(&page);
+  }
+  const int across = std::min(QvLabelCount(sheet.across), kPreviewLabelsMax);
+  const int down = std::min(QvLabelCount(sheet.down), kPreviewLabelsMax);
+  const int shape = sheet.shapeFlags & 0xFF;
+  for (int c = 1; c <= across; ++c) {
+    for (int r = 1; r <= down; ++r) {
+      int64_t left, top;
+      QvLabelPosition(sheet, c, r, &left, &top);
+      Rect label = at(double(left), double(top), double(left + sheet.labelWidth), double(top + sheet.labelHeight));
+      if (shape == kShapeOval || shape == kShapeCircle) FrameOval(&label);
+      else if (shape == kShapeRoundRect) FrameRoundRect(&label, 4, 4);
+      else FrameRect(&label);
+    }
+  }
+}
+
+void CloseFields() {
+  for (int k = 0; k <= 12; ++k) {
+    if (TELocal[k]) TEDispose(TELocal[k]);
+    TELocal[k] = nullptr;
+  }
+}
+
+void Cancel() { KillLocalWin(LabelWin, 1); }
+
+void RefreshPreviewWindow() {
+  if (labelBack.labelWidth != 0 && labelBack.labelHeight != 0) {
+    if (disp2) {
+      Rect all;
+      InvalWindowRect(disp2, GetWindowPortBounds(disp2, &all));
+    }
+  } else if (disp2) {
+    DisposeWindow(disp2);
+    disp2 = nullptr;
+  }
+}
+
+}  // namespace
+
+void QvSetLayoutDialogHook(void (*CreateDialogManager)(const char*, const char*)) {
+  gLayoutDialog = CreateDialogManager;
+}
+
+void ShowLabelWin() {
+  if (gLayoutDialog) {
+    char bundle[1024];
+    const std::string path = std::string(GetFolderLocation2(bundle)) + "/filetest.xml";
+    gLayoutDialog(path.c_str(), "Layout");
+    RefreshPreviewWindow();
+    return;
+  }
+  QvOpenLabelSetupWindow();
+}
+
+void QvOpenLabelSetupWindow() {
+  if (LabelWin) return;
+  labelBack2 = labelBack;
+  if (labelBack2.across == 0) labelBack2.across = 1;
+  if (labelBack2.down == 0) labelBack2.down = 1;
+  for (int k = 1; k <= kSetupFields; ++k)
+    if (int32_t* v = LengthOf(labelBack2, k)) *v = Clamped(double(*v) * 1000, INT32_MAX);
+  const Rect bounds{kWindowTop, kWindowLeft, short(kWindowTop + kWindowHeight), short(kWindowLeft + kWindowWidth)};
+  Str255 title;
+  c2pstrcpy(title, "Label Setup");
+  LabelWin = NewCWindow(nullptr, &bounds, title, true, noGrowDocProc, kQvInFront, true, 0);
+  if (!LabelWin) return;
+  SelectWindowF(LabelWin);
+  carbSetPort(LabelWin);
+  setWhite();
+  UseFont();
+  for (int b = 0; b < kSetupButtons; ++b) {
+    c2pstrcpy(title, kButtonTitles[b]);
+    LocalButton[b] = NewControl(LabelWin, &kLayout.buttons[b], title, true, 0, 0, 1, pushButProc, 0);
+  }
+  const Boolean isDefault = true;
+  SetControlData(LocalButton[kButtonOK], kControlEntireControl, kControlPushButtonDefaultTag, sizeof isDefault,
+                 &isDefault);
+  for (int k = 1; k <= kSetupFields; ++k) TELocal[k] = TENew(&kLayout.fields[k], &kLayout.fields[k]);
+  FillFields();
+  LoadList();
+  Focus(10);
+  LabelUpdate();
+}
+
+void KillLocalWin(WindowPtr window, int which) {
+  if (which == 1) CloseFields();
+  if (window) DisposeWindow(window);
+  switch (which) {
+    case 0: PrintWin = nullptr; break;
+    case 1: LabelWin = nullptr; break;
+    case 3: Gauge = nullptr; break;
+    default: break;
+  }
+  if (which == 0 || which == 1) {
+    std::fill(TELocal, TELocal + 13, nullptr);
+    std::fill(LocalButton, LocalButton + 10, nullptr);
+    curLocalTE = 0;
+  }
+  if (which == 1) RefreshPreviewWindow();
+  if (wp) {
+    SelectWindowF(wp);
+    carbSetPort(wp);
+    ForeColor(blackColor);
+    Rect all;
+    InvalWindowRect(wp, GetWindowPortBounds(wp, &all));
+  }
+}
+
+void LabelUpdate() {
+  if (!LabelWin) return;
+  carbSetPort(LabelWin);
+  Rect all;
+  GetWindowPortBounds(LabelWin, &all);
+  setGrey();
+  EraseRect(&all);
+  DrawTabs();
+  Rect content = kContent;
+  ForeColor(blackColor);
+  FrameRect(&content);
+  if (glablayer == 1) DrawList();
+  else DrawMeasurements();
+  DrawSheet();
+  setWhite();
+  DrawControls(LabelWin);
+  QvFlushWindow(LabelWin);
+}
+
+void updateTexts() {
+  for (int k = 0; k <= 12; ++k) {
+    if (!TELocal[k]) continue;
+    setWhite();
+    EraseRect(&(*TELocal[k])->viewRect);
+    ThreeDTE(TELocal[k]);
+    ForeColor(blackColor);
+    TEUpdate(&(*TELocal[k])->viewRect, TELocal[k]);
+  }
+}
+
+void updateLabelWind() {
+  if (!LabelWin) return;
+  FillFields();
+  LabelUpdate();
+}
+
+const QvLabelSetupLayout& QvLabelSetupWindowLayout() { return kLayout; }
+
+bool DoLabelOK() {
+  const LabelLayout& w = labelBack2;
+  short missing = 0;
+  if (w.labelWidth == 0) missing = kMsgNoLabelWidth;
+  else if (w.labelHeight == 0) missing = kMsgNoLabelWidth + 1;
+  else if (QvLabelCount(w.across) == 0) missing = kMsgNoLabelWidth + 2;
+  else if (QvLabelCount(w.down) == 0) missing = kMsgNoLabelWidth + 3;
+  const LabelLayout sheet = InSheetUnits(w);
+  bool taken = false;
+  if (missing) {
+    QvDocumentMessage(missing);
+  } else if (!QvSheetHoldsLabels(sheet, nullptr, nullptr)) {
+    QvDocumentMessage(kMsgSheetTooSmall);
+  } else {
+    labelBack.sheetWidth = sheet.sheetWidth;
+    labelBack.sheetHeight = sheet.sheetHeight;
+    if (printsheet == 1) {
+      labelBack3 = w;
+      labelBack3.topItem = labelBack.topItem;
+    } else {
+      const int16_t top = labelBack.topItem;
+      labelBack = sheet;
+      labelBack.topItem = top;
+    }
+    labelBack.shapeFlags = int16_t(labelBack.shapeFlags | kLayoutUnits720);
+    taken = true;
+  }
+  printsheet = 0;
+  if (taken && LabelWin) KillLocalWin(LabelWin, 1);
+  return taken;
+}
+
+void doMouseLabel(const EventRecord& event) {
+  if (!LabelWin) return;
+  WindowPtr hit = nullptr;
+  const short part = FindWindow(event.where, &hit);
+  if (hit != LabelWin) return;
+  if (part == inDrag) {
+    DragWindow(LabelWin, event.where, nullptr);
+    return;
+  }
+  if (part == inGoAway) {
+    if (TrackGoAway(LabelWin, event.where)) Cancel();
+    return;
+  }
+  if (part != inContent) return;
+  if (LabelWin != FrontWindow()) SelectWindowF(LabelWin);
+  carbSetPort(LabelWin);
+  Point local = event.where;
+  GlobalToLocal(&local);
+  if (PtInRect(local, &kLayout.templatesTab) || PtInRect(local, &kLayout.measurementsTab)) {
+    glablayer = PtInRect(local, &kLayout.templatesTab) ? 1 : 0;
+    Focus(curLocalTE ? curLocalTE : 10);
+    Invalidate();
+    LabelUpdate();
+    return;
+  }
+  ControlHandle control = nullptr;
+  if (FindControl(local, LabelWin, &control) && control) {
+    if (TrackControl(control, local, nullptr) == kControlNoPart) return;
+    if (control == LocalButton[kButtonOK]) {
+      DoLabelOK();
+    } else if (control == LocalButton[kButtonCancel]) {
+      Cancel();
+    } else if (control == LocalButton[kButtonLoadFormat]) {
+      loadSavedFormat();
+      FillFields();
+      LabelUpdate();
+    } else if (control == LocalButton[kButtonSaveFormat]) {
+      saveFormat();
+    }
+    return;
+  }
+  if (glablayer == 1) {
+    if (PtInRect(local, &kLayout.list)) SelectTemplate(gListTop + (local.v - kLayout.list.top) / kLineHeight);
+    LabelUpdate();
+    return;
+  }
+  for (int u = 0; u < 4; ++u) {
+    if (PtInRect(local, &kLayout.units[u])) {
+      gMeasType = u;
+      updateLabelWind();
+      return;
+    }
+  }
+  for (int k = 1; k <= kSetupFields; ++k) {
+    // A press in a field takes its whole number, to be typed over.
+    if (TELocal[k] && PtInRect(local, &kLayout.fields[k])) {
+      Focus(k);
+      return;
+    }
+  }
+}
+
+void ProcessCharsLabel(const EventRecord& event) {
+  if (!LabelWin) return;
+  const unsigned char c = static_cast<unsigned char>(event.message & charCodeMask);
+  carbSetPort(LabelWin);
+  if (c == kTab && (event.modifiers & optionKey)) {
+    glablayer = glablayer == 1 ? 0 : 1;
+    Focus(curLocalTE ? curLocalTE : 10);
+    LabelUpdate();
+    return;
+  }
+  if (c == kReturn || c == kEnter) {
+    DoLabelOK();
+    return;
+  }
+  if (c == kTab) {
+    Focus(curLocalTE % kSetupFields + 1);
+    LabelUpdate();
+    return;
+  }
+  if (glablayer == 1) {
+    if (c == kUpArrow) SelectTemplate(currentSel - 1);
+    else if (c == kDownArrow) SelectTemplate(currentSel < 0 ? 0 : currentSel + 1);
+    LabelUpdate();
+    return;
+  }
+  const int k = curLocalTE;
+  if (k < 1 || k > kSetupFields || !TELocal[k]) return;
+  const bool editing = c == kBackspace || c == kDelete || c == kLeftArrow || c == kRightArrow;
+  const bool number = (c >= '0' && c <= '9') || (c == '.' && !IsCount(k));
+  if (!editing && !number) return;  // only numbers go into the fields
+  TEKey(c, TELocal[k]);
+  double v = 0;
+  if (StringToDoubleNew(&v, TextOf(TELocal[k]).c_str()) != 1) v = 0;
+  StoreField(k, v);
+  DrawSheet();
+  QvFlushWindow(LabelWin);
+}
+
+bool QvLabelWindowEvent(const EventRecord& event) {
+  if (!LabelWin) return false;
+  switch (event.what) {
+    case mouseDown: {
+      WindowPtr hit = nullptr;
+      FindWindow(event.where, &hit);
+      if (hit != LabelWin) return false;
+      doMouseLabel(event);
+      return true;
+    }
+    case keyDown:
+    case autoKey:
+      if (FrontWindow() != LabelWin || (event.modifiers & cmdKey)) return false;
+      ProcessCharsLabel(event);
+      return true;
+    case updateEvt:
+      if (reinterpret_cast<WindowPtr>(event.message) != LabelWin) return false;
+      BeginUpdate(LabelWin);
+      LabelUpdate();
+      EndUpdate(LabelWin);
+      return true;
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,120 @@
+// A label file named on the command line and a script that names only the
+// output: the program writes the whole sheet, and every label's codes decode
+// at their places on the page.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "state/Shared.h"
+#include "common/AppRun.h"
+#include "common/Decode.h"
+#include "common/Ghostscript.h"
+#include "common/Messages.h"
+#include "common/TestKit.h"
+#include "label/LabelFile.h"
+#include "label/LabelItems.h"
+#include "label/Units.h"
+
+namespace {
+
+constexpr int kDpi = 300;
+const std::string kSheetFixture = std::string(QV_FIXTURES) + "/label/sheet.lbl";
+
+struct Code {
+  int type;
+  const char* data;
+  double size;         // percent
+  const char* format;  // zxing's name
+  const char* decoded;
+  Rect rect;           // points, in the label
+};
+const Code kCodes[] = {
+    {kCodeEAN13, "590123412345", 100, "EAN-13", "5901234123457", {6, 8, 48, 128}},
+    {kCodeCode128, "QV-128", 80, "Code128", "QV-128", {52, 8, 94, 200}},
+};
+
+// The sheet: 2 across and 3 down on A4, 240 x 100 points a label (with an
+// extra gutter of 18 points after the first column), two codes and a frame
+// on each label. The fixture was made by it; QV_WRITE_FIXTURES=1 makes it again.
+void WriteSheetFixture(const std::string& path) {
+  initLabelItems();
+  labelBack.leftMargin = 360;
+  labelBack.topMargin = 720;
+  labelBack.across = QvPackCount(2, 1);
+  labelBack.down = QvPackCount(3, 180);
+  labelBack.hGap = 100;
+  labelBack.vGap = 200;
+  labelBack.labelWidth = 2400;
+  labelBack.labelHeight = 1000;
+  labelBack.sheetWidth = 5953;
+  labelBack.sheetHeight = 8419;
+  for (const Code& c : kCodes) {
+    code = c.type;
+    variation1 = 0;
+    Siz = c.size;
+    Hei = 10;
+    human = 1;
+    black2 = 100;
+    qvtest::SetCodeText(c.data);
+    ASSERT_EQ(addLabelItem(), 0);
+    const int n = labelBack.topItem;
+    QvLabelItem(labelParts[n])->iteTyp = kItemBarcode;
+    QvLabelItem(labelParts[n])->itRect = c.rect;
+    setItemData(n, 4);
+  }
+  ASSERT_EQ(addLabelItem(), 0);
+  QvLabelItem(labelParts[labelBack.topItem])->iteTyp = kItemRect;
+  QvLabelItem(labelParts[labelBack.topItem])->itRect = Rect{2, 2, 98, 238};
+  QvLabelItem(labelParts[labelBack.topItem])->line = 1;
+  const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+  killLabelItems();
+}
+
+TEST(LabelRun, SheetFileBecomesAPdfOfTheWholeSheet) {
+  if (std::getenv("QV_WRITE_FIXTURES")) WriteSheetFixture(kSheetFixture);
+  const std::string out = qvtest::ScratchDir("label-run");
+  const std::string pdf = out + "/sheet.pdf";
+  qvtest::AppRun r = qvtest::RunApp({kSheetFixture, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--quit"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  qvtest::GsRender page = qvtest::RenderWithGhostscript(pdf, kDpi);
+  ASSERT_TRUE(page.ok) << page.log;
+  EXPECT_EQ(page.bitmap.width, 5953 * kDpi / 720);
+  if (!qvtest::HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+
+  // Where each label lies, from the file's own sheet record.
+  std::string why;
+  const std::string bytes = qvtest::ReadFile(kSheetFixture);
+  ASSERT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)) << why;
+  const LabelLayout sheet = labelBack;
+  killLabelItems();
+  auto px = [](double points) { return int(points * kDpi / 72); };
+  for (int column = 1; column <= 2; ++column) {
+    for (int row = 1; row <= 3; ++row) {
+      int64_t left, top;
+      QvLabelPosition(sheet, column, row, &left, &top);
+      for (const Code& c : kCodes) {
+        SCOPED_TRACE("column " + std::to_string(column) + ", row " + std::to_string(row) + ", " + c.format);
+        const double x = left / 10.0 + c.rect.left, y = top / 10.0 + c.rect.top;
+        const qvtest::Bitmap region = qvtest::Crop(page.bitmap, px(x - 4), px(y - 4), px(c.rect.right - c.rect.left + 8),
+                                                   px(c.rect.bottom - c.rect.top + 8));
+        EXPECT_EQ(qvtest::DecodeBitmap(region, c.format).text, c.decoded);
+      }
+    }
+  }
+}
+
+// A script that names a code makes that code, as without a label.
+TEST(LabelRun, ScriptWithItsOwnCodeMakesThatCode) {
+  const std::string out = qvtest::ScratchDir("label-run-code");
+  const std::string eps = out + "/one.eps";
+  qvtest::AppRun r = qvtest::RunApp(
+      {kSheetFixture, "--script", "{type:\"EAN 8\", data:\"9638507\", saved:\"eps\", export:\"" + eps + "\"}", "--quit"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(qvtest::ReadFile(eps).find("%%Options: {type:\"EAN 8\""), std::string::npos);
+}
+
+}  // namespace

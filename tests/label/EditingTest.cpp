@@ -1,0 +1,217 @@
+// Editing commands: ordering, centring, deleting, duplicating, the item
+// clipboard, and the undo that gives back the document before each command
+// (a second undo redoes it).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "state/Shared.h"
+#include "common/Messages.h"
+#include "label/Editing.h"
+#include "label/LabelFile.h"
+#include "label/LabelItems.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+LabelItem* Item(int n) { return QvLabelItem(labelParts[n]); }
+
+// Appends an item named by a letter (kept in its data) at r.
+int Add(int kind, char name, Rect r = {10, 10, 30, 40}) {
+  EXPECT_EQ(addLabelItem(), 0);
+  const int n = labelBack.topItem;
+  Item(n)->iteTyp = int16_t(kind);
+  Item(n)->itRect = r;
+  Item(n)->chMainCode[0] = name;
+  Item(n)->chMainCode[1] = 0;
+  if (kind == kItemText) {
+    Handle text = NewHandleClear(6);
+    std::memcpy(*text, "text", 4);
+    *(*text + 4) = name;
+    Item(n)->externalH = QvRefOfHandle(text);
+  }
+  return n;
+}
+
+std::string Order() {
+  std::string order;
+  for (int n = 0; n <= labelBack.topItem; ++n) order += Item(n)->chMainCode[0];
+  return order;
+}
+
+void Select(const std::string& names) {
+  for (int n = 0; n <= labelBack.topItem; ++n)
+    Item(n)->selected = names.find(Item(n)->chMainCode[0]) != std::string::npos;
+}
+
+class Editing : public testing::Test {
+ protected:
+  void SetUp() override {
+    qvtest::CaptureMessages();
+    initLabelItems();
+    labelBack.labelWidth = 3600;  // 360 x 200 points
+    labelBack.labelHeight = 2000;
+  }
+};
+
+TEST_F(Editing, FrontAndBackKeepTheOrderOfTheSelection) {
+  Add(kItemRect, 'P');
+  Add(kItemText, 'Q');
+  Add(kItemOval, 'R');
+  Select("PR");
+  doCmdKeyDisp('f');
+  EXPECT_EQ(Order(), "QPR");
+  doCmdKeyDisp('F');
+  EXPECT_EQ(Order(), "QPR");
+  doCmdKeyDisp('b');
+  EXPECT_EQ(Order(), "PRQ");
+
+  killLabelItems();
+  Add(kItemBackground, 'G');
+  Add(kItemRect, 'P');
+  Add(kItemText, 'Q');
+  Add(kItemOval, 'R');
+  Select("GPR");
+  doCmdKeyDisp('B');
+  EXPECT_EQ(Order(), "GPRQ");
+  Select("Q");
+  doCmdKeyDisp('B');
+  EXPECT_EQ(Order(), "GQPR");
+}
+
+TEST_F(Editing, SelectAllOrNone) {
+  Add(kItemRect, 'P', {10, 20, 30, 40});
+  Add(kItemRect, 'Q', {50, 5, 60, 25});
+  Select("P");
+  doCmdKeyDisp('a');
+  EXPECT_TRUE(Item(0)->selected && Item(1)->selected);
+  EXPECT_EQ(gSelRect.top, 10);
+  EXPECT_EQ(gSelRect.left, 5);
+  EXPECT_EQ(gSelRect.bottom, 60);
+  EXPECT_EQ(gSelRect.right, 40);
+  EXPECT_EQ(selected, 1);
+  doCmdKeyDisp('A');
+  EXPECT_FALSE(Item(0)->selected || Item(1)->selected);
+}
+
+TEST_F(Editing, CentringOnTheLabel) {
+  struct Case {
+    int mode;
+    Rect r, expected;
+  };
+  const Case cases[] = {
+      {1, {10, 0, 30, 100}, {10, 130, 30, 230}},
+      {1, {10, 0, 30, 361}, {10, -1, 30, 360}},  // wider than the label: rounds down
+      {2, {0, 10, 50, 20}, {75, 10, 125, 20}},
+      {3, {0, 0, 50, 100}, {75, 130, 125, 230}},
+      {4, {1, 2, 3, 4}, {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    killLabelItems();
+    Add(kItemRect, 'P', c.r);
+    Add(kItemRect, 'Q', c.r);
+    Select("P");
+    alignSelectedItems(c.mode);
+    const Rect& got = Item(0)->itRect;
+    EXPECT_EQ(std::vector<int>({got.top, got.left, got.bottom, got.right}),
+              std::vector<int>({c.expected.top, c.expected.left, c.expected.bottom, c.expected.right}))
+        << "mode " << c.mode;
+    EXPECT_EQ(Item(1)->itRect.left, c.r.left);  // not selected: not moved
+  }
+}
+
+TEST_F(Editing, DeleteDuplicateAndClipboard) {
+  Add(kItemRect, 'P');
+  Add(kItemText, 'Q');
+  Add(kItemOval, 'R');
+  deleteLabelItem(0);
+  EXPECT_EQ(Order(), "QR");
+  EXPECT_EQ(labelBack.topItem, 1);
+
+  Select("QR");
+  doCmdKeyDisp('d');
+  EXPECT_EQ(Order(), "QRQR");
+  EXPECT_EQ(Item(2)->itRect.left, Item(0)->itRect.left);
+  EXPECT_FALSE(Item(0)->selected || Item(1)->selected);
+  EXPECT_TRUE(Item(2)->selected && Item(3)->selected);
+  // Each copy has its own text: deleting the original leaves the copy's.
+  Handle copyText = QvHandleOfRef(Item(2)->externalH);
+  ASSERT_NE(copyText, nullptr);
+  EXPECT_NE(copyText, QvHandleOfRef(Item(0)->externalH));
+  deleteLabelItem(0);
+  EXPECT_STREQ(*QvHandleOfRef(Item(1)->externalH), "textQ");
+
+  // X with nothing selected empties the clipboard and deletes nothing.
+  Select("Q");
+  doCmdKeyDisp('c');
+  EXPECT_EQ(labelBackClip.topItem, 0);
+  Select("");
+  doCmdKeyDisp('x');
+  EXPECT_EQ(labelBackClip.topItem, -1);
+  EXPECT_EQ(Order(), "RQR");
+  Select("R");
+  doCmdKeyDisp('X');
+  EXPECT_EQ(Order(), "Q");
+  EXPECT_EQ(labelBackClip.topItem, 1);
+  doCmdKeyDisp('v');  // paste places nothing
+  EXPECT_EQ(Order(), "Q");
+}
+
+// Undo after each command gives back the document before it, the sheet
+// untouched; a second undo gives the document after it.
+TEST_F(Editing, UndoGivesBackTheDocumentBeforeEachCommand) {
+  Add(kItemRect, 'P');
+  Add(kItemText, 'Q', {20, 20, 40, 80});
+  Add(kItemOval, 'R');
+  Add(kItemBackground, 'G');
+  objToBottom(3);
+  for (const char key : std::string("ABCDFVX")) {
+    SCOPED_TRACE(std::string(1, key));
+    Select("QR");
+    const Bytes before = QvLabelFileBytes();
+    doCmdKeyDisp(key);
+    const Bytes after = QvLabelFileBytes();
+    // The sheet changes under undo: it must come back as it stands.
+    labelBack.leftMargin = 500;
+    doCmdKeyDisp('z');
+    EXPECT_EQ(labelBack.leftMargin, 500);
+    labelBack.leftMargin = 162;
+    EXPECT_EQ(QvLabelFileBytes(), before);
+    doCmdKeyDisp('Z');
+    EXPECT_EQ(QvLabelFileBytes(), after);
+    doCmdKeyDisp('z');
+    EXPECT_EQ(QvLabelFileBytes(), before);
+  }
+
+  // Centring and deleting take the snapshot through their callers.
+  putUndoBuffer();
+  const Bytes before = QvLabelFileBytes();
+  Select("Q");
+  alignSelectedItems(3);
+  deleteSelectedItems();
+  EXPECT_EQ(Order(), "GPR");
+  doUndo();
+  EXPECT_EQ(QvLabelFileBytes(), before);
+}
+
+TEST_F(Editing, UndoNeedsALabelAndASnapshot) {
+  Add(kItemRect, 'P');
+  const Bytes before = QvLabelFileBytes();
+  doCmdKeyDisp('z');  // no snapshot yet
+  EXPECT_EQ(QvLabelFileBytes(), before);
+  putUndoBuffer();
+  Add(kItemRect, 'Q');
+  labelBack.labelWidth = 0;
+  doCmdKeyDisp('z');  // no label
+  EXPECT_EQ(Order(), "PQ");
+  labelBack.labelWidth = 3600;
+  doCmdKeyDisp('z');
+  EXPECT_EQ(Order(), "P");
+  doCmdKeyDisp('z');
+  EXPECT_EQ(Order(), "PQ");
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The label setup screen driven by posted presses and keys: measurements
+// typed in the user's unit, a template chosen from the list, a change of
+// unit, and the refusals of a sheet that is incomplete or too small.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "state/Shared.h"
+#include "common/Messages.h"
+#include "common/TestKit.h"
+#include "label/LabelItems.h"
+#include "label/LabelSetup.h"
+#include "label/Templates.h"
+#include "toolbox/Drawing.h"
+#include "toolbox/Events.h"
+#include "toolbox/Windows.h"
+
+namespace {
+
+// Hands the posted events to the setup screen until none is left.
+void Pump() {
+  EventRecord e;
+  while (WaitNextEvent(everyEvent, &e, 0, nullptr)) QvLabelWindowEvent(e);
+}
+
+void Click(const Rect& r) {
+  const Point p{short((r.top + r.bottom) / 2), short((r.left + r.right) / 2)};
+  QvPostMouseDown(LabelWin, p, 0);
+  QvPostMouseUp(LabelWin, p, 0);
+  Pump();
+}
+
+void Type(const std::string& keys) {
+  for (const char c : keys) QvPostKey(static_cast<unsigned char>(c), 0, 0);
+  Pump();
+}
+
+std::string FieldText(int k) {
+  Handle h = TEGetText(TELocal[k]);
+  return std::string(*h, size_t((*TELocal[k])->teLength));
+}
+
+const QvLabelSetupLayout& L() { return QvLabelSetupWindowLayout(); }
+
+class LabelSetup : public testing::Test {
+ protected:
+  void SetUp() override {
+    qvtest::CaptureMessages();
+    initLabelItems();
+    gMeasType = kMeasMm;
+    currentSel = -1;
+    ShowLabelWin();  // no Layout dialog in place: the setup screen
+    ASSERT_NE(LabelWin, nullptr);
+  }
+  void TearDown() override {
+    if (LabelWin) KillLocalWin(LabelWin, 1);
+  }
+  // The measurements of an A4 sheet of 3 x 8 labels of 70 x 36 mm, with
+  // the sheet width given.
+  static void TypeSheet(const std::string& sheetWidth) {
+    Click(L().measurementsTab);
+    Click(L().fields[kFieldLabelWidth]);
+    Type("70\t36\t3\t8\t4.5\t0\t0\t0\t" + sheetWidth + "\t297\t0\t0");
+  }
+};
+
+TEST_F(LabelSetup, TypedMeasurementsBecomeTheSheet) {
+  labelBack.topItem = -1;
+  TypeSheet("210");
+  EXPECT_EQ(FieldText(kFieldLabelWidth), "70");
+  Type("\r");
+  EXPECT_EQ(LabelWin, nullptr);
+  EXPECT_TRUE(qvtest::Messages().empty());
+  EXPECT_EQ(labelBack.labelWidth, 1984);  // 70 mm in 1/720 inch
+  EXPECT_EQ(labelBack.labelHeight, 1020);
+  EXPECT_EQ(labelBack.topMargin, 127);
+  EXPECT_EQ(labelBack.across, 3);
+  EXPECT_EQ(labelBack.down, 8);
+  EXPECT_EQ(labelBack.sheetWidth, 5952);
+  EXPECT_EQ(labelBack.sheetHeight, 8418);
+  EXPECT_EQ(labelBack.shapeFlags & kLayoutUnits720, kLayoutUnits720);
+  EXPECT_EQ(TELocal[1], nullptr);
+  EXPECT_EQ(curLocalTE, 0);
+}
+
+// Labels that do not fit the sheet are refused with a message and the
+// screen stays open; a sheet made large enough is taken.
+TEST_F(LabelSetup, SheetTooSmallIsRefused) {
+  const LabelLayout before = labelBack;
+  TypeSheet("200");  // 3 x 70 mm do not fit 200 mm
+  Type("\r");
+  ASSERT_NE(LabelWin, nullptr);
+  ASSERT_EQ(qvtest::Messages().size(), 1u);
+  EXPECT_EQ(qvtest::Messages()[0].number, kMsgSheetTooSmall);
+  EXPECT_EQ(labelBack.labelWidth, before.labelWidth);
+  // The extra gutter counts too.
+  Click(L().fields[kFieldSheetWidth]);
+  Type("215\t297\t1\t10");
+  Click(L().buttons[kButtonOK]);
+  ASSERT_NE(LabelWin, nullptr);
+  EXPECT_EQ(qvtest::Messages().size(), 2u);
+  Click(L().fields[kFieldGutterWidth]);
+  Type("5");
+  Click(L().buttons[kButtonOK]);
+  EXPECT_EQ(LabelWin, nullptr);
+  EXPECT_EQ(labelBack.across, 3 + 1280);
+  EXPECT_EQ(labelBack.down, 8 + 1280 * 141);
+}
+
+TEST_F(LabelSetup, EmptyMeasurementsAreNamed) {
+  struct Case {
+    int field;
+    short message;
+  };
+  const Case cases[] = {{kFieldLabelWidth, 35}, {kFieldLabelHeight, 36}, {kFieldAcross, 37}, {kFieldDown, 38}};
+  for (const Case& c : cases) {
+    TypeSheet("210");
+    Click(L().fields[c.field]);
+    Type("0");
+    Type("\r");
+    ASSERT_NE(LabelWin, nullptr);
+    ASSERT_FALSE(qvtest::Messages().empty());
+    EXPECT_EQ(qvtest::Messages().back().number, c.message);
+  }
+  Click(L().buttons[kButtonCancel]);
+  EXPECT_EQ(LabelWin, nullptr);
+  EXPECT_EQ(labelBack.labelWidth, 0);
+}
+
+TEST_F(LabelSetup, TemplateFromTheListAndAChangeOfUnit) {
+  Click(L().templatesTab);
+  const Rect first{L().list.top, L().list.left, short(L().list.top + L().lineHeight), L().list.right};
+  Click(first);
+  EXPECT_EQ(currentSel, 0);
+  QvSavePortPNG(reinterpret_cast<GrafPtr>(GetWindowPort(LabelWin)),
+                (qvtest::OutDir() + "/label-setup-templates.png").c_str());
+  Click(L().measurementsTab);
+  QvSavePortPNG(reinterpret_cast<GrafPtr>(GetWindowPort(LabelWin)),
+                (qvtest::OutDir() + "/label-setup-measurements.png").c_str());
+  EXPECT_EQ(FieldText(kFieldAcross), "3");
+  EXPECT_EQ(FieldText(kFieldLabelWidth).substr(0, 5), "69.99");  // 1984251 thousandths, truncated
+  Click(L().units[kMeasPoint]);
+  EXPECT_EQ(gMeasType, kMeasPoint);
+  EXPECT_EQ(FieldText(kFieldLabelWidth).substr(0, 6), "198.42");
+  Click(L().buttons[kButtonOK]);
+  EXPECT_EQ(LabelWin, nullptr);
+  EXPECT_EQ(labelBack.labelWidth, 1984);
+  EXPECT_EQ(labelBack.across, 3);
+}
+
+// The gauge goes without touching the setup screen's fields; the screen's
+// own closing forgets them.
+TEST_F(LabelSetup, ClosingAuxiliaryWindows) {
+  Rect bounds{40, 40, 80, 240};
+  Gauge = NewCWindow(nullptr, &bounds, reinterpret_cast<ConstStr255Param>("\x05Gauge"), true, noGrowDocProc,
+                     kQvInFront, false, 0);
+  ASSERT_NE(Gauge, nullptr);
+  KillLocalWin(Gauge, 3);
+  EXPECT_EQ(Gauge, nullptr);
+  EXPECT_NE(TELocal[1], nullptr);
+  EXPECT_EQ(curLocalTE, 10);
+  KillLocalWin(LabelWin, 1);
+  EXPECT_EQ(LabelWin, nullptr);
+  EXPECT_EQ(TELocal[1], nullptr);
+}
+
+}  // namespace
