@@ -214,17 +214,27 @@ void DrawSICN(short id, short index, Point at) {
   GetForeColor(&saved);
   const short left = short(at.h - 8), top = short(at.v - 25);
   const int w = std::min(icon.width, 32), h = std::min(icon.height, 32);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = icon.argb[size_t(y) * size_t(icon.width) + size_t(x)];
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = &icon.argb[size_t(y) * size_t(icon.width)];
+    for (int x = 0; x < w;) {
+      const uint32_t p = row[x];
       const unsigned a = p >> 24;
-      if (a < 128) continue;
+      if (a < 128) {
+        ++x;
+        continue;
+      }
+      // A run of pixels of one colour is painted as one rectangle.
+      int end = x + 1;
+      while (end < w && row[end] == p) ++end;
       // Cairo keeps premultiplied colour; undo it for the plotted colour.
       auto channel = [&](int shift) { return uint16_t(((p >> shift) & 0xFF) * 255 / a * 257); };
       RGBColor c{channel(16), channel(8), channel(0)};
       RGBForeColor(&c);
-      PlotPixel(short(left + x), short(top + y));
+      Rect r{short(top + y), short(left + x), short(top + y + 1), short(left + end)};
+      PaintRect(&r);
+      x = end;
     }
+  }
   RGBForeColor(&saved);
 }
 
