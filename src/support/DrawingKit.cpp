@@ -326,20 +326,25 @@ void Draw3dMenuPop(const Rect* r, int pressed) {
 int Draw3dPopupMenu(Rect* r, unsigned char* buffer) {
   if (!r || !buffer) return 0;
   buffer[0] = uint8_t(strnlen(reinterpret_cast<const char*>(buffer + 1), 255));
+  Draw3dMenuPop(r, 0);
+  return Draw3dString(r, buffer);
+}
+
+int Draw3dString(Rect* r, const unsigned char* text) {
+  if (!r || !text) return 0;
   RgnHandle saved = NewRgn();
   GetClip(saved);
   TextMode(srcOr);
-  Draw3dMenuPop(r, 0);
   ForeColor(blackColor);
   r->left = short(r->left + 3);
   r->top = short(r->top + 1);
   r->right = short(r->right - 16);
   r->bottom = short(r->bottom - 1);
   ClipRect(r);
-  int offset = (r->right - r->left - StringWidth(buffer)) / 2;
+  int offset = (r->right - r->left - StringWidth(text)) / 2;
   if (offset < 4) offset = 3;
   MoveTo(short(r->left + offset), short(r->bottom - 6));
-  DrawString(buffer);
+  DrawString(text);
   TextMode(srcCopy);
   SetClip(saved);
   DisposeRgn(saved);

@@ -21,10 +21,13 @@
 #include "label/LabelItems.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/HighLevelEvents.h"
+#include "toolbox/Sound.h"
+#include "ui/Settings.h"
 
 namespace qvtest {
 
 void ReleaseAll() {
+  QvDisposeSettingsWindow();
   killLabelItems();
   if (Pict) KillPicture(Pict);
   Pict = nullptr;
@@ -41,6 +44,7 @@ void ResetAll() {
   QvResetMainFields();
   QvDefaultSheetRunHooks();
   QvResetSupport();
+  QvResetBeeps();
   QvResetMenus();
   QvResetPanelFields();
   QvForgetOpenedSettings();
