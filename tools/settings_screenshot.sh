@@ -18,14 +18,14 @@ trap 'rm -rf "$home"' EXIT
 xsetroot -solid '#4f6f8f' 2>/dev/null || true
 HOME=$home ASAN_OPTIONS=detect_leaks=0 "$binary" --reset-defaults &
 app=$!
-sleep 10
+sleep ${QV_SHOT_WAIT:-10}
 # The code field of the settings window, the code, then Return for OK.
 xdotool mousemove 70 120 click 1
-sleep 0.5
-xdotool type --delay 60 "590123412345"
-sleep 0.5
-xdotool key Return
+sleep 2
+xdotool type --delay 100 "590123412345"
 sleep 3
-import -window root "$here/docs/settings-window.png"
+xdotool key Return
+sleep ${QV_SHOT_WAIT:-10}
+import -window root -crop 330x320+0+20 +repage "$here/docs/settings-window.png"
 kill "$app" 2>/dev/null || true
 wait "$app" 2>/dev/null || true
