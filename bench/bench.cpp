@@ -27,6 +27,7 @@
 #include "app/EventHandlers.h"
 #include "app/ScriptStrings.h"
 #include "app/Shell.h"
+#include "toolbox/Launch.h"
 #include "codes/Codes.h"
 #include "common/Messages.h"
 #include "common/TestKit.h"
@@ -71,6 +72,8 @@ void StartApplication() {
   qvtest::CaptureMessages();
   QvResetAppleEvents();
   UseOwnSettings();
+  // Started with a script: unattended, so no settings window opens.
+  QvSetLaunchedWithArguments(true);
   QvLaunchOptions options;
   options.resetDefaults = true;
   QvStartUp(options);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/EventHandlers.h"
+#include "app/Scanner.h"
 #include "app/Defaults.h"
 #include "app/ScriptStrings.h"
 #include "state/Shared.h"
@@ -24,7 +25,10 @@
 #include "toolbox/Events.h"
 #include "toolbox/HighLevelEvents.h"
 #include "toolbox/Files.h"
+#include "toolbox/Menus.h"
+#include "toolbox/Scrap.h"
 #include "toolbox/Windows.h"
+#include "ui/Settings.h"
 
 namespace {
 
@@ -64,14 +68,63 @@ void highLevelEvent(const EventRecord& event) {
   if (QvIsUnattended()) std::fprintf(stderr, "quorvel: the %s event failed (error %d)\n", eventName(id), err);
 }
 
+// A choice from the menu bar. The menu-command dispatch of every menu is
+// not built yet: File > Quit ends the loop, and Edit's cut, copy and paste
+// work in the settings window's code and add-on fields.
+void menuChoice(long choice) {
+  const short menuID = short(choice >> 16), item = short(choice & 0xFFFF);
+  if (menuID == 129 && item == 14) gRunning = -1;
+  if (menuID == 130 && activeWindow == wp && wp && background == 0 && (c_TE == 0 || c_TE == 1)) {
+    TEHandle te = c_TE == 0 ? TEH : TEX;
+    GrafPtr saved = QvCurrentPort();
+    SetPort(GetWindowPort(wp));
+    if (item == 3 || item == 4) {
+      (item == 3 ? TECut : TECopy)(te);
+      TEToScrap();
+    } else if (item == 5) {
+      QvPasteIntoField();
+    } else if (item == 6) {
+      TEDelete(te);
+    }
+    SetPort(saved);
+  }
+  HiliteMenu(0);
+}
+
+// Clicks in the settings window and the menu bar.
+void DoMouseDown(short part, WindowPtr window, const EventRecord& event) {
+  switch (part) {
+    case inMenuBar: menuChoice(MenuSelect(event.where)); break;
+    case inContent:
+      if (window != FrontWindow()) SelectWindowF(window);
+      if (!CheckTabs(event.where)) doMouse(event.where, (event.modifiers & shiftKey) ? 1 : 0);
+      break;
+    case inDrag:
+      if (window == wp) {
+        DragWindow(wp, event.where, nullptr);
+        SelectWindowF(wp);
+      }
+      break;
+    case inGoAway:
+      if (window == wp && TrackGoAway(wp, event.where)) gRunning = -1;
+      break;
+    default: break;
+  }
+}
+
 void mouseDownEvent(const EventRecord& event) {
   WindowPtr window = nullptr;
   const short part = FindWindow(event.where, &window);
   if (window) activeWindow = window;
   changed = 1;
-  // The owners of the application's windows (settings window, canvas,
-  // palettes, print and prompt windows) and the menu commands take their
-  // clicks here once they are built. Until then a window can be moved.
+  if ((window && window == wp) || part == inMenuBar || part == inSysWindow) {
+    if (curIteTyp == 0 && pTool != kItemSelect) Message(6);
+    DoMouseDown(part, window, event);
+    return;
+  }
+  // The owners of the other windows (canvas, palettes, print and prompt
+  // windows) take their clicks here once they are built. Until then a window
+  // can be moved.
   if (window && part == inDrag) {
     if (window != FrontWindow()) SelectWindow(window);
     DragWindow(window, event.where, nullptr);
@@ -81,28 +134,46 @@ void mouseDownEvent(const EventRecord& event) {
 void keyEvent(const EventRecord& event) {
   changed = 1;
   theChar = static_cast<int>(event.message & charCodeMask);
-  // Command keys, Tab, scanner capture and the keys of each window are
-  // routed here once their owners are built.
+  const unsigned char key = static_cast<unsigned char>(theChar);
+  if (event.modifiers & cmdKey) {
+    if (const long choice = MenuKey(key)) menuChoice(choice);
+    return;
+  }
+  if (!activeWindow || (activeWindow != wp && activeWindow != disp2)) return;
+  if (key == 9) {
+    ProcessTabs();
+    return;
+  }
+  if (QvScannerKey(key)) return;
+  // The preview's own keys come with the canvas.
+  if (activeWindow == wp) doKeysMain(key);
 }
 
 void updateEvent(const EventRecord& event) {
   WindowPtr window = reinterpret_cast<WindowPtr>(event.message);
   if (!window) return;
-  // No window of the application draws yet: every update is taken whole, as
-  // the default update of windows without an owner does.
   BeginUpdate(window);
+  if (window == wp) doUpdate();
+  else if (window == disp2 && printLoop != 1) QvDrawPreview();
+  // The other windows draw nothing yet: their updates are taken whole, as the
+  // default update of windows without an owner does.
   EndUpdate(window);
 }
 
 void activateEvent(const EventRecord& event) {
   WindowPtr window = reinterpret_cast<WindowPtr>(event.message);
-  // Re-activating the settings window's fields comes with the settings window.
+  if (window && window == wp) {
+    if (event.modifiers & activeFlag) DoActivate();
+    else deactivateAll();
+  }
   activeWindow = window;
 }
 
 void osEvent(const EventRecord& event) {
   if ((event.message >> 24) != suspendResumeMessage) return;
   // The events alternate whatever they say: the first one deactivates.
+  if (gactive == 1) DoActivate();
+  else deactivateAll();
   gactive = gactive == 1 ? 0 : 1;
 }
 
@@ -111,15 +182,18 @@ void osEvent(const EventRecord& event) {
 int checkIncomingFiles() { return 0; }
 
 void doIdle() {
-  // Blinks the caret of the focused text field once the settings window,
-  // the numbered windows and the canvas have their fields.
+  // The caret of the settings window's focused field; the numbered windows
+  // and the canvas blink theirs once they have fields.
+  if (curTE == 0) QvBlinkSettingsField();
 }
 
 bool QvEventLoopPass() {
   MaintainCursor();
   MaintainMenus();
   EventRecord event;
-  if (!WaitNextEvent(everyEvent, &event, sSleepTime, nullptr)) {
+  const bool got = WaitNextEvent(everyEvent, &event, sSleepTime, nullptr);
+  gmyEvent = event;
+  if (!got) {
     doIdle();
     return false;
   }
@@ -172,14 +246,20 @@ void QvStartUp(const QvLaunchOptions& options) {
   initLabelItems();
 
   // The bar font needs no installing: the font layer registers the
-  // application's own fonts. Not built yet, and left out here: the main
-  // settings window, the print record and the custom-code-types menu.
+  // application's own fonts. The main settings window and its menu bar open
+  // unless the run is unattended (nobody would see them, and every code of
+  // the run would be drawn into it). Not built yet, and left out here: the
+  // print record and the custom-code-types menu.
+  codeid = codeidn = 0;
+  if (!QvIsUnattended()) Create_Window();
 
   const std::string defaults = QvDefaultsFilePath();
   if ((QvModifiersNow() & optionKey) || options.resetDefaults) std::remove(defaults.c_str());
-  // The human-readable line is on until a defaults file or a script says
+  // The human-readable line is on and the ink is full black (the settings
+  // window's black field reads 100) until a defaults file or a script says
   // otherwise.
   human = 1;
+  black2 = 100;
   char name[256] = {};
   // A missing or damaged file leaves the catalogue's defaults of the code type.
   if (GetTheDefault(defaults.c_str(), name, 0) != kDefaultsRead) GetCodeText();
@@ -196,6 +276,7 @@ void QvStartUp(const QvLaunchOptions& options) {
 void QvShutDown() {
   SetAsDefault(QvDefaultsFilePath().c_str(), "Default", 0);
   if (LabelWin) KillLocalWin(LabelWin, 1);  // with its fields
+  QvDisposeSettingsWindow();
   CleanUpApp();
 }
 

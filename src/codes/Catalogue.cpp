@@ -25,7 +25,7 @@ void keepText(int field, const char* text) {
 
 void noInvalidate() {}
 
-QvMainFieldHooks gFieldHooks = {keepText, noInvalidate};
+QvMainFieldHooks gFieldHooks = {keepText, noInvalidate, nullptr};
 
 void setField(int field, const char* text) { gFieldHooks.setText(field, text); }
 
@@ -34,14 +34,16 @@ void setField(int field, const char* text) { gFieldHooks.setText(field, text); }
 void QvSetMainFieldHooks(const QvMainFieldHooks& hooks) {
   gFieldHooks.setText = hooks.setText ? hooks.setText : keepText;
   gFieldHooks.invalidateSettings = hooks.invalidateSettings ? hooks.invalidateSettings : noInvalidate;
+  gFieldHooks.getText = hooks.getText;
 }
 
 void QvResetMainFields() {
-  gFieldHooks = {keepText, noInvalidate};
+  gFieldHooks = {keepText, noInvalidate, nullptr};
   for (auto& t : gFieldText) t.clear();
 }
 
 const char* QvMainFieldText(int field) {
+  if (gFieldHooks.getText) return gFieldHooks.getText(field);
   return field >= 0 && field < kFieldCount ? gFieldText[field].c_str() : "";
 }
 

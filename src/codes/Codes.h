@@ -128,11 +128,14 @@ struct QvMainFieldHooks {
   void (*setText)(int field, const char* text);
   // The area of the main window that shows size and height needs redrawing.
   void (*invalidateSettings)();
+  // The text a field holds now (null: the last text given to it).
+  const char* (*getText)(int field);
 };
 void QvSetMainFieldHooks(const QvMainFieldHooks& hooks);
 // Back to the default hook, with every kept text empty.
 void QvResetMainFields();
-// The last text given to a field while the default hook is in place.
+// The text of a field: the window's when it reads its fields (getText),
+// else the last text given to it while the default hook is in place.
 const char* QvMainFieldText(int field);
 // Gives a field a text through the hook in place (scripts and the defaults
 // file fill the fields as the catalogue does).

@@ -361,7 +361,7 @@ void getItemData(int n) {
     const double unit = 50.0 * Siz / 100.0;
     if (unit > 0) steps = BWidthRed / unit;
   }
-  const int cap = CapsBarWidthAtThree(code) ? 3 : 5;
+  const int cap = QvBarWidthCap(code);
   BW = steps >= cap ? cap : (steps > 0 ? int(steps) : 0);
 
   customTeSize = item->customTeSize;
@@ -640,3 +640,5 @@ void setTextItemsText(const char* text, long length) {
   if (block && !taken) DisposeHandle(block);
   if (any) externalH = taken ? block : nullptr;
 }
+
+int QvBarWidthCap(int type) { return CapsBarWidthAtThree(type) ? 3 : 5; }

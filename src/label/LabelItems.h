@@ -57,6 +57,9 @@ void setTextItemsText(const char* text, long length);
 void searchItemTypes(int* mask);
 // 1 when every item is selected (also when there are none).
 int allFlag();
+// The highest bar-width-reduction step of the code type: 3 for the types
+// whose narrow elements cannot lose more, 5 for the others.
+int QvBarWidthCap(int type);
 // tempNumRepeat into bits 7-15 of item n's layerBits.
 void setTempNumRepeat(int n);
 

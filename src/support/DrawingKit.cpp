@@ -214,17 +214,27 @@ void DrawSICN(short id, short index, Point at) {
   GetForeColor(&saved);
   const short left = short(at.h - 8), top = short(at.v - 25);
   const int w = std::min(icon.width, 32), h = std::min(icon.height, 32);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = icon.argb[size_t(y) * size_t(icon.width) + size_t(x)];
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = &icon.argb[size_t(y) * size_t(icon.width)];
+    for (int x = 0; x < w;) {
+      const uint32_t p = row[x];
       const unsigned a = p >> 24;
-      if (a < 128) continue;
+      if (a < 128) {
+        ++x;
+        continue;
+      }
+      // A run of pixels of one colour is painted as one rectangle.
+      int end = x + 1;
+      while (end < w && row[end] == p) ++end;
       // Cairo keeps premultiplied colour; undo it for the plotted colour.
       auto channel = [&](int shift) { return uint16_t(((p >> shift) & 0xFF) * 255 / a * 257); };
       RGBColor c{channel(16), channel(8), channel(0)};
       RGBForeColor(&c);
-      PlotPixel(short(left + x), short(top + y));
+      Rect r{short(top + y), short(left + x), short(top + y + 1), short(left + end)};
+      PaintRect(&r);
+      x = end;
     }
+  }
   RGBForeColor(&saved);
 }
 
@@ -316,20 +326,25 @@ void Draw3dMenuPop(const Rect* r, int pressed) {
 int Draw3dPopupMenu(Rect* r, unsigned char* buffer) {
   if (!r || !buffer) return 0;
   buffer[0] = uint8_t(strnlen(reinterpret_cast<const char*>(buffer + 1), 255));
+  Draw3dMenuPop(r, 0);
+  return Draw3dString(r, buffer);
+}
+
+int Draw3dString(Rect* r, const unsigned char* text) {
+  if (!r || !text) return 0;
   RgnHandle saved = NewRgn();
   GetClip(saved);
   TextMode(srcOr);
-  Draw3dMenuPop(r, 0);
   ForeColor(blackColor);
   r->left = short(r->left + 3);
   r->top = short(r->top + 1);
   r->right = short(r->right - 16);
   r->bottom = short(r->bottom - 1);
   ClipRect(r);
-  int offset = (r->right - r->left - StringWidth(buffer)) / 2;
+  int offset = (r->right - r->left - StringWidth(text)) / 2;
   if (offset < 4) offset = 3;
   MoveTo(short(r->left + offset), short(r->bottom - 6));
-  DrawString(buffer);
+  DrawString(text);
   TextMode(srcCopy);
   SetClip(saved);
   DisposeRgn(saved);

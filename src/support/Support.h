@@ -121,6 +121,9 @@ void Draw3dMenuPop(const Rect* r, int pressed);
 // on (at most 255 characters); buffer[0] becomes its length, and r becomes
 // the text area.
 int Draw3dPopupMenu(Rect* r, unsigned char* buffer);
+// The text half of it for a length-prefixed text: clipped to r less the
+// arrow (r becomes that area), centred with at least 3 pixels at the left.
+int Draw3dString(Rect* r, const unsigned char* text);
 // A colour swatch of CMYK percentages: style 0 filled, 1 a diagonal stroke.
 void ShowColourBlock(const Rect* r, int cyan, int magenta, int yellow, int black, int style);
 

@@ -1,11 +1,23 @@
 #include "toolbox/Sound.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "toolbox/Windows.h"
+
 namespace {
-int gBeeps = 0;
-}  // namespace
+int sBeeps = 0;
+}
 
-void SysBeep(short) { ++gBeeps; }
+void SysBeep(short) {
+  ++sBeeps;
+  if (QvHasDisplay() && isatty(STDERR_FILENO)) {
+    std::fputc('\a', stderr);
+    std::fflush(stderr);
+  }
+}
 
-int QvBeepCount() { return gBeeps; }
+int QvBeepCount() { return sBeeps; }
 
-void QvResetBeeps() { gBeeps = 0; }
+void QvResetBeeps() { sBeeps = 0; }

@@ -1,9 +1,11 @@
-// The system beep. The layer drives no sound device: a beep is only counted,
-// so that tests can tell a refused key from an accepted one.
+// The system beep. There is no sound device to reach here: a beep is
+// counted (tests read the count) and, on a display, rings the terminal bell
+// of the process's standard error when that is a terminal.
 #pragma once
 
-// One beep; the duration is not used.
+#include "toolbox/MacTypes.h"
+
 void SysBeep(short duration);
-// Beeps since the start of the process or the last reset.
+// Beeps since the start or the last reset.
 int QvBeepCount();
 void QvResetBeeps();

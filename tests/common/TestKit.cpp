@@ -22,11 +22,14 @@
 #include "label/LabelSetup.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/HighLevelEvents.h"
+#include "toolbox/Sound.h"
+#include "ui/Settings.h"
 
 namespace qvtest {
 
 void ReleaseAll() {
   if (LabelWin) KillLocalWin(LabelWin, 1);  // the setup screen with its fields
+  QvDisposeSettingsWindow();
   killLabelItems();
   if (Pict) KillPicture(Pict);
   Pict = nullptr;
@@ -43,6 +46,7 @@ void ResetAll() {
   QvResetMainFields();
   QvDefaultSheetRunHooks();
   QvResetSupport();
+  QvResetBeeps();
   QvResetMenus();
   QvResetPanelFields();
   QvForgetOpenedSettings();

@@ -1,0 +1,76 @@
+// Number entry filters and the colour conversions of the colour fields.
+#include "label/NumberEntry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "support/Strings.h"
+#include "toolbox/Drawing.h"
+
+namespace {
+
+// The field's text, at most 254 characters.
+void fieldText(TEHandle te, char* text) {
+  text[0] = 0;
+  if (!te || !*te) return;
+  const long n = std::min<long>((*te)->teLength, 254);
+  if ((*te)->hText && *(*te)->hText) std::memcpy(text, *(*te)->hText, size_t(n));
+  text[n] = 0;
+}
+
+}  // namespace
+
+void FilterFloatingNumbers(TEHandle te, int key) {
+  if (!te || !*te) return;
+  char text[256];
+  fieldText(te, text);
+  const bool point = std::strchr(text, '.') != nullptr;
+  if (key == '.' && point) return;
+  const long length = (*te)->teLength;
+  const bool whole = (*te)->selStart == 0 && (*te)->selEnd == length;
+  if (key == 8 || key == '.' || (point && length < 6) || (!point && length < 3) || whole)
+    TEKey(short(key), te);
+}
+
+void QvFieldNumber(TEHandle te, int* whole, int* hundredths) {
+  char text[256];
+  fieldText(te, text);
+  double x = 0;
+  if (StringToDoubleNew(&x, text) != 1 || !std::isfinite(x)) x = 0;
+  x = std::clamp(x, -1e6, 1e6);
+  const int w = int(std::trunc(x));
+  *whole = w;
+  *hundredths = int(std::trunc(100 * (x - (w - 0.005))));
+}
+
+void GetFilteredNumbers(TEHandle te, int key, int* whole, int* hundredths) {
+  FilterFloatingNumbers(te, key);
+  QvFieldNumber(te, whole, hundredths);
+}
+
+void convertToCMYK(int* cyan, int* yellow, int* magenta, int* black, long red, long green, long blue) {
+  if (QvCurrentPort()) {
+    PenMode(patOr);
+    TextMode(srcOr);
+  }
+  *cyan = int(100 - red / 655.35);
+  *magenta = int(100 - green / 655.35);
+  *yellow = int(100 - blue / 655.35);
+  *black = 0;
+  if (*cyan == *magenta && *magenta == *yellow && *cyan != 0) {
+    *black = *cyan;
+    *cyan = *magenta = *yellow = 0;
+  }
+}
+
+void convertFromCMYK(int cyan, int yellow, int magenta, int black, long* red, long* green, long* blue) {
+  if (QvCurrentPort()) {
+    PenMode(patOr);
+    TextMode(srcOr);
+  }
+  auto channel = [black](int ink) { return long((100 - std::clamp(ink + black, 0, 100)) * 655.35); };
+  *red = channel(cyan);
+  *green = channel(magenta);
+  *blue = channel(yellow);
+}

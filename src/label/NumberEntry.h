@@ -1,0 +1,24 @@
+// Number entry: the filter of short decimal numbers typed into text fields,
+// the split of a typed number into whole part and hundredths, and the
+// conversion between RGB colours and CMYK percentages.
+#pragma once
+
+#include "toolbox/TextEdit.h"
+
+// Lets key into the field or drops it: Backspace and '.' always (a second
+// '.' never), other keys while the text is shorter than 3 characters (6
+// with a point) or when the whole text is selected. Digits are the
+// caller's to test.
+void FilterFloatingNumbers(TEHandle te, int key);
+// FilterFloatingNumbers, then the field's value (at most 254 characters
+// read) as its whole part and hundredths, the fraction rounded by adding
+// 0.005 before truncating.
+void GetFilteredNumbers(TEHandle te, int key, int* whole, int* hundredths);
+// The field's text read as a number into whole part and hundredths as
+// GetFilteredNumbers does, without a key.
+void QvFieldNumber(TEHandle te, int* whole, int* hundredths);
+// 16-bit RGB to CMYK percentages (truncated, black 0; equal non-zero cyan,
+// magenta and yellow become black).
+void convertToCMYK(int* cyan, int* yellow, int* magenta, int* black, long red, long green, long blue);
+// CMYK percentages to 16-bit RGB, each ink plus black kept within 100.
+void convertFromCMYK(int cyan, int yellow, int magenta, int black, long* red, long* green, long* blue);

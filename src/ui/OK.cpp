@@ -1,0 +1,133 @@
+// OK in the settings window: the typed texts of the panel on show become
+// the current code's texts and production mode, the settings go into the
+// label items, and batch production makes the single code, the serial run
+// or the import run.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "codes/Codes.h"
+#include "label/Batch.h"
+#include "label/LabelItems.h"
+#include "support/Support.h"
+#include "toolbox/Windows.h"
+#include "ui/Settings.h"
+
+namespace {
+
+// The panel fields that batch production reads.
+void copyPanelFields() {
+  char text[256];
+  for (int entry : {kSerStart, kSerEnd, kSerIncrement, kSerLength, kSerPrefix, kSerSuffix, kSerRepeat}) {
+    QvFieldText(TEBack1[entry], text, sizeof text);
+    QvSetPanelFieldText(kPanelSerial, entry, text);
+  }
+  for (int entry : {kImpFile, kImpTemplate, kImpFirst, kImpLength, kImpTitle, kImpCount}) {
+    QvFieldText(TEBack2[entry], text, sizeof text);
+    QvSetPanelFieldText(kPanelImport, entry, text);
+  }
+}
+
+int fieldNumber(TEHandle te) {
+  char text[256];
+  QvFieldText(te, text, sizeof text);
+  return QvPanelNumber(text);
+}
+
+}  // namespace
+
+void GetManualEntry() {
+  char text[256];
+  QvFieldText(TEBack5[0], text, sizeof text);
+  if (text[0]) {
+    std::memcpy(textQuest, text, std::min(std::strlen(text), sizeof textQuest - 1));
+    textQuest[std::min(std::strlen(text), sizeof textQuest - 1)] = 0;
+  }
+  QvFieldText(TEBack5[1], text, sizeof text);
+  if (text[0]) {
+    numRepeat = QvPanelNumber(text);
+    if (numRepeat > 0) tempNumRepeat = numRepeat;
+  }
+  QvFieldText(TEBack1[3], text, sizeof text);
+  if (text[0]) {
+    const int n = QvPanelNumber(text);
+    if (n < 1) {
+      len1 = len11 = 0;
+    } else {
+      // The code text is cut to the length, never lengthened.
+      len1 = len11 = std::min(n, kMainCodeSize - 1);
+      if (int(std::strlen(chMainCode)) > len1) chMainCode[len1] = 0;
+      if (int(std::strlen(chMainCode2)) > len11) chMainCode2[len11] = 0;
+      len1 = int(std::strlen(chMainCode));
+      len11 = int(std::strlen(chMainCode2));
+    }
+  }
+}
+
+void getTextData() {
+  static char codeText[kMainCodeSize];
+  static char addOnText[kAddCodeSize];
+  QvFieldText(TEH, codeText, sizeof codeText);
+  QvFieldText(TEX, addOnText, sizeof addOnText);
+  Gettw(codeText, int(std::strlen(codeText)), addOnText, int(std::strlen(addOnText)));
+  copyPanelFields();
+  switch (background) {
+    case 0:
+      serPos[0] = 0;
+      proMode = 0;
+      break;
+    case 1: {
+      // Batch production reads and checks the serial fields when the run
+      // starts, reporting what is missing there once.
+      char text[256];
+      QvFieldText(TEBack1[6], text, sizeof text);
+      GetAnyField(text, int(std::strlen(text)), chPrefix);
+      QvFieldText(TEBack1[7], text, sizeof text);
+      GetAnyField(text, int(std::strlen(text)), chSuffix);
+      QvFieldText(TEBack1[0], text, sizeof text);
+      std::memcpy(serPos, text, sizeof text);
+      QvFieldText(TEBack1[1], serEnd, sizeof serEnd);
+      QvFieldText(TEBack1[2], incAmount, sizeof incAmount);
+      numRepeat = fieldNumber(TEBack1[8]);
+      len1 = fieldNumber(TEBack1[3]);
+      proMode = 1;
+      break;
+    }
+    case 2:
+      proMode = 2;
+      len1 = fieldNumber(TEBack2[6]);
+      break;
+    case 5:
+      serPos[0] = 0;
+      proMode = 3;
+      GetManualEntry();
+      break;
+    default:
+      break;
+  }
+}
+
+void doOKButton() {
+  if (background == 1) {
+    QvSetFieldText(TEH, "");
+  } else if (background == 0) {
+    // The text above the EAN-13 variant is asked for by the prompt window,
+    // which is not built yet; chHeadCode keeps what it holds.
+    for (int i : {0, 1, 2}) QvSetFieldText(TEBack1[i], "");
+  }
+  if (background != 0) sameFile = 0;
+  Rect preview{};
+  if (disp2) GetWindowRect(disp2, &preview);
+  getTextData();
+  const int kept = len1;
+  addNewCode();
+  len1 = len11 = kept;
+  setItemDataSelItems(2);
+  if (disp2) InvalWindowRect(disp2, &preview);
+  ProcessBarcodes();
+  if (wp) {
+    Rect all;
+    SetRect(&all, 0, 0, kSettingsWidth, kSettingsHeight);
+    InvalWindowRect(wp, &all);
+  }
+}

@@ -1,0 +1,163 @@
+// The main settings window `wp`: six panels sharing a 140 x 280 window
+// (code, serial numbers, import, options, colour, manual entry), their text
+// fields and controls, the tabs that switch them, the mouse and key handling,
+// the entry-field key filters, OK and the collection of the typed texts, and
+// the keyboard-wedge scanner capture.
+//
+// Coordinates are the window's content (origin top left, y down); drawing
+// and hit tests use the same numbers.
+#pragma once
+
+#include "state/Shared.h"
+#include "toolbox/Controls.h"
+#include "toolbox/Drawing.h"
+#include "toolbox/Fonts.h"
+#include "toolbox/Events.h"
+#include "toolbox/MenuTypes.h"
+#include "toolbox/TextEdit.h"
+#include "toolbox/WindowTypes.h"
+
+// ---------------------------------------------------------------------------
+// The window, its fields and controls (SettingsWindow.cpp).
+
+constexpr short kSettingsWidth = 140;
+constexpr short kSettingsHeight = 280;
+
+extern TEHandle TEH;       // code text
+extern TEHandle TEX;       // add-on or option text
+extern TEHandle TESize;    // magnification
+extern TEHandle TEHeight;  // bar height
+extern TEHandle TEBWR;     // bar width reduction
+extern TEHandle TEType;    // name of the code type (never shown)
+extern TEHandle TETe1[2];  // text items: text, size
+extern TEHandle TEBack1[9];   // serial panel
+extern TEHandle TEBack2[10];  // import panel
+extern TEHandle TEBack3[16];  // options panel; 4, 6, 7 and 8 stay empty
+extern TEHandle TEBack5[2];   // manual entry: prompt, repeat count
+extern TEHandle TECyan, TEMage, TEYell, TEBlac, TELine;
+extern TEHandle TEOut2;       // scratch field outside every window
+extern ControlHandle ONK;     // the OK button
+extern ControlHandle TECont;  // scroll bar of the text item's field
+extern MenuHandle fontMenu;   // pop-up menu 142 of the font names
+
+// Builds wp with every field, ONK, TECont, fontMenu and TEOut2, installs the
+// catalogue's field hooks so that its texts show in the fields, and puts the
+// menu bar above the window. Nothing when wp exists already.
+void Create_Window();
+// Disposes wp with its fields, controls and menus (shut-down, tests).
+void QvDisposeSettingsWindow();
+// Redraws the whole window.
+void doUpdate();
+// Shows, hides and draws the fields and controls of the current panel.
+void updateTextFields();
+// 0 when pt (window coordinates) lies in the view of te, -1 otherwise.
+int InEditField(Point pt, TEHandle te);
+void InvalTERect(TEHandle te, WindowPtr w);
+// Erases w to the interface grey (not the single-code preview).
+void ResetBg(WindowPtr w);
+int hideFields();
+// Deactivates every field, hides the controls, clears the focus indices.
+int killWp();
+WindowPtr WindowMetal(WindowPtr w);
+// Deactivates every field of the window; the focus indices stay.
+void deactivateAll();
+// Selects the whole text of te and activates it.
+void QvFocusField(TEHandle te);
+// The field that has the focus on the current panel, or null.
+TEHandle QvFocusedField();
+// The field's whole text into buffer (size bytes, at most size - 1
+// characters and a zero).
+void QvFieldText(TEHandle te, char* buffer, long size);
+// Replaces the field's text (cut at kQvTEMaxLength) and redraws it when the
+// window shows it.
+void QvSetFieldText(TEHandle te, const char* text);
+
+// Draws the preview window disp2: the single code's recorded picture.
+void QvDrawPreview();
+// The preview is to be drawn again (less its scroll bars on a label).
+void QvInvalidatePreview();
+
+// ---------------------------------------------------------------------------
+// Panels (Panels.cpp, OptionPanels.cpp).
+
+void DrawWindowHeader(WindowPtr w);
+void DrawBgFont(WindowPtr w);
+void DrawItemNameBox(short mode);
+void DrawBg1(WindowPtr w);
+void DrawBg2(WindowPtr w);
+void DrawBg3(WindowPtr w);
+void DrawBgCustomText(WindowPtr w);
+void DrawBgDimensions(WindowPtr w);
+void DrawBg4(WindowPtr w);
+void DrawBg5(WindowPtr w);
+// The 216-colour palette in 15 x 15 cells of R, numbered down each column.
+void DrawColourPallette(Rect R);
+// The colour of the cell under pt; out is left alone in the strip of R that
+// no cell covers. True when a cell was hit.
+bool GetColourFromPallette(RGBColor* out, Rect R, Point pt);
+// The output-kind read-out of the code panel.
+const char* QvOutputKindText();
+
+// ---------------------------------------------------------------------------
+// Tabs (Tabs.cpp).
+
+extern int tabselect;  // upper row tab 0..3, -1 while a lower-row panel is shown
+extern int tablayer;   // 0 production panels, 1 options, 2 colour
+void drawtab(short x, short y, short width, const unsigned char* title, int lit);
+void TabClick(short x, short y, short width);
+void DrawTabs();
+// where in global coordinates; 1 when the tabs took the click.
+int CheckTabs(Point where);
+
+// ---------------------------------------------------------------------------
+// Mouse (Mouse.cpp).
+
+// where in global coordinates; shift extends a text selection.
+void doMouse(Point where, int shift);
+// Pops up menuID at (h, v) of wp (-1 the font menu, -2 the output kinds) and
+// hands the choice on; the font menu's choice becomes fontBelow.
+void doPopUpMenu(Rect* r, short menuID, short h, short v);
+// The menu-command dispatch of the pop-ups; until it is built, choices of
+// the pop-ups other than the font menu do nothing.
+struct QvMenuCommandHooks {
+  int (*doMenu)(short item, short menuID);
+};
+void QvSetMenuCommandHooks(const QvMenuCommandHooks& hooks);
+
+// ---------------------------------------------------------------------------
+// OK and the typed texts (OK.cpp).
+
+void doOKButton();
+void getTextData();
+void GetManualEntry();
+
+// ---------------------------------------------------------------------------
+// Keys (Keys.cpp, KeyFilters.cpp, NumberFields.cpp).
+
+// The key filter of the code fields for theChar.
+void Filter();
+// The most characters a field holds: the code field 2047, the add-on
+// field 254, every other field 254.
+int QvFieldLimit(TEHandle te);
+// Pastes the scrap's text into the focused code or add-on field, cut at
+// the field's limit. False when no such field has the focus.
+bool QvPasteIntoField();
+// Fills the colour fields from the colour set being edited.
+void setColourItems(int mode);
+// The numeric fields of the window: digits, Backspace, '.', '-'.
+void Numeric3_Filter(int key);
+// Hei from the code type's default height and Siz; quiet 0 shows it.
+void WorkOutHeight(int quiet);
+// The default bar height of the code type in millimetres at 100 %, or 0
+// when the type has none.
+double QvDefaultBarHeight(int type, int variant);
+// The event being handled (the application's event loop sets it): keys
+// read the Option key from its modifiers.
+extern EventRecord gmyEvent;
+void doKeysMain(unsigned char key);
+void ProcessTabs();
+void ProcessCodeLength(TEHandle field);
+// Re-activates the focused field.
+void DoActivate();
+// Blinks the caret of the focused field.
+void QvBlinkSettingsField();

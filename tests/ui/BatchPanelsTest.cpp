@@ -1,0 +1,105 @@
+// The serial-number and import panels filled in by clicks and keys, and OK
+// making their runs: one output file per code.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "SettingsKit.h"
+#include "common/Messages.h"
+#include "support/FileDialogs.h"
+
+namespace {
+
+std::string gFolder;
+std::string gPick;  // the file an open panel chooses
+
+class BatchPanels : public SettingsWindowTest {
+ protected:
+  void SetUp() override {
+    SettingsWindowTest::SetUp();
+    gFolder = qvtest::ScratchDir(std::string("ui-batch-") +
+                                 testing::UnitTest::GetInstance()->current_test_info()->name());
+    gPick.clear();
+    // Text output, one file per code, into the scratch folder: the save
+    // panel confirms the proposed name there, an open panel chooses gPick.
+    tool = kOutText;
+    outToFile = kToFile;
+    fileTyp = 1;
+    fileDia = 0;
+    const std::string f = gFolder + "/";
+    gfoldername[0] = char(f.size());
+    std::memcpy(gfoldername + 1, f.data(), f.size());
+    gfoldername[f.size() + 1] = 0;
+    QvSetFilePanelHooks(
+        [](QvFilePanel* panel) {
+          panel->GoTo(gFolder);
+          if (!gPick.empty()) panel->SelectName(gPick);
+          panel->Confirm();
+        },
+        [] { return false; });
+  }
+  void TearDown() override {
+    QvSetFilePanelHooks(nullptr, nullptr);
+    SettingsWindowTest::TearDown();
+  }
+  // The text files the run wrote, sorted by name, with their contents.
+  static std::vector<std::string> Outputs() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(gFolder))
+      if (e.path().extension() != ".csv") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+}  // namespace
+
+TEST_F(BatchPanels, SerialPanelMakesThreeCodes) {
+  qvtest::CaptureMessages();
+  UpperTab(1);
+  ASSERT_EQ(background, 1);
+  EXPECT_EQ(Text(TEBack1[3]), "12");  // the EAN-13 digits, fixed
+  // The serial fields take the code type's filter: EAN-13's hyphen too.
+  const struct {
+    int field;
+    const char* keys;
+    const char* text;
+  } kFields[] = {{0, "590123412345", "5901234-12345"}, {1, "590123412347", "5901234-12347"}, {2, "1", "1"}};
+  for (const auto& f : kFields) {
+    ClickField(TEBack1[f.field]);
+    Type(f.keys);
+    EXPECT_EQ(Text(TEBack1[f.field]), f.text);
+  }
+  Click(110, 134);  // the output mark: write the codes
+  ASSERT_EQ(showDia, 1);
+  PressOK();
+  EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::Messages()[0].text;
+  const std::vector<std::string> out = Outputs();
+  ASSERT_EQ(out.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(out[size_t(i)].find("59012341234" + std::to_string(5 + i)), std::string::npos);
+  EXPECT_EQ(proMode, 1);
+}
+
+TEST_F(BatchPanels, ImportPanelMakesARunFromACsvFile) {
+  qvtest::CaptureMessages();
+  const std::string csv = gFolder + "/codes.csv";
+  std::ofstream(csv) << "590123412345,first\n400638133393,second\n978030640615,third\n";
+  gPick = "codes.csv";
+  UpperTab(2);
+  ASSERT_EQ(background, 2);
+  Click(100, 32);  // the file field chooses the import file
+  EXPECT_EQ(Text(TEBack2[1]), "Set");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(impoFile + 1), impoFile[0]), csv);
+  ClickField(TEBack2[8]);
+  Type("3");
+  Click(112, 52);  // the output mark
+  ASSERT_EQ(showDia, 1);
+  PressOK();
+  EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::Messages()[0].text;
+  const std::vector<std::string> out = Outputs();
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(proMode, 2);
+}

@@ -1,0 +1,208 @@
+// The settings window as the application opens it: its menu bar, the code
+// panel's typing and OK, the preview picture read back by zxing-cpp, the six
+// panels through the tabs, and Tab order.
+#include <vector>
+
+#include "SettingsKit.h"
+#include "render/RenderKit.h"
+#include "toolbox/Menus.h"
+
+qvtest::Bitmap SettingsWindowTest::PreviewBitmap() {
+  if (!Pict) return {};
+  Rect frame;
+  QDGetPictureBounds(Pict, &frame);
+  Rect to{20, 20, short(20 + (frame.bottom - frame.top) / 5), short(20 + (frame.right - frame.left) / 5)};
+  GrafPtr saved = QvCurrentPort();
+  qvtest::Bitmap b;
+  {
+    rtest::World world(0, 0, short(to.right + 20), short(to.bottom + 20));
+    Rect all = world.w->portRect;
+    EraseRect(&all);
+    DrawPicture(Pict, &to);
+    b = rtest::toBitmap(world.w);
+  }
+  SetPort(saved);
+  return b;
+}
+
+namespace {
+
+bool Active(TEHandle te) { return te && (*te)->active != 0; }
+
+}  // namespace
+
+TEST_F(SettingsWindowTest, StartsWithTheWindowAndTheMenuBarAndTheCodePanel) {
+  ASSERT_NE(wp, nullptr);
+  EXPECT_TRUE(IsWindowVisible(wp));
+  EXPECT_EQ(QvMenuBarWindow(), wp);
+  Str255 title;
+  GetWTitle(wp, title);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), "Quorvel x11");
+  Rect r;
+  GetWindowPortBounds(wp, &r);
+  EXPECT_EQ(r.right - r.left, 140);
+  EXPECT_EQ(r.bottom - r.top, 280);
+  EXPECT_NE(GetMenuHandle(129), nullptr);  // File
+  EXPECT_EQ(background, 0);
+  EXPECT_EQ(activeWindow, wp);
+  // The catalogue's texts show in the window's fields.
+  EXPECT_EQ(Text(TEType), TeF);
+  EXPECT_FALSE(Text(TESize).empty());
+  Save("ui-start");
+}
+
+TEST_F(SettingsWindowTest, TypedCodeAndOKMakeThePreviewThatDecodes) {
+  ClickField(TEH);
+  EXPECT_EQ(c_TE, 0);
+  Type("590123412345");
+  // The EAN-13 filter puts its hyphen after the sixth digit.
+  EXPECT_EQ(Text(TEH), "5901234-12345");
+  Save("ui-typed");
+  PressOK();
+  Save("ui-ok");
+  ASSERT_NE(Pict, nullptr);
+  ASSERT_NE(disp2, nullptr);  // the preview window shows the code
+  if (qvtest::HaveDecoder()) {
+    const qvtest::Bitmap b = PreviewBitmap();
+    qvtest::WritePng(b, qvtest::OutDir() + "/ui-preview-picture.png");
+    const qvtest::Decoded d = qvtest::DecodeBitmap(b, "EAN-13");
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, "5901234123457");
+  }
+  // Every panel through its tab, each saved.
+  const struct {
+    bool upper;
+    int tab;
+    int background, opTab, colTab;
+    const char* name;
+  } kPanels[] = {
+      {true, 1, 1, 0, 0, "ui-panel-serial"},  {true, 2, 2, 0, 0, "ui-panel-import"},
+      {true, 3, 5, 0, 0, "ui-panel-manual"},  {false, 1, 3, 0, 0, "ui-panel-options"},
+      {false, 3, 4, 0, 0, "ui-panel-colour"}, {false, 0, 0, 0, 0, "ui-panel-code"},
+  };
+  for (const auto& p : kPanels) {
+    if (p.upper) UpperTab(p.tab);
+    else LowerTab(p.tab);
+    EXPECT_EQ(background, p.background) << p.name;
+    if (p.background == 3) {
+      EXPECT_EQ(opTab, p.opTab) << p.name;
+    }
+    if (p.background == 4) {
+      EXPECT_EQ(colTab, p.colTab) << p.name;
+    }
+    Save(p.name);
+  }
+  // The code field kept its text through the panels.
+  EXPECT_EQ(Text(TEH), "5901234-12345");
+}
+
+TEST_F(SettingsWindowTest, ReturnPressesOK) {
+  ClickField(TEH);
+  Type("590123412345\r");
+  ASSERT_NE(Pict, nullptr);
+  EXPECT_EQ(std::string(chMainCode3), "5901234123457");
+}
+
+TEST_F(SettingsWindowTest, TabsChooseEveryPanelAndSubPanel) {
+  const struct {
+    bool upper;
+    int tab;
+    int background, opTab, colTab, tabselect;
+  } kTabs[] = {
+      {true, 1, 1, -1, -1, 1},  {true, 2, 2, -1, -1, 2},  {true, 3, 5, -1, -1, 3},  {true, 0, 0, -1, -1, 0},
+      {false, 1, 3, 0, -1, -1}, {false, 4, 3, 1, -1, -1}, {false, 5, 3, 2, -1, -1}, {false, 2, 4, -1, 1, -1},
+      {false, 3, 4, -1, 0, -1}, {false, 0, 0, -1, -1, 0},
+  };
+  for (const auto& t : kTabs) {
+    if (t.upper) UpperTab(t.tab);
+    else LowerTab(t.tab);
+    const std::string what = std::string(t.upper ? "upper " : "lower ") + std::to_string(t.tab);
+    EXPECT_EQ(background, t.background) << what;
+    if (t.opTab >= 0) {
+      EXPECT_EQ(opTab, t.opTab) << what;
+    }
+    if (t.colTab >= 0) {
+      EXPECT_EQ(colTab, t.colTab) << what;
+    }
+    EXPECT_EQ(tabselect, t.tabselect) << what;
+  }
+  // In the options panel the strip where the upper row would be belongs to
+  // the panel: a click there changes nothing.
+  LowerTab(1);
+  Click(50, 250);
+  EXPECT_EQ(background, 3);
+  // The gap between two upper tabs chooses nothing.
+  LowerTab(0);
+  Click(34, 250);
+  EXPECT_EQ(background, 0);
+}
+
+TEST_F(SettingsWindowTest, TabKeyWalksTheFieldsOfEachPanel) {
+  ClickField(TEH);
+  // Code panel: code, add-on, size, height, bar width reduction, code again.
+  const std::vector<TEHandle> code = {TEX, TESize, TEHeight, TEBWR, TEH};
+  for (TEHandle te : code) {
+    Key('\t');
+    EXPECT_TRUE(Active(te));
+    int activeCount = 0;
+    for (TEHandle f : {TEH, TEX, TESize, TEHeight, TEBWR}) activeCount += Active(f);
+    EXPECT_EQ(activeCount, 1);
+  }
+  // Serial panel: prefix, first, suffix, last, increment, repeat, prefix.
+  UpperTab(1);
+  EXPECT_EQ(c_TE1, 6);  // the tab switch moved the focus as Tab does
+  const int serial[] = {0, 7, 1, 2, 8, 6};
+  for (int i : serial) {
+    Key('\t');
+    EXPECT_EQ(c_TE1, i);
+    EXPECT_TRUE(Active(TEBack1[i]));
+  }
+  // Colour panel: cyan, magenta, yellow, black, line width, cyan.
+  LowerTab(3);
+  const int colour[] = {10, 11, 12, 13, 9};
+  for (int i : colour) {
+    Key('\t');
+    EXPECT_EQ(c_TE, i);
+  }
+  // Option-arrows walk the panels and sub-panels.
+  LowerTab(0);
+  const struct { int background, opTab, colTab; } kWalk[] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {3, 1, 0},
+                                                             {3, 2, 0}, {4, 0, 0}, {4, 0, 1}, {5, 0, 0}, {0, 0, 0}};
+  for (const auto& w : kWalk) {
+    Key(29, optionKey);
+    EXPECT_EQ(background, w.background);
+    if (w.background == 3) {
+      EXPECT_EQ(opTab, w.opTab);
+    }
+    if (w.background == 4) {
+      EXPECT_EQ(colTab, w.colTab);
+    }
+  }
+}
+
+TEST_F(SettingsWindowTest, MarksAndTheOutputCheckToggleSettings) {
+  // The output mark of the code panel.
+  const int before = showDia;
+  Click(118, 118);
+  EXPECT_EQ(showDia, before ^ 1);
+  // The size-mode box toggles the width without quiet zones.
+  Click(20, 150);
+  EXPECT_EQ(lMode & 2, 2);
+  // Options panel: cut marks add 10 points of inset and take them back.
+  LowerTab(1);
+  insetAmount = 3;
+  Click(80, 42);
+  EXPECT_EQ(cutMarks, 1);
+  EXPECT_EQ(insetAmount, 13);
+  Click(80, 42);
+  EXPECT_EQ(cutMarks, 0);
+  EXPECT_EQ(insetAmount, 3);
+  // Bearer bars: the middle mark sets both and then clears both.
+  Click(80, 142);
+  EXPECT_EQ(para, 1);
+  EXPECT_EQ(end_bars, 1);
+  Click(80, 142);
+  EXPECT_EQ(para, 0);
+  EXPECT_EQ(end_bars, 0);
+  Save("ui-options-marks");
+}
