@@ -17,6 +17,7 @@
 #include "label/LabelItems.h"
 #include "label/LayoutText.h"
 #include "render/Render.h"
+#include "render/Tiff.h"
 #include "support/Support.h"
 #include "toolbox/Events.h"
 #include "toolbox/HighLevelEvents.h"
@@ -146,7 +147,8 @@ int MainEvent() {
 
 void QvConnectFloors() {
   QvSetStartUpHooks({InstallHandlers, Create_Menu, killLabelItems, CleanUpEvents});
-  QvSetOutputHooks({PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, GetImportItems, GetImportBuilt}); }});
+  QvSetOutputHooks(
+      {PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, GetImportItems, GetImportBuilt}); }, QvWriteTiff});
   QvSetSettingsCommentHooks({QvSettingsComment, ConvertString});
 }
 

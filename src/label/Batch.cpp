@@ -297,6 +297,10 @@ void QvSetOutputHooks(const QvOutputHooks& hooks) { gOutput = hooks; }
 
 int QvWriteEps(short fileRef) { return gOutput.EPSout ? gOutput.EPSout(fileRef) : paramErr; }
 
+OSErr QvWriteTiffOutput(short fileRef, PicHandle picture, const Rect* rect, const char* options, double resolution) {
+  return gOutput.WriteTiff ? gOutput.WriteTiff(fileRef, picture, rect, options, resolution) : paramErr;
+}
+
 void QvRenderForOutput() {
   // The label renderer draws into the preview, the main window or, in a run
   // without windows, a port of its own; the picture is recorded either way.
