@@ -298,7 +298,8 @@ void QvSetOutputHooks(const QvOutputHooks& hooks) { gOutput = hooks; }
 int QvWriteEps(short fileRef) { return gOutput.EPSout ? gOutput.EPSout(fileRef) : paramErr; }
 
 OSErr QvWriteTiffOutput(short fileRef, PicHandle picture, const Rect* rect, const char* options, double resolution) {
-  return gOutput.WriteTiff ? gOutput.WriteTiff(fileRef, picture, rect, options, resolution) : paramErr;
+  if (!gOutput.WriteTiff) return paramErr;
+  return gOutput.WriteTiff(fileRef, picture, rect, options, resolution);
 }
 
 void QvRenderForOutput() {
