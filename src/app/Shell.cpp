@@ -21,6 +21,7 @@
 #include "label/LabelSetup.h"
 #include "label/LayoutText.h"
 #include "render/Render.h"
+#include "render/Tiff.h"
 #include "support/Support.h"
 #include "toolbox/Events.h"
 #include "toolbox/HighLevelEvents.h"
@@ -227,7 +228,8 @@ int MainEvent() {
 
 void QvConnectFloors() {
   QvSetStartUpHooks({InstallHandlers, Create_Menu, killLabelItems, CleanUpEvents});
-  QvSetOutputHooks({PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, GetImportItems, GetImportBuilt}); }});
+  QvSetOutputHooks(
+      {PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, GetImportItems, GetImportBuilt}); }, QvWriteTiff});
   QvSetSettingsCommentHooks({QvSettingsComment, ConvertString});
   QvSetDialogHooks({CreateDialogManager});
 }

@@ -298,6 +298,11 @@ void QvSetOutputHooks(const QvOutputHooks& hooks) { gOutput = hooks; }
 
 int QvWriteEps(short fileRef) { return gOutput.EPSout ? gOutput.EPSout(fileRef) : paramErr; }
 
+OSErr QvWriteTiffOutput(short fileRef, PicHandle picture, const Rect* rect, const char* options, double resolution) {
+  if (!gOutput.WriteTiff) return paramErr;
+  return gOutput.WriteTiff(fileRef, picture, rect, options, resolution);
+}
+
 void QvRenderForOutput() {
   // The label renderer draws into the preview, the main window or, in a run
   // without windows, a port of its own; the picture is recorded either way.

@@ -18,6 +18,8 @@ enum : short {
   kMsgImportSelectsNothing = 26,  // no record count, or a field number outside 1..19
   kMsgImportNoRecords = 28,       // no record from the first one asked for on
   kMsgFileNotCreated = 33,
+  kMsgTiffNotWritten = 40,  // libtiff or the file refused a write of a TIFF image
+  kMsgTiffTooLarge = 43,    // a TIFF raster past what memory allows
   kMsgImportNotOpened = 34,
   kMsgTextToClipboard = 41,
   kMsgPictureToClipboard = 42,
@@ -26,7 +28,6 @@ enum : short {
   kMsgSerialWidth = 92,
   kMsgSerialIncrement = 99,  // an increment of 0 or one that is no number
   kMsgOutputNotWritten = 93,
-  kMsgOutputKindMissing = 94,
   kMsgNoPicture = 77,  // the render recorded no picture to write
   kMsgPdfNotMade = 95,
 };
@@ -69,10 +70,15 @@ struct QvOutputHooks {
   int (*PICout2)(short x, short y, int dest);
   int (*EPSout)(short fileRef);
   void (*StartSheetRun)();
+  // The TIFF writer (QvWriteTiff): the picture drawn into a raster of rect's
+  // size, written from the file's mark on; it reports its own failures.
+  OSErr (*WriteTiff)(short fileRef, PicHandle picture, const Rect* rect, const char* options, double resolution);
 };
 void QvSetOutputHooks(const QvOutputHooks& hooks);
 // The EPS writer on the open file; an error when there is none.
 int QvWriteEps(short fileRef);
+// The TIFF writer on the open file; an error when there is none.
+OSErr QvWriteTiffOutput(short fileRef, PicHandle picture, const Rect* rect, const char* options, double resolution);
 
 // ---------------------------------------------------------------------------
 // Serial numbers (SerialNumbers.cpp). Serial values are zero-terminated texts of

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -112,25 +113,72 @@ std::string AsPosix(const std::string& path) {
   return QvCurrentFolder() + "/" + path;
 }
 
-// The writers this road hands a file to. A kind whose
-// writer is not in the build is refused before any file is touched.
-bool WriterPresent(int kind) {
-  switch (kind) {
-    case kOutPict:
-    case kOutText:
-    case kOutEps:
-    case kOutBmp72:
-    case kOutBmp300:
-    case kOutTextFile:
-      return true;
-    default:  // the DOS EPS with its TIFF preview and TIFF (TiffToFile)
-      return false;
-  }
-}
-
 bool WriteBytes(short file, const void* bytes, long count) {
   long n = count;
   return FSWrite(file, &n, bytes) == noErr && n == count;
+}
+
+bool ReadBytes(short file, long at, void* bytes, long count) {
+  long n = count;
+  return SetFPos(file, fsFromStart, at) == noErr && FSRead(file, &n, bytes) == noErr && n == count;
+}
+
+void PutLE32(unsigned char* at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// The raster of the recorded picture at resolution dots per inch, from its
+// frame: points on a label, hundredths of a millimetre for a single code.
+// Sides are given as they come out (the caller refuses what 16-bit
+// coordinates cannot hold).
+void PictureRaster(double resolution, long* width, long* height) {
+  Rect frame{};
+  QDGetPictureBounds(Pict, &frame);
+  const double unitsPerInch = labelBack.labelWidth != 0 ? 72.0 : 2540.0;
+  *width = std::lround((frame.right - frame.left) * resolution / unitsPerInch);
+  *height = std::lround((frame.bottom - frame.top) * resolution / unitsPerInch);
+}
+
+constexpr double kTiffResolution = 600.0;
+constexpr double kPreviewResolution = 72.0;
+constexpr long kPreviewMaxSide = 600;  // a larger preview makes a plain EPS
+constexpr long kDosHeaderSize = 30;
+constexpr long kRasterMaxSide = 32767;
+
+// A DOS EPS: the 30-byte header, the PostScript and the 1-bit preview at
+// 72 dpi. The header is written last, from where the sections actually
+// start and end, and checked against what the file holds.
+bool WriteDosEps(short file, const Rect& preview) {
+  unsigned char header[kDosHeaderSize] = {0xC5, 0xD0, 0xD3, 0xC6};
+  header[28] = header[29] = 0xFF;  // no checksum
+  if (!WriteBytes(file, header, sizeof header)) {
+    Message(kMsgOutputNotWritten);
+    return false;
+  }
+  if (QvWriteEps(file) != noErr) return false;  // the writer reports its failures
+  long psEnd = 0;
+  if (GetFPos(file, &psEnd) != noErr) {
+    Message(kMsgOutputNotWritten);
+    return false;
+  }
+  if (QvWriteTiffOutput(file, Pict, &preview, "B/W", kPreviewResolution) != noErr) return false;
+  long end = 0;
+  GetEOF(file, &end);
+  PutLE32(header + 4, uint32_t(kDosHeaderSize));
+  PutLE32(header + 8, uint32_t(psEnd - kDosHeaderSize));
+  PutLE32(header + 20, uint32_t(psEnd));
+  PutLE32(header + 24, uint32_t(end - psEnd));
+  unsigned char postScript[4] = {}, tiff[4] = {};
+  const bool placed = psEnd > kDosHeaderSize && end > psEnd && SetFPos(file, fsFromStart, 0) == noErr &&
+                      WriteBytes(file, header, sizeof header) && ReadBytes(file, kDosHeaderSize, postScript, 4) &&
+                      ReadBytes(file, psEnd, tiff, 4) && std::memcmp(postScript, "%!PS", 4) == 0 &&
+                      (std::memcmp(tiff, "II*\0", 4) == 0 || std::memcmp(tiff, "MM\0*", 4) == 0) &&
+                      QvFileError(file) == noErr;
+  if (!placed) {
+    Message(kMsgOutputNotWritten);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -433,13 +481,24 @@ bool WriteConvertedPdf(short file) {
 }
 
 int WriteOutputFile(bool convertToPdf) {
-  if (!WriterPresent(tool)) {
-    Message(kMsgOutputKindMissing);
-    return 0;
-  }
-  if (tool == kOutPict && !Pict) {
+  const bool dosEps = tool == kOutEpsPcPreview && labelBack3.labelWidth == 0;
+  if ((tool == kOutPict || tool == kOutTiff || dosEps) && !Pict) {
     Message(kMsgNoPicture);
     return 0;
+  }
+  Rect raster{};
+  if (tool == kOutTiff || dosEps) {
+    long width = 0, height = 0;
+    PictureRaster(tool == kOutTiff ? kTiffResolution : kPreviewResolution, &width, &height);
+    if (dosEps && (width > kPreviewMaxSide || height > kPreviewMaxSide)) {
+      // Too large for a preview: a plain EPS, and the kind stays so.
+      tool = kOutEps;
+    } else if (width > kRasterMaxSide || height > kRasterMaxSide) {
+      Message(kMsgTiffTooLarge);
+      return 0;
+    } else {
+      raster = Rect{0, 0, short(height), short(width)};
+    }
   }
   std::string path;
   short file = 0;
@@ -475,6 +534,19 @@ int WriteOutputFile(bool convertToPdf) {
         return 0;
       }
       break;
+    case kOutEpsPcPreview:
+      // On a sheet the document goes without header and preview.
+      if (labelBack3.labelWidth != 0 ? QvWriteEps(file) != noErr : !WriteDosEps(file, raster)) {
+        QvAbandonOutputFile(file);
+        return 0;
+      }
+      break;
+    case kOutTiff:
+      if (QvWriteTiffOutput(file, Pict, &raster, "", kTiffResolution) != noErr) {
+        QvAbandonOutputFile(file);
+        return 0;
+      }
+      break;
     default:  // the BMP kinds: nothing is written into the file
       break;
   }
@@ -498,11 +570,12 @@ int WriteOutputFile(bool convertToPdf) {
 }  // namespace
 
 int SetUpFiles(int /*unused*/) {
-  const int kept = tool;
+  // The converted PDF is written as an EPS first and keeps its kind; a DOS
+  // EPS whose preview would be too large becomes a plain EPS for good.
   const bool converted = tool == kOutPdfConverted;
   if (converted) tool = kOutEps;
   const int result = WriteOutputFile(converted);
-  tool = kept;
+  if (converted) tool = kOutPdfConverted;
   return result;
 }
 

@@ -44,6 +44,10 @@ int PICbcode(int x, int y, int* right, int* bottom, int item);
 int MeasureBarCodeBox(Rect* frame, Rect* window);
 void setColourInPict();
 void setBackColourInPict(int c, int m, int y, int k);
+// The picture language's colour of a CMYK mix in percent: each channel
+// trunc((100 - min(100, ink + k)) x 655.355), red from cyan, green from
+// magenta, blue from yellow.
+void QvRGBFromCMYK(int c, int m, int y, int k, RGBColor* out);
 int drawHGaugePict(int glyph, int x, int y);
 void DrawScaledText(int h, int v, int size, int magnification, const char* text, int length, int divisor,
                     int verticalMode);

@@ -49,14 +49,15 @@ int matrixTextWidth() {
   return TextWidth(chMainCode2, 0, short(n));
 }
 
-void rgbFromCmyk(int c, int m, int y, int k, RGBColor* out) {
-  auto ch = [k](int v) { return uint16_t(int((100 - std::min(100, v + k)) * 655.355)); };
+}  // namespace
+
+void QvRGBFromCMYK(int c, int m, int y, int k, RGBColor* out) {
+  // Ink sums are kept within 0..100, so that no ink gives more than white.
+  auto ch = [k](int v) { return uint16_t(int((100 - std::clamp(long(v) + k, 0L, 100L)) * 655.355)); };
   out->red = ch(c);
   out->green = ch(m);
   out->blue = ch(y);
 }
-
-}  // namespace
 
 int QvSymbolTextSize(double siz) {
   if (code == kCodeITF6NoCheck) return int(5 * siz / 100);
@@ -67,7 +68,7 @@ void setBackColourInPict(int c, int m, int y, int k) {
   PenMode(patOr);
   TextMode(srcOr);
   RGBColor rgb;
-  rgbFromCmyk(c, m, y, k, &rgb);
+  QvRGBFromCMYK(c, m, y, k, &rgb);
   RGBForeColor(&rgb);
 }
 

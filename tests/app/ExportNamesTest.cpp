@@ -116,22 +116,21 @@ class ExportNames : public ::testing::Test {
 struct Kind {
   const char* saved;
   std::string starts;  // the written file's first bytes
-  bool writes;         // false: a kind whose writer is not in the build (message 94)
 };
 
 const Kind kKinds[] = {
-    {"eps1.1", "%!PS-Adobe-2.0 EPSF", true},
-    {"eps", "%!PS-Adobe-2.0 EPSF", true},
-    {"eps3", "%!PS-Adobe-3.0 EPSF", true},
-    {"eps5", "%!PS-Adobe-3.0 EPSF", true},
-    {"ps", "%!PS-Adobe-3.0\r", true},
-    {"pjl", "\x1b%-12345X@PJL", true},
-    {"pdf", "%PDF-", true},
-    {"pictfile", std::string(512, '\0'), true},
-    {"textfile", "\xFE\xFF", true},
-    {"textfileascii", "", true},
-    {"epsPC", "", false},
-    {"eps5PC", "", false},
+    {"eps1.1", "%!PS-Adobe-2.0 EPSF"},
+    {"eps", "%!PS-Adobe-2.0 EPSF"},
+    {"eps3", "%!PS-Adobe-3.0 EPSF"},
+    {"eps5", "%!PS-Adobe-3.0 EPSF"},
+    {"ps", "%!PS-Adobe-3.0\r"},
+    {"pjl", "\x1b%-12345X@PJL"},
+    {"pdf", "%PDF-"},
+    {"pictfile", std::string(512, '\0')},
+    {"textfile", "\xFE\xFF"},
+    {"textfileascii", ""},
+    {"epsPC", "\xC5\xD0\xD3\xC6"},
+    {"eps5PC", "\xC5\xD0\xD3\xC6"},
 };
 
 class ExportNamesByKind : public ExportNames, public ::testing::WithParamInterface<Kind> {};
@@ -172,7 +171,7 @@ TEST_P(ExportNamesByKind, OnlyTheNamedFileChangesAndOnlyOnSuccess) {
     const OSErr err = qvtest::DoScript("{type:\"EAN 13\", data:\"590123412345\", saved:\"" + std::string(kind.saved) +
                                 "\", export:\"" + exported + "\"}");
     const auto after = snapshot(root);
-    const bool succeeds = kind.writes && !name.written.empty();
+    const bool succeeds = !name.written.empty();
     std::set<std::string> expected;
     if (succeeds) {
       // The named file, and folders made on the way to it.
@@ -190,7 +189,7 @@ TEST_P(ExportNamesByKind, OnlyTheNamedFileChangesAndOnlyOnSuccess) {
       EXPECT_GT(file->second.size(), 5 + kind.starts.size());
     } else {
       EXPECT_NE(err, noErr);
-      EXPECT_EQ(messageNumbers(), std::vector<int>{kind.writes ? 33 : 94});
+      EXPECT_EQ(messageNumbers(), std::vector<int>{33});
     }
   }
 }
@@ -220,6 +219,7 @@ TEST_F(ExportNames, FailedRunsLeaveTheTargetAndNoFolder) {
       {"UTF-16 text, disk full", "textfile", false, 100, 93},
       {"text, disk full", "textfileascii", false, 100, 93},
       {"EPS, disk full", "eps5", false, 100, 39},
+      {"DOS EPS, disk full", "eps5PC", false, 100, 39},
       {"converted PDF, disk full", "pdf", false, 100, 39},
   };
   for (const Case& c : cases) {

@@ -43,6 +43,25 @@ inline void SetPrefixed(char* into, const std::string& text) {
   into[text.size() + 1] = 0;
 }
 
+// The import panel as the settings window leaves it: code length 12, the
+// code from the template (field 2), the first record, the title field and
+// the number of records.
+inline void SetImportPanel(const char* first, const char* title, const char* count, const char* templ = "<<2>>") {
+  QvSetPanelFieldText(kPanelImport, kImpLength, "12");
+  QvSetPanelFieldText(kPanelImport, kImpFile, "codes.csv");
+  QvSetPanelFieldText(kPanelImport, kImpTemplate, templ);
+  QvSetPanelFieldText(kPanelImport, kImpFirst, first);
+  QvSetPanelFieldText(kPanelImport, kImpTitle, title);
+  QvSetPanelFieldText(kPanelImport, kImpCount, count);
+}
+
+// The import file chosen in the import panel.
+inline void SetImportFile(const std::string& path) {
+  impoFile[0] = static_cast<unsigned char>(path.size());
+  std::memcpy(impoFile + 1, path.data(), path.size());
+  impoFile[path.size() + 1] = 0;
+}
+
 // The current settings: EAN-13 at 100 %, text below, output on, files
 // with extensions into folder (chosen once, as for a batch).
 class BatchTest : public testing::Test {

@@ -108,25 +108,6 @@ TEST_F(BatchTest, SecondFileLines) {
   FSClose(ref);
 }
 
-namespace {
-
-void SetImportPanel(const char* first, const char* title, const char* count, const char* templ = "<<2>>") {
-  QvSetPanelFieldText(kPanelImport, kImpLength, "12");
-  QvSetPanelFieldText(kPanelImport, kImpFile, "codes.csv");
-  QvSetPanelFieldText(kPanelImport, kImpTemplate, templ);
-  QvSetPanelFieldText(kPanelImport, kImpFirst, first);
-  QvSetPanelFieldText(kPanelImport, kImpTitle, title);
-  QvSetPanelFieldText(kPanelImport, kImpCount, count);
-}
-
-void SetImportFile(const std::string& path) {
-  impoFile[0] = static_cast<unsigned char>(path.size());
-  std::memcpy(impoFile + 1, path.data(), path.size());
-  impoFile[path.size() + 1] = 0;
-}
-
-}  // namespace
-
 TEST_F(BatchTest, ImportRunNamesFilesByTheTitleField) {
   // Records 3 and 4 of ten, each line end form; field 1 names the file
   // (made safe as a name in the output folder), field 2 is the code.

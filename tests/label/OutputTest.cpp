@@ -277,11 +277,12 @@ TEST_F(BatchTest, ScriptNamesReplaceOnlyRegularFiles) {
   EXPECT_EQ(SetUpFiles(0), 0);
   EXPECT_TRUE(std::filesystem::is_symlink(folder + "/link"));
   EXPECT_EQ(MessageNumbers(), (std::vector<int>{33, 33}));
-  // A kind whose writer is not in the build touches nothing.
+  // A TIFF without a recorded picture touches nothing.
   tool = kOutTiff;
   setPath(folder + "/old.txt");
   EXPECT_EQ(SetUpFiles(0), 0);
   EXPECT_EQ(ReadFile(folder + "/old.txt"), "new");
+  EXPECT_EQ(MessageNumbers(), (std::vector<int>{33, 33, kMsgNoPicture}));
   // No temporary files are left behind.
   for (const std::string& name : FilesIn(folder)) EXPECT_NE(name.rfind(".quorvel-", 0), 0u) << name;
 }
