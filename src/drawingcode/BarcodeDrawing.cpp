@@ -121,6 +121,15 @@ double ScaleOf(Barcode* rec) {
   }
 }
 
+// A length in pixels; one that no bitmap could hold (or no number at all) is
+// refused before anything is made.
+int Px(double v, double limit = 16.0 * kBitmapLimit) {
+  if (!(std::fabs(v) <= limit))
+    throw Tyvra::UtException(Tyvra::kErrOffscreen, "The symbol is larger than the bitmap limit of 65535 pixels.",
+                             "drawingcode/barcode_drawing", __LINE__, 0);
+  return int(v);
+}
+
 struct ReleaseContext {
   void operator()(AVDC* dc) const { AVOffscreen::ReleaseDisplayContext(dc); }
 };
@@ -205,14 +214,14 @@ int DrawHGauges(const Barcode&) { return 0; }
 int measurecodethermal(const Barcode* record) {
   const Rows rows = ReadRows(*record, record->codeType);
   const double k = SecondRowType(record->codeType) ? 1 : 2;
-  const int module = int(std::lround(k * record->magnification / 100 * gRendererScale));
-  int width = 0;
+  const int module = Px(std::round(k * record->magnification / 100 * gRendererScale));
+  double width = 0;
   for (int i = 0; i < rows.rowLength; ++i) {
     const unsigned char c = rows.row[i];
-    if (c >= 1 && c <= 5) width += module * c;
-    else if (c >= 251) width += module * (256 - c);
+    if (c >= 1 && c <= 5) width += double(module) * c;
+    else if (c >= 251) width += double(module) * (256 - c);
   }
-  return width;
+  return Px(width);
 }
 
 void DrawBarcode(Barcode* rec, int* width, int* height) {
@@ -225,32 +234,33 @@ void DrawBarcode(Barcode* rec, int* width, int* height) {
 
   // 2. Lines and the bar-area text height.
   const Rows rows = ReadRows(*rec, type);
-  if (DoubledTextType(rec->codeType)) rec->textSize *= 2;
-  const int t = int((DoubledTextType(rec->codeType) ? rec->textSize : rec->textHeight) * scale);
+  if (DoubledTextType(rec->codeType) && std::abs(rec->textSize) <= 0x3FFFFFFF) rec->textSize *= 2;
+  const int t = Px((DoubledTextType(rec->codeType) ? rec->textSize : rec->textHeight) * scale);
+  const int textPixels = Px(rec->textSize * scale, kBitmapLimit);
   const bool above = rec->showTextAbove == 1, below = rec->showTextBelow == 1;
 
   // 3. Geometry.
   int W0 = 0, H0 = 0, XW = 0, XOFF = 0, TAoff = 0, TA = 0, TB = 0, module = 0;
   int q = 0, Z = 0, L = 0;
   if (!ModuleForm(type)) {
-    H0 = int((rec->barHeight * scale + rec->originY) * kPointsPerMm);
+    H0 = Px((rec->barHeight * scale + rec->originY) * kPointsPerMm);
     W0 = measurecodethermal(rec);
     if (above) {
-      TAoff = int((rec->textSize + 2) * scale);
-      TA = int((rec->textSize + 4) * scale);
+      TAoff = Px((rec->textSize + 2.0) * scale);
+      TA = Px((rec->textSize + 4.0) * scale);
     }
   } else {
-    module = int(std::lround(rec->magnification / 100 * 2 * scale));
+    module = Px(std::round(rec->magnification / 100 * 2 * scale));
     q = module;
-    Z = rec->quietZone;
+    Z = Px(rec->quietZone);
     const int columns = int(std::find(rows.row, rows.row + rows.rowLength, 13) - rows.row);
-    W0 = int(columns * module + 2 * q * Z);
-    if (type == kCodePDF417) H0 = int(rows.lines * 9 * module + 2 * q * Z);
-    else H0 = rec->dataMatrixFormat == -1 ? W0 : int(rows.lines * 4 * module + 2 * q * Z);
+    W0 = Px(double(columns) * module + 2.0 * q * Z);
+    if (type == kCodePDF417) H0 = Px(rows.lines * 9.0 * module + 2.0 * q * Z);
+    else H0 = rec->dataMatrixFormat == -1 ? W0 : Px(rows.lines * 4.0 * module + 2.0 * q * Z);
     if (above || below) {
       AVOffscreen scratch(1000, 1000);
       std::unique_ptr<AVDC, ReleaseContext> dc(scratch.GetMainDisplayContext());
-      const int pixels = int(rec->textSize * scale);
+      const int pixels = textPixels;
       AOFont fa = FontAt(rec->aboveFont, pixels), fb = FontAt(rec->belowFont, pixels);
       const float wa = dc->GetUtStringWidth(UtString(rec->textAbove[0] ? rec->textAbove : rec->data), fa);
       const float wb = dc->GetUtStringWidth(UtString(rec->data), fb);
@@ -261,15 +271,15 @@ void DrawBarcode(Barcode* rec, int* width, int* height) {
       XOFF = rec->alignment == 0 ? q : rec->alignment == 1 ? int((L - symbol) / 2.0) : int(L - q - symbol);
       XW = L - W0;
     }
-    if (below) TB = int(rec->textSize * scale - (above ? q * Z : 0));
+    if (below) TB = Px(rec->textSize * scale - (above ? q * Z : 0));
     else if (above) TB = -q * Z;
     else XOFF = q * Z, TB = 0;
-    if (above) TAoff = TA = int(q * Z + rec->textSize * scale);
+    if (above) TAoff = TA = Px(q * Z + rec->textSize * scale);
     else TAoff = q * Z, TA = 0;
   }
 
   // 4. Border and image size; the origin is inside the image.
-  const int B = rec->borderWidth != 0 ? int(rec->borderWidth * scale) : 0;
+  const int B = rec->borderWidth != 0 ? Px(rec->borderWidth * scale) : 0;
   long long W = (long long)W0 + 2LL * B + XW + rec->originX;
   long long H = (long long)H0 + 2LL * B + TA + TB + (ModuleForm(type) ? rec->originY : 0);
   if (W > kBitmapLimit || H > kBitmapLimit || W < 0 || H < 0)
@@ -301,7 +311,7 @@ void DrawBarcode(Barcode* rec, int* width, int* height) {
     // 7. The bar module.
     if (!ModuleForm(type)) {
       const double k = SecondRowType(rec->codeType) ? 1 : 2;
-      module = int(std::lround(k * rec->magnification / 100 * scale));
+      module = Px(std::round(k * rec->magnification / 100 * scale));
       barUnit = module;
     }
     // 8. The symbol.
@@ -335,7 +345,7 @@ void DrawBarcode(Barcode* rec, int* width, int* height) {
     if ((above || below) && type != kCodeDataBar) {
       if (above) {
         const bool isbn = rec->codeType == kCodeISBN || rec->codeType == kCodeISSN;
-        font = FontAt(rec->aboveFont, int(rec->textSize * scale * (isbn ? 0.8 : 1)));
+        font = FontAt(rec->aboveFont, int(textPixels * (isbn ? 0.8 : 1)));
         if (isbn && !BarFont(rec->aboveFont))
           for (char* p = rec->textAbove; *p; ++p)
             *p = *p == '[' ? 'I' : *p == ']' ? 'B' : *p == '_' ? 'S' : *p == '^' ? 'N' : *p;
@@ -357,7 +367,7 @@ void DrawBarcode(Barcode* rec, int* width, int* height) {
         dc->DrawUtString(text, font, float(B + int(tx)), float(B + TAoff - 2 * scale));
       }
       if (below) {
-        font = FontAt(rec->belowFont, int(rec->textSize * scale));
+        font = FontAt(rec->belowFont, textPixels);
         H0 = ModuleForm(type) ? int(H - B - barUnit) : int(H0 + barUnit);
         const std::string line = ModuleForm(type) ? std::string(rec->data) : LinearText(rows.text, type);
         firstBar -= rec->originX;

@@ -47,6 +47,11 @@ double LayOut(cairo_t* cr, const char* text, const AOFont& font, double x, doubl
   const short number = QvFontNumber(font.GetName().ToCharPtr());
   cairo_set_font_face(cr, QvCairoFontFace(number, 0));
   cairo_set_font_size(cr, font.GetSize());
+  // Advances as the font gives them, not rounded to whole pixels.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
   double pen = 0;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
     cairo_glyph_t g{QvGlyphIndex(number, 0, *p), x + pen, y};

@@ -46,6 +46,12 @@ void FillTo(Barcode* record, int count) {
   CopyText(record->data, chMainCode);
 }
 
+// The whole part of a setting, held within the range of an int (NaN gives 0).
+int WholePart(double v) {
+  if (!(v == v)) return 0;
+  return int(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
 bool MatrixForm(int type) { return QvMatrixCode(type); }
 
 // The form the drawing reads as it stands: the matrix codes and PDF417's
@@ -314,8 +320,8 @@ void BuildBarcodeFilemaker(int* width, int* height, Barcode* record) {
   nu = 0;
   code = record->codeType;
   CopyText(record->typedData, record->data);
-  Siz = int(record->magnification);
-  Hei = int(record->barHeight);
+  Siz = WholePart(record->magnification);
+  Hei = WholePart(record->barHeight);
   CopyText(chAddCode, record->addOnText);
   len2 = std::clamp(record->addOnLength, 0, int(std::strlen(chAddCode)));
   CopyText(record->textAbove, record->textAbove);
@@ -345,7 +351,7 @@ void BuildBarcodeNew(int* width, int* height) {
   cu_len = 0;
   record.codeType = code = kCodeDataMatrix;
   record.variant = 0;
-  const char* sample = "QUORVEL-PNG-RENDER1";
+  const char* sample = "QUORVEL 12345678901";  // 19 characters that fit 12 x 26
   CopyText(record.data, sample);
   CopyText(record.typedData, sample);
   SetMainCode(sample);

@@ -6,11 +6,15 @@
 
 #include <csetjmp>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/Elements.h"
+#include "drawingcode/PngRenderer.h"
 
 namespace pngtest {
 
@@ -118,6 +122,34 @@ inline Box DarkBox(const Png& p, int x0, int y0, int x1, int y1) {
         b.bottom = std::max(b.bottom, y);
       }
   return b;
+}
+
+// A record on the heap (38 KB) with its defaults; its PNG is freed with it.
+struct Record {
+  Record() { initBarcodeStruct(b.get()); }
+  ~Record() { std::free(b->png); }
+  Barcode* operator->() { return b.get(); }
+  Barcode* get() { return b.get(); }
+  std::unique_ptr<Barcode> b = std::make_unique<Barcode>();
+};
+
+inline void SetText(char* field, size_t size, const std::string& text) {
+  std::snprintf(field, size, "%s", text.c_str());
+}
+
+// What rendering a record gave: whether it drew, the reported size (-1 when
+// untouched) and the PNG read back.
+struct Made {
+  bool drawn = false;
+  int width = -1, height = -1;
+  Png png;
+};
+
+inline Made Render(Record& r) {
+  Made m;
+  m.drawn = QvRenderBarcode(r.get(), &m.width, &m.height);
+  if (m.drawn) m.png = ReadPng(r->png, size_t(r->pngLength));
+  return m;
 }
 
 }  // namespace pngtest

@@ -16,30 +16,11 @@
 
 namespace {
 
-// A record on the heap (38 KB), its PNG freed with it.
-struct Record {
-  Record() { initBarcodeStruct(b.get()); }
-  ~Record() { std::free(b->png); }
-  Barcode* operator->() { return b.get(); }
-  Barcode* get() { return b.get(); }
-  std::unique_ptr<Barcode> b = std::make_unique<Barcode>();
-};
-
-void SetText(char* field, size_t size, const std::string& text) { std::snprintf(field, size, "%s", text.c_str()); }
+using pngtest::Made;
+using pngtest::Record;
+using pngtest::Render;
+using pngtest::SetText;
 #define SET(field, text) SetText(field, sizeof field, text)
-
-struct Made {
-  bool drawn = false;
-  int width = 0, height = 0;  // reported
-  pngtest::Png png;
-};
-
-Made Render(Record& r) {
-  Made m;
-  m.drawn = QvRenderBarcode(r.get(), &m.width, &m.height);
-  if (m.drawn) m.png = pngtest::ReadPng(r->png, size_t(r->pngLength));
-  return m;
-}
 
 struct Case {
   const char* name;
