@@ -16,7 +16,7 @@ FLOORS = {
     "codes": 3, "codes2d": 3,
     "label": 4,
     "eps": 5, "render": 5.5,
-    "ui": 6, "dialogs": 6, "verify": 6,
+    "ui": 6, "dialogs": 6, "verify": 6, "drawingcode": 6,
     "app": 7,
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([A-Za-z0-9_]+)/')

@@ -83,6 +83,10 @@ int CheckLength(const unsigned char* name, int n, int a, int b);
 void QvNeedsDigits(const char* name, int nameLength, int n);
 // Fits Siz to a length in millimetres and the bar height to the overall height.
 void getCodeScale(int length);
+// The "\1" (FNC1) escape in front of chMainCode and its typed copy (len1 and
+// len11 follow), then the GS1 field pass after it, as the matrix codes take
+// GS1 data. True when the pass refused the data (reported).
+bool QvGS1PrefixRefused();
 // Appends the GS1 modulo-10 check digit to chMainCode.
 void calcheck();
 // Pad chMainCode with a leading '0' when len1 is even (Len) or odd (LenEven).

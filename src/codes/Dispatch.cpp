@@ -52,14 +52,6 @@ void prefixMainCode(const char* prefix) {
   len1 = int(std::strlen(chMainCode));
 }
 
-// The "\1" (FNC1) escape in front of the data and the GS1 field pass, which
-// starts after the escape. True when the pass refused the data (reported).
-bool gs1Refused() {
-  prefixMainCode("\\1");
-  std::memcpy(chMainCode2, chMainCode, sizeof chMainCode2);
-  len11 = len1;
-  return filterRefused(2, "\\1");
-}
 
 // Text height in points for the overall-height arithmetic; tenPoint lists
 // the code types whose text is 10 points at 100 %.
@@ -343,21 +335,28 @@ int qrVersion() {
 
 const unsigned char* mainBytes() { return reinterpret_cast<const unsigned char*>(chMainCode); }
 
+}  // namespace
+
+bool QvGS1PrefixRefused() {
+  prefixMainCode("\\1");
+  std::memcpy(chMainCode2, chMainCode, sizeof chMainCode2);
+  len11 = len1;
+  return filterRefused(2, "\\1");
+}
+
 // The GS1 variants made by zint: our field pass checks the data (and leaves
 // chMainCode as the other GS1 matrix codes have it), then zint is given the
 // identifiers in parentheses as typed, in its GS1 input mode, so that FNC1
 // is written as the symbology defines it. 1 when refused (reported).
-int zintGS1(int (*make)(const unsigned char*, int, int)) {
+int QvZintGS1(int (*make)(const unsigned char*, int, int)) {
   char typed[kMainCodeSize];
   std::memcpy(typed, chMainCode, sizeof typed);
   const int typedLength = len1;
-  if (gs1Refused()) return 1;
+  if (QvGS1PrefixRefused()) return 1;
   SeeFancyChars(chMainCode);
   inerror = 0;
   return make(reinterpret_cast<const unsigned char*>(typed), typedLength, 1) ? 1 : 0;
 }
-
-}  // namespace
 
 int QUOrvel() {
   cu_len = 0;
@@ -570,7 +569,7 @@ int QUOrvel() {
       return errFlag ? 1 : 0;
     }
     case kCodeDataMatrix:
-      if ((variation1 == kVarDataMatrixGS1 || variation1 == kVarDataMatrixCIP13) && gs1Refused()) return 1;
+      if ((variation1 == kVarDataMatrixGS1 || variation1 == kVarDataMatrixCIP13) && QvGS1PrefixRefused()) return 1;
       inerror = 0;
       doDataMatrixCode(mainBytes());
       if (cu_len == 0) return 1;  // refused and reported
@@ -581,7 +580,7 @@ int QUOrvel() {
       break;
     case kCodeQRCode: {
       const int level = qrLevel(), version = qrVersion();
-      if (variation1 == kVarQRGS1 && gs1Refused()) return 1;
+      if (variation1 == kVarQRGS1 && QvGS1PrefixRefused()) return 1;
       SeeFancyChars(chMainCode);
       inerror = 0;
       if (QRencodeData(mainBytes(), len1, level, version, 1, -1)) return 1;
@@ -600,7 +599,7 @@ int QUOrvel() {
       break;
     case kCodeAztec:
       if (variation1 == kVarAztecGS1) {
-        if (zintGS1(MakeAztec)) return 1;
+        if (QvZintGS1(MakeAztec)) return 1;
         break;
       }
       SeeFancyChars(chMainCode);
@@ -609,7 +608,7 @@ int QUOrvel() {
       break;
     case kCodeCodeOne:
       if (variation1 == 1) {
-        if (zintGS1(MakeCodeOne)) return 1;
+        if (QvZintGS1(MakeCodeOne)) return 1;
         break;
       }
       SeeFancyChars(chMainCode);

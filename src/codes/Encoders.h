@@ -144,3 +144,8 @@ int Barcode2D_CreatePDFTruncated();
 int MakeAztec(const unsigned char* data, int length, int mode);
 int MakeCodeOne(const unsigned char* data, int length, int mode);
 int MakeMicroQR(const unsigned char* data, int length, int mode);
+// The GS1 variants made by zint: the field pass checks the data (as the other
+// GS1 matrix codes have it), then make is given the typed identifiers in
+// parentheses in zint's GS1 mode, so FNC1 is written as the symbology
+// defines it. 1 when refused (reported).
+int QvZintGS1(int (*make)(const unsigned char*, int, int));
