@@ -159,19 +159,27 @@ int DrawDatamatrixPC(int h, int v, int T, double S, int Wb, int Hb) {
   else setColourInPict();
   PenMode(patOr);
 
-  const int s = int(72 * std::max(0, int(1000 * S * Q) - BWidthRed) / 25400);
+  // Each module reaches to where the next one starts, less the bar width
+  // reduction, so that neighbouring modules meet without a seam.
+  const int reduction = int(72 * std::min(int(1000 * S * Q), BWidthRed) / 25400);
+  auto columnLeft = [&](int c) { return int(h + int(72 * int(1000.0 * c * S) * Q / 25400) + q * (R / 4.0)); };
+  const int y0 = y;
+  auto rowTop = [&](int r) { return int(y0 + r * (R / 4.0)); };
+  int line = 0;
   for (const QvElementLine& ln : lines) {
-    double p = 0;
-    for (int i = ln.start; i < ln.end; ++i, p += 1000) {
+    for (int i = ln.start; i < ln.end; ++i) {
       const int bits = chNum[i] - 'e';
       if (bits <= 0 || bits > 15) continue;
-      const int left = int(h + int(72 * int(p * S) * Q / 25400) + q * (R / 4.0));
-      if (bits & 1) Draw2DBlockPict2(left, s, 0, int(y + 3 * R / 4.0), 0, 0);
-      if (bits & 2) Draw2DBlockPict2(left, s, 0, int(y + 2 * R / 4.0), 0, 0);
-      if (bits & 4) Draw2DBlockPict2(left, s, 0, int(y + R / 4.0), 0, 0);
-      if (bits & 8) Draw2DBlockPict2(left, s, 0, y, 0, 0);
+      const int c = i - ln.start;
+      const int left = columnLeft(c), width = columnLeft(c + 1) - left - reduction;
+      if (width <= 0) continue;
+      for (int k = 0; k < 4; ++k) {
+        if (!(bits & (8 >> k))) continue;
+        const int top = rowTop(4 * line + k);
+        paint(left, top, left + width, rowTop(4 * line + k + 1) - reduction);
+      }
     }
-    y += R;
+    ++line;
   }
 
   selectFontBelow();
