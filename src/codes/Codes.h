@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <vector>
 
 #include "toolbox/MacTypes.h"
 #include "toolbox/WindowTypes.h"
@@ -36,6 +37,28 @@ bool QvAddOnCode(int type);
 // How wide the renderers draw an element against its alphabet width: 2 for
 // Code 128 and GS1-128, 0.5 for the 10-point row codes, else 1.
 double QvElementScale(int type);
+
+// How wide the renderers draw an element of a row: QvElementScale, and half
+// of it for Codablock F, whose rows the symbol box holds at half width.
+double QvDrawnElementScale(int type);
+
+// One line of the element string: its first byte and the index of the
+// carriage return that ends it.
+struct QvElementLine {
+  int start;
+  int end;
+};
+// The lines of the element string that end with a carriage return, in order
+// (the module rows of the stacked and matrix forms); the text behind the
+// last one is not among them. Scans stop at cu_len.
+std::vector<QvElementLine> QvElementLines();
+// Modules of light margin that the matrix symbology needs on each side of
+// its modules (QR Code 4, Micro QR 2, the others 1).
+int QvMatrixQuietZone(int type);
+// Columns and rows of the matrix symbol in the element string (lines of four
+// module rows): the rows are the last line's without its light filler rows,
+// the columns those of the first line.
+void QvMatrixSize(int* columns, int* rows);
 
 // The left quiet zone of row 0 in micrometres at 100 %.
 int getLeftMarginEPS();

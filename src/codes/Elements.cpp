@@ -176,6 +176,43 @@ double QvElementScale(int type) {
   }
 }
 
+double QvDrawnElementScale(int type) { return QvElementScale(type) * (type == kCodeCodablockF ? 0.5 : 1.0); }
+
+std::vector<QvElementLine> QvElementLines() {
+  std::vector<QvElementLine> lines;
+  const int limit = std::min(cu_len, kElementSize);
+  int start = 0;
+  for (int i = 0; i < limit; ++i) {
+    if (chNum[i] != 13) continue;
+    lines.push_back({start, i});
+    start = i + 1;
+  }
+  return lines;
+}
+
+int QvMatrixQuietZone(int type) {
+  if (type == kCodeQRCode) return 4;
+  if (type == kCodeMicroQRCode) return 2;
+  return 1;
+}
+
+void QvMatrixSize(int* columns, int* rows) {
+  const std::vector<QvElementLine> lines = QvElementLines();
+  *columns = lines.empty() ? 0 : lines[0].end - lines[0].start;
+  *rows = 0;
+  if (lines.empty()) return;
+  // The bits of the last line that any column sets: its lowest set bit is
+  // the last row of the symbol (8 is the line's top row).
+  int used = 0;
+  for (int i = lines.back().start; i < lines.back().end; ++i) used |= (chNum[i] - 'e') & 15;
+  int inLast = 0;
+  for (int bit = 8, k = 1; bit >= 1; bit >>= 1, ++k)
+    if (used & bit) inLast = k;
+  *rows = 4 * int(lines.size() - 1) + inLast;
+  // Square symbologies: the rows are the columns whatever the light rows.
+  if (code == kCodeQRCode || code == kCodeMicroQRCode || code == kCodeAztec) *rows = *columns;
+}
+
 // Number of space bytes that open row 0.
 static int LeadingSpaceBytes() {
   int n = 0;

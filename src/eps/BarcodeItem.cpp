@@ -102,8 +102,8 @@ int EPSbcode(short fileRef, int itemIndex, Rect reference, double offsetX, doubl
     doBackColour(3, back[0], back[1], back[2], back[3]);
     // A single code's background fills its symbol box, quiet zones included.
     const bool label = labelBack.labelWidth != 0;
-    FillPostBox(label ? L : L + gCodeBoxLeft, B + kPointsPerMm * Hei + gBaseAdjust + gxyy, label ? R : gCodeWidthBox, B,
-                0);
+    FillPostBox(label ? L : L + gCodeBoxLeft, B + QvEpsRowSymbolHeight() + gBaseAdjust + gxyy,
+                label ? R : gCodeWidthBox, B, 0);
   }
   const bool overprinting = overPrint == 1 && ill != kIllType3 && ill != kIllPdf;
   if (overprinting) TEInsert2("1 O\r");

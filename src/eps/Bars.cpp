@@ -18,13 +18,7 @@ namespace {
 constexpr double kPointsPerMm = 2.8346456;
 constexpr double kUnits = 100000.0;  // output units (1/100000 point) per point
 
-// A double as an int, clamped to the range of an int (a huge size or a long
-// element string gives sane, if useless, numbers rather than overflow).
-int ToInt(double v) {
-  if (!(v > std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  if (v >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  return int(v);
-}
+int ToInt(double v) { return QvClampToInt(v); }
 
 // Path operators of the flavour.
 struct PathOps {
@@ -234,6 +228,12 @@ void LinearBars(QvBarsFrame& fr) {
 
 }  // namespace
 
+int QvClampToInt(double v) {
+  if (!(v > std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (v >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return int(v);
+}
+
 int QvBarsFrame::SymbolOrigin() const { return ToInt((left + int(g) + extraMargin + 1) * kUnits); }
 
 int QvUmToUnits(double um) { return ToInt(um * 72 / 25400 * kUnits); }
@@ -269,6 +269,7 @@ void drawCodebars(int ts, int textOffset, double textLine, double width, int lef
     case kCodeMicroPDF417:
     case kCodePDF417:
     case kCodeDataBar:
+    case kCodeCodablockF:
       QvEpsStackedAndMatrix(fr);
       return;
     default:

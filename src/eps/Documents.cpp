@@ -102,7 +102,7 @@ double GetCodeWidth() {
   if (QvMatrixCode(code)) {
     int n = 0;
     while (n < end && chNum[n] != 13) ++n;
-    return 1000.0 * n + 2000;
+    return 1000.0 * n + 2000.0 * QvMatrixQuietZone(code);
   }
   int i = code == kCodeDataBar || code == kCodeCodablockF ? 1 : QvFullBarRow();
   double sum = 0;

@@ -1,8 +1,7 @@
 // Where the EPS writer hands over to its text, font and glyph writers: the
 // font list and font definitions, the human-readable line and the text above
 // the code, the stacked and matrix symbols, outline glyphs and gauges, and
-// the text of text items. Until they are written these entry points are in
-// PendingText.cpp and write nothing.
+// the text of text items.
 #pragma once
 
 #include <string>
@@ -46,8 +45,15 @@ struct QvBarsFrame {
 
 // Text above the code; it may move frame.y.
 void QvEpsTextAbove(QvBarsFrame& frame);
-// Matrix codes, PDF417 and MicroPDF417, GS1 DataBar.
+// Matrix codes, PDF417 and MicroPDF417, GS1 DataBar, Codablock F rows
+// (StackedSymbols.cpp).
 void QvEpsStackedAndMatrix(QvBarsFrame& frame);
+// Height of the symbol box in points: the bar height, or for PDF417 and
+// MicroPDF417 what their rows and quiet zones need when that is more.
+double QvEpsRowSymbolHeight();
+// A double as an int, clamped to the range of an int (a huge size or a long
+// element string gives sane, if useless, numbers rather than overflow).
+int QvClampToInt(double v);
 // Add-on digits, the light-margin mark after them and the human-readable line.
 void QvEpsHumanReadable(QvBarsFrame& frame);
 

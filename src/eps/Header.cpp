@@ -76,12 +76,11 @@ void SymbolBox() {
   gOffset = 0;
   if (QvMatrixCode(code)) {
     W = w0 / 25400 * 72 * s + 2 * line + 2 * insetAmount + 2 * extraMargin;
-    H = W;
-    int rows = 0, cols = 0;
-    char cross = 0;
-    if (code == kCodeDataMatrix && chAddCode[0] && std::sscanf(chAddCode, "%d%c%d", &rows, &cross, &cols) == 3 &&
-        (cross == 'X' || cross == 'x') && rows > 0 && cols > 0)
-      H = W / cols * rows;
+    // As tall as the symbol's rows with their quiet zone (rectangular Data
+    // Matrix and Code One sizes are not square).
+    int cols = 0, rows = 0;
+    QvMatrixSize(&cols, &rows);
+    H = W - (cols - rows) * 1000.0 / 25400 * 72 * s;
     if (human == 1 || attTop == 1) {
       const double size = customTeSize != 0 ? customTeSize : std::trunc(Siz * 0.1);
       double t = TextWidthIn(chMainCode2, len1, size);
@@ -100,7 +99,7 @@ void SymbolBox() {
     }
   } else {
     W = w0 / 25400 * 72 * s + 2 * line + 2 * insetAmount + 2 * extraMargin + 2;
-    H = kPointsPerMm * Hei;
+    H = QvEpsRowSymbolHeight();
   }
   gCodeBoxLeft = 0;
   QuietZones(&gCodeBoxLeft, &W);
@@ -149,6 +148,15 @@ bool QuietZoneWidths(double* left, double* right) {
     case kCodeMSI:
       *left = *right = 12 * kNarrow;
       break;
+    case kCodePDF417:
+      *left = *right = 2 * kModule;
+      break;
+    case kCodeMicroPDF417:
+      *left = *right = kModule;
+      break;
+    case kCodeCodablockF:
+      *left = *right = 10 * kModule;
+      break;
     default:
       return false;
   }
@@ -171,7 +179,7 @@ void QuietZones(double* left, double* right) {
     if (w > 0) last = x;
   }
   if (first < 0) return;
-  const double scale = Siz / 100 * QvElementScale(code) * 72 / 25400;  // micrometres to points
+  const double scale = Siz / 100 * QvDrawnElementScale(code) * 72 / 25400;  // micrometres to points
   const double origin = std::trunc(gline + insetAmount) + extraMargin + 1;
   *left = std::min(*left, origin + (first - qLeft) * scale);
   *right = std::max(*right, origin + (last + qRight) * scale);

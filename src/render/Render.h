@@ -55,6 +55,22 @@ void DrawScaledText(int h, int v, int size, int magnification, const char* text,
 int QvSymbolTextSize(double siz);
 
 // ---------------------------------------------------------------------------
+// Matrix, stacked and DataBar symbols, Codablock F rows (MatrixDraw.cpp).
+// h and v are the symbol's origin in drawing units, T the text size in
+// drawing units, S the drawing scale; D the width of the drawing rectangle.
+int DrawDatamatrixPC(int h, int v, int T, double S, int Wb, int Hb);
+int DrawMicroPDF417PC(int h, int v, int T, double S, int, int, int, int D);
+int DrawRSSStackedPC(int h, int v, int T, double S, int, int, int, int D);
+// A square module of the given side (at least one unit wide).
+void Draw2DBlockPict2(int left, int size, int, int top, int, double);
+// A bar of a module row: from x + X0 + k, w wide (at least 1), between the
+// edges e + f and g + k, both raised by line x O.
+void DrawBlockPict3(int x, int w, int T, int X0, int e, int, int f, int g, int k, int P, double O);
+// Every row of Codablock F as rectangles from (h, v), the rows sharing the
+// bar height; the number of rows.
+int QvDrawCodablockRows(int h, int v);
+
+// ---------------------------------------------------------------------------
 // Grouped text line of the retail Code 128 variants (GroupedText.cpp): mode 0
 // and 2 draw in the current port, any other mode writes the EPS form.
 void DrawMS128Text(const char* text, int length, int mode, int x, int y, double scale);

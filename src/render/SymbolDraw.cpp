@@ -41,6 +41,25 @@ bool dataMatrixSize(int* rows, int* cols) {
   return *cols > 0 && *rows > 0;
 }
 
+// Bottom of a matrix symbol's rectangle from its top and width (points): a
+// Data Matrix of a size given in chAddCode as that size asks, other
+// symbols whose rows are fewer than their columns (Code One, the
+// rectangular Data Matrix sizes) as tall as their rows, the rest square.
+int matrixBottom(int top, int width) {
+  int rows = 0, cols = 0;
+  if (dataMatrixSize(&rows, &cols)) return int(top + double(width) / cols * rows);
+  QvMatrixSize(&cols, &rows);
+  if (rows <= 0 || rows == cols) return top + width;
+  return int(top + width - (cols - rows) * 1000.0 / 25400 * 72 * Siz / 100);
+}
+
+// The height in points that the rows of a PDF417 or MicroPDF417 symbol take
+// (a fifth of the text size each), or 0 for other code types.
+int stackedRowsHeight() {
+  if (code != kCodePDF417 && code != kCodeMicroPDF417) return 0;
+  return int(std::ceil(double(QvElementLines().size()) * int(10 * Siz / 100) / 5.0));
+}
+
 // Width of the matrix text: the text above when there is one, else the code text.
 int matrixTextWidth() {
   if (chHeadCode[0] != 0)
@@ -142,10 +161,9 @@ int PICbcode(int x, int y, int* right, int* bottom, int item) {
   const long symBottom = long(2.8346 * Hei + y + E);
   sym.right = short(std::clamp<long>(symRight, -32768, 32767));
   sym.bottom = short(std::clamp<long>(symBottom, -32768, 32767));
+  sym.bottom = short(std::max<long>(sym.bottom, std::min<long>(32767, y + stackedRowsHeight())));
   if (QvMatrixCode(code)) {
-    sym.bottom = short(sym.top + (sym.right - sym.left));
-    int rows = 0, cols = 0;
-    if (dataMatrixSize(&rows, &cols)) sym.bottom = short(int(sym.top + double(sym.right - sym.left) / cols * rows));
+    sym.bottom = short(matrixBottom(sym.top, sym.right - sym.left));
     gOffset = 0;
     if (human == 1 || attTop == 1) {
       const int t = matrixTextWidth();
@@ -267,22 +285,24 @@ int PICbcode(int x, int y, int* right, int* bottom, int item) {
   PenSize(1, 1);
 
   int result = 0;
-  if (QvMatrixCode(code) || code == kCodeMicroPDF417 || code == kCodePDF417 || code == kCodeDataBar) {
-    // Matrix, stacked and DataBar symbols come with their own drawers.
+  // Points to drawing units.
+  auto units = [single](double points) { return single ? int(points * 2540 / 72) : int(points); };
+  const int h = units(line + insetAmount + x + extraMargin + 1);
+  const int v = units(line + insetAmount + y);
+  const int T2 = int(10 * Siz / 100 * S);
+  if (QvMatrixCode(code)) {
+    const int eb = int(int(extrablocks * 1000 / 25400.0 * 72) * Siz / 100 * S);
+    const int g = gOffset > 0 ? int(gOffset * S) : 0;
+    int a = 0;
+    if (attTop == 1) a = customTeSize > 0 ? int(customTeSize * Siz / 100 * S) : int(10 * Siz / 100 * S);
+    DrawDatamatrixPC(h + eb + g, v + eb + a, T2, S, width, height);
+  } else if (code == kCodeMicroPDF417 || code == kCodePDF417) {
+    DrawMicroPDF417PC(h, v, T2, S, 0, 0, 0, draw.right - draw.left);
+  } else if (code == kCodeDataBar) {
+    DrawRSSStackedPC(h, v, T2, S, 0, 0, 0, draw.right - draw.left);
   } else if (code == kCodeCodablockF) {
-    selectBarFont(int(Siz * 0.05));
-    int r = T;
-    int i = 0;
-    const int limit = std::min(cu_len, kElementSize);
-    while (i < limit) {
-      int e = i;
-      while (e < limit && chNum[e] != 13) ++e;
-      DrawScaledText(int(line + insetAmount + x + extraMargin + 1), int(r + line + insetAmount + y), 5, int(Siz),
-                     reinterpret_cast<const char*>(chNum + i), e - i, T, 1);
-      r += T;
-      i = e + 1;
-    }
-    result = r;
+    // Its rows as rectangles, sharing the bar height.
+    result = T * (QvDrawCodablockRows(h, units(line + y)) + 1);
   } else {
     if (!single) {
       DrawPictBarcode(T, int(sym.top + line), int(height - (insetAmount + line) - T), width, sym.left, item,
@@ -342,12 +362,11 @@ int MeasureBarCodeBox(Rect* frame, Rect* window) {
   const int W = int(GetCodeWidth());
   int right = int(W / 25400.0 * 72 * Siz / 100 + 2 * line + X + 2 * insetAmount + 2 * extraMargin);
   int bottom = int(2.8346 * Hei + E - gBaseAdjust);
+  bottom = std::max(bottom, stackedRowsHeight());
   right = short(right);
   bottom = short(bottom);
   if (QvMatrixCode(code)) {
-    bottom = right;
-    int rows = 0, cols = 0;
-    if (dataMatrixSize(&rows, &cols)) bottom = int(double(right) / cols * rows);
+    bottom = matrixBottom(0, right);
     if (human == 1 || attTop == 1) {
       const int t = matrixTextWidth();
       if (t > right) right = t;
@@ -369,7 +388,7 @@ int MeasureBarCodeBox(Rect* frame, Rect* window) {
       if (QvMatrixCode(code)) {
         h = bottom * 2540 / 72;
       } else {
-        h = int(2540 * (2.8346 * Hei + E - gBaseAdjust) / 72);
+        h = int(2540 * std::max(2.8346 * Hei + E - gBaseAdjust, double(stackedRowsHeight())) / 72);
         if (lMode & 4) h = int(h + 2540 * (gline - std::floor(gline)) / 72);  // overall height
       }
       SetRect(frame, 0, 0, short(right * 2540 / 72), short(h));

@@ -96,4 +96,49 @@ std::string BandsInBitmap(const Bitmap& b, const std::vector<std::string>& bandR
   return "";
 }
 
+std::string ModulesInBitmap(const Bitmap& b, const ModuleGrid& grid, int threshold) {
+  const ModuleGrid g = TrimGrid(grid);
+  if (g.empty() || g[0].empty()) return "the grid has no dark module";
+  int x0 = b.width, x1 = -1, y0 = b.height, y1 = -1;
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x)
+      if (b.at(x, y) < threshold) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  if (x1 < 0) return "nothing dark in the picture";
+  const size_t columns = g[0].size();
+  const double module = double(x1 + 1 - x0) / double(columns);
+  // The distinct rows seen down the dark area.
+  std::vector<std::string> seen;
+  std::string last;
+  int runs = 0;
+  for (int y = y0; y <= y1; ++y) {
+    std::string row;
+    for (size_t c = 0; c < columns; ++c) {
+      const int x = std::min(x1, int(x0 + (double(c) + 0.5) * module));
+      row.push_back(b.at(x, y) < threshold ? '1' : '0');
+    }
+    if (row == last) {
+      if (++runs == 2 && (seen.empty() || seen.back() != row)) seen.push_back(row);
+    } else {
+      last = row;
+      runs = 1;
+    }
+  }
+  std::vector<std::string> want;
+  for (const std::string& row : g)
+    if (want.empty() || want.back() != row) want.push_back(row);
+  for (size_t i = 0; i < std::max(want.size(), seen.size()); ++i) {
+    const std::string a = i < want.size() ? want[i] : "(none)";
+    const std::string m = i < seen.size() ? seen[i] : "(none)";
+    if (a != m)
+      return "row " + std::to_string(i) + " of " + std::to_string(want.size()) + ": expected " + a + ", drawn " + m +
+             " (" + std::to_string(seen.size()) + " rows drawn)";
+  }
+  return "";
+}
+
 }  // namespace qvtest

@@ -33,4 +33,13 @@ std::string BarsInBitmap(const Bitmap& b, const std::vector<Element>& expected, 
 std::string BandsInBitmap(const Bitmap& b, const std::vector<std::string>& bandRows, double bandPx,
                           double tolerancePx = 2.0);
 
+// A two-dimensional symbol (matrix or module rows) drawn alone in the bitmap:
+// empty when sampling the centre of every module column, on every pixel row
+// of the dark area, gives the rows of the grid from top to bottom (pixel rows
+// that repeat the row above, and rows seen on one pixel row only, the edges
+// between rows, counted once; the grid's repeated rows too). The grid is
+// trimmed of its light border, which the dark area then spans. Otherwise
+// what differs first.
+std::string ModulesInBitmap(const Bitmap& b, const ModuleGrid& grid, int threshold = 128);
+
 }  // namespace qvtest

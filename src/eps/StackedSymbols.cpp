@@ -1,0 +1,246 @@
+// The two-dimensional symbols on the EPS stream: matrix codes as square
+// modules, PDF417 and MicroPDF417 rows, GS1 DataBar rows with their
+// separators and composite component, and the rows of Codablock F. Every
+// line of the element string is read up to its carriage return, and no scan
+// passes cu_len.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "state/Shared.h"
+#include "codes/Codes.h"
+#include "eps/Eps.h"
+#include "eps/EpsText.h"
+#include "eps/Glyphs.h"
+
+namespace {
+
+constexpr double kUnits = 100000.0;  // output units (1/100000 point) per point
+constexpr double kPointsPerMm = 2.8346;
+
+bool SingleCode() { return labelBack.labelWidth == 0 && labelBack3.labelWidth == 0; }
+
+// The item's second colour set, from its record.
+void BackColourOfItem(int item) {
+  const LabelItem* it = item >= 0 && item < kMaxLabelItems ? QvLabelItem(labelParts[item]) : nullptr;
+  doBackColour(3, it ? it->cyan22 : cyan22, it ? it->magenta22 : magenta22, it ? it->yellow22 : yellow22,
+               it ? it->black22 : black22);
+}
+
+// Every run of dark modules of one line as a rectangle from top down to low
+// (page points), placed along the row as the linear bars are: scaled by s and
+// f, the bar width reduction taken from the right edge, the margin xoff in front.
+void LineRuns(const QvBarsFrame& fr, const QvElementLine& ln, double f, double top, double low) {
+  long x = 0;  // micrometres at 100 %
+  int i = ln.start;
+  while (i < ln.end) {
+    const int w = charToWidth(chNum[i]);
+    if (w <= 0 || w == 111) {
+      if (w < 0) x -= w;
+      ++i;
+      continue;
+    }
+    long sum = 0;
+    while (i < ln.end && charToWidth(chNum[i]) > 0 && charToWidth(chNum[i]) != 111) sum += charToWidth(chNum[i++]);
+    int wr = QvClampToInt(sum * fr.s * f) - BWidthRed;
+    if (wr < 0) wr = 0;
+    const int xs = QvClampToInt(QvClampToInt(x * fr.s) * f);
+    const int X = QvClampToInt(double(QvUmToUnits(xs)) + fr.xoff * kUnits);
+    DrawBlock2(X, QvUmToUnits(wr), fr.ts, int(fr.g), 0, 0, top - int(fr.g) - fr.bottom, low - fr.bottom, fr.left,
+               fr.bottom);
+    x += sum;
+  }
+}
+
+// One character after another as outline glyphs (or font text where the
+// glyph set has none), from x (points) on the baseline y (points).
+void GlyphLine(const QvBarsFrame& fr, const char* text, int t, double x, double y) {
+  SetDrawTxtSize(t);
+  long xc = 0;  // micrometres
+  const int yUnits = QvClampToInt(std::trunc(y) * kUnits);
+  for (int i = 0; text[i] != 0 && i < kMainCodeSize; ++i) {
+    const char c[2] = {text[i], 0};
+    const int gx = QvUmToUnits(double(xc)) + QvClampToInt(x * kUnits);
+    if (fr.ocraGlyphs) getCharacterOut2(c, gx, yUnits);
+    else getCharacterOut(c, gx, yUnits);
+    xc += long((fr.ocraGlyphs ? 2910 : 2310) * gCtexsizeX);
+  }
+}
+
+// Matrix codes: one line per four module rows, 'e' + 8, 4, 2, 1 per column
+// (8 the top row), each module a square hanging from its row's top.
+void MatrixSymbol(QvBarsFrame& fr) {
+  const double f = fr.f;
+  const double mw = QvClampToInt(1000 * fr.s * f * 72 / 25400 * kUnits);  // module in output units
+  const double mp = mw / kUnits;                                          // ... in points
+  const int size = customTeSize > 0 ? customTeSize : int(Siz * 0.1);
+  const int t = customTeSize > 0 ? customTeSize * 10 : int(10 * Siz / 100 * 10);
+  const int textLen = std::clamp(len1, 0, int(strnlen(chMainCode, kMainCodeSize - 1)));
+  const int tw = MeasureTextInEPS2(chMainCode, textLen, size, fontBelow);
+  const bool single = SingleCode();
+  const double boxWidth = single ? gCodeWidthBox : fr.width - fr.left;
+  const double itemTop = single ? fr.bottom + gCodeHeightBox : fr.y;
+  const double topBand = attTop == 1 ? Siz * 10 / 100 : 0;
+  const double x0 = int((boxWidth - tw) * 0.5 * f);
+  const double textX = x0 + fr.left + fr.g + extraMargin;
+
+  if (attTop == 1) GlyphLine(fr, chMainCode, t, textX, itemTop - t / 10 - fr.g);
+
+  int columns = 0, rows = 0;
+  QvMatrixSize(&columns, &rows);
+  const int quiet = QvMatrixQuietZone(code) + std::max(0, extrablocks);
+  const double h = gOffset > 0 ? gOffset * f * kUnits : 0;
+  const double left = (fr.left + int(fr.g)) * kUnits + h;  // the quiet zone's left edge, output units
+  const double top = (itemTop - topBand - fr.g) * kUnits;  // its top edge
+
+  if (transpar_ent == 0 && ill != kIllType3) {
+    BackColourOfItem(fr.item);
+    FillPostBox(left / kUnits, top / kUnits, left / kUnits + (columns + 2 * quiet) * mp,
+                top / kUnits - (rows + 2 * quiet) * mp, 0);
+    doColour(3);
+  }
+
+  int wr = QvClampToInt(1000 * fr.s * f) - BWidthRed;
+  if (wr < 0) wr = 0;
+  const int W = QvUmToUnits(wr);
+  int line = 0;
+  for (const QvElementLine& ln : QvElementLines()) {
+    for (int i = ln.start; i < ln.end; ++i) {
+      const int bits = chNum[i] - 'e';
+      if (bits <= 0 || bits > 15) continue;
+      const long xc = 1000L * (i - ln.start);
+      const double X = QvClampToInt(QvClampToInt(xc * fr.s) * f * 72 / 25400 * kUnits);
+      for (int k = 0; k < 4; ++k) {
+        if (!(bits & (8 >> k))) continue;
+        const double rowTop = top - (quiet + 4 * line + k) * mw;
+        Draw2DBlockDatamatrix(QvClampToInt(left + quiet * mw + X), W, 0, 0, rowTop, 0, 0, 0);
+      }
+    }
+    ++line;
+  }
+
+  if (human == 1) GlyphLine(fr, chMainCode, t, textX, std::trunc(fr.bottom + t * 0.01 - fr.g));
+}
+
+// The light margin above and below a PDF417 or MicroPDF417 symbol, points.
+double RowCodeQuiet() { return (code == kCodePDF417 ? 2 : 1) * 330 * Siz / 100 * 72 / 25400; }
+
+// PDF417 and MicroPDF417: every module row as a band 3 tenths of the text
+// size high, the first from the top of the symbol box less its quiet zone.
+void Pdf417Rows(QvBarsFrame& fr) {
+  const double u = fr.ts / 10.0;
+  double y = fr.bottom + QvEpsRowSymbolHeight() - RowCodeQuiet();
+  for (const QvElementLine& ln : QvElementLines()) {
+    LineRuns(fr, ln, fr.f, y, y - 3 * u);
+    y -= 3 * u;
+  }
+}
+
+// Codablock F: its rows share the bar height, drawn at the half width the
+// symbol box holds.
+void CodablockRows(QvBarsFrame& fr) {
+  const std::vector<QvElementLine> lines = QvElementLines();
+  if (lines.empty()) return;
+  const double top = fr.bottom + 2.8346456 * Hei - fr.g;
+  const double row = (2.8346456 * Hei - 2 * fr.g) / double(lines.size());
+  for (size_t k = 0; k < lines.size(); ++k)
+    LineRuns(fr, lines[k], QvDrawnElementScale(code), top - k * row, top - (k + 1) * row);
+}
+
+// The text line of the element string: what follows the last module row.
+int TextLine(const char** text) {
+  const int limit = std::min(cu_len, kElementSize);
+  int start = 0;
+  for (int i = 0; i < limit; ++i)
+    if (chNum[i] == 13) start = i + 1;
+  *text = reinterpret_cast<const char*>(chNum + start);
+  int n = 0;
+  while (start + n < limit && chNum[start + n] != 0) ++n;
+  return n;
+}
+
+// Font text centred in the available width at baseline y (points).
+void CentredFontText(const QvBarsFrame& fr, const char* text, int count, double y) {
+  if (count <= 0) return;
+  const int size = customTeSize != 0 ? customTeSize : fr.ts;
+  const int tw = MeasureTextInEPS2(text, count, size, fontBelow);
+  const double x0 = int((fr.width - tw) * 0.5 - 2);
+  SetDrawTxtSize2(size * 10);
+  SetAnyEpsFontP(int(gCtexsize * 1000000), int(gCtexsize * 1000000), fontBelow, -1);
+  TextPositionAccurate(QvClampToInt((x0 + fr.left + fr.g + extraMargin) * kUnits), QvClampToInt(std::trunc(y) * kUnits));
+  DrawTextEPS(text, 0, count - 1);
+}
+
+// GS1 DataBar: the composite component's rows (3 tenths of the text size
+// each, then its separator line of one tenth) from the top, then the linear
+// part: its separator lines one tenth of the text size high, its bar rows
+// sharing the rest of the height down to the text line.
+void DataBarRows(QvBarsFrame& fr) {
+  const double u = fr.ts / 10.0;
+  const bool coupon = variation1 == kVarDataBarCoupon;
+  double y = int(kPointsPerMm * Hei) - fr.g;
+  if (coupon && human == 1) {
+    CentredFontText(fr, chHeadCode, std::clamp(len3, 0, int(strnlen(chHeadCode, sizeof chHeadCode))),
+                    fr.y + fr.g);  // on the text line the caller gave
+    y = kPointsPerMm * Hei - fr.ts - 0.2 * fr.ts - fr.g;
+  }
+  const std::vector<QvElementLine> lines = QvElementLines();
+  const int n = int(lines.size());
+  if (n == 0) return;
+  // Where the linear part starts: the lines before it are the composite
+  // component, whose last line separates the two.
+  int L = 0;
+  switch (variation1) {
+    case kVarDataBarStacked: L = n > 3 ? n - 3 : 0; break;
+    case kVarDataBarStackedOmni: L = n > 5 ? n - 5 : 0; break;
+    case kVarDataBarExpandedStacked:
+    case kVarDataBarCoupon:
+      L = stackrows > 0 && stackrows < n ? stackrows + 1 : 0;
+      if (L > 0) ++stackrows;
+      break;
+    default: L = n > 1 ? n - 1 : 0; break;
+  }
+  for (int k = 0; k + 1 < L; ++k, y -= 3 * u) LineRuns(fr, lines[size_t(k)], fr.f, fr.bottom + y, fr.bottom + y - 3 * u);
+  if (L > 0) {
+    LineRuns(fr, lines[size_t(L - 1)], fr.f, fr.bottom + y, fr.bottom + y - u);
+    y -= u;
+  }
+
+  // In the linear part a line is a bar row, or one of the separator lines
+  // between two rows (one for stacked DataBar-14, three for the others).
+  const int period = variation1 == kVarDataBarStacked ? 2 : 4;
+  auto isRow = [&](int j) { return j % period == 0; };
+  int barRows = 0, separators = 0;
+  for (int j = 0; j < n - L; ++j) (isRow(j) ? barRows : separators) += 1;
+  const double band = human == 1 && !coupon ? fr.ts : 0;  // the text line under the bars
+  const double rowHeight = std::max(0.0, (y - band - fr.g - separators * u) / std::max(1, barRows));
+  double top = y;
+  for (int j = 0; j < n - L; ++j) {
+    const double h = isRow(j) ? rowHeight : u;
+    LineRuns(fr, lines[size_t(L + j)], fr.f, fr.bottom + top, fr.bottom + top - h);
+    top -= h;
+  }
+
+  if (human == 1 && !coupon) {
+    const char* text = nullptr;
+    const int count = std::min(18, TextLine(&text));
+    CentredFontText(fr, text, count, fr.bottom + fr.g);
+  }
+}
+
+}  // namespace
+
+double QvEpsRowSymbolHeight() {
+  const double bars = 2.8346456 * Hei;
+  if (code != kCodePDF417 && code != kCodeMicroPDF417) return bars;
+  const double rows = double(QvElementLines().size()) * 3 * int(Siz * 10 / 100) / 10.0;
+  return std::max(bars, rows + 2 * RowCodeQuiet());
+}
+
+void QvEpsStackedAndMatrix(QvBarsFrame& fr) {
+  if (QvMatrixCode(code)) MatrixSymbol(fr);
+  else if (code == kCodePDF417 || code == kCodeMicroPDF417) Pdf417Rows(fr);
+  else if (code == kCodeDataBar) DataBarRows(fr);
+  else if (code == kCodeCodablockF) CodablockRows(fr);
+}

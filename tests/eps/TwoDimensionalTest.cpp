@@ -1,0 +1,202 @@
+// Matrix, stacked, DataBar and Codablock F symbols in every flavour through
+// Ghostscript: what zxing-cpp reads is read back as the data; what it cannot
+// read is compared module by module with the element string; and the
+// bounding box of an EPS holds the quiet zones of the symbology.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "EpsKit.h"
+#include "state/Shared.h"
+#include "common/Bars.h"
+#include "common/Decode.h"
+#include "common/Elements.h"
+#include "common/Ghostscript.h"
+#include "common/TestKit.h"
+
+using namespace qvtest;
+
+namespace {
+
+struct Symbol {
+  const char* name;
+  int code;
+  int variation;
+  const char* data;
+  double siz;
+  const char* format;    // zxing's name
+  const char* expected;  // what it reads
+};
+
+const Symbol kDecoded[] = {
+    {"Qr", kCodeQRCode, kVarQRStandard, "Quorvel QR 2026", 60, "QRCode", "Quorvel QR 2026"},
+    {"DataMatrix", kCodeDataMatrix, kVarDataMatrixStandard, "Quorvel DM", 60, "DataMatrix", "Quorvel DM"},
+    {"Gs1DataMatrix", kCodeDataMatrix, kVarDataMatrixGS1, "(01)09501101530003(17)260101", 60, "DataMatrix",
+     "010950110153000317260101"},
+    {"Aztec", kCodeAztec, kVarAztecStandard, "Quorvel Aztec", 60, "Aztec", "Quorvel Aztec"},
+    {"DataBar14", kCodeDataBar, kVarDataBar14, "0950110153000", 100, "DataBar", "09501101530003"},
+    {"DataBarExpanded", kCodeDataBar, kVarDataBarExpanded, "(01)09501101530003(3103)000123", 100, "DataBarExpanded",
+     "(01)09501101530003(3103)000123"},
+    {"Pdf417", kCodePDF417, kVarPDF417Standard, "Quorvel PDF417 rows", 100, "PDF417", "Quorvel PDF417 rows"},
+    {"MacroPdf417", kCodePDF417, kVarPDF417Standard, "*1;5\\6*ABC", 100, "PDF417", "ABC"},
+};
+
+struct DecodeCase {
+  Symbol symbol;
+  Flavour flavour;
+};
+
+std::vector<DecodeCase> DecodeCases() {
+  std::vector<DecodeCase> all;
+  for (const Symbol& s : kDecoded)
+    for (const Flavour& f : AllFlavours()) all.push_back({s, f});
+  return all;
+}
+
+std::vector<std::string> PageFor(const Flavour& f) {
+  if (f.purePost == kPostEps && f.ill != kIllType3) return {};
+  return {"-dDEVICEWIDTHPOINTS=400", "-dDEVICEHEIGHTPOINTS=300", "-dFIXEDMEDIA"};
+}
+
+std::string FileName(const std::string& base, const Flavour& f) {
+  return base + "-" + f.name + (f.ill == kIllPdf ? ".pdf" : ".eps");
+}
+
+// The dark part of a rendered page with a white margin of 40 pixels, as the
+// symbol would stand on a page of its own.
+Bitmap Framed(const Bitmap& b) {
+  int x0 = b.width, x1 = -1, y0 = b.height, y1 = -1;
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x)
+      if (b.at(x, y) < 128) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  Bitmap page;
+  if (x1 < 0) return page;
+  page.width = x1 - x0 + 81;
+  page.height = y1 - y0 + 81;
+  page.px.assign(size_t(page.width) * size_t(page.height), 255);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) page.px[size_t(y - y0 + 40) * size_t(page.width) + size_t(x - x0 + 40)] = b.at(x, y);
+  return page;
+}
+
+class TwoDimensionalFlavours : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(TwoDimensionalFlavours, DecodeInGhostscript) {
+  const DecodeCase& c = GetParam();
+  ASSERT_TRUE(SingleCode(c.symbol.code, c.symbol.variation, c.symbol.data, c.symbol.siz)) << c.symbol.name;
+  UseFlavour(c.flavour);
+  int err = -1;
+  const std::string path = WriteDocument(FileName(c.symbol.name, c.flavour), &err);
+  ASSERT_EQ(err, noErr);
+  const GsRender r = RenderWithGhostscript(path, 400, PageFor(c.flavour));
+  ASSERT_TRUE(r.ok) << r.log;
+  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+  const Bitmap page = Framed(r.bitmap);
+  const Decoded d = DecodeBitmap(page, c.symbol.format);
+  ASSERT_TRUE(d.ok) << path;
+  EXPECT_EQ(d.text, c.symbol.expected);
+  if (std::string(c.symbol.name) == "MacroPdf417") {
+    EXPECT_EQ(d.sequenceIndex, 1);
+    EXPECT_EQ(d.sequenceId, "005006");
+  }
+}
+
+std::string DecodeName(const testing::TestParamInfo<DecodeCase>& info) {
+  return std::string(info.param.symbol.name) + "_" + info.param.flavour.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Symbols, TwoDimensionalFlavours, testing::ValuesIn(DecodeCases()), DecodeName);
+
+// Symbols zxing-cpp does not read, and the stacked DataBar forms: the module
+// grid drawn is the element string's, and the EPS box holds the quiet zone
+// the symbology needs beside (and for the matrix codes above and below) the
+// modules.
+struct GridCase {
+  const char* name;
+  int code;
+  int variation;
+  const char* data;
+  bool matrix;         // lines of four module rows; else one byte per module
+  double quietX;       // modules of quiet zone needed left and right
+  double quietY;       // ... above and below
+  double moduleUm;     // module width at 100 %
+  double siz = 100;    // magnification
+};
+
+const GridCase kGrids[] = {
+    {"MicroQr", kCodeMicroQRCode, 0, "12345", true, 2, 2, 1000},
+    {"CodeOne", kCodeCodeOne, 0, "Code One 42", true, 1, 1, 1000},
+    {"AztecRunes", kCodeAztec, kVarAztecRune, "42", true, 0, 0, 1000},
+    {"DataMatrixRectangle", kCodeDataMatrix, kVarDataMatrixStandard, "RECT", true, 1, 1, 1000},
+    {"DataBarStacked", kCodeDataBar, kVarDataBarStacked, "0950110153000", false, 0, 0, 330},
+    {"DataBarStackedOmni", kCodeDataBar, kVarDataBarStackedOmni, "0950110153000", false, 0, 0, 330},
+    {"DataBarLimited", kCodeDataBar, kVarDataBarLimited, "0950110153000", false, 0, 0, 330},
+    {"DataBarExpandedStacked", kCodeDataBar, kVarDataBarExpandedStacked, "(01)09501101530003(3103)000123", false, 0,
+     0, 330},
+    {"CodablockF", kCodeCodablockF, 0, "Codablock F rows, all of them drawn", false, 10, 0, 165, 300},
+    {"Pdf417Truncated", kCodePDF417, kVarPDF417Trunc, "Quorvel", false, 2, 2, 330},
+};
+
+// The element string as module rows; Codablock F's Code 128 bytes by their widths.
+ModuleGrid GridOfElements(const GridCase& c) {
+  if (c.matrix) return ReadMatrix(chNum, cu_len).grid;
+  if (c.code != kCodeCodablockF) return ReadModuleRows(chNum, cu_len).grid;
+  ModuleGrid g;
+  for (const std::string& row : ReadLinear(chNum, cu_len).rows) g.push_back(ElementsToModules(RowElements(row).elements, 330));
+  return g;
+}
+
+class TwoDimensionalGrids : public testing::TestWithParam<GridCase> {};
+
+TEST_P(TwoDimensionalGrids, ModulesOfTheElementStringInsideTheirQuietZone) {
+  const GridCase& c = GetParam();
+  ASSERT_TRUE(SingleCode(c.code, c.variation, c.data, c.siz, 20)) << c.name;
+  if (c.code == kCodeDataMatrix) {
+    // A rectangular size asked for in the add-on text.
+    std::snprintf(chAddCode2, sizeof chAddCode2, "8X18");
+    len22 = 4;
+    ASSERT_EQ(StoreSingleCode(), 0);
+  }
+  const ModuleGrid grid = GridOfElements(c);
+  ASSERT_FALSE(grid.empty());
+  for (const Flavour& f : {Flavour{"Ai5", kIllAi5, kPostEps}, Flavour{"Pdf", kIllPdf, kPostEps}}) {
+    SCOPED_TRACE(f.name);
+    UseFlavour(f);
+    const std::string path = WriteDocument(FileName(std::string("grid-") + c.name, f));
+    const GsRender r = RenderWithGhostscript(path, 300, PageFor(f));
+    ASSERT_TRUE(r.ok) << r.log;
+    EXPECT_EQ(ModulesInBitmap(r.bitmap, grid), "") << path;
+    if (f.ill == kIllPdf) continue;
+    // The EPS is cropped to its bounding box: the margins of the picture
+    // around the dark modules are the quiet zones the box holds.
+    int x0 = r.bitmap.width, x1 = -1, y0 = r.bitmap.height, y1 = -1;
+    for (int y = 0; y < r.bitmap.height; ++y)
+      for (int x = 0; x < r.bitmap.width; ++x)
+        if (r.bitmap.at(x, y) < 128) {
+          x0 = std::min(x0, x);
+          x1 = std::max(x1, x);
+          y0 = std::min(y0, y);
+          y1 = std::max(y1, y);
+        }
+    ASSERT_GE(x1, 0);
+    const double pixels = c.moduleUm * c.siz / 100 / 25400 * 300;
+    EXPECT_GE(x0 + 1, c.quietX * pixels) << "left";
+    EXPECT_GE(r.bitmap.width - x1, c.quietX * pixels) << "right";
+    EXPECT_GE(y0 + 1, c.quietY * pixels) << "top";
+    EXPECT_GE(r.bitmap.height - y1, c.quietY * pixels) << "bottom";
+  }
+}
+
+std::string GridName(const testing::TestParamInfo<GridCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Symbols, TwoDimensionalGrids, testing::ValuesIn(kGrids), GridName);
+
+}  // namespace

@@ -1,0 +1,164 @@
+// Matrix, stacked, DataBar and Codablock F symbols in the picture language:
+// the recorded picture of a single code read back by zxing-cpp, a label of
+// four such symbols, upright and turned, each read at its own place, and the
+// module grid of the symbols zxing does not read compared with the element
+// string.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "RenderKit.h"
+#include "common/Bars.h"
+#include "common/Ghostscript.h"
+
+using namespace qvtest;
+using namespace rtest;
+
+namespace {
+
+struct Symbol {
+  const char* name;
+  int type;
+  int variant;
+  const char* data;
+  const char* format;
+  const char* expected;
+  double siz;  // magnification of the single code
+};
+
+const Symbol kSymbols[] = {
+    {"qr", kCodeQRCode, kVarQRStandard, "Quorvel QR 2026", "QRCode", "Quorvel QR 2026", 60},
+    {"datamatrix", kCodeDataMatrix, kVarDataMatrixStandard, "Quorvel DM", "DataMatrix", "Quorvel DM", 60},
+    {"gs1datamatrix", kCodeDataMatrix, kVarDataMatrixGS1, "(01)09501101530003(17)260101", "DataMatrix",
+     "010950110153000317260101", 60},
+    {"aztec", kCodeAztec, kVarAztecStandard, "Quorvel Aztec", "Aztec", "Quorvel Aztec", 60},
+    {"databar14", kCodeDataBar, kVarDataBar14, "0950110153000", "DataBar", "09501101530003", 100},
+    {"databarexpanded", kCodeDataBar, kVarDataBarExpanded, "(01)09501101530003(3103)000123", "DataBarExpanded",
+     "(01)09501101530003(3103)000123", 100},
+    {"pdf417", kCodePDF417, kVarPDF417Standard, "Quorvel PDF417 rows", "PDF417", "Quorvel PDF417 rows", 100},
+    {"macropdf417", kCodePDF417, kVarPDF417Standard, "*1;5\\6*ABC", "PDF417", "ABC", 100},
+};
+
+// The single code's recorded picture played back at 50 micrometres to the
+// pixel, on white.
+Bitmap singleCodePicture(int type, int variant, const char* data, double siz, bool text) {
+  singleCode(type, variant, data, "", 0, siz);
+  human = text ? 1 : 0;
+  setItemData(0, 4);
+  World scratch(0, 0, 10, 10);
+  PICout2(0, 0, kDrawWindow);
+  EXPECT_NE(Pict, nullptr);
+  if (!Pict) return {};
+  Rect frame;
+  QDGetPictureBounds(Pict, &frame);
+  Rect to = {0, 0, short((frame.bottom - frame.top) / 5), short((frame.right - frame.left) / 5)};
+  OffsetRect(&to, 40, 40);
+  World out(0, 0, short(to.right + 40), short(to.bottom + 40));
+  const Rect all = out.w->portRect;
+  EraseRect(&all);
+  DrawPicture(Pict, &to);
+  QvSavePortPNG(out.w, (OutDir() + "/render_2d_" + std::to_string(type) + "_" + std::to_string(variant) + ".png").c_str());
+  return toBitmap(out.w);
+}
+
+}  // namespace
+
+TEST(TwoDimensionalRender, SingleCodesDecodeFromTheRecordedPicture) {
+  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+  for (const Symbol& s : kSymbols) {
+    SCOPED_TRACE(s.name);
+    qvtest::ResetAll();
+    const Bitmap b = singleCodePicture(s.type, s.variant, s.data, s.siz, true);
+    const Decoded d = DecodeBitmap(b, s.format);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, s.expected);
+  }
+}
+
+// Four symbols on one label, one in each quarter, drawn on the printer's
+// page upright and turned by 90 degrees about their centres: each reads at
+// its own place.
+TEST(TwoDimensionalRender, FourSymbolsOfALabelEachAtItsPlaceUprightAndTurned) {
+  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+  const Symbol* const four[] = {&kSymbols[0], &kSymbols[1], &kSymbols[3], &kSymbols[6]};
+  for (int angle : {0, 90}) {
+    SCOPED_TRACE(angle);
+    qvtest::ResetAll();
+    labelBack.labelWidth = labelBack.labelHeight = 8000;  // 800 points square
+    for (int k = 0; k < 4; ++k) {
+      const Symbol& s = *four[k];
+      if (addLabelItem() != 0) FAIL();
+      const int n = labelBack.topItem;
+      iteTyp = kItemBarcode;
+      setItemData(n, 4);
+      getItemData(n);
+      code = s.type;
+      variation1 = s.variant;
+      Siz = s.type == kCodePDF417 ? 200 : 300;
+      Hei = 30;
+      human = 0;
+      transpar_ent = 0;
+      black2 = 100;
+      SetCodeText(s.data);
+      const short left = short(400 * (k % 2) + 60), top = short(400 * (k / 2) + 60);
+      itRect = Rect{top, left, short(top + 280), short(left + 280)};
+      setItemData(n, 4);
+      LabelItem* it = QvLabelItem(labelParts[n]);
+      it->iteTyp = kItemBarcode;
+      it->itRect = itRect;
+      it->orientBits = int16_t((it->orientBits & ~(0x1FF << 1)) | ((angle & 0x1FF) << 1));
+    }
+    World out(0, 0, 800, 800);
+    thermScale = 1;
+    PICout2(0, 0, kDrawPrinter);
+    QvSavePortPNG(out.w, (OutDir() + "/render_four_" + std::to_string(angle) + ".png").c_str());
+    const Bitmap page = turnClockwise(toBitmap(out.w), angle);
+    for (int k = 0; k < 4; ++k) {
+      const Symbol& s = *four[k];
+      SCOPED_TRACE(s.name);
+      // Item k's quarter, found again after the page is turned back: each
+      // item turns about its own centre, so it stays in its quarter.
+      int qx = k % 2, qy = k / 2;
+      if (angle == 90) std::swap(qx, qy), qx = 1 - qx;
+      const Decoded d = DecodeBitmap(Crop(page, 400 * qx, 400 * qy, 400, 400), s.format);
+      ASSERT_TRUE(d.ok);
+      EXPECT_EQ(d.text, s.expected);
+    }
+  }
+}
+
+// The symbols zxing-cpp does not read, and the stacked DataBar forms: the
+// picture's modules are the element string's.
+TEST(TwoDimensionalRender, ModuleGridsOfTheElementString) {
+  struct Case {
+    const char* name;
+    int type;
+    int variant;
+    const char* data;
+    bool matrix;
+    double siz;
+  } const cases[] = {
+      {"microqr", kCodeMicroQRCode, 0, "12345", true, 100},
+      {"codeone", kCodeCodeOne, 0, "Code One 42", true, 100},
+      {"aztecrunes", kCodeAztec, kVarAztecRune, "42", true, 100},
+      {"databarstacked", kCodeDataBar, kVarDataBarStacked, "0950110153000", false, 100},
+      {"databarstackedomni", kCodeDataBar, kVarDataBarStackedOmni, "0950110153000", false, 100},
+      {"databarlimited", kCodeDataBar, kVarDataBarLimited, "0950110153000", false, 100},
+      {"codablockf", kCodeCodablockF, 0, "CodablockF:AllRowsDrawn(4)", false, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qvtest::ResetAll();
+    const Bitmap b = singleCodePicture(c.type, c.variant, c.data, c.siz, false);
+    ModuleGrid grid;
+    if (c.matrix) {
+      grid = ReadMatrix(chNum, cu_len).grid;
+    } else if (c.type == kCodeCodablockF) {
+      for (const std::string& row : ReadLinear(chNum, cu_len).rows)
+        grid.push_back(ElementsToModules(RowElements(row).elements, 330));
+    } else {
+      grid = ReadModuleRows(chNum, cu_len).grid;
+    }
+    EXPECT_EQ(ModulesInBitmap(b, grid), "");
+  }
+}
