@@ -21,7 +21,6 @@ TEHandle TELocal[13];
 ControlHandle LocalButton[10];
 int curLocalTE = 0;
 int glablayer = 1;
-int printsheet = 0;
 
 namespace {
 

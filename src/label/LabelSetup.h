@@ -45,7 +45,6 @@ extern TEHandle TELocal[13];
 extern ControlHandle LocalButton[10];
 extern int curLocalTE;  // focused entry of TELocal
 extern int glablayer;   // 1 the template list, 0 the measurements
-extern int printsheet;  // 1: OK fills the sheet of sheet printing, labelBack3
 
 // The Layout dialog of the dialog framework, put in by the application
 // (QvConnectFloors): runs the named dialog of the description file modally.

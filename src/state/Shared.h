@@ -617,7 +617,7 @@ extern LabelLayout labelBackUndo;
 extern Handle labelClip[kMaxLabelItems];  // internal clipboard
 extern LabelLayout labelBackClip;
 extern int gMeasType;  // kMeas...
-extern int printsheet;  // 1: the label setup was asked for without a label defined
+extern int printsheet;  // 1: the label setup fills the sheet of sheet printing (labelBack3)
 extern int pTool;      // current drawing tool, kItemSelect .. kItemRotate
 
 // The loaded label item, beside the code settings above.
