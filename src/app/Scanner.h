@@ -5,7 +5,7 @@
 #pragma once
 
 constexpr int kScanCapacity = 2047;  // characters a capture holds
-enum : short { kMsgScanTooLong = 120 };
+enum : short { kMsgScanTooLong = 121 };
 
 extern int codeid;   // 1 while a capture runs
 extern int codeidn;  // characters captured so far
