@@ -26,10 +26,8 @@ std::string QvCurrentSettingsComment() {
   return gSettingsComment.QvSettingsComment ? gSettingsComment.QvSettingsComment() : std::string();
 }
 
-namespace {
-
-double ToUnit(double length720, unsigned unit) {
-  switch (unit) {
+double convertToMeas(double length720) {
+  switch (gMeasType) {
     case kMeasInch: return length720 / 720;
     case kMeasCm: return length720 * 2.54 / 720;
     case kMeasMm: return length720 * 25.4 / 720;
@@ -39,8 +37,8 @@ double ToUnit(double length720, unsigned unit) {
   }
 }
 
-double FromUnit(double length, unsigned unit) {
-  switch (unit) {
+double convertFromMeas(double length) {
+  switch (gMeasType) {
     case kMeasInch: return length * 720;
     case kMeasCm: return length * 720 / 2.54;
     case kMeasMm: return length * 720 / 25.4;
@@ -48,17 +46,6 @@ double FromUnit(double length, unsigned unit) {
     case kMeas812: return length * 720 / 812;
     default: return 0;
   }
-}
-
-}  // namespace
-
-double convertToMeas(double length720) { return ToUnit(length720, unsigned(gMeasType)); }
-
-double convertFromMeas(double length) { return FromUnit(length, unsigned(gMeasType)); }
-
-double convertMeas(double x, unsigned fromUnit, unsigned toUnit) {
-  const double length720 = FromUnit(x, fromUnit);
-  return toUnit <= kMeas812 ? ToUnit(length720, toUnit) : length720;
 }
 
 namespace {

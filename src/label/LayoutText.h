@@ -10,9 +10,6 @@
 // kMeasMm, kMeasPoint, kMeas812); any other unit gives 0.
 double convertToMeas(double length720);
 double convertFromMeas(double length);
-// x from unit fromUnit to unit toUnit through 1/720 inch (a fromUnit outside
-// 0 to 4 gives 0; a toUnit outside them gives the value in 1/720 inch).
-double convertMeas(double x, unsigned fromUnit, unsigned toUnit);
 
 // Writes the layout text of the document into the open file of slot 1 of the
 // numbered file table: "<Label|...>" and one "<Barcode|...>" or "<Text|...>"
