@@ -84,6 +84,18 @@ double FieldNumber(ControlList& list, short id) {
   return ReadNumber(GetControlFromID(list, id), &v) ? v : 0;
 }
 
+// A length from one unit to another through 1/720 inch; a target unit that
+// is none of 0 to 4 gives the value in 1/720 inch.
+double ConvertUnits(double value, int fromUnit, int toUnit) {
+  const int kept = gMeasType;
+  gMeasType = fromUnit;
+  const double length720 = convertFromMeas(value);
+  gMeasType = toUnit;
+  const double result = toUnit >= kMeasInch && toUnit <= kMeas812 ? convertToMeas(length720) : length720;
+  gMeasType = kept;
+  return result;
+}
+
 // A whole number of the record, or false when the value does not fit one.
 bool Whole(double v, int32_t* out) {
   const double t = std::trunc(v);
@@ -178,7 +190,7 @@ int swapFieldMeasurements(PortControlRef field, double oldUnit, double newUnit) 
   double v = 0;
   // A field without a number is left as it is.
   if (!ReadNumber(field, &v)) return 0;
-  WriteText(field, "%f", convertMeas(v, unsigned(int(oldUnit)), unsigned(int(newUnit))));
+  WriteText(field, "%f", ConvertUnits(v, int(oldUnit), int(newUnit)));
   return 0;
 }
 

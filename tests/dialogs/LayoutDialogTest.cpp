@@ -75,4 +75,139 @@ TEST_F(LayoutDialogTest, CancelLeavesTheSheetAsItWas) {
   EXPECT_EQ(std::memcmp(&labelBack, &before, sizeof before), 0);
 }
 
+TEST_F(LayoutDialogTest, UnitButtonsConvertTheLengthsAndKeepTheCounts) {
+  SetSheet();
+  labelBack.labelWidth = 720;  // one inch
+  gMeasType = kMeasInch;
+  std::vector<std::string> widths;
+  WhenShown([&](PortDialog& d) {
+    widths.push_back(FieldText(d, 133));
+    Click(d, 149);  // millimetres
+    Click(d, 149);  // the unit in force: rewritten the same
+    Click(d, 147);  // back to inches
+    Click(d, kCancel);
+  });
+  QvRunDescribedDialog("Layout");
+  EXPECT_EQ(gMeasType, kMeasInch) << "the unit chosen last stays, even after Cancel";
+  EXPECT_EQ(labelBack.labelWidth, 720);
+
+  // The values the fields hold when the dialog closes.
+  gMeasType = kMeasInch;
+  ControlList list;
+  PortableViews::PortDialogInfo info;
+  ASSERT_TRUE(QvLoadDescribedDialog(QvDialogFilePath().c_str(), "Layout", list, info));
+  PortDialog d(list, info);
+  WhenShown([&](PortDialog& s) {
+    Click(s, 149);
+    Click(s, kCancel);
+  });
+  d.DoModal();
+  EXPECT_EQ(gMeasType, kMeasMm);
+  const ControlList& out = d.GetControlList();
+  auto text = [&out](int id) {
+    for (const LayoutControl& c : out)
+      if (c.id == id) return c.text.GetStdString();
+    return std::string();
+  };
+  auto value = [&out](int id) {
+    for (const LayoutControl& c : out)
+      if (c.id == id) return c.value;
+    return -1;
+  };
+  EXPECT_EQ(widths, std::vector<std::string>{"1.000000"});
+  EXPECT_EQ(text(133), "25.400000");
+  EXPECT_EQ(text(123) + " " + text(116), "2 0") << "counts are not converted";
+  EXPECT_EQ(value(147), 0);
+  EXPECT_EQ(value(149), 1);
+}
+
+TEST_F(LayoutDialogTest, NoUnitButtonIsOnFor812ths) {
+  SetSheet();
+  gMeasType = kMeas812;
+  labelBack.labelWidth = 720;
+  std::string width;
+  int on = 0;
+  WhenShown([&](PortDialog& d) {
+    width = FieldText(d, 133);
+    for (int id = 147; id <= 150; ++id) on += GetPlatformCheckOrRadioValue(Described(d, id).control);
+    Click(d, kOK);
+  });
+  QvRunDescribedDialog("Layout");
+  EXPECT_EQ(width, "812.000000");
+  EXPECT_EQ(on, 0);
+  EXPECT_EQ(labelBack.labelWidth, 720) << "OK converts back with the same unit";
+}
+
+TEST_F(LayoutDialogTest, AnEmptySheetOpensWithOneLabelAcrossAndDown) {
+  gMeasType = kMeasMm;
+  labelBack.across = 0;
+  labelBack.down = 0;
+  std::string counts;
+  WhenShown([&](PortDialog& d) {
+    counts = FieldText(d, 123) + " " + FieldText(d, 122);
+    Click(d, kCancel);
+  });
+  QvRunDescribedDialog("Layout");
+  EXPECT_EQ(counts, "1 1");
+  EXPECT_EQ(labelBack.across, 0);
+}
+
+TEST_F(LayoutDialogTest, AFailedCheckKeepsTheDialogOpenWithItsMessage) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, const char*>> fields;
+    int message;
+    int32_t across;  // stored when the second OK passes
+  } cases[] = {
+      {"both sizes 0: the width comes first", {{133, "0"}, {134, "0"}}, 35, 2},
+      {"height 0", {{134, "0"}}, 36, 2},
+      {"across 0", {{123, "0"}}, 37, 0},
+      {"down 0", {{122, "0"}}, 38, 2},
+      {"more than 1279 across", {{123, "1280"}}, 159, 1280},
+      {"a length past the record", {{103, "99999999"}}, 159, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CaptureMessages();
+    SetSheet();
+    labelBack.labelWidth = 0;  // no label layout: messages open a box
+    gMeasType = kMeasMm;
+    printsheet = 1;
+    int shown = 0;
+    WhenShown([&](PortDialog& d) {
+      ++shown;
+      ReplaceField(d, 133, "90");
+      for (const auto& [id, text] : c.fields) ReplaceField(d, id, text);
+      Click(d, kOK);  // refused: the dialog stays open
+      Click(d, kCancel);
+    });
+    QvRunDescribedDialog("Layout");
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].number, c.message);
+    EXPECT_EQ(labelBack.labelWidth, 0) << "nothing stored";
+    EXPECT_EQ(printsheet, 0);
+  }
+  // Labels across 0 with an extra gutter after column 1 passes.
+  SetSheet();
+  WhenShown([&](PortDialog& d) {
+    ReplaceField(d, 123, "0");
+    ReplaceField(d, 116, "1.9");
+    Click(d, kOK);
+  });
+  QvRunDescribedDialog("Layout");
+  EXPECT_EQ(labelBack.across, 1280);
+}
+
+TEST_F(LayoutDialogTest, TheFieldsTakeOnlyANumberWithOneFullStop) {
+  SetSheet();
+  WhenShown([&](PortDialog& d) {
+    ReplaceField(d, 133, "1a2.5.7-");
+    Click(d, kOK);
+  });
+  QvRunDescribedDialog("Layout");
+  EXPECT_EQ(QvBeepCount(), 3);
+  EXPECT_EQ(labelBack.labelWidth, int32_t(12.57 * 720 / 25.4));
+}
+
 }  // namespace
