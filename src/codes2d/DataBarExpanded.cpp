@@ -6,261 +6,12 @@
 #include <string>
 
 #include "codes/Codes.h"
+#include "codes2d/Composite.h"
 #include "codes2d/DataBar.h"
+#include "codes2d/GS1Compaction.h"
 #include "state/Shared.h"
 
 namespace {
-
-// Segments per row of the symbol being made: the size rule keeps the last
-// row from holding a single character.
-int rowWidth = 22;
-
-constexpr int kMostBits = 252;  // 21 data characters
-constexpr int kBufferBits = 1184;
-
-enum Mode { kNumeric = 1, kAlnum = 2, kIso = 3, kFinished = 5 };
-
-// Character classes: numeric (1), FNC1 (2), alphanumeric (4), ISO 646 (8).
-int classOf(unsigned char c) {
-  if (c == '#') return 15;
-  if (c >= '0' && c <= '9') return 13;
-  if ((c >= 'A' && c <= 'Z') || std::strchr("*,-./^", c)) return c ? 12 : 0;
-  if ((c >= 'a' && c <= 'z') || std::strchr(" !\"%&'()+:;<=>?_", c)) return c ? 8 : 0;
-  return 0;
-}
-bool isNumeric(unsigned char c) { return classOf(c) & 1; }
-bool isAlnum(unsigned char c) { return classOf(c) & 4; }
-
-struct Encoder {
-  const char* t = "";
-  int n = 0;
-  int p = 0;
-  unsigned char bits[kBufferBits / 8] = {};
-  int count = 0;
-  bool overflow = false;
-
-  void put(int width, int value) {
-    if (width < 0 || width > 16 || count + width > kBufferBits) {
-      overflow = true;
-      return;
-    }
-    for (int i = width - 1; i >= 0; --i) {
-      const int bit = (value >> i) & 1;
-      unsigned char& b = bits[count / 8];
-      const unsigned char mask = static_cast<unsigned char>(0x80 >> (count % 8));
-      b = static_cast<unsigned char>(bit ? b | mask : b & ~mask);
-      ++count;
-    }
-  }
-  // Data symbol characters that hold the bits so far; 0 when none do.
-  int size() const {
-    if (count > kMostBits) return 0;
-    int c = (count + 11) / 12;
-    if (c < 3) c = 3;
-    if (rowWidth > 0 && (c + 1) % rowWidth == 1) ++c;
-    return c;
-  }
-  int unused() const { return size() ? 12 * size() - count : -1; }
-  int digit(int i) const { return t[i] - '0'; }
-  int number(int at, int digits) const {
-    int v = 0;
-    for (int i = 0; i < digits; ++i) v = v * 10 + digit(at + i);
-    return v;
-  }
-  // Twelve digits as four groups of three in 10 bits each.
-  void cnv12(int at) {
-    for (int i = 0; i < 4; ++i) put(10, number(at + 3 * i, 3));
-  }
-  int value(unsigned char c) const { return c == '#' ? 10 : c - '0'; }
-
-  // The encodation method of the leading identifiers; returns the position
-  // where general-purpose compaction starts.
-  int methods() {
-    const bool gtin = n > 15 && t[0] == '0' && t[1] == '1';
-    if (!gtin) {
-      put(4, 0);
-      return 0;
-    }
-    const bool nine = t[2] == '9';
-    auto at = [&](int i, const char* s) { return std::strncmp(t + i, s, std::strlen(s)) == 0; };
-    const int weight = n >= 26 ? number(20, 6) : -1;
-    if (nine && n == 26 && at(16, "3103") && weight <= 32767) {
-      put(4, 4);
-      cnv12(3);
-      put(15, weight);
-      return 26;
-    }
-    if (nine && n == 26 && at(16, "3202") && weight <= 9999) {
-      put(4, 5);
-      cnv12(3);
-      put(15, weight);
-      return 26;
-    }
-    if (nine && n == 26 && at(16, "3203") && weight <= 22767) {
-      put(4, 5);
-      cnv12(3);
-      put(15, weight + 10000);
-      return 26;
-    }
-    if (nine && n > 20 && at(16, "392") && t[19] >= '0' && t[19] <= '3') {
-      put(7, 0x30);
-      cnv12(3);
-      put(2, digit(19));
-      return 20;
-    }
-    if (nine && n > 23 && at(16, "393") && t[19] >= '0' && t[19] <= '3') {
-      put(7, 0x34);
-      cnv12(3);
-      put(2, digit(19));
-      put(10, number(20, 3));
-      return 23;
-    }
-    const bool w310 = at(16, "310"), w320 = at(16, "320");
-    if (nine && (w310 || w320) && weight >= 0 && weight <= 99999) {
-      const bool dated = n == 34 && t[26] == '1' && std::strchr("1357", t[27]) && t[27];
-      if (n == 26 || dated) {
-        put(7, 0x38 + (dated ? t[27] - '1' : 0) + (w320 ? 1 : 0));
-        cnv12(3);
-        const int w = digit(19) * 100000 + weight;
-        put(4, w >> 16);  // 20 bits
-        put(16, w & 0xFFFF);
-        put(16, dated ? (number(28, 2) * 384 + (number(30, 2) - 1) * 32 + number(32, 2)) & 0xFFFF : 38400);
-        return n;
-      }
-    }
-    put(3, 4);
-    put(4, digit(2));
-    cnv12(3);
-    return 16;
-  }
-
-  Mode numeric() {
-    if (p >= n) {
-      const int u = unused();
-      put(u >= 0 && u < 4 ? u : 4, 0);
-      return kFinished;
-    }
-    const unsigned char c = t[p];
-    if (isNumeric(c) && (p + 1 < n || c == '#')) {
-      const unsigned char d = p + 1 < n ? t[p + 1] : 0;
-      if (d && isNumeric(d) && !(c == '#' && d == '#')) {
-        put(7, 11 * value(c) + value(d) + 8);
-        p += 2;
-        return kNumeric;
-      }
-      put(4, 0);
-      return kAlnum;
-    }
-    if (c >= '0' && c <= '9') {  // a single final digit
-      const int u = unused();
-      if (u >= 4 && u <= 6) {
-        put(4, digit(p) + 1);
-        put(u - 4, 0);
-      } else {
-        put(7, 11 * digit(p) + 10 + 8);
-        const int rest = unused();
-        put(rest >= 0 && rest <= 4 ? rest : 4, 0);
-      }
-      ++p;
-      return kFinished;
-    }
-    put(4, 0);
-    return kAlnum;
-  }
-
-  // A digit (5 bits, staying in the mode) or FNC1 (01111, back to numeric),
-  // the same in the alphanumeric and ISO 646 modes.
-  Mode digitOrFnc1(unsigned char c, Mode mode) {
-    if (c == '#') {
-      put(5, 15);
-      return kNumeric;
-    }
-    put(5, c - '0' + 5);
-    return mode;
-  }
-
-  Mode alnum() {
-    if (p >= n) return kFinished;
-    const unsigned char c = t[p];
-    if (!isAlnum(c)) {
-      put(5, 4);
-      return kIso;
-    }
-    if (c >= '0' && c <= '9' && !(p + 1 < n && t[p + 1] == '#') && numericRunAhead(6, 4)) {
-      put(3, 0);
-      return kNumeric;
-    }
-    ++p;
-    if (c == '#' || (c >= '0' && c <= '9')) return digitOrFnc1(c, kAlnum);
-    if (c >= 'A' && c <= 'Z') put(6, c - 'A' + 32);
-    else {
-      const char* s = std::strchr("*,-./^", c);
-      put(6, 58 + int(s - "*,-./^"));
-      if (c == '^') return kNumeric;
-    }
-    return kAlnum;
-  }
-
-  // True when the next `whole` characters are numeric, or the data ends
-  // after at least `least` numeric ones.
-  bool numericRunAhead(int whole, int least) const {
-    int k = 0;
-    while (k < whole && p + k < n && isNumeric(t[p + k])) ++k;
-    return k == whole || (p + k == n && k >= least);
-  }
-
-  Mode iso() {
-    if (p >= n) return kFinished;
-    const unsigned char c = t[p];
-    if (isAlnum(c) && c != '#') {
-      int k = 0;
-      while (k < 10 && p + k < n && isAlnum(t[p + k])) ++k;
-      int digits = 0;
-      while (digits < k && isNumeric(t[p + digits])) ++digits;
-      if (k == 10 || (p + k == n && k >= 5)) {
-        if (digits >= 4) put(3, 0);
-        else put(5, 4);
-        return digits >= 4 ? kNumeric : kAlnum;
-      }
-      if (p + k == n && digits >= 4) {
-        put(3, 0);
-        return kNumeric;
-      }
-    }
-    ++p;
-    if (c == '#' || (c >= '0' && c <= '9')) return digitOrFnc1(c, kIso);
-    if (c >= 'A' && c <= 'Z') put(7, c - 'A' + 64);
-    else if (c >= 'a' && c <= 'z') put(7, c - 'a' + 90);
-    else {
-      static const char kSigns[] = "!\"%&'()*+,-./:;<=>?_ ^";
-      const char* s = std::strchr(kSigns, c);
-      put(8, 232 + int(s - kSigns));
-      if (c == '^') return kNumeric;
-    }
-    return kIso;
-  }
-
-  // Compacts the text after the linkage bit; the number of data characters,
-  // or -1 when the bits fit no symbol.
-  int pack(const char* text) {
-    t = text;
-    n = int(std::strlen(text));
-    count = 1;
-    p = methods();
-    Mode mode = kNumeric;
-    while (mode != kFinished && !overflow && count <= kMostBits) {
-      if (mode == kNumeric) mode = numeric();
-      else if (mode == kAlnum) mode = alnum();
-      else mode = iso();
-    }
-    const int c = size();
-    if (overflow || mode != kFinished || c == 0) return -1;
-    for (int left = 12 * c - count, k = 0; left > 0; --left, ++k) put(1, (0x04 >> (4 - k % 5)) & 1);
-    return c;
-  }
-
-  int symbolValue(int k) const { return (bits[(12 * k) / 8] << 8 | bits[(12 * k) / 8 + 1]) >> (4 - (12 * k) % 8) & 0xFFF; }
-};
 
 struct CharGroup {
   int size, oddModules, oddWidest, evenModules, evenWidest, divisor;
@@ -303,30 +54,52 @@ int startWeight(int x) {
   return w;
 }
 
+// The separator under the component of a one-row symbol: as between stacked
+// rows, but under the finder of a last pair without its second character
+// it stays the complement of the row.
+std::string componentSeparator(const RowPattern& row, int segmentsPerRow) {
+  std::string s = cnvSeparator(row);
+  if (segmentsPerRow != 22 || row.firstElement != 0 || row.elementCount % 21 != 13) return s;
+  std::string finder;
+  const std::string m = DataBarRowModules(row, &finder);
+  const size_t last = finder.find_last_of('1');
+  if (last == std::string::npos) return s;
+  for (size_t x = finder.rfind('0', last) + 1; x <= last; ++x) s[x] = m[x] == '1' ? '0' : '1';
+  for (size_t k = 0; k < 4 && k < s.size(); ++k) s[s.size() - 1 - k] = '0';
+  return s;
+}
+
 }  // namespace
 
-// Compacts the text and fills the pairs (21 elements each); the number of
-// symbol characters, or 0 after a refusal.
-int RSS14Eenc(const char* text, unsigned char pairs[11][21], int linked) {
+// Compacts the text for rows of rowWidth segments and fills the pairs (21
+// elements each); the number of symbol characters, or 0 after a refusal.
+int RSS14Eenc(const char* text, unsigned char pairs[11][21], int linked, int rowWidth) {
   for (int i = 0; text[i]; ++i)
-    if (!classOf(static_cast<unsigned char>(text[i])) || text[i] == '^') {
+    if (!QvGS1Class(static_cast<unsigned char>(text[i])) || text[i] == '^') {
       QvDataBarRefuse("GS1 DataBar Expanded cannot encode the character '%c' (character %d of the data); nothing "
                       "was made.", text[i], i + 1);
       return 0;
     }
-  Encoder enc;
-  enc.put(1, linked ? 1 : 0);
-  const int s = enc.pack(text);
+  QvGS1Packing packing;
+  packing.rowWidth = rowWidth;
+  QvGS1Bits bits;
+  const int s = QvGS1Pack(text, packing, bits, 1, linked ? 1 : 0);
   if (s < 0) {
     QvDataBarRefuse("The data is too long for GS1 DataBar Expanded; nothing was made.");
     return 0;
   }
   // The variable-length bits: an even number of characters, more than 13.
-  unsigned char& first = enc.bits[0];
+  unsigned char& first = bits.bits[0];
   const int e = s % 2 == 0, z = s > 13;
   if (first & 0x40) first = static_cast<unsigned char>(first | e << 5 | z << 4);
   else if ((first & 0x60) == 0) first = static_cast<unsigned char>(first | e << 4 | z << 3);
   else if ((first & 0x79) == 0x30) first = static_cast<unsigned char>(first | e << 1 | z);
+  // The 12-bit value of data character k.
+  auto symbolValue = [&](int k) {
+    int v = 0;
+    for (int i = 0; i < 12; ++i) v = v << 1 | bits.bit(12 * k + i);
+    return v;
+  };
   const signed char* set = kFinderSets[(s - 2) / 2];
   int checksum = 0;
   for (int p = 0; p < (s + 2) / 2; ++p) {
@@ -335,9 +108,9 @@ int RSS14Eenc(const char* text, unsigned char pairs[11][21], int linked) {
     const unsigned char* fw = kFinders[(f > 0 ? f : -f) - 1];
     const unsigned char finder[5] = {fw[0], fw[1], fw[2], 1, 1};
     for (int k = 0; k < 5; ++k) pairs[p][8 + k] = f > 0 ? finder[k] : finder[4 - k];
-    if (p >= 1) checksum = symCharPat(pairs[p], enc.symbolValue(2 * p - 1), checksum, startWeight(2 * (d - 2)), true);
+    if (p >= 1) checksum = symCharPat(pairs[p], symbolValue(2 * p - 1), checksum, startWeight(2 * (d - 2)), true);
     if (2 * p < s)
-      checksum = symCharPat(pairs[p] + 13, enc.symbolValue(2 * p), checksum, startWeight(2 * (d - 2) + 1), false);
+      checksum = symCharPat(pairs[p] + 13, symbolValue(2 * p), checksum, startWeight(2 * (d - 2) + 1), false);
   }
   symCharPat(pairs[0], 211 * (s - 3) + checksum, 0, 1, true);
   return s + 1;
@@ -352,14 +125,22 @@ void RSSExp(DataBarParams* prm) {
     return;
   }
   char* bar = std::strchr(prm->dataText, '|');
-  if (bar) {
-    QvDataBarRefuse("GS1 composite components cannot be made yet; nothing was made.");
+  const char* composite = bar ? bar + 1 : nullptr;
+  if (bar) *bar = 0;
+  if (composite && spr < 4) {
+    QvDataBarRefuse("Composite must be at least 4 segments wide");
     return;
   }
-  rowWidth = spr;
   unsigned char pairs[11][21] = {};
-  const int n = RSS14Eenc(prm->dataText, pairs, 0);
+  const int n = RSS14Eenc(prm->dataText, pairs, composite != nullptr, spr);
   if (n == 0) return;
+  QvComponentRows cc;
+  if (composite) {
+    if (CC4enc(composite, cc) == 0) return;
+    stackrows = int(cc.size());
+    // The component rows begin one module in.
+    for (const std::string& row : cc) QvPutModuleRow("0" + row);
+  }
   unsigned char flat[231];
   int total = 0;
   for (int p = 0; p < (n + 1) / 2; ++p) {
@@ -383,7 +164,7 @@ void RSSExp(DataBarParams* prm) {
     if (i < n - spr) {
       row.elementCount = fullCount;
       if (r > 0) QvPutModuleRow(middle);
-      if (r > 0) QvPutModuleRow(cnvSeparator(row));
+      if (r > 0 || composite) QvPutModuleRow(cnvSeparator(row));
       printElmnts(row);
       QvPutModuleRow(cnvSeparator(row));
       continue;
@@ -398,10 +179,9 @@ void RSSExp(DataBarParams* prm) {
     } else {
       row.rightPadding = shortfall;
     }
-    if (r > 0) {
-      QvPutModuleRow(middle);
-      QvPutModuleRow(cnvSeparator(row));
-    }
+    if (r > 0) QvPutModuleRow(middle);
+    if (r > 0) QvPutModuleRow(cnvSeparator(row));
+    else if (composite) QvPutModuleRow(componentSeparator(row, spr));
     printElmnts(row);
   }
 }
