@@ -102,5 +102,5 @@ void nc(const char* digits, int length, QvPdf417Sink& sink);
 int get_ctype(unsigned char c, int* value);
 
 // Error correction and rows (PDF417Rows.cpp).
-// The k error-correction codewords of n codewords (k = 2 to 512, a power of 2).
+// The k error-correction codewords of n codewords (k = 1 to 512).
 void generateEC(const int* codewords, int n, int k, int* ec);

@@ -5,30 +5,31 @@
 #include "codes/Codes.h"
 #include "state/Shared.h"
 
+#include <vector>
+
 namespace {
 
 constexpr int kPrime = 929;
 
-// Generator coefficients for k = 2^(level + 1): the product of (x - 3^i),
-// i = 1 to k, modulo 929, highest power first without the leading 1. Made
-// once per level on first use.
+// Generator coefficients of k error-correction codewords: the product of
+// (x - 3^i), i = 1 to k, modulo 929, highest power first without the
+// leading 1. Made once per k on first use.
 const int* coeff_init_32(int k) {
-  static int coefficients[9][512];
-  static bool made[9];
-  int level = 0;
-  while ((2 << level) < k) ++level;
-  if (!made[level]) {
-    int poly[513] = {1};  // poly[j]: coefficient of x^(degree - j)
+  static std::vector<int> coefficients[513];
+  std::vector<int>& g = coefficients[k];
+  if (g.empty()) {
+    std::vector<int> poly(size_t(k) + 1, 0);  // poly[j]: coefficient of x^(degree - j)
+    poly[0] = 1;
     int power = 1;
     for (int i = 1; i <= k; ++i) {
       power = power * 3 % kPrime;
-      poly[i] = 0;
-      for (int j = i; j >= 1; --j) poly[j] = (poly[j] + kPrime - poly[j - 1] * power % kPrime) % kPrime;
+      poly[size_t(i)] = 0;
+      for (int j = i; j >= 1; --j)
+        poly[size_t(j)] = (poly[size_t(j)] + kPrime - poly[size_t(j - 1)] * power % kPrime) % kPrime;
     }
-    for (int j = 0; j < k; ++j) coefficients[level][j] = poly[j + 1];
-    made[level] = true;
+    g.assign(poly.begin() + 1, poly.end());
   }
-  return coefficients[level];
+  return g.data();
 }
 
 const char* const kStart = "11111111010101000";
@@ -37,6 +38,7 @@ const char* const kStop = "11111110100010100";  // the stop pattern's last bar f
 }  // namespace
 
 void generateEC(const int* codewords, int n, int k, int* ec) {
+  if (k < 1 || k > 512) return;
   const int* g = coeff_init_32(k);
   int c[512] = {};
   for (int i = 0; i < n; ++i) {
@@ -72,10 +74,8 @@ int QvPdf417OutputSize(int style, int rows, int columns, int truncated) {
   return lines * perRow;
 }
 
-namespace {
-
 // The modules of one row (1 dark), or all light for a row that is absent.
-int rowModules(const QvPdf417Symbol& s, int r, int truncated, unsigned char* m) {
+int QvPdf417RowModules(const QvPdf417Symbol& s, int r, int truncated, unsigned char* m) {
   int n = 0;
   const bool present = r < s.number_of_rows;
   auto pattern = [&](const char* p) {
@@ -92,15 +92,13 @@ int rowModules(const QvPdf417Symbol& s, int r, int truncated, unsigned char* m) 
   return n;
 }
 
-}  // namespace
-
 namespace {
 
 // One byte per module (';' light, 190 dark), one line per row.
 void PDF417_encodeText(const QvPdf417Symbol& s, int truncated) {
   unsigned char modules[17 * 32 + 36], line[17 * 32 + 37];
   for (int r = 0; r < s.number_of_rows; ++r) {
-    const int n = rowModules(s, r, truncated, modules);
+    const int n = QvPdf417RowModules(s, r, truncated, modules);
     for (int i = 0; i < n; ++i) line[i] = modules[i] ? 190 : ';';
     line[n] = 13;
     QvPutElements(line, n + 1);
@@ -111,9 +109,9 @@ void PDF417_encodeText(const QvPdf417Symbol& s, int truncated) {
 void PDF417_encodeText3RowChar(const QvPdf417Symbol& s, int base, int truncated) {
   unsigned char top[17 * 32 + 36], middle[17 * 32 + 36], bottom[17 * 32 + 36], line[17 * 32 + 37];
   for (int r = 0; r < s.number_of_rows; r += 3) {
-    const int n = rowModules(s, r, truncated, top);
-    rowModules(s, r + 1, truncated, middle);
-    rowModules(s, r + 2, truncated, bottom);
+    const int n = QvPdf417RowModules(s, r, truncated, top);
+    QvPdf417RowModules(s, r + 1, truncated, middle);
+    QvPdf417RowModules(s, r + 2, truncated, bottom);
     for (int i = 0; i < n; ++i) line[i] = static_cast<unsigned char>(base + 48 + 4 * top[i] + 2 * middle[i] + bottom[i]);
     line[n] = 13;
     QvPutElements(line, n + 1);
