@@ -23,11 +23,12 @@ ROWS = 30  # 900 codewords: a symbol holds at most 928
 EC = 2  # error-correction level 0
 
 
-def draw(codewords):
-    """Module rows of a symbol of ROWS x COLUMNS from the given data codewords."""
+def bwipp_rows(encoder, codewords, options):
+    """Module rows ('1' dark) of a symbol that Barcode Writer in Pure
+    PostScript draws from raw codewords with the given options."""
     raw = "".join("^%03d" % c for c in codewords)
     ps = f"""({BWIPP}) run
-({raw}) (raw dontdraw columns={COLUMNS} rows={ROWS} eclevel=0) /pdf417 /uk.co.terryburton.bwipp findresource exec
+({raw}) (raw dontdraw {options}) /{encoder} /uk.co.terryburton.bwipp findresource exec
 dup /pixx get == /pixs get {{ 1 string cvs print }} forall (\\n) print
 """
     with tempfile.NamedTemporaryFile("w", suffix=".ps") as f:
@@ -39,18 +40,29 @@ dup /pixx get == /pixs get {{ 1 string cvs print }} forall (\\n) print
     return [bits[i:i + width] for i in range(0, len(bits), width)]
 
 
-def cluster_of(pattern):
-    runs, last, n = [], pattern[0], 0
+def draw(codewords):
+    """Module rows of a symbol of ROWS x COLUMNS from the given data codewords."""
+    return bwipp_rows("pdf417", codewords, f"columns={COLUMNS} rows={ROWS} eclevel=0")
+
+
+def runs(pattern):
+    """The widths of the runs of like modules."""
+    widths, last, n = [], pattern[0], 0
     for b in pattern:
         if b == last:
             n += 1
         else:
-            runs.append(n)
+            widths.append(n)
             last, n = b, 1
-    runs.append(n)
-    if pattern[0] != "1" or pattern[-1] != "0" or len(runs) != 8 or max(runs) > 6:
+    widths.append(n)
+    return widths
+
+
+def cluster_of(pattern):
+    widths = runs(pattern)
+    if pattern[0] != "1" or pattern[-1] != "0" or len(widths) != 8 or max(widths) > 6:
         return None
-    return (runs[0] - runs[2] + runs[4] - runs[6] + 9) % 9
+    return (widths[0] - widths[2] + widths[4] - widths[6] + 9) % 9
 
 
 def main():
