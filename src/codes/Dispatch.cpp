@@ -589,6 +589,7 @@ int QUOrvel() {
     case kCodeMicroPDF417:
       inerror = 0;
       mainRSS14A(13);
+      if (errFlag) return 1;
       break;
     case kCodePDF417:
       inerror = 0;

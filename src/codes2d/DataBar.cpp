@@ -2,6 +2,9 @@
 // character widths, the row writer and the separator rows.
 #include "codes2d/DataBar.h"
 
+#include "codes2d/Composite.h"
+#include "codes2d/PDF417.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -124,7 +127,11 @@ void QvPutModuleRow(const std::string& modules) {
 
 void printElmnts(const RowPattern& row) { QvPutModuleRow(DataBarRowModules(row)); }
 
-std::string cnvSeparator(const RowPattern& row) {
+void QvPutComponentRows(const std::vector<std::string>& rows) {
+  for (const std::string& r : rows) QvPutModuleRow(r);
+}
+
+std::string cnvSeparator(const RowPattern& row, bool shiftUnderNine) {
   std::string finder;
   const std::string m = DataBarRowModules(row, &finder);
   const size_t pad = size_t(row.leftPadding > 0 ? row.leftPadding : 0);
@@ -140,7 +147,7 @@ std::string cnvSeparator(const RowPattern& row) {
   }
   // A finder whose light middle element is one module wide between its two
   // dark ones (9, 1, 3) has its dark separator module one further on.
-  for (size_t x = pad + 1; x + 1 < m.size(); ++x)
+  for (size_t x = pad + 1; shiftUnderNine && x + 1 < m.size(); ++x)
     if (finder[x] == '1' && m[x] == '0' && m[x - 1] == '1' && m[x + 1] == '1' && x >= pad + 9 &&
         m.compare(x - 9, 9, "111111111") == 0 && finder[x - 9] == '1' && m.compare(x + 1, 3, "111") == 0) {
       s[x] = '0';
@@ -151,9 +158,9 @@ std::string cnvSeparator(const RowPattern& row) {
   return s;
 }
 
-bool QvDataBarPrimary(DataBarParams* prm, char primary[14], bool* linked) {
+bool QvDataBarPrimary(DataBarParams* prm, char primary[14], const char** composite) {
   char* bar = std::strchr(prm->dataText, '|');
-  *linked = bar != nullptr;
+  *composite = bar ? bar + 1 : nullptr;
   if (bar) *bar = 0;
   const size_t n = std::strlen(prm->dataText);
   if (n > 13) {
@@ -168,10 +175,6 @@ bool QvDataBarPrimary(DataBarParams* prm, char primary[14], bool* linked) {
                       int(i) + 1);
       return false;
     }
-  if (*linked) {
-    QvDataBarRefuse("GS1 composite components cannot be made yet; nothing was made.");
-    return false;
-  }
   std::memset(primary, '0', 13);
   std::memcpy(primary + 13 - n, prm->dataText, n);
   primary[13] = 0;
@@ -200,8 +203,16 @@ void couponHeadText() {
   len3 = int(std::strlen(chHeadCode));
 }
 
-void microPDF417(DataBarParams*) {
-  QvDataBarRefuse("No symbol can be made for this code type yet; nothing was made.");
+// MicroPDF417 of four columns in byte compaction; the text goes as
+// Windows-1252 bytes, as PDF417 carries it.
+void microPDF417(DataBarParams* prm) {
+  char bytes[sizeof prm->dataText];
+  const int n = int(std::strlen(prm->dataText));
+  std::memcpy(bytes, prm->dataText, size_t(n) + 1);
+  MACtoANSI2(bytes, n);
+  QvComponentRows rows;
+  if (CC4encmicrobyte(reinterpret_cast<const unsigned char*>(bytes), n, 4, rows) == 0) return;
+  QvPutComponentRows(rows);
 }
 
 }  // namespace
@@ -232,6 +243,12 @@ void mainRSS14A(int type) {
       if (variation1 == kVarDataBarExpandedStacked || variation1 == kVarDataBarCoupon)
         prm.segmentsPerRow = chAddCode[0] ? std::atoi(chAddCode) : 4;
       RSSExp(&prm);
+      break;
+    case 11:
+      U128A(&prm);
+      break;
+    case 12:
+      U128C(&prm);
       break;
     case 13:
       microPDF417(&prm);

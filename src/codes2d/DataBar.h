@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct DataBarParams {
   int symbolType = 0;
@@ -44,16 +45,21 @@ void printElmnts(const RowPattern& row);
 void QvPutModuleRow(const std::string& modules);
 // The separator between a linear row with guards and the row above or below
 // it: the colour complement, alternating under the light modules of the
-// finders, with the first and last four modules light.
-std::string cnvSeparator(const RowPattern& row);
+// finders, with the first and last four modules light. Between stacked rows
+// (shiftUnderNine) a finder of 9 dark, 1 light and 3 dark modules has its
+// dark separator module one further on; under a composite component it
+// stays the complement.
+std::string cnvSeparator(const RowPattern& row, bool shiftUnderNine = true);
 // The 43-element middle pattern of stacked rows `width` modules wide: 5
 // light, single modules alternating from dark, then 4 light (5 when odd).
 std::string QvMiddleSeparator(int width);
 
 // Splits dataText at its first '|' and gives the primary padded to 13
-// digits; false, after the refusal, when it is longer than 13 or a composite
-// is asked for.
-bool QvDataBarPrimary(DataBarParams* prm, char primary[14], bool* linked);
+// digits and the composite data (nullptr without a '|'); false, after the
+// refusal, when the primary is longer than 13 or not all digits.
+bool QvDataBarPrimary(DataBarParams* prm, char primary[14], const char** composite);
+// Writes the rows of a composite component.
+void QvPutComponentRows(const std::vector<std::string>& rows);
 // DataBar Limited's 42 elements; 0 when the value passes 1999999999999.
 int RSSLimEnc(const char* primary, unsigned char elements[42], int linked);
 // DataBar-14's 42 elements of a 13-digit primary; linked adds the composite
@@ -68,6 +74,10 @@ void RSS14S(DataBarParams* prm);
 void RSS14SO(DataBarParams* prm);
 void RSSLim(DataBarParams* prm);
 void RSSExp(DataBarParams* prm);
+// GS1-128 with a CC-A/CC-B (U128A) or CC-C (U128C) component; without a
+// '|' the GS1-128 symbol alone.
+void U128A(DataBarParams* prm);
+void U128C(DataBarParams* prm);
 
 // Refuses the data: the reason reaches the user through the message box and
 // errFlag tells the dispatcher.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "codes/Codes.h"
+#include "codes2d/Composite.h"
 #include "codes2d/DataBar.h"
 #include "state/Shared.h"
 
@@ -82,12 +83,15 @@ int RSS14enc(const char* primary, unsigned char elements[42], int linked) {
 
 namespace {
 
-// The 42 elements of the record's primary; false when it was refused.
-bool encodePrimary(DataBarParams* prm, unsigned char e[42]) {
+// The 42 elements of the record's primary and, with a composite, the rows
+// of its component (2 or 4 columns); false when either was refused.
+bool encodePrimary(DataBarParams* prm, unsigned char e[42], int columns, QvComponentRows& cc, bool* linked) {
   char primary[14];
-  bool linked;
-  if (!QvDataBarPrimary(prm, primary, &linked)) return false;
-  RSS14enc(primary, e, linked);
+  const char* composite;
+  if (!QvDataBarPrimary(prm, primary, &composite)) return false;
+  *linked = composite != nullptr;
+  if (composite && (columns == 2 ? CC2enc(composite, cc) : CC4enc(composite, cc)) == 0) return false;
+  RSS14enc(primary, e, *linked);
   return true;
 }
 
@@ -106,8 +110,17 @@ RowPattern rowOf(const unsigned char* elements, int first, int count, bool light
 
 void RSS14(DataBarParams* prm) {
   unsigned char e[42];
-  if (!encodePrimary(prm, e)) return;
-  printElmnts(rowOf(e, 0, 42, true, prm->symbolType == 2 ? 13 : 33));
+  QvComponentRows cc;
+  bool linked;
+  if (!encodePrimary(prm, e, 4, cc, &linked)) return;
+  RowPattern row = rowOf(e, 0, 42, true, prm->symbolType == 2 ? 13 : 33);
+  if (linked) {
+    // Under the 101-module component rows the 96-module row starts five in.
+    QvPutComponentRows(cc);
+    row.leftPadding = 5;
+    QvPutModuleRow(cnvSeparator(row, false));
+  }
+  printElmnts(row);
 }
 
 // The separator between the two rows of the stacked symbol, 50 modules.
@@ -125,8 +138,14 @@ std::string separator14S(const RowPattern& top, const RowPattern& bottom) {
 
 void RSS14S(DataBarParams* prm) {
   unsigned char e[42];
-  if (!encodePrimary(prm, e)) return;
+  QvComponentRows cc;
+  bool linked;
+  if (!encodePrimary(prm, e, 2, cc, &linked)) return;
   const RowPattern top = rowOf(e, 0, 21, true, 5), bottom = rowOf(e, 21, 21, false, 7);
+  if (linked) {
+    QvPutComponentRows(cc);
+    QvPutModuleRow(cnvSeparator(top));
+  }
   printElmnts(top);
   QvPutModuleRow(separator14S(top, bottom));
   printElmnts(bottom);
@@ -134,8 +153,14 @@ void RSS14S(DataBarParams* prm) {
 
 void RSS14SO(DataBarParams* prm) {
   unsigned char e[42];
-  if (!encodePrimary(prm, e)) return;
+  QvComponentRows cc;
+  bool linked;
+  if (!encodePrimary(prm, e, 2, cc, &linked)) return;
   const RowPattern top = rowOf(e, 0, 21, true, 33), bottom = rowOf(e, 21, 21, false, 33);
+  if (linked) {
+    QvPutComponentRows(cc);
+    QvPutModuleRow(cnvSeparator(top));
+  }
   printElmnts(top);
   QvPutModuleRow(cnvSeparator(top));
   QvPutModuleRow(QvMiddleSeparator(50));

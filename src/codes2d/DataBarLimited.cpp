@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "codes/Codes.h"
+#include "codes2d/Composite.h"
 #include "codes2d/DataBar.h"
 #include "state/Shared.h"
 
@@ -73,17 +74,26 @@ int RSSLimEnc(const char* primary, unsigned char elements[42], int linked) {
 
 void RSSLim(DataBarParams* prm) {
   char primary[14];
-  bool linked;
-  if (!QvDataBarPrimary(prm, primary, &linked)) return;
+  const char* composite;
+  if (!QvDataBarPrimary(prm, primary, &composite)) return;
   unsigned char e[42];
-  if (!RSSLimEnc(primary, e, linked)) {
+  if (!RSSLimEnc(primary, e, composite != nullptr)) {
     QvDataBarRefuse("GS1 DataBar Limited takes numbers up to 1999999999999 (a first digit 0 or 1); nothing was made.");
     return;
   }
+  QvComponentRows cc;
+  if (composite && CC3enc(composite, cc) == 0) return;
   RowPattern row;
   row.elementCount = 42;
   row.widths = e;
   row.withGuards = 1;
   row.rowHeight = 10;
+  if (composite) {
+    // A CC-B (more than 8 rows) is 84 modules wide: the 74-module row
+    // starts ten in.
+    QvPutComponentRows(cc);
+    if (cc.size() > 8) row.leftPadding = 10;
+    QvPutModuleRow(cnvSeparator(row));
+  }
   printElmnts(row);
 }

@@ -1,0 +1,170 @@
+// GS1-128 with a composite component above it: CC-A/CC-B of four columns
+// (U128A) or CC-C (U128C), the linear symbol encoded here with its linkage
+// character, the separator the inverse of the linear row.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "codes/Code128.h"
+#include "codes2d/Composite.h"
+#include "codes2d/DataBar.h"
+#include "state/Shared.h"
+
+namespace {
+
+// Values of the characters of the text besides bytes: FNC1 (for '#').
+constexpr int kFnc1 = 129;
+constexpr int kMostCharacters = 43;  // start, data, linkage, check and stop
+constexpr int kMostLinear = 48;      // characters of linear data
+
+enum Set { kSetA, kSetB, kSetC };
+
+bool digit(int c) { return c >= '0' && c <= '9'; }
+// Characters sets A and B share: 32 to 95 and FNC1.
+bool shared(int c) { return (c >= 32 && c <= 95) || c == kFnc1; }
+
+int digitsFrom(const std::vector<int>& t, size_t i) {
+  size_t k = i;
+  while (k < t.size() && digit(t[k])) ++k;
+  return int(k - i);
+}
+
+// Set A or B for the characters from i: A when the first that A and B do
+// not share is a control character or the end, B when it is 96 to 127.
+Set aOrB(const std::vector<int>& t, size_t i) {
+  while (i < t.size() && shared(t[i])) ++i;
+  return i < t.size() && t[i] >= 96 && t[i] <= 127 ? kSetB : kSetA;
+}
+
+// The symbol values of the text: start, data, the linkage character (link
+// 1: CC-A/B, 2: CC-C), check; false when they pass the most a composite
+// linear symbol holds.
+bool enc128(const std::string& text, int link, std::vector<int>& values) {
+  std::vector<int> t;
+  for (unsigned char c : text) t.push_back(c == '#' ? kFnc1 : c);
+  values.clear();
+  const size_t lead = !t.empty() && t[0] == kFnc1 ? 1 : 0;
+  const int d = digitsFrom(t, lead);
+  Set set = d >= 4 || (d == 2 && lead + 2 == t.size()) ? kSetC : aOrB(t, 0);
+  values.push_back(set == kSetA ? 103 : set == kSetB ? 104 : 105);
+  size_t i = 0;
+  while (i < t.size()) {
+    if (values.size() >= size_t(kMostCharacters - 3)) return false;
+    const int c = t[i];
+    if (set != kSetC) {
+      const int run = digitsFrom(t, i);
+      if (run >= 4 && run % 2 == 0) {
+        values.push_back(99);
+        set = kSetC;
+        continue;
+      }
+      if (c == kFnc1) {
+        values.push_back(102);
+      } else if (set == kSetA && c >= 96 && c <= 127) {
+        values.push_back(100);
+        set = kSetB;
+        continue;
+      } else if (set == kSetB && c < 32) {
+        values.push_back(101);
+        set = kSetA;
+        continue;
+      } else {
+        values.push_back(c < 32 ? c + 64 : c - 32);
+      }
+      ++i;
+      continue;
+    }
+    if (c == kFnc1) {
+      values.push_back(102);
+      ++i;
+    } else if (digit(c) && i + 1 < t.size() && digit(t[i + 1])) {
+      values.push_back(10 * (c - '0') + t[i + 1] - '0');
+      i += 2;
+    } else {
+      set = aOrB(t, i);
+      values.push_back(set == kSetA ? 101 : 100);
+    }
+  }
+  if (link) {
+    static const int kLink[3][2] = {{100, 99}, {99, 101}, {101, 100}};
+    values.push_back(kLink[set][link - 1]);
+  }
+  int sum = values[0];
+  for (size_t k = 1; k < values.size(); ++k) sum += values[k] * int(k);
+  values.push_back(sum % 103);
+  values.push_back(106);
+  return int(values.size()) <= kMostCharacters;
+}
+
+// The modules of the symbol characters, stop and closing bar included.
+std::string modulesOf(const std::vector<int>& values) {
+  std::string m;
+  for (int v : values) {
+    const char* w = kCode128Modules[v];
+    for (int k = 0; w[k]; ++k) m.append(size_t(w[k] - '0'), k % 2 == 0 ? '1' : '0');
+  }
+  return m;
+}
+
+std::string inverse(std::string m) {
+  for (char& c : m) c = c == '1' ? '0' : '1';
+  return m;
+}
+
+// GS1-128 and its component; cc: 1 CC-A/CC-B, 2 CC-C.
+void u128(DataBarParams* prm, int cc) {
+  std::string linear = prm->dataText, composite;
+  const size_t bar = linear.find('|');
+  const bool linked = bar != std::string::npos;
+  if (linked) {
+    composite = linear.substr(bar + 1);
+    linear.resize(bar);
+  }
+  if (linear.size() > size_t(kMostLinear)) {
+    QvDataBarRefuse("The linear data of a GS1-128 composite symbol takes at most 48 characters; nothing was made.");
+    return;
+  }
+  if (linear.empty() || linear[0] != '#') linear.insert(linear.begin(), '#');
+  std::vector<int> values;
+  if (!enc128(linear, linked ? cc : 0, values)) {
+    QvDataBarRefuse("The linear data is too long for a GS1-128 composite symbol; nothing was made.");
+    return;
+  }
+  const int n = int(values.size());
+  const std::string symbol = modulesOf(values);
+  const std::string quiet(10, '0');
+  if (!linked) {
+    QvPutModuleRow(quiet + symbol + quiet);
+    return;
+  }
+  QvComponentRows rows;
+  std::string padding;
+  if (cc == 1) {
+    if (n < 9) {
+      QvDataBarRefuse("The linear data of a GS1-128 composite symbol is too short for a CC-A or CC-B component; "
+                      "nothing was made.");
+      return;
+    }
+    if (CC4enc(composite.c_str(), rows) == 0) return;
+    // The component stands over the right of the symbol.
+    const int w = 11 * n + 22, d = 11 * ((n - 9) / 2) + 12;
+    padding.assign(size_t(w - d - 101), '0');
+  } else {
+    const int columns = (11 * n + 16) / 17 - 4;
+    if (columns <= 0) {
+      QvDataBarRefuse("The linear data of a GS1-128 composite symbol is too short for a CC-C component; nothing "
+                      "was made.");
+      return;
+    }
+    if (CCCenc(composite.c_str(), columns, rows) == 0) return;
+    padding = "0";
+  }
+  for (const std::string& r : rows) QvPutModuleRow(padding + r);
+  QvPutModuleRow(quiet + inverse(symbol) + quiet);
+  QvPutModuleRow(quiet + symbol + quiet);
+}
+
+}  // namespace
+
+void U128A(DataBarParams* prm) { u128(prm, 1); }
+void U128C(DataBarParams* prm) { u128(prm, 2); }
