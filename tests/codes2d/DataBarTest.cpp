@@ -16,20 +16,6 @@
 using namespace qvtest;
 using namespace mxtest;
 
-namespace {
-
-// The element string's module rows (';' light, 190 dark, one line a row).
-GridRead Rows() { return ReadModuleRows(chNum, cu_len); }
-
-// Both grids without their light borders, row for row.
-void ExpectSameModules(const ModuleGrid& ours, const ModuleGrid& zint) {
-  const ModuleGrid a = TrimGrid(ours), b = TrimGrid(zint);
-  ASSERT_EQ(a.size(), b.size());
-  for (size_t y = 0; y < a.size(); ++y) EXPECT_EQ(a[y], b[y]) << "row " << y;
-}
-
-}  // namespace
-
 TEST(DataBar, CharacterWidths) {
   // The first and last of the 161 combinations of 12 modules in 4 widths of
   // at most 8; every combination sums to the modules and keeps to the widest.
@@ -176,12 +162,6 @@ TEST(DataBar, RefusalsReachTheUserAndFailTheDispatcher) {
 }
 
 namespace {
-
-// Typed GS1 data in zint's bracketed form.
-std::string Bracketed(std::string s) {
-  for (char& c : s) c = c == '(' ? '[' : c == ')' ? ']' : c;
-  return s;
-}
 
 // The symbol as a reader sees it: each linear row (a dark module among its
 // first four) 34 modules high, each separator one.

@@ -55,4 +55,21 @@ inline qvtest::Decoded DecodePdf417(bool threeRow = false) {
   return qvtest::DecodeBitmap(qvtest::RenderGrid(g.grid, 3, 3, 4), "PDF417");
 }
 
+// The element string's module rows (';' light, 190 dark, one line a row:
+// PDF417, MicroPDF417, DataBar and composite symbols).
+inline qvtest::GridRead Rows() { return qvtest::ReadModuleRows(chNum, cu_len); }
+
+// Both grids without their light borders, row for row.
+inline void ExpectSameModules(const qvtest::ModuleGrid& ours, const qvtest::ModuleGrid& zint) {
+  const qvtest::ModuleGrid a = qvtest::TrimGrid(ours), b = qvtest::TrimGrid(zint);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t y = 0; y < a.size(); ++y) EXPECT_EQ(a[y], b[y]) << "row " << y;
+}
+
+// Typed GS1 data in zint's bracketed form.
+inline std::string Bracketed(std::string s) {
+  for (char& c : s) c = c == '(' ? '[' : c == ')' ? ']' : c;
+  return s;
+}
+
 }  // namespace mxtest
