@@ -16,13 +16,8 @@ using namespace mxtest;
 
 namespace {
 
-// GS1 data as typed, and the same in zint's bracketed form.
+// GS1 data as typed (Bracketed gives zint's form).
 const std::string kGS1Typed = "(01)09501101530003(10)AB12(21)C";
-
-std::string Bracketed(std::string s) {
-  for (char& c : s) c = c == '(' ? '[' : c == ')' ? ']' : c;
-  return s;
-}
 
 }  // namespace
 
