@@ -257,16 +257,9 @@ class Encoder {
       else other = true;
       if (!isDigit(c) && firstNonDigit < 0) firstNonDigit = i;
     }
+    // Method 11, the sub-mode of the data, then the identifier after it.
     Mode mode;
     put(2, 3);
-    following_ = 0;
-    if (end < n_ && t_[size_t(end)] == '#') {
-      if (at(end + 1, "21")) following_ = 2;
-      else if (at(end + 1, "8004")) following_ = 4;
-    }
-    if (following_ == 2) put(2, 2);
-    else if (following_ == 4) put(2, 3);
-    else put(1, 0);
     if (balance > 0 && !other) {
       put(2, 3);
       mode = kAlpha;
@@ -277,6 +270,14 @@ class Encoder {
       put(2, 2);
       mode = kNumeric;
     }
+    following_ = 0;
+    if (end < n_ && t_[size_t(end)] == '#') {
+      if (at(end + 1, "21")) following_ = 2;
+      else if (at(end + 1, "8004")) following_ = 4;
+    }
+    if (following_ == 2) put(2, 2);
+    else if (following_ == 4) put(2, 3);
+    else put(1, 0);
     static const char kLetters[] = "BDHIJKLNPQRSTVWZ";
     const char* li = std::strchr(kLetters, L);
     if (numberValue <= 30 && li) {

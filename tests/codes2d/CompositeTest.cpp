@@ -217,6 +217,18 @@ TEST(Composite, DataBarRowsEqualZintDump) {
       {kVarDataBar14, "2001234567890", "(21)A12345678", "", "DBAR_OMN_CC"},
       {kVarDataBar14, "4", "(21)ABCDEFGHIJKLMNOPQRST(22)abcdefghijklmnop", "", "DBAR_OMN_CC"},
       {kVarDataBarTruncated, "0950110153000", "(21)12345", "", "DBAR_OMN_CC"},
+      // AI 90 data that begins with digits and a capital: alpha, numeric and
+      // alphanumeric encodation, the number and letter short or escaped, and
+      // AI 21 or 8004 after it.
+      {kVarDataBar14, "0361234567890", "(90)123BABCDEFGH", "", "DBAR_OMN_CC"},
+      {kVarDataBar14, "0361234567890", "(90)12BDEF1234", "", "DBAR_OMN_CC"},
+      {kVarDataBar14, "0361234567890", "(90)7Q12345678", "", "DBAR_OMN_CC"},
+      {kVarDataBar14, "0361234567890", "(90)30DABCDE(21)XYZ123", "", "DBAR_OMN_CC"},
+      {kVarDataBar14, "0361234567890", "(90)30D1234(21)123ABC", "", "DBAR_OMN_CC"},
+      {kVarDataBar14, "0361234567890", "(90)ABCDEF(8004)0361234567890123", "", "DBAR_OMN_CC"},
+      {kVarDataBar14, "0361234567890", "(90)5ABCDEF(10)XY12", "", "DBAR_OMN_CC"},
+      {kVarDataBar14, "0361234567890", "(90)999ZAB-CD(21)1234", "", "DBAR_OMN_CC"},
+      {kVarDataBarStacked, "0361234567890", "(90)1T9XYZ(21)abc", "", "DBAR_STK_CC"},
       {kVarDataBar14, "4", "(21)12345", "", "DBAR_OMN_CC"},
       // Two columns over the stacked forms.
       {kVarDataBarStacked, "0361234567890", "(17)010615(10)A123456", "", "DBAR_STK_CC"},
