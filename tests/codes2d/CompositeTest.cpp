@@ -452,3 +452,61 @@ TEST(Composite, ZxingReadsTheGS1128LinearRow) {
     }
   }
 }
+
+TEST(Composite, EverySizeOfEveryColumnCountEqualsZint) {
+  // Composite data growing a character at a time passes through every CC-A
+  // and CC-B size of 2, 3 and 4 columns; the first and last data of each
+  // size are compared with zint, which checks the size tables, the row
+  // address patterns and the error correction of every size.
+  CaptureMessages();
+  human = 0;
+  const char* const kFields[][2] = {{"21", "20"}, {"22", "20"}, {"240", "30"}, {"241", "30"}, {"250", "30"},
+                                    {"251", "30"}, {"400", "30"}, {"401", "30"}, {"403", "30"}};
+  // The composite text of n lowercase letters spread over the fields.
+  auto composite = [&](int n) {
+    std::string s;
+    for (const auto& f : kFields) {
+      const int take = std::min(n, std::stoi(f[1]));
+      if (take <= 0) break;
+      s += "(" + std::string(f[0]) + ")";
+      for (int i = 0; i < take; ++i) s.push_back(char('a' + (n + i) % 26));
+      n -= take;
+    }
+    return s;
+  };
+  const struct {
+    int variation;
+    const char* zintType;
+    std::vector<int> rows;  // every size, CC-A then CC-B
+  } forms[] = {
+      {kVarDataBarStacked, "DBAR_STK_CC", {5, 6, 7, 8, 9, 10, 12, 17, 20, 23, 26}},
+      {kVarDataBarLimited, "DBAR_LTD_CC", {4, 5, 6, 7, 8, 15, 20, 26, 32, 38, 44}},
+      {kVarDataBar14, "DBAR_OMN_CC", {3, 4, 5, 6, 7, 10, 12, 15, 20, 26, 32, 38, 44}},
+  };
+  for (const auto& f : forms) {
+    std::vector<int> seen;
+    auto compare = [&](int n) {
+      SCOPED_TRACE(std::string(f.zintType) + " " + composite(n));
+      ASSERT_EQ(Encode(kCodeDataBar, f.variation, "0361234567890|" + composite(n)), 0);
+      const ZintRun z = ZintDump(f.zintType, Bracketed(composite(n)), {"--primary=0361234567890", "--mode=1"});
+      ASSERT_TRUE(z.ok) << z.error;
+      ExpectSameModules(Rows().grid, z.rows);
+    };
+    int previous = 0;
+    for (int n = 1; n <= 250; ++n) {
+      if (Encode(kCodeDataBar, f.variation, "0361234567890|" + composite(n)) != 0) {
+        EXPECT_NE(std::string(QvRefusalText()).find("too long"), std::string::npos) << QvRefusalText();
+        if (n > 1) compare(n - 1);  // the largest
+        break;
+      }
+      const int rows = QvComponentLast().rows;
+      if (rows != previous) {
+        seen.push_back(rows);
+        if (n > 1) compare(n - 1);
+        compare(n);
+        previous = rows;
+      }
+    }
+    EXPECT_EQ(seen, f.rows) << f.zintType;
+  }
+}
