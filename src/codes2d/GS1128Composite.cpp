@@ -124,6 +124,12 @@ void u128(DataBarParams* prm, int cc) {
     QvDataBarRefuse("The linear data of a GS1-128 composite symbol takes at most 48 characters; nothing was made.");
     return;
   }
+  for (size_t i = 0; i < linear.size(); ++i)
+    if (static_cast<unsigned char>(linear[i]) > 127) {
+      QvDataBarRefuse("GS1-128 cannot encode the character '%c' (character %d of the linear data); nothing was "
+                      "made.", linear[i], int(i) + 1);
+      return;
+    }
   if (linear.empty() || linear[0] != '#') linear.insert(linear.begin(), '#');
   std::vector<int> values;
   if (!enc128(linear, linked ? cc : 0, values)) {

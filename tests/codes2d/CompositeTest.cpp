@@ -424,6 +424,28 @@ TEST(Composite, RefusalsReachTheUserAndFailTheDispatcher) {
     ASSERT_EQ(Messages().size(), before + 1);
     EXPECT_NE(Messages().back().text.find(c.says), std::string::npos) << Messages().back().text;
   }
+  // GS1-128 with a component: linear data of ASCII only, at most 48
+  // characters, long enough for a component of four columns.
+  const struct {
+    int type;
+    std::string data, says;
+  } gs1128[] = {
+      {11, "10AB\xE9|21X", "cannot encode"},
+      {11, "10" + std::string(47, 'A') + "|21X", "at most 48"},
+      {11, "10A|21X", "too short"},
+      {12, "10|21X", "too short"},
+  };
+  for (const auto& c : gs1128) {
+    SCOPED_TRACE(c.data);
+    const size_t before = Messages().size();
+    code = kCodeGS1128;
+    SetData(c.data);
+    mainRSS14A(c.type);
+    EXPECT_EQ(errFlag, 1);
+    EXPECT_EQ(cu_len, 0);
+    ASSERT_EQ(Messages().size(), before + 1);
+    EXPECT_NE(Messages().back().text.find(c.says), std::string::npos) << Messages().back().text;
+  }
   // 148 characters are the most MicroPDF417 of four columns holds.
   EXPECT_EQ(Encode(kCodeMicroPDF417, 0, std::string(148, 'a')), 0);
   EXPECT_EQ(QvComponentLast().rows, 44);
