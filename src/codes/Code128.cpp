@@ -9,8 +9,10 @@
 #include "codes/Codes.h"
 #include "codes/Encoders.h"
 
+namespace {
+
 // Module widths of the symbol values 0 to 105, bar first; 106 is the stop.
-const char kCode128Modules[107][8] = {
+const char kModules[107][8] = {
     "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212", "221213",
     "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221", "223211", "221132",
     "221231", "213212", "223112", "312131", "311222", "321122", "321221", "312212", "322112", "322211",
@@ -23,8 +25,6 @@ const char kCode128Modules[107][8] = {
     "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311", "113141",
     "114131", "311141", "411131", "211412", "211214", "211232", "2331112",
 };
-
-namespace {
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -296,9 +296,9 @@ int C128(int index) {
   const int v = Code128Value(static_cast<unsigned char>(chMainCode[index]));
   if (v < 0) return 0;
   unsigned char pattern[10];
-  const size_t n = std::strlen(kCode128Modules[v]);
+  const size_t n = std::strlen(kModules[v]);
   pattern[0] = static_cast<unsigned char>(n);
-  std::memcpy(pattern + 1, kCode128Modules[v], n + 1);
+  std::memcpy(pattern + 1, kModules[v], n + 1);
   Maker2(pattern);
   return 0;
 }

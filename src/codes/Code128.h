@@ -38,10 +38,6 @@ constexpr int kCode128Work = 254;
 // The reason given when the symbol bytes do not fit the working texts.
 extern const char kCode128TooLong[];
 
-// Module widths of the symbol values 0 to 105, bar first; 106 is the stop
-// with its closing bar (seven widths).
-extern const char kCode128Modules[107][8];
-
 // The stop pattern, length-prefixed for Maker2.
 extern const unsigned char kCode128Stop[];
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "codes/Code128.h"
+#include "codes/Codes.h"
 #include "codes2d/Composite.h"
 #include "codes2d/DataBar.h"
 #include "state/Shared.h"
@@ -100,7 +100,7 @@ bool enc128(const std::string& text, int link, std::vector<int>& values) {
 std::string modulesOf(const std::vector<int>& values) {
   std::string m;
   for (int v : values) {
-    const char* w = kCode128Modules[v];
+    const char* w = QvCode128Modules(v);
     for (int k = 0; w[k]; ++k) m.append(size_t(w[k] - '0'), k % 2 == 0 ? '1' : '0');
   }
   return m;
