@@ -159,3 +159,31 @@ TEST(Renderer, CodeTextsStandAboveAndBelowTheBars) {
   const Made again = Render(r);
   EXPECT_EQ(r->textSize, 40);
 }
+
+// The other DataBar kinds drawn row by row: one row, two rows with their
+// separator, and the omnidirectional stack of two rows and three separators;
+// zxing-cpp reads the one-row kinds and the stacked ones it knows.
+TEST(Renderer, DataBarRowsDecode) {
+  struct Kind {
+    const char* name;
+    int variant;
+  };
+  for (const Kind& k : {Kind{"DataBar-14", kVarDataBar14}, Kind{"stacked", kVarDataBarStacked},
+                        Kind{"stacked omnidirectional", kVarDataBarStackedOmni}, Kind{"Expanded", kVarDataBarExpanded}}) {
+    SCOPED_TRACE(k.name);
+    qvtest::ResetAll();
+    Record r;
+    r->codeType = kCodeDataBar;
+    r->variant = k.variant;
+    SET(r->data, k.variant == kVarDataBarExpanded ? "(01)98898765432106(3103)001750" : "0950110153000");
+    const Made m = Render(r);
+    ASSERT_TRUE(m.drawn);
+    ASSERT_TRUE(m.png.ok);
+    EXPECT_EQ(m.png.width / 6, m.width);
+    qvtest::WritePng(m.png.Gray(), qvtest::OutDir() + "/renderer-databar-" + std::to_string(k.variant) + ".png");
+    if (!qvtest::HaveDecoder()) continue;
+    const qvtest::Decoded d = qvtest::DecodeBitmap(m.png.Gray(), k.variant == kVarDataBarExpanded ? "DataBarExpanded" : "DataBar");
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.text, k.variant == kVarDataBarExpanded ? "(01)98898765432106(3103)001750" : "09501101530003");
+  }
+}
