@@ -141,4 +141,25 @@ std::string ModulesInBitmap(const Bitmap& b, const ModuleGrid& grid, int thresho
   return "";
 }
 
+Bitmap DarkPartFramed(const Bitmap& b, int marginPx) {
+  int x0 = b.width, x1 = -1, y0 = b.height, y1 = -1;
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x)
+      if (b.at(x, y) < 128) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  Bitmap page;
+  if (x1 < 0) return page;
+  page.width = x1 - x0 + 1 + 2 * marginPx;
+  page.height = y1 - y0 + 1 + 2 * marginPx;
+  page.px.assign(size_t(page.width) * size_t(page.height), 255);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      page.px[size_t(y - y0 + marginPx) * size_t(page.width) + size_t(x - x0 + marginPx)] = b.at(x, y);
+  return page;
+}
+
 }  // namespace qvtest

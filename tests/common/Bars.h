@@ -42,4 +42,9 @@ std::string BandsInBitmap(const Bitmap& b, const std::vector<std::string>& bandR
 // what differs first.
 std::string ModulesInBitmap(const Bitmap& b, const ModuleGrid& grid, int threshold = 128);
 
+// The dark part of a bitmap (grey below 128) with a white margin of
+// marginPx on every side, as the symbol would stand on a page of its own;
+// empty when nothing is dark.
+Bitmap DarkPartFramed(const Bitmap& b, int marginPx = 40);
+
 }  // namespace qvtest

@@ -65,28 +65,6 @@ std::string FileName(const std::string& base, const Flavour& f) {
   return base + "-" + f.name + (f.ill == kIllPdf ? ".pdf" : ".eps");
 }
 
-// The dark part of a rendered page with a white margin of 40 pixels, as the
-// symbol would stand on a page of its own.
-Bitmap Framed(const Bitmap& b) {
-  int x0 = b.width, x1 = -1, y0 = b.height, y1 = -1;
-  for (int y = 0; y < b.height; ++y)
-    for (int x = 0; x < b.width; ++x)
-      if (b.at(x, y) < 128) {
-        x0 = std::min(x0, x);
-        x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y);
-      }
-  Bitmap page;
-  if (x1 < 0) return page;
-  page.width = x1 - x0 + 81;
-  page.height = y1 - y0 + 81;
-  page.px.assign(size_t(page.width) * size_t(page.height), 255);
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) page.px[size_t(y - y0 + 40) * size_t(page.width) + size_t(x - x0 + 40)] = b.at(x, y);
-  return page;
-}
-
 class TwoDimensionalFlavours : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(TwoDimensionalFlavours, DecodeInGhostscript) {
@@ -99,7 +77,7 @@ TEST_P(TwoDimensionalFlavours, DecodeInGhostscript) {
   const GsRender r = RenderWithGhostscript(path, 400, PageFor(c.flavour));
   ASSERT_TRUE(r.ok) << r.log;
   if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
-  const Bitmap page = Framed(r.bitmap);
+  const Bitmap page = DarkPartFramed(r.bitmap);
   const Decoded d = DecodeBitmap(page, c.symbol.format);
   ASSERT_TRUE(d.ok) << path;
   EXPECT_EQ(d.text, c.symbol.expected);
