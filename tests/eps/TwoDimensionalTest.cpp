@@ -178,3 +178,39 @@ std::string GridName(const testing::TestParamInfo<GridCase>& info) { return info
 INSTANTIATE_TEST_SUITE_P(Symbols, TwoDimensionalGrids, testing::ValuesIn(kGrids), GridName);
 
 }  // namespace
+
+namespace {
+
+// A label holding one two-dimensional symbol, written as a sheet of 2 x 2
+// labels of 150 x 150 points, 20 points from the left and top, 10 apart:
+// each label's symbol reads at its own place.
+TEST(TwoDimensionalSheet, EveryLabelReadsAtItsPlace) {
+  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+  for (const Symbol& s : {kDecoded[0], kDecoded[1], kDecoded[3], kDecoded[4], kDecoded[6]}) {
+    SCOPED_TRACE(s.name);
+    qvtest::ResetAll();
+    labelBack.labelWidth = labelBack.labelHeight = 1500;
+    CodeSettings(s.code, s.variation, s.data, s.siz, 15);
+    AddItem(kItemBarcode, Rect{10, 10, 140, 140});
+    labelBack3.leftMargin = labelBack3.topMargin = 200000;
+    labelBack3.across = labelBack3.down = 2;
+    labelBack3.hGap = labelBack3.vGap = 100000;
+    labelBack3.labelWidth = labelBack3.labelHeight = 1500000;
+    for (const Flavour& f : {Flavour{"Ai5", kIllAi5, kPostEps}, Flavour{"Pdf", kIllPdf, kPostEps}}) {
+      SCOPED_TRACE(f.name);
+      UseFlavour(f);
+      const std::string path = WriteDocument(FileName(std::string("sheet-") + s.name, f));
+      const GsRender r = RenderWithGhostscript(path, 300);
+      ASSERT_TRUE(r.ok) << r.log;
+      for (int k = 0; k < 4; ++k) {
+        const int left = 20 + 160 * (k % 2), top = 20 + 160 * (k / 2);
+        const Bitmap cell = Crop(r.bitmap, left * 300 / 72, top * 300 / 72, 150 * 300 / 72, 150 * 300 / 72);
+        const Decoded d = DecodeBitmap(DarkPartFramed(cell), s.format);
+        ASSERT_TRUE(d.ok) << "label " << k;
+        EXPECT_EQ(d.text, s.expected) << "label " << k;
+      }
+    }
+  }
+}
+
+}  // namespace
