@@ -126,14 +126,18 @@ void MatrixSymbol(QvBarsFrame& fr) {
 // The light margin above and below a PDF417 or MicroPDF417 symbol, points.
 double RowCodeQuiet() { return (code == kCodePDF417 ? 2 : 1) * 330 * Siz / 100 * 72 / 25400; }
 
-// PDF417 and MicroPDF417: every module row as a band 3 tenths of the text
-// size high, the first from the top of the symbol box less its quiet zone.
+// Rows of PDF417 are 3 modules high, of MicroPDF417 2: in tenths of the
+// text size (a tenth is about a module).
+int RowTenths() { return code == kCodeMicroPDF417 ? 2 : 3; }
+
+// PDF417 and MicroPDF417: every module row as a band, the first from the
+// top of the symbol box less its quiet zone.
 void Pdf417Rows(QvBarsFrame& fr) {
-  const double u = fr.ts / 10.0;
+  const double row = RowTenths() * fr.ts / 10.0;
   double y = fr.bottom + QvEpsRowSymbolHeight() - RowCodeQuiet();
   for (const QvElementLine& ln : QvElementLines()) {
-    LineRuns(fr, ln, fr.f, y, y - 3 * u);
-    y -= 3 * u;
+    LineRuns(fr, ln, fr.f, y, y - row);
+    y -= row;
   }
 }
 
@@ -234,7 +238,7 @@ void DataBarRows(QvBarsFrame& fr) {
 double QvEpsRowSymbolHeight() {
   const double bars = 2.8346456 * Hei;
   if (code != kCodePDF417 && code != kCodeMicroPDF417) return bars;
-  const double rows = double(QvElementLines().size()) * 3 * int(Siz * 10 / 100) / 10.0;
+  const double rows = double(QvElementLines().size()) * RowTenths() * int(Siz * 10 / 100) / 10.0;
   return std::max(bars, rows + 2 * RowCodeQuiet());
 }
 
