@@ -222,13 +222,13 @@ TEST(EveryCodeType, EveryOtherCatalogueEntryMakesAFileThatRenders) {
     const std::string label = std::string(TeF) + " (" + std::to_string(c) + "/" + std::to_string(v) + ")";
     const std::string path = out + "/e" + std::to_string(c) + "_" + std::to_string(v) + ".eps";
     const OSErr err = qvtest::DoScript(Script("", SampleData(c, v), "eps5", path));
-    if (c == kCodeMicroPDF417) {
-      // Not built yet: refused with a message, no file.
-      EXPECT_FALSE(std::filesystem::exists(path)) << label;
-      continue;
-    }
     std::string messages = "error " + std::to_string(err) + "\n";
     for (const auto& m : qvtest::Messages()) messages += std::to_string(m.number) + " " + m.text + "\n";
+    // MicroPDF417 may not be built yet: then it is refused as such.
+    if (c == kCodeMicroPDF417 && !std::filesystem::exists(path)) {
+      EXPECT_NE(messages.find("No symbol can be made for this code type yet"), std::string::npos) << messages;
+      continue;
+    }
     EXPECT_TRUE(std::filesystem::exists(path)) << label << "\n" << messages;
     if (!std::filesystem::exists(path)) continue;
     files.push_back(path);
