@@ -138,7 +138,7 @@ TEST(Templates, BundleTemplatesFitTheirSheets) {
 }
 
 TEST(Templates, LabelFormatFileRoundTrip) {
-  const std::string path = qvtest::ScratchDir("templates") + "/format.late";
+  const std::string path = qvtest::ScratchDir("label-format") + "/format.late";
   for (size_t i = 0; i < sizeof labelBack2; ++i) reinterpret_cast<uint8_t*>(&labelBack2)[i] = uint8_t(i * 7 + 1);
   const LabelLayout written = labelBack2;
   ASSERT_TRUE(QvWriteLabelFormat(path));
