@@ -190,7 +190,7 @@ bool Parse(const std::vector<uint8_t>& bytes, NewDocument* doc, std::string* why
   L.sheetWidth = L.sheetHeight = 0;
   const bool swap = OtherByteOrder(L.across);
   if (swap) SwapSheetRecord(&L);
-  if (L.shapeFlags < kLayoutUnits720) {
+  if (uint16_t(L.shapeFlags) < kLayoutUnits720) {  // the word read unsigned: high bits are flags
     for (int32_t* v : {&L.labelWidth, &L.labelHeight, &L.hGap, &L.vGap, &L.topMargin, &L.leftMargin})
       if (!ToUnits720(v)) return Refuse(why, "a length of the sheet is out of range");
     L.shapeFlags = int16_t(L.shapeFlags + kLayoutUnits720);

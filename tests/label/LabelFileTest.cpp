@@ -264,6 +264,16 @@ TEST_F(LabelFile, StoredForms) {
   Handle text = QvHandleOfRef(Item(0)->externalH);
   EXPECT_EQ(std::string(*text, size_t(GetHandleSize(text))), std::string("ABC\0\0", 5));
 
+  // A shape word with its top bit set is no sheet in old units: the lengths
+  // stay, and the file reads back the same after it is written again.
+  Bytes flagged = bytes;
+  flagged[offsetof(LabelLayout, shapeFlags) + 1] = 0x80;
+  ASSERT_TRUE(QvLoadLabelFileBytes(flagged, nullptr));
+  EXPECT_EQ(labelBack.labelWidth, 1000);
+  const Bytes again = QvLabelFileBytes();
+  ASSERT_TRUE(QvLoadLabelFileBytes(again, nullptr));
+  EXPECT_TRUE(QvLabelFileBytes() == again);
+
   // A stored import name of 60 bytes or more leaves the import file as it was.
   Bytes longName = bytes;
   const size_t name = kLabelHeadSize + sizeof(LabelItem) + 7;
