@@ -218,9 +218,21 @@ void writeOpenLabel(const QvFailureWatch& watch) {
   const LabelLayout sheet = labelBack3;
   labelBack3 = QvSheetOutputLayout(labelBack);
   gcite = 0;
+  gerrorstr[0] = 0;
   QvRenderForOutput();
   outer2();
   labelBack3 = sheet;
+  // In label mode an item that could not be made leaves its message for the
+  // preview to show; the event says it, and fails.
+  if (gerrorstr[0]) {
+    unsigned char text[256];
+    const size_t n = strnlen(gerrorstr, 255);
+    text[0] = static_cast<unsigned char>(n);
+    std::memcpy(text + 1, gerrorstr, n);
+    inerror = 0;
+    MessageOld(text);
+    inerror = 0;
+  }
   requireOutputFile(outToFile == kToFile || export2 == 1, written, watch);
 }
 

@@ -107,6 +107,30 @@ TEST(LabelRun, SheetFileBecomesAPdfOfTheWholeSheet) {
   }
 }
 
+// An item of the label that cannot be made is reported, and the run fails.
+TEST(LabelRun, ItemThatCannotBeMadeFailsTheRun) {
+  const std::string out = qvtest::ScratchDir("label-run-bad");
+  const std::string path = out + "/bad.lbl";
+  initLabelItems();
+  labelBack.labelWidth = 2400;
+  labelBack.labelHeight = 1000;
+  code = kCodeEAN13;
+  Siz = 100;
+  Hei = 10;
+  qvtest::SetCodeText("59012341234X");
+  ASSERT_EQ(addLabelItem(), 0);
+  QvLabelItem(labelParts[0])->iteTyp = kItemBarcode;
+  QvLabelItem(labelParts[0])->itRect = Rect{6, 8, 48, 128};
+  setItemData(0, 4);
+  const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+  killLabelItems();
+  qvtest::AppRun r =
+      qvtest::RunApp({path, "--script", "{saved:\"pdf\", export:\"" + out + "/bad.pdf\"}", "--quit"});
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_FALSE(r.errors.empty());
+}
+
 // A script that names a code makes that code, as without a label.
 TEST(LabelRun, ScriptWithItsOwnCodeMakesThatCode) {
   const std::string out = qvtest::ScratchDir("label-run-code");
