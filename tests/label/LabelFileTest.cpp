@@ -99,6 +99,8 @@ void MakeEveryKind() {
   labelBack.labelHeight = 2400;
   labelBack.sheetWidth = 5953;
   labelBack.sheetHeight = 8419;
+  const int background = Add(kItemBackground, {0, 0, 240, 300});
+  Attach(background, SmallPicture());
   Barcode(kCodeEAN13, "590123412345");
   Add(kItemBarcode, {10, 10, 80, 130});
   Barcode(kCodeCode128, "QUORVEL-1");
@@ -215,10 +217,10 @@ TEST_F(LabelFile, EveryItemKindComesBackUnchanged) {
   EXPECT_EQ(labelBack.labelWidth, 3000);
   EXPECT_EQ(QvLabelFileBytes(), saved);
   // The attachments came back as their own blocks: a text with its two NULs, the picture.
-  Handle text = QvHandleOfRef(Item(3)->externalH);
+  Handle text = QvHandleOfRef(Item(4)->externalH);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(std::string(*text, size_t(GetHandleSize(text))), std::string("Label text\0\0", 12));
-  EXPECT_EQ(QvHandleOfRef(Item(12)->externalH), nullptr);  // the linked picture keeps no block
+  EXPECT_EQ(QvHandleOfRef(Item(13)->externalH), nullptr);  // the linked picture keeps no block
   EXPECT_TRUE(PictOfDocument() == pictBefore);
   const std::string epsAfter = EpsOfDocument();
   EXPECT_TRUE(epsAfter == epsBefore) << Keep("before.eps", epsBefore) << Keep("after.eps", epsAfter);
@@ -359,7 +361,7 @@ TEST_F(LabelFile, DamagedFilesChangeNothing) {
   for (int n = 0; n < items; ++n) {
     const int kind = Item(n)->iteTyp;
     if (kind == kItemText) cuts.push_back(at += 4 + 10);
-    if (kind == kItemPicture && Item(n)->Hei != kPictLinkedFile) {
+    if ((kind == kItemPicture && Item(n)->Hei != kPictLinkedFile) || kind == kItemBackground) {
       cuts.push_back(at + 2);
       cuts.push_back(at += 4 + size_t(GetHandleSize(QvHandleOfRef(Item(n)->externalH))));
     }
@@ -388,13 +390,15 @@ TEST_F(LabelFile, DamagedFilesChangeNothing) {
   patched("101 items", topItem, {100, 0});
   patched("32767 items", topItem, {0xFF, 0x7F});
   patched("-5 items", topItem, {0xFB, 0xFF});
-  const size_t firstText = kLabelHeadSize + size_t(items) * sizeof(LabelItem);
+  const size_t backgroundPicture = kLabelHeadSize + size_t(items) * sizeof(LabelItem);
+  const size_t firstText = backgroundPicture + 4 + size_t(GetHandleSize(QvHandleOfRef(Item(0)->externalH)));
+  patched("background picture past the end", backgroundPicture, {0xFF, 0xFF, 0, 0});
   patched("text block past the end", firstText, {0x7F, 0, 0, 0});
   patched("text block just past the end", firstText, {0, 0, 0, 15});
   const size_t picture = firstText + 14;
   patched("picture past the end", picture, {0xFF, 0xFF, 0xFF, 0x7F});
   patched("picture of 4 GB", picture, {0xFF, 0xFF, 0xFF, 0xFF});
-  const size_t name = picture + 4 + size_t(GetHandleSize(QvHandleOfRef(Item(11)->externalH)));
+  const size_t name = picture + 4 + size_t(GetHandleSize(QvHandleOfRef(Item(12)->externalH)));
   patched("import name past the end", name, {0x10, 0, 0, 0});
   patched("import name's count beyond its bytes", name + 4, {40});
   patched("name tag past the end", name + 13, {0, 0x10, 0, 0});
@@ -455,7 +459,7 @@ TEST_F(LabelFile, SaveReplacesOnlyWhenWhollyWritten) {
   const Bytes loaded = QvLabelFileBytes();
   EXPECT_TRUE(loaded == second) << Keep("second.lbl", std::string(second.begin(), second.end()))
                                 << Keep("loaded.lbl", std::string(loaded.begin(), loaded.end()));
-  EXPECT_EQ(labelBack.topItem, 13);
+  EXPECT_EQ(labelBack.topItem, 14);
 }
 
 }  // namespace
