@@ -161,6 +161,11 @@ int doColour(int mode);
 int doBackColour(int mode, int cyan, int magenta, int yellow, int black);
 int FillPostBox(double x1, double y1, double x2, double y2, double width);
 void CorrectItemRect(Rect reference, Rect item, Rect* out);
+// A picture item at its page rectangle P (PictureItems.cpp): a linked image
+// file as an image, a placed EPS file as its own PostScript (in PDF an image
+// Ghostscript makes of it).
+struct LabelItem;
+void QvEpsPictureItem(const LabelItem& item, const Rect& P);
 void SetOrient(int mode, Rect box, double degrees);
 // Groups opened by doColour(0) on the current label page, closed by doTrailer.
 extern int gEpsOpenGroups;

@@ -105,7 +105,11 @@ int EpsPageCode(short fileRef, double x, double y) {
         }
         QvEpsTextItemText(P, i);
         break;
-      default:  // pictures, round rectangles and the background are not written
+      case kItemPicture:
+      case kItemBackground:
+        QvEpsPictureItem(*item, P);
+        break;
+      default:  // round rectangles are not written
         break;
     }
     if (orient != 0) SetOrient(201, P, 0);

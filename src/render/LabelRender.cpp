@@ -12,6 +12,7 @@
 #include "label/ImportData.h"
 #include "render/Render.h"
 #include "support/Support.h"
+#include "toolbox/ImageImport.h"
 #include "toolbox/Controls.h"
 #include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
@@ -484,6 +485,11 @@ int PICout2(short x, short y, int dest) {
           Handle h = QvHandleOfRef(it->externalH);
           if (h && GetHandleSize(h) > 0) {
             DrawPicture(reinterpret_cast<PicHandle>(h), &itRect);
+          } else if (source == kPictLinkedFile) {
+            // The linked file is read again now; an empty side comes back 100.
+            char path[kItemTextSize + 1] = {};
+            std::memcpy(path, it->chMainCode, strnlen(it->chMainCode, kItemTextSize));
+            DrawImage(path, &itRect, orient);
           } else if (source == kPictRawBytes) {
             // A placed EPS file without a preview: a crossed frame.
             PenSize(1, 1);

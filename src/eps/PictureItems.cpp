@@ -1,0 +1,170 @@
+// Picture items in EPS, PostScript and PDF documents: a picture linked to an
+// image file becomes an image of the file read now; a placed EPS file passes
+// its own PostScript through, placed and scaled into the item's rectangle,
+// and in PDF, which cannot hold PostScript, becomes an image Ghostscript
+// makes of it.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "eps/Eps.h"
+#include "label/Batch.h"
+#include "state/Shared.h"
+#include "toolbox/ImageImport.h"
+
+namespace {
+
+constexpr int kPlacedChunk = 8192;  // bytes of a placed file passed on at a time
+constexpr double kPdfPlacedDpi = 300;
+constexpr double kVectorPixelsPerPoint = 4;  // an SVG is drawn at 288 dpi
+constexpr int kImageSide = 2048;             // most pixels a side of a written image
+
+// Writes the pixels as an image filling the rectangle (x, y) w x h.
+void writeImage(const QvImage& image, double x, double y, double w, double h) {
+  if (ill == kIllPdf) {
+    EpsPrintf("q\r%f 0 0 %f %f %f cm\r", w, h, x, y);
+    EpsPrintf("BI /W %d /H %d /CS /RGB /BPC 8 /F /AHx ID\r", image.width, image.height);
+  } else {
+    EpsPrintf("gsave\r%f %f translate %f %f scale\r", x, y, w, h);
+    EpsPrintf("/qvPictureRow %d string def\r", image.width * 3);
+    EpsPrintf("%d %d 8 [%d 0 0 -%d 0 %d] {currentfile qvPictureRow readhexstring pop} false 3 colorimage\r",
+              image.width, image.height, image.width, image.height, image.height);
+  }
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string line;
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    const uint32_t p = image.pixels[i];
+    for (int shift = 20; shift >= 0; shift -= 4) line += kHex[(p >> shift) & 0xF];
+    if (line.size() >= 240 || i + 1 == image.pixels.size()) {
+      line += '\r';
+      TEInsert2(line.data(), int(line.size()));
+      line.clear();
+    }
+  }
+  TEInsert2(ill == kIllPdf ? ">\rEI\rQ\r" : "grestore\r");
+}
+
+// Pixels for an image of w x h points: an SVG at 288 dpi, a bitmap at its
+// own size, neither past kImageSide.
+void imageSize(const char* path, const Rect& natural, double w, double h, int* pw, int* ph) {
+  double x = natural.right - natural.left, y = natural.bottom - natural.top;
+  if (QvImageIsVector(path)) x = w * kVectorPixelsPerPoint, y = h * kVectorPixelsPerPoint;
+  const double shrink = std::max({1.0, x / kImageSide, y / kImageSide});
+  *pw = std::clamp(int(std::lround(x / shrink)), 1, kImageSide);
+  *ph = std::clamp(int(std::lround(y / shrink)), 1, kImageSide);
+}
+
+void linkedPicture(const char* path, const Rect& P) {
+  Rect natural;
+  if (!QvImageNaturalBounds(path, &natural)) return;  // a moved file draws nothing
+  const double w = P.right - P.left, h = P.top - P.bottom;
+  if (w <= 0 || h <= 0) return;
+  int pw, ph;
+  imageSize(path, natural, w, h, &pw, &ph);
+  QvImage image;
+  if (QvReadImage(path, pw, ph, &image)) writeImage(image, P.left, P.bottom, w, h);
+}
+
+// A placed EPS file: its PostScript (the whole file, or the PostScript part
+// of a DOS EPS) and its bounding box.
+struct PlacedEps {
+  std::string postScript;
+  double llx = 0, lly = 0, urx = 0, ury = 0;
+};
+
+uint32_t littleEndian(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+
+bool readPlaced(const std::string& path, PlacedEps* eps) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::string bytes;
+  char buffer[kPlacedChunk];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+  std::fclose(f);
+  const auto* u = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (bytes.size() >= 12 && littleEndian(u) == 0xC6D3D0C5u) {
+    const uint32_t start = littleEndian(u + 4), length = littleEndian(u + 8);
+    if (start > bytes.size() || length > bytes.size() - start) return false;
+    bytes = bytes.substr(start, length);
+  }
+  if (bytes.compare(0, 4, "%!PS") != 0) return false;
+  // The bounding box: the exact one when given, else the whole points.
+  bool found = false;
+  for (const char* key : {"%%HiResBoundingBox:", "%%BoundingBox:"}) {
+    size_t at = 0;
+    while (!found && (at = bytes.find(key, at)) != std::string::npos) {
+      const std::string rest = bytes.substr(at + std::strlen(key), 128);
+      found = std::sscanf(rest.c_str(), "%lf %lf %lf %lf", &eps->llx, &eps->lly, &eps->urx, &eps->ury) == 4 &&
+              eps->urx > eps->llx && eps->ury > eps->lly;
+      at += 1;
+    }
+    if (found) break;
+  }
+  eps->postScript = std::move(bytes);
+  return found;
+}
+
+void placedPostScript(const PlacedEps& eps, const Rect& P) {
+  const double w = P.right - P.left, h = P.top - P.bottom;
+  TEInsert2("/qvPlacedState save def\r/qvPlacedDicts countdictstack def /qvPlacedOps count 1 sub def\r");
+  TEInsert2("userdict begin /showpage {} def\r");
+  TEInsert2("0 setgray 0 setlinecap 1 setlinewidth 0 setlinejoin 10 setmiterlimit [] 0 setdash newpath\r");
+  EpsPrintf("%f %f translate %f %f scale %f %f translate\r", double(P.left), double(P.bottom),
+            w / (eps.urx - eps.llx), h / (eps.ury - eps.lly), -eps.llx, -eps.lly);
+  TEInsert2("%%BeginDocument: placed\r");
+  for (size_t at = 0; at < eps.postScript.size(); at += kPlacedChunk)
+    QvEpsWriteRaw(eps.postScript.data() + at, std::min<size_t>(kPlacedChunk, eps.postScript.size() - at));
+  TEInsert2("\r%%EndDocument\r");
+  TEInsert2("count qvPlacedOps sub {pop} repeat countdictstack qvPlacedDicts sub {end} repeat\r");
+  TEInsert2("qvPlacedState restore\r");
+}
+
+// PDF: Ghostscript draws the placed file at 300 dpi of the rectangle.
+void placedImage(const std::string& path, const PlacedEps& eps, const Rect& P) {
+  const double w = P.right - P.left, h = P.top - P.bottom;
+  const int pw = std::clamp(int(std::lround(w * kPdfPlacedDpi / 72)), 1, kImageSide);
+  const int ph = std::clamp(int(std::lround(h * kPdfPlacedDpi / 72)), 1, kImageSide);
+  const double scale = std::max(pw / (eps.urx - eps.llx), ph / (eps.ury - eps.lly));
+  const std::string resolution = "-r" + std::to_string(std::clamp(int(std::ceil(scale * 72)), 18, 4800));
+  std::error_code ec;
+  std::string pattern = (std::filesystem::temp_directory_path(ec) / "quorvel-placed-XXXXXX.png").string();
+  const int fd = mkstemps(pattern.data(), 4);
+  if (fd < 0) return;
+  close(fd);
+  const std::string output = "-sOutputFile=" + pattern;
+  const char* argv[] = {"gs",       "-q",        "-dSAFER",          "-dBATCH", "-dNOPAUSE",   "-sDEVICE=png16m",
+                        "-dEPSCrop", resolution.c_str(), output.c_str(), "-f",     path.c_str(), nullptr};
+  QvImage image;
+  if (QvRunProgram(argv) == 0 && QvReadImage(pattern.c_str(), pw, ph, &image)) writeImage(image, P.left, P.bottom, w, h);
+  std::filesystem::remove(pattern, ec);
+}
+
+// A length-prefixed text of a stored field.
+std::string pascalText(const char* field) {
+  const auto n = static_cast<unsigned char>(field[0]);
+  return std::string(field + 1, strnlen(field + 1, std::min<size_t>(n, kItemTextSize - 1)));
+}
+
+}  // namespace
+
+void QvEpsPictureItem(const LabelItem& item, const Rect& P) {
+  if (ill == kIllType3) return;  // a font form holds no pictures
+  if (item.Hei == kPictLinkedFile) {
+    const std::string path(item.chMainCode, strnlen(item.chMainCode, kItemTextSize));
+    linkedPicture(path.c_str(), P);
+  } else if (item.Hei == kPictRawBytes) {
+    std::string folder = pascalText(item.chAddCode);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    const std::string path = folder + pascalText(item.chMainCode);
+    PlacedEps eps;
+    if (!readPlaced(path, &eps)) return;
+    if (ill == kIllPdf) placedImage(path, eps, P);
+    else placedPostScript(eps, P);
+  }
+}

@@ -1,0 +1,212 @@
+// Picture files through GdkPixbuf and librsvg, and their drawing into a port.
+#include "toolbox/ImageImport.h"
+
+#include <cairo.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "toolbox/Drawing.h"
+
+namespace {
+
+// Pixels a copy into a port takes at a time, so that a recorded picture
+// keeps every pixel map within what PICT holds.
+constexpr int kTile = 512;
+
+// An SVG by its first bytes: an XML declaration or an <svg element.
+bool sniffSvg(const char* path) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  char head[1024] = {};
+  const size_t n = std::fread(head, 1, sizeof head - 1, f);
+  std::fclose(f);
+  head[n] = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (head[i] == 0) head[i] = ' ';
+  return std::strstr(head, "<svg") != nullptr || std::strstr(head, "<?xml") != nullptr;
+}
+
+RsvgHandle* openSvg(const char* path) {
+  GError* error = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_file(path, &error);
+  if (error) g_error_free(error);
+  if (handle) rsvg_handle_set_dpi(handle, 72.0);
+  return handle;
+}
+
+// An SVG's own size in points; 100 x 100 when it gives none.
+void svgSize(RsvgHandle* handle, double* w, double* h) {
+  *w = *h = 100;
+  double iw = 0, ih = 0;
+  if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &iw, &ih) && iw > 0 && ih > 0) {
+    *w = iw, *h = ih;
+    return;
+  }
+  gboolean hasViewBox = FALSE;
+  RsvgRectangle viewBox{};
+  rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+  if (hasViewBox && viewBox.width > 0 && viewBox.height > 0) *w = viewBox.width, *h = viewBox.height;
+}
+
+bool readSvg(const char* path, int width, int height, QvImage* out) {
+  RsvgHandle* handle = openSvg(path);
+  if (!handle) return false;
+  double nw, nh;
+  svgSize(handle, &nw, &nh);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  if (ok) {
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_scale(cr, width / nw, height / nh);
+    const RsvgRectangle viewport{0, 0, nw, nh};
+    GError* error = nullptr;
+    ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
+    if (error) g_error_free(error);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+  }
+  if (ok) {
+    out->width = width, out->height = height;
+    out->pixels.resize(size_t(width) * size_t(height));
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        uint32_t v;
+        std::memcpy(&v, data + size_t(y) * size_t(stride) + size_t(x) * 4, 4);
+        out->pixels[size_t(y) * size_t(width) + size_t(x)] = v & 0xFFFFFF;
+      }
+  }
+  cairo_surface_destroy(surface);
+  g_object_unref(handle);
+  return ok;
+}
+
+bool readBitmap(const char* path, int width, int height, QvImage* out) {
+  GError* error = nullptr;
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file_at_scale(path, width, height, FALSE, &error);
+  if (error) g_error_free(error);
+  if (!pixbuf) return false;
+  const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
+  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+  const bool usable = gdk_pixbuf_get_colorspace(pixbuf) == GDK_COLORSPACE_RGB &&
+                      gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 && channels >= (alpha ? 4 : 3) && w == width &&
+                      h == height;
+  if (usable) {
+    const guchar* data = gdk_pixbuf_read_pixels(pixbuf);
+    out->width = w, out->height = h;
+    out->pixels.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const guchar* p = data + size_t(y) * size_t(stride) + size_t(x) * size_t(channels);
+        const unsigned a = alpha ? p[3] : 255;
+        auto over = [a](unsigned c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+        out->pixels[size_t(y) * size_t(w) + size_t(x)] = over(p[0]) << 16 | over(p[1]) << 8 | over(p[2]);
+      }
+  }
+  g_object_unref(pixbuf);
+  return usable;
+}
+
+}  // namespace
+
+void QvCopyImageToPort(const QvImage& image, int left, int top, RgnHandle mask) {
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  if (!port) return;
+  const BitMap* destination = GetPortBitMapForCopyBits(port);
+  BitMap source;
+  source.baseAddr = reinterpret_cast<Ptr>(const_cast<uint32_t*>(image.pixels.data()));
+  source.rowBytes = long(image.width) * 4;
+  source.bounds = Rect{0, 0, int16_t(image.height), int16_t(image.width)};
+  source.pixelSize = 32;
+  for (int y = 0; y < image.height; y += kTile)
+    for (int x = 0; x < image.width; x += kTile) {
+      const int w = std::min(kTile, image.width - x), h = std::min(kTile, image.height - y);
+      Rect from, to;
+      SetRect(&from, short(x), short(y), short(x + w), short(y + h));
+      SetRect(&to, short(left + x), short(top + y), short(left + x + w), short(top + y + h));
+      CopyBits(&source, destination, &from, &to, srcCopy, mask);
+    }
+}
+
+bool QvImageIsVector(const char* path) { return path && sniffSvg(path); }
+
+bool QvImageNaturalBounds(const char* path, Rect* bounds) {
+  if (!path || !*path) return false;
+  double w = 0, h = 0;
+  if (sniffSvg(path)) {
+    RsvgHandle* handle = openSvg(path);
+    if (!handle) return false;
+    svgSize(handle, &w, &h);
+    g_object_unref(handle);
+  } else {
+    int iw = 0, ih = 0;
+    if (!gdk_pixbuf_get_file_info(path, &iw, &ih) || iw <= 0 || ih <= 0) return false;
+    w = iw, h = ih;
+  }
+  SetRect(bounds, 0, 0, short(std::clamp(std::lround(w), 1L, 32767L)), short(std::clamp(std::lround(h), 1L, 32767L)));
+  return true;
+}
+
+bool QvReadImage(const char* path, int width, int height, QvImage* out) {
+  if (!path || !*path || width < 1 || height < 1 || width > kQvImageSideLimit || height > kQvImageSideLimit)
+    return false;
+  *out = QvImage();
+  return sniffSvg(path) ? readSvg(path, width, height, out) : readBitmap(path, width, height, out);
+}
+
+void DrawImage(const char* path, Rect* bounds, int angle) {
+  if (bounds->right == bounds->left) bounds->right = short(bounds->left + 100);
+  if (bounds->bottom == bounds->top) bounds->bottom = short(bounds->top + 100);
+  const int left = std::min(bounds->left, bounds->right), top = std::min(bounds->top, bounds->bottom);
+  const int w = std::abs(bounds->right - bounds->left), h = std::abs(bounds->bottom - bounds->top);
+  QvImage image;
+  if (!QvReadImage(path, w, h, &image)) return;
+  const int turn = ((angle % 360) + 360) % 360;
+  if (turn == 0) {
+    QvCopyImageToPort(image, left, top, nullptr);
+    return;
+  }
+  // Turned about the rectangle's centre: every pixel of the turned box
+  // looks up the picture's pixel it shows (nearest pixel); the outline of
+  // the turned picture is the mask.
+  const double cx = left + w / 2, cy = top + h / 2;
+  const double a = turn * M_PI / 180, c = std::cos(a), s = std::sin(a);
+  double corners[4][2] = {{-w / 2.0, -h / 2.0}, {w / 2.0, -h / 2.0}, {w / 2.0, h / 2.0}, {-w / 2.0, h / 2.0}};
+  double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+  for (auto& p : corners) {
+    // Counterclockwise on the screen, whose y grows downward.
+    const double x = p[0] * c + p[1] * s, y = -p[0] * s + p[1] * c;
+    p[0] = cx + x, p[1] = cy + y;
+    minX = std::min(minX, p[0]), maxX = std::max(maxX, p[0]);
+    minY = std::min(minY, p[1]), maxY = std::max(maxY, p[1]);
+  }
+  QvImage turned;
+  turned.width = int(std::lround(maxX - minX)), turned.height = int(std::lround(maxY - minY));
+  if (turned.width < 1 || turned.height < 1) return;
+  turned.pixels.assign(size_t(turned.width) * size_t(turned.height), 0xFFFFFF);
+  const int ox = int(std::lround(minX)), oy = int(std::lround(minY));
+  for (int y = 0; y < turned.height; ++y)
+    for (int x = 0; x < turned.width; ++x) {
+      const double dx = ox + x + 0.5 - cx, dy = oy + y + 0.5 - cy;
+      const int sx = int(std::floor(dx * c - dy * s + w / 2.0)), sy = int(std::floor(dx * s + dy * c + h / 2.0));
+      if (sx >= 0 && sy >= 0 && sx < w && sy < h)
+        turned.pixels[size_t(y) * size_t(turned.width) + size_t(x)] = image.pixels[size_t(sy) * size_t(w) + size_t(sx)];
+    }
+  RgnHandle mask = NewRgn();
+  OpenRgn();
+  MoveTo(short(std::lround(corners[0][0])), short(std::lround(corners[0][1])));
+  for (int k = 1; k <= 4; ++k) LineTo(short(std::lround(corners[k % 4][0])), short(std::lround(corners[k % 4][1])));
+  CloseRgn(mask);
+  QvCopyImageToPort(turned, ox, oy, mask);
+  DisposeRgn(mask);
+}

@@ -1,0 +1,239 @@
+// Picture items of a label: image files (PNG, JPEG, SVG) drawn at their
+// rectangles in the recorded picture (written as a PICT file and played
+// back), in EPS and in PDF (read back by Ghostscript); a placed EPS barcode passed through to
+// PostScript and PDF, decoded where the item stands.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/EventHandlers.h"
+#include "common/Decode.h"
+#include "common/Ghostscript.h"
+#include "common/TestKit.h"
+#include "eps/Eps.h"
+#include "label/LabelItems.h"
+#include "render/Render.h"
+#include "state/Shared.h"
+#include "toolbox/Drawing.h"
+#include "toolbox/Files.h"
+#include "toolbox/ImageImport.h"
+
+using namespace qvtest;
+
+namespace {
+
+class Pictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ScratchDir(std::string("pictures-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    labelBack.labelWidth = 3000;  // 300 x 200 points
+    labelBack.labelHeight = 2000;
+  }
+  std::string Path(const std::string& name) { return dir_ + "/" + name; }
+  // A file made by ImageMagick's convert; false when it could not be made.
+  bool Convert(const std::string& args, const std::string& name) {
+    return std::system(("convert " + args + " '" + Path(name) + "' 2>/dev/null").c_str()) == 0;
+  }
+  void WriteText(const std::string& name, const std::string& text) {
+    std::FILE* f = std::fopen(Path(name).c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  // A picture item linked to a file.
+  void AddPicture(Rect r, const std::string& path, int source = kPictLinkedFile) {
+    ASSERT_EQ(addLabelItem(), 0);
+    LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
+    item->iteTyp = kItemPicture;
+    item->itRect = r;
+    item->Hei = int16_t(source);
+    std::memset(item->chMainCode, 0, sizeof item->chMainCode);
+    std::snprintf(item->chMainCode, sizeof item->chMainCode, "%s", path.c_str());
+  }
+  // Writes the label as a document of a flavour; its path.
+  std::string Write(const std::string& name, int flavour) {
+    tool = kOutEps;
+    ill = flavour;
+    purePost = kPostEps;
+    const std::string path = Path(name);
+    short ref = 0;
+    EXPECT_EQ(QvCreateFile(path, 0, 0, FOUR_CHAR_CODE("QVLT"), FOUR_CHAR_CODE("EPSF")), noErr);
+    EXPECT_EQ(QvOpenFile(path, 0, 0, fsRdWrPerm, &ref), noErr);
+    EXPECT_EQ(EPSout(ref), noErr);
+    FSClose(ref);
+    return path;
+  }
+  std::string dir_;
+};
+
+// The mean grey of the part of a bitmap inside r (points, from the top
+// left, at dpi), inset by 3 points.
+int MeanGrey(const Bitmap& b, Rect r, int dpi, int dx = 0, int dy = 0) {
+  const double s = dpi / 72.0;
+  const Bitmap part = Crop(b, int((r.left + 3) * s) + dx, int((r.top + 3) * s) + dy, int((r.right - r.left - 6) * s),
+                           int((r.bottom - r.top - 6) * s));
+  long sum = 0;
+  for (uint8_t v : part.px) sum += v;
+  return part.px.empty() ? -1 : int(sum / long(part.px.size()));
+}
+
+struct Patch {
+  const char* name;
+  Rect r;
+  int red, green, blue;
+  // The grey of the colour: 0.299 R + 0.587 G + 0.114 B.
+  int rec601() const { return (299 * red + 587 * green + 114 * blue) / 1000; }
+  // As Ghostscript turns it grey: the luminance of the sRGB colour, on the
+  // sRGB curve.
+  int luminance() const {
+    auto linear = [](int c) {
+      const double v = c / 255.0;
+      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double y = 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+    return int(255 * (y <= 0.0031308 ? 12.92 * y : 1.055 * std::pow(y, 1 / 2.4) - 0.055));
+  }
+};
+// A red PNG, a blue JPEG and a green SVG, each at its own rectangle.
+const Patch kPatches[] = {
+    {"red.png", {20, 20, 80, 100}, 255, 0, 0},
+    {"blue.jpg", {20, 150, 80, 230}, 0, 0, 255},
+    {"green.svg", {110, 60, 190, 180}, 0, 255, 0},
+};
+
+TEST_F(Pictures, ImageFilesAtTheirRectanglesInPictEpsAndPdf) {
+  ASSERT_TRUE(Convert("-size 40x30 xc:'#FF0000'", "red.png"));
+  ASSERT_TRUE(Convert("-size 40x30 xc:'#0000FF' -quality 100", "blue.jpg"));
+  WriteText("green.svg",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\">"
+            "<rect width=\"40\" height=\"30\" fill=\"#00FF00\"/></svg>");
+  for (const Patch& p : kPatches) {
+    Rect natural;
+    ASSERT_TRUE(QvImageNaturalBounds(Path(p.name).c_str(), &natural)) << p.name;
+    EXPECT_EQ(natural.right, 40) << p.name;
+    EXPECT_EQ(natural.bottom, 30) << p.name;
+    AddPicture(p.r, Path(p.name));
+  }
+
+  // The recorded picture, written as a PICT file, read back and played
+  // into a world of its frame.
+  PICout2(0, 0, kDrawWindow);
+  ASSERT_NE(Pict, nullptr);
+  ASSERT_TRUE(QvWritePictFile(Pict, Path("label.pict").c_str()));
+  PicHandle read = QvReadPictFile(Path("label.pict").c_str());
+  ASSERT_NE(read, nullptr);
+  Rect frame;
+  QDGetPictureBounds(read, &frame);
+  GWorldPtr world = nullptr;
+  ASSERT_EQ(NewGWorld(&world, 32, &frame, nullptr, nullptr, 0), noErr);
+  SetGWorld(world, nullptr);
+  EraseRect(&frame);
+  DrawPicture(read, &frame);
+  KillPicture(read);
+  Bitmap pict;
+  pict.width = frame.right - frame.left, pict.height = frame.bottom - frame.top;
+  for (int y = frame.top; y < frame.bottom; ++y)
+    for (int x = frame.left; x < frame.right; ++x) {
+      RGBColor c;
+      GetCPixel(short(x), short(y), &c);
+      pict.px.push_back(uint8_t((299 * (c.red >> 8) + 587 * (c.green >> 8) + 114 * (c.blue >> 8)) / 1000));
+    }
+  SetGWorld(nullptr, nullptr);
+  DisposeGWorld(world);
+  for (const Patch& p : kPatches) {
+    EXPECT_NEAR(MeanGrey(pict, p.r, 72, -frame.left, -frame.top), p.rec601(), 8) << "PICT " << p.name;
+    // Just left of the picture the label is white.
+    const Rect beside{p.r.top, int16_t(p.r.left - 16), p.r.bottom, int16_t(p.r.left - 4)};
+    EXPECT_GT(MeanGrey(pict, beside, 72, -frame.left, -frame.top), 245) << "PICT " << p.name;
+  }
+
+  // EPS and PDF through Ghostscript.
+  for (int flavour : {kIllAi88, kIllAi5, kIllPdf}) {
+    const std::string path = Write("label-" + std::to_string(flavour) + (flavour == kIllPdf ? ".pdf" : ".eps"), flavour);
+    const GsRender r = RenderWithGhostscript(path, 144, {"-dDEVICEWIDTHPOINTS=300", "-dDEVICEHEIGHTPOINTS=200",
+                                                         "-dFIXEDMEDIA"});
+    ASSERT_TRUE(r.ok) << r.log;
+    for (const Patch& p : kPatches) {
+      EXPECT_NEAR(MeanGrey(r.bitmap, p.r, 144), p.luminance(), 10) << flavour << " " << p.name;
+      const Rect beside{p.r.top, int16_t(p.r.left - 16), p.r.bottom, int16_t(p.r.left - 4)};
+      EXPECT_GT(MeanGrey(r.bitmap, beside, 144), 245) << flavour << " " << p.name;
+    }
+  }
+}
+
+TEST_F(Pictures, DrawImageWidensAnEmptyRectangleAndSkipsWhatItCannotRead) {
+  ASSERT_TRUE(Convert("-size 20x20 xc:black", "black.png"));
+  GWorldPtr world = nullptr;
+  Rect all{0, 0, 200, 200};
+  ASSERT_EQ(NewGWorld(&world, 32, &all, nullptr, nullptr, 0), noErr);
+  SetGWorld(world, nullptr);
+  EraseRect(&all);
+  Rect r{10, 10, 60, 10};  // no width, 50 high
+  DrawImage(Path("black.png").c_str(), &r, 0);
+  EXPECT_EQ(r.right, 110);
+  RGBColor c;
+  GetCPixel(100, 50, &c);
+  EXPECT_EQ(c.red, 0);
+  GetCPixel(115, 50, &c);
+  EXPECT_EQ(c.red, 0xFFFF);
+  // A quarter turn about the centre: 100 x 50 becomes 50 x 100.
+  EraseRect(&all);
+  Rect turned{10, 10, 60, 110};
+  DrawImage(Path("black.png").c_str(), &turned, 90);
+  GetCPixel(60, 65, &c);  // below the upright rectangle, inside the turned one
+  EXPECT_EQ(c.red, 0);
+  GetCPixel(20, 35, &c);  // inside the upright one, outside the turned one
+  EXPECT_EQ(c.red, 0xFFFF);
+  // Missing and unreadable files draw nothing.
+  WriteText("bad.png", "not a picture");
+  EraseRect(&all);
+  Rect again{10, 10, 60, 60};
+  DrawImage(Path("missing.png").c_str(), &again, 0);
+  DrawImage(Path("bad.png").c_str(), &again, 0);
+  GetCPixel(30, 30, &c);
+  EXPECT_EQ(c.red, 0xFFFF);
+  SetGWorld(nullptr, nullptr);
+  DisposeGWorld(world);
+}
+
+TEST_F(Pictures, PlacedEpsBarcodeDecodesWhereTheItemStands) {
+  QvResetAppleEvents();
+  InstallHandlers();
+  const std::string eps = Path("ean13.eps");
+  ASSERT_EQ(DoScript("{type:\"EAN 13\", data:\"590123412345\", size:\"100\", saved:\"eps\", export:\"" + eps + "\"}"),
+            noErr);
+  QvResetAppleEvents();
+  labelBack.labelWidth = 3000;
+  labelBack.labelHeight = 2000;
+  // The folder and the name as length-prefixed texts.
+  const Rect r{40, 60, 140, 260};
+  AddPicture(r, "", kPictRawBytes);
+  LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
+  item->chAddCode[0] = char(dir_.size());
+  std::memcpy(item->chAddCode + 1, dir_.data(), dir_.size());
+  item->chMainCode[0] = char(std::strlen("ean13.eps"));
+  std::memcpy(item->chMainCode + 1, "ean13.eps", 9);
+
+  for (int flavour : {kIllAi5, kIllPdf}) {
+    const std::string path = Write(flavour == kIllPdf ? "placed.pdf" : "placed.eps", flavour);
+    const std::string document = ReadFile(path);
+    if (flavour == kIllPdf) EXPECT_NE(document.find("BI /W"), std::string::npos);
+    else EXPECT_NE(document.find("%%BeginDocument"), std::string::npos);
+    const GsRender page = RenderWithGhostscript(path, 300, {"-dDEVICEWIDTHPOINTS=300", "-dDEVICEHEIGHTPOINTS=200",
+                                                            "-dFIXEDMEDIA"});
+    ASSERT_TRUE(page.ok) << page.log;
+    // Nothing outside the item's rectangle.
+    EXPECT_GT(MeanGrey(page.bitmap, Rect{150, 0, 200, 300}, 300), 250) << flavour;
+    if (!HaveDecoder()) continue;
+    const double s = 300 / 72.0;
+    const Bitmap region = Crop(page.bitmap, int(r.left * s), int(r.top * s), int((r.right - r.left) * s),
+                               int((r.bottom - r.top) * s));
+    EXPECT_EQ(DecodeBitmap(region, "EAN-13").text, "5901234123457") << flavour;
+  }
+}
+
+}  // namespace
