@@ -1,0 +1,27 @@
+// Readers of legacy picture files into recorded pictures: PICT, EPS with a
+// preview picture, TIFF and MacPaint. Every length and count a file gives is
+// checked against the file's size and the reader's limits before anything
+// is read or allocated: a damaged file is a numbered message and no
+// picture, never a read past a buffer.
+#pragma once
+
+#include "toolbox/Drawing.h"
+#include "toolbox/MacTypes.h"
+
+// Messages of the readers besides the TIFF ones (52 to 64) and 47, 48.
+constexpr short kMsgPictureDamaged = 122;   // a PICT or MacPaint file that cannot be read
+constexpr short kMsgTiffTooLarge = 123;     // an image past the reader's limits or its own data
+
+// An open PICT file (512-byte header, then the picture): the picture, or
+// null with *err set (the file is then closed).
+PicHandle DoReadPICT(short refNum, short* err);
+// An open EPS file: its bounding box from the "%%BoundingBox:" line of its
+// first 2048 bytes into *bounds (left, top, right, bottom = llx, lly, urx,
+// ury); a copy of its preview picture, or null. This platform keeps no
+// resource forks, so an EPS brings no preview: null with *err 0.
+PicHandle DoReadEPS(short refNum, short* err, Rect* bounds, const unsigned char* name);
+// A TIFF file named by a length-prefixed path (relative to the current
+// folder); volume and folder are not used. The picture, or null.
+PicHandle DoReadTIFF(const unsigned char* name, short vRefNum, long dirID);
+// An open MacPaint file: a picture 576 x 720, or null with *err set.
+PicHandle DoReadPNTG(short refNum, short* err);

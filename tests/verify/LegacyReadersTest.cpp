@@ -1,0 +1,223 @@
+// The legacy picture readers: a sound file of each kind read, and a table
+// of damaged PICT, TIFF, MacPaint and EPS files refused with a message.
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/Messages.h"
+#include "common/TestKit.h"
+#include "toolbox/Drawing.h"
+#include "toolbox/Files.h"
+#include "toolbox/Handles.h"
+#include "verify/LegacyReaders.h"
+
+using namespace qvtest;
+
+namespace {
+
+class LegacyReaders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ScratchDir(std::string("legacy-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    CaptureMessages();
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_ + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+  }
+  short Open(const std::string& path) {
+    short ref = 0;
+    EXPECT_EQ(QvOpenFile(path, 0, 0, fsRdPerm, &ref), noErr) << path;
+    return ref;
+  }
+  // A TIFF written by libtiff with the given tags and rows of zero bytes.
+  std::string Tiff(const std::string& name, uint32_t w, uint32_t h, uint16_t bps, uint16_t spp, int photometric,
+                   uint32_t rows) {
+    const std::string path = dir_ + "/" + name;
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bps);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, spp);
+    if (photometric >= 0) TIFFSetField(t, TIFFTAG_PHOTOMETRIC, uint16_t(photometric));
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    std::vector<uint8_t> row(size_t(TIFFScanlineSize(t)) + 1, 0);
+    for (uint32_t y = 0; y < rows; ++y) TIFFWriteScanline(t, row.data(), y, 0);
+    TIFFClose(t);
+    return path;
+  }
+  std::string dir_;
+};
+
+// A picture's pixel (h, v) after playing it into a world of its frame.
+bool Black(PicHandle picture, short h, short v) {
+  Rect frame;
+  QDGetPictureBounds(picture, &frame);
+  GWorldPtr world = nullptr;
+  NewGWorld(&world, 32, &frame, nullptr, nullptr, 0);
+  CGrafPtr saved;
+  GDHandle device;
+  GetGWorld(&saved, &device);
+  SetGWorld(world, nullptr);
+  EraseRect(&frame);
+  DrawPicture(picture, &frame);
+  RGBColor c;
+  GetCPixel(h, v, &c);
+  SetGWorld(saved, device);
+  DisposeGWorld(world);
+  return c.red == 0 && c.green == 0 && c.blue == 0;
+}
+
+// A MacPaint file: each row 36 bytes of the first value, 36 of the second.
+std::string Paint(uint8_t first, uint8_t second, int rows = 720) {
+  std::string s(512, '\0');
+  for (int y = 0; y < rows; ++y) s += {char(0xDD), char(first), char(0xDD), char(second)};
+  return s;
+}
+
+TEST_F(LegacyReaders, ReadSoundFiles) {
+  // PICT: a picture we record, behind a 512-byte header.
+  Rect frame{0, 0, 40, 60};
+  GWorldPtr world = nullptr;
+  NewGWorld(&world, 32, &frame, nullptr, nullptr, 0);
+  SetGWorld(world, nullptr);
+  PicHandle drawn = OpenPicture(&frame);
+  Rect box{10, 10, 30, 30};
+  PaintRect(&box);
+  ClosePicture();
+  SetGWorld(nullptr, nullptr);
+  DisposeGWorld(world);
+  std::string pict(512, 'x');
+  pict.append(*reinterpret_cast<Handle>(drawn), size_t(GetHandleSize(reinterpret_cast<Handle>(drawn))));
+  KillPicture(drawn);
+  short err = 1;
+  short ref = Open(Write("sound.pict", pict));
+  PicHandle p = DoReadPICT(ref, &err);
+  FSClose(ref);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(err, noErr);
+  EXPECT_TRUE(Black(p, 20, 20));
+  EXPECT_FALSE(Black(p, 5, 5));
+  KillPicture(p);
+
+  // MacPaint: 576 x 720, set bits black.
+  ref = Open(Write("sound.pntg", Paint(0xFF, 0x00)));
+  p = DoReadPNTG(ref, &err);
+  FSClose(ref);
+  ASSERT_NE(p, nullptr);
+  Rect bounds;
+  QDGetPictureBounds(p, &bounds);
+  EXPECT_EQ(bounds.right, 576);
+  EXPECT_EQ(bounds.bottom, 720);
+  EXPECT_TRUE(Black(p, 10, 700));
+  EXPECT_FALSE(Black(p, 500, 700));
+  KillPicture(p);
+
+  // TIFF: one-bit white-is-zero draws its zero bits white; ImageMagick's RGB.
+  const std::string grey = Tiff("grey.tif", 16, 4, 1, 1, PHOTOMETRIC_MINISWHITE, 4);
+  const std::string pascal = std::string(1, char(grey.size())) + grey;
+  p = DoReadTIFF(reinterpret_cast<const unsigned char*>(pascal.c_str()), 0, 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(Black(p, 3, 2));
+  KillPicture(p);
+  const std::string black = Tiff("black.tif", 16, 4, 1, 1, PHOTOMETRIC_MINISBLACK, 4);
+  const std::string pascal2 = std::string(1, char(black.size())) + black;
+  p = DoReadTIFF(reinterpret_cast<const unsigned char*>(pascal2.c_str()), 0, 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(Black(p, 3, 2));
+  KillPicture(p);
+
+  // EPS: the bounding box as written, in any number base; no preview here.
+  ref = Open(Write("sound.eps", "%!PS-Adobe-3.0 EPSF-3.0\r\n%%Creator: x\r%%BoundingBox: 0 0x10 612 0110\r"));
+  Rect bbox{};
+  EXPECT_EQ(DoReadEPS(ref, &err, &bbox, nullptr), nullptr);
+  FSClose(ref);
+  EXPECT_EQ(err, noErr);
+  EXPECT_EQ(bbox.left, 0);
+  EXPECT_EQ(bbox.top, 16);
+  EXPECT_EQ(bbox.right, 612);
+  EXPECT_EQ(bbox.bottom, 72);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(LegacyReaders, RefuseDamagedFiles) {
+  std::string truncatedPict(512, '\0');
+  truncatedPict += std::string("\x00\x20\x00\x00\x00\x00\x00\x28\x00\x3c\x00\x11\x02\xff\x0c\x00", 16);
+  std::string pictGarbage(512, '\0');
+  for (int i = 0; i < 300; ++i) pictGarbage += char(i * 37);
+  std::string paintRunPastRow(512, '\0');
+  paintRunPastRow += char(0x7F);  // 128 literal bytes in a 72-byte row
+  paintRunPastRow += std::string(128, '\x55');
+  std::string lateBox = "%!PS-Adobe-3.0\r" + std::string(2100, '%') + "\r%%BoundingBox: 0 0 1 1\r";
+
+  struct Damaged {
+    const char* name;
+    char kind;  // P PICT, M MacPaint, E EPS
+    std::string bytes;
+  };
+  const Damaged files[] = {
+      {"pict shorter than its header", 'P', std::string(100, '\0')},
+      {"pict header only", 'P', std::string(512, '\0')},
+      {"pict cut short", 'P', truncatedPict},
+      {"pict garbage", 'P', pictGarbage},
+      {"macpaint shorter than its header", 'M', std::string(300, '\0')},
+      {"macpaint rows missing", 'M', Paint(0xFF, 0, 100)},
+      {"macpaint run past its row", 'M', paintRunPastRow},
+      {"eps not PostScript", 'E', "GIF89a and more"},
+      {"eps without bounding box", 'E', "%!PS-Adobe-3.0\r%%Creator: x\r"},
+      {"eps bounding box after 2048 bytes", 'E', lateBox},
+      {"eps empty", 'E', ""},
+  };
+  for (const Damaged& d : files) {
+    SCOPED_TRACE(d.name);
+    CaptureMessages();
+    const short ref = Open(Write("damaged", d.bytes));
+    short err = 0;
+    Rect bbox{};
+    PicHandle p = d.kind == 'P' ? DoReadPICT(ref, &err) : d.kind == 'M' ? DoReadPNTG(ref, &err)
+                                                                       : DoReadEPS(ref, &err, &bbox, nullptr);
+    EXPECT_EQ(p, nullptr);
+    EXPECT_NE(err, noErr);
+    // Short files are a file error; the others are told by message.
+    if ((d.kind == 'E' && !d.bytes.empty()) || (d.kind != 'E' && d.bytes.size() > 512)) {
+      EXPECT_EQ(Messages().size(), 1u);
+    }
+    if (p) KillPicture(p);
+  }
+
+  struct BadTiff {
+    const char* name;
+    std::string path;
+    int message;
+  };
+  std::string real = Tiff("real.tif", 64, 64, 8, 1, PHOTOMETRIC_MINISBLACK, 64);
+  const BadTiff tiffs[] = {
+      {"not a TIFF", Write("text.tif", "II*\0garbage"), 52},
+      {"cut short", Write("cut.tif", ReadFile(real).substr(0, 40)), 52},
+      {"too wide", Tiff("wide.tif", 20000, 2, 8, 1, PHOTOMETRIC_MINISBLACK, 1), kMsgTiffTooLarge},
+      {"no photometric interpretation", Tiff("nophoto.tif", 4, 4, 8, 1, -1, 4), 53},
+      {"32 bits a sample", Tiff("deep.tif", 4, 4, 32, 1, PHOTOMETRIC_MINISBLACK, 4), 60},
+      {"three bits a sample", Tiff("odd.tif", 4, 4, 3, 1, PHOTOMETRIC_MINISBLACK, 4), kMsgTiffTooLarge},
+      {"RGB with one sample", Tiff("rgb1.tif", 4, 4, 8, 1, PHOTOMETRIC_RGB, 4), kMsgTiffTooLarge},
+  };
+  for (const BadTiff& t : tiffs) {
+    SCOPED_TRACE(t.name);
+    CaptureMessages();
+    const std::string pascal = std::string(1, char(t.path.size())) + t.path;
+    PicHandle p = DoReadTIFF(reinterpret_cast<const unsigned char*>(pascal.c_str()), 0, 0);
+    EXPECT_EQ(p, nullptr);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages()[0].number, t.message);
+    if (p) KillPicture(p);
+  }
+}
+
+}  // namespace
