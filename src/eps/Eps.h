@@ -131,6 +131,11 @@ void QvType3FontStart();
 // ---------------------------------------------------------------------------
 // Page code (PageCode.cpp): the items of the current label at offset (x, y).
 int EpsPageCode(short fileRef, double x, double y);
+// A barcode item whose bar height (0 to 2 mm) is too short to print: all
+// but the postal, DataBar and Data Matrix types are written as their data
+// text instead (QvEpsShortBarcode, in P, page coordinates).
+bool QvEpsTooShortToPrint();
+void QvEpsShortBarcode(const Rect& P, int item);
 
 // ---------------------------------------------------------------------------
 // Barcode item (BarcodeItem.cpp).

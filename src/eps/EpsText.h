@@ -112,6 +112,9 @@ int QvPdfFontsCount();
 // text item (font, measuring, one line or a wrapped block) after its box and colour.
 void QvEpsBarcodeAsText(const Rect& P);
 void QvEpsTextItemText(const Rect& P, int item);
+// The text of a text item for the press: one line from the bottom left of
+// P whatever the justification, never wrapped; nothing for an empty text.
+void QvEpsPressItemText(const Rect& P, int item);
 
 // The grouped line of the retail Code 128 variants (EpsGroupedText.cpp), at
 // (x, y) in 1/100 000 point; a text shorter than 18 characters is not drawn.

@@ -28,10 +28,6 @@ Rect LabelRect() {
   return r;
 }
 
-bool TooShortToPrint() {
-  return Hei > 0 && Hei <= 2.0 && code != kCodeRoyalMail && code != kCodePostnet && code != kCodeDataBar &&
-         code != kCodeDataMatrix;
-}
 
 void Translate(double x, double y) {
   if (ill == kIllPdf) EpsPrintf("1 0 0 1 %f %f cm\r", x, y);
@@ -39,6 +35,25 @@ void Translate(double x, double y) {
 }
 
 }  // namespace
+
+bool QvEpsTooShortToPrint() {
+  return Hei > 0 && Hei <= 2.0 && code != kCodeRoyalMail && code != kCodePostnet && code != kCodeDataBar &&
+         code != kCodeDataMatrix;
+}
+
+void QvEpsShortBarcode(const Rect& P, int index) {
+  const LabelItem* item = QvLabelItem(labelParts[index]);
+  if (!item) return;
+  if (customTeSize == 0) customTeSize = 10;
+  doColour(0);
+  if (transpar_ent != 1) {
+    doBackColour(3, item->cyan22, item->magenta22, item->yellow22, item->black22);
+    FillPostBox(P.left, P.bottom, P.right, P.bottom + kPointsPerMm * Hei, 0);
+  }
+  doColour(3);
+  QvEpsBarcodeAsText(P);
+  if (overPrint == 1 && ill != kIllPdf) TEInsert2("1 O\r0 O\r");
+}
 
 int EpsPageCode(short fileRef, double x, double y) {
   const Rect label = LabelRect();
@@ -57,16 +72,8 @@ int EpsPageCode(short fileRef, double x, double y) {
     if (orient != 0) SetOrient(200, P, orient);
     switch (iteTyp) {
       case kItemBarcode:
-        if (TooShortToPrint()) {
-          if (customTeSize == 0) customTeSize = 10;
-          doColour(0);
-          if (transpar_ent != 1) {
-            doBackColour(3, item->cyan22, item->magenta22, item->yellow22, item->black22);
-            FillPostBox(P.left, P.bottom, P.right, P.bottom + kPointsPerMm * Hei, 0);
-          }
-          doColour(3);
-          QvEpsBarcodeAsText(P);
-          if (overPrint == 1 && ill != kIllPdf) TEInsert2("1 O\r0 O\r");
+        if (QvEpsTooShortToPrint()) {
+          QvEpsShortBarcode(P, i);
         } else {
           QUOrvel();
           EPSbcode(fileRef, i, label, x, y);

@@ -47,6 +47,13 @@ bool ItemText(std::string* text, bool* numbered) {
   return true;
 }
 
+// The text scale and font of a text item, and its text; false when it has none.
+bool StartItemText(int item, std::string* text, bool* numbered) {
+  ItemTextScale();
+  SelectFont(item);
+  return ItemText(text, numbered) && !text->empty();
+}
+
 }  // namespace
 
 void QvEpsBarcodeAsText(const Rect& P) {
@@ -57,11 +64,9 @@ void QvEpsBarcodeAsText(const Rect& P) {
 }
 
 void QvEpsTextItemText(const Rect& P, int item) {
-  ItemTextScale();
-  SelectFont(item);
   std::string text;
   bool numbered = false;
-  if (!ItemText(&text, &numbered) || text.empty()) return;
+  if (!StartItemText(item, &text, &numbered)) return;
   const int w = MeasureTextInEPS2(text.data(), static_cast<int>(text.size()), customTeSize, fontBelow);
   if (w > P.right - P.left || (numbered && text.find('\r') != std::string::npos)) {
     epsTextBlock(P, text.c_str(), static_cast<short>(TEjust));
@@ -74,5 +79,13 @@ void QvEpsTextItemText(const Rect& P, int item) {
     TextPosition(P.left + (P.right - P.left - w) / 2, y);
   else if (TEjust == -1)
     TextPosition(P.right - w, y);
+  DrawTextEPS(text.data(), 0, static_cast<int>(text.size()) - 1);
+}
+
+void QvEpsPressItemText(const Rect& P, int item) {
+  std::string text;
+  bool numbered = false;
+  if (!StartItemText(item, &text, &numbered)) return;
+  TextPosition(P.left, P.bottom);
   DrawTextEPS(text.data(), 0, static_cast<int>(text.size()) - 1);
 }

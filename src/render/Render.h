@@ -8,6 +8,7 @@
 
 #include "state/Shared.h"
 #include "toolbox/Drawing.h"
+#include "label/ItemRotation.h"
 
 // ---------------------------------------------------------------------------
 // Drawing-procedure table (DrawProcs.cpp). Every bar, character, text run and
@@ -77,8 +78,6 @@ void DrawMS128Text(const char* text, int length, int mode, int x, int y, double 
 
 // ---------------------------------------------------------------------------
 // Rotation and flipping (Rotation.cpp).
-void RotatePt(Point* p, Point c, double cosA, double sinB);
-void QDRotatedRect(Rect* r, Point c, double angle, RgnHandle region, short makeRegion);
 int RotateAngle(CGrafPtr port, const Rect* r, short angle, int* right, int* bottom, short item, Point centre,
                 short kind);
 void FlipHorizontal(GWorldPtr world, const Rect* r);
@@ -112,9 +111,6 @@ bool QvRendering();
 // Text items on printed pages and pictures, the turned outline of an item,
 // the picture on the clipboard (TextDraw.cpp).
 
-// Turns r about its centre by item n's own orientation; orient is left as
-// it is. Result 0.
-int RotIte(Rect* r, int n);
 // Draws text item n's text into r turned by angle (counterclockwise on the
 // page), escapes and item links expanded. dest 0 is the canvas (r moved down
 // by offbar), anything else a printed page or picture. The item's settings

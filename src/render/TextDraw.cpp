@@ -17,8 +17,6 @@ const LabelItem* itemAt(int n) {
   return (n >= 0 && n < kMaxLabelItems) ? QvLabelItem(labelParts[n]) : nullptr;
 }
 
-int itemOrientation(const LabelItem* it) { return (it->orientBits >> 1) & 0x3FF; }
-
 // The text item n shows, before its escapes are expanded.
 std::string sourceText(const LabelItem* it) {
   const int mode = (it->humanBits >> 1) & 3;
@@ -41,14 +39,6 @@ std::string sourceText(const LabelItem* it) {
 }
 
 }  // namespace
-
-int RotIte(Rect* r, int n) {
-  const LabelItem* it = itemAt(n);
-  if (!it) return 0;
-  const Point c{short((r->top + r->bottom) / 2), short((r->left + r->right) / 2)};
-  QDRotatedRect(r, c, itemOrientation(it), nullptr, 0);
-  return 0;
-}
 
 void QvDrawItemTextBox(short n, const Rect& box) {
   const LabelItem* it = itemAt(n);
