@@ -24,6 +24,7 @@
 #include "toolbox/Launch.h"
 #include "toolbox/Handles.h"
 #include "toolbox/Windows.h"
+#include "ui/TabBar.h"
 #include "verify/Verifier.h"
 
 
@@ -425,8 +426,11 @@ OSErr DoAEOpen(const AppleEvent* event) {
       default: Message(kMsgEpsWithoutSettings); return errAEEventFailed;
     }
   }
-  // A label file: read into a new document, which takes the place of the
-  // open one only when the whole file read well.
+  // A label file: the command tab bar comes with the interface (none in an
+  // unattended run, which has no settings window). The file is read into a
+  // new document, which takes the place of the open one only when the whole
+  // file read well.
+  if (hideIF == 0 && wp && !TabWin) ShowTabWin();
   if (loadObjects(0) != 1) {
     std::memcpy(globFilS, previousPath, sizeof globFilS);
     gVRef = previousVRef;

@@ -30,6 +30,7 @@
 #include "toolbox/Scrap.h"
 #include "toolbox/Windows.h"
 #include "ui/Settings.h"
+#include "ui/TabBar.h"
 
 namespace {
 
@@ -118,6 +119,11 @@ void mouseDownEvent(const EventRecord& event) {
   const short part = FindWindow(event.where, &window);
   if (window) activeWindow = window;
   changed = 1;
+  if (window && window == TabWin && (part == inContent || part == inDrag)) {
+    EventRecord e = event;
+    doMouseTab(part, window, &e);
+    return;
+  }
   if ((window && window == wp) || part == inMenuBar || part == inSysWindow) {
     if (curIteTyp == 0 && pTool != kItemSelect) Message(6);
     DoMouseDown(part, window, event);
@@ -153,6 +159,10 @@ void keyEvent(const EventRecord& event) {
 void updateEvent(const EventRecord& event) {
   WindowPtr window = reinterpret_cast<WindowPtr>(event.message);
   if (!window) return;
+  if (window == TabWin) {  // it begins and ends its update itself
+    TabUpdate();
+    return;
+  }
   BeginUpdate(window);
   if (window == wp) doUpdate();
   else if (window == disp2 && printLoop != 1) QvDrawPreview();
@@ -232,6 +242,11 @@ void QvConnectFloors() {
       {PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, GetImportItems, GetImportBuilt}); }, QvWriteTiff});
   QvSetSettingsCommentHooks({QvSettingsComment, ConvertString});
   QvSetDialogHooks({CreateDialogManager});
+  // The tab bar's commands are the File menu's.
+  QvSetTabBarHooks({[](int item) {
+    menuChoice((long(129) << 16) | item);
+    return 1;
+  }});
 }
 
 void QvStartUp(const QvLaunchOptions& options) {

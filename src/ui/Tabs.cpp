@@ -99,14 +99,16 @@ void drawtab(short x, short y, short width, const unsigned char* title, int lit)
 
 void TabClick(short x, short y, short width) {
   const unsigned char empty[1] = {0};
+  // The window whose tab flashes: the settings window or the command tab bar.
+  WindowPtr window = GetWindowFromPort(QvCurrentPort());
   drawtab(x, y, width, empty, 0);
   // The flash is for someone to see: without a display there is nobody.
-  if (wp && QvHasDisplay()) {
-    QvFlushWindow(wp);
+  if (window && QvHasDisplay()) {
+    QvFlushWindow(window);
     Delay(20, nullptr);
   }
   drawtab(x, y, width, empty, 1);
-  if (wp) QvFlushWindow(wp);
+  if (window) QvFlushWindow(window);
 }
 
 void DrawTabs() {
