@@ -9,6 +9,7 @@
 #include "common/Elements.h"
 #include "common/Ghostscript.h"
 #include "toolbox/Drawing.h"
+#include "toolbox/HighLevelEvents.h"
 #include "ui/TabBar.h"
 
 using namespace qvtest;
@@ -117,6 +118,21 @@ TEST_F(TabBarTest, QuitTabEndsTheLoopAndTheSideBarDrags) {
   ASSERT_EQ(gRunning, 0);
   ClickBar(20, 15);
   EXPECT_EQ(gRunning, -1);
+}
+
+// An opened label file brings the bar, once; a hidden interface does not.
+TEST_F(SettingsWindowTest, OpeningALabelFileOpensTheTabBarOnce) {
+  const std::string sheet = std::string(QV_FIXTURES) + "/label/sheet.lbl";
+  AppleEvent reply;
+  hideIF = 1;
+  EXPECT_EQ(QvDispatchAppleEvent(TextEvent(kCoreEventClass, kAEOpenDocuments, sheet), &reply), noErr);
+  EXPECT_FALSE(TabWin);
+  hideIF = 0;
+  EXPECT_EQ(QvDispatchAppleEvent(TextEvent(kCoreEventClass, kAEOpenDocuments, sheet), &reply), noErr);
+  WindowPtr bar = TabWin;
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(QvDispatchAppleEvent(TextEvent(kCoreEventClass, kAEOpenDocuments, sheet), &reply), noErr);
+  EXPECT_EQ(TabWin, bar);
 }
 
 }  // namespace
