@@ -274,6 +274,39 @@ TEST(Indigo, SheetWritesJobPageAndVariableFiles) {
   }
 }
 
+// A variable text item is written from its box's bottom left whatever its
+// justification: the ink starts at the box's left edge, on its lower edge.
+TEST(Indigo, TextItemStartsAtTheBottomLeftOfItsBox) {
+  const std::string dir = ScratchDir("indigo-text");
+  labelBack.across = labelBack.down = 1;
+  labelBack.labelWidth = kWidth;
+  labelBack.labelHeight = kHeight;
+  customTeSize = 12;
+  black2 = 100;
+  SetPascal(fontBelow, "Helvetica");
+  const int text = AddItem(kItemText, {10, 20, 40, 190});
+  LabelItem* it = QvLabelItem(labelParts[text]);
+  it->TEjust = 1;  // centred in the editor
+  it->humanBits = int16_t((it->humanBits & 1) | (1 << 1));
+  it->len1 = 5;
+  const char stored[] = "1001\vA\v";
+  std::memcpy(it->chMainCode, stored, sizeof stored);
+  std::memcpy(it->serPos, stored, sizeof stored);
+  std::snprintf(it->serEnd, sizeof it->serEnd, "9999");
+  std::snprintf(it->incAmount, sizeof it->incAmount, "0001");
+  ill = kIllIndigo;
+  cVolRef = iRefNum = kQvVolumeRef;
+  cDirID = iDirID = QvFolderID(dir);
+  nPages = 1;
+  ASSERT_EQ(EpsILYT("text", text), noErr);
+  const std::string doc = ReadFile(dir + "/text_va_1_0.ps");
+  ASSERT_FALSE(doc.empty());
+  GsBox box = GhostscriptBbox(dir + "/text_va_1_0.ps");
+  ASSERT_TRUE(box.ok) << box.log;
+  EXPECT_NEAR(box.llx, 20, 2);   // the box's left edge, not centred
+  EXPECT_NEAR(box.lly, -39, 1);  // its lower edge (1 - 40), the baseline of "A1001"
+}
+
 TEST(Indigo, RefusedNameWritesNothing) {
   const std::string dir = ScratchDir("indigo-name");
   IndigoSheet(dir, "much too long");
