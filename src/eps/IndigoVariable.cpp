@@ -105,10 +105,8 @@ int ILYTEpsPageCode(short fileRef, int page, int itemIndex) {
         doBackColour(3, item->cyan2, item->magenta2, item->yellow2, item->black2);
       }
       QvEpsPressItemText(P, itemIndex);
-    } else {
-      EpsPageCode(fileRef, 0, 0);  // no other kind is passed; the page code's handling
-      return 0;
     }
+    // Printing passes text and barcode items only; any other kind is left out.
   }
   doTrailer();
   return 0;
