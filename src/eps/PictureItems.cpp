@@ -78,8 +78,6 @@ struct PlacedEps {
   double llx = 0, lly = 0, urx = 0, ury = 0;
 };
 
-uint32_t littleEndian(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-
 bool readPlaced(const std::string& path, PlacedEps* eps) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
@@ -87,11 +85,11 @@ bool readPlaced(const std::string& path, PlacedEps* eps) {
   char buffer[kPlacedChunk];
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
   std::fclose(f);
-  const auto* u = reinterpret_cast<const unsigned char*>(bytes.data());
-  if (bytes.size() >= 12 && littleEndian(u) == 0xC6D3D0C5u) {
-    const uint32_t start = littleEndian(u + 4), length = littleEndian(u + 8);
-    if (start > bytes.size() || length > bytes.size() - start) return false;
-    bytes = bytes.substr(start, length);
+  QvDosEpsSections dos;
+  switch (QvReadDosEpsHeader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), bytes.size(), &dos)) {
+    case kQvDosEpsDamaged: return false;
+    case kQvDosEps: bytes = bytes.substr(dos.psStart, dos.psLength); break;
+    case kQvNotDosEps: break;
   }
   if (bytes.compare(0, 4, "%!PS") != 0) return false;
   // The bounding box: the exact one when given, else the whole points.

@@ -213,6 +213,22 @@ void applyPersonalData(LabelItem* it, int kind) {
   DisposeHandle(pic);
 }
 
+// The preview a placed EPS file carries (the TIFF of a DOS EPS), drawn at
+// the item's rectangle and orientation; false when the file has none.
+bool placedPreview(const LabelItem& item, int angle) {
+  auto pascal = [](const char* field) {
+    const auto n = static_cast<unsigned char>(field[0]);
+    return std::string(field + 1, strnlen(field + 1, std::min<size_t>(n, kItemTextSize - 1)));
+  };
+  std::string path = pascal(item.chAddCode);
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += pascal(item.chMainCode);
+  Rect natural;
+  if (!QvImageNaturalBounds(path.c_str(), &natural)) return false;
+  DrawImage(path.c_str(), &itRect, angle);
+  return true;
+}
+
 }  // namespace
 
 bool QvRendering() { return gRendering; }
@@ -490,6 +506,8 @@ int PICout2(short x, short y, int dest) {
             char path[kItemTextSize + 1] = {};
             std::memcpy(path, it->chMainCode, strnlen(it->chMainCode, kItemTextSize));
             DrawImage(path, &itRect, orient);
+          } else if (source == kPictRawBytes && placedPreview(*it, orient)) {
+            // The placed file's own preview drawn; printers get its PostScript.
           } else if (source == kPictRawBytes) {
             // A placed EPS file without a preview: a crossed frame.
             PenSize(1, 1);

@@ -281,7 +281,15 @@
   X(int32_t, avwhi, )                      \
   X(short, failed, )                       \
   X(short, repo, )                         \
-  X(char, verifierLog, [1024])
+  X(char, verifierLog, [1024])             \
+  X(WindowPtr, disp3, )                    \
+  X(int32_t, leftMargin, )                 \
+  X(int32_t, rightMargin, )                \
+  X(short, spaceMax, )                     \
+  X(short, spaceMin, )                     \
+  X(short, barMax, )                       \
+  X(short, barMin, )                       \
+  X(short, negImage, )
 
 #define QV_DEFINE(type, name, bounds) type name bounds{};
 QV_SHARED_RECORDS(QV_DEFINE)

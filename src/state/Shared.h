@@ -853,6 +853,12 @@ extern int32_t avbla, avwhi;    // mean deviation of the bars and of the spaces
 extern short failed;            // 1 after a failed verdict
 extern short repo;              // 1: the element listings are written
 extern char verifierLog[1024];  // the log's path; empty: /NewVerifierLog
+extern WindowPtr disp3;         // the results window
+// A scanned grey-level profile's margins (hundredths of a micrometre) and
+// its extreme reflectances in percent, of the spaces and of the bars.
+extern int32_t leftMargin, rightMargin;
+extern short spaceMax, spaceMin, barMax, barMin;
+extern short negImage;          // 1: the bars are lighter than the spaces
 
 // Restores every shared record to its start value.
 void QvResetSharedRecords();

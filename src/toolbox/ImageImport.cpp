@@ -4,15 +4,112 @@
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <librsvg/rsvg.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "toolbox/Drawing.h"
 
 namespace {
+
+// The most pixels a DOS EPS preview may have (4 bytes each while read).
+constexpr uint64_t kPreviewPixelLimit = 32u << 20;
+
+uint32_t littleEndian32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+
+// A TIFF held in memory, read through libtiff's client calls.
+struct TiffBytes {
+  const uint8_t* data;
+  uint64_t size, at = 0;
+};
+tmsize_t tiffRead(thandle_t h, void* into, tmsize_t n) {
+  auto* t = static_cast<TiffBytes*>(h);
+  if (n < 0 || t->at >= t->size) return 0;
+  const uint64_t count = std::min<uint64_t>(uint64_t(n), t->size - t->at);
+  std::memcpy(into, t->data + t->at, size_t(count));
+  t->at += count;
+  return tmsize_t(count);
+}
+tmsize_t tiffWrite(thandle_t, void*, tmsize_t) { return 0; }
+toff_t tiffSeek(thandle_t h, toff_t offset, int whence) {
+  auto* t = static_cast<TiffBytes*>(h);
+  const uint64_t base = whence == SEEK_CUR ? t->at : whence == SEEK_END ? t->size : 0;
+  if (offset > UINT64_MAX - base) return toff_t(-1);
+  t->at = base + offset;
+  return t->at;
+}
+int tiffClose(thandle_t h) {
+  delete static_cast<TiffBytes*>(h);
+  return 0;
+}
+toff_t tiffSize(thandle_t h) { return static_cast<TiffBytes*>(h)->size; }
+int tiffMap(thandle_t, void**, toff_t*) { return 0; }
+void tiffUnmap(thandle_t, void*, toff_t) {}
+
+// The TIFF preview of a DOS EPS file: -1 when the file is no DOS EPS (other
+// decoders may read it), 0 when it has no readable preview, 1 with its size
+// (and, unless sizeOnly, its pixels in *out).
+int dosEpsPreview(const char* path, bool sizeOnly, int* width, int* height, QvImage* out) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return -1;
+  uint8_t head[kQvDosEpsHeaderSize];
+  const size_t got = std::fread(head, 1, sizeof head, f);
+  std::fseek(f, 0, SEEK_END);
+  const long size = std::ftell(f);
+  QvDosEpsSections s;
+  const QvDosEpsKind kind = QvReadDosEpsHeader(head, got, size < 0 ? 0 : uint64_t(size), &s);
+  std::vector<uint8_t> bytes;
+  if (kind == kQvDosEps && s.tiffLength > 0) {
+    bytes.resize(s.tiffLength);
+    if (std::fseek(f, long(s.tiffStart), SEEK_SET) != 0 || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
+      bytes.clear();
+  }
+  std::fclose(f);
+  if (kind == kQvNotDosEps) return -1;
+  if (bytes.empty()) return 0;
+  const QvTiffSilence quiet;  // a preview that cannot be read shows as none
+  TIFF* t = QvOpenTiffBytes(bytes.data(), bytes.size());
+  if (!t) return 0;
+  uint32_t w = 0, h = 0;
+  TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+  TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+  bool ok = w > 0 && h > 0 && w <= uint32_t(kQvImageSideLimit) && h <= uint32_t(kQvImageSideLimit) &&
+            uint64_t(w) * h <= kPreviewPixelLimit;
+  if (ok && !sizeOnly) {
+    std::vector<uint32_t> raster(size_t(w) * h);
+    ok = TIFFReadRGBAImageOriented(t, w, h, raster.data(), ORIENTATION_TOPLEFT, 0) != 0;
+    if (ok) {
+      out->width = int(w), out->height = int(h);
+      out->pixels.resize(raster.size());
+      for (size_t i = 0; i < raster.size(); ++i) {
+        const uint32_t p = raster[i], a = TIFFGetA(p);
+        auto over = [a](unsigned c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+        out->pixels[i] = over(TIFFGetR(p)) << 16 | over(TIFFGetG(p)) << 8 | over(TIFFGetB(p));
+      }
+    }
+  }
+  TIFFClose(t);
+  *width = int(w), *height = int(h);
+  return ok ? 1 : 0;
+}
+
+// The pixels scaled to width x height, nearest pixel.
+QvImage scaled(const QvImage& image, int width, int height) {
+  QvImage to;
+  to.width = width, to.height = height;
+  to.pixels.resize(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y) {
+    const size_t sy = size_t(int64_t(y) * image.height / height);
+    for (int x = 0; x < width; ++x)
+      to.pixels[size_t(y) * size_t(width) + size_t(x)] =
+          image.pixels[sy * size_t(image.width) + size_t(int64_t(x) * image.width / width)];
+  }
+  return to;
+}
 
 // Pixels a copy into a port takes at a time, so that a recorded picture
 // keeps every pixel map within what PICT holds.
@@ -138,12 +235,54 @@ void QvCopyImageToPort(const QvImage& image, int left, int top, RgnHandle mask) 
     }
 }
 
+QvDosEpsKind QvReadDosEpsHeader(const uint8_t* head, size_t headSize, uint64_t fileSize, QvDosEpsSections* out) {
+  static const uint8_t kMagic[4] = {0xC5, 0xD0, 0xD3, 0xC6};
+  if (headSize < 4 || std::memcmp(head, kMagic, 4) != 0) return kQvNotDosEps;
+  if (headSize < kQvDosEpsHeaderSize || fileSize < kQvDosEpsHeaderSize) return kQvDosEpsDamaged;
+  QvDosEpsSections s;
+  s.psStart = littleEndian32(head + 4), s.psLength = littleEndian32(head + 8);
+  s.wmfStart = littleEndian32(head + 12), s.wmfLength = littleEndian32(head + 16);
+  s.tiffStart = littleEndian32(head + 20), s.tiffLength = littleEndian32(head + 24);
+  // Every section lies after the header and ends within the file; the
+  // PostScript is never empty.
+  auto inside = [fileSize](uint32_t start, uint32_t length) {
+    return start >= kQvDosEpsHeaderSize && uint64_t(start) + length <= fileSize;
+  };
+  if (s.psLength == 0 || !inside(s.psStart, s.psLength) || (s.wmfLength && !inside(s.wmfStart, s.wmfLength)) ||
+      (s.tiffLength && !inside(s.tiffStart, s.tiffLength)))
+    return kQvDosEpsDamaged;
+  *out = s;
+  return kQvDosEps;
+}
+
+QvTiffSilence::QvTiffSilence()
+    : error_(TIFFSetErrorHandler(nullptr)), warning_(TIFFSetWarningHandler(nullptr)) {}
+
+QvTiffSilence::~QvTiffSilence() {
+  TIFFSetErrorHandler(error_);
+  TIFFSetWarningHandler(warning_);
+}
+
+tiff* QvOpenTiffBytes(const uint8_t* data, size_t size) {
+  if (!data || size == 0) return nullptr;
+  auto* bytes = new TiffBytes{data, size};
+  TIFF* t = TIFFClientOpen("memory", "rm", bytes, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
+                           tiffUnmap);
+  if (!t) delete bytes;  // a failed open does not close
+  return t;
+}
+
 bool QvImageIsVector(const char* path) { return path && sniffSvg(path); }
 
 bool QvImageNaturalBounds(const char* path, Rect* bounds) {
   if (!path || !*path) return false;
   double w = 0, h = 0;
-  if (sniffSvg(path)) {
+  int pw = 0, ph = 0;
+  const int preview = dosEpsPreview(path, true, &pw, &ph, nullptr);
+  if (preview == 0) return false;
+  if (preview == 1) {
+    w = pw, h = ph;
+  } else if (sniffSvg(path)) {
     RsvgHandle* handle = openSvg(path);
     if (!handle) return false;
     svgSize(handle, &w, &h);
@@ -161,6 +300,13 @@ bool QvReadImage(const char* path, int width, int height, QvImage* out) {
   if (!path || !*path || width < 1 || height < 1 || width > kQvImageSideLimit || height > kQvImageSideLimit)
     return false;
   *out = QvImage();
+  QvImage full;
+  int pw = 0, ph = 0;
+  const int preview = dosEpsPreview(path, false, &pw, &ph, &full);
+  if (preview >= 0) {
+    if (preview == 1) *out = scaled(full, width, height);
+    return preview == 1;
+  }
   return sniffSvg(path) ? readSvg(path, width, height, out) : readBitmap(path, width, height, out);
 }
 

@@ -4,12 +4,15 @@
 // changed or moved shows as it is now.
 #pragma once
 
+#include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "toolbox/MacTypes.h"
 
 struct MacRegion;
+struct tiff;  // libtiff's TIFF
 typedef MacRegion** RgnHandle;
 
 // Pixels of a picture, rows top first, 0x00RRGGBB; transparent parts are
@@ -22,9 +25,42 @@ struct QvImage {
 // The most pixels a side of a read picture may have.
 constexpr int kQvImageSideLimit = 8192;
 
+// A DOS EPS file: a 30-byte header (C5 D0 D3 C6, then little-endian start
+// and length of the PostScript, of a WMF preview and of a TIFF preview) and
+// the sections it places. A preview's length is 0 when it has none.
+constexpr size_t kQvDosEpsHeaderSize = 30;
+struct QvDosEpsSections {
+  uint32_t psStart = 0, psLength = 0, wmfStart = 0, wmfLength = 0, tiffStart = 0, tiffLength = 0;
+};
+enum QvDosEpsKind { kQvNotDosEps, kQvDosEps, kQvDosEpsDamaged };
+// Reads the header from the first bytes of a file of fileSize bytes: not a
+// DOS EPS (no magic), a DOS EPS whose every section lies after the header and
+// within the file, or a damaged one (cut short, or a section outside).
+QvDosEpsKind QvReadDosEpsHeader(const uint8_t* head, size_t headSize, uint64_t fileSize, QvDosEpsSections* out);
+
+// Opens bytes held in memory as a TIFF for reading through libtiff; the
+// bytes must outlive the TIFF (TIFFClose releases what this made). Null when
+// libtiff does not take them.
+tiff* QvOpenTiffBytes(const uint8_t* data, size_t size);
+
+// Silences libtiff's messages while it lives: the callers tell the user
+// what went wrong in their own words.
+class QvTiffSilence {
+ public:
+  QvTiffSilence();
+  ~QvTiffSilence();
+  QvTiffSilence(const QvTiffSilence&) = delete;
+  QvTiffSilence& operator=(const QvTiffSilence&) = delete;
+
+ private:
+  using Handler = void (*)(const char*, const char*, va_list);
+  Handler error_, warning_;
+};
+
 // The picture's natural bounds in points (0, 0, height, width): a bitmap's
 // pixel is a point, an SVG has its own size at 72 dpi (100 x 100 when it
-// gives none). false when no decoder reads the file.
+// gives none), a DOS EPS's TIFF preview a point a pixel. false when no
+// decoder reads the file.
 bool QvImageNaturalBounds(const char* path, Rect* bounds);
 // True for an SVG file (drawn at any size without loss).
 bool QvImageIsVector(const char* path);

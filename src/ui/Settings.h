@@ -104,6 +104,9 @@ const char* QvOutputKindText();
 extern int tabselect;  // upper row tab 0..3, -1 while a lower-row panel is shown
 extern int tablayer;   // 0 production panels, 1 options, 2 colour
 void drawtab(short x, short y, short width, const unsigned char* title, int lit);
+// One tab on baseline y from x to x + width, labelled (when lit) by entry
+// index of 'STR#' list.
+void BuildTabItem(short x, short y, short width, int lit, short list, short index);
 void TabClick(short x, short y, short width);
 void DrawTabs();
 // where in global coordinates; 1 when the tabs took the click.

@@ -97,6 +97,14 @@ void drawtab(short x, short y, short width, const unsigned char* title, int lit)
   DrawString(title);
 }
 
+void BuildTabItem(short x, short y, short width, int lit, short list, short index) {
+  char text[256];
+  StringResourceGetString(text, list, index);
+  unsigned char title[257];
+  length(title, text);
+  drawtab(x, y, width, title, lit);
+}
+
 void TabClick(short x, short y, short width) {
   const unsigned char empty[1] = {0};
   // The window whose tab flashes: the settings window or the command tab bar.

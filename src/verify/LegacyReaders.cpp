@@ -3,6 +3,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -88,17 +89,6 @@ bool unpackRow(const std::vector<uint8_t>& data, size_t* at, uint8_t* out, size_
   return true;
 }
 
-// Quiets libtiff's messages while a file is read: the reader reports its
-// own by number.
-struct TiffQuiet {
-  TIFFErrorHandler error = TIFFSetErrorHandler(nullptr);
-  TIFFErrorHandler warning = TIFFSetWarningHandler(nullptr);
-  ~TiffQuiet() {
-    TIFFSetErrorHandler(error);
-    TIFFSetWarningHandler(warning);
-  }
-};
-
 // Sample k of a row: bits most significant first, bps at a time.
 unsigned sampleAt(const uint8_t* row, uint64_t k, int bps) {
   if (bps == 16) {  // libtiff gives them in the host's order
@@ -112,78 +102,8 @@ unsigned sampleAt(const uint8_t* row, uint64_t k, int bps) {
   return (byte >> (8 - bps - bit % 8)) & ((1u << bps) - 1);
 }
 
-}  // namespace
-
-PicHandle DoReadPICT(short refNum, short* err) {
-  std::vector<uint8_t> data;
-  if (!readAfterHeader(refNum, kMaxPictBytes, &data, err)) {
-    FSClose(refNum);
-    return nullptr;
-  }
-  PicHandle picture = data.empty() ? nullptr : QvPictFromBytes(data.data(), data.size());
-  if (!picture) {
-    FSClose(refNum);
-    *err = paramErr;
-    Message(kMsgPictureDamaged);
-  }
-  return picture;
-}
-
-PicHandle DoReadEPS(short refNum, short* err, Rect* bounds, const unsigned char* /*name*/) {
-  char text[2049] = {};
-  long count = 2048;
-  OSErr e = SetFPos(refNum, fsFromStart, 0);
-  if (e == noErr) e = FSRead(refNum, &count, text);
-  // A file shorter than 2048 bytes is read whole.
-  if (e == eofErr && count > 0) e = noErr;
-  *err = e;
-  const long n = e == noErr ? count : 0;
-  text[n] = 0;
-  if (e == noErr && std::strncmp(text, "%!PS-Adobe", 10) != 0) {
-    Message(47);
-    *err = 1;
-  }
-  bool found = false;
-  for (long i = 0; *err == noErr && i < n && !found;) {
-    // The next line: past the carriage return (or line feed) and one line feed.
-    while (i < n && text[i] != '\r' && text[i] != '\n') ++i;
-    if (i < n && text[i] == '\r') ++i;
-    if (i < n && text[i] == '\n') ++i;
-    if (i >= n || std::strncmp(text + i, "%%BoundingBox:", 14) != 0) continue;
-    long v[4] = {};
-    const char* s = text + i + 14;
-    int read = 0;
-    for (; read < 4; ++read) {
-      char* end = nullptr;
-      v[read] = std::strtol(s, &end, 0);
-      if (end == s) break;
-      s = end;
-      if (read < 3 && *s != ' ') {
-        ++read;
-        break;
-      }
-    }
-    SetRect(bounds, short(v[0]), short(v[1]), short(v[2]), short(v[3]));
-    found = true;
-  }
-  if (*err == noErr && !found) {
-    *err = 1;
-    Message(48);
-  }
-  if (*err != noErr) FSClose(refNum);
-  // The preview would be resource 'PICT' 256 of the file's resource fork,
-  // which files on this platform do not have.
-  return nullptr;
-}
-
-PicHandle DoReadTIFF(const unsigned char* name, short /*vRefNum*/, long /*dirID*/) {
-  const std::string path(reinterpret_cast<const char*>(name + 1), name[0]);
-  const TiffQuiet quiet;
-  TIFF* tiff = TIFFOpen(path.c_str(), "r");
-  if (!tiff) {
-    Message(52);
-    return nullptr;
-  }
+// The picture of an open TIFF, told by the TIFF messages; closes the TIFF.
+PicHandle readTiff(TIFF* tiff) {
   PicHandle picture = nullptr;
   uint16_t bps = 1, spp = 1, photometric = 0, planar = PLANARCONFIG_CONTIG;
   uint32_t width = 0, height = 0;
@@ -270,6 +190,114 @@ PicHandle DoReadTIFF(const unsigned char* name, short /*vRefNum*/, long /*dirID*
   } while (false);
   TIFFClose(tiff);
   return picture;
+}
+
+}  // namespace
+
+PicHandle DoReadPICT(short refNum, short* err) {
+  std::vector<uint8_t> data;
+  if (!readAfterHeader(refNum, kMaxPictBytes, &data, err)) {
+    FSClose(refNum);
+    return nullptr;
+  }
+  PicHandle picture = data.empty() ? nullptr : QvPictFromBytes(data.data(), data.size());
+  if (!picture) {
+    FSClose(refNum);
+    *err = paramErr;
+    Message(kMsgPictureDamaged);
+  }
+  return picture;
+}
+
+PicHandle DoReadEPS(short refNum, short* err, Rect* bounds, const unsigned char* /*name*/) {
+  // A DOS EPS places its PostScript and its preview by a binary header,
+  // checked against the file's length before any section is read.
+  uint8_t head[kQvDosEpsHeaderSize] = {};
+  long headBytes = sizeof head, fileLength = 0;
+  OSErr e = GetEOF(refNum, &fileLength);
+  if (e == noErr) e = SetFPos(refNum, fsFromStart, 0);
+  if (e == noErr) e = FSRead(refNum, &headBytes, head);
+  if (e == eofErr && headBytes > 0) e = noErr;
+  QvDosEpsSections dos;
+  const QvDosEpsKind kind =
+      e == noErr ? QvReadDosEpsHeader(head, size_t(headBytes), uint64_t(fileLength), &dos) : kQvNotDosEps;
+  if (kind == kQvDosEpsDamaged) {
+    Message(kMsgPictureDamaged);
+    *err = 1;
+    FSClose(refNum);
+    return nullptr;
+  }
+  const long psStart = kind == kQvDosEps ? long(dos.psStart) : 0;
+  const long psLength = kind == kQvDosEps ? long(dos.psLength) : fileLength;
+
+  char text[2049] = {};
+  long count = std::min(2048L, psLength);
+  if (e == noErr) e = SetFPos(refNum, fsFromStart, psStart);
+  if (e == noErr) e = FSRead(refNum, &count, text);
+  // A file shorter than 2048 bytes is read whole.
+  if (e == eofErr && count > 0) e = noErr;
+  *err = e;
+  const long n = e == noErr ? count : 0;
+  text[n] = 0;
+  if (e == noErr && std::strncmp(text, "%!PS-Adobe", 10) != 0) {
+    Message(47);
+    *err = 1;
+  }
+  bool found = false;
+  for (long i = 0; *err == noErr && i < n && !found;) {
+    // The next line: past the carriage return (or line feed) and one line feed.
+    while (i < n && text[i] != '\r' && text[i] != '\n') ++i;
+    if (i < n && text[i] == '\r') ++i;
+    if (i < n && text[i] == '\n') ++i;
+    if (i >= n || std::strncmp(text + i, "%%BoundingBox:", 14) != 0) continue;
+    long v[4] = {};
+    const char* s = text + i + 14;
+    int read = 0;
+    for (; read < 4; ++read) {
+      char* end = nullptr;
+      v[read] = std::strtol(s, &end, 0);
+      if (end == s) break;
+      s = end;
+      if (read < 3 && *s != ' ') {
+        ++read;
+        break;
+      }
+    }
+    SetRect(bounds, short(v[0]), short(v[1]), short(v[2]), short(v[3]));
+    found = true;
+  }
+  if (*err == noErr && !found) {
+    *err = 1;
+    Message(48);
+  }
+  // The preview: a DOS EPS's TIFF section, read as a TIFF file is. A WMF
+  // preview is not read; a plain EPS carries none here.
+  PicHandle picture = nullptr;
+  if (*err == noErr && kind == kQvDosEps && dos.tiffLength > 0) {
+    std::vector<uint8_t> tiffBytes(dos.tiffLength);
+    long tiffCount = long(dos.tiffLength);
+    OSErr te = SetFPos(refNum, fsFromStart, long(dos.tiffStart));
+    if (te == noErr) te = FSRead(refNum, &tiffCount, tiffBytes.data());
+    const QvTiffSilence quiet;  // the reader reports by number
+    TIFF* tiff = te == noErr && tiffCount == long(dos.tiffLength) ? QvOpenTiffBytes(tiffBytes.data(), tiffBytes.size())
+                                                                   : nullptr;
+    if (!tiff) Message(52);
+    else picture = readTiff(tiff);
+    if (!picture) *err = 1;  // the TIFF reader told why
+  }
+  if (*err != noErr) FSClose(refNum);
+  return picture;
+}
+
+PicHandle DoReadTIFF(const unsigned char* name, short /*vRefNum*/, long /*dirID*/) {
+  const std::string path(reinterpret_cast<const char*>(name + 1), name[0]);
+  const QvTiffSilence quiet;  // the reader reports by number
+  TIFF* tiff = TIFFOpen(path.c_str(), "r");
+  if (!tiff) {
+    Message(52);
+    return nullptr;
+  }
+  return readTiff(tiff);
 }
 
 PicHandle DoReadPNTG(short refNum, short* err) {

@@ -15,10 +15,13 @@ constexpr short kMsgTiffTooLarge = 123;     // an image past the reader's limits
 // An open PICT file (512-byte header, then the picture): the picture, or
 // null with *err set (the file is then closed).
 PicHandle DoReadPICT(short refNum, short* err);
-// An open EPS file: its bounding box from the "%%BoundingBox:" line of its
-// first 2048 bytes into *bounds (left, top, right, bottom = llx, lly, urx,
-// ury); a copy of its preview picture, or null. This platform keeps no
-// resource forks, so an EPS brings no preview: null with *err 0.
+// An open EPS file: its bounding box from the "%%BoundingBox:" line of the
+// first 2048 bytes of its PostScript into *bounds (left, top, right, bottom
+// = llx, lly, urx, ury); its preview picture, or null. A DOS EPS brings its
+// TIFF preview, read as DoReadTIFF reads a file; a plain EPS or a WMF
+// preview gives null with *err 0. A DOS EPS whose header places a section
+// outside the file is refused (message 122), a preview that is no readable
+// TIFF by the TIFF messages: null with *err 1 and the file closed.
 PicHandle DoReadEPS(short refNum, short* err, Rect* bounds, const unsigned char* name);
 // A TIFF file named by a length-prefixed path (relative to the current
 // folder); volume and folder are not used. The picture, or null.

@@ -6,7 +6,11 @@
 // works on are the shared ones of state/Shared.h (barWidths, current, ...).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+
+#include "toolbox/Drawing.h"
+#include "toolbox/MacTypes.h"
 
 // What one verification came to.
 enum QvVerdict : int {
@@ -63,3 +67,42 @@ void OutputInfo2(long value, const unsigned char* text);
 void TEInsert22(const char* text, long length);
 // Writes a zero-terminated text to the log.
 void QvLogText(const char* text);
+// Creates the log afresh (a verification does this itself); false when it
+// cannot be created. Closing it again.
+bool QvOpenVerifierLog();
+void QvCloseVerifierLog();
+
+// The results window (disp3): a new window replacing the last one, showing
+// the last verification and the last scanned profile (DrawResults draws it
+// into the current port).
+void DisplayResults();
+void DrawResults();
+
+// A scanned grey-level profile: one sample a byte, 0 black to 255 white.
+// DrawGraph draws it as a line graph in a sunken frame: sample i at x =
+// frame.left + i / scale, y = frame.bottom - sample * 60 / 255.
+void DrawGraph(const uint8_t* samples, int count, const Rect* frame, int scale);
+// The first and last samples darker than threshold give the margins and the
+// symbol's length (pitch: hundredths of a micrometre a sample) into
+// leftMargin, rightMargin and smlen2, and the log's margin lines; 1 when no
+// sample is dark enough (nothing is stored), else 0.
+int GetMarginsPaths(const uint8_t* samples, int count, int threshold, int32_t pitch);
+// The bars and spaces between the margins into the element array (entry 0
+// the left margin, the entries after the last bar cleared; current and
+// smlen2 set) and the extreme reflectances of bars and spaces (percent),
+// negImage when the profile starts dark. Returns the bars found (0: none,
+// or more than the array holds).
+int MeasureElementsPaths(const uint8_t* samples, int count, int threshold, int32_t pitch);
+// Writes the integers to the log, each followed by ",", then a line end.
+void outPutAscii(const long* values, int count);
+
+// A file by folder and name: FSRef holds its POSIX path.
+struct FSRef {
+  char path[1024];
+};
+// The reference of an existing file (name length-prefixed; volume and folder
+// id as the file calls take them): fnfErr when there is no such file,
+// bdNamErr for a path too long for the reference.
+OSErr FSMakeFSRef(short vRefNum, long dirID, ConstStr255Param name, FSRef* ref);
+// Its POSIX path into path (maxPathSize bytes with the terminating zero).
+OSErr FSMakePath(short vRefNum, long dirID, ConstStr255Param name, UInt8* path, UInt32 maxPathSize);

@@ -83,6 +83,17 @@ const char* QvVerdictText(int verdict) {
   }
 }
 
+bool QvOpenVerifierLog() {
+  if (logRef) std::fclose(logRef);
+  logRef = std::fopen(QvVerifierLogPath(), "wb");
+  return logRef != nullptr;
+}
+
+void QvCloseVerifierLog() {
+  if (logRef) std::fclose(logRef);
+  logRef = nullptr;
+}
+
 void TEInsert22(const char* text, long length) {
   if (logRef && length > 0) std::fwrite(text, 1, size_t(length), logRef);
 }
@@ -231,8 +242,7 @@ void OutDataBars2(const unsigned char* text, int kind) {
 int VerifyPaths(int bars) {
   const int savedTool = tool;
   tool = kOutText;
-  logRef = std::fopen(QvVerifierLogPath(), "wb");
-  if (!logRef) {
+  if (!QvOpenVerifierLog()) {
     tool = savedTool;
     Message(33);
     return kVerifyNoLog;
@@ -264,8 +274,7 @@ int VerifyPaths(int bars) {
     }
     verdict = failed ? kVerifyFail : kVerifyPass;
   }
-  std::fclose(logRef);
-  logRef = nullptr;
+  QvCloseVerifierLog();
   tool = savedTool;
   return verdict;
 }

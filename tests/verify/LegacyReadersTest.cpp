@@ -76,6 +76,25 @@ bool Black(PicHandle picture, short h, short v) {
   return c.red == 0 && c.green == 0 && c.blue == 0;
 }
 
+// A DOS EPS: the 30-byte header placing the PostScript and the TIFF preview
+// after it; the fields at 4, 8, 20 and 24 can be overridden to damage it.
+std::string DosEps(const std::string& postScript, const std::string& tiff, long psStart = -1, long psLength = -1,
+                   long tiffStart = -1, long tiffLength = -1) {
+  std::string head(30, '\0');
+  head[0] = char(0xC5), head[1] = char(0xD0), head[2] = char(0xD3), head[3] = char(0xC6);
+  auto put = [&head](int at, long v) {
+    for (int i = 0; i < 4; ++i) head[size_t(at + i)] = char((uint32_t(v) >> (8 * i)) & 0xFF);
+  };
+  put(4, psStart >= 0 ? psStart : 30);
+  put(8, psLength >= 0 ? psLength : long(postScript.size()));
+  put(20, tiffStart >= 0 ? tiffStart : long(30 + postScript.size()));
+  put(24, tiffLength >= 0 ? tiffLength : long(tiff.size()));
+  head[28] = head[29] = char(0xFF);
+  return head + postScript + tiff;
+}
+
+const char kPostScript[] = "%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 16 4\r\n0 0 16 4 rectfill\r\n";
+
 // A MacPaint file: each row 36 bytes of the first value, 36 of the second.
 std::string Paint(uint8_t first, uint8_t second, int rows = 720) {
   std::string s(512, '\0');
@@ -146,6 +165,34 @@ TEST_F(LegacyReaders, ReadSoundFiles) {
   EXPECT_EQ(bbox.right, 612);
   EXPECT_EQ(bbox.bottom, 72);
   EXPECT_TRUE(Messages().empty());
+
+  // DOS EPS: the bounding box from its PostScript section, its TIFF preview
+  // (16 x 4, all black) as the picture; the file stays open.
+  const std::string preview = ReadFile(Tiff("preview.tif", 16, 4, 1, 1, PHOTOMETRIC_MINISBLACK, 4));
+  ref = Open(Write("dos.eps", DosEps(kPostScript, preview)));
+  bbox = Rect{};
+  p = DoReadEPS(ref, &err, &bbox, nullptr);
+  EXPECT_EQ(err, noErr);
+  long mark = -1;
+  EXPECT_EQ(GetFPos(ref, &mark), noErr);
+  FSClose(ref);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(bbox.right, 16);
+  EXPECT_EQ(bbox.bottom, 4);
+  QDGetPictureBounds(p, &bounds);
+  EXPECT_EQ(bounds.right - bounds.left, 16);
+  EXPECT_EQ(bounds.bottom - bounds.top, 4);
+  EXPECT_TRUE(Black(p, 8, 2));
+  KillPicture(p);
+  // Only a WMF preview (not read): no picture, no error.
+  std::string wmfOnly = DosEps(kPostScript, "", -1, -1, 0, 0);
+  wmfOnly[12] = char(30 + std::strlen(kPostScript)), wmfOnly[16] = 4;
+  wmfOnly += "WMF!";
+  ref = Open(Write("wmf.eps", wmfOnly));
+  EXPECT_EQ(DoReadEPS(ref, &err, &bbox, nullptr), nullptr);
+  FSClose(ref);
+  EXPECT_EQ(err, noErr);
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(LegacyReaders, RefuseDamagedFiles) {
@@ -156,6 +203,8 @@ TEST_F(LegacyReaders, RefuseDamagedFiles) {
   std::string paintRunPastRow(512, '\0');
   paintRunPastRow += char(0x7F);  // 128 literal bytes in a 72-byte row
   paintRunPastRow += std::string(128, '\x55');
+  const std::string preview = ReadFile(Tiff("preview.tif", 16, 4, 1, 1, PHOTOMETRIC_MINISBLACK, 4));
+  const long psSize = long(std::strlen(kPostScript)), whole = 30 + psSize + long(preview.size());
   std::string lateBox = "%!PS-Adobe-3.0\r" + std::string(2100, '%') + "\r%%BoundingBox: 0 0 1 1\r";
 
   struct Damaged {
@@ -175,6 +224,15 @@ TEST_F(LegacyReaders, RefuseDamagedFiles) {
       {"eps without bounding box", 'E', "%!PS-Adobe-3.0\r%%Creator: x\r"},
       {"eps bounding box after 2048 bytes", 'E', lateBox},
       {"eps empty", 'E', ""},
+      {"dos eps cut inside its header", 'E', DosEps(kPostScript, preview).substr(0, 20)},
+      {"dos eps PostScript past the end", 'E', DosEps(kPostScript, preview, whole - 10, psSize)},
+      {"dos eps PostScript inside the header", 'E', DosEps(kPostScript, preview, 4)},
+      {"dos eps PostScript empty", 'E', DosEps(kPostScript, preview, -1, 0)},
+      {"dos eps PostScript longer than the file", 'E', DosEps(kPostScript, preview, -1, 0xFFFFFFF0L)},
+      {"dos eps preview past the end", 'E', DosEps(kPostScript, preview, -1, -1, -1, long(preview.size()) + 1)},
+      {"dos eps preview wrapping around", 'E', DosEps(kPostScript, preview, -1, -1, 0xFFFFFFFFL, 2)},
+      {"dos eps preview not a TIFF", 'E', DosEps(kPostScript, std::string(64, 'z'))},
+      {"dos eps preview cut short", 'E', DosEps(kPostScript, preview.substr(0, 40))},
   };
   for (const Damaged& d : files) {
     SCOPED_TRACE(d.name);

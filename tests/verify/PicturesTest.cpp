@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/EventHandlers.h"
+#include "common/AppRun.h"
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
 #include "common/TestKit.h"
@@ -81,6 +82,39 @@ int MeanGrey(const Bitmap& b, Rect r, int dpi, int dx = 0, int dy = 0) {
   return part.px.empty() ? -1 : int(sum / long(part.px.size()));
 }
 
+// The label recorded as a picture (PICout2), written as a PICT file, read
+// back and played into a world of its frame, in grey; empty when any step
+// fails.
+Bitmap RecordedLabel(const std::string& path, Rect* frame) {
+  Bitmap pict;
+  if (Pict) KillPicture(Pict);
+  Pict = nullptr;
+  PICout2(0, 0, kDrawWindow);
+  if (!Pict || !QvWritePictFile(Pict, path.c_str())) return pict;
+  PicHandle read = QvReadPictFile(path.c_str());
+  if (!read) return pict;
+  QDGetPictureBounds(read, frame);
+  GWorldPtr world = nullptr;
+  if (NewGWorld(&world, 32, frame, nullptr, nullptr, 0) != noErr) {
+    KillPicture(read);
+    return pict;
+  }
+  SetGWorld(world, nullptr);
+  EraseRect(frame);
+  DrawPicture(read, frame);
+  KillPicture(read);
+  pict.width = frame->right - frame->left, pict.height = frame->bottom - frame->top;
+  for (int y = frame->top; y < frame->bottom; ++y)
+    for (int x = frame->left; x < frame->right; ++x) {
+      RGBColor c;
+      GetCPixel(short(x), short(y), &c);
+      pict.px.push_back(uint8_t((299 * (c.red >> 8) + 587 * (c.green >> 8) + 114 * (c.blue >> 8)) / 1000));
+    }
+  SetGWorld(nullptr, nullptr);
+  DisposeGWorld(world);
+  return pict;
+}
+
 struct Patch {
   const char* name;
   Rect r;
@@ -121,29 +155,9 @@ TEST_F(Pictures, ImageFilesAtTheirRectanglesInPictEpsAndPdf) {
 
   // The recorded picture, written as a PICT file, read back and played
   // into a world of its frame.
-  PICout2(0, 0, kDrawWindow);
-  ASSERT_NE(Pict, nullptr);
-  ASSERT_TRUE(QvWritePictFile(Pict, Path("label.pict").c_str()));
-  PicHandle read = QvReadPictFile(Path("label.pict").c_str());
-  ASSERT_NE(read, nullptr);
   Rect frame;
-  QDGetPictureBounds(read, &frame);
-  GWorldPtr world = nullptr;
-  ASSERT_EQ(NewGWorld(&world, 32, &frame, nullptr, nullptr, 0), noErr);
-  SetGWorld(world, nullptr);
-  EraseRect(&frame);
-  DrawPicture(read, &frame);
-  KillPicture(read);
-  Bitmap pict;
-  pict.width = frame.right - frame.left, pict.height = frame.bottom - frame.top;
-  for (int y = frame.top; y < frame.bottom; ++y)
-    for (int x = frame.left; x < frame.right; ++x) {
-      RGBColor c;
-      GetCPixel(short(x), short(y), &c);
-      pict.px.push_back(uint8_t((299 * (c.red >> 8) + 587 * (c.green >> 8) + 114 * (c.blue >> 8)) / 1000));
-    }
-  SetGWorld(nullptr, nullptr);
-  DisposeGWorld(world);
+  const Bitmap pict = RecordedLabel(Path("label.pict"), &frame);
+  ASSERT_GT(pict.width, 0);
   for (const Patch& p : kPatches) {
     EXPECT_NEAR(MeanGrey(pict, p.r, 72, -frame.left, -frame.top), p.rec601(), 8) << "PICT " << p.name;
     // Just left of the picture the label is white.
@@ -233,6 +247,55 @@ TEST_F(Pictures, PlacedEpsBarcodeDecodesWhereTheItemStands) {
     const Bitmap region = Crop(page.bitmap, int(r.left * s), int(r.top * s), int((r.right - r.left) * s),
                                int((r.bottom - r.top) * s));
     EXPECT_EQ(DecodeBitmap(region, "EAN-13").text, "5901234123457") << flavour;
+  }
+}
+
+// On screen and in pictures a placed DOS EPS shows its TIFF preview at the
+// item's rectangle; a plain EPS, which carries none, the crossed frame.
+TEST_F(Pictures, PlacedEpsShowsItsPreviewInPictures) {
+  // The DOS EPS needs the program's recorded picture of the code: a run
+  // writes it.
+  const std::string script = "{type:\"EAN 13\", data:\"590123412345\", size:\"200\", saved:\"eps5PC\", export:\"" +
+                             Path("eps5PC.eps") + "\"}";
+  const AppRun run = RunApp({"--script", script, "--quit"}, ScratchDir("pictures-preview-home"), dir_);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  QvResetAppleEvents();
+  InstallHandlers();
+  ASSERT_EQ(DoScript("{type:\"EAN 13\", data:\"590123412345\", size:\"200\", saved:\"eps\", export:\"" +
+                     Path("eps.eps") + "\"}"),
+            noErr);
+  QvResetAppleEvents();
+  Rect natural;
+  ASSERT_TRUE(QvImageNaturalBounds(Path("eps5PC.eps").c_str(), &natural));
+  EXPECT_FALSE(QvImageNaturalBounds(Path("eps.eps").c_str(), &natural));
+  labelBack.labelWidth = 3000;
+  labelBack.labelHeight = 2000;
+  const Rect r{40, 40, 160, 260};
+  AddPicture(r, "", kPictRawBytes);
+  for (const char* name : {"eps5PC.eps", "eps.eps"}) {
+    SCOPED_TRACE(name);
+    LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
+    item->chAddCode[0] = char(dir_.size());
+    std::memcpy(item->chAddCode + 1, dir_.data(), dir_.size());
+    std::memset(item->chMainCode, 0, sizeof item->chMainCode);
+    item->chMainCode[0] = char(std::strlen(name));
+    std::memcpy(item->chMainCode + 1, name, std::strlen(name));
+    Rect frame;
+    const Bitmap pict = RecordedLabel(Path("placed.pict"), &frame);
+    ASSERT_GT(pict.width, 0);
+    const Bitmap region = Crop(pict, r.left - frame.left, r.top - frame.top, r.right - r.left, r.bottom - r.top);
+    if (std::strcmp(name, "eps.eps") == 0) {
+      // The crossed frame: the diagonals through the centre, white beside them.
+      EXPECT_LT(region.px[size_t(region.height / 2) * size_t(region.width) + size_t(region.width / 2)], 128);
+      EXPECT_GT(MeanGrey(pict, r, 72, -frame.left, -frame.top), 200);
+      continue;
+    }
+    EXPECT_LT(MeanGrey(pict, r, 72, -frame.left, -frame.top), 200);  // bars
+    const Rect beside{r.top, int16_t(r.right + 4), r.bottom, int16_t(r.right + 30)};
+    EXPECT_GT(MeanGrey(pict, beside, 72, -frame.left, -frame.top), 245);
+    if (HaveDecoder()) {
+      EXPECT_EQ(DecodeBitmap(region, "EAN-13").text, "5901234123457");
+    }
   }
 }
 

@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "app/EventHandlers.h"
+#include "common/Ghostscript.h"
 #include "common/Messages.h"
 #include "common/TestKit.h"
 #include "state/Shared.h"
+#include "toolbox/Drawing.h"
+#include "toolbox/Files.h"
+#include "toolbox/Handles.h"
+#include "toolbox/Windows.h"
 #include "verify/Verifier.h"
 
 namespace {
@@ -268,6 +273,150 @@ TEST_F(VerifierTest, VerifyEventRepliesWithTheVerdictAfterVerifying) {
   EXPECT_EQ(QvDispatchAppleEvent(qvtest::TextEvent(kAEMiscStandards, kAEVerify, dir_ + "/missing.eps"), &reply),
             fnfErr);
   EXPECT_EQ(reply.replyText, "");
+}
+
+// The results window's texts as its drawing records them (each line is one
+// text run of the recorded picture).
+std::string ResultsTexts() {
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(GetWindowPort(disp3));
+  Rect frame{0, 0, 280, 300};
+  PicHandle picture = OpenPicture(&frame);
+  DrawResults();
+  ClosePicture();
+  SetPort(saved);
+  const std::vector<uint8_t> bytes = QvPictBytes(picture);
+  KillPicture(picture);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(VerifierTest, ResultsWindowShowsTheVerificationAndItsVerdict) {
+  const std::string path = Eps("EAN 13", "590123412345");
+  ASSERT_EQ(extractPathsFromEPS(path.c_str()), kVerifyPass) << Log();
+  const int windows = QvWindowCount();
+  DisplayResults();
+  ASSERT_NE(disp3, nullptr);
+  EXPECT_EQ(QvWindowCount(), windows + 1);
+  Rect bounds;
+  GetWindowPortBounds(disp3, &bounds);
+  EXPECT_EQ(bounds.right - bounds.left, 300);
+  EXPECT_EQ(bounds.bottom - bounds.top, 280);
+
+  std::string texts = ResultsTexts();
+  for (const std::string& line :
+       {std::string("Code Type ") + codetype, std::string("Code Size 100.00%"), std::string("Code Reads 5901234123457"),
+        std::string("Positive Image"), std::string("Accuracy in Microns 2.00"),
+        std::string("Average Bar Deviance 0.00 microns"), std::string("Within Specification")})
+    EXPECT_NE(texts.find(line), std::string::npos) << line;
+  EXPECT_EQ(texts.find("Out of Specification"), std::string::npos);
+
+  // As shown: the grey window, the 2-pixel line beside the tabs, text in
+  // the lines' column.
+  const std::string png = dir_ + "/results.png";
+  ASSERT_TRUE(QvSaveWindowPNG(disp3, png.c_str()));
+  qvtest::Bitmap shown;
+  ASSERT_TRUE(qvtest::ReadPngGray(png, &shown));
+  ASSERT_EQ(shown.width, 300);
+  auto at = [&shown](int x, int y) { return int(shown.px[size_t(y) * size_t(shown.width) + size_t(x)]); };
+  EXPECT_LT(at(200, 262), 64);
+  EXPECT_LT(at(200, 263), 64);
+  EXPECT_NEAR(at(200, 20), 233, 6);
+  int dark = 0;
+  for (int y = 28; y < 240; ++y)
+    for (int x = 30; x < 200; ++x) dark += at(x, y) < 128;
+  EXPECT_GT(dark, 500);
+
+  // A widened bar: the window made anew says so.
+  const std::string widened = Write("widened.eps", WidenBar(qvtest::ReadFile(path), 10, 0.141732));
+  ASSERT_EQ(extractPathsFromEPS(widened.c_str()), kVerifyFail) << Log();
+  DisplayResults();
+  EXPECT_EQ(QvWindowCount(), windows + 1);
+  texts = ResultsTexts();
+  EXPECT_NE(texts.find("Out of Specification"), std::string::npos);
+  EXPECT_EQ(texts.find("Within Specification"), std::string::npos);
+}
+
+TEST_F(VerifierTest, GreyLevelProfileMarginsElementsAndGraph) {
+  // 10 light samples, a bar of 3, a space of 2, a bar of 5, 4 light; 10
+  // micrometres a sample.
+  std::vector<uint8_t> profile;
+  for (auto [value, n] : std::vector<std::pair<int, int>>{{255, 10}, {0, 3}, {250, 2}, {20, 5}, {240, 4}})
+    profile.insert(profile.end(), size_t(n), uint8_t(value));
+  ASSERT_TRUE(QvOpenVerifierLog());
+  EXPECT_EQ(GetMarginsPaths(profile.data(), int(profile.size()), 128, 1000), 0);
+  const long numbers[] = {3, -1, 250};
+  outPutAscii(numbers, 3);
+  QvCloseVerifierLog();
+  EXPECT_EQ(Log(), "\rLeft Margin  mic 100\rRight Margin mic 40\r3,-1,250,\r");
+  EXPECT_EQ(leftMargin, 10000);
+  EXPECT_EQ(rightMargin, 4000);
+  EXPECT_EQ(smlen2, 10000);
+
+  EXPECT_EQ(MeasureElementsPaths(profile.data(), int(profile.size()), 128, 1000), 2);
+  const int32_t elements[] = {10000, 3000, 2000, 5000, 0, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(barWidths[i], elements[i]) << i;
+  EXPECT_EQ(current, 4);
+  EXPECT_EQ(barMax, 7);  // 20 of 255
+  EXPECT_EQ(barMin, 0);
+  EXPECT_EQ(spaceMax, 100);
+  EXPECT_EQ(spaceMin, 94);  // 240 of 255
+  EXPECT_EQ(negImage, 0);
+
+  // Nothing dark: nothing measured, nothing logged; too many elements for
+  // the array: refused, the array left empty.
+  const std::vector<uint8_t> light(50, 200);
+  ASSERT_TRUE(QvOpenVerifierLog());
+  EXPECT_EQ(GetMarginsPaths(light.data(), int(light.size()), 128, 1000), 1);
+  QvCloseVerifierLog();
+  EXPECT_EQ(Log(), "");
+  EXPECT_EQ(MeasureElementsPaths(light.data(), int(light.size()), 128, 1000), 0);
+  std::vector<uint8_t> stripes;
+  for (int i = 0; i < 500; ++i) stripes.push_back(i % 2 ? 255 : 0);
+  EXPECT_EQ(MeasureElementsPaths(stripes.data(), int(stripes.size()), 128, 1000), 0);
+  EXPECT_EQ(barWidths[1], 0);
+  EXPECT_EQ(negImage, 1);  // it starts dark
+
+  // The graph: ten samples of 0 at x 10, ten of 255 at x 11, then 0 at x 12;
+  // y is the frame's bottom less 60 for white.
+  std::vector<uint8_t> graph(21, 0);
+  std::fill(graph.begin() + 10, graph.begin() + 20, uint8_t(255));
+  Rect all{0, 0, 100, 100}, frame{10, 10, 80, 90};
+  GWorldPtr world = nullptr;
+  ASSERT_EQ(NewGWorld(&world, 32, &all, nullptr, nullptr, 0), noErr);
+  CGrafPtr saved;
+  GDHandle device;
+  GetGWorld(&saved, &device);
+  SetGWorld(world, nullptr);
+  EraseRect(&all);
+  DrawGraph(graph.data(), int(graph.size()), &frame, 10);
+  auto grey = [](short h, short v) {
+    RGBColor c;
+    GetCPixel(h, v, &c);
+    return int(c.red >> 8);
+  };
+  EXPECT_EQ(grey(10, 80), 0);
+  EXPECT_EQ(grey(11, 20), 0);
+  EXPECT_EQ(grey(12, 80), 0);
+  EXPECT_EQ(grey(11, 50), 0);  // the rise from the first to the second
+  EXPECT_EQ(grey(40, 50), 255);
+  EXPECT_GT(grey(9, 50), 0);  // the sunken frame's dark edge
+  EXPECT_LT(grey(9, 50), 255);
+  SetGWorld(saved, device);
+  DisposeGWorld(world);
+}
+
+TEST_F(VerifierTest, FileReferencesOfAFolderAndName) {
+  Write("found.txt", "x");
+  const long folder = QvFolderID(dir_);
+  UInt8 path[1024];
+  EXPECT_EQ(FSMakePath(0, folder, reinterpret_cast<const unsigned char*>("\011found.txt"), path, sizeof path), noErr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(path)), dir_ + "/found.txt");
+  FSRef ref;
+  EXPECT_EQ(FSMakeFSRef(0, folder, reinterpret_cast<const unsigned char*>("\011found.txt"), &ref), noErr);
+  EXPECT_EQ(std::string(ref.path), dir_ + "/found.txt");
+  EXPECT_EQ(FSMakePath(0, folder, reinterpret_cast<const unsigned char*>("\011missing.x"), path, sizeof path), fnfErr);
+  EXPECT_EQ(FSMakePath(0, folder, reinterpret_cast<const unsigned char*>("\011found.txt"), path, 8), bdNamErr);
 }
 
 }  // namespace
