@@ -207,8 +207,8 @@ int EPSoutSingle(short fileRef) {
 int EPSoutFullSheet(short fileRef) {
   LabelLayout& sheet = labelBack3;
   if (sheet.labelWidth == 0) return 0;
-  const int across = sheet.across % kLabelCountModulus;
-  const int down = sheet.down % kLabelCountModulus;
+  const int across = QvLabelCount(sheet.across);
+  const int down = QvLabelCount(sheet.down);
   // The extra gutter after its column; its width is kept in 1/720 inch.
   const int gutterColumn = getGutterExtraCol(sheet);
   const int64_t gutter = gutterColumn > 0 && gutterColumn < across ? int64_t(getGutterExtraWidth(sheet)) * 1000 : 0;

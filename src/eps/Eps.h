@@ -131,6 +131,8 @@ void QvType3FontStart();
 // ---------------------------------------------------------------------------
 // Page code (PageCode.cpp): the items of the current label at offset (x, y).
 int EpsPageCode(short fileRef, double x, double y);
+// True when no label layout is set: the document is one code on its own page.
+bool QvEpsSingleCode();
 
 // ---------------------------------------------------------------------------
 // Barcode item (BarcodeItem.cpp).

@@ -40,6 +40,8 @@ void Translate(double x, double y) {
 
 }  // namespace
 
+bool QvEpsSingleCode() { return labelBack3.labelWidth == 0 && labelBack.labelWidth == 0; }
+
 int EpsPageCode(short fileRef, double x, double y) {
   const Rect label = LabelRect();
   // On a sheet the label's items are drawn in the label's own frame, moved to
