@@ -163,10 +163,10 @@ void CentredFontText(const QvBarsFrame& fr, const char* text, int count, double 
   DrawTextEPS(text, 0, count - 1);
 }
 
-// GS1 DataBar: the composite component's rows (3 tenths of the text size
-// each, then its separator line of one tenth) from the top, then the linear
-// part: its separator lines one tenth of the text size high, its bar rows
-// sharing the rest of the height down to the text line.
+// GS1 DataBar: the composite component's rows (2 tenths of the text size,
+// about two modules, each; then its separator line of one tenth) from the
+// top, then the linear part: its separator lines one tenth of the text size
+// high, its bar rows sharing the rest of the height down to the text line.
 void DataBarRows(QvBarsFrame& fr) {
   const double u = fr.ts / 10.0;
   const bool coupon = variation1 == kVarDataBarCoupon;
@@ -192,7 +192,7 @@ void DataBarRows(QvBarsFrame& fr) {
       break;
     default: L = n > 1 ? n - 1 : 0; break;
   }
-  for (int k = 0; k + 1 < L; ++k, y -= 3 * u) LineRuns(fr, lines[size_t(k)], fr.f, fr.bottom + y, fr.bottom + y - 3 * u);
+  for (int k = 0; k + 1 < L; ++k, y -= 2 * u) LineRuns(fr, lines[size_t(k)], fr.f, fr.bottom + y, fr.bottom + y - 2 * u);
   if (L > 0) {
     LineRuns(fr, lines[size_t(L - 1)], fr.f, fr.bottom + y, fr.bottom + y - u);
     y -= u;

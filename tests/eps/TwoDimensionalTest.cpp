@@ -121,6 +121,22 @@ const GridCase kGrids[] = {
      0, 330},
     {"CodablockF", kCodeCodablockF, 0, "Codablock F rows, all of them drawn", false, 10, 0, 165, 300},
     {"Pdf417Truncated", kCodePDF417, kVarPDF417Trunc, "Quorvel", false, 2, 2, 330},
+    {"MicroPdf417", kCodeMicroPDF417, 0, "Quorvel MicroPDF417", false, 1, 1, 330},
+    // Composite symbols: the component's rows, its separator and the linear
+    // rows, each line placed by its leading light modules.
+    {"DataBar14Composite", kCodeDataBar, kVarDataBar14, "0361234567890|(21)12345", false, 0, 0, 330},
+    {"DataBarTruncatedComposite", kCodeDataBar, kVarDataBarTruncated, "0361234567890|(11)990102", false, 0, 0,
+     330},
+    {"DataBarStackedComposite", kCodeDataBar, kVarDataBarStacked, "0361234567890|(17)010615(10)A123456", false,
+     0, 0, 330},
+    {"DataBarStackedOmniComposite", kCodeDataBar, kVarDataBarStackedOmni, "0361234567890|(11)990102", false, 0,
+     0, 330},
+    {"DataBarLimitedCcb", kCodeDataBar, kVarDataBarLimited,
+     "0|(21)ABCDEFGHIJKLMNOPQRST(10)abcdefghijklmnopqrst", false, 0, 0, 330},
+    {"DataBarExpandedComposite", kCodeDataBar, kVarDataBarExpanded, "(01)98898765432106(3202)012345|(21)12345",
+     false, 0, 0, 330},
+    {"DataBarExpandedStackedComposite", kCodeDataBar, kVarDataBarExpandedStacked,
+     "(01)98898765432106(3202)012345(15)991231|(21)ABC", false, 0, 0, 330},
 };
 
 // The element string as module rows; Codablock F's Code 128 bytes by their widths.
