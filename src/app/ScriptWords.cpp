@@ -260,6 +260,9 @@ void parseCodeType(const char* name) {
     setFont(fontBelow, m.fontBelow);
     setFont(fontAbove, m.fontAbove);
     insertTEF(row.display ? row.display : row.name);
+    // With no size set yet (no defaults were loaded, or they held none), the
+    // type brings its own size and height, so the code is never drawn at 0.
+    if (!(Siz > 0)) defaults();
     return;
   }
   // A settings comment carries the display name, which is not always one of

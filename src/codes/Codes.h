@@ -52,6 +52,15 @@ struct QvElementLine {
 // (the module rows of the stacked and matrix forms); the text behind the
 // last one is not among them. Scans stop at cu_len.
 std::vector<QvElementLine> QvElementLines();
+// One run of dark elements of a line: where it starts and how wide it is, in
+// micrometres at 100 % from the line's start.
+struct QvDarkRun {
+  long start;
+  long width;
+};
+// The dark runs of a line, left to right: neighbouring bar bytes make one
+// run, spaces move the next run on, bytes that are no element are passed by.
+std::vector<QvDarkRun> QvLineDarkRuns(const QvElementLine& line);
 // Modules of light margin that the matrix symbology needs on each side of
 // its modules (QR Code 4, Micro QR 2, the others 1).
 int QvMatrixQuietZone(int type);

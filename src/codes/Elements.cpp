@@ -190,6 +190,27 @@ std::vector<QvElementLine> QvElementLines() {
   return lines;
 }
 
+std::vector<QvDarkRun> QvLineDarkRuns(const QvElementLine& line) {
+  std::vector<QvDarkRun> runs;
+  const int end = std::min(line.end, std::min(cu_len, kElementSize));
+  auto dark = [](int w) { return w > 0 && w != 111; };
+  long x = 0;
+  int i = std::max(0, line.start);
+  while (i < end) {
+    const int w = charToWidth(chNum[i]);
+    if (!dark(w)) {
+      if (w < 0) x -= w;
+      ++i;
+      continue;
+    }
+    long sum = 0;
+    while (i < end && dark(charToWidth(chNum[i]))) sum += charToWidth(chNum[i++]);
+    runs.push_back({x, sum});
+    x += sum;
+  }
+  return runs;
+}
+
 int QvMatrixQuietZone(int type) {
   if (type == kCodeQRCode) return 4;
   if (type == kCodeMicroQRCode) return 2;

@@ -44,7 +44,6 @@ enum : short {
 // The text-above dialog's field.
 constexpr short kTextAboveField = 203;
 
-constexpr int kPacking = 1280;  // across and down: count + 1280 x the extra gutter
 constexpr int kMsgNoWidth = 35, kMsgNoHeight = 36, kMsgNoAcross = 37, kMsgNoDown = 38;
 constexpr int kMsgLayoutTooLarge = 159;
 constexpr short kMsgNoFunction = 154;
@@ -174,15 +173,15 @@ int loadLabelLayoutWindow(WindowPtr, ControlList& list) {
   if (gMeasType >= kMeasInch && gMeasType <= kMeasPoint)
     SetPlatformCheckOrRadioValue(GetControlFromID(list, short(kUnitInch + gMeasType)), 1);
   const LabelLayout& l = labelBack2;
-  WriteCount(GetControlFromID(list, kAcross), "%ld", long(l.across % kPacking));
-  WriteCount(GetControlFromID(list, kDown), "%ld", long(l.down % kPacking));
+  WriteCount(GetControlFromID(list, kAcross), "%ld", long(QvLabelCount(l.across)));
+  WriteCount(GetControlFromID(list, kDown), "%ld", long(QvLabelCount(l.down)));
   const std::pair<short, int32_t> lengths[] = {{kHGap, l.hGap},           {kVGap, l.vGap},
                                                {kLabelWidth, l.labelWidth}, {kLabelHeight, l.labelHeight},
                                                {kLeftMargin, l.leftMargin}, {kTopMargin, l.topMargin},
                                                {kSheetWidth, l.sheetWidth}, {kSheetHeight, l.sheetHeight}};
   for (const auto& [id, length] : lengths) WriteText(GetControlFromID(list, id), "%f", convertToMeas(length));
-  WriteCount(GetControlFromID(list, kGutterColumn), "%ld", long(l.across / kPacking));
-  WriteText(GetControlFromID(list, kGutterWidth), "%f", convertToMeas(l.down / kPacking));
+  WriteCount(GetControlFromID(list, kGutterColumn), "%ld", long(getGutterExtraCol(l)));
+  WriteText(GetControlFromID(list, kGutterWidth), "%f", convertToMeas(getGutterExtraWidth(l)));
   return 0;
 }
 
@@ -216,9 +215,17 @@ int doLabelLayoutOKButton(ControlList& list) {
   bool fits = true;
   int32_t a = 0, c = 0, d = 0, g = 0;
   fits = Whole(across, &a) && Whole(column, &c) && Whole(down, &d) && Whole(convertFromMeas(gutter), &g);
-  // Each count keeps below the packing, and the packed values fit the record.
-  fits = fits && a >= 0 && a < kPacking && d >= 0 && d < kPacking &&
-         Whole(double(a) + double(kPacking) * c, &l.across) && Whole(double(d) + double(kPacking) * g, &l.down);
+  // Each count keeps below the packing, the extra gutter is not negative, and
+  // the packed values fit the record.
+  auto packs = [](int32_t count, int32_t extra) {
+    return count >= 0 && count < kLabelCountModulus && extra >= 0 &&
+           int64_t(count) + int64_t(kLabelCountModulus) * extra <= INT32_MAX;
+  };
+  fits = fits && packs(a, c) && packs(d, g);
+  if (fits) {
+    l.across = QvPackCount(a, c);
+    l.down = QvPackCount(d, g);
+  }
   const std::pair<short, int32_t*> lengths[] = {{kVGap, &l.vGap},           {kHGap, &l.hGap},
                                                 {kLabelWidth, &l.labelWidth}, {kLabelHeight, &l.labelHeight},
                                                 {kLeftMargin, &l.leftMargin}, {kTopMargin, &l.topMargin},

@@ -389,32 +389,29 @@ void DrawBarcode(Barcode* rec, int* width, int* height) {
           return from + 9.0 * barUnit * len2;
         };
         const int ct = rec->codeType;
+        // EAN-13 (leading digit in front) and EAN-8 (a light-margin mark in
+        // front): the digits of each half under it, then the add-on or the
+        // closing light-margin mark.
+        auto eanDigits = [&](int half, bool leadingDigit) {
+          const double base = B + TAoff + H0 - 2 * module;
+          if (leadingDigit) at(0, rec->originX + B, base);
+          else if (rec->lightMargins == 1)
+            dc->DrawUtChar(quorvel ? '>' : '<', font, float(rec->originX + B), float(base));
+          for (int i = 0; i < half; ++i) at(size_t(1 + i), guards[0] + barUnit + 7.0 * barUnit * i + B, base);
+          for (int i = 0; i < half; ++i) at(size_t(1 + half + i), guards[1] + barUnit + 7.0 * barUnit * i + B, base);
+          const double mark = guards[2] + barUnit;
+          if (rec->addOnLength > 0) {
+            const double end = addOn(mark + 7.0 * barUnit);
+            if (rec->lightMargins == 1)
+              dc->DrawUtChar(quorvel ? '<' : '>', font, float(end + barUnit + B), float(addOnBaseline));
+          } else if (rec->lightMargins == 1) {
+            dc->DrawUtChar(quorvel ? '<' : '>', font, float(mark + B), float(base));
+          }
+        };
         if (ct == kCodeEAN13 || ct == kCodeISBN || ct == kCodeISSN) {
-          const double base = B + TAoff + H0 - 2 * module;
-          at(0, rec->originX + B, base);
-          for (int i = 0; i < 6; ++i) at(size_t(1 + i), guards[0] + barUnit + 7.0 * barUnit * i + B, base);
-          for (int i = 0; i < 6; ++i) at(size_t(7 + i), guards[1] + barUnit + 7.0 * barUnit * i + B, base);
-          const double mark = guards[2] + barUnit;
-          if (rec->addOnLength > 0) {
-            const double end = addOn(mark + 7.0 * barUnit);
-            if (rec->lightMargins == 1)
-              dc->DrawUtChar(quorvel ? '<' : '>', font, float(end + barUnit + B), float(addOnBaseline));
-          } else if (rec->lightMargins == 1) {
-            dc->DrawUtChar(quorvel ? '<' : '>', font, float(mark + B), float(base));
-          }
+          eanDigits(6, true);
         } else if (ct == kCodeEAN8) {
-          const double base = B + TAoff + H0 - 2 * module;
-          if (rec->lightMargins == 1) dc->DrawUtChar(quorvel ? '>' : '<', font, float(rec->originX + B), float(base));
-          for (int i = 0; i < 4; ++i) at(size_t(1 + i), guards[0] + barUnit + 7.0 * barUnit * i + B, base);
-          for (int i = 0; i < 4; ++i) at(size_t(5 + i), guards[1] + barUnit + 7.0 * barUnit * i + B, base);
-          const double mark = guards[2] + barUnit;
-          if (rec->addOnLength > 0) {
-            const double end = addOn(mark + 7.0 * barUnit);
-            if (rec->lightMargins == 1)
-              dc->DrawUtChar(quorvel ? '<' : '>', font, float(end + barUnit + B), float(addOnBaseline));
-          } else if (rec->lightMargins == 1) {
-            dc->DrawUtChar(quorvel ? '<' : '>', font, float(mark + B), float(base));
-          }
+          eanDigits(4, false);
         } else if (ct == kCodeUPCA) {
           const double base = B + TAoff + H0 - 2 * module;
           at(0, rec->originX + B, base);

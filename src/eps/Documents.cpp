@@ -107,6 +107,15 @@ double GetCodeWidth() {
   int i = code == kCodeDataBar || code == kCodeCodablockF ? 1 : QvFullBarRow();
   double sum = 0;
   for (; i < end && chNum[i] != 13; ++i) sum += std::abs(charToWidth(chNum[i]));
+  if (code == kCodeDataBar) {
+    // The widest line: a composite component's rows and the linear rows
+    // under it differ in width, each placed by its leading light modules.
+    for (const QvElementLine& line : QvElementLines()) {
+      double width = 0;
+      for (int k = line.start + 1; k < line.end; ++k) width += std::abs(charToWidth(chNum[k]));
+      sum = std::max(sum, width);
+    }
+  }
   if (code != kCodeITF && code != kCodeDUN16) sum += 330;
   const double f = code == kCodeLaetus && variation1 == kVarLaetusMini ? 1.5 : QvElementScale(code);
   double r = std::trunc(sum * f);
@@ -207,8 +216,8 @@ int EPSoutSingle(short fileRef) {
 int EPSoutFullSheet(short fileRef) {
   LabelLayout& sheet = labelBack3;
   if (sheet.labelWidth == 0) return 0;
-  const int across = sheet.across % kLabelCountModulus;
-  const int down = sheet.down % kLabelCountModulus;
+  const int across = QvLabelCount(sheet.across);
+  const int down = QvLabelCount(sheet.down);
   // The extra gutter after its column; its width is kept in 1/720 inch.
   const int gutterColumn = getGutterExtraCol(sheet);
   const int64_t gutter = gutterColumn > 0 && gutterColumn < across ? int64_t(getGutterExtraWidth(sheet)) * 1000 : 0;

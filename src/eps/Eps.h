@@ -136,6 +136,8 @@ int EpsPageCode(short fileRef, double x, double y);
 // text instead (QvEpsShortBarcode, in P, page coordinates).
 bool QvEpsTooShortToPrint();
 void QvEpsShortBarcode(const Rect& P, int item);
+// True when no label layout is set: the document is one code on its own page.
+bool QvEpsSingleCode();
 
 // ---------------------------------------------------------------------------
 // Barcode item (BarcodeItem.cpp).

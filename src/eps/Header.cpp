@@ -52,8 +52,6 @@ double gCodeBoxLeft;
 
 namespace {
 
-bool SingleCode() { return labelBack3.labelWidth == 0 && labelBack.labelWidth == 0; }
-
 
 // Width in points of a Mac Roman text in fontBelow at a size, fractional widths.
 double TextWidthIn(const char* text, int count, double size) {
@@ -346,12 +344,12 @@ int writeHeader(short pageWidth, short pageHeight, short fileRef) {
   getCodeScale(cLength);
   gCodeBoxLeft = 0;
   const int boxLeft = 0, boxBottom = int(gBaseAdjust);
-  if (SingleCode()) SymbolBox();
+  if (QvEpsSingleCode()) SymbolBox();
 
   if (ill == kIllPdf) {
     TEInsert2("%PDF-1.4");
   } else {
-    if (SingleCode() && orient != 0) SetOrient(200, Rect{int16_t(boxBottom), 0, pageHeight, pageWidth}, orient);
+    if (QvEpsSingleCode() && orient != 0) SetOrient(200, Rect{int16_t(boxBottom), 0, pageHeight, pageWidth}, orient);
     if (ill <= kIllAi88) TEInsert2(purePost == kPostEps && ill != kIllType3 ? "%!PS-Adobe-2.0 EPSF-1.2\r" : "%!PS-Adobe-2.0\r");
     else TEInsert2(purePost == kPostEps ? "%!PS-Adobe-3.0 EPSF-3.0\r" : "%!PS-Adobe-3.0\r");
 

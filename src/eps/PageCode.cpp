@@ -34,6 +34,23 @@ void Translate(double x, double y) {
   else EpsPrintf("%f %f translate\r", x, y);
 }
 
+// A barcode item turned by its orientation: everything it draws is turned
+// counterclockwise about the centre of its rectangle P (page points), as the
+// picture of the label turns it; closed again by EndTurn.
+void BeginTurn(const Rect& P, double degrees) {
+  const double a = degrees * 0.017453292519943295;
+  double c = std::cos(a), s = std::sin(a);
+  // Quarter turns exactly.
+  if (std::fabs(c) < 1e-9) c = 0;
+  if (std::fabs(s) < 1e-9) s = 0;
+  const double cx = (P.left + P.right) / 2.0, cy = (P.top + P.bottom) / 2.0;
+  const double e = cx - c * cx + s * cy, f = cy - s * cx - c * cy;
+  if (ill == kIllPdf) EpsPrintf("q\r%f %f %f %f %f %f cm\r", c, s, -s, c, e, f);
+  else EpsPrintf("gsave\r[%f %f %f %f %f %f] concat\r", c, s, -s, c, e, f);
+}
+
+void EndTurn() { TEInsert2(ill == kIllPdf ? "Q\r" : "grestore\r"); }
+
 }  // namespace
 
 bool QvEpsTooShortToPrint() {
@@ -54,6 +71,7 @@ void QvEpsShortBarcode(const Rect& P, int index) {
   QvEpsBarcodeAsText(P);
   if (overPrint == 1 && ill != kIllPdf) TEInsert2("1 O\r0 O\r");
 }
+bool QvEpsSingleCode() { return labelBack3.labelWidth == 0 && labelBack.labelWidth == 0; }
 
 int EpsPageCode(short fileRef, double x, double y) {
   const Rect label = LabelRect();
@@ -69,7 +87,11 @@ int EpsPageCode(short fileRef, double x, double y) {
     getItemData(i);
     Rect P;
     CorrectItemRect(label, itRect, &P);
-    if (orient != 0) SetOrient(200, P, orient);
+    // Text is turned by the text angle; a barcode item on a label as a
+    // whole, about its rectangle (its texts stand upright inside the turn).
+    const bool turned = iteTyp == kItemBarcode && orient % 360 != 0 && ill != kIllType3 && !QvEpsSingleCode();
+    if (turned) BeginTurn(P, orient);
+    else if (orient != 0) SetOrient(200, P, orient);
     switch (iteTyp) {
       case kItemBarcode:
         if (QvEpsTooShortToPrint()) {
@@ -119,7 +141,8 @@ int EpsPageCode(short fileRef, double x, double y) {
       default:  // round rectangles are not written
         break;
     }
-    if (orient != 0) SetOrient(201, P, 0);
+    if (turned) EndTurn();
+    else if (orient != 0) SetOrient(201, P, 0);
   }
   if (moved) Translate(-x, -y);
   doTrailer();

@@ -19,8 +19,6 @@ namespace {
 constexpr double kUnits = 100000.0;  // output units (1/100000 point) per point
 constexpr double kPointsPerMm = 2.8346;
 
-bool SingleCode() { return labelBack.labelWidth == 0 && labelBack3.labelWidth == 0; }
-
 // The item's second colour set, from its record.
 void BackColourOfItem(int item) {
   const LabelItem* it = item >= 0 && item < kMaxLabelItems ? QvLabelItem(labelParts[item]) : nullptr;
@@ -32,24 +30,13 @@ void BackColourOfItem(int item) {
 // (page points), placed along the row as the linear bars are: scaled by s and
 // f, the bar width reduction taken from the right edge, the margin xoff in front.
 void LineRuns(const QvBarsFrame& fr, const QvElementLine& ln, double f, double top, double low) {
-  long x = 0;  // micrometres at 100 %
-  int i = ln.start;
-  while (i < ln.end) {
-    const int w = charToWidth(chNum[i]);
-    if (w <= 0 || w == 111) {
-      if (w < 0) x -= w;
-      ++i;
-      continue;
-    }
-    long sum = 0;
-    while (i < ln.end && charToWidth(chNum[i]) > 0 && charToWidth(chNum[i]) != 111) sum += charToWidth(chNum[i++]);
-    int wr = QvClampToInt(sum * fr.s * f) - BWidthRed;
+  for (const QvDarkRun& run : QvLineDarkRuns(ln)) {
+    int wr = QvClampToInt(run.width * fr.s * f) - BWidthRed;
     if (wr < 0) wr = 0;
-    const int xs = QvClampToInt(QvClampToInt(x * fr.s) * f);
+    const int xs = QvClampToInt(QvClampToInt(run.start * fr.s) * f);
     const int X = QvClampToInt(double(QvUmToUnits(xs)) + fr.xoff * kUnits);
     DrawBlock2(X, QvUmToUnits(wr), fr.ts, int(fr.g), 0, 0, top - int(fr.g) - fr.bottom, low - fr.bottom, fr.left,
                fr.bottom);
-    x += sum;
   }
 }
 
@@ -78,7 +65,7 @@ void MatrixSymbol(QvBarsFrame& fr) {
   const int t = customTeSize > 0 ? customTeSize * 10 : int(10 * Siz / 100 * 10);
   const int textLen = std::clamp(len1, 0, int(strnlen(chMainCode, kMainCodeSize - 1)));
   const int tw = MeasureTextInEPS2(chMainCode, textLen, size, fontBelow);
-  const bool single = SingleCode();
+  const bool single = QvEpsSingleCode();
   const double boxWidth = single ? gCodeWidthBox : fr.width - fr.left;
   const double itemTop = single ? fr.bottom + gCodeHeightBox : fr.y;
   const double topBand = attTop == 1 ? Siz * 10 / 100 : 0;
@@ -176,10 +163,10 @@ void CentredFontText(const QvBarsFrame& fr, const char* text, int count, double 
   DrawTextEPS(text, 0, count - 1);
 }
 
-// GS1 DataBar: the composite component's rows (3 tenths of the text size
-// each, then its separator line of one tenth) from the top, then the linear
-// part: its separator lines one tenth of the text size high, its bar rows
-// sharing the rest of the height down to the text line.
+// GS1 DataBar: the composite component's rows (2 tenths of the text size,
+// about two modules, each; then its separator line of one tenth) from the
+// top, then the linear part: its separator lines one tenth of the text size
+// high, its bar rows sharing the rest of the height down to the text line.
 void DataBarRows(QvBarsFrame& fr) {
   const double u = fr.ts / 10.0;
   const bool coupon = variation1 == kVarDataBarCoupon;
@@ -205,7 +192,7 @@ void DataBarRows(QvBarsFrame& fr) {
       break;
     default: L = n > 1 ? n - 1 : 0; break;
   }
-  for (int k = 0; k + 1 < L; ++k, y -= 3 * u) LineRuns(fr, lines[size_t(k)], fr.f, fr.bottom + y, fr.bottom + y - 3 * u);
+  for (int k = 0; k + 1 < L; ++k, y -= 2 * u) LineRuns(fr, lines[size_t(k)], fr.f, fr.bottom + y, fr.bottom + y - 2 * u);
   if (L > 0) {
     LineRuns(fr, lines[size_t(L - 1)], fr.f, fr.bottom + y, fr.bottom + y - u);
     y -= u;

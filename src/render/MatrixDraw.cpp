@@ -49,21 +49,10 @@ void paint(int left, int top, int right, int bottom) {
 // by f besides the magnification, placed from x0.
 void lineRuns(const QvElementLine& ln, const RowUnits& u, double f, int x0, int top, int bottom) {
   const double Q = Siz / 100;
-  double pos = 0;  // micrometres
-  int i = ln.start;
-  while (i < ln.end) {
-    const int w = charToWidth(chNum[i]);
-    if (w <= 0 || w == 111) {
-      if (w < 0) pos -= w;
-      ++i;
-      continue;
-    }
-    double r = 0;
-    while (i < ln.end && charToWidth(chNum[i]) > 0 && charToWidth(chNum[i]) != 111) r += charToWidth(chNum[i++]);
-    const int width = int(0.05 + std::max(0.0, r * Q * f - BWidthRed / 10) / u.M);
-    const int x = int(0.05 + pos * Q * f / u.M);
+  for (const QvDarkRun& run : QvLineDarkRuns(ln)) {
+    const int width = int(0.05 + std::max(0.0, run.width * Q * f - BWidthRed / 10) / u.M);
+    const int x = int(0.05 + run.start * Q * f / u.M);
     DrawBlockPict3(x, width, 0, x0, top, 0, 0, bottom, 0, u.P, 0.0);  // h and v hold the frame
-    pos += r;
   }
 }
 

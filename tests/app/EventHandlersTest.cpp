@@ -3,6 +3,7 @@
 // items, and opening files by their extension.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +173,38 @@ TEST_F(EventHandlersTest, OverlongValuesAreRefused) {
   EXPECT_EQ(send(withText(kCoreEventClass, kAESetData, {"{data:\"" + std::string(253, '7') + "\"}"})),
             errAEEventFailed);
   EXPECT_STREQ(chMainCode, "kept");
+}
+
+// A script without a size, in a state that holds none: the type brings its
+// own size and height, and the code is made at them; a size the script gives
+// stays.
+TEST_F(EventHandlersTest, ATypeWithoutASizeBringsItsDefaultSize) {
+  if (!qvtest::HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+  const std::string dir = qvtest::ScratchDir("type-default-size");
+  struct Case {
+    const char* script;
+    double siz, hei;
+  } const cases[] = {
+      {"{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:\"", 100, 26.26},
+      {"{type:\"EAN 13\", size:\"80\", data:\"590123412345\", saved:\"eps\", export:\"", 80, 26.26},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Siz = 0;
+    Hei = 0;
+    const std::string path = dir + "/code" + std::to_string(k++) + ".eps";
+    ASSERT_EQ(send(script(std::string(c.script) + path + "\"}")), noErr);
+    // The settings comment names the size and height the code was made at.
+    char made[64];
+    std::snprintf(made, sizeof made, "size:\"%f\",height:\"%f\"", c.siz, c.hei);
+    EXPECT_NE(qvtest::ReadFile(path).find(made), std::string::npos) << made;
+    qvtest::GsRender r = qvtest::RenderWithGhostscript(path, 300);
+    ASSERT_TRUE(r.ok) << r.log;
+    const qvtest::Decoded d = qvtest::DecodeBitmap(r.bitmap, "EAN-13");
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, "5901234123457");
+  }
 }
 
 // Set data with "export" writes the code it was given, to exactly that path,

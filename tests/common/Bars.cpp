@@ -162,4 +162,29 @@ Bitmap DarkPartFramed(const Bitmap& b, int marginPx) {
   return page;
 }
 
+Bitmap TurnClockwise(const Bitmap& b, int angle) {
+  if (angle % 360 == 0) return b;
+  Bitmap o;
+  const bool quarter = angle == 90 || angle == 270;
+  o.width = quarter ? b.height : b.width;
+  o.height = quarter ? b.width : b.height;
+  o.px.resize(b.px.size());
+  for (int y = 0; y < o.height; ++y)
+    for (int x = 0; x < o.width; ++x) {
+      int sx, sy;
+      if (angle == 90) {
+        sx = y;
+        sy = b.height - 1 - x;
+      } else if (angle == 270) {
+        sx = b.width - 1 - y;
+        sy = x;
+      } else {
+        sx = b.width - 1 - x;
+        sy = b.height - 1 - y;
+      }
+      o.px[size_t(y) * size_t(o.width) + size_t(x)] = b.at(sx, sy);
+    }
+  return o;
+}
+
 }  // namespace qvtest

@@ -47,4 +47,8 @@ std::string ModulesInBitmap(const Bitmap& b, const ModuleGrid& grid, int thresho
 // empty when nothing is dark.
 Bitmap DarkPartFramed(const Bitmap& b, int marginPx = 40);
 
+// The bitmap turned clockwise by angle (0, 90, 180, 270): undoes a turn of
+// the renderers, which turn counterclockwise.
+Bitmap TurnClockwise(const Bitmap& b, int angle);
+
 }  // namespace qvtest

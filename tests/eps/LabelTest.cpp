@@ -15,6 +15,7 @@
 #include "common/TestKit.h"
 #include "eps/Eps.h"
 #include "label/LabelItems.h"
+#include "render/RenderKit.h"
 
 using namespace qvtest;
 
@@ -144,6 +145,41 @@ TEST(Sheet, ImportRunStopsAfterTheLabelThatEndedTheFile) {
   EXPECT_EQ(CountLines(text, "u"), 2);  // two of the three labels
   // The add-on after the "|" went to item 0.
   EXPECT_STREQ(QvLabelItem(labelParts[0])->chAddCode, "12");
+}
+
+}  // namespace
+
+namespace {
+
+// The page part of a document: what follows the end of its setup.
+std::string PagePart(const std::string& text) {
+  const size_t at = text.find("%%EndSetup");
+  return at == std::string::npos ? text : text.substr(at);
+}
+
+// Drawing the label's picture on the printer leaves nothing behind that
+// moves a barcode in the label's document: the page written after a render
+// is the page written before it. (A render for the window fits each
+// barcode item's rectangle to its symbol, so the document follows that.)
+TEST(Label, ThePictureOfTheLabelLeavesTheDocumentAsItWas) {
+  for (int dest : {kDrawPrinter}) {
+    qvtest::ResetAll();
+    labelBack.labelWidth = 3000;  // 300 x 200 points
+    labelBack.labelHeight = 2000;
+    CodeSettings(kCodeEAN13, 0, "590123412345");
+    AddItem(kItemBarcode, Rect{20, 10, 180, 160});  // taller than the symbol
+    CodeSettings(kCodeQRCode, kVarQRStandard, "Quorvel", 60);
+    AddItem(kItemBarcode, Rect{20, 170, 180, 290});
+    UseFlavour({"Ai5", kIllAi5, kPostEps});
+    const std::string name = "label-after-picture-" + std::to_string(dest);
+    const std::string before = PagePart(ReadFile(WriteDocument(name + "-before.eps")));
+    {
+      rtest::World port(0, 0, 300, 200);
+      thermScale = 1;
+      PICout2(0, 0, dest);
+    }
+    EXPECT_EQ(PagePart(ReadFile(WriteDocument(name + "-after.eps"))), before);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "common/Elements.h"
 #include "common/Ghostscript.h"
 #include "common/TestKit.h"
+#include "codes/Codes.h"
+#include "label/LabelItems.h"
 
 using namespace qvtest;
 
@@ -121,6 +123,22 @@ const GridCase kGrids[] = {
      0, 330},
     {"CodablockF", kCodeCodablockF, 0, "Codablock F rows, all of them drawn", false, 10, 0, 165, 300},
     {"Pdf417Truncated", kCodePDF417, kVarPDF417Trunc, "Quorvel", false, 2, 2, 330},
+    {"MicroPdf417", kCodeMicroPDF417, 0, "Quorvel MicroPDF417", false, 1, 1, 330},
+    // Composite symbols: the component's rows, its separator and the linear
+    // rows, each line placed by its leading light modules.
+    {"DataBar14Composite", kCodeDataBar, kVarDataBar14, "0361234567890|(21)12345", false, 0, 0, 330},
+    {"DataBarTruncatedComposite", kCodeDataBar, kVarDataBarTruncated, "0361234567890|(11)990102", false, 0, 0,
+     330},
+    {"DataBarStackedComposite", kCodeDataBar, kVarDataBarStacked, "0361234567890|(17)010615(10)A123456", false,
+     0, 0, 330},
+    {"DataBarStackedOmniComposite", kCodeDataBar, kVarDataBarStackedOmni, "0361234567890|(11)990102", false, 0,
+     0, 330},
+    {"DataBarLimitedCcb", kCodeDataBar, kVarDataBarLimited,
+     "0|(21)ABCDEFGHIJKLMNOPQRST(10)abcdefghijklmnopqrst", false, 0, 0, 330},
+    {"DataBarExpandedComposite", kCodeDataBar, kVarDataBarExpanded, "(01)98898765432106(3202)012345|(21)12345",
+     false, 0, 0, 330},
+    {"DataBarExpandedStackedComposite", kCodeDataBar, kVarDataBarExpandedStacked,
+     "(01)98898765432106(3202)012345(15)991231|(21)ABC", false, 0, 0, 330},
 };
 
 // The element string as module rows; Codablock F's Code 128 bytes by their widths.
@@ -209,6 +227,64 @@ TEST(TwoDimensionalSheet, EveryLabelReadsAtItsPlace) {
         ASSERT_TRUE(d.ok) << "label " << k;
         EXPECT_EQ(d.text, s.expected) << "label " << k;
       }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A label of four barcode items, one in each quarter, three of them turned:
+// each item turns counterclockwise about its own rectangle, as in the
+// label's picture, so each reads at its own place in every flavour once its
+// cell is turned back clockwise; the EAN-13 then crosses its bars left to
+// right, so it was turned the right way round.
+TEST(TwoDimensionalSheet, TurnedBarcodeItemsReadAtTheirPlaces) {
+  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+  struct Turned {
+    Symbol symbol;
+    int angle;
+  } const four[] = {
+      {kDecoded[0], 90},
+      {kDecoded[1], 0},
+      {{"Ean13", kCodeEAN13, kVarEAN13Standard, "590123412345", 100, "EAN-13", "5901234123457"}, 270},
+      {kDecoded[6], 180},
+  };
+  labelBack.labelWidth = labelBack.labelHeight = 4000;  // 400 points square
+  std::vector<Element> eanBars;
+  for (int k = 0; k < 4; ++k) {
+    const Turned& t = four[k];
+    CodeSettings(t.symbol.code, t.symbol.variation, t.symbol.data, t.symbol.siz, 15);
+    if (t.symbol.code == kCodeEAN13) {
+      ASSERT_EQ(QUOrvel(), 0);
+      eanBars = TrimQuietZones(RowElements(ReadLinear(chNum, cu_len).rows[0]).elements);
+    }
+    const int16_t left = int16_t(200 * (k % 2) + 10), top = int16_t(200 * (k / 2) + 10);
+    const int n = AddItem(kItemBarcode, Rect{top, left, int16_t(top + 180), int16_t(left + 180)});
+    ASSERT_GE(n, 0);
+    LabelItem* it = QvLabelItem(labelParts[n]);
+    it->orientBits = int16_t((it->orientBits & ~(0x1FF << 1)) | ((t.angle & 0x1FF) << 1));
+  }
+  for (const Flavour& f : AllFlavours()) {
+    if (f.ill == kIllType3) continue;  // the font form holds one glyph
+    SCOPED_TRACE(f.name);
+    UseFlavour(f);
+    const std::string path = WriteDocument(FileName("turned-items", f));
+    std::vector<std::string> page;
+    if (f.purePost != kPostEps) page = {"-dDEVICEWIDTHPOINTS=400", "-dDEVICEHEIGHTPOINTS=400", "-dFIXEDMEDIA"};
+    const GsRender r = RenderWithGhostscript(path, 300, page);
+    ASSERT_TRUE(r.ok) << r.log;
+    for (int k = 0; k < 4; ++k) {
+      const Turned& t = four[k];
+      SCOPED_TRACE(t.symbol.name);
+      const Bitmap cell = Crop(r.bitmap, (200 * (k % 2)) * 300 / 72, (200 * (k / 2)) * 300 / 72, 200 * 300 / 72,
+                               200 * 300 / 72);
+      const Bitmap upright = TurnClockwise(cell, t.angle);
+      const Decoded d = DecodeBitmap(DarkPartFramed(upright), t.symbol.format);
+      ASSERT_TRUE(d.ok) << path;
+      EXPECT_EQ(d.text, t.symbol.expected);
+      if (t.symbol.code == kCodeEAN13) EXPECT_EQ(BarsInBitmap(upright, eanBars, 2.5), "");
     }
   }
 }

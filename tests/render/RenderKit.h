@@ -10,6 +10,7 @@
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
+#include "common/Bars.h"
 #include "common/Decode.h"
 #include "common/Elements.h"
 #include "common/Pascal.h"
@@ -56,26 +57,6 @@ inline qvtest::Bitmap toBitmap(GrafPtr port) {
       b.px[size_t(y) * b.width + x] = uint8_t((((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3);
     }
   return b;
-}
-
-// The bitmap turned clockwise by angle (0, 90, 180, 270): undoes a turn of
-// the renderer, which turns counterclockwise; the decoder reads upright only.
-inline qvtest::Bitmap turnClockwise(const qvtest::Bitmap& b, int angle) {
-  if (angle % 360 == 0) return b;
-  qvtest::Bitmap o;
-  const bool quarter = angle == 90 || angle == 270;
-  o.width = quarter ? b.height : b.width;
-  o.height = quarter ? b.width : b.height;
-  o.px.resize(b.px.size());
-  for (int y = 0; y < o.height; ++y)
-    for (int x = 0; x < o.width; ++x) {
-      int sx, sy;
-      if (angle == 90) { sx = y; sy = b.height - 1 - x; }
-      else if (angle == 270) { sx = b.width - 1 - y; sy = x; }
-      else { sx = b.width - 1 - x; sy = b.height - 1 - y; }
-      o.px[size_t(y) * o.width + x] = b.at(sx, sy);
-    }
-  return o;
 }
 
 // A picture file (recorded in hundredths of a millimetre) drawn at 50

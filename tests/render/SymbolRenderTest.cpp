@@ -61,7 +61,7 @@ Bitmap labelItemBitmap(const SymbolCase& c, int angle, const std::string& png) {
   thermScale = 1;
   PICout2(0, 0, kDrawPrinter);
   QvSavePortPNG(out.w, (OutDir() + "/" + png).c_str());
-  return turnClockwise(toBitmap(out.w), angle);
+  return TurnClockwise(toBitmap(out.w), angle);
 }
 
 Decoded decode(const SymbolCase& c, const Bitmap& b) {

@@ -91,7 +91,7 @@ TEST(TurnedText, TurnedTextItemsAreTheUprightDrawingTurned) {
       EXPECT_EQ(darkPixels(crop(page, Rect{150, 100, 180, 180})), 0u);
     }
     // Turned back, the text is the upright text, but for a pixel's shift.
-    const Bitmap back = turnClockwise(inTurned, angle);
+    const Bitmap back = TurnClockwise(inTurned, angle);
     ASSERT_EQ(back.width, uprightBox.width);
     ASSERT_EQ(back.height, uprightBox.height);
     int best = 1 << 30;

@@ -112,7 +112,7 @@ TEST(TwoDimensionalRender, FourSymbolsOfALabelEachAtItsPlaceUprightAndTurned) {
     thermScale = 1;
     PICout2(0, 0, kDrawPrinter);
     QvSavePortPNG(out.w, (OutDir() + "/render_four_" + std::to_string(angle) + ".png").c_str());
-    const Bitmap page = turnClockwise(toBitmap(out.w), angle);
+    const Bitmap page = TurnClockwise(toBitmap(out.w), angle);
     for (int k = 0; k < 4; ++k) {
       const Symbol& s = *four[k];
       SCOPED_TRACE(s.name);
@@ -145,6 +145,18 @@ TEST(TwoDimensionalRender, ModuleGridsOfTheElementString) {
       {"databarstackedomni", kCodeDataBar, kVarDataBarStackedOmni, "0950110153000", false, 100},
       {"databarlimited", kCodeDataBar, kVarDataBarLimited, "0950110153000", false, 100},
       {"codablockf", kCodeCodablockF, 0, "CodablockF:AllRowsDrawn(4)", false, 300},
+      {"micropdf417", kCodeMicroPDF417, 0, "Quorvel MicroPDF417", false, 100},
+      // Composite symbols: component rows, separator, linear rows.
+      {"databar14cc", kCodeDataBar, kVarDataBar14, "0361234567890|(21)12345", false, 100},
+      {"databartruncatedcc", kCodeDataBar, kVarDataBarTruncated, "0361234567890|(11)990102", false, 100},
+      {"databarstackedcc", kCodeDataBar, kVarDataBarStacked, "0361234567890|(17)010615(10)A123456", false, 100},
+      {"databarstackedomnicc", kCodeDataBar, kVarDataBarStackedOmni, "0361234567890|(11)990102", false, 100},
+      {"databarlimitedccb", kCodeDataBar, kVarDataBarLimited, "0|(21)ABCDEFGHIJKLMNOPQRST(10)abcdefghijklmnopqrst",
+       false, 100},
+      {"databarexpandedcc", kCodeDataBar, kVarDataBarExpanded, "(01)98898765432106(3202)012345|(21)12345", false,
+       100},
+      {"databarexpandedstackedcc", kCodeDataBar, kVarDataBarExpandedStacked,
+       "(01)98898765432106(3202)012345(15)991231|(21)ABC", false, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
