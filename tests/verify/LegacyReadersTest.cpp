@@ -4,6 +4,7 @@
 #include <sys/xattr.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,8 +60,9 @@ class LegacyReaders : public ::testing::Test {
   std::string dir_;
 };
 
-// A picture's pixel (h, v) after playing it into a world of its frame.
-bool Black(PicHandle picture, short h, short v) {
+// Which pixels of row v of a picture are black, after playing it into a
+// world of its frame.
+std::vector<bool> BlackRow(PicHandle picture, short v) {
   Rect frame;
   QDGetPictureBounds(picture, &frame);
   GWorldPtr world = nullptr;
@@ -71,11 +73,24 @@ bool Black(PicHandle picture, short h, short v) {
   SetGWorld(world, nullptr);
   EraseRect(&frame);
   DrawPicture(picture, &frame);
-  RGBColor c;
-  GetCPixel(h, v, &c);
+  std::vector<bool> row;
+  for (short h = frame.left; h < frame.right; ++h) {
+    RGBColor c;
+    GetCPixel(h, v, &c);
+    row.push_back(c.red == 0 && c.green == 0 && c.blue == 0);
+  }
   SetGWorld(saved, device);
   DisposeGWorld(world);
-  return c.red == 0 && c.green == 0 && c.blue == 0;
+  return row;
+}
+
+// A picture's pixel (h, v).
+bool Black(PicHandle picture, short h, short v) {
+  Rect frame;
+  QDGetPictureBounds(picture, &frame);
+  const std::vector<bool> row = BlackRow(picture, v);
+  const int at = h - frame.left;
+  return at >= 0 && size_t(at) < row.size() && row[size_t(at)];
 }
 
 // A DOS EPS: the 30-byte header placing the PostScript and the TIFF preview
@@ -303,27 +318,12 @@ TEST_F(LegacyReaders, ReadsThePictureInTheResourceForkOfTheSystemsEps) {
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(err, noErr);
   EXPECT_TRUE(Messages().empty());
-  // Bars: a row through them, played once, is partly black, partly white.
+  // Bars: a row through them is partly black, partly white.
   Rect frame;
   QDGetPictureBounds(p, &frame);
-  GWorldPtr world = nullptr;
-  ASSERT_EQ(NewGWorld(&world, 32, &frame, nullptr, nullptr, 0), noErr);
-  CGrafPtr saved;
-  GDHandle device;
-  GetGWorld(&saved, &device);
-  SetGWorld(world, nullptr);
-  EraseRect(&frame);
-  DrawPicture(p, &frame);
-  int black = 0, white = 0;
-  const short row = short(frame.top + (frame.bottom - frame.top) / 3);
-  for (short h = frame.left; h < frame.right; ++h) {
-    RGBColor c;
-    GetCPixel(h, row, &c);
-    (c.red == 0 ? black : white)++;
-  }
-  SetGWorld(saved, device);
-  DisposeGWorld(world);
+  const std::vector<bool> row = BlackRow(p, short(frame.top + (frame.bottom - frame.top) / 3));
   KillPicture(p);
+  const long black = std::count(row.begin(), row.end(), true), white = long(row.size()) - black;
   EXPECT_GT(black, 10);
   EXPECT_GT(white, 10);
 
