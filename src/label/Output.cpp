@@ -35,8 +35,6 @@ namespace {
 constexpr size_t kNameMax = 100;  // a made name before its extension
 constexpr size_t kNameKept = 30;  // characters of a made name that are kept
 
-constexpr const char* kResourceForkAttr = "user.com.apple.ResourceFork";
-
 void PutBE32(unsigned char* at, uint32_t v) {
   at[0] = static_cast<unsigned char>(v >> 24);
   at[1] = static_cast<unsigned char>(v >> 16);
@@ -421,7 +419,7 @@ int CreateFile(const std::string& path, short* file) {
   if (QvBeginReplacement(path, creator, type, fileDia == 4, file) != noErr) return 0;
   if (tool == kOutEps && Pict) {
     const std::vector<unsigned char> fork = PictResourceFork(QvPictBytes(Pict));
-    QvSetFileAttribute(*file, kResourceForkAttr, fork.data(), fork.size());
+    QvSetFileAttribute(*file, kQvResourceForkAttribute, fork.data(), fork.size());
     KillPicture(Pict);
     Pict = nullptr;
   }

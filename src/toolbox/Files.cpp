@@ -542,6 +542,19 @@ void QvSetFileAttribute(short refNum, const char* name, const void* value, size_
   if (OpenFile* f = RefOf(refNum)) (void)fsetxattr(f->fd, name, value, size, 0);
 }
 
+bool QvGetFileAttribute(short refNum, const char* name, size_t limit, std::vector<unsigned char>* value) {
+  OpenFile* f = RefOf(refNum);
+  if (!f) return false;
+  const ssize_t size = fgetxattr(f->fd, name, nullptr, 0);
+  if (size < 0 || size_t(size) > limit) return false;
+  value->resize(size_t(size));
+  // It may change between the two calls: what the second gives is kept.
+  const ssize_t got = size > 0 ? fgetxattr(f->fd, name, value->data(), value->size()) : 0;
+  if (got < 0) return false;
+  value->resize(size_t(got));
+  return true;
+}
+
 OSErr QvDeleteFile(const std::string& path) {
   if (unlink(QvNativePath(path).c_str()) == 0 || errno == ENOENT) return noErr;
   return ErrnoToOSErr(errno, fnfErr);

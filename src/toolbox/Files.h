@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "toolbox/MacTypes.h"
 
@@ -128,6 +129,10 @@ void QvAbandonReplacement(short refNum);
 OSErr QvOpenTemporaryFile(const std::string& folder, short* refNum, std::string* path);
 // Sets an extended attribute of an open file; file systems without them keep none.
 void QvSetFileAttribute(short refNum, const char* name, const void* value, size_t size);
+// Reads one into *value; false when the file has none or it is longer than limit.
+// A file's resource fork is kept in the attribute kQvResourceForkAttribute.
+constexpr const char* kQvResourceForkAttribute = "user.com.apple.ResourceFork";
+bool QvGetFileAttribute(short refNum, const char* name, size_t limit, std::vector<unsigned char>* value);
 // Removes a file (POSIX path); noErr when it is gone.
 OSErr QvDeleteFile(const std::string& path);
 // True when a file of the name exists and is not a regular file (a link

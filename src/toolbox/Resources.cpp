@@ -434,3 +434,36 @@ bool QvReadFileResource(ResType type, short id, std::vector<unsigned char>* byte
   bytes->assign(content.begin(), content.end());
   return true;
 }
+
+bool QvForkResource(const std::vector<unsigned char>& fork, ResType type, short id, std::vector<unsigned char>* data) {
+  // Every field is read through these, which refuse what passes the end.
+  auto be = [&fork](uint64_t at, int bytes, uint32_t* v) {
+    if (at + uint64_t(bytes) > fork.size()) return false;
+    *v = 0;
+    for (int i = 0; i < bytes; ++i) *v = *v << 8 | fork[size_t(at) + size_t(i)];
+    return true;
+  };
+  uint32_t dataAt, mapAt, typeList, types;
+  if (!be(0, 4, &dataAt) || !be(4, 4, &mapAt) || !be(uint64_t(mapAt) + 24, 2, &typeList) ||
+      !be(uint64_t(mapAt) + typeList, 2, &types))
+    return false;
+  const uint64_t list = uint64_t(mapAt) + typeList;
+  for (uint32_t t = 0; t <= types && t < 0x10000; ++t) {
+    uint32_t kind, count, refs;
+    if (!be(list + 2 + 8 * uint64_t(t), 4, &kind) || !be(list + 6 + 8 * uint64_t(t), 2, &count) ||
+        !be(list + 8 + 8 * uint64_t(t), 2, &refs))
+      return false;
+    if (kind != type) continue;
+    for (uint32_t r = 0; r <= count; ++r) {
+      const uint64_t ref = list + refs + 12 * uint64_t(r);
+      uint32_t rid, offset, length;
+      if (!be(ref, 2, &rid) || !be(ref + 5, 3, &offset)) return false;
+      if (int16_t(rid) != id) continue;
+      const uint64_t at = uint64_t(dataAt) + offset;
+      if (!be(at, 4, &length) || at + 4 + length > fork.size()) return false;
+      data->assign(fork.begin() + long(at + 4), fork.begin() + long(at + 4 + length));
+      return true;
+    }
+  }
+  return false;
+}

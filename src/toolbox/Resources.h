@@ -63,3 +63,9 @@ const QvMenuResource* QvGetMenuResource(short id);
 std::string QvGetFileResourcePath(ResType type, short id);
 // The file's bytes; false when there is no such resource or it cannot be read.
 bool QvReadFileResource(ResType type, short id, std::vector<unsigned char>* bytes);
+
+// A resource of a resource fork held in bytes (big-endian header, map,
+// type and reference lists): its data into *data. false when the fork has
+// no such resource or any offset or length of the way to it lies outside
+// the bytes.
+bool QvForkResource(const std::vector<unsigned char>& fork, ResType type, short id, std::vector<unsigned char>* data);

@@ -13,6 +13,7 @@
 #include "state/Shared.h"
 #include "toolbox/Files.h"
 #include "toolbox/ImageImport.h"
+#include "toolbox/Resources.h"
 
 namespace {
 
@@ -270,9 +271,19 @@ PicHandle DoReadEPS(short refNum, short* err, Rect* bounds, const unsigned char*
     *err = 1;
     Message(48);
   }
-  // The preview: a DOS EPS's TIFF section, read as a TIFF file is. A WMF
-  // preview is not read; a plain EPS carries none here.
+  // The preview: a DOS EPS's TIFF section, read as a TIFF file is, or the
+  // picture 'PICT' 256 of the file's resource fork. A WMF preview is not read.
   PicHandle picture = nullptr;
+  std::vector<unsigned char> fork, pict;
+  if (*err == noErr && kind == kQvNotDosEps &&
+      QvGetFileAttribute(refNum, kQvResourceForkAttribute, size_t(kMaxPictBytes) * 2, &fork) &&
+      QvForkResource(fork, FOUR_CHAR_CODE("PICT"), 256, &pict)) {
+    picture = pict.empty() ? nullptr : QvPictFromBytes(pict.data(), pict.size());
+    if (!picture) {
+      Message(kMsgPictureDamaged);
+      *err = 1;
+    }
+  }
   if (*err == noErr && kind == kQvDosEps && dos.tiffLength > 0) {
     std::vector<uint8_t> tiffBytes(dos.tiffLength);
     long tiffCount = long(dos.tiffLength);

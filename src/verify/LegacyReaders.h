@@ -18,8 +18,10 @@ PicHandle DoReadPICT(short refNum, short* err);
 // An open EPS file: its bounding box from the "%%BoundingBox:" line of the
 // first 2048 bytes of its PostScript into *bounds (left, top, right, bottom
 // = llx, lly, urx, ury); its preview picture, or null. A DOS EPS brings its
-// TIFF preview, read as DoReadTIFF reads a file; a plain EPS or a WMF
-// preview gives null with *err 0. A DOS EPS whose header places a section
+// TIFF preview, read as DoReadTIFF reads a file, any other its resource
+// fork's 'PICT' 256 (the system's own EPS files carry one); a file with
+// neither, or a WMF preview, gives null with *err 0. A fork picture our
+// player does not take is message 122. A DOS EPS whose header places a section
 // outside the file is refused (message 122), a preview that is no readable
 // TIFF by the TIFF messages: null with *err 1 and the file closed.
 PicHandle DoReadEPS(short refNum, short* err, Rect* bounds, const unsigned char* name);

@@ -1,14 +1,17 @@
 // The legacy picture readers: a sound file of each kind read, and a table
 // of damaged PICT, TIFF, MacPaint and EPS files refused with a message.
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/AppRun.h"
 #include "common/Messages.h"
 #include "common/TestKit.h"
 #include "toolbox/Drawing.h"
@@ -57,8 +60,9 @@ class LegacyReaders : public ::testing::Test {
   std::string dir_;
 };
 
-// A picture's pixel (h, v) after playing it into a world of its frame.
-bool Black(PicHandle picture, short h, short v) {
+// Which pixels of row v of a picture are black, after playing it into a
+// world of its frame.
+std::vector<bool> BlackRow(PicHandle picture, short v) {
   Rect frame;
   QDGetPictureBounds(picture, &frame);
   GWorldPtr world = nullptr;
@@ -69,11 +73,24 @@ bool Black(PicHandle picture, short h, short v) {
   SetGWorld(world, nullptr);
   EraseRect(&frame);
   DrawPicture(picture, &frame);
-  RGBColor c;
-  GetCPixel(h, v, &c);
+  std::vector<bool> row;
+  for (short h = frame.left; h < frame.right; ++h) {
+    RGBColor c;
+    GetCPixel(h, v, &c);
+    row.push_back(c.red == 0 && c.green == 0 && c.blue == 0);
+  }
   SetGWorld(saved, device);
   DisposeGWorld(world);
-  return c.red == 0 && c.green == 0 && c.blue == 0;
+  return row;
+}
+
+// A picture's pixel (h, v).
+bool Black(PicHandle picture, short h, short v) {
+  Rect frame;
+  QDGetPictureBounds(picture, &frame);
+  const std::vector<bool> row = BlackRow(picture, v);
+  const int at = h - frame.left;
+  return at >= 0 && size_t(at) < row.size() && row[size_t(at)];
 }
 
 // A DOS EPS: the 30-byte header placing the PostScript and the TIFF preview
@@ -274,6 +291,70 @@ TEST_F(LegacyReaders, RefuseDamagedFiles) {
     EXPECT_EQ(p, nullptr);
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages()[0].number, t.message);
+    if (p) KillPicture(p);
+  }
+}
+
+// The system's own EPS carries its picture as resource 'PICT' 256 of its
+// resource fork (an extended attribute here): the reader gives it. A fork
+// whose way to the picture leaves the fork gives none; a fork picture our
+// player does not take is refused.
+TEST_F(LegacyReaders, ReadsThePictureInTheResourceForkOfTheSystemsEps) {
+  const std::string path = dir_ + "/own.eps";
+  const std::string script = "{type:\"EAN 13\", data:\"590123412345\", size:\"100\", saved:\"eps\", export:\"" +
+                             path + "\"}";
+  const AppRun run = RunApp({"--script", script, "--quit"}, ScratchDir("legacy-fork-home"), dir_);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::string fork(1 << 20, '\0');
+  const ssize_t size = getxattr(path.c_str(), "user.com.apple.ResourceFork", fork.data(), fork.size());
+  if (size <= 0) GTEST_SKIP() << "no extended attributes here";
+  fork.resize(size_t(size));
+
+  short err = 1;
+  Rect bbox{};
+  short ref = Open(path);
+  PicHandle p = DoReadEPS(ref, &err, &bbox, nullptr);
+  FSClose(ref);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(err, noErr);
+  EXPECT_TRUE(Messages().empty());
+  // Bars: a row through them is partly black, partly white.
+  Rect frame;
+  QDGetPictureBounds(p, &frame);
+  const std::vector<bool> row = BlackRow(p, short(frame.top + (frame.bottom - frame.top) / 3));
+  KillPicture(p);
+  const long black = std::count(row.begin(), row.end(), true), white = long(row.size()) - black;
+  EXPECT_GT(black, 10);
+  EXPECT_GT(white, 10);
+
+  auto be32 = [&fork](size_t at) {
+    return uint32_t(uint8_t(fork[at])) << 24 | uint32_t(uint8_t(fork[at + 1])) << 16 |
+           uint32_t(uint8_t(fork[at + 2])) << 8 | uint32_t(uint8_t(fork[at + 3]));
+  };
+  const uint32_t dataAt = be32(0);
+  std::string mapOutside = fork, cut = fork.substr(0, fork.size() - 20), lengthOutside = fork, garbage = fork;
+  mapOutside[4] = char(0x7F);
+  lengthOutside[dataAt] = char(0x7F);
+  for (size_t i = dataAt + 4; i < dataAt + 40 && i < garbage.size(); ++i) garbage[i] = char(0xFF);
+  struct Fork {
+    const char* name;
+    std::string bytes;
+    bool refused;  // message 122 and error 1; otherwise simply no picture
+  } forks[] = {{"map outside", mapOutside, false},
+               {"fork cut short", cut, false},
+               {"picture longer than the fork", lengthOutside, false},
+               {"picture our player does not take", garbage, true}};
+  for (const Fork& f : forks) {
+    SCOPED_TRACE(f.name);
+    CaptureMessages();
+    ASSERT_EQ(setxattr(path.c_str(), "user.com.apple.ResourceFork", f.bytes.data(), f.bytes.size(), 0), 0);
+    ref = Open(path);
+    err = 0;
+    p = DoReadEPS(ref, &err, &bbox, nullptr);
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(err, f.refused ? 1 : noErr);
+    EXPECT_EQ(Messages().size(), f.refused ? 1u : 0u);
+    if (!f.refused) FSClose(ref);
     if (p) KillPicture(p);
   }
 }
