@@ -266,8 +266,9 @@ void QvStartUp(const QvLaunchOptions& options) {
   initLabelItems();
 
   // The bar font, for the user's other programs (the application itself
-  // uses its own copy).
-  Installfont("Quorvel.ttf");
+  // uses its own copy). An unattended run, a batch job, leaves the user's
+  // font folder alone.
+  if (!QvIsUnattended()) Installfont("Quorvel.ttf");
   // The main settings window and its menu bar open unless the run is
   // unattended (nobody would see them, and every code of the run would be
   // drawn into it). Not built yet, and left out here: the print record and

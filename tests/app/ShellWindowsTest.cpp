@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/ShellWindows.h"
+#include "common/AppRun.h"
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
 #include "common/TestKit.h"
@@ -236,6 +237,19 @@ TEST_F(ShellWindows, AboutBoxDrawsItsLogo) {
   QvSetAboutObserver(nullptr);
   EXPECT_NE(sAbout, nullptr);
   EXPECT_EQ(FrontWindow(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PreferencesRun, ADamagedFileAtStartUpIsSaidAndTheRunGoesOn) {
+  const std::string home = qvtest::ScratchDir("pref-run-home");
+  std::filesystem::create_directories(home + "/.config/quorvel");
+  std::ofstream(home + "/.config/quorvel/Pref.def", std::ios::binary) << "12345";
+  const qvtest::AppRun r = qvtest::RunApp({"--quit"}, home);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.errors.find("Quorvel message 170:"), std::string::npos) << r.errors;
 }
 
 }  // namespace
