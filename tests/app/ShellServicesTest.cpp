@@ -25,7 +25,9 @@
 #include "common/TestKit.h"
 #include "label/LabelItems.h"
 #include "state/Shared.h"
+#include "toolbox/Events.h"
 #include "toolbox/Menus.h"
+#include "toolbox/Resources.h"
 #include "toolbox/Programs.h"
 #include "toolbox/Windows.h"
 
@@ -191,6 +193,47 @@ TEST(ShellTools, PrinterQueuesAsTheSchedulerListsThem) {
   EXPECT_EQ(std::string(out), expected);
 }
 
+// Posts a click at a local point of a window and lets the help window take
+// the events, as the event loop does.
+void ClickHelp(Point local) {
+  QvPostMouseDown(QvHelpWindow(), local, 0);
+  QvPostMouseUp(QvHelpWindow(), local, 0);
+  EventRecord e;
+  for (int i = 0; i < 20 && QvHelpWindow() && GetNextEvent(everyEvent, &e); ++i) QvHelpWindowEvent(e);
+}
+Point Middle(const Rect& r) { return Point{short((r.top + r.bottom) / 2), short((r.left + r.right) / 2)}; }
+
+TEST(HelpWindow, CheckBoxSetsTheStartUpChoiceAndCloseLeavesIt) {
+  const std::string dir = qvtest::ScratchDir("help-window");
+  FakeProgram opener("xdg-open", dir);
+  iBrow = 0;
+  QvShowHelp();
+  ASSERT_NE(QvHelpWindow(), nullptr);
+  // The page opens in the browser as a file URL of the bundle's help page.
+  const std::string url = opener.Arguments();
+  EXPECT_EQ(url.rfind("file:///", 0), 0u) << url;
+  EXPECT_NE(url.find("/help/index.html\n"), std::string::npos) << url;
+  EXPECT_TRUE(std::filesystem::exists(QvResourcesDir() + "/help/index.html"));
+
+  // Opened while iBrow is 0, the box is ticked: unticking it keeps the window
+  // closed at the next start, ticking it again opens it.
+  ClickHelp(Middle(QvHelpCheckBox()));
+  EXPECT_EQ(iBrow, 1);
+  ClickHelp(Middle(QvHelpCheckBox()));
+  EXPECT_EQ(iBrow, 0);
+  ClickHelp(Middle(QvHelpCheckBox()));
+  EXPECT_EQ(iBrow, 1);
+  ClickHelp(Middle(QvHelpCloseButton()));
+  EXPECT_EQ(QvHelpWindow(), nullptr);
+  EXPECT_EQ(iBrow, 1);
+  // Opened from the Help menu while iBrow is 1, the box starts unticked.
+  ASSERT_TRUE(QvShellMenuCommand(131, 6));
+  ASSERT_NE(QvHelpWindow(), nullptr);
+  ClickHelp(Middle(QvHelpCheckBox()));
+  EXPECT_EQ(iBrow, 0);
+  QvCloseHelpWindow();
+}
+
 class ScriptFiles : public testing::Test {
  protected:
   void SetUp() override {
@@ -224,7 +267,7 @@ TEST_F(ScriptFiles, MenuListsTheFilesAndAChoiceMakesItsCode) {
   std::filesystem::create_directories(dir_ + "/Scripts/a subfolder");
   const std::string out = dir_ + "/from-menu.eps";
   // Written by an editor: a line end after the script.
-  std::ofstream(dir_ + "/Scripts/EAN (13); shop") << "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:\""
+  std::ofstream(dir_ + "/Scripts/EAN (13); shop") << "{type:\"EAN 13\", data:\"590123412345\", size:\"100\", height:\"22\", saved:\"eps\", export:\""
                                                   << out << "\"}\n";
   std::ofstream(dir_ + "/Scripts/.hidden") << "{data:\"1\"}";
   std::ofstream(dir_ + "/Scripts/broken") << "no braces here";
