@@ -34,8 +34,9 @@
 namespace {
 
 // Sends the request to the loopback port and reads what comes back until
-// the server closes the connection (or 5 seconds pass). -1: no connection.
-int Exchange(int port, const std::string& request, std::string* reply) {
+// the server closes the connection (or 5 seconds pass), or with headOnly
+// until the end of the reply's header. -1: no connection.
+int Exchange(int port, const std::string& request, std::string* reply, bool headOnly = false) {
   reply->clear();
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return -1;
@@ -60,6 +61,7 @@ int Exchange(int port, const std::string& request, std::string* reply) {
     const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
     if (n <= 0) break;
     reply->append(buffer, size_t(n));
+    if (headOnly && reply->find("\r\n\r\n") != std::string::npos) break;
   }
   close(fd);
   return 0;
@@ -99,9 +101,11 @@ TEST(HttpService, AnswersOnLoopbackOnlyAndStops) {
             0);
   EXPECT_EQ(reply, "");
 
-  // A body over the limit is refused unread.
+  // A body over the limit is refused unread (civetweb would then wait for
+  // the body it announced: the client hangs up once it has the answer).
   const std::string big = std::to_string(kHttpBodyLimit + 1);
-  ASSERT_EQ(Exchange(port, "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Length: " + big + "\r\n\r\n", &reply), 0);
+  ASSERT_EQ(Exchange(port, "POST / HTTP/1.1\r\nHost: localhost\r\nContent-Length: " + big + "\r\n\r\n", &reply, true),
+            0);
   EXPECT_EQ(reply.rfind("HTTP/1.1 413", 0), 0u) << reply;
 
   stopserv();
