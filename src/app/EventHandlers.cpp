@@ -19,6 +19,7 @@
 #include "label/Units.h"
 #include "label/LabelItems.h"
 #include "label/LayoutText.h"
+#include "support/Desktop.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
 #include "toolbox/Launch.h"
@@ -339,10 +340,13 @@ OSErr HandleAEGet(const AppleEvent* event, AppleEvent*, long) { return directObj
 OSErr HandleAESwitch(const AppleEvent* event, AppleEvent*, long) {
   std::string name;
   const OSErr err = GetCStringFromDescriptor(event, &name);
-  // Other applications cannot be reached from this platform layer; the name
-  // is read and checked so that the event answers as it should.
-  if (err == noErr && name.size() > 254) return errAECoercionFail;
-  return err;
+  if (err != noErr) return err;
+  if (name.size() > 254) return errAECoercionFail;
+  Str255 pascal;
+  pascal[0] = static_cast<unsigned char>(name.size());
+  std::memcpy(pascal + 1, name.data(), name.size());
+  SwitchToApp(pascal);
+  return noErr;
 }
 
 OSErr HandleAEVerify(const AppleEvent* event, AppleEvent* reply, long) {

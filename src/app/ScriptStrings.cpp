@@ -9,6 +9,7 @@
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
+#include "support/Desktop.h"
 
 namespace {
 
@@ -133,11 +134,18 @@ void setItem(const char* value) { qvauto::ReadInteger(value, &globIte); }
 
 void setOutputDefault(const char*) { fileDia = 2; }
 
-// Brings the running application of that name to the front. The platform
-// layer has no way to reach other applications yet; the name is checked
-// against its buffer so that the key is refused, not cut, when too long.
+// Brings the window of that name to the front; a name too long for its
+// buffer is refused, not cut.
 void switchToApplication(const char* value) {
-  if (std::strlen(value) > 254) Message(kMsgScriptNameTooLong);
+  const size_t n = std::strlen(value);
+  if (n > 254) {
+    Message(kMsgScriptNameTooLong);
+    return;
+  }
+  Str255 name;
+  name[0] = static_cast<unsigned char>(n);
+  std::memcpy(name + 1, value, n);
+  SwitchToApp(name);
 }
 
 void setColour(const char* value) { parseColour(value, 0); }

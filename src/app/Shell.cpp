@@ -10,6 +10,8 @@
 #include "app/Scanner.h"
 #include "app/Defaults.h"
 #include "app/ScriptStrings.h"
+#include "app/Services.h"
+#include "app/ShellWindows.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "dialogs/Dialogs.h"
@@ -22,6 +24,7 @@
 #include "label/LayoutText.h"
 #include "render/Render.h"
 #include "render/Tiff.h"
+#include "support/Desktop.h"
 #include "support/Support.h"
 #include "toolbox/Events.h"
 #include "toolbox/HighLevelEvents.h"
@@ -76,6 +79,7 @@ void highLevelEvent(const EventRecord& event) {
 void menuChoice(long choice) {
   const short menuID = short(choice >> 16), item = short(choice & 0xFFFF);
   if (menuID == 129 && item == 14) gRunning = -1;
+  QvShellMenuCommand(menuID, item);
   if (menuID == 130 && activeWindow == wp && wp && background == 0 && (c_TE == 0 || c_TE == 1)) {
     TEHandle te = c_TE == 0 ? TEH : TEX;
     GrafPtr saved = QvCurrentPort();
@@ -115,6 +119,7 @@ void DoMouseDown(short part, WindowPtr window, const EventRecord& event) {
 }
 
 void mouseDownEvent(const EventRecord& event) {
+  if (PopWin) HideWindow(PopWin);
   WindowPtr window = nullptr;
   const short part = FindWindow(event.where, &window);
   if (window) activeWindow = window;
@@ -204,12 +209,13 @@ bool QvEventLoopPass() {
   EventRecord event;
   const bool got = WaitNextEvent(everyEvent, &event, sSleepTime, nullptr);
   gmyEvent = event;
+  QvPollHotKey();
   if (!got) {
     doIdle();
     return false;
   }
   if (!QvIsUnattended()) sSleepTime = 60;
-  if (QvLabelWindowEvent(event)) {  // the label setup screen takes its own events
+  if (QvLabelWindowEvent(event) || QvHelpWindowEvent(event)) {  // windows that take their own events
     doIdle();
     return true;
   }
@@ -251,22 +257,37 @@ void QvConnectFloors() {
 
 void QvStartUp(const QvLaunchOptions& options) {
   QvConnectFloors();
-  // Toolkit start-up: cursor, numbered window tables, event handlers, menus.
+  // What only a person at a screen sees or uses: the splash, the global hot
+  // key and the help window. A run without a display, or an unattended one,
+  // goes without them.
+  const bool shown = QvHasDisplay() && !QvIsUnattended();
+  // Toolkit start-up: cursor, hot key, numbered window tables, event
+  // handlers, menus; then the splash and the Scripts menu.
   Initialize();
+  if (shown) {
+    installEventHandler();
+    GetQuorvelProcess();
+    SetHotKey("");
+    DoAbout(0);
+  }
+  BuildScriptMenu(menu18, 0);
 
   HGetVol(nullptr, &cVolRef, &cDirID);
 
-  // Not built yet, and left out here: the preferences file.
+  GetPrefernces();
 
   geditMode = 1;
   labelBack3.labelWidth = 0;
   initLabelItems();
 
-  // The bar font needs no installing: the font layer registers the
-  // application's own fonts. The main settings window and its menu bar open
-  // unless the run is unattended (nobody would see them, and every code of
-  // the run would be drawn into it). Not built yet, and left out here: the
-  // print record and the custom-code-types menu.
+  // The bar font, for the user's other programs (the application itself
+  // uses its own copy). An unattended run, a batch job, leaves the user's
+  // font folder alone.
+  if (!QvIsUnattended()) Installfont("Quorvel.ttf");
+  // The main settings window and its menu bar open unless the run is
+  // unattended (nobody would see them, and every code of the run would be
+  // drawn into it). Not built yet, and left out here: the print record and
+  // the custom-code-types menu.
   codeid = codeidn = 0;
   if (!QvIsUnattended()) Create_Window();
 
@@ -281,11 +302,13 @@ void QvStartUp(const QvLaunchOptions& options) {
   // A missing or damaged file leaves the catalogue's defaults of the code type.
   if (GetTheDefault(defaults.c_str(), name, 0) != kDefaultsRead) GetCodeText();
 
-  // Not built yet, and left out here: the thermal-printer settings and the
-  // help window.
+  // Not built yet, and left out here: the thermal-printer settings.
   lastFloatingWindow = wp;
   if (wp) SelectWindowF(wp);
   activeWindow = wp;
+
+  initializeCocoa(handleCommand);
+  if (iBrow == 0 && shown) QvShowHelp();
 
   checkIncomingFiles();
 }
@@ -293,6 +316,10 @@ void QvStartUp(const QvLaunchOptions& options) {
 void QvShutDown() {
   SetAsDefault(QvDefaultsFilePath().c_str(), "Default", 0);
   if (LabelWin) KillLocalWin(LabelWin, 1);  // with its fields
+  QvCloseHelpWindow();
+  if (PopWin) DisposeWindow(PopWin);
+  PopWin = nullptr;
+  stopserv();
   QvDisposeSettingsWindow();
   CleanUpApp();
 }

@@ -54,7 +54,8 @@ void QvDefaultMessageHooks() { gHooks = {QvMessageBox, redrawPreview}; }
 
 int QvMessagesRaised() { return gRaised; }
 
-bool QvMessageOnlyInforms(int number) { return number == 41 || number == 42 || number == 84 || number == 85 || number == 110;
+bool QvMessageOnlyInforms(int number) {
+  return number == 41 || number == 42 || number == 84 || number == 85 || number == 110 || number == 170 || number == 171;
 }
 
 void QvResetMessagesRaised() { gRaised = 0; }

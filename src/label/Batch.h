@@ -10,6 +10,7 @@
 #include <string>
 
 #include "state/Shared.h"
+#include "toolbox/Programs.h"  // QvRunProgram, for the writers that run converters
 
 // Messages of this road, beside the numbered ones shared with the panels.
 enum : short {
@@ -181,9 +182,6 @@ std::string QvPdfName(const std::string& epsPath);
 // Converts a PostScript file into the file pdf (which it overwrites) with
 // Ghostscript's ps2pdf. false when ps2pdf could not be run or failed.
 bool QvConvertToPdf(const std::string& postScript, const std::string& pdf);
-// Runs a program with an argument vector (never a shell); its exit status,
-// or -1 when it could not be run.
-int QvRunProgram(const char* const* argv);
 
 // ---------------------------------------------------------------------------
 // Text output files (TextFileOutput.cpp).

@@ -6,8 +6,6 @@
 // of toolbox/Files), so a failed write leaves the earlier file as it was,
 // and a name that is a folder, a link or any other non-regular file is
 // never replaced nor written through.
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
@@ -25,10 +23,10 @@
 #include "support/Paths.h"
 #include "toolbox/Files.h"
 #include "toolbox/Launch.h"
+#include "toolbox/Programs.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/Scrap.h"
 
-extern char** environ;
 
 namespace {
 
@@ -206,22 +204,10 @@ namespace {
 // Shows the written file in the desktop's file manager.
 void RevealFile(const std::string& path) {
   if (QvIsUnattended()) return;
-  const std::string folder = QvNativePath(FolderOf(path));
-  const char* argv[] = {"xdg-open", folder.c_str(), nullptr};
-  QvRunProgram(argv);
+  QvOpenWithDesktop(QvNativePath(FolderOf(path)));
 }
 
 }  // namespace
-
-int QvRunProgram(const char* const* argv) {
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 void QvOutputFileType(OSType* type, OSType* creator) {
   constexpr OSType kQVLT = FOUR_CHAR_CODE("QVLT");

@@ -153,6 +153,17 @@
   X(int, thermalPrint, )                  \
   X(int, thermalIte, )                    \
   X(int, printLoop, )                     \
+  X(int, printForever, )                  \
+  X(int, askForRepeat, )                  \
+  X(int, startLabels, )                   \
+  X(int, gaplen, )                        \
+  X(int, heat, )                          \
+  X(int, speed, )                         \
+  X(int, striplen, )                      \
+  X(int, rnLabels, )                      \
+  X(int, pressed, )                       \
+  X(int, finish, )                        \
+  X(WindowPtr, PopWin, )                  \
   X(Str255, globFolS, )                   \
   X(int, export2, )                       \
   X(int, globIte, )                       \

@@ -689,6 +689,23 @@ extern int thermalPrint;  // 1: print to a thermal label printer
 extern int thermalIte;    // thermal printer model 1..5
 extern int printLoop;     // 1 while a print run is in progress
 
+// Preferences (kept in "Library:Preferences:Pref.def") and the thermal
+// printer's values the Preferences window shows.
+extern int printForever;  // print-loop option
+extern int askForRepeat;  // 1: the "How Many" prompt also asks for the number of labels
+extern int startLabels;   // print-window option
+extern int gaplen;        // thermal printer: gap length
+extern int heat;          // thermal printer: heat, speed and strip length
+extern int speed;
+extern int striplen;
+extern int rnLabels;      // number of labels the "How Many" prompt was given
+
+// The shell's modal windows (Preferences, prompt): the button or key that
+// ended them and the flag that ends their loops; the hover help tag window.
+extern int pressed;
+extern int finish;
+extern WindowPtr PopWin;
+
 // Automation: where scripted output goes and which item a script updates.
 extern Str255 globFolS;   // output folder (length-prefixed) or exact path (plain text)
 extern int export2;       // 1: the next set-data event runs the Output command

@@ -5,6 +5,7 @@
 
 #include "state/Shared.h"
 #include "support/FileDialogs.h"
+#include "support/Desktop.h"
 #include "support/Support.h"
 #include "toolbox/Cursors.h"
 #include "toolbox/Events.h"
@@ -98,10 +99,8 @@ void QvSetStartUpHooks(const QvStartUpHooks& hooks) { gStartUp = hooks; }
 // "Not yet:"; each is called here, in its place, once it is written.
 int Initialize() {
   InitCursor();
-  // Not yet: the application's keyboard event handler and its own process
-  // (installEventHandler, GetQuorvelProcess), and the global hot key
-  // Control-F5 (SetHotKey).
-  // Not yet: the start-up splash (DoAbout with mode 0).
+  // The hot key (Desktop.h) and the splash only serve a person at a screen:
+  // the application's start-up registers them after this when there is one.
   for (int i = 0; i < kNumberedItems; ++i) {
     win[i] = nullptr;
     TEWin[i] = nullptr;
@@ -111,7 +110,8 @@ int Initialize() {
   if (gStartUp.InstallHandlers) gStartUp.InstallHandlers();
   scrollProcPtr = scrollProc;
   SetUpMenus();
-  // Not yet: the Scripts menu filled from the Scripts folder (BuildScriptMenu).
+  // The Scripts menu is filled from the Scripts folder by the application's
+  // start-up (BuildScriptMenu).
   return 0;
 }
 
@@ -145,7 +145,7 @@ void CleanUpApp() {
   if (gStartUp.killLabelItems) gStartUp.killLabelItems();
   QvResetMenus();  // the menus of start-up, the code-type menus among them
   if (gStartUp.CleanUpEvents) gStartUp.CleanUpEvents();
-  // Not yet: the hot key is unregistered (UnregisterHotKey).
+  UnregisterHotKey();
 }
 
 // ---------------------------------------------------------------- upkeep

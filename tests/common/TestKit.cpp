@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "app/EventHandlers.h"
+#include "app/Services.h"
 #include "app/Shell.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
@@ -30,6 +31,7 @@ namespace qvtest {
 void ReleaseAll() {
   if (LabelWin) KillLocalWin(LabelWin, 1);  // the setup screen with its fields
   QvDisposeSettingsWindow();
+  QvCloseHelpWindow();
   killLabelItems();
   if (Pict) KillPicture(Pict);
   Pict = nullptr;

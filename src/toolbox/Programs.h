@@ -1,0 +1,19 @@
+// Other programs of the system, always started with an argument vector
+// (posix_spawnp), never through a shell: no name or text handed to them is
+// ever read as shell syntax.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Runs a program (found on PATH) and waits for it; its exit status, or -1
+// when it could not be run or did not end normally.
+int QvRunProgram(const char* const* argv);
+// The same, keeping at most limit bytes of its standard output in out (the
+// rest is read and dropped so that the program never blocks on a full pipe);
+// standard error goes where ours goes.
+int QvRunProgramOutput(const char* const* argv, std::string* out, size_t limit);
+// Hands a file, folder or address (UTF-8) to the desktop's opener,
+// xdg-open, which opens it with the user's chosen program. false when the
+// opener could not be run or reported a failure.
+bool QvOpenWithDesktop(const std::string& target);
