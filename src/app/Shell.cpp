@@ -10,12 +10,14 @@
 #include "app/Scanner.h"
 #include "app/Defaults.h"
 #include "app/ScriptStrings.h"
+#include "app/StandardMenus.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "dialogs/Dialogs.h"
 #include "eps/Eps.h"
 #include "label/Batch.h"
 #include "label/DialogHooks.h"
+#include "label/Editing.h"
 #include "label/ImportData.h"
 #include "label/LabelItems.h"
 #include "label/LabelSetup.h"
@@ -29,6 +31,7 @@
 #include "toolbox/Menus.h"
 #include "toolbox/Scrap.h"
 #include "toolbox/Windows.h"
+#include "ui/MenuCommands.h"
 #include "ui/Settings.h"
 
 namespace {
@@ -69,33 +72,10 @@ void highLevelEvent(const EventRecord& event) {
   if (QvIsUnattended()) std::fprintf(stderr, "quorvel: the %s event failed (error %d)\n", eventName(id), err);
 }
 
-// A choice from the menu bar. The menu-command dispatch of every menu is
-// not built yet: File > Quit ends the loop, and Edit's cut, copy and paste
-// work in the settings window's code and add-on fields.
-void menuChoice(long choice) {
-  const short menuID = short(choice >> 16), item = short(choice & 0xFFFF);
-  if (menuID == 129 && item == 14) gRunning = -1;
-  if (menuID == 130 && activeWindow == wp && wp && background == 0 && (c_TE == 0 || c_TE == 1)) {
-    TEHandle te = c_TE == 0 ? TEH : TEX;
-    GrafPtr saved = QvCurrentPort();
-    SetPort(GetWindowPort(wp));
-    if (item == 3 || item == 4) {
-      (item == 3 ? TECut : TECopy)(te);
-      TEToScrap();
-    } else if (item == 5) {
-      QvPasteIntoField();
-    } else if (item == 6) {
-      TEDelete(te);
-    }
-    SetPort(saved);
-  }
-  HiliteMenu(0);
-}
-
 // Clicks in the settings window and the menu bar.
 void DoMouseDown(short part, WindowPtr window, const EventRecord& event) {
   switch (part) {
-    case inMenuBar: menuChoice(MenuSelect(event.where)); break;
+    case inMenuBar: DoCommand(MenuSelect(event.where)); break;
     case inContent:
       if (window != FrontWindow()) SelectWindowF(window);
       if (!CheckTabs(event.where)) doMouse(event.where, (event.modifiers & shiftKey) ? 1 : 0);
@@ -137,7 +117,7 @@ void keyEvent(const EventRecord& event) {
   theChar = static_cast<int>(event.message & charCodeMask);
   const unsigned char key = static_cast<unsigned char>(theChar);
   if (event.modifiers & cmdKey) {
-    if (const long choice = MenuKey(key)) menuChoice(choice);
+    if (!doCmdKey(key)) doCmdKeyDisp(key);
     return;
   }
   if (!activeWindow || (activeWindow != wp && activeWindow != disp2)) return;
@@ -232,6 +212,9 @@ void QvConnectFloors() {
       {PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, GetImportItems, GetImportBuilt}); }, QvWriteTiff});
   QvSetSettingsCommentHooks({QvSettingsComment, ConvertString});
   QvSetDialogHooks({CreateDialogManager});
+  // The prompt window, the Preferences window and the Scripts menu are not
+  // built yet: the menu commands that need them do nothing.
+  QvSetMenuShellHooks({nullptr, SetAsDefault, GetTheDefault, nullptr, nullptr});
 }
 
 void QvStartUp(const QvLaunchOptions& options) {
@@ -251,9 +234,14 @@ void QvStartUp(const QvLaunchOptions& options) {
   // application's own fonts. The main settings window and its menu bar open
   // unless the run is unattended (nobody would see them, and every code of
   // the run would be drawn into it). Not built yet, and left out here: the
-  // print record and the custom-code-types menu.
+  // print record.
   codeid = codeidn = 0;
   if (!QvIsUnattended()) Create_Window();
+  // The custom code types' menu reads every custom file for its name; the
+  // defaults file read below replaces the settings the last one left. An
+  // unattended run shows no menus, and a damaged custom file is no fault of
+  // its scripts.
+  if (!QvIsUnattended()) BuildCustMenu();
 
   const std::string defaults = QvDefaultsFilePath();
   if ((QvModifiersNow() & optionKey) || options.resetDefaults) std::remove(defaults.c_str());
