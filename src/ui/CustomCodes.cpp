@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,14 @@ namespace {
 // name stored in the file, which need not be the file's own name.
 std::vector<std::string> gCustomFiles;
 
-// The folder in the file system's form, made when missing.
+// The folder in the file system's form, made (with the folders above it)
+// when missing.
 std::string customFolder() {
   char path[kQvMaxPath + 1];
   GetUserFolder(path, "Library:Preferences:Custom");
   const std::string folder = QvNativePath(path);
-  struct stat st;
-  if (stat(folder.c_str(), &st) != 0) mkdir(folder.c_str(), 0777);
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
   return folder;
 }
 

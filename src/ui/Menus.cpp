@@ -185,7 +185,7 @@ void QvSetMenuShellHooks(const QvMenuShellHooks& hooks) { gShell = hooks; }
 const QvMenuShellHooks& QvMenuShell() { return gShell; }
 
 void QvCloseSingleCodePreview() {
-  if (labelBack.labelWidth == 0 && labelBack.labelHeight == 0 && disp2) ClosePreview();
+  if (labelBack.labelWidth == 0 && disp2) ClosePreview();
 }
 
 int doMenu(short item, short menuID) {
