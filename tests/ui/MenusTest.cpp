@@ -15,7 +15,10 @@
 #include "common/Messages.h"
 #include "eps/ColourLibraries.h"
 #include "label/LabelItems.h"
+#include "support/FileDialogs.h"
 #include "support/Paths.h"
+#include "toolbox/Scrap.h"
+#include "label/Editing.h"
 #include "toolbox/Menus.h"
 #include "ui/MenuCommands.h"
 
@@ -386,4 +389,171 @@ TEST_F(MenusTest, CustomCodeTypeNamesAndFilesThatAreRefused) {
   EXPECT_EQ(MenuTexts(GetMenuHandle(151)), std::vector<std::string>{std::string(63, 'y')});
   ASSERT_EQ(qvtest::Messages().size(), before + 1);
   EXPECT_EQ(qvtest::Messages().back().number, 84);
+}
+
+namespace {
+
+std::vector<QvPanelKind> gPanels;
+int gSnapshotTop;
+
+std::string ScrapText() {
+  Handle h = NewHandle(0);
+  long offset = 0;
+  const long n = GetScrap(h, FOUR_CHAR_CODE("TEXT"), &offset);
+  std::string text = n > 0 ? std::string(*h, size_t(n)) : std::string();
+  DisposeHandle(h);
+  return text;
+}
+
+}  // namespace
+
+// Each command key (Ctrl stands for Command) does what its menu item does:
+// the same state after the key as after the menu.
+TEST_F(MenusTest, CommandKeysReachTheSameCommandsAsTheMenus) {
+  qvtest::CaptureMessages();
+  QvSetFilePanelHooks(
+      [](QvFilePanel* panel) {
+        gPanels.push_back(panel->kind());
+        panel->Cancel();
+      },
+      [] { return false; });
+  struct Case {
+    const char* what;
+    unsigned char key;
+    short menu, item;
+    void (*before)();
+    std::string (*after)();
+  };
+  const Case kCases[] = {
+      {"quit", 'q', 129, 14, [] { gRunning = 0; }, [] { return std::to_string(gRunning); }},
+      {"print", 'p', 129, 11, [] {},
+       [] { return std::to_string(qvtest::Messages().empty() ? 0 : qvtest::Messages().back().number); }},
+      {"open", 'o', 129, 2, [] { gPanels.clear(); },
+       [] {
+         return std::to_string(gPanels.size()) + " " + std::to_string(int(gPanels.at(0))) + " " +
+                std::to_string(qvtest::Messages().back().number);
+       }},
+      // Without a label, save writes the single code: the save panel asks.
+      {"save", 's', 129, 3,
+       [] {
+         gPanels.clear();
+         tool = kOutEps;
+         outToFile = kToFile;
+         fileDia = 0;
+       },
+       [] { return std::to_string(gPanels.size()) + " " + std::to_string(gPanels.empty() ? -1 : int(gPanels[0])); }},
+      {"new", 'n', 129, 1, [] { globFilS[0] = 1; },
+       [] { return std::string(reinterpret_cast<const char*>(globFilS + 1), globFilS[0]); }},
+      {"copy", 'c', 130, 4,
+       [] {
+         ZeroScrap();
+         ClickField(TEH);
+         QvSetFieldText(TEH, "ABC-123");
+         QvFocusField(TEH);
+       },
+       [] { return ScrapText() + "|" + Text(TEH); }},
+      {"cut", 'x', 130, 3,
+       [] {
+         ZeroScrap();
+         ClickField(TEH);
+         QvSetFieldText(TEH, "XYZ");
+         QvFocusField(TEH);
+       },
+       [] { return ScrapText() + "|" + Text(TEH); }},
+      {"paste", 'v', 130, 5,
+       [] {
+         const char text[] = "12345";
+         ZeroScrap();
+         PutScrap(5, FOUR_CHAR_CODE("TEXT"), text);
+         ClickField(TEH);
+         QvFocusField(TEH);
+       },
+       [] { return Text(TEH); }},
+      {"undo", 'z', 130, 1,
+       // On a label: the snapshot's items come back.
+       [] {
+         labelBack.labelWidth = 720;
+         addLabelItem();
+         putUndoBuffer();
+         gSnapshotTop = labelBack.topItem;
+         addLabelItem();
+       },
+       [] {
+         const bool back = labelBack.topItem == gSnapshotTop;
+         labelBack.labelWidth = 0;
+         return std::string(back ? "items of the snapshot" : "not undone");
+       }},
+  };
+  const std::string expected[] = {"-1", "11", "1 0 70", "1 2", "Untitled", "ABC-123|ABC-123", "XYZ|",
+                                  "12345", "items of the snapshot"};
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    const Case& c = kCases[i];
+    c.before();
+    Key(c.key, cmdKey);
+    const std::string byKey = c.after();
+    c.before();
+    Choose(c.menu, {c.item});
+    const std::string byMenu = c.after();
+    EXPECT_EQ(byKey, expected[i]) << c.what;
+    EXPECT_EQ(byMenu, expected[i]) << c.what;
+  }
+  gRunning = 0;
+  QvSetFilePanelHooks(nullptr, nullptr);
+}
+
+// The output-kind menu (a pop-up of the code panel) sets the output kind;
+// items 7 and 8 keep the rotation, the others set it upright.
+TEST_F(MenusTest, OutputKindsAndTheirRotation) {
+  const struct {
+    short item;
+    int tool, ill, purePost, outToFile, orient;
+  } kCases[] = {
+      {4, kOutEps, kIllAi5, kPostEps, kToFile, 0},       {7, kOutPict, kIllAi5, kPostEps, kToClipboard, 90},
+      {8, kOutPict, kIllAi5, kPostEps, kToFile, 90},     {16, kOutEps, kIllAi5, kPostPjl, kToFile, 0},
+      {20, kOutTextFile, kIllAi5, kPostEps, kToClipboard, 0}, {23, kOutText, kIllPlainText, kPostEps, kToFile, 0},
+      {21, kOutEps, kIllPdf, kPostEps, kToFile, 0},
+  };
+  for (const auto& c : kCases) {
+    tool = kOutEps;
+    ill = kIllAi5;
+    purePost = kPostEps;
+    orient = 90;
+    PopUp(Point{120, 30}, 133, Point{132, 5}, c.item);
+    EXPECT_EQ(tool, c.tool) << c.item;
+    EXPECT_EQ(ill, c.ill) << c.item;
+    EXPECT_EQ(purePost, c.purePost) << c.item;
+    EXPECT_EQ(outToFile, c.outToFile) << c.item;
+    EXPECT_EQ(orient, c.orient) << c.item;
+  }
+}
+
+// The options menu's marks follow their flags; the view menu's texts too.
+TEST_F(MenusTest, OptionMarksAndViewTexts) {
+  MenuHandle options = GetMenuHandle(236), view = GetMenuHandle(134);
+  ASSERT_NE(options, nullptr);
+  ASSERT_NE(view, nullptr);
+  fileTyp = 0;
+  doMenu(6, 236);
+  EXPECT_EQ(fileTyp, 1);
+  EXPECT_FALSE((*options)->items[5].checked);
+  doMenu(6, 236);
+  EXPECT_EQ(fileTyp, 0);
+  EXPECT_TRUE((*options)->items[5].checked);
+  doMenu(10, 236);
+  EXPECT_EQ(features, 1);
+  EXPECT_TRUE((*options)->items[9].checked);
+  for (const char* text : {"Hide Item Types", "Show Item Types"}) {
+    Choose(134, {4});
+    EXPECT_EQ(ItemText(view, 4), text);
+  }
+  EXPECT_EQ(showTypes, 0);
+  // A chosen output folder gets one ":" at its end.
+  fileDia = 0;
+  QvSetFilePanelHooks([](QvFilePanel* panel) { panel->GoTo("/tmp"), panel->Confirm(); }, [] { return false; });
+  doMenu(5, 236);
+  EXPECT_EQ(fileDia, 3);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(globFolS + 1), globFolS[0]), "Root:tmp:");
+  doMenu(5, 236);
+  EXPECT_EQ(fileDia, 0);
+  QvSetFilePanelHooks(nullptr, nullptr);
 }
