@@ -12,12 +12,14 @@
 #include "app/ScriptStrings.h"
 #include "app/Services.h"
 #include "app/ShellWindows.h"
+#include "app/StandardMenus.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "dialogs/Dialogs.h"
 #include "eps/Eps.h"
 #include "label/Batch.h"
 #include "label/DialogHooks.h"
+#include "label/Editing.h"
 #include "label/ImportData.h"
 #include "label/LabelItems.h"
 #include "label/LabelSetup.h"
@@ -32,6 +34,7 @@
 #include "toolbox/Menus.h"
 #include "toolbox/Scrap.h"
 #include "toolbox/Windows.h"
+#include "ui/MenuCommands.h"
 #include "ui/Settings.h"
 #include "ui/TabBar.h"
 
@@ -73,34 +76,10 @@ void highLevelEvent(const EventRecord& event) {
   if (QvIsUnattended()) std::fprintf(stderr, "quorvel: the %s event failed (error %d)\n", eventName(id), err);
 }
 
-// A choice from the menu bar. The menu-command dispatch of every menu is
-// not built yet: File > Quit ends the loop, and Edit's cut, copy and paste
-// work in the settings window's code and add-on fields.
-void menuChoice(long choice) {
-  const short menuID = short(choice >> 16), item = short(choice & 0xFFFF);
-  if (menuID == 129 && item == 14) gRunning = -1;
-  QvShellMenuCommand(menuID, item);
-  if (menuID == 130 && activeWindow == wp && wp && background == 0 && (c_TE == 0 || c_TE == 1)) {
-    TEHandle te = c_TE == 0 ? TEH : TEX;
-    GrafPtr saved = QvCurrentPort();
-    SetPort(GetWindowPort(wp));
-    if (item == 3 || item == 4) {
-      (item == 3 ? TECut : TECopy)(te);
-      TEToScrap();
-    } else if (item == 5) {
-      QvPasteIntoField();
-    } else if (item == 6) {
-      TEDelete(te);
-    }
-    SetPort(saved);
-  }
-  HiliteMenu(0);
-}
-
 // Clicks in the settings window and the menu bar.
 void DoMouseDown(short part, WindowPtr window, const EventRecord& event) {
   switch (part) {
-    case inMenuBar: menuChoice(MenuSelect(event.where)); break;
+    case inMenuBar: DoCommand(MenuSelect(event.where)); break;
     case inContent:
       if (window != FrontWindow()) SelectWindowF(window);
       if (!CheckTabs(event.where)) doMouse(event.where, (event.modifiers & shiftKey) ? 1 : 0);
@@ -148,7 +127,7 @@ void keyEvent(const EventRecord& event) {
   theChar = static_cast<int>(event.message & charCodeMask);
   const unsigned char key = static_cast<unsigned char>(theChar);
   if (event.modifiers & cmdKey) {
-    if (const long choice = MenuKey(key)) menuChoice(choice);
+    if (!doCmdKey(key)) doCmdKeyDisp(key);
     return;
   }
   if (!activeWindow || (activeWindow != wp && activeWindow != disp2)) return;
@@ -250,9 +229,12 @@ void QvConnectFloors() {
   QvSetDialogHooks({CreateDialogManager});
   // The tab bar's commands are the File menu's.
   QvSetTabBarHooks({[](int item) {
-    menuChoice((long(129) << 16) | item);
+    DoCommand((long(129) << 16) | item);
     return 1;
   }});
+  // The prompt, Preferences window and Scripts menu the menus reach.
+  QvSetMenuShellHooks({LibAnswerS, SetAsDefault, GetTheDefault, [] { SetPreferences(); },
+                       [](short item) { GetScriptMenuItem(item); }});
 }
 
 void QvStartUp(const QvLaunchOptions& options) {
@@ -286,10 +268,14 @@ void QvStartUp(const QvLaunchOptions& options) {
   if (!QvIsUnattended()) Installfont("Quorvel.ttf");
   // The main settings window and its menu bar open unless the run is
   // unattended (nobody would see them, and every code of the run would be
-  // drawn into it). Not built yet, and left out here: the print record and
-  // the custom-code-types menu.
+  // drawn into it). Not built yet, and left out here: the print record.
   codeid = codeidn = 0;
   if (!QvIsUnattended()) Create_Window();
+  // The custom code types' menu reads every custom file for its name; the
+  // defaults file read below replaces the settings the last one left. An
+  // unattended run shows no menus, and a damaged custom file is no fault of
+  // its scripts.
+  if (!QvIsUnattended()) BuildCustMenu();
 
   const std::string defaults = QvDefaultsFilePath();
   if ((QvModifiersNow() & optionKey) || options.resetDefaults) std::remove(defaults.c_str());

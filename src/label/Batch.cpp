@@ -51,16 +51,6 @@ void SetTitleFromCode() {
   AppendText(title, sizeof title, chMainCode);
 }
 
-// The preview is closed when a run made no output of its own.
-void ClosePreview() {
-  if (wp) SelectWindow(wp);
-  if (disp2) {
-    DisposeWindow(disp2);
-    disp2 = nullptr;
-  }
-  if (wp) SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(wp)));
-}
-
 bool AskForSheetRun() { return labelBack3.labelWidth != 0 && AskerBox(142, 28, 29, 30) == 0; }
 
 void SerialRun() {
@@ -271,6 +261,16 @@ void ImportRun() {
 }
 
 }  // namespace
+
+void ClosePreview() {
+  if (wp) SelectWindow(wp);
+  if (disp2) {
+    DisposeWindow(disp2);
+    disp2 = nullptr;
+    dispcon = nullptr;  // went with the window
+  }
+  if (wp) SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(wp)));
+}
 
 const char* QvPanelFieldText(int panel, int entry) {
   if (panel < 1 || panel > 2 || entry < 0 || entry >= kPanelEntries) return "";

@@ -140,6 +140,9 @@ bool QvAtEndOfImport(short file);
 // The notices of cut fields and records are given once per run.
 void QvImportResetNotices();
 
+// Closes the preview window disp2 (when open) and makes wp the current port.
+void ClosePreview();
+
 // ---------------------------------------------------------------------------
 // Output command and output files (Output.cpp).
 

@@ -152,6 +152,11 @@
   X(int, printScreen, )                   \
   X(int, thermalPrint, )                  \
   X(int, thermalIte, )                    \
+  X(int, DThermal, )                      \
+  X(int, pport, )                         \
+  X(int, printForever, )                  \
+  X(int, startLabels, )                   \
+  X(int, direction, )                     \
   X(int, printLoop, )                     \
   X(int, printForever, )                  \
   X(int, askForRepeat, )                  \
@@ -183,6 +188,8 @@
   X(int, non_drawn, )                     \
   X(int, smallFirstChar, )                \
   X(int, showSpecs, )                     \
+  X(int, showTypes, )                     \
+  X(int, iteNumbers, )                    \
   X(int, grip, )                          \
   X(int, drawExtraText, )                 \
   X(double, gTrackAdjust, )               \

@@ -687,6 +687,11 @@ extern int cutter;
 extern int printScreen;   // print-screen option of the print run
 extern int thermalPrint;  // 1: print to a thermal label printer
 extern int thermalIte;    // thermal printer model 1..5
+extern int DThermal;      // 1: direct thermal (no ribbon)
+extern int pport;         // thermal printer port (menu 139's item)
+extern int printForever;  // preference: print repeatedly
+extern int startLabels;   // preference: leave the page count empty
+extern int direction;     // print direction of the print window (menu 156's item - 1)
 extern int printLoop;     // 1 while a print run is in progress
 
 // Preferences (kept in "Library:Preferences:Pref.def") and the thermal
@@ -730,6 +735,8 @@ extern long cDirID;
 extern int non_drawn;       // 1: the EPS writer does not draw the text
 extern int smallFirstChar;
 extern int showSpecs;       // single-code preview: draw the size read-outs
+extern int showTypes;       // canvas: show the kind of each item
+extern int iteNumbers;      // canvas: show the number of each item
 extern int grip;
 extern int drawExtraText;
 extern double gTrackAdjust;

@@ -26,6 +26,7 @@ std::vector<MenuHandle> sBar;            // the bar, left to right
 std::vector<MenuHandle> sHier;           // hierarchical and pop-up menus
 std::map<short, MenuHandle> sLoaded;     // GetMenu's menus by resource id
 short sHilited = 0;                      // highlighted title
+MenuHandle sOverflow = nullptr;          // the "»" menu of the titles that do not fit
 void (*sObserver)() = nullptr;
 
 constexpr short kMaxItems = 32767;
@@ -242,6 +243,50 @@ void DrawAppMark(short left, short height) {
   LineTo(short(left + 9), top);
 }
 
+constexpr unsigned char kOverflowMark = 0xC8;  // "»" in Mac Roman
+
+short OverflowTitleWidth() {
+  MenuInfo chevron;
+  chevron.menuTitle = std::string(1, char(kOverflowMark));
+  return TitleWidth(chevron);
+}
+
+// How many bar menus, from the left, have a title of their own: all when
+// they fit the bar, otherwise as many as leave room for the "»" title.
+size_t VisibleTitles() {
+  Rect bar = QvMenuBarRect();
+  std::vector<short> widths;
+  for (MenuHandle h : sBar) widths.push_back(TitleWidth(**h));
+  auto fitting = [&](int right) {
+    int x = bar.left + kTitleFirst;
+    size_t n = 0;
+    for (short w : widths) {
+      if (x + w > right) break;
+      x += w;
+      ++n;
+    }
+    return n;
+  };
+  const size_t all = fitting(bar.right);
+  return all == sBar.size() ? all : fitting(bar.right - OverflowTitleWidth());
+}
+
+// The "»" menu: one item per bar menu without a title of its own, opening
+// that menu as its submenu. Made again from the bar whenever it is asked for.
+MenuHandle OverflowMenu() {
+  if (!Info(sOverflow)) sOverflow = MakeMenu(kQvMenuOverflowID, std::string(1, char(kOverflowMark)));
+  MenuInfo& o = **sOverflow;
+  o.items.clear();
+  for (size_t i = VisibleTitles(); i < sBar.size(); ++i) {
+    QvMenuEntry e;
+    e.text = (*sBar[i])->menuTitle;
+    e.submenuID = (*sBar[i])->menuID;
+    e.enabled = (*sBar[i])->enabled;
+    o.items.push_back(std::move(e));
+  }
+  return sOverflow;
+}
+
 void DrawBar() {
   GrafPtr port = QvMenuBarPort();
   if (!port) return;
@@ -255,9 +300,12 @@ void DrawBar() {
     Fore(kBlack);
     MoveTo(all.left, short(all.bottom - 1));
     LineTo(short(all.right - 1), short(all.bottom - 1));
-    for (MenuHandle h : sBar) {
+    std::vector<MenuHandle> titles = sBar;
+    if (VisibleTitles() < sBar.size()) titles.push_back(OverflowMenu());
+    for (MenuHandle h : titles) {
       const MenuInfo& m = **h;
       Rect t = QvMenuTitleRect(m.menuID);
+      if (EmptyRect(&t)) continue;
       OffsetRect(&t, short(all.left - bar.left), short(all.top - bar.top));
       t.bottom = short(t.bottom - 1);
       bool lit = m.menuID == sHilited;
@@ -277,7 +325,8 @@ short BarMenuAt(Point p) {
     Rect t = QvMenuTitleRect((*h)->menuID);
     if (PtInRect(p, &t)) return (*h)->menuID;
   }
-  return 0;
+  Rect more = QvMenuTitleRect(kQvMenuOverflowID);
+  return PtInRect(p, &more) ? kQvMenuOverflowID : 0;
 }
 
 void SetBarHilite(short id) {
@@ -605,6 +654,7 @@ void DeleteMenu(short menuID) {
 }
 
 MenuHandle GetMenuHandle(short menuID) {
+  if (menuID == kQvMenuOverflowID) return VisibleTitles() < sBar.size() ? OverflowMenu() : nullptr;
   for (MenuHandle h : sBar)
     if ((*h)->menuID == menuID) return h;
   for (MenuHandle h : sHier)
@@ -707,11 +757,14 @@ Rect QvMenuTitleRect(short menuID) {
   Rect bar = QvMenuBarRect();
   if (EmptyRect(&bar)) return Rect{};
   int x = bar.left + kTitleFirst;
-  for (MenuHandle h : sBar) {
-    short w = TitleWidth(**h);
-    if ((*h)->menuID == menuID) return Rect{bar.top, short(x), bar.bottom, short(std::min(x + w, 32767))};
+  const size_t shown = VisibleTitles();
+  for (size_t i = 0; i < shown; ++i) {
+    short w = TitleWidth(**sBar[i]);
+    if ((*sBar[i])->menuID == menuID) return Rect{bar.top, short(x), bar.bottom, short(std::min(x + w, 32767))};
     x += w;
   }
+  if (menuID == kQvMenuOverflowID && shown < sBar.size())
+    return Rect{bar.top, short(x), bar.bottom, short(std::min(x + OverflowTitleWidth(), 32767))};
   return Rect{};
 }
 
@@ -789,4 +842,5 @@ void QvResetMenus() {
   sMenus.RemoveIf([](MenuInfo* const&, MenuInfo&) { return true; });
   sHilited = 0;
   sObserver = nullptr;
+  sOverflow = nullptr;
 }

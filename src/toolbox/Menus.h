@@ -20,6 +20,11 @@
 #include "toolbox/Drawing.h"
 
 constexpr short kQvMenuBarHeight = 20;
+// When the bar is narrower than its titles, the menus whose titles do not
+// fit are reached through a last title "»": its menu (this id) lists them,
+// each item opening that menu as its submenu. A choice in them is that
+// menu's own. Their own titles then have empty rectangles.
+constexpr short kQvMenuOverflowID = -32000;
 // InsertMenu: a hierarchical or pop-up menu, known by its id but not in the bar.
 enum : short { hierMenu = -1 };
 

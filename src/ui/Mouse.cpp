@@ -14,14 +14,13 @@
 #include "toolbox/Events.h"
 #include "toolbox/Menus.h"
 #include "toolbox/Windows.h"
+#include "ui/MenuCommands.h"
 #include "ui/PanelKit.h"
 #include "ui/Settings.h"
 
 using qvui::Box;
 
 namespace {
-
-QvMenuCommandHooks gMenuHooks{};
 
 bool in(Point pt, short left, short top, short right, short bottom) {
   const Rect r = Box(left, top, right, bottom);
@@ -358,8 +357,6 @@ void manualPanel(Click& c) {
 
 }  // namespace
 
-void QvSetMenuCommandHooks(const QvMenuCommandHooks& hooks) { gMenuHooks = hooks; }
-
 void doPopUpMenu(Rect* r, short menuID, short h, short v) {
   MenuHandle menu = nullptr;
   bool inserted = false;
@@ -392,8 +389,8 @@ void doPopUpMenu(Rect* r, short menuID, short h, short v) {
       textAsFont = (name[0] == barFont[0] && std::memcmp(name + 1, barFont + 1, name[0]) == 0) ? 0 : 1;
       if (r) InvalWindowRect(wp, r);
       setItemDataSelItems(2);
-    } else if (gMenuHooks.doMenu) {
-      gMenuHooks.doMenu(item, chosenMenu);
+    } else {
+      doMenu(item, chosenMenu);
     }
   }
   if (inserted) DeleteMenu(id);

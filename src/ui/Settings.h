@@ -117,15 +117,9 @@ int CheckTabs(Point where);
 
 // where in global coordinates; shift extends a text selection.
 void doMouse(Point where, int shift);
-// Pops up menuID at (h, v) of wp (-1 the font menu, -2 the output kinds) and
-// hands the choice on; the font menu's choice becomes fontBelow.
+// Pops up menuID at (h, v) of wp (-1 the font menu, -2 the output kinds);
+// the font menu's choice becomes fontBelow, any other goes to doMenu.
 void doPopUpMenu(Rect* r, short menuID, short h, short v);
-// The menu-command dispatch of the pop-ups; until it is built, choices of
-// the pop-ups other than the font menu do nothing.
-struct QvMenuCommandHooks {
-  int (*doMenu)(short item, short menuID);
-};
-void QvSetMenuCommandHooks(const QvMenuCommandHooks& hooks);
 
 // ---------------------------------------------------------------------------
 // OK and the typed texts (OK.cpp).

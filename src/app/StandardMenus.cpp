@@ -1,0 +1,230 @@
+// The standard menus and the command keys.
+#include "app/StandardMenus.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "app/Services.h"
+#include "codes/Codes.h"
+#include "label/Batch.h"
+#include "label/Editing.h"
+#include "label/LabelFile.h"
+#include "label/LabelItems.h"
+#include "label/LabelSetup.h"
+#include "state/Shared.h"
+#include "support/Support.h"
+#include "toolbox/Menus.h"
+#include "toolbox/TextEdit.h"
+#include "toolbox/Windows.h"
+#include "ui/MenuCommands.h"
+#include "ui/Settings.h"
+
+namespace {
+
+enum : short {
+  kMsgNoLabelLayout = 10,
+  kMsgPrintNeedsLabel = 11,
+  kMsgThermalChosen = 12,
+  kMsgLabelNotLoaded = 70,
+  kMsgNoPreview = 72,
+  kMsgPrintingNotBuilt = 96,
+};
+
+bool labelDefined() { return labelBack.labelWidth != 0; }
+
+void setUntitled() {
+  static const char kUntitled[] = "Untitled";
+  globFilS[0] = sizeof kUntitled - 1;
+  std::memcpy(globFilS + 1, kUntitled, sizeof kUntitled);
+}
+
+void invalidateWp() {
+  if (!wp) return;
+  Rect all;
+  GetWindowPortBounds(wp, &all);
+  InvalWindowRect(wp, &all);
+}
+
+void openLabel() {
+  changed = 0;
+  impoFile[0] = 0;
+  if (!loadObjects(1)) {
+    Message(kMsgLabelNotLoaded);
+    return;
+  }
+  ClosePreview();
+  selectAllItems(0);
+  invalidateWp();
+}
+
+void save(int mode) {
+  changed = 0;
+  if (labelBack.labelWidth > 0) {
+    saveObjects(mode);
+  } else {
+    deactivateAll();
+    outer2();
+  }
+}
+
+// Printing goes through the print window, which is not built yet: the
+// command says so and leaves nothing half started.
+void print() {
+  if (thermalPrint == 1) {
+    Message(kMsgThermalChosen);
+  } else {
+    const int keptShowDia = showDia;
+    thermalPrint = 0;
+    if (labelDefined()) {
+      Message(kMsgPrintingNotBuilt);
+    } else {
+      Message(kMsgPrintNeedsLabel);
+      showDia = keptShowDia;
+    }
+  }
+  QvInvalidatePreview();
+}
+
+// The code field or the add-on field of the single-code panel, when one of
+// them has the focus.
+TEHandle focusedCodeField() {
+  if (activeWindow != wp || !wp || background != 0) return nullptr;
+  return c_TE == 0 ? TEH : c_TE == 1 ? TEX : nullptr;
+}
+
+void editField(int item, TEHandle te) {
+  GrafPtr saved = QvCurrentPort();
+  SetPort(GetWindowPort(wp));
+  if (item == 3 || item == 4) {
+    (item == 3 ? TECut : TECopy)(te);
+    TEToScrap();
+  } else if (item == 5) {
+    QvPasteIntoField();
+  } else if (item == 6) {
+    TEDelete(te);
+  }
+  SetPort(saved);
+}
+
+}  // namespace
+
+int DoFile(int item) {
+  switch (item) {
+    case 1:
+      impoFile[0] = 0;
+      deleteAllItems(labelParts, &labelBack);
+      setUntitled();
+      ClosePreview();
+      glablayer = 1;
+      ShowLabelWin();
+      break;
+    case 2: openLabel(); break;
+    case 3: save(0); break;
+    case 4: save(1); break;
+    case 5:
+      if (disp2) {
+        deactivateAll();
+        outer2();
+        const bool matrix = code == kCodeDataMatrix || code == kCodeQRCode || code == kCodeAztec ||
+                            code == kCodeCodeOne || code == kCodeMicroQRCode;
+        if (human == 1 && matrix) {
+          ClosePreview();
+          initLabelItems();
+        }
+      }
+      killWp();
+      break;
+    case 7:
+      if (!labelDefined()) {
+        printsheet = 1;
+        glablayer = 1;
+      } else {
+        glablayer = 0;
+      }
+      ShowLabelWin();
+      break;
+    case 9:
+      if (labelDefined()) {
+        glablayer = 0;
+        ShowLabelWin();
+      } else {
+        Message(kMsgNoLabelLayout);
+      }
+      break;
+    case 10: Message(kMsgPrintingNotBuilt); break;
+    case 11: print(); break;
+    case 12:
+      if (disp2) DoFile(11);
+      else Message(kMsgNoPreview);
+      break;
+    case 14: gRunning = -1; break;
+    case 15:
+      ClosePreview();
+      killLabelItems();
+      break;
+    case 100: Message(kMsgThermalChosen); break;
+    default: break;
+  }
+  return 1;
+}
+
+int DoEditMenu(int item) {
+  static const char kCanvasKeys[] = {0, 0, 0, 'X', 'C', 'V'};
+  switch (item) {
+    case 1: doUndo(); return 0;
+    case 3:
+    case 4:
+    case 5:
+      if (activeWindow == wp && wp) {
+        if (TEHandle te = focusedCodeField()) editField(item, te);
+      } else {
+        doCmdKeyDisp(kCanvasKeys[item]);
+      }
+      return 1;
+    case 6:
+      if (TEHandle te = focusedCodeField()) editField(item, te);
+      return 1;
+    case 7: doCmdKeyDisp('D'); return 1;
+    default: return 0;
+  }
+}
+
+int doCmdKey(unsigned char key) {
+  switch (std::toupper(key)) {
+    case '.':
+      if (LabelWin && FrontWindow() == LabelWin) KillLocalWin(LabelWin, 1);
+      else if (PrintWin && FrontWindow() == PrintWin) KillLocalWin(PrintWin, 0);
+      return 1;
+    case 'C': DoEditMenu(4); return 1;
+    case 'D': DoEditMenu(7); return 1;
+    case 'E': doMenu(4, 133); return 0;
+    case 'H':  // the manual, as the Help menu's first item opens it
+      QvShellMenuCommand(131, 1);
+      return 0;
+    case 'L': DoFile(9); return 1;
+    case 'N': DoFile(1); return 1;
+    case 'O': DoFile(2); return 1;
+    case 'P': DoFile(11); return 1;
+    case 'Q': DoFile(14); return 1;
+    case 'S': DoFile(3); return 1;
+    case 'T': doMenu(5, 133); return 1;
+    case 'V': DoEditMenu(5); return 1;
+    case 'X': DoEditMenu(3); return 1;
+    default: return 0;
+  }
+}
+
+int DoCommand(long menuResult) {
+  const short menuID = short(menuResult >> 16), item = short(menuResult & 0xFFFF);
+  switch (menuID) {
+    case 128:  // the About box
+    case 131:  // the Help menu
+      QvShellMenuCommand(menuID, item);
+      break;
+    case 129: DoFile(item); break;
+    case 130: DoEditMenu(item); break;
+    default: doMenu(item, menuID); break;
+  }
+  HiliteMenu(0);
+  return 1;
+}

@@ -1,0 +1,18 @@
+// The standard menus (Apple 128, File 129, Edit 130, Help 131) and the
+// command keys (Ctrl on this platform stands for Command). Every other menu
+// goes to the menu-command dispatch doMenu (ui/MenuCommands.h).
+#pragma once
+
+// A choice as MenuSelect gives it: menu id in the high 16 bits, item in the
+// low 16. Always 1; ends with HiliteMenu(0).
+int DoCommand(long menuResult);
+// The File commands by item: 1 new label, 2 open, 3 save, 4 save as,
+// 5 output from the preview, 7 label layout, 9 label setup, 10 page setup,
+// 11 print, 12 print from the preview, 14 quit, 15 clear. Always 1.
+int DoFile(int item);
+// The Edit commands by item: 1 undo, 3 cut, 4 copy, 5 paste, 6 clear,
+// 7 duplicate. 1 for items 3 to 7, else 0.
+int DoEditMenu(int item);
+// A command key (letters in either case). 1 when taken; 0 when the key is
+// to go on to the label's own command keys (doCmdKeyDisp).
+int doCmdKey(unsigned char key);

@@ -1,0 +1,114 @@
+// The coupon field checks: each check in turn, the first that fails shown
+// as its message; the data composed between them.
+#include "label/CouponChecks.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "codes/Codes.h"
+
+namespace {
+
+enum Field {
+  kLead, kPrefix, kOffer, kSave, kRequirement, kRequirementCode, kFamily,
+  kRules2, kRequirement2, kRequirementCode2, kFamily2, kPrefix2,
+  kRequirement3, kRequirementCode3, kFamily3, kPrefix3,
+  kExpiry, kStart, kSerial, kData9,
+};
+
+size_t len(const char* s) { return std::strlen(s); }
+
+bool fail(const char* text) {
+  Str255 message;
+  const size_t n = std::min<size_t>(len(text), 255);
+  message[0] = static_cast<unsigned char>(n);
+  std::memcpy(message + 1, text, n);
+  MessageOld(message);
+  return false;
+}
+
+bool between1And5(const char* s) { return len(s) >= 1 && len(s) <= 5; }
+
+// The company prefix's length digit: '0' for 6 digits, '1' for 7 and so on.
+void appendPrefix(std::string& out, const char* prefix) {
+  out += char('0' + int(len(prefix)) - 6);
+  out += prefix;
+}
+
+bool compose(const char* const f[kCouponCheckFields], std::string& out) {
+  if (len(f[kPrefix]) < 6) return fail("You need at least 6 digits in your Company Prefix");
+  if (len(f[kOffer]) < 6) return fail("You need 6 digits in your Offer Code");
+  if (!between1And5(f[kSave])) return fail("You need less then 5 digits and more than 0 in your Save value");
+  if (!between1And5(f[kRequirement]))
+    return fail("You need less then 5 digits and more than 0 in your Primary Purchase Requirement");
+  if (len(f[kRequirementCode]) == 0) return fail("You need to choose a Primary Purchase Requirement code");
+  if (len(f[kFamily]) < 3) return fail("You need 3 digits in your primary purchase Family Code");
+  out = f[kLead];
+  appendPrefix(out, f[kPrefix]);
+  out += f[kOffer];
+  strcatlen(out, f[kSave]);
+  strcatlen(out, f[kRequirement]);
+  out += f[kRequirementCode];
+  out += f[kFamily];
+
+  if (*f[kRules2] && *f[kRequirement2] && *f[kFamily2] && *f[kPrefix2] && *f[kRequirementCode2]) {
+    if (!between1And5(f[kRequirement2]))
+      return fail("You need less then 5 digits and more than 0 in your 2nd Purchase Requirement");
+    if (len(f[kFamily2]) < 3) return fail("You need 3 digits in your Optional Data Field 1 Family Code");
+    if (len(f[kPrefix2]) < 6) return fail("You need at least 6 digits in your 2nd Company Prefix");
+    out += '1';
+    out += f[kRules2];
+    strcatlen(out, f[kRequirement2]);
+    out += f[kRequirementCode2];
+    out += f[kFamily2];
+    appendPrefix(out, f[kPrefix2]);
+  }
+  if (*f[kRequirement3] && *f[kFamily3] && *f[kPrefix3] && *f[kRequirementCode3]) {
+    if (!between1And5(f[kRequirement3]))
+      return fail("You need less then 5 digits and more than 0 in your 3rd Purchase Requirement");
+    if (len(f[kFamily3]) < 3) return fail("You need 3 digits in your Optional Data Field 2 Family Code");
+    if (len(f[kPrefix3]) < 6) return fail("You need at least 6 digits in your 3rd Company Prefix");
+    out += '2';
+    strcatlen(out, f[kRequirement3]);
+    out += f[kRequirementCode3];
+    out += f[kFamily3];
+    appendPrefix(out, f[kPrefix3]);
+  }
+  const size_t expiry = len(f[kExpiry]), start = len(f[kStart]);
+  if (expiry != 0 && expiry < 6) return fail("You need 6 digits in your expiry date");
+  if (expiry != 0) out += std::string("3") + f[kExpiry];
+  if (start != 0 && start < 6) return fail("You need 6 digits in your start date");
+  if (start != 0) out += std::string("4") + f[kStart];
+  if (*f[kSerial]) {
+    out += '5';
+    strcatlen(out, f[kSerial]);
+  }
+  if (*f[kData9] && *f[kData9 + 1] && *f[kData9 + 2] && *f[kData9 + 3]) {
+    out += '9';
+    strcatlen(out, f[kData9]);
+    out += f[kData9 + 1];
+    out += f[kData9 + 2];
+    strcatlen(out, f[kData9 + 3]);
+  }
+  if (out.size() > 70) return fail("You need less than 70 characters in the whole code");
+  return true;
+}
+
+}  // namespace
+
+const char* strcatlen(std::string& dest, const char* field) {
+  dest += char('0' + int(len(field)));
+  dest += field;
+  return field;
+}
+
+int verifycoupon(const char* const fields[kCouponCheckFields], char* out, size_t outSize) {
+  std::string composed;
+  const bool passed = compose(fields, composed);
+  if (out && outSize > 0) {
+    const size_t n = std::min(composed.size(), outSize - 1);
+    std::memcpy(out, composed.data(), n);
+    out[n] = 0;
+  }
+  return passed ? 1 : 0;
+}

@@ -1,0 +1,248 @@
+// doMenu: one entry for every menu command but the Apple, File and Edit
+// menus. The menus that change the output kind, the view, the file and
+// output options, the serial base, the import mode and the label's zoom
+// are handled here; the others go to their handlers by name.
+#include <cstdio>
+#include <cstring>
+
+#include "codes/Codes.h"
+#include "label/Batch.h"
+#include "label/Editing.h"
+#include "label/LabelFile.h"
+#include "label/LabelItems.h"
+#include "support/FileDialogs.h"
+#include "support/Paths.h"
+#include "support/Support.h"
+#include "toolbox/Menus.h"
+#include "toolbox/Windows.h"
+#include "ui/MenuCommands.h"
+#include "ui/PanelKit.h"
+#include "ui/Settings.h"
+
+namespace {
+
+QvMenuShellHooks gShell{};
+
+using qvui::LabelDefined;
+
+// Invalidates a rectangle of the settings window, keeping the current port.
+void invalidateWp(short left, short top, short right, short bottom) {
+  if (!wp) return;
+  const Rect r = qvui::Box(left, top, right, bottom);
+  InvalWindowRect(wp, &r);
+}
+
+// ----------------------------------------------------------------- 133
+
+constexpr int kSame = -1000;
+struct OutputKind {
+  int tool, ill, purePost, outToFile;
+};
+const OutputKind kOutputKinds[] = {
+    {kOutEps, kIllAi1, kPostEps, kToFile},           {kOutEps, kIllAi88, kPostEps, kToFile},
+    {kOutEps, kIllAi3, kPostEps, kToFile},           {kOutEps, kIllAi5, kPostEps, kToFile},
+    {kOutText, kIllPlainText, kSame, kToClipboard},  {kOutText, kIllUnicodeText, kSame, kToFile},
+    {kOutPict, kSame, kSame, kToClipboard},          {kOutPict, kSame, kSame, kToFile},
+    {kOutText, kIllUnicodeText, kSame, kToFileAlt},  {kOutTiff, kSame, kSame, kToClipboard},
+    {kOutBmp72, kSame, kSame, kToClipboard},         {kOutBmp300, kSame, kSame, kToClipboard},
+    {kOutEps, kIllAi3, kPostEps, kToFile},           {kOutEps, kIllAi5, kPostEps, kToFile},
+    {kOutEps, kIllAi5, kPostPlainPs, kToFile},       {kOutEps, kIllAi5, kPostPjl, kToFile},
+    {kOutBmp72, kSame, kSame, kToClipboard},         {kOutEps, kIllType3, kPostEps, kToFile},
+    {kOutEps, kIllIndigo, kPostEps, kToFile},        {kOutTextFile, kSame, kPostEps, kToClipboard},
+    {kOutEps, kIllPdf, kPostEps, kToFile},           {kOutPdfConverted, kIllAi5, kPostEps, kToFile},
+    {kOutText, kIllPlainText, kPostEps, kToFile},
+};
+
+void set(int& value, int to) {
+  if (to != kSame) value = to;
+}
+
+void outputMenu(short item) {
+  if (item < 1) return;
+  const OutputKind k = item <= short(std::size(kOutputKinds)) ? kOutputKinds[item - 1]
+                                                               : OutputKind{kOutEps, kSame, kPostEps, kToFile};
+  set(tool, k.tool);
+  set(ill, k.ill);
+  set(purePost, k.purePost);
+  set(outToFile, k.outToFile);
+  if (item != 7 && item != 8) orient = 0;
+  invalidateWp(10, 110, 70, 127);
+}
+
+// ----------------------------------------------------------------- 134
+
+void toggleShown(int* flag, short item, const char* hide, const char* show) {
+  *flag = *flag ? 0 : 1;
+  if (MenuHandle view = GetMenuHandle(134)) {
+    Str255 text;
+    const char* t = *flag ? hide : show;
+    text[0] = static_cast<unsigned char>(std::strlen(t));
+    std::memcpy(text + 1, t, text[0]);
+    SetMenuItemText(view, item, text);
+  }
+  if (disp2) {
+    Rect all;
+    GetWindowPortBounds(disp2, &all);
+    InvalWindowRect(disp2, &all);
+  }
+}
+
+void viewMenu(short item) {
+  switch (item) {
+    case 1: doCmdKeyDisp('B'); break;
+    case 2: doCmdKeyDisp('F'); break;
+    case 4: toggleShown(&showTypes, item, "Hide Item Types", "Show Item Types"); break;
+    case 5: toggleShown(&iteNumbers, item, "Hide Item Numbers", "Show Item Numbers"); break;
+    case 6: toggleShown(&showSpecs, item, "Hide Item Size", "Show Item Size"); break;
+    case 8:
+      if (gShell.SetPreferences) gShell.SetPreferences();
+      break;
+    case 9: SaveCustomCode(); break;
+    default: break;
+  }
+}
+
+// ----------------------------------------------------------------- 236
+
+// Inverts the flag (or its bit) and shows the new value as the item's mark.
+void toggleMarked(int* flag, int bit, short item) {
+  *flag ^= bit;
+  CheckMenuItem(menu3, item, Boolean((*flag & bit) != 0));
+}
+
+void outputFolder() {
+  if (fileDia != 0) {
+    fileDia = 0;
+    CheckMenuItem(menu3, 5, false);
+    return;
+  }
+  fileDia = 3;
+  char folder[1024] = {};
+  OpenFileDialog("", "", "", folder, 1);
+  if (folder[0] != 0) {
+    char hfs[1024] = {};
+    PosixToHFS(folder, hfs);
+    size_t n = std::strlen(hfs);
+    const bool colon = n > 0 && hfs[n - 1] == ':';
+    // A colon path that does not fit globFolS with its ":" leaves the folder
+    // as it was.
+    if (n + (colon ? 0 : 1) <= 255) {
+      std::memcpy(globFolS + 1, hfs, n);
+      if (!colon) globFolS[1 + n++] = ':';
+      globFolS[0] = static_cast<unsigned char>(n);
+      if (n < 255) globFolS[n + 1] = 0;
+    }
+  }
+  CheckMenuItem(menu3, 5, true);
+}
+
+void optionsMenu(short item) {
+  switch (item) {
+    case 1: fileDia = fileDia == 0 ? 1 : 0; break;
+    case 2:
+      if (gShell.SetAsDefault) {
+        char path[1024];
+        GetUserFolder(path, "Library:Preferences:quorvel6e.def");
+        gShell.SetAsDefault(path, "Default", 0);
+      }
+      break;
+    case 3: toggleMarked(&appID, 1, item); break;
+    case 4: fileDia = fileDia == 0 ? 2 : 0; break;
+    case 5: outputFolder(); break;
+    case 6:
+      fileTyp = fileTyp != 0 ? 0 : 1;
+      CheckMenuItem(menu3, item, Boolean(fileTyp == 0));
+      break;
+    case 8: SaveCustomCode(); break;
+    case 10: toggleMarked(&features, 1, item); break;
+    case 12: toggleMarked(&barco, 1, item); break;
+    case 13: toggleMarked(&barco, 2, item); break;
+    case 15: toggleMarked(&hideIF, 1, item); break;
+    case 16: toggleMarked(&printScreen, 1, item); break;
+    case 17: toggleMarked(&printForever, 1, item); break;
+    case 18: toggleMarked(&startLabels, 1, item); break;
+    default: break;
+  }
+}
+
+// ----------------------------------------------------------------- others
+
+void serialBaseMenu(short item) {
+  static const char* const kBases[] = {"Numeric", "AlphaNumeric", "Hexadecimal"};
+  if (item < 1 || item > 3) return;
+  QvSetFieldText(TEBack1[4], kBases[item - 1]);
+  alpha = item - 1;
+}
+
+void zoomMenu(short item) {
+  if (item < 1) return;
+  labelDesc.zoom = static_cast<int16_t>(item <= 7 ? item * 50 : (item - 7) * 100 + 300);
+}
+
+}  // namespace
+
+void QvSetMenuShellHooks(const QvMenuShellHooks& hooks) { gShell = hooks; }
+const QvMenuShellHooks& QvMenuShell() { return gShell; }
+
+void QvCloseSingleCodePreview() {
+  if (labelBack.labelWidth == 0 && disp2) ClosePreview();
+}
+
+int doMenu(short item, short menuID) {
+  if (QvIsCodeTypeMenu(menuID)) {
+    doCodeTypeMenu(item, menuID);
+  } else {
+    switch (menuID) {
+      case 132: serialBaseMenu(item); break;
+      case 133: outputMenu(item); break;
+      case 134: viewMenu(item); break;
+      case 135: doTextJustMenu(item); break;
+      case 137:
+        if (item >= 1 && item <= 5) impoMode = item - 1;
+        setItemDataSelItems(0);
+        break;
+      case 138:
+        thermalIte = item;
+        if (item == 4) DThermal = 1;
+        if (item == 5) {
+          thermalIte = 4;
+          DThermal = 0;
+        }
+        break;
+      case 139: pport = item; break;
+      case 140: doBarWidthMenu(item); break;
+      case 141: alignSelectedItems(item); break;
+      case 143:
+        if (labelBack.labelWidth != 0) saveObjects(item);
+        else Message(kMsgNoLabelToSave);
+        break;
+      case 145: zoomMenu(item); break;
+      case 147: doLineSizeMenu(item); break;
+      case 148: doTextSizeMenu(item); break;
+      case 150:
+        sepImp = item == 1 ? 0 : 1;
+        setItemDataSelItems(0);
+        break;
+      case 151:
+        QvCloseSingleCodePreview();
+        smallFirstChar = 0;
+        GetCustMenuItem(item, 0, 0);
+        break;
+      case 152: doMarksMenu(item); break;
+      case 153: doFieldsMenu(item); break;
+      case 154: doBaselineMenu(item); break;
+      case 155:
+        if (gShell.GetScriptMenuItem) gShell.GetScriptMenuItem(item);
+        break;
+      case 156: doDirectionMenu(item); break;
+      case 235: colourMenu(item); break;
+      case 236: optionsMenu(item); break;
+      case 237: doPresetMenu(item); break;
+      case 251: doSizeMenu(item); break;
+      case 252: doHeightMenu(item); break;
+      default: break;  // the Help menu, a cancelled pop-up (0) and any other menu
+    }
+  }
+  HiliteMenu(0);
+  return 0;
+}

@@ -1,0 +1,559 @@
+// The menus as a user meets them: choices made by posted presses, moves and
+// releases through the menu bar and the settings window's pop-ups, taken by
+// the application's own event loop.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "SettingsKit.h"
+#include "codes/Codes.h"
+#include "common/Messages.h"
+#include "eps/ColourLibraries.h"
+#include "label/LabelItems.h"
+#include "support/FileDialogs.h"
+#include "support/Paths.h"
+#include "toolbox/Scrap.h"
+#include "label/Editing.h"
+#include "toolbox/Menus.h"
+#include "ui/MenuCommands.h"
+
+namespace {
+
+Point Centre(const Rect& r) { return Point{short((r.top + r.bottom) / 2), short((r.left + r.right) / 2)}; }
+
+std::string ItemText(MenuHandle m, short item) {
+  Str255 text;
+  GetMenuItemText(m, item, text);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+class MenusTest : public SettingsWindowTest {
+ public:
+  // Pulls down a menu of the bar, walks through the submenus of the given
+  // items and releases on the last: the path's items, outermost first.
+  // A menu whose title does not fit the bar is reached through "»".
+  static void Choose(short barMenu, std::initializer_list<short> items) {
+    std::vector<short> path(items);
+    Rect title = QvMenuTitleRect(barMenu);
+    if (EmptyRect(&title)) {
+      MenuHandle more = GetMenuHandle(kQvMenuOverflowID);
+      ASSERT_NE(more, nullptr) << barMenu;
+      short at = 0;
+      for (short k = 1; k <= CountMenuItems(more); ++k)
+        if ((*more)->items[size_t(k) - 1].submenuID == barMenu) at = k;
+      ASSERT_NE(at, 0) << barMenu;
+      path.insert(path.begin(), at);
+      barMenu = kQvMenuOverflowID;
+      title = QvMenuTitleRect(barMenu);
+    }
+    Rect frame = QvPullDownFrame(barMenu);
+    MenuHandle m = GetMenuHandle(barMenu);
+    ASSERT_NE(m, nullptr) << barMenu;
+    QvPostMouseDown(nullptr, Centre(title), 0);
+    Point last{};
+    size_t i = 0;
+    for (short item : path) {
+      last = Centre(QvMenuItemRect(m, frame, item));
+      QvPostMouseMove(nullptr, last);
+      if (++i == path.size()) break;
+      MenuHandle sub = GetMenuHandle((*m)->items[size_t(item) - 1].submenuID);
+      ASSERT_NE(sub, nullptr);
+      frame = QvSubmenuFrame(m, frame, item, sub);
+      m = sub;
+    }
+    QvPostMouseUp(nullptr, last, 0);
+    Pump();
+  }
+  // Pops up the menu under a box of the settings window (window
+  // coordinates of the press and of the pop-up's place) and releases on
+  // item.
+  // With subItem, item opens a submenu and the release is on its subItem.
+  static void PopUp(Point press, short menuID, Point at, short item, short subItem = 0) {
+    MenuHandle m = GetMenuHandle(menuID) ? GetMenuHandle(menuID) : GetMenu(menuID);
+    ASSERT_NE(m, nullptr) << menuID;
+    GrafPtr saved = QvCurrentPort();
+    SetPort(GetWindowPort(wp));
+    Point global = at;
+    LocalToGlobal(&global);
+    Point pressed = press;
+    LocalToGlobal(&pressed);
+    SetPort(saved);
+    const Rect frame = QvPopUpFrame(m, global.v, global.h, 1);
+    Point target = Centre(QvMenuItemRect(m, frame, item));
+    QvPostMouseDown(nullptr, pressed, 0);
+    QvPostMouseMove(nullptr, target);
+    if (subItem) {
+      MenuHandle sub = GetMenuHandle((*m)->items[size_t(item) - 1].submenuID);
+      ASSERT_NE(sub, nullptr);
+      target = Centre(QvMenuItemRect(sub, QvSubmenuFrame(m, frame, item, sub), subItem));
+      QvPostMouseMove(nullptr, target);
+    }
+    QvPostMouseUp(nullptr, target, 0);
+    Pump();
+  }
+};
+
+}  // namespace
+
+// What each item of the code-type menus chooses, from EAN-13 standard: the
+// code type, its variant and the name the settings window shows
+// (nullptr: the catalogue has no name for that variant, and the field keeps
+// its text).
+struct Chosen {
+  short menu, item;
+  int code, variant;
+  const char* name;
+};
+const Chosen kChosen[] = {
+    {238, 1, 0, 0, "EAN-UCC 13"}, {238, 2, 3, 0, "EAN-UCC 8"}, {238, 3, 4, 15, "ITF 14 - GS1 14"},
+    {238, 4, 7, 0, "GS1 128"}, {238, 5, 10, 0, "UPCA-UPC12-UCC12"}, {238, 6, 11, 0, "UPC E"},
+    {238, 7, 9, 0, "Small EAN"}, {238, 8, 14, 0, "ITF6 NoCheck"}, {238, 9, 4, 0, "ITF NC"},
+    {238, 10, 4, 0, "ITF-UCC"}, {238, 11, 4, 5, "ITF 3551"}, {238, 12, 4, 5, "ITF 3551"}, {238, 13, 4, 0, "DUN 16"},
+    {238, 14, 10, 1, "UPCA-UPC12-UCC12"}, {238, 15, 24, 0, "ITF Dirov Izevud"}, {238, 16, 3, 1, "WHS 6"},
+    {238, 17, 4, 0, "ITF-UCC"}, {238, 18, 0, 4, "WPC 13"}, {238, 19, 3, 5, "WPC 8"}, {238, 20, 0, 5, "JAN 13"},
+    {238, 21, 3, 6, "JAN 8"}, {238, 22, 11, 1, "UPC E"}, {238, 23, 4, 10, "EAN14 ITF-UCC"},
+    {238, 24, 7, 10, "EAN14 E128-UCC128"}, {238, 25, 7, 11, "SSCC 14"}, {238, 26, 7, 12, "SSCC 18"},
+    {238, 27, 7, 14, "UCC/EAN128 Coupon"}, {238, 28, 4, 11, "SCC 14"}, {238, 29, 4, 13, "ITF 12551"},
+    {239, 1, 6, 0, "Code 39"}, {239, 2, 5, 0, "Code 128"}, {239, 3, 8, 0, "Codabar"}, {239, 4, 5, 1, "Code 128"},
+    {239, 5, 4, 0, "ITF NC"}, {239, 6, 21, 0, "2 OF 5 A"}, {239, 7, 4, 0, "ITF NC"}, {239, 8, 4, 0, "ITF NC"},
+    {239, 9, 4, 0, "ITF NC"}, {239, 10, 6, 1, "Code 39"}, {239, 11, 6, 1, "Code 39"}, {239, 12, 6, 0, "Code 39"},
+    {239, 13, 4, 3, "ITF Space"}, {239, 14, 4, 3, "ITF Space"}, {239, 15, 4, 3, "ITF Space"},
+    {239, 16, 4, 3, "ITF Space"}, {239, 17, 4, 4, "ITF Check"}, {239, 18, 21, 1, "2 OF 5 B"},
+    {239, 19, 21, 2, "2 OF 5 Matrix"}, {239, 20, 5, 5, "Code 128 A"}, {239, 21, 6, 10, "Full Ascii C39"},
+    {239, 22, 6, 10, "Full Ascii C39"}, {239, 23, 5, 8, "Code 128 B"}, {239, 24, 4, 15, "ITF 14 - GS1 14"},
+    {240, 1, 1, 3, "ISBN-13"}, {240, 2, 1, 3, "ISBN-13"}, {240, 3, 2, 0, "ISSN OCR B"}, {240, 4, 2, 0, "ISSN OCR A"},
+    {240, 5, 10, 0, "UPCA-UPC12-UCC12"}, {240, 6, 1, 0, "ISBN OCR B"}, {240, 7, 1, 1, "ISBN -OCRB Type K"},
+    {240, 8, 1, 2, "ISMN"}, {240, 9, 2, 1, "ISSN No Text"}, {240, 10, 5, 13, "SICI - SISAC"},
+    {240, 11, 1, 3, "ISBN-13"}, {240, 12, 2, 255, "ISSN Text Below Addon"}, {240, 13, 0, 256, "EAN Presscode 414"},
+    {240, 14, 0, 257, "EAN Presscode 419"}, {240, 15, 1, 4, "ISBN-13-10"}, {241, 1, 12, 0, "SICK"},
+    {241, 2, 17, 0, "Laetus Standard"}, {241, 3, 28, 0, "Code 93"}, {241, 4, 28, 0, "Code 93"},
+    {241, 5, 17, 0, "Laetus Standard"}, {241, 6, 6, 3, "Code 32"}, {241, 7, 6, 4, "PZN7"},
+    {241, 8, 6, 5, "HIBC Code 39"}, {241, 9, 35, 1, "Belgian MSI"}, {241, 10, 6, 6, "Dutch Pharmaceutical"},
+    {241, 11, 6, 7, "Portugese Pharmaceutical"}, {241, 12, 5, 4, "APEX Mod 23"}, {241, 13, 6, 8, "ACT 39"},
+    {241, 14, 17, 1, "Laetus Mini"}, {241, 15, 10, 3, "NDC UPC 5-3-2"}, {241, 16, 10, 4, "NDC UPC 4-4-2"},
+    {241, 17, 17, 2, "Laetus Bar Input"}, {241, 18, 10, 5, "NDC UPC 5-5"}, {241, 19, 10, 6, "NDC UPC 5-5 Alt"},
+    {241, 20, 6, 14, "PZN8"}, {241, 21, 6, 15, "CIP7"}, {241, 22, 38, 3, "CIP13 Datamatrix"},
+    {241, 23, 5, 14, "CIP13"}, {242, 1, 13, 0, "M&S BEL"}, {242, 2, 15, 0, "M&S Shoe"}, {242, 3, 15, 0, "M&S Shoe"},
+    {242, 4, 16, 0, "MS 7A"}, {242, 5, 16, 1, "MS 7B"}, {242, 6, 16, 3, "MS 7C"}, {242, 7, 13, 0, "M&S BEL"},
+    {242, 8, 15, 0, "M&S T&B"}, {242, 9, 15, 0, "M&S T&B"}, {242, 10, 16, 4, "MS 7B"},
+    {242, 11, 5, 2, "M&S BOC Long"}, {242, 12, 5, 3, "M&S BOC Short"}, {242, 13, 5, 2, "M&S BOC Long"},
+    {242, 14, 16, 5, "MS 8A"}, {242, 15, 16, 6, "MS 8B"}, {242, 16, 16, 7, "MS 8C"}, {243, 1, 19, 0, "Code 11"},
+    {243, 2, 20, 0, "PLESSEY"}, {243, 3, 20, 0, "PLESSEY"}, {243, 4, 35, 0, "MSI"}, {243, 5, 35, 0, "MSI"},
+    {243, 6, 8, 0, "Codabar Dynix"}, {243, 7, 6, 2, "Code 39 Dynix"}, {243, 8, 36, 0, "Telepen"},
+    {243, 9, 36, 2, "Telepen Dynix"}, {243, 10, 36, 3, "Telepen Limerick"}, {243, 11, 20, 1, "PLESSEY"},
+    {243, 12, 6, 9, "ALICE"}, {243, 13, 6, 11, "RSA CARL 39"}, {243, 14, 6, 12, "Code 39 Ameritech MOD 10"},
+    {243, 15, 8, 2, "Codabar Ameritech Mod10"}, {243, 16, 6, 13, "Code 39 MSI MOD 10"},
+    {243, 17, 8, 3, "Codabar MSI Mod10"}, {243, 18, 35, 2, "MSI 10-10"}, {244, 1, 6, 0, "Code 39"},
+    {245, 1, 25, 0, "MC"}, {245, 2, 26, 0, "Plus Code"}, {245, 3, 0, 0, "EAN-UCC 13"}, {245, 4, 3, 0, "EAN-UCC 8"},
+    {245, 5, 4, 14, "IKEA"}, {245, 6, 0, 1, "Littlewoods"}, {245, 7, 3, 2, "Wickes 8"}, {245, 8, 0, 2, "Torvus 13"},
+    {245, 9, 4, 2, "Next"}, {245, 10, 3, 3, "Woolworth 8"}, {245, 11, 3, 4, "ASDA 8"}, {245, 12, 0, 3, "Debenhams"},
+    {245, 13, 10, 2, "GAP"}, {245, 14, 0, 6, "Halfords"}, {245, 15, 8, 1, "Codabar Film"}, {245, 16, 0, 7, "Coty 5"},
+    {245, 17, 0, 8, "Coty 6"}, {245, 18, 0, 10, "Coty 6-2"}, {245, 19, 0, 9, "CADW"}, {245, 20, 0, 10, "Coty 6-2"},
+    {245, 21, 0, 0, "EAN-UCC 13"}, {245, 22, 0, 11, "EAN Text Above"}, {245, 23, 5, 7, "JC Penney"},
+    {245, 24, 7, 1, nullptr}, {245, 25, 4, 7, "Accessorize10"}, {245, 26, 4, 8, "Accessorize12"},
+    {245, 27, 3, 8, "Primark 7"}, {245, 28, 7, 15, "Comet EAN128"}, {245, 29, 4, 16, "Next 9"},
+    {246, 1, 30, 0, "Royal Mail"}, {246, 2, 31, 0, "Postnet ZIP 4+"}, {246, 3, 32, 0, "FIM"},
+    {246, 4, 30, 1, "KIX NL"}, {248, 1, 3, 7, "Peacocks EAN 8"}, {248, 2, 4, 6, "Peacocks ITF"},
+    {248, 3, 0, 12, "Peacocks EAN 13"}, {248, 4, 4, 9, "Peacocks New ITF"}, {249, 1, 37, 0, "Databar14"},
+    {249, 2, 37, 1, "Databar14 Truncated"}, {249, 3, 37, 4, "Databar Limited"}, {249, 4, 37, 5, "Databar Expanded"},
+    {249, 5, 37, 2, "Databar14 Stacked"}, {249, 6, 37, 3, "Databar14 Stacked Omnidirectional"},
+    {249, 7, 37, 6, "Databar"}, {250, 1, 38, 0, "Datamatrix"}, {250, 3, 40, 0, "QRCode"},
+    {250, 4, 41, 0, "Micro PDF417"}, {250, 5, 42, 1, "PDF417 BC"}, {250, 6, 42, 0, "PDF417"},
+    {250, 7, 42, 2, "PDF417 Trunc"}, {250, 8, 43, 0, "Aztec"}, {250, 9, 43, 2, "Aztec Rune"},
+    {250, 10, 44, 0, "Code One"}, {250, 11, 45, 0, "Micro QRCode"}, {253, 1, 0, 0, "EAN-UCC 13"},
+    {253, 2, 0, 0, "EAN-UCC 13"}, {253, 3, 3, 0, "EAN-UCC 8"}, {253, 4, 3, 0, "EAN-UCC 8"},
+    {253, 5, 10, 0, "UPCA-UPC12-UCC12"}, {253, 6, 10, 0, "UPCA-UPC12-UCC12"}, {253, 7, 4, 10, "EAN14 ITF-UCC"},
+    {253, 8, 4, 10, "EAN14 ITF-UCC"}, {253, 9, 7, 10, "EAN14 E128-UCC128"}, {253, 10, 7, 10, "EAN14 E128-UCC128"},
+    {253, 11, 38, 2, "EAN Datamatrix"}, {254, 1, 0, 0, "EAN-UCC 13"}, {254, 2, 0, 0, "EAN-UCC 13"},
+    {254, 3, 3, 0, "EAN-UCC 8"}, {254, 4, 3, 0, "EAN-UCC 8"}, {254, 5, 10, 0, "UPCA-UPC12-UCC12"},
+    {254, 6, 10, 0, "UPCA-UPC12-UCC12"}, {254, 7, 4, 10, "EAN14 ITF-UCC"}, {254, 8, 4, 10, "EAN14 ITF-UCC"},
+    {254, 9, 7, 10, "EAN14 E128-UCC128"}, {254, 10, 7, 10, "EAN14 E128-UCC128"}, {254, 11, 7, 0, "GS1 128"},
+    {254, 12, 38, 2, "EAN Datamatrix"}, {254, 14, 37, 0, "Databar14"}, {254, 15, 37, 1, "Databar14 Truncated"},
+    {254, 16, 37, 4, "Databar Limited"}, {254, 17, 37, 5, "Databar Expanded"}, {254, 18, 37, 2, "Databar14 Stacked"},
+    {254, 19, 37, 3, "Databar14 Stacked Omnidirectional"}, {254, 20, 37, 6, "Databar"},
+    {254, 22, 38, 2, "EAN Datamatrix"}, {254, 23, 43, 1, "GS1 Aztec"}, {254, 24, 40, 1, "GS1 QRCode"},
+    {254, 25, 0, 0, "EAN-UCC 13"},
+
+};
+
+class CodeTypeMenuTest : public MenusTest, public testing::WithParamInterface<short> {};
+
+// Every item of the code-type menu, chosen through the menu bar (the "»"
+// title, the code-type menu, the submenu, the item).
+TEST_P(CodeTypeMenuTest, EveryItemChoosesItsCodeTypeAndVariant) {
+  const short menuID = GetParam();
+  MenuHandle codes = GetMenuHandle(144), sub = GetMenuHandle(menuID);
+  ASSERT_NE(codes, nullptr);
+  ASSERT_NE(sub, nullptr);
+  short parent = 0;
+  for (short k = 1; k <= CountMenuItems(codes); ++k)
+    if ((*codes)->items[size_t(k) - 1].submenuID == menuID) parent = k;
+  ASSERT_NE(parent, 0);
+  int checked = 0;
+  for (short item = 1; item <= CountMenuItems(sub); ++item) {
+    if ((*sub)->items[size_t(item) - 1].separator) continue;
+    if ((menuID == 249 && item >= 8) || (menuID == 254 && item == 21)) continue;  // the coupon form
+    const std::string what = std::to_string(menuID) + "/" + std::to_string(item) + " " + ItemText(sub, item);
+    const Chosen* expected = nullptr;
+    for (const Chosen& c : kChosen)
+      if (c.menu == menuID && c.item == item) expected = &c;
+    ASSERT_NE(expected, nullptr) << what;
+    code = kCodeEAN13;
+    variation1 = kVarEAN13Standard;
+    QvSetFieldText(TEType, "unchanged");
+    Choose(144, {parent, item});
+    EXPECT_EQ(code, expected->code) << what;
+    EXPECT_EQ(variation1, expected->variant) << what;
+    EXPECT_EQ(Text(TEType), expected->name ? expected->name : "unchanged") << what;
+    if (expected->name) {
+      // The catalogue names what the menu chose (DUN-16 is named before it
+      // becomes ITF).
+      TeF[0] = 0;
+      GetCodeActualText();
+      EXPECT_NE(TeF[0], 0) << what;
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, CodeTypeMenuTest,
+                         testing::Values(238, 239, 240, 241, 242, 243, 244, 245, 246, 248, 249, 250, 253, 254));
+
+namespace {
+
+// The prompt window's stand-in: every question gets this answer.
+std::string gAnswer;
+std::vector<std::string> gQuestions;
+char* Answer(const char* question, char* text, const char*, const char*) {
+  gQuestions.push_back(question);
+  std::snprintf(text, 255, "%s", gAnswer.c_str());
+  return text;
+}
+void AnswerPrompts(const std::string& answer) {
+  gAnswer = answer;
+  gQuestions.clear();
+  QvMenuShellHooks hooks = QvMenuShell();
+  hooks.LibAnswerS = Answer;
+  QvSetMenuShellHooks(hooks);
+}
+
+std::string CustomFolder() {
+  char path[1024];
+  GetUserFolder(path, "Library:Preferences:Custom");
+  return path;
+}
+
+std::vector<std::string> MenuTexts(MenuHandle m) {
+  std::vector<std::string> texts;
+  for (short i = 1; m && i <= CountMenuItems(m); ++i) texts.push_back(ItemText(m, i));
+  return texts;
+}
+
+}  // namespace
+
+// A code-type choice sets the variant of its row; an item that keeps the
+// variant leaves the one chosen before; the single code's preview closes.
+TEST_F(MenusTest, CodeTypeChoicesKeepOrSetTheVariant) {
+  Type("590123412345");
+  PressOK();
+  ASSERT_NE(disp2, nullptr);
+  Choose(144, {8, 6});  // Retail: Littlewoods
+  EXPECT_EQ(disp2, nullptr);
+  EXPECT_EQ(variation1, kVarEAN13Littlewoods);
+  EXPECT_EQ(Text(TEH), "");
+  Choose(144, {8, 3});  // Retail: EAN-13 without margin marks keeps the variant
+  EXPECT_EQ(code, kCodeEAN13);
+  EXPECT_EQ(variation1, kVarEAN13Littlewoods);
+  EXPECT_EQ(non_light, 0);
+  Choose(144, {1, 1});  // EAN-13
+  EXPECT_EQ(variation1, kVarEAN13Standard);
+  EXPECT_EQ(non_light, 1);
+  // The type field's pop-up is the same menu.
+  PopUp(Point{10, 50}, 144, Point{19, 5}, 7, 1);  // Code 39
+  EXPECT_EQ(code, kCodeCode39);
+}
+
+// The size, height and bar-width-reduction pop-ups of the code panel.
+TEST_F(MenusTest, SizeHeightAndReductionPopUps) {
+  cLength = 38;
+  PopUp(Point{150, 110}, 251, Point{158, 99}, 3);  // length in inches
+  EXPECT_EQ(spec, 2);
+  EXPECT_EQ(Text(TESize), "1.50");
+  PopUp(Point{150, 110}, 251, Point{158, 99}, 9);  // 120 %
+  EXPECT_EQ(Siz, 120);
+  EXPECT_EQ(spec, 0);
+  EXPECT_EQ(lMode & 1, 0);
+  EXPECT_EQ(Text(TESize), "120.00");
+  PopUp(Point{170, 110}, 252, Point{179, 99}, 3);  // height in inches
+  EXPECT_EQ(hMode, 2);
+  char inches[32];
+  std::snprintf(inches, sizeof inches, "%.2f", Hei / 25.4);
+  EXPECT_EQ(Text(TEHeight), inches);
+
+  // Reductions: one step of the element alphabet is 50 um at the size.
+  struct Case {
+    double size;
+    int type, output, before;
+    short item;
+    int reduction, steps;
+  } cases[] = {
+      {100, kCodeEAN13, kOutPict, 0, 6, 80, 1},  {40, kCodeEAN13, kOutPict, 0, 6, 80, 3},
+      {40, kCodeCode39, kOutPict, 0, 6, 80, 4},  {100, kCodeEAN13, kOutEps, 0, 6, 80, 0},
+      {100, kCodeEAN13, kOutPict, -30, 1, -30, 2}, {100, kCodeEAN13, kOutPict, -30, 2, 30, 2},
+  };
+  for (const Case& c : cases) {
+    Siz = c.size;
+    code = c.type;
+    tool = c.output;
+    BWidthRed = c.before;
+    BW = 2;
+    QvSetFieldText(TEBWR, std::to_string(c.before).c_str());
+    PopUp(Point{192, 20}, 140, Point{200, 2}, c.item);
+    EXPECT_EQ(BWidthRed, c.reduction) << c.item << " at " << c.size;
+    EXPECT_EQ(BW, c.steps) << c.item << " at " << c.size;
+    EXPECT_EQ(Text(TEBWR), std::to_string(c.reduction)) << c.item;
+  }
+}
+
+// A custom code type saved under a name is an item of menu 151 after a
+// restart and brings its settings back; its file deleted, it is gone at
+// the next start.
+TEST_F(MenusTest, CustomCodeTypesSurviveARestart) {
+  Choose(144, {4, 7});  // Pharmaceutical: PZN 7
+  Siz = 135;
+  Hei = 21.5;
+  BWidthRed = 20;
+  cyan2 = 40;
+  magenta2 = 10;
+  black2 = 70;
+  QvSetFieldText(TEH, "PZN-1234562");
+  AnswerPrompts("Pharma Blue");
+  Choose(134, {9});  // View: Save Custom Code Type
+  ASSERT_EQ(gQuestions, std::vector<std::string>{"Name this custom code type"});
+  EXPECT_TRUE(std::filesystem::exists(CustomFolder() + "/Pharma Blue"));
+
+  QvShutDown();
+  QvLaunchOptions options;
+  QvStartUp(options);
+  Pump();
+  ASSERT_EQ(MenuTexts(GetMenuHandle(151)), std::vector<std::string>{"Pharma Blue"});
+  Choose(144, {1, 1});  // EAN-13, and other settings
+  Siz = 100;
+  cyan2 = magenta2 = 0;
+  black2 = 100;
+  Choose(144, {16, 1});
+  EXPECT_EQ(code, kCodeCode39);
+  EXPECT_EQ(variation1, kVarCode39PZN7);
+  EXPECT_EQ(Siz, 135);
+  EXPECT_DOUBLE_EQ(Hei, 21.5);
+  EXPECT_EQ(BWidthRed, 20);
+  EXPECT_EQ(cyan2, 40);
+  EXPECT_EQ(magenta2, 10);
+  EXPECT_EQ(black2, 70);
+  EXPECT_STREQ(TeF, "Pharma Blue");
+  EXPECT_EQ(std::string(QvMainFieldText(kFieldCode)), "PZN-1234562");
+
+  std::filesystem::remove(CustomFolder() + "/Pharma Blue");
+  QvShutDown();
+  QvStartUp(options);
+  Pump();
+  EXPECT_TRUE(MenuTexts(GetMenuHandle(151)).empty());
+}
+
+// Names that are no file name, and files that are no custom code type.
+TEST_F(MenusTest, CustomCodeTypeNamesAndFilesThatAreRefused) {
+  qvtest::CaptureMessages();
+  for (const std::string name : {std::string(), std::string("a/b"), std::string("a:b"), std::string(".hidden"),
+                                 std::string(64, 'x')}) {
+    AnswerPrompts(name);
+    Choose(134, {9});
+    ASSERT_FALSE(qvtest::Messages().empty()) << name;
+    EXPECT_EQ(qvtest::Messages().back().number, kMsgCustomNameRefused) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(CustomFolder()));
+  EXPECT_TRUE(MenuTexts(GetMenuHandle(151)).empty());
+
+  // A damaged file and a hidden one beside a good one: one item, one message.
+  AnswerPrompts(std::string(63, 'y'));
+  Choose(134, {9});
+  std::ofstream(CustomFolder() + "/Damaged") << "12<end>\nDamaged<end>\n";
+  std::filesystem::copy_file(CustomFolder() + "/" + std::string(63, 'y'), CustomFolder() + "/.old");
+  const size_t before = qvtest::Messages().size();
+  BuildCustMenu();
+  EXPECT_EQ(MenuTexts(GetMenuHandle(151)), std::vector<std::string>{std::string(63, 'y')});
+  ASSERT_EQ(qvtest::Messages().size(), before + 1);
+  EXPECT_EQ(qvtest::Messages().back().number, 84);
+}
+
+namespace {
+
+std::vector<QvPanelKind> gPanels;
+int gSnapshotTop;
+
+std::string ScrapText() {
+  Handle h = NewHandle(0);
+  long offset = 0;
+  const long n = GetScrap(h, FOUR_CHAR_CODE("TEXT"), &offset);
+  std::string text = n > 0 ? std::string(*h, size_t(n)) : std::string();
+  DisposeHandle(h);
+  return text;
+}
+
+}  // namespace
+
+// Each command key (Ctrl stands for Command) does what its menu item does:
+// the same state after the key as after the menu.
+TEST_F(MenusTest, CommandKeysReachTheSameCommandsAsTheMenus) {
+  qvtest::CaptureMessages();
+  QvSetFilePanelHooks(
+      [](QvFilePanel* panel) {
+        gPanels.push_back(panel->kind());
+        panel->Cancel();
+      },
+      [] { return false; });
+  struct Case {
+    const char* what;
+    unsigned char key;
+    short menu, item;
+    void (*before)();
+    std::string (*after)();
+  };
+  const Case kCases[] = {
+      {"quit", 'q', 129, 14, [] { gRunning = 0; }, [] { return std::to_string(gRunning); }},
+      {"print", 'p', 129, 11, [] {},
+       [] { return std::to_string(qvtest::Messages().empty() ? 0 : qvtest::Messages().back().number); }},
+      {"open", 'o', 129, 2, [] { gPanels.clear(); },
+       [] {
+         return std::to_string(gPanels.size()) + " " + std::to_string(int(gPanels.at(0))) + " " +
+                std::to_string(qvtest::Messages().back().number);
+       }},
+      // Without a label, save writes the single code: the save panel asks.
+      {"save", 's', 129, 3,
+       [] {
+         gPanels.clear();
+         tool = kOutEps;
+         outToFile = kToFile;
+         fileDia = 0;
+       },
+       [] { return std::to_string(gPanels.size()) + " " + std::to_string(gPanels.empty() ? -1 : int(gPanels[0])); }},
+      {"new", 'n', 129, 1, [] { globFilS[0] = 1; },
+       [] { return std::string(reinterpret_cast<const char*>(globFilS + 1), globFilS[0]); }},
+      {"copy", 'c', 130, 4,
+       [] {
+         ZeroScrap();
+         ClickField(TEH);
+         QvSetFieldText(TEH, "ABC-123");
+         QvFocusField(TEH);
+       },
+       [] { return ScrapText() + "|" + Text(TEH); }},
+      {"cut", 'x', 130, 3,
+       [] {
+         ZeroScrap();
+         ClickField(TEH);
+         QvSetFieldText(TEH, "XYZ");
+         QvFocusField(TEH);
+       },
+       [] { return ScrapText() + "|" + Text(TEH); }},
+      {"paste", 'v', 130, 5,
+       [] {
+         const char text[] = "12345";
+         ZeroScrap();
+         PutScrap(5, FOUR_CHAR_CODE("TEXT"), text);
+         ClickField(TEH);
+         QvFocusField(TEH);
+       },
+       [] { return Text(TEH); }},
+      {"undo", 'z', 130, 1,
+       // On a label: the snapshot's items come back.
+       [] {
+         labelBack.labelWidth = 720;
+         addLabelItem();
+         putUndoBuffer();
+         gSnapshotTop = labelBack.topItem;
+         addLabelItem();
+       },
+       [] {
+         const bool back = labelBack.topItem == gSnapshotTop;
+         labelBack.labelWidth = 0;
+         return std::string(back ? "items of the snapshot" : "not undone");
+       }},
+  };
+  const std::string expected[] = {"-1", "11", "1 0 70", "1 2", "Untitled", "ABC-123|ABC-123", "XYZ|",
+                                  "12345", "items of the snapshot"};
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    const Case& c = kCases[i];
+    c.before();
+    Key(c.key, cmdKey);
+    const std::string byKey = c.after();
+    c.before();
+    Choose(c.menu, {c.item});
+    const std::string byMenu = c.after();
+    EXPECT_EQ(byKey, expected[i]) << c.what;
+    EXPECT_EQ(byMenu, expected[i]) << c.what;
+  }
+  gRunning = 0;
+  QvSetFilePanelHooks(nullptr, nullptr);
+}
+
+// The output-kind menu (a pop-up of the code panel) sets the output kind;
+// items 7 and 8 keep the rotation, the others set it upright.
+TEST_F(MenusTest, OutputKindsAndTheirRotation) {
+  const struct {
+    short item;
+    int tool, ill, purePost, outToFile, orient;
+  } kCases[] = {
+      {4, kOutEps, kIllAi5, kPostEps, kToFile, 0},       {7, kOutPict, kIllAi5, kPostEps, kToClipboard, 90},
+      {8, kOutPict, kIllAi5, kPostEps, kToFile, 90},     {16, kOutEps, kIllAi5, kPostPjl, kToFile, 0},
+      {20, kOutTextFile, kIllAi5, kPostEps, kToClipboard, 0}, {23, kOutText, kIllPlainText, kPostEps, kToFile, 0},
+      {21, kOutEps, kIllPdf, kPostEps, kToFile, 0},
+  };
+  for (const auto& c : kCases) {
+    tool = kOutEps;
+    ill = kIllAi5;
+    purePost = kPostEps;
+    orient = 90;
+    PopUp(Point{120, 30}, 133, Point{132, 5}, c.item);
+    EXPECT_EQ(tool, c.tool) << c.item;
+    EXPECT_EQ(ill, c.ill) << c.item;
+    EXPECT_EQ(purePost, c.purePost) << c.item;
+    EXPECT_EQ(outToFile, c.outToFile) << c.item;
+    EXPECT_EQ(orient, c.orient) << c.item;
+  }
+}
+
+// The options menu's marks follow their flags; the view menu's texts too.
+TEST_F(MenusTest, OptionMarksAndViewTexts) {
+  MenuHandle options = GetMenuHandle(236), view = GetMenuHandle(134);
+  ASSERT_NE(options, nullptr);
+  ASSERT_NE(view, nullptr);
+  fileTyp = 0;
+  doMenu(6, 236);
+  EXPECT_EQ(fileTyp, 1);
+  EXPECT_FALSE((*options)->items[5].checked);
+  doMenu(6, 236);
+  EXPECT_EQ(fileTyp, 0);
+  EXPECT_TRUE((*options)->items[5].checked);
+  doMenu(10, 236);
+  EXPECT_EQ(features, 1);
+  EXPECT_TRUE((*options)->items[9].checked);
+  for (const char* text : {"Hide Item Types", "Show Item Types"}) {
+    Choose(134, {4});
+    EXPECT_EQ(ItemText(view, 4), text);
+  }
+  EXPECT_EQ(showTypes, 0);
+  // A chosen output folder gets one ":" at its end.
+  fileDia = 0;
+  QvSetFilePanelHooks([](QvFilePanel* panel) { panel->GoTo("/tmp"), panel->Confirm(); }, [] { return false; });
+  doMenu(5, 236);
+  EXPECT_EQ(fileDia, 3);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(globFolS + 1), globFolS[0]), "Root:tmp:");
+  doMenu(5, 236);
+  EXPECT_EQ(fileDia, 0);
+  QvSetFilePanelHooks(nullptr, nullptr);
+}
