@@ -21,6 +21,7 @@
 #include "label/LabelSetup.h"
 #include "label/LayoutText.h"
 #include "render/Render.h"
+#include "render/Print.h"
 #include "render/Tiff.h"
 #include "support/Support.h"
 #include "toolbox/Events.h"
@@ -69,12 +70,25 @@ void highLevelEvent(const EventRecord& event) {
   if (QvIsUnattended()) std::fprintf(stderr, "quorvel: the %s event failed (error %d)\n", eventName(id), err);
 }
 
+// File > Print: the print window, for a defined label sheet and the
+// general printer.
+void doPrint() {
+  if (labelBack.labelWidth == 0) Message(11);
+  else if (thermalPrint != 0) Message(12);
+  else {
+    printLoop = 1;
+    ShowPrintWin();
+  }
+}
+
 // A choice from the menu bar. The menu-command dispatch of every menu is
 // not built yet: File > Quit ends the loop, and Edit's cut, copy and paste
 // work in the settings window's code and add-on fields.
 void menuChoice(long choice) {
   const short menuID = short(choice >> 16), item = short(choice & 0xFFFF);
   if (menuID == 129 && item == 14) gRunning = -1;
+  if (menuID == 129 && item == 10) PrintSetUp();
+  if (menuID == 129 && item == 11) doPrint();
   if (menuID == 130 && activeWindow == wp && wp && background == 0 && (c_TE == 0 || c_TE == 1)) {
     TEHandle te = c_TE == 0 ? TEH : TEX;
     GrafPtr saved = QvCurrentPort();
@@ -199,7 +213,7 @@ bool QvEventLoopPass() {
     return false;
   }
   if (!QvIsUnattended()) sSleepTime = 60;
-  if (QvLabelWindowEvent(event)) {  // the label setup screen takes its own events
+  if (QvLabelWindowEvent(event) || QvPrintWindowEvent(event)) {  // windows that take their own events
     doIdle();
     return true;
   }
@@ -250,10 +264,12 @@ void QvStartUp(const QvLaunchOptions& options) {
   // The bar font needs no installing: the font layer registers the
   // application's own fonts. The main settings window and its menu bar open
   // unless the run is unattended (nobody would see them, and every code of
-  // the run would be drawn into it). Not built yet, and left out here: the
-  // print record and the custom-code-types menu.
+  // the run would be drawn into it). Then the print record with the saved
+  // page format. Not built yet, and left out here: the custom-code-types
+  // menu.
   codeid = codeidn = 0;
   if (!QvIsUnattended()) Create_Window();
+  BuildDocStruct();
 
   const std::string defaults = QvDefaultsFilePath();
   if ((QvModifiersNow() & optionKey) || options.resetDefaults) std::remove(defaults.c_str());
@@ -266,8 +282,8 @@ void QvStartUp(const QvLaunchOptions& options) {
   // A missing or damaged file leaves the catalogue's defaults of the code type.
   if (GetTheDefault(defaults.c_str(), name, 0) != kDefaultsRead) GetCodeText();
 
-  // Not built yet, and left out here: the thermal-printer settings and the
-  // help window.
+  ThermalGetDefault();
+  // Not built yet, and left out here: the help window.
   lastFloatingWindow = wp;
   if (wp) SelectWindowF(wp);
   activeWindow = wp;
@@ -278,6 +294,8 @@ void QvStartUp(const QvLaunchOptions& options) {
 void QvShutDown() {
   SetAsDefault(QvDefaultsFilePath().c_str(), "Default", 0);
   if (LabelWin) KillLocalWin(LabelWin, 1);  // with its fields
+  QvClosePrintWin();
+  QvDisposePrintRecord();
   QvDisposeSettingsWindow();
   CleanUpApp();
 }
