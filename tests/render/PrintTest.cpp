@@ -46,6 +46,7 @@ struct ConfigHome {
 std::string bytesOf(const std::string& path) { return ReadFile(path); }
 
 void sheet(int across, int down, int leftMargin, int topMargin, int width, int height, int hGap, int vGap) {
+  killLabelItems();  // the items of a case before
   initLabelItems();
   labelBack.across = across;
   labelBack.down = down;
