@@ -133,8 +133,59 @@ struct QvDestination {
   std::string name;
   bool isDefault = false;
   std::vector<std::string> media;
+  std::string defaultMedia;
 };
 std::vector<QvDestination> QvListDestinations();
+// The page format of a queue's media by name; false when the queue has no
+// such media.
+bool QvPageFormatForMedia(const std::string& queue, const std::string& media, QvPageFormat* out);
+
+// The print dialog (PrintDialog.cpp): the choice of queue (or a PDF file),
+// media and copies, apart from its window.
+class QvPrintDialog {
+ public:
+  // Starts from a preset target: its queue (empty: the default queue) or,
+  // with a PDF path, the PDF row, and its copies.
+  explicit QvPrintDialog(const QvPrintTarget& preset);
+  const std::vector<QvDestination>& destinations() const { return destinations_; }
+  // The chosen row; destinations().size() is the PDF row.
+  int destination() const { return destination_; }
+  void SelectDestination(int index);
+  const std::vector<std::string>& media() const;
+  int mediaIndex() const { return media_; }
+  void SelectMedia(int index);
+  int copies() const { return copies_; }
+  void SetCopies(int copies);
+  // Print: the target of the chosen row; the PDF row asks for the file
+  // (pdfPath, or a save panel when empty). False when no file was chosen.
+  bool Confirm(const std::string& pdfPath = std::string());
+  void Cancel();
+  // Nobody can answer: the preset target stands.
+  void AnswerByItself();
+  bool done() const { return done_; }
+  bool cancelled() const { return cancelled_; }
+  const QvPrintTarget& result() const { return result_; }
+  const std::string& chosenMedia() const { return chosenMedia_; }
+
+ private:
+  std::vector<QvDestination> destinations_;
+  int destination_ = 0;
+  int media_ = -1;
+  int copies_ = 1;
+  bool done_ = false;
+  bool cancelled_ = false;
+  QvPrintTarget result_;
+  std::string chosenMedia_;
+};
+// Runs the dialog through the runner: the dialog window (which, without a
+// screen, lets the dialog answer by itself) unless a test put another in;
+// null puts the window back.
+typedef void (*QvPrintDialogRunner)(QvPrintDialog* dialog);
+void QvSetPrintDialogRunner(QvPrintDialogRunner runner);
+void QvRunPrintDialog(QvPrintDialog* dialog);
+// The dialog window: the queues and a "Save as PDF" row, the media of the
+// chosen queue, the copies, Cancel and Print; its own short event loop.
+void QvRunPrintDialogWindow(QvPrintDialog* dialog);
 
 // ---------------------------------------------------------------------------
 // Print loop and page cut marks (PrintLoop.cpp, PageCutMarks.cpp).

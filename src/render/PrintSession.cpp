@@ -250,28 +250,53 @@ bool QvUnflattenPageFormat(const std::string& bytes, QvPageFormat* out) {
   return true;
 }
 
+namespace {
+
+void takeSize(const cups_size_t& size, QvPageFormat* f) {
+  std::snprintf(f->media, sizeof f->media, "%s", size.media);
+  f->width = toPoints(size.width);
+  f->height = toPoints(size.length);
+  f->left = toPoints(size.left);
+  f->right = toPoints(size.right);
+  f->top = toPoints(size.top);
+  f->bottom = toPoints(size.bottom);
+}
+
+// The size of a queue's media by name (empty: its default); false when
+// there is none.
+bool mediaSize(const std::string& queue, const std::string& media, cups_size_t* size) {
+  bool found = false;
+  if (cups_dest_t* d = findDest(queue)) {
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d)) {
+      found = media.empty() ? cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, d, info, 0, size)
+                            : cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, d, info, media.c_str(), 0, size);
+      found = found && size->width > 0 && size->length > 0;
+      cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(1, d);
+  }
+  return found;
+}
+
+}  // namespace
+
 QvPageFormat QvDefaultPageFormat(const std::string& queue) {
   QvPageFormat f;
   std::snprintf(f.media, sizeof f.media, "na_letter_8.5x11in");
   f.width = 612;
   f.height = 792;
-  if (cups_dest_t* d = findDest(queue)) {
-    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d)) {
-      cups_size_t size{};
-      if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, d, info, 0, &size) && size.width > 0 && size.length > 0) {
-        std::snprintf(f.media, sizeof f.media, "%s", size.media);
-        f.width = toPoints(size.width);
-        f.height = toPoints(size.length);
-        f.left = toPoints(size.left);
-        f.right = toPoints(size.right);
-        f.top = toPoints(size.top);
-        f.bottom = toPoints(size.bottom);
-      }
-      cupsFreeDestInfo(info);
-    }
-    cupsFreeDests(1, d);
-  }
+  cups_size_t size{};
+  if (mediaSize(queue, "", &size)) takeSize(size, &f);
   return f;
+}
+
+bool QvPageFormatForMedia(const std::string& queue, const std::string& media, QvPageFormat* out) {
+  cups_size_t size{};
+  if (!mediaSize(queue, media, &size)) return false;
+  QvPageFormat f;
+  takeSize(size, &f);
+  *out = f;
+  return true;
 }
 
 void BuildDocStruct() {
@@ -375,6 +400,8 @@ std::vector<QvDestination> QvListDestinations() {
         cups_size_t size{};
         if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, &dests[i], info, m, 0, &size)) d.media.push_back(size.media);
       }
+      cups_size_t size{};
+      if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, &dests[i], info, 0, &size)) d.defaultMedia = size.media;
       cupsFreeDestInfo(info);
     }
     out.push_back(d);
@@ -386,8 +413,17 @@ std::vector<QvDestination> QvListDestinations() {
 int doPrintSettingsDialog(WindowPtr window) {
   int err = doCreateOrValidatePageFormat(window);
   if (err != noErr) return err;
+  QvPrintDialog dialog(sNextTarget);
+  QvRunPrintDialog(&dialog);
+  if (dialog.cancelled()) return kPrintCancelled;
   delete PrintRecord->printSettings;
-  PrintRecord->printSettings = new QvPrintTarget(sNextTarget);
+  PrintRecord->printSettings = new QvPrintTarget(dialog.result());
+  // Paper chosen in the dialog becomes the page format.
+  QvPageFormat chosen;
+  const std::string& media = dialog.chosenMedia();
+  if (!media.empty() && media != PrintRecord->pageFormat->media &&
+      QvPageFormatForMedia(dialog.result().queue, media, &chosen))
+    *PrintRecord->pageFormat = chosen;
   return noErr;
 }
 
@@ -565,6 +601,8 @@ int PrintLabels(int mode) {
     err = doPrinting(wp, mode);
     if (err != noErr) doErrorAlert(err);
   } else if (PrintRecord) {
+    delete PrintRecord->pageFormat;
+    PrintRecord->pageFormat = nullptr;
     delete PrintRecord->printSettings;
     PrintRecord->printSettings = nullptr;
     PrintRecord->session = 0;

@@ -325,7 +325,10 @@ struct PrintJobTest : ::testing::Test {
     BuildDocStruct();
     QvNextPrintTarget() = QvPrintTarget{};
   }
-  void TearDown() override { QvDisposePrintRecord(); }
+  void TearDown() override {
+    QvDisposePrintRecord();
+    QvSetPrintDialogRunner(nullptr);
+  }
 };
 
 }  // namespace
@@ -530,4 +533,70 @@ TEST_F(PrintJobTest, PrintWindowChoosesTheStartOnTheMiniatureAndPrintsFromThere)
   }
   // The options were stored.
   EXPECT_TRUE(std::filesystem::exists(home.prefs() + "Print.def"));
+}
+
+// ---------------------------------------------------------------------------
+// The print dialog.
+
+namespace {
+
+std::string sMediaWanted;
+bool sCancel = false;
+
+void chooseMedia(QvPrintDialog* d) {
+  if (sCancel) {
+    d->Cancel();
+    return;
+  }
+  const auto& m = d->media();
+  const auto at = std::find(m.begin(), m.end(), sMediaWanted);
+  if (at != m.end()) d->SelectMedia(int(at - m.begin()));
+  d->SetCopies(1);
+  d->Confirm();
+}
+
+}  // namespace
+
+TEST_F(PrintJobTest, PrintDialogListsTheQueuesWithTheirMediaAndThePaperChosenIsPrinted) {
+  QvPrintDialog dialog{QvPrintTarget{}};
+  const auto& dests = dialog.destinations();
+  const auto queue = std::find_if(dests.begin(), dests.end(), [](const QvDestination& d) { return d.name == "qvfile"; });
+  ASSERT_NE(queue, dests.end());
+  EXPECT_TRUE(queue->isDefault);
+  EXPECT_EQ(dialog.destination(), int(queue - dests.begin()));  // the default queue comes chosen
+  ASSERT_GT(dialog.media().size(), 1u);
+  EXPECT_EQ(dialog.media()[size_t(dialog.mediaIndex())], queue->defaultMedia);
+  // The last row saves a PDF.
+  dialog.SelectDestination(int(dests.size()));
+  EXPECT_TRUE(dialog.media().empty());
+  ASSERT_TRUE(dialog.Confirm(OutDir() + "/x.pdf"));
+  EXPECT_EQ(dialog.result().pdfPath, OutDir() + "/x.pdf");
+
+  // A paper other than the default, chosen in the dialog, is the page of the job.
+  const std::vector<std::string>& media = queue->media;
+  const auto a5 = std::find_if(media.begin(), media.end(), [](const std::string& m) { return m.find("a5") != std::string::npos; });
+  ASSERT_NE(a5, media.end());
+  sMediaWanted = *a5;
+  sCancel = false;
+  QvSetPrintDialogRunner(chooseMedia);
+  jobSheet();
+  labelBack.down = 1;
+  serialBarcode("4001", 1);
+  nLabels = 1;
+  nPages = 1;
+  CaptureMessages();
+  EXPECT_EQ(PrintLabels(kPrintToPrinter), 0);
+  EXPECT_TRUE(Messages().empty());
+  const std::vector<Bitmap> pages = pagesOf(PrivateCups().outDir + "/qvfile.pdf", 72);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NEAR(pages[0].width, 420, 2);  // A5: 148 x 210 mm
+  EXPECT_NEAR(pages[0].height, 595, 2);
+
+  // Cancel prints nothing and says nothing.
+  std::filesystem::remove(PrivateCups().outDir + "/qvfile.pdf");
+  sCancel = true;
+  CaptureMessages();
+  EXPECT_EQ(PrintLabels(kPrintToPrinter), kPrintCancelled);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_FALSE(std::filesystem::exists(PrivateCups().outDir + "/qvfile.pdf"));
 }
