@@ -6,6 +6,7 @@
 // the print window.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,13 @@ std::vector<QvResolution> GetSupportedResolutions(const std::string& queue);
 // The drawing resolution of a job for the resolutions a destination reports.
 QvResolution QvChooseResolution(std::vector<QvResolution> list, bool toPrinter);
 
+// A job: draws its pages through drawPages (given the first page's port;
+// QvSessionEndPage and QvSessionBeginPage part the pages) at the drawing
+// resolution of the target, then sends the PDF to the queue as title or
+// saves it. The format's resolution goes back to 72 afterwards.
+int QvRunPrintJob(const std::string& title, QvPageFormat& format, const QvPrintTarget& target,
+                  const std::function<void(GrafPtr)>& drawPages);
+
 // Ends the page being drawn (it is added to the job) and begins the next one
 // on a white port; the print loop calls them between pages.
 int QvSessionEndPage();
@@ -196,6 +204,24 @@ int cmddot();
 void DrawPageCutMarks(Point origin, int flag, int xOff, int yOff);
 // The picture print mode records into this (frame 0, 0, 1728, 1728).
 extern PicHandle Pict2;
+
+// ---------------------------------------------------------------------------
+// Second print loop (AltPrintLoop.cpp), which nothing in the program calls:
+// page setup, the print dialog and a one-page job "Tralvinex Quorvel" that
+// draws a line of text.
+
+void PrintLabelsee(int ignored);
+int DoPageSetupDialog(PrintRecordData* record);
+int DoPrintDialog(PrintRecordData* record);
+int DetermineNumberOfPagesInDoc(const QvPageFormat& format, int* count);
+int DoPrintLoop(PrintRecordData* record);
+// The job's output format offers no PostScript to embed: false.
+bool IncludePostScriptInSpoolFile();
+void DrawPage(int page, bool postScriptAllowed);
+void PostPrintingErrors(int error);
+// The page format and the last print dialog's range and copies, as text
+// lines into the current port from (20, 25).
+void doDrawPrintInfo();
 
 // ---------------------------------------------------------------------------
 // Print window (PrintWindow.cpp).

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -499,11 +500,9 @@ int QvSessionBeginPage() {
   return noErr;
 }
 
-int doPrinting(WindowPtr window, int mode) {
+int QvRunPrintJob(const std::string& title, QvPageFormat& format, const QvPrintTarget& target,
+                  const std::function<void(GrafPtr)>& drawPages) {
   sReason.clear();
-  if (!PrintRecord || !PrintRecord->pageFormat || !PrintRecord->printSettings) return paramErr;
-  QvPageFormat& format = *PrintRecord->pageFormat;
-  const QvPrintTarget target = *PrintRecord->printSettings;
   const bool toFile = !target.pdfPath.empty();
   int err = noErr;
 
@@ -548,10 +547,9 @@ int doPrinting(WindowPtr window, int mode) {
   if (err == noErr) {
     job.pdf = cairo_pdf_surface_create_for_stream(appendBytes, &job.bytes, format.width, format.height);
     job.cr = cairo_create(job.pdf);
-    cairo_translate(job.cr, format.left, format.top);
     sJob = &job;
     QvSessionBeginPage();
-    PrintLabels2(mode, PrintRecord, job.world);
+    drawPages(job.world);
     const int ended = QvSessionEndPage();
     sJob = nullptr;
     cairo_destroy(job.cr);
@@ -561,14 +559,22 @@ int doPrinting(WindowPtr window, int mode) {
     SetGWorld(reinterpret_cast<CGrafPtr>(savedPort), nullptr);
     if (!pdfOk) err = kPrintPdfFailed;
     else if (toFile) err = savePdf(target.pdfPath, job.bytes);
-    else err = sendToQueue(queue, job.bytes, windowTitle(window), target.copies, format.media);
+    else err = sendToQueue(queue, job.bytes, title, target.copies, format.media);
   }
   if (job.world) DisposeGWorld(job.world);
   SetPort(savedPort);
-
-  // Clean-up, always.
   format.hRes = format.vRes = 72;
   thermScale = 1.0;
+  return err;
+}
+
+int doPrinting(WindowPtr window, int mode) {
+  if (!PrintRecord || !PrintRecord->pageFormat || !PrintRecord->printSettings) return paramErr;
+  QvPageFormat& format = *PrintRecord->pageFormat;
+  const int err = QvRunPrintJob(windowTitle(window), format, *PrintRecord->printSettings,
+                                [mode](GrafPtr port) { PrintLabels2(mode, PrintRecord, port); });
+
+  // Clean-up, always.
   FlattenAndSavePageFormat(&format, PrintRecord);
   delete PrintRecord->pageFormat;
   PrintRecord->pageFormat = nullptr;

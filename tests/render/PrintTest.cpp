@@ -2,6 +2,7 @@
 // loop, page cut marks, and whole jobs through a private CUPS scheduler whose
 // queue writes the PDF it receives into a file, read back with Ghostscript
 // and zxing-cpp.
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -384,6 +385,23 @@ TEST_F(PrintJobTest, SerialRunOnASheetPrintsEveryLabelAtItsPlace) {
       label += cells[p].size();
     }
   }
+  // The code stands where the label drawn on its own at the cell's origin
+  // has it, the cell measured from the paper's edge.
+  {
+    World alone(0, 0, 250, 200);
+    iRepeat2 = 2;  // no serial step
+    PICout2(0, 0, kDrawPrinter);
+    const Bitmap ref = toBitmap(alone.w);
+    const int yPt = 20 + 15;
+    int refFirst = -1;
+    for (int x = 0; x < ref.width && refFirst < 0; ++x)
+      if (ref.at(x, yPt) < 128) refFirst = x;
+    ASSERT_GT(refFirst, 20);
+    int first = -1;
+    for (int x = int((36 + 270) * k); x < int((36 + 270 + 250) * k) && first < 0; ++x)
+      if (pages[0].at(x, int((72 + yPt) * k)) < 128) first = x;
+    EXPECT_NEAR(first / k, 36 + 270 + refFirst, 1.0);
+  }
   // Cut marks lie outside the block of labels: between the block's edges
   // every dark pixel is inside a label's cell.
   const Bitmap& first = pages[0];
@@ -391,7 +409,7 @@ TEST_F(PrintJobTest, SerialRunOnASheetPrintsEveryLabelAtItsPlace) {
   for (int y = 0; y < first.height; ++y)
     for (int x = 0; x < first.width; ++x) {
       if (first.at(x, y) >= 128) continue;
-      const double px = x / k, py = y / k;
+      const double px = (x + 0.5) / k, py = (y + 0.5) / k;  // the pixel's centre
       const bool inBlock = px >= 36 && px < 36 + 520 && py >= 72 && py < 72 + 620;
       const bool inLabel = inBlock && std::fmod(px - 36, 270) < 250 && std::fmod(py - 72, 210) < 200;
       if (inBlock && !inLabel) ++outsideLabels;
@@ -599,4 +617,45 @@ TEST_F(PrintJobTest, PrintDialogListsTheQueuesWithTheirMediaAndThePaperChosenIsP
   EXPECT_EQ(PrintLabels(kPrintToPrinter), kPrintCancelled);
   EXPECT_TRUE(Messages().empty());
   EXPECT_FALSE(std::filesystem::exists(PrivateCups().outDir + "/qvfile.pdf"));
+}
+
+// ---------------------------------------------------------------------------
+// The second print loop.
+
+namespace {
+
+void confirmAsIs(QvPrintDialog* d) { d->Confirm(); }
+
+}  // namespace
+
+TEST_F(PrintJobTest, SecondPrintLoopPrintsOnePageOfTextAsItsOwnJob) {
+  QvSetPrintDialogRunner(confirmAsIs);
+  CaptureMessages();
+  PrintLabelsee(0);
+  EXPECT_TRUE(Messages().empty());
+  // The scheduler knows the job by its name.
+  cups_job_t* jobs = nullptr;
+  const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "qvfile", 0, CUPS_WHICHJOBS_COMPLETED);
+  bool named = false;
+  for (int i = 0; i < n; ++i) named = named || std::string(jobs[i].title) == "Tralvinex Quorvel";
+  cupsFreeJobs(n, jobs);
+  EXPECT_TRUE(named);
+  const std::vector<Bitmap> pages = pagesOf(PrivateCups().outDir + "/qvfile.pdf", 72);
+  ASSERT_EQ(pages.size(), 1u);
+  WritePng(pages[0], OutDir() + "/print_second_loop.png");
+  // The text stands on the line 72 points from the top, from 72 points in.
+  const QvPageFormat f = QvDefaultPageFormat("");
+  const Bitmap text = Crop(pages[0], int(72 + f.left), int(58 + f.top), 130, 18);
+  size_t dark = 0;
+  for (uint8_t p : text.px) dark += p < 192;
+  EXPECT_GT(dark, 100u) << f.left << " " << f.top;
+  const Bitmap above = Crop(pages[0], 0, 0, pages[0].width, int(50 + f.top));
+  EXPECT_EQ(std::count_if(above.px.begin(), above.px.end(), [](uint8_t p) { return p < 192; }), 0);
+
+  // The page format's account, drawn into a port.
+  World info(0, 0, 400, 250);
+  doDrawPrintInfo();
+  size_t ink = 0;
+  for (uint8_t p : toBitmap(info.w).px) ink += p < 128;
+  EXPECT_GT(ink, 1000u);
 }
