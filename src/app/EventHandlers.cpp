@@ -19,6 +19,7 @@
 #include "label/Units.h"
 #include "label/LabelItems.h"
 #include "label/LayoutText.h"
+#include "render/Print.h"
 #include "support/Desktop.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
@@ -450,12 +451,29 @@ OSErr DoAEOpen(const AppleEvent* event) {
   return noErr;
 }
 
-OSErr DoAEPrint(const AppleEvent*) {
-  // The file to print is not read as a script: there is nothing to print it
-  // with yet.
-  // The print window (doPrint) is not part of this build.
-  Message(kMsgPrintingNotYet);
-  return errAEEventFailed;
+OSErr DoAEPrint(const AppleEvent* event) {
+  // The file opens as it would by itself, then prints with the saved print
+  // options and page format: one sheet from the first cell, to the default
+  // destination, without the print window or dialogs.
+  const OSErr opened = DoAEOpen(event);
+  if (opened != noErr) return opened;
+  if (labelBack.labelWidth == 0) {
+    QvDocumentMessage(kMsgPrintNeedsLabel);
+    return errAEEventFailed;
+  }
+  if (thermalPrint != 0) {
+    QvDocumentMessage(kMsgThermalChosen);
+    return errAEEventFailed;
+  }
+  PrintGetDefault();
+  nPages = 1;
+  nLabels = 0;
+  iCopies = 1;
+  iRepeats = 1;
+  startX = startY = 1;
+  workOutPages();
+  QvNextPrintTarget() = QvPrintTarget{};
+  return PrintLabels(kPrintToPrinter) == noErr ? noErr : errAEEventFailed;
 }
 
 // ---------------------------------------------------------------------------

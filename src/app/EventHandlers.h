@@ -18,7 +18,8 @@ enum : short {
   kMsgNoFileWritten = 78,  // a script asked for a file and none was written
   kMsgFileNotOpened = 86,
   kMsgEpsWithoutSettings = 87,
-  kMsgPrintingNotYet = 96,
+  kMsgPrintNeedsLabel = 11,
+  kMsgThermalChosen = 12,
 };
 
 // Modes of DoAEMake.

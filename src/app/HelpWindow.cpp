@@ -46,7 +46,7 @@ void DrawHelpWindow() {
   setGrey();
   EraseRect(&content);
   char text[256];
-  StringResourceGetString(text, 137, 50);
+  StringResourceGetString(text, 137, 70);
   BuildTextItem(text, -1, kTextBox, "Geneva", 10, normal, 0, kJustLeft, kAlignTop);
   DrawControls(w);
   SetPort(saved);

@@ -25,6 +25,7 @@
 #include "label/LabelSetup.h"
 #include "label/LayoutText.h"
 #include "render/Render.h"
+#include "render/Print.h"
 #include "render/Tiff.h"
 #include "support/Desktop.h"
 #include "support/Support.h"
@@ -194,7 +195,7 @@ bool QvEventLoopPass() {
     return false;
   }
   if (!QvIsUnattended()) sSleepTime = 60;
-  if (QvLabelWindowEvent(event) || QvHelpWindowEvent(event)) {  // windows that take their own events
+  if (QvLabelWindowEvent(event) || QvHelpWindowEvent(event) || QvPrintWindowEvent(event)) {  // windows that take their own events
     doIdle();
     return true;
   }
@@ -268,9 +269,10 @@ void QvStartUp(const QvLaunchOptions& options) {
   if (!QvIsUnattended()) Installfont("Quorvel.ttf");
   // The main settings window and its menu bar open unless the run is
   // unattended (nobody would see them, and every code of the run would be
-  // drawn into it). Not built yet, and left out here: the print record.
+  // drawn into it). Then the print record with the saved page format.
   codeid = codeidn = 0;
   if (!QvIsUnattended()) Create_Window();
+  BuildDocStruct();
   // The custom code types' menu reads every custom file for its name; the
   // defaults file read below replaces the settings the last one left. An
   // unattended run shows no menus, and a damaged custom file is no fault of
@@ -288,7 +290,7 @@ void QvStartUp(const QvLaunchOptions& options) {
   // A missing or damaged file leaves the catalogue's defaults of the code type.
   if (GetTheDefault(defaults.c_str(), name, 0) != kDefaultsRead) GetCodeText();
 
-  // Not built yet, and left out here: the thermal-printer settings.
+  ThermalGetDefault();
   lastFloatingWindow = wp;
   if (wp) SelectWindowF(wp);
   activeWindow = wp;
@@ -306,6 +308,8 @@ void QvShutDown() {
   if (PopWin) DisposeWindow(PopWin);
   PopWin = nullptr;
   stopserv();
+  QvClosePrintWin();
+  QvDisposePrintRecord();
   QvDisposeSettingsWindow();
   CleanUpApp();
 }

@@ -11,6 +11,7 @@
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "label/LabelSetup.h"
+#include "render/Print.h"
 #include "state/Shared.h"
 #include "support/Support.h"
 #include "toolbox/Menus.h"
@@ -27,7 +28,6 @@ enum : short {
   kMsgThermalChosen = 12,
   kMsgLabelNotLoaded = 70,
   kMsgNoPreview = 72,
-  kMsgPrintingNotBuilt = 96,
 };
 
 bool labelDefined() { return labelBack.labelWidth != 0; }
@@ -67,16 +67,16 @@ void save(int mode) {
   }
 }
 
-// Printing goes through the print window, which is not built yet: the
-// command says so and leaves nothing half started.
+// Printing goes through the print window, which runs the print loop.
 void print() {
   if (thermalPrint == 1) {
     Message(kMsgThermalChosen);
   } else {
     const int keptShowDia = showDia;
     thermalPrint = 0;
+    printLoop = 1;
     if (labelDefined()) {
-      Message(kMsgPrintingNotBuilt);
+      ShowPrintWin();
     } else {
       Message(kMsgPrintNeedsLabel);
       showDia = keptShowDia;
@@ -151,7 +151,7 @@ int DoFile(int item) {
         Message(kMsgNoLabelLayout);
       }
       break;
-    case 10: Message(kMsgPrintingNotBuilt); break;
+    case 10: PrintSetUp(); break;
     case 11: print(); break;
     case 12:
       if (disp2) DoFile(11);

@@ -185,6 +185,9 @@ int Message(short n);
 // Numbered message n in its box, in label mode too: the document's own
 // failures (a label file refused or not saved), which the preview does not show.
 int QvDocumentMessage(short n);
+// QvDocumentMessage with a detail in brackets after the text (a printer
+// queue's own reason), cut to what the box holds.
+int QvDocumentMessageWith(short n, const char* detail);
 // A message given as a length-prefixed text.
 int MessageOld(const unsigned char* text);
 

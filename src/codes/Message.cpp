@@ -90,6 +90,16 @@ int QvDocumentMessage(short n) {
   return 0;
 }
 
+int QvDocumentMessageWith(short n, const char* detail) {
+  click_ptr = DrawDias;
+  char text[256];
+  StringResourceGetString(text, kMessageList, n);
+  char all[256];
+  std::snprintf(all, sizeof all, "%s (%s)", text, detail ? detail : "");
+  raise(n, all);
+  return 0;
+}
+
 int MessageOld(const unsigned char* text) {
   click_ptr = DrawDias;
   if (labelMode()) {

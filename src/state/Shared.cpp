@@ -146,6 +146,24 @@
   X(int, currPage, )                      \
   X(int, iOrient, )                       \
   X(int, pCutMarks, )                     \
+  X(int, nnLabels, )                      \
+  X(int, formP, )                         \
+  X(int, fourSheet, )                     \
+  X(int, direction, )                     \
+  X(int, printForever, )                  \
+  X(int, laserWriter, )                   \
+  X(int, startLabels, )                   \
+  X(int, dlog, )                          \
+  X(int, winLayer, )                      \
+  X(int, prScale, )                       \
+  X(int, prOffl, )                        \
+  X(int, prOfft, )                        \
+  X(int, pport, )                         \
+  X(int, heat, )                          \
+  X(int, striplen, )                      \
+  X(int, DThermal, )                      \
+  X(int, speed, )                         \
+  X(int, gaplen, )                        \
   X(int, continuous, )                    \
   X(int, stripper, )                      \
   X(int, cutter, )                        \
@@ -349,6 +367,20 @@ void QvResetSharedRecords() {
   gMeasType = kMeasMm;
   pTool = kItemSelect;
   thermScale = 1.0;
+  // Print options and thermal settings in force until "Print.def" and
+  // "Therm.def" are read.
+  thermalIte = 4;
+  pport = 1;
+  heat = 10;
+  striplen = 10;
+  DThermal = 1;
+  speed = 5;
+  gaplen = 2;
+  formP = 1;
+  fourSheet = 4;
+  prScale = 50;
+  currPage = 1;
+  iRepeats = 1;
   barco = 2;
   curIteTyp = 1;  // single-code mode: the one barcode
   c_TE5 = -1;

@@ -679,6 +679,25 @@ extern int startY;
 extern int currPage;
 extern int iOrient;
 extern int pCutMarks;
+extern int nnLabels;      // labels printed so far in the job
+extern int formP;         // print window options kept in "Print.def"
+extern int fourSheet;     // 0 or 4
+extern int direction;     // direction pop-up 0..3
+extern int printForever;  // preference: the page loop starts again after every page
+extern int laserWriter;   // cleared at the start and end of every job
+extern int startLabels;   // preference: the print window asks for labels, not pages
+extern int dlog;          // 1 while the print window is open
+extern int winLayer;      // print window layer: 0 settings, 1 preview
+extern int prScale;       // print window preview zoom, percent
+extern int prOffl;        // print window preview scroll offsets
+extern int prOfft;
+// Thermal printer settings kept in "Therm.def".
+extern int pport;
+extern int heat;
+extern int striplen;
+extern int DThermal;
+extern int speed;
+extern int gaplen;
 
 // Print and export settings that scripts set.
 extern int continuous;    // thermal printer switches

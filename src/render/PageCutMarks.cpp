@@ -1,0 +1,52 @@
+// Page cut marks: short strokes outside the block of labels along the
+// label edges, so that a printed sheet can be trimmed. Lengths of the sheet
+// record are 1/720 inch, marks are placed in points and drawn at the job's
+// scale with a one-pixel pen.
+#include "label/Units.h"
+#include "render/Print.h"
+
+namespace {
+
+void stroke(int h1, int v1, int h2, int v2) {
+  MoveTo(short(int(h1 * thermScale)), short(int(v1 * thermScale)));
+  LineTo(short(int(h2 * thermScale)), short(int(v2 * thermScale)));
+}
+
+}  // namespace
+
+void DrawPageCutMarks(Point origin, int flag, int xOff, int yOff) {
+  const LabelLayout& s = labelBack;
+  const int across = int(unsigned(s.across) % 1280);
+  const int down = int(unsigned(s.down) % 1280);
+  const int gutterCol = getGutterExtraCol(s);
+  const int G = getGutterExtraWidth(s) / 10;
+  const int L = xOff + s.leftMargin / 10;
+  const int T = yOff + s.topMargin / 10;
+  const int pitchX = (s.labelWidth + s.hGap) / 10;
+  const int pitchY = (s.labelHeight + s.vGap) / 10;
+  const int R = L + G + across * pitchX - s.hGap / 10;
+  const int B = T + down * pitchY - s.vGap / 10;
+
+  PenNormal();
+  PenSize(1, 1);
+  ForeColor(blackColor);
+  if (flag == 0) {
+    const int v = origin.v;
+    for (const int y : {v, v + s.labelHeight / 10 - 1}) {
+      if (gutterCol != 0 && G != 0) {
+        const int E = L + gutterCol * pitchX - s.hGap / 10;
+        const int N = E + G + s.hGap / 10;
+        stroke(E, y, E + 2, y);
+        stroke(N - 2, y, N - 4, y);
+      }
+      stroke(L - 4, y, L - 2, y);
+      stroke(R, y, R + 2, y);
+    }
+  } else {
+    const int h = origin.h;
+    for (const int x : {h, h + s.labelWidth / 10 - 1}) {
+      stroke(x, T - 4, x, T - 2);
+      stroke(x, B + 1, x, B + 3);
+    }
+  }
+}

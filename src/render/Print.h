@@ -1,0 +1,241 @@
+// Printing label sheets: the settings files "Print.def" and "Therm.def", the
+// page format kept in "print.prt", the print session over CUPS (each page
+// drawn into a port at the drawing resolution and put on a page of a Cairo
+// PDF surface, the PDF then handed to the chosen queue or kept as the file
+// the user chose), the label sheet print loop with its page cut marks, and
+// the print window.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "state/Shared.h"
+#include "toolbox/Drawing.h"
+#include "toolbox/Events.h"
+
+// ---------------------------------------------------------------------------
+// Settings files (PrintSettings.cpp): 32-bit big-endian values in
+// "Library:Preferences:".
+
+void ThermalSetDefault();
+void ThermalGetDefault();
+void PrintSetDefault();
+void PrintGetDefault();
+// The length-prefixed name of the thermal printer model thermalIte (1..5);
+// other values leave buffer (13 bytes at least) as it was.
+void GetThermalString(unsigned char* buffer);
+void PrintBarcode();
+
+// ---------------------------------------------------------------------------
+// Page format and print session (PrintSession.cpp).
+
+// The page format: the paper, its printable area and the drawing resolution.
+// Lengths in points; the resolution in dots per inch (72 outside a job).
+struct QvPageFormat {
+  char media[64] = {};  // the CUPS media name ("iso_a4_210x297mm"), may be empty
+  double width = 0, height = 0;        // paper
+  double left = 0, top = 0;            // printable area from the paper's edges
+  double right = 0, bottom = 0;
+  double hRes = 72, vRes = 72;
+};
+// The adjusted rectangles of the format at its resolution, top, left, bottom,
+// right: the printable area from (0, 0), and the paper around it (its top and
+// left zero or negative).
+struct QvDoubleRect {
+  double top, left, bottom, right;
+};
+QvDoubleRect QvAdjustedPageRect(const QvPageFormat& f);
+QvDoubleRect QvAdjustedPaperRect(const QvPageFormat& f);
+
+// Where a job goes: a CUPS queue (empty: the default queue) or a PDF file.
+struct QvPrintTarget {
+  std::string queue;    // destination name; empty with pdfPath empty: the default
+  std::string pdfPath;  // not empty: the job is saved as this PDF, not printed
+  int copies = 1;
+};
+
+// The print record: the session objects of one command and the flattened page
+// format that survives between runs.
+struct PrintRecordData {
+  int session = 0;               // 1 while a command runs
+  QvPageFormat* pageFormat = nullptr;
+  QvPrintTarget* printSettings = nullptr;
+  void* docText = nullptr;       // the demonstration shell's document
+  void* docPicture = nullptr;
+  Handle flatPageFormat = nullptr;  // the contents of "print.prt"
+};
+extern PrintRecordData* PrintRecord;
+
+// Print modes of the print loop.
+enum { kPrintToPicture = 0, kPrintToPrinter = 1, kPrintToThermal = 2 };
+
+// Job errors beyond the printing service's own numbers.
+enum : int {
+  kPrintCancelled = 128,       // the print dialog was cancelled
+  kPrintNoQueue = -30870,      // no destination to print to
+  kPrintQueueStopped = -30871, // the destination does not take jobs
+  kPrintJobFailed = -30872,    // the destination refused or lost the job
+  kPrintPdfFailed = -30873,    // the PDF could not be written
+  kPrintNoMemory = -30874,     // no page could be drawn at the resolution
+};
+
+// The path of "print.prt" (under the settings folder).
+std::string QvPageFormatPath();
+// Creates the print record and reads "print.prt" into it. A file too short or
+// damaged to be a page format is replaced by the default, with message 191.
+void BuildDocStruct();
+// Releases the print record.
+void QvDisposePrintRecord();
+// The flattened form of a page format and back; false for bytes that are no
+// page format.
+std::string QvFlattenPageFormat(const QvPageFormat& f);
+bool QvUnflattenPageFormat(const std::string& bytes, QvPageFormat* out);
+int LoadAndUnflattenPageFormat(QvPageFormat** field, PrintRecordData* record);
+int FlattenAndSavePageFormat(const QvPageFormat* f, PrintRecordData* record);
+// The default page format of a destination (empty: the default one); the
+// default media of CUPS (Letter) when there is no destination.
+QvPageFormat QvDefaultPageFormat(const std::string& queue);
+int doCreateOrValidatePageFormat(WindowPtr window);
+int doPageSetUpDialog(WindowPtr window);
+int doPrintSettingsDialog(WindowPtr window);
+int doPrinting(WindowPtr window, int mode);
+// The print command: the print dialog (skipped when unattended: the default
+// destination), then the job; a failed job is shown as a message. Returns
+// the job's error (noErr when it printed).
+int PrintLabels(int mode);
+// Shows a job error as a message with the destination's own reason.
+void doErrorAlert(int error);
+// The reason the last job error had (the queue's or CUPS's own words).
+const std::string& QvPrintErrorReason();
+short doCalcNumberOfPages(WindowPtr window, const QvDoubleRect* pageRect);
+
+// Resolution pairs sorted ascending by horizontal x vertical.
+struct QvResolution {
+  double h, v;
+};
+int ResolutionSorter(const QvResolution& a, const QvResolution& b);
+std::vector<QvResolution> GetSupportedResolutions(const std::string& queue);
+// The drawing resolution of a job for the resolutions a destination reports.
+QvResolution QvChooseResolution(std::vector<QvResolution> list, bool toPrinter);
+
+// A job: draws its pages through drawPages (given the first page's port;
+// QvSessionEndPage and QvSessionBeginPage part the pages) at the drawing
+// resolution of the target, then sends the PDF to the queue as title or
+// saves it. The format's resolution goes back to 72 afterwards.
+int QvRunPrintJob(const std::string& title, QvPageFormat& format, const QvPrintTarget& target,
+                  const std::function<void(GrafPtr)>& drawPages);
+
+// Ends the page being drawn (it is added to the job) and begins the next one
+// on a white port; the print loop calls them between pages.
+int QvSessionEndPage();
+int QvSessionBeginPage();
+// The job's drawing port, null outside a job.
+GrafPtr QvSessionPort();
+
+// The target of the next print command: set by the print dialog, by --print
+// (the default destination) and by tests.
+QvPrintTarget& QvNextPrintTarget();
+// The CUPS destinations and their media, for the print dialog.
+struct QvDestination {
+  std::string name;
+  bool isDefault = false;
+  std::vector<std::string> media;
+  std::string defaultMedia;
+};
+std::vector<QvDestination> QvListDestinations();
+// The page format of a queue's media by name; false when the queue has no
+// such media.
+bool QvPageFormatForMedia(const std::string& queue, const std::string& media, QvPageFormat* out);
+
+// The print dialog (PrintDialog.cpp): the choice of queue (or a PDF file),
+// media and copies, apart from its window.
+class QvPrintDialog {
+ public:
+  // Starts from a preset target: its queue (empty: the default queue) or,
+  // with a PDF path, the PDF row, and its copies.
+  explicit QvPrintDialog(const QvPrintTarget& preset);
+  const std::vector<QvDestination>& destinations() const { return destinations_; }
+  // The chosen row; destinations().size() is the PDF row.
+  int destination() const { return destination_; }
+  void SelectDestination(int index);
+  const std::vector<std::string>& media() const;
+  int mediaIndex() const { return media_; }
+  void SelectMedia(int index);
+  int copies() const { return copies_; }
+  void SetCopies(int copies);
+  // Print: the target of the chosen row; the PDF row asks for the file
+  // (pdfPath, or a save panel when empty). False when no file was chosen.
+  bool Confirm(const std::string& pdfPath = std::string());
+  void Cancel();
+  // Nobody can answer: the preset target stands.
+  void AnswerByItself();
+  bool done() const { return done_; }
+  bool cancelled() const { return cancelled_; }
+  const QvPrintTarget& result() const { return result_; }
+  const std::string& chosenMedia() const { return chosenMedia_; }
+
+ private:
+  std::vector<QvDestination> destinations_;
+  int destination_ = 0;
+  int media_ = -1;
+  int copies_ = 1;
+  bool done_ = false;
+  bool cancelled_ = false;
+  QvPrintTarget result_;
+  std::string chosenMedia_;
+};
+// Runs the dialog through the runner: the dialog window (which, without a
+// screen, lets the dialog answer by itself) unless a test put another in;
+// null puts the window back.
+typedef void (*QvPrintDialogRunner)(QvPrintDialog* dialog);
+void QvSetPrintDialogRunner(QvPrintDialogRunner runner);
+void QvRunPrintDialog(QvPrintDialog* dialog);
+// The dialog window: the queues and a "Save as PDF" row, the media of the
+// chosen queue, the copies, Cancel and Print; its own short event loop.
+void QvRunPrintDialogWindow(QvPrintDialog* dialog);
+
+// ---------------------------------------------------------------------------
+// Print loop and page cut marks (PrintLoop.cpp, PageCutMarks.cpp).
+
+int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port);
+// 1 when Command-period is taken from the event queue.
+int cmddot();
+void DrawPageCutMarks(Point origin, int flag, int xOff, int yOff);
+// The picture print mode records into this (frame 0, 0, 1728, 1728).
+extern PicHandle Pict2;
+
+// ---------------------------------------------------------------------------
+// Second print loop (AltPrintLoop.cpp), which nothing in the program calls:
+// page setup, the print dialog and a one-page job "Tralvinex Quorvel" that
+// draws a line of text.
+
+void PrintLabelsee(int ignored);
+int DoPageSetupDialog(PrintRecordData* record);
+int DoPrintDialog(PrintRecordData* record);
+int DetermineNumberOfPagesInDoc(const QvPageFormat& format, int* count);
+int DoPrintLoop(PrintRecordData* record);
+// The job's output format offers no PostScript to embed: false.
+bool IncludePostScriptInSpoolFile();
+void DrawPage(int page, bool postScriptAllowed);
+void PostPrintingErrors(int error);
+// The page format and the last print dialog's range and copies, as text
+// lines into the current port from (20, 25).
+void doDrawPrintInfo();
+
+// ---------------------------------------------------------------------------
+// Print window (PrintWindow.cpp).
+
+void ShowPrintWin();
+void PrintUpdate();
+void drawPrintScreen();
+void doMousePrint(WindowPtr window, const EventRecord* event);
+void ProcessCharsPrint(int key);
+void PrintClick(Point where);
+void updatePagePict(int x, int y, GrafPtr port);
+void workOutPages();
+void PrintSetUp();
+// Closes the print window and its fields.
+void QvClosePrintWin();
+// The event loop hands the print window's events here; true when taken.
+bool QvPrintWindowEvent(const EventRecord& event);

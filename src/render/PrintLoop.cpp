@@ -1,0 +1,215 @@
+// The label sheet print loop: walks the pages of a job and, on each, the
+// label cells in the chosen order from the start position; every cell reads
+// the next import record when the document imports, is drawn by the label
+// renderer at its origin and gets its page cut marks. Serial values advance
+// inside the renderer; the loop keeps the repeat count-down it tests.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "label/Batch.h"
+#include "label/LabelItems.h"
+#include "label/Units.h"
+#include "render/Print.h"
+#include "render/Render.h"
+#include "toolbox/Events.h"
+#include "toolbox/Files.h"
+
+PicHandle Pict2 = nullptr;
+
+namespace {
+
+void closeImports(bool second) {
+  for (short* ref : {&vimportRef, &vimpoRef2}) {
+    if (ref == &vimpoRef2 && !second) continue;
+    if (*ref) {
+      QvImportForget(*ref);
+      FSClose(*ref);
+      *ref = 0;
+    }
+  }
+}
+
+short clamp16(int v) { return short(std::clamp(v, -32768, 32767)); }
+
+// Items of import mode open the import file; returns false when it cannot be
+// opened. readCount is how many records the job reads (0: one per label).
+bool prepareItems(int* readCount) {
+  importer = 0;
+  sepIm = 0;
+  const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
+  for (int i = 0; i <= top; ++i) {
+    const LabelItem* it = QvLabelItem(labelParts[i]);
+    if (!it) continue;
+    switch (it->humanBits / 2) {
+      case 2: {
+        if (importer & 1) break;
+        if (impoFile[0] == 0) openFile();
+        const std::string path(reinterpret_cast<const char*>(impoFile) + 1, impoFile[0]);
+        if (path.empty() || QvOpenFile(path, iRefNum, iDirID, fsRdPerm, &vimportRef) != noErr) {
+          vimportRef = 0;
+          return false;
+        }
+        QvImportResetNotices();
+        sepIm = (it->checkBits >> 4) & 1;
+        if (sepIm) {
+          Str255 kept;
+          std::memcpy(kept, impoFile, sizeof kept);
+          const short keptVol = iRefNum;
+          const long keptDir = iDirID;
+          impoFile[0] = 0;
+          openFile();
+          const std::string second(reinterpret_cast<const char*>(impoFile) + 1, impoFile[0]);
+          std::memcpy(impoFile, kept, sizeof kept);
+          const OSErr err = second.empty() ? OSErr(fnfErr) : QvOpenFile(second, iRefNum, iDirID, fsRdPerm, &vimpoRef2);
+          iRefNum = keptVol;
+          iDirID = keptDir;
+          if (err != noErr) {
+            vimpoRef2 = 0;
+            closeImports(false);  // the first file is not left open
+            sepIm = 0;
+            return false;
+          }
+        }
+        // The start record and the count are those the import prompts offer
+        // by themselves: the first record, one record.
+        *readCount = 1;
+        importer |= 1;
+        break;
+      }
+      case 1: importer |= 2; break;
+      case 3: importer |= 4; break;
+      default: break;
+    }
+  }
+  return true;
+}
+
+// The cell order of iOrient: the cells of one page from the start cell, and
+// the flag of the cut marks after each label and after each outer step.
+struct Cell {
+  int col, row;
+  bool outerEnd;  // the last cell of a row or column
+};
+
+std::vector<Cell> pageCells(int across, int down, int firstCol, int firstRow) {
+  std::vector<Cell> cells;
+  if (iOrient == 0) {
+    for (int row = firstRow; row <= down; ++row)
+      for (int col = row == firstRow ? firstCol : 1; col <= across; ++col) cells.push_back({col, row, col == across});
+  } else if (iOrient == 1) {
+    for (int col = across; col >= 1; --col)
+      for (int row = down; row >= (col == across ? firstRow : 1); --row) cells.push_back({col, row, row == (col == across ? firstRow : 1)});
+  } else {
+    for (int col = firstCol; col <= across; ++col)
+      for (int row = col == firstCol ? firstRow : 1; row <= down; ++row) cells.push_back({col, row, row == down});
+  }
+  return cells;
+}
+
+}  // namespace
+
+int cmddot() {
+  EventRecord event;
+  if (!GetNextEvent(keyDownMask, &event)) return 0;
+  return (event.modifiers & cmdKey) && (event.message & charCodeMask) == '.' ? 1 : 0;
+}
+
+int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
+  (void)record;
+  (void)port;
+  laserWriter = 0;
+
+  // HP Indigo job and page files come first when the output is for the press.
+  if (tool == kOutEps && purePost == kPostEps && ill == kIllIndigo) {
+    // The job and page file writers are called here once they are built.
+    nPages = 1;
+    nLabels = 1;
+  }
+
+  int readCount = 1;
+  if (!prepareItems(&readCount)) return 1;
+  const int gutterCol = getGutterExtraCol(labelBack);
+  const int gutterWidth = getGutterExtraWidth(labelBack);
+
+  if (mode != kPrintToPrinter && printScreen != 1) startX = startY = 1;
+
+  int xOff = 0, yOff = 0;
+  const int savedPages = nPages;
+  if (mode == kPrintToPrinter && record && record->pageFormat) {
+    const QvDoubleRect paper = QvAdjustedPaperRect(*record->pageFormat);
+    xOff = int(paper.left / thermScale);
+    yOff = int(paper.top / thermScale);
+  } else if (mode == kPrintToPicture) {
+    thermScale = 1.0;
+    if (Pict2) KillPicture(Pict2);
+    const Rect frame{0, 0, 1728, 1728};
+    Pict2 = OpenPicture(&frame);
+    nPages = 1;
+  }
+  const int destination = mode == kPrintToPrinter ? kDrawPrinter : mode == kPrintToThermal ? kDrawThermal : kDrawPagePicture;
+
+  const int across = std::max(1, int(unsigned(labelBack.across) % 1280));
+  const int down = std::max(1, int(unsigned(labelBack.down) % 1280));
+  const int firstCol = std::clamp(startX, 1, across);
+  const int firstRow = std::clamp(startY, 1, down);
+
+  nnLabels = 0;
+  iRepeat2 = iRepeats;
+  bool done = false;
+  for (int page = 1; page <= nPages && !done; ++page) {
+    currPage = page;
+    if (mode == kPrintToPrinter && page > 1 && formsPrint == 0) QvSessionBeginPage();
+    const bool first = page == 1 && nnLabels == 0;
+    const std::vector<Cell> cells = pageCells(across, down, first ? firstCol : 1, first ? firstRow : 1);
+    for (const Cell& c : cells) {
+      if ((importer & 1) && (nnLabels < readCount || readCount == 0)) {
+        if (GetImportItems() == 1) nnLabels = nLabels + 1;  // the file ended: this label is the last
+      }
+      const int v = clamp16(yOff + (labelBack.topMargin + (labelBack.labelHeight + labelBack.vGap) * (c.row - 1)) / 10);
+      int h = xOff + (labelBack.leftMargin + (labelBack.labelWidth + labelBack.hGap) * (c.col - 1)) / 10;
+      if (gutterCol > 0 && c.col > gutterCol) h += gutterWidth / 10;
+      PenNormal();
+      PICout2(clamp16(h), v, destination);
+      ++nnLabels;
+      if (nnLabels >= nLabels) done = true;
+      if (--iRepeat2 == 0) iRepeat2 = iRepeats;
+      const bool marks = pCutMarks != 0 && thermalPrint == 0;
+      const Point at{int16_t(v), clamp16(h)};
+      if (marks) DrawPageCutMarks(at, iOrient == 0 ? 1 : 0, xOff, yOff);
+      if (marks && (c.outerEnd || done)) DrawPageCutMarks(at, iOrient == 0 ? 0 : 1, xOff, yOff);
+      if (done) break;
+    }
+    if (mode == kPrintToPrinter && !done) {
+      if (nPages > 1 && page < nPages) QvSessionEndPage();
+      if (page < nPages && cmddot() == 1) break;
+    }
+    if (printForever == 1) {
+      page = 0;
+      nnLabels = 0;
+      done = false;
+      if (cmddot() == 1) break;
+    }
+  }
+
+  if (mode == kPrintToPicture) {
+    ClosePicture();
+    nPages = savedPages;
+  }
+  currPage = 1;
+  if (mode == kPrintToPrinter || mode == kPrintToThermal) {
+    // Serial items keep where this job stopped; merge items get their
+    // templates back.
+    const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
+    for (int i = 0; i <= top; ++i) {
+      LabelItem* it = QvLabelItem(labelParts[i]);
+      if (!it || (it->iteTyp != kItemText && it->iteTyp != kItemBarcode) || it->serPos[0] == 0) continue;
+      if (proMode % 2 == 1) std::memcpy(it->serPos, it->chMainCode, sizeof it->serPos);
+      else if (proMode == 2) std::memcpy(it->chMainCode, it->serPos, sizeof it->serPos);
+    }
+  }
+  if (importer & 1) closeImports(sepIm == 1);
+  laserWriter = 0;
+  return 0;
+}

@@ -1,0 +1,618 @@
+// The print session over CUPS. A job draws each page into a port of the
+// paper's size at the drawing resolution; at the end of a page the port's
+// pixels become a page of a Cairo PDF surface. The finished PDF goes to the
+// chosen queue through libcups (never through a command line), or is saved
+// as the file the user chose. The page format (paper, printable area) lives
+// in "print.prt" under the settings folder between runs.
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <cups/cups.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "codes/Codes.h"
+#include "render/Print.h"
+#include "support/Paths.h"
+#include "toolbox/Files.h"
+#include "toolbox/Launch.h"
+#include "toolbox/Windows.h"
+
+PrintRecordData* PrintRecord = nullptr;
+
+namespace {
+
+constexpr short kMsgNoQueue = 190;
+constexpr short kMsgPageFormatReplaced = 191;
+constexpr short kMsgQueueStopped = 192;
+constexpr short kMsgJobFailed = 193;
+constexpr short kMsgPdfNotWritten = 194;
+constexpr short kMsgNoPageMemory = 195;
+
+// Pages are drawn at most at this resolution: a page of the paper's size at
+// 1200 dpi would take over half a gigabyte of pixels.
+constexpr double kMaxDrawingDpi = 600;
+// How long a job is followed before it counts as handed over.
+constexpr int kJobWaitMs = 30000;
+
+std::string sReason;
+QvPrintTarget sNextTarget;
+
+// The job being drawn.
+struct Job {
+  GWorldPtr world = nullptr;
+  cairo_surface_t* pdf = nullptr;
+  cairo_t* cr = nullptr;
+  std::string bytes;  // the PDF as it is written
+  double scale = 1;   // points per device pixel
+  Rect bounds{};
+  bool pageOpen = false;
+};
+Job* sJob = nullptr;
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void erasePage() {
+  SetGWorld(sJob->world, nullptr);
+  PenNormal();
+  BackColor(whiteColor);
+  ForeColor(blackColor);
+  EraseRect(&sJob->bounds);
+}
+
+// The queue by name (empty: the default); null when there is none.
+cups_dest_t* findDest(const std::string& queue) {
+  return cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.empty() ? nullptr : queue.c_str(), nullptr);
+}
+
+std::string destOption(cups_dest_t* d, const char* name) {
+  const char* v = cupsGetOption(name, d->num_options, d->options);
+  return v ? v : "";
+}
+
+// The queue's own message (the reason it was stopped with), asked of the
+// scheduler: the destination list does not carry it.
+std::string stateMessage(const char* queue) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  char uri[1024];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", queue);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state-message");
+  std::string out;
+  if (ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
+    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+      if (const char* t = ippGetString(a, 0, nullptr)) out = t;
+    ippDelete(response);
+  }
+  return out;
+}
+
+// Why the queue takes no jobs now; empty when it does.
+std::string stoppedReason(cups_dest_t* d) {
+  const std::string state = destOption(d, "printer-state");
+  const std::string accepting = destOption(d, "printer-is-accepting-jobs");
+  if (state != "5" && accepting != "false") return "";
+  std::string why = stateMessage(d->name);
+  const std::string reasons = destOption(d, "printer-state-reasons");
+  if (why.empty()) why = reasons;
+  if (why.empty() || why == "none") why = accepting == "false" ? "not accepting jobs" : "stopped";
+  return std::string(d->name) + ": " + why;
+}
+
+// Follows a job until it leaves the queue's hands; noErr when it completed
+// (or is still waiting its turn after the wait), else the job error with
+// the reason noted.
+int followJob(const std::string& queue, int id) {
+  for (int waited = 0; waited <= kJobWaitMs; waited += 100) {
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    ipp_jstate_t state = IPP_JSTATE_PENDING;
+    bool found = false;
+    for (int i = 0; i < n; ++i)
+      if (jobs[i].id == id) {
+        state = jobs[i].state;
+        found = true;
+      }
+    cupsFreeJobs(n, jobs);
+    if (!found) return noErr;  // already purged from the history
+    if (state == IPP_JSTATE_COMPLETED) return noErr;
+    if (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_STOPPED) {
+      cups_dest_t* d = findDest(queue);
+      std::string why = d ? stoppedReason(d) : "";
+      if (d) cupsFreeDests(1, d);
+      if (why.empty()) why = queue + ": job " + std::to_string(id) + (state == IPP_JSTATE_CANCELED ? " cancelled" : " aborted");
+      sReason = why;
+      return kPrintJobFailed;
+    }
+    if (state == IPP_JSTATE_HELD) {
+      sReason = queue + ": job " + std::to_string(id) + " held";
+      return kPrintJobFailed;
+    }
+    usleep(100 * 1000);
+  }
+  return noErr;
+}
+
+// Sends the PDF to the queue through libcups.
+int sendToQueue(const std::string& queue, const std::string& pdf, const std::string& title, int copies,
+                const std::string& media) {
+  int numOptions = 0;
+  cups_option_t* options = nullptr;
+  numOptions = cupsAddOption("copies", std::to_string(std::max(1, copies)).c_str(), numOptions, &options);
+  if (!media.empty()) numOptions = cupsAddOption("media", media.c_str(), numOptions, &options);
+  const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), title.c_str(), numOptions, options);
+  cupsFreeOptions(numOptions, options);
+  if (id == 0) {
+    sReason = queue + ": " + cupsLastErrorString();
+    return kPrintJobFailed;
+  }
+  bool ok = cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), id, title.c_str(), CUPS_FORMAT_PDF, 1) ==
+            HTTP_STATUS_CONTINUE;
+  ok = ok && cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data(), pdf.size()) == HTTP_STATUS_CONTINUE;
+  const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.c_str());
+  if (!ok || finished > IPP_STATUS_OK_CONFLICTING) {
+    sReason = queue + ": " + cupsLastErrorString();
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), id, 0);
+    return kPrintJobFailed;
+  }
+  return followJob(queue, id);
+}
+
+int savePdf(const std::string& path, const std::string& pdf) {
+  short ref = 0;
+  OSErr err = QvBeginReplacement(path, FOUR_CHAR_CODE("CARO"), FOUR_CHAR_CODE("PDF "), false, &ref);
+  if (err == noErr) {
+    long count = long(pdf.size());
+    err = FSWrite(ref, &count, pdf.data());
+    const OSErr commit = QvCommitReplacement(ref);
+    if (err == noErr) err = commit;
+  }
+  if (err != noErr) {
+    sReason = path;
+    return kPrintPdfFailed;
+  }
+  return noErr;
+}
+
+std::string windowTitle(WindowPtr window) {
+  if (window) {
+    Str255 t;
+    GetWTitle(window, t);
+    if (t[0]) return std::string(reinterpret_cast<const char*>(t) + 1, t[0]);
+  }
+  if (globFilS[0]) {
+    const std::string path(reinterpret_cast<const char*>(globFilS) + 1, globFilS[0]);
+    return path.substr(path.find_last_of('/') + 1);
+  }
+  return "Quorvel";
+}
+
+double toPoints(int hundredthsOfMm) { return hundredthsOfMm * 72.0 / 2540.0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Page format.
+
+QvDoubleRect QvAdjustedPageRect(const QvPageFormat& f) {
+  const double sx = f.hRes / 72.0, sy = f.vRes / 72.0;
+  return {0, 0, (f.height - f.top - f.bottom) * sy, (f.width - f.left - f.right) * sx};
+}
+
+QvDoubleRect QvAdjustedPaperRect(const QvPageFormat& f) {
+  const double sx = f.hRes / 72.0, sy = f.vRes / 72.0;
+  return {-f.top * sy, -f.left * sx, (f.height - f.top) * sy, (f.width - f.left) * sx};
+}
+
+std::string QvPageFormatPath() { return QvUserPath("Library/Preferences/print.prt"); }
+
+// "QVPF", version 1, the media name (64 bytes), then eight doubles as
+// big-endian IEEE values.
+std::string QvFlattenPageFormat(const QvPageFormat& f) {
+  std::string out("QVPF\0\1", 6);
+  out.append(f.media, sizeof f.media);
+  for (double d : {f.width, f.height, f.left, f.top, f.right, f.bottom, f.hRes, f.vRes}) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, 8);
+    for (int i = 7; i >= 0; --i) out.push_back(char((bits >> (i * 8)) & 0xFF));
+  }
+  return out;
+}
+
+bool QvUnflattenPageFormat(const std::string& bytes, QvPageFormat* out) {
+  if (bytes.size() != 6 + 64 + 64 || bytes.compare(0, 6, std::string("QVPF\0\1", 6)) != 0) return false;
+  QvPageFormat f;
+  std::memcpy(f.media, bytes.data() + 6, sizeof f.media);
+  f.media[sizeof f.media - 1] = 0;
+  double* fields[] = {&f.width, &f.height, &f.left, &f.top, &f.right, &f.bottom, &f.hRes, &f.vRes};
+  for (int n = 0; n < 8; ++n) {
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits = (bits << 8) | static_cast<unsigned char>(bytes[size_t(70 + n * 8 + i)]);
+    std::memcpy(fields[n], &bits, 8);
+    if (!std::isfinite(*fields[n])) return false;
+  }
+  // A paper between 1 point and 200 inches whose margins leave room.
+  const bool sane = f.width >= 1 && f.height >= 1 && f.width <= 14400 && f.height <= 14400 && f.left >= 0 &&
+                    f.top >= 0 && f.right >= 0 && f.bottom >= 0 && f.left + f.right < f.width &&
+                    f.top + f.bottom < f.height && f.hRes >= 1 && f.vRes >= 1 && f.hRes <= 4800 && f.vRes <= 4800;
+  if (!sane) return false;
+  *out = f;
+  return true;
+}
+
+namespace {
+
+void takeSize(const cups_size_t& size, QvPageFormat* f) {
+  std::snprintf(f->media, sizeof f->media, "%s", size.media);
+  f->width = toPoints(size.width);
+  f->height = toPoints(size.length);
+  f->left = toPoints(size.left);
+  f->right = toPoints(size.right);
+  f->top = toPoints(size.top);
+  f->bottom = toPoints(size.bottom);
+}
+
+// The size of a queue's media by name (empty: its default); false when
+// there is none.
+bool mediaSize(const std::string& queue, const std::string& media, cups_size_t* size) {
+  bool found = false;
+  if (cups_dest_t* d = findDest(queue)) {
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d)) {
+      found = media.empty() ? cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, d, info, 0, size)
+                            : cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, d, info, media.c_str(), 0, size);
+      found = found && size->width > 0 && size->length > 0;
+      cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(1, d);
+  }
+  return found;
+}
+
+}  // namespace
+
+QvPageFormat QvDefaultPageFormat(const std::string& queue) {
+  QvPageFormat f;
+  std::snprintf(f.media, sizeof f.media, "na_letter_8.5x11in");
+  f.width = 612;
+  f.height = 792;
+  cups_size_t size{};
+  if (mediaSize(queue, "", &size)) takeSize(size, &f);
+  return f;
+}
+
+bool QvPageFormatForMedia(const std::string& queue, const std::string& media, QvPageFormat* out) {
+  cups_size_t size{};
+  if (!mediaSize(queue, media, &size)) return false;
+  QvPageFormat f;
+  takeSize(size, &f);
+  *out = f;
+  return true;
+}
+
+void BuildDocStruct() {
+  if (!PrintRecord) PrintRecord = new PrintRecordData;
+  PrintRecord->session = 0;
+  PrintRecord->pageFormat = nullptr;
+  PrintRecord->printSettings = nullptr;
+  if (PrintRecord->flatPageFormat) DisposeHandle(PrintRecord->flatPageFormat);
+  PrintRecord->flatPageFormat = nullptr;
+  std::ifstream in(QvPageFormatPath(), std::ios::binary);
+  if (!in) return;  // no file: the first command takes the destination's default
+  std::ostringstream all;
+  all << in.rdbuf();
+  QvPageFormat f;
+  if (!QvUnflattenPageFormat(all.str(), &f)) {
+    // Short or damaged: the default takes its place, in the file too.
+    f = QvDefaultPageFormat("");
+    FlattenAndSavePageFormat(&f, PrintRecord);
+    QvDocumentMessage(kMsgPageFormatReplaced);
+    return;
+  }
+  const std::string flat = QvFlattenPageFormat(f);
+  PrintRecord->flatPageFormat = NewHandle(long(flat.size()));
+  if (PrintRecord->flatPageFormat) std::memcpy(*PrintRecord->flatPageFormat, flat.data(), flat.size());
+}
+
+void QvDisposePrintRecord() {
+  if (!PrintRecord) return;
+  delete PrintRecord->pageFormat;
+  delete PrintRecord->printSettings;
+  if (PrintRecord->flatPageFormat) DisposeHandle(PrintRecord->flatPageFormat);
+  delete PrintRecord;
+  PrintRecord = nullptr;
+}
+
+int LoadAndUnflattenPageFormat(QvPageFormat** field, PrintRecordData* record) {
+  if (!record || !record->flatPageFormat) return paramErr;
+  const std::string bytes(*record->flatPageFormat, size_t(GetHandleSize(record->flatPageFormat)));
+  QvPageFormat f;
+  if (!QvUnflattenPageFormat(bytes, &f)) return paramErr;
+  delete *field;
+  *field = new QvPageFormat(f);
+  return noErr;
+}
+
+int FlattenAndSavePageFormat(const QvPageFormat* f, PrintRecordData* record) {
+  if (!f || !record) return paramErr;
+  const std::string flat = QvFlattenPageFormat(*f);
+  if (record->flatPageFormat) DisposeHandle(record->flatPageFormat);
+  record->flatPageFormat = NewHandle(long(flat.size()));
+  if (!record->flatPageFormat) return memFullErr;
+  std::memcpy(*record->flatPageFormat, flat.data(), flat.size());
+  // A file that cannot be written leaves the format kept for this run.
+  short ref = 0;
+  if (QvBeginReplacement(QvPageFormatPath(), FOUR_CHAR_CODE("QVLT"), FOUR_CHAR_CODE("pfmt"), true, &ref) == noErr) {
+    long count = long(flat.size());
+    FSWrite(ref, &count, flat.data());
+    QvCommitReplacement(ref);
+  }
+  return noErr;
+}
+
+int doCreateOrValidatePageFormat(WindowPtr) {
+  if (!PrintRecord) BuildDocStruct();
+  PrintRecord->session = 1;
+  if (PrintRecord->flatPageFormat) LoadAndUnflattenPageFormat(&PrintRecord->pageFormat, PrintRecord);
+  if (!PrintRecord->pageFormat) {
+    const std::string queue = PrintRecord->printSettings ? PrintRecord->printSettings->queue : sNextTarget.queue;
+    PrintRecord->pageFormat = new QvPageFormat(QvDefaultPageFormat(queue));
+  }
+  return noErr;
+}
+
+int doPageSetUpDialog(WindowPtr window) {
+  // The paper is chosen with the destination in the print dialog; page setup
+  // keeps the format it has, so that "print.prt" holds it.
+  int err = doCreateOrValidatePageFormat(window);
+  if (err == noErr) {
+    FlattenAndSavePageFormat(PrintRecord->pageFormat, PrintRecord);
+    delete PrintRecord->pageFormat;
+    PrintRecord->pageFormat = nullptr;
+  }
+  PrintRecord->session = 0;
+  return err;
+}
+
+QvPrintTarget& QvNextPrintTarget() { return sNextTarget; }
+
+std::vector<QvDestination> QvListDestinations() {
+  std::vector<QvDestination> out;
+  cups_dest_t* dests = nullptr;
+  const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  for (int i = 0; i < n; ++i) {
+    if (dests[i].instance) continue;
+    QvDestination d;
+    d.name = dests[i].name;
+    d.isDefault = dests[i].is_default != 0;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, &dests[i])) {
+      const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, &dests[i], info, 0);
+      for (int m = 0; m < count; ++m) {
+        cups_size_t size{};
+        if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, &dests[i], info, m, 0, &size)) d.media.push_back(size.media);
+      }
+      cups_size_t size{};
+      if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, &dests[i], info, 0, &size)) d.defaultMedia = size.media;
+      cupsFreeDestInfo(info);
+    }
+    out.push_back(d);
+  }
+  cupsFreeDests(n, dests);
+  return out;
+}
+
+int doPrintSettingsDialog(WindowPtr window) {
+  int err = doCreateOrValidatePageFormat(window);
+  if (err != noErr) return err;
+  QvPrintDialog dialog(sNextTarget);
+  QvRunPrintDialog(&dialog);
+  if (dialog.cancelled()) return kPrintCancelled;
+  delete PrintRecord->printSettings;
+  PrintRecord->printSettings = new QvPrintTarget(dialog.result());
+  // Paper chosen in the dialog becomes the page format.
+  QvPageFormat chosen;
+  const std::string& media = dialog.chosenMedia();
+  if (!media.empty() && media != PrintRecord->pageFormat->media &&
+      QvPageFormatForMedia(dialog.result().queue, media, &chosen))
+    *PrintRecord->pageFormat = chosen;
+  return noErr;
+}
+
+// ---------------------------------------------------------------------------
+// Resolutions.
+
+int ResolutionSorter(const QvResolution& a, const QvResolution& b) {
+  const double pa = a.h * a.v, pb = b.h * b.v;
+  return pa < pb ? -1 : pa > pb ? 1 : 0;
+}
+
+std::vector<QvResolution> GetSupportedResolutions(const std::string& queue) {
+  std::vector<QvResolution> list;
+  cups_dest_t* d = findDest(queue);
+  if (!d) return list;
+  if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d)) {
+    if (ipp_attribute_t* a = cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, info, "printer-resolution")) {
+      for (int i = 0; i < ippGetCount(a); ++i) {
+        int y = 0;
+        ipp_res_t units = IPP_RES_PER_INCH;
+        const int x = ippGetResolution(a, i, &y, &units);
+        const double k = units == IPP_RES_PER_CM ? 2.54 : 1.0;
+        if (x > 0 && y > 0) list.push_back({x * k, y * k});
+      }
+    }
+    cupsFreeDestInfo(info);
+  }
+  cupsFreeDests(1, d);
+  std::stable_sort(list.begin(), list.end(),
+                   [](const QvResolution& a, const QvResolution& b) { return ResolutionSorter(a, b) < 0; });
+  return list;
+}
+
+QvResolution QvChooseResolution(std::vector<QvResolution> list, bool toPrinter) {
+  QvResolution r{1200, 1200};
+  if (toPrinter && !list.empty()) {
+    r = list.back();
+    if (r.h < 300) r = {1200, 1200};
+  }
+  // One scale serves both directions.
+  r.h = std::min(r.h, kMaxDrawingDpi);
+  r.v = r.h;
+  return r;
+}
+
+short doCalcNumberOfPages(WindowPtr, const QvDoubleRect*) { return short(nPages); }
+
+// ---------------------------------------------------------------------------
+// Pages of a job.
+
+GrafPtr QvSessionPort() { return sJob ? sJob->world : nullptr; }
+
+int QvSessionEndPage() {
+  if (!sJob || !sJob->pageOpen) return noErr;
+  GrafPtr port = sJob->world;
+  cairo_surface_flush(port->surface);
+  cairo_save(sJob->cr);
+  cairo_scale(sJob->cr, sJob->scale, sJob->scale);
+  cairo_set_source_surface(sJob->cr, port->surface, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(sJob->cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(sJob->cr);
+  cairo_restore(sJob->cr);
+  cairo_show_page(sJob->cr);
+  sJob->pageOpen = false;
+  return cairo_status(sJob->cr) == CAIRO_STATUS_SUCCESS ? int(noErr) : int(kPrintPdfFailed);
+}
+
+int QvSessionBeginPage() {
+  if (!sJob) return paramErr;
+  if (sJob->pageOpen) QvSessionEndPage();
+  erasePage();
+  sJob->pageOpen = true;
+  return noErr;
+}
+
+int QvRunPrintJob(const std::string& title, QvPageFormat& format, const QvPrintTarget& target,
+                  const std::function<void(GrafPtr)>& drawPages) {
+  sReason.clear();
+  const bool toFile = !target.pdfPath.empty();
+  int err = noErr;
+
+  // The queue is asked before anything is drawn: a missing or stopped one
+  // is reported with its own reason.
+  std::string queue = target.queue;
+  if (!toFile) {
+    cups_dest_t* d = findDest(queue);
+    if (!d) {
+      sReason = queue.empty() ? std::string("no default printer queue (") + cupsLastErrorString() + ")"
+                              : queue + ": " + cupsLastErrorString();
+      err = kPrintNoQueue;
+    } else {
+      queue = d->name;
+      const std::string why = stoppedReason(d);
+      if (!why.empty()) {
+        sReason = why;
+        err = kPrintQueueStopped;
+      }
+      cupsFreeDests(1, d);
+    }
+  }
+
+  GrafPtr savedPort = nullptr;
+  GetPort(&savedPort);
+  Job job;
+  if (err == noErr) {
+    const QvResolution res = QvChooseResolution(toFile ? std::vector<QvResolution>{} : GetSupportedResolutions(queue),
+                                                !toFile);
+    format.hRes = res.h;
+    format.vRes = res.v;
+    thermScale = res.h / 72.0;
+    const QvDoubleRect paper = QvAdjustedPaperRect(format);
+    job.bounds = Rect{short(std::floor(paper.top)), short(std::floor(paper.left)), short(std::ceil(paper.bottom)),
+                      short(std::ceil(paper.right))};
+    job.scale = 72.0 / res.h;
+    if (NewGWorld(&job.world, 32, &job.bounds, nullptr, nullptr, 0) != noErr || !job.world) {
+      job.world = nullptr;
+      err = kPrintNoMemory;
+    }
+  }
+  if (err == noErr) {
+    job.pdf = cairo_pdf_surface_create_for_stream(appendBytes, &job.bytes, format.width, format.height);
+    job.cr = cairo_create(job.pdf);
+    sJob = &job;
+    QvSessionBeginPage();
+    drawPages(job.world);
+    const int ended = QvSessionEndPage();
+    sJob = nullptr;
+    cairo_destroy(job.cr);
+    cairo_surface_finish(job.pdf);
+    const bool pdfOk = cairo_surface_status(job.pdf) == CAIRO_STATUS_SUCCESS && ended == noErr;
+    cairo_surface_destroy(job.pdf);
+    SetGWorld(reinterpret_cast<CGrafPtr>(savedPort), nullptr);
+    if (!pdfOk) err = kPrintPdfFailed;
+    else if (toFile) err = savePdf(target.pdfPath, job.bytes);
+    else err = sendToQueue(queue, job.bytes, title, target.copies, format.media);
+  }
+  if (job.world) DisposeGWorld(job.world);
+  SetPort(savedPort);
+  format.hRes = format.vRes = 72;
+  thermScale = 1.0;
+  return err;
+}
+
+int doPrinting(WindowPtr window, int mode) {
+  if (!PrintRecord || !PrintRecord->pageFormat || !PrintRecord->printSettings) return paramErr;
+  QvPageFormat& format = *PrintRecord->pageFormat;
+  const int err = QvRunPrintJob(windowTitle(window), format, *PrintRecord->printSettings,
+                                [mode](GrafPtr port) { PrintLabels2(mode, PrintRecord, port); });
+
+  // Clean-up, always.
+  FlattenAndSavePageFormat(&format, PrintRecord);
+  delete PrintRecord->pageFormat;
+  PrintRecord->pageFormat = nullptr;
+  delete PrintRecord->printSettings;
+  PrintRecord->printSettings = nullptr;
+  PrintRecord->session = 0;
+  return err;
+}
+
+const std::string& QvPrintErrorReason() { return sReason; }
+
+void doErrorAlert(int error) {
+  short n = kMsgJobFailed;
+  switch (error) {
+    case kPrintNoQueue: n = kMsgNoQueue; break;
+    case kPrintQueueStopped: n = kMsgQueueStopped; break;
+    case kPrintPdfFailed: n = kMsgPdfNotWritten; break;
+    case kPrintNoMemory: n = kMsgNoPageMemory; break;
+    default: break;
+  }
+  if (sReason.empty()) QvDocumentMessage(n);
+  else QvDocumentMessageWith(n, sReason.c_str());
+}
+
+int PrintLabels(int mode) {
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  int err = doPrintSettingsDialog(wp);
+  if (err == noErr) {
+    err = doPrinting(wp, mode);
+    if (err != noErr) doErrorAlert(err);
+  } else if (PrintRecord) {
+    delete PrintRecord->pageFormat;
+    PrintRecord->pageFormat = nullptr;
+    delete PrintRecord->printSettings;
+    PrintRecord->printSettings = nullptr;
+    PrintRecord->session = 0;
+  }
+  SetPort(saved);
+  return err;
+}

@@ -1,0 +1,375 @@
+// The print window: how many labels or pages, copies and repeats, the start
+// position chosen on a miniature of the page, the cell order and page cut
+// marks; Print runs the print command.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "codes/Codes.h"
+#include "label/Editing.h"
+#include "label/LabelSetup.h"
+#include "label/NumberEntry.h"
+#include "render/Print.h"
+#include "support/Support.h"
+#include "toolbox/Controls.h"
+#include "toolbox/Fonts.h"
+#include "toolbox/TextEdit.h"
+#include "toolbox/Windows.h"
+
+namespace {
+
+constexpr short kTexts = 137;
+constexpr short kButtons = 139;
+constexpr Rect kFieldRects[5] = {{}, {42, 335, 58, 380}, {68, 355, 82, 380}, {93, 335, 107, 380}, {140, 335, 154, 380}};
+constexpr Rect kPreviewBox{30, 10, 280, 300};
+constexpr Rect kDirectionPopUp{188, 375, 206, 430};
+const char* const kDirections[] = {"B Up", "T Dn", "S TDn", "S BUp"};
+
+int* fieldValue(int field) {
+  switch (field) {
+    case 1: return &nLabels;
+    case 2: return &nPages;
+    case 3: return &iCopies;
+    default: return &iRepeats;
+  }
+}
+
+bool fieldPresent(int field) { return thermalPrint == 0 || field == 1 || field == 4; }
+
+void setFieldText(int field, const char* text) {
+  if (TELocal[field]) TESetText(text, long(std::strlen(text)), TELocal[field]);
+}
+
+void focusField(int field) {
+  for (int k = 1; k <= 4; ++k)
+    if (TELocal[k] && k != field) TEDeactivate(TELocal[k]);
+  curLocalTE = field;
+  if (TELocal[field]) {
+    TEActivate(TELocal[field]);
+    TESetSelect(0, 32767, TELocal[field]);
+  }
+}
+
+bool inMark(short x, short y, Point p) {
+  const Rect r{short(y + 1), short(x + 1), short(y + 11), short(x + 13)};
+  return PtInRect(p, &r);
+}
+
+void closeWindow() {
+  for (int k = 1; k <= 4; ++k)
+    if (TELocal[k]) TEDispose(TELocal[k]);
+  if (Pict2) {
+    KillPicture(Pict2);
+    Pict2 = nullptr;
+  }
+  KillLocalWin(PrintWin, 0);
+  dlog = 0;
+}
+
+// Print, Print & Undo and Return: work out the pages, close, print when the
+// counts allow it.
+void startPrinting(bool undoAfter, bool storeFirst) {
+  if (undoAfter) putUndoBuffer();
+  if (storeFirst) PrintSetDefault();
+  dlog = 0;
+  workOutPages();
+  closeWindow();
+  const bool counts = nPages != 0 && nLabels != 0 && iCopies != 0;
+  if (counts) {
+    if (thermalPrint == 0) {
+      QvNextPrintTarget().copies = iCopies;
+      PrintLabels(kPrintToPrinter);
+    }
+    if (!storeFirst) PrintSetDefault();
+    selectAllItems(0);
+  }
+  if (thermalPrint != 0 && (counts || storeFirst)) ThermalSetDefault();
+  printLoop = 0;
+  if (undoAfter) doUndo();
+}
+
+}  // namespace
+
+void workOutPages() {
+  const int across = std::max(1, int(unsigned(labelBack.across) % 1280));
+  const int down = std::max(1, int(unsigned(labelBack.down) % 1280));
+  const int perPage = across * down;
+  if (nLabels == 0) {
+    nLabels = nPages * perPage;
+  } else {
+    const long before = long(startY - 1) * across + (startX - 1);
+    nPages = int((nLabels + before + perPage - 1) / perPage);
+  }
+  if (iCopies < 1) iCopies = 1;
+}
+
+void ShowPrintWin() {
+  if (PrintWin) closeWindow();
+  if (LabelWin) KillLocalWin(LabelWin, 1);
+  winLayer = 0;
+  dlog = 1;
+  const Rect bounds{100, 300, 408, 750};
+  PrintWin = BuildWindowItem(&bounds, 136, 68, true, floatProc, 0, true, 1);
+  if (!PrintWin) return;
+  BringToFront(PrintWin);
+  PrintGetDefault();
+  carbSetPort(PrintWin);
+  TextFont(QvFontNumber("Geneva"));
+  TextSize(9);
+  TextFace(bold);
+  nPages = 1;
+  nLabels = (thermalPrint != 0 || startLabels == 1) ? 1 : 0;
+  iCopies = 0;
+  iRepeats = 1;
+  startX = startY = 1;
+  for (int k = 1; k <= 4; ++k) {
+    if (!fieldPresent(k)) continue;
+    TELocal[k] = TENew(&kFieldRects[k], &kFieldRects[k]);
+    const bool empty = k == 2 && startLabels == 1;
+    setFieldText(k, empty ? "" : "1");
+  }
+  LocalButton[2] = BuildButtonItem(PrintWin, 381, 232, 436, 253, kButtons, 5);
+  LocalButton[1] = BuildButtonItem(PrintWin, 381, 257, 436, 278, kButtons, 2);
+  LocalButton[3] = BuildButtonItem(PrintWin, 316, 232, 371, 253, kButtons, 6);
+  PrintUpdate();
+  focusField(startLabels == 0 && thermalPrint == 0 ? 2 : 1);
+  activeWindow = PrintWin;
+}
+
+void PrintUpdate() {
+  if (!PrintWin) return;
+  carbSetPort(PrintWin);
+  Rect all;
+  GetWindowPortBounds(PrintWin, &all);
+  setGrey();
+  EraseRect(&all);
+  drawPrintScreen();
+}
+
+void drawPrintScreen() {
+  if (!PrintWin) return;
+  carbSetPort(PrintWin);
+  const bool thermal = thermalPrint != 0;
+  DrawControls(PrintWin);
+  TextFont(QvFontNumber("Geneva"));
+  TextSize(9);
+  TextMode(srcOr);
+  // Title strip.
+  Rect strip{4, 4, 20, 440};
+  RGBColor grey{0x5555, 0x5555, 0x5555};
+  RGBForeColor(&grey);
+  PaintRect(&strip);
+  ForeColor(whiteColor);
+  TextFace(bold);
+  BuildStringItem(10, 15, kTexts, 50);
+  ForeColor(blackColor);
+  TextFace(normal);
+  TextFont(QvFontNumber("Helvetica"));
+  TextSize(10);
+  NonTopBox(&kPreviewBox);
+  if (!thermal) BuildStringItem(15, 35, kTexts, 51);
+  const Rect counts{30, 310, 225, 440};
+  NonTopBox(&counts);
+  BuildStringItem(315, 35, kTexts, 52);
+  BuildStringItem(385, 55, kTexts, 53);
+  if (!thermal) {
+    BuildStringItem(335, 80, kTexts, 54);
+    BuildStringItem(385, 80, kTexts, 55);
+    BuildStringItem(385, 105, kTexts, 56);
+  }
+  const Rect repeats{120, 315, 165, 435};
+  NonTopBox(&repeats);
+  BuildStringItem(325, 125, kTexts, 59);
+  BuildStringItem(385, 150, kTexts, 60);
+  drawMark(315, 190, iOrient == 0 ? 1 : 0);
+  BuildStringItem(337, 200, kTexts, 36);
+  if (!thermal) {
+    drawMark(315, 208, pCutMarks == 1 ? 1 : 0);
+    BuildStringItem(337, 218, kTexts, 61);
+    drawMark(315, 172, formP == 1 ? 1 : 0);
+    BuildStringItem(337, 182, kTexts, 62);
+    drawMark(375, 172, fourSheet != 0 ? 1 : 0);
+    BuildStringItem(397, 182, kTexts, 63);
+  }
+  // Direction pop-up.
+  Rect pop = kDirectionPopUp;
+  EraseRect(&pop);
+  FrameRect(&pop);
+  const char* d = kDirections[std::clamp(direction, 0, 3)];
+  MoveTo(short(pop.left + 4), short(pop.bottom - 5));
+  DrawText(d, 0, short(std::strlen(d)));
+  if (!thermal) updatePagePict(0, 0, GetWindowPort(PrintWin));
+  for (int k = 1; k <= 4; ++k) {
+    if (!TELocal[k]) continue;
+    Rect frame = kFieldRects[k];
+    InsetRect(&frame, -1, -1);
+    ForeColor(blackColor);
+    FrameRect(&frame);
+    TEUpdate(&kFieldRects[k], TELocal[k]);
+  }
+  QvFlushWindow(PrintWin);
+}
+
+void updatePagePict(int x, int y, GrafPtr port) {
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(port);
+  doCreateOrValidatePageFormat(wp);
+  const LabelLayout& s = labelBack;
+  const int across = int(unsigned(s.across) % 1280), down = int(unsigned(s.down) % 1280);
+  Rect paper;
+  if (thermalPrint != 0) {
+    const double W = across * (s.labelWidth + s.hGap) / 10.0, H = down * (s.labelHeight + s.vGap) / 10.0;
+    paper = Rect{short(y + 45), short(x + 25), short(y + 50 + H * 0.2), short(x + 30 + W * 0.2)};
+  } else {
+    const QvDoubleRect r = QvAdjustedPaperRect(*PrintRecord->pageFormat);
+    const int left = std::abs(int(r.left)), top = std::abs(int(r.top));
+    paper = Rect{short(y + 45), short(x + 25), short(y + 50 + (r.bottom + top) * 0.2),
+                 short(x + 30 + (r.right + left) * 0.2)};
+  }
+  ForeColor(whiteColor);
+  PaintRect(&paper);
+  ForeColor(blackColor);
+  PenSize(2, 2);
+  FrameRect(&paper);
+  PenSize(1, 1);
+  for (int i = 1; i <= down; ++i)
+    for (int j = 1; j <= across; ++j) {
+      const int dx = int((s.leftMargin * 0.1 + (s.labelWidth * 0.1 + s.hGap * 0.1) * (j - 1)) * 0.2);
+      const int dy = int((s.topMargin * 0.1 + (s.labelHeight * 0.1 + s.vGap / 10) * (i - 1)) / 5);
+      Rect cell{short(y + dy + 45), short(x + dx + 25), short(int(y + dy + s.labelHeight * 0.02 + 45)),
+                short(int(x + dx + s.labelWidth * 0.02 + 25))};
+      if (j == startX && i == startY) {
+        RGBColor grey{0xDDDD, 0xDDDD, 0xDDDD};
+        RGBForeColor(&grey);
+        PaintRect(&cell);
+        InvertRect(&cell);
+      } else {
+        ForeColor(whiteColor);
+        PaintRect(&cell);
+      }
+      ForeColor(blackColor);
+      FrameRect(&cell);
+    }
+  FlattenAndSavePageFormat(PrintRecord->pageFormat, PrintRecord);
+  delete PrintRecord->pageFormat;
+  PrintRecord->pageFormat = nullptr;
+  PrintRecord->session = 0;
+  SetPort(saved);
+}
+
+void PrintClick(Point where) {
+  const LabelLayout& s = labelBack;
+  const int across = std::max(1, int(unsigned(s.across) % 1280)), down = std::max(1, int(unsigned(s.down) % 1280));
+  const int pitchX = s.labelWidth / 50 + s.hGap / 50, pitchY = s.labelHeight / 50 + s.vGap / 50;
+  int col = pitchX > 0 ? int(std::trunc((where.h - 25) / double(pitchX))) + 1 : 1;
+  int row = pitchY > 0 ? int(std::trunc((where.v - 45) / double(pitchY))) + 1 : 1;
+  startX = std::clamp(col, 1, across);
+  startY = std::clamp(row, 1, down);
+  if (PrintWin) updatePagePict(0, 0, GetWindowPort(PrintWin));
+}
+
+void doMousePrint(WindowPtr window, const EventRecord* event) {
+  if (!window || window != PrintWin) return;
+  carbSetPort(PrintWin);
+  Point p = event->where;
+  GlobalToLocal(&p);
+  ControlHandle control = nullptr;
+  if (FindControl(p, PrintWin, &control) != 0 && control) {
+    if (TrackControl(control, p, nullptr) == 0) return;
+    if (control == LocalButton[1]) {
+      dlog = 0;
+      closeWindow();
+      printLoop = 0;
+    } else if (control == LocalButton[2] || control == LocalButton[3]) {
+      startPrinting(control == LocalButton[3], true);
+    }
+    return;
+  }
+  const bool thermal = thermalPrint != 0;
+  if (PtInRect(p, &kDirectionPopUp)) {
+    direction = (direction + 1) % 4;  // the pop-up steps through its four choices
+  } else if (inMark(315, 190, p)) {
+    iOrient ^= 1;
+  } else if (!thermal && inMark(375, 172, p)) {
+    fourSheet ^= 4;
+  } else if (!thermal && inMark(315, 208, p)) {
+    pCutMarks ^= 1;
+  } else if (!thermal && inMark(315, 172, p)) {
+    formP ^= 1;
+  } else if (!thermal && PtInRect(p, &kPreviewBox)) {
+    PrintClick(p);
+    QvFlushWindow(PrintWin);
+    return;
+  } else {
+    for (int k = 1; k <= 4; ++k)
+      if (TELocal[k] && PtInRect(p, &kFieldRects[k])) focusField(k);
+  }
+  PrintUpdate();
+}
+
+void ProcessCharsPrint(int key) {
+  if (!PrintWin) return;
+  if (key == 13 || key == 3) {
+    startPrinting(false, false);
+    return;
+  }
+  if (key == 9) {
+    int next = curLocalTE;
+    do next = next % 4 + 1;
+    while (!fieldPresent(next));
+    focusField(next);
+    QvFlushWindow(PrintWin);
+    return;
+  }
+  if (curLocalTE < 1 || curLocalTE > 4 || !TELocal[curLocalTE]) return;
+  carbSetPort(PrintWin);
+  int whole = 0, hundredths = 0;
+  GetFilteredNumbers(TELocal[curLocalTE], key, &whole, &hundredths);
+  *fieldValue(curLocalTE) = whole;
+  TEUpdate(&kFieldRects[curLocalTE], TELocal[curLocalTE]);
+  QvFlushWindow(PrintWin);
+}
+
+void PrintSetUp() {
+  if (thermalPrint != 0) {
+    Message(49);
+    return;
+  }
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  doPageSetUpDialog(wp);
+  SetPort(saved);
+}
+
+void QvClosePrintWin() {
+  if (PrintWin) closeWindow();
+}
+
+bool QvPrintWindowEvent(const EventRecord& event) {
+  if (!PrintWin) return false;
+  switch (event.what) {
+    case mouseDown: {
+      WindowPtr hit = nullptr;
+      FindWindow(event.where, &hit);
+      if (hit != PrintWin) return false;
+      doMousePrint(hit, &event);
+      return true;
+    }
+    case keyDown:
+    case autoKey:
+      if (activeWindow != PrintWin || (event.modifiers & cmdKey)) return false;
+      ProcessCharsPrint(int(event.message & charCodeMask));
+      return true;
+    case updateEvt:
+      if (reinterpret_cast<WindowPtr>(event.message) != PrintWin) return false;
+      BeginUpdate(PrintWin);
+      PrintUpdate();
+      EndUpdate(PrintWin);
+      return true;
+    default:
+      return false;
+  }
+}

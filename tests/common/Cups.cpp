@@ -1,0 +1,171 @@
+#include "common/Cups.h"
+
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace qvtest {
+
+namespace {
+
+// The PPD of cups-filters' generic PDF printer: the job stays PDF.
+constexpr const char* kPdfModel = "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+
+struct Scheduler {
+  CupsServer server;
+  std::string root;
+  pid_t pid = 0;
+  ~Scheduler() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }
+    if (!root.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(root, ec);
+    }
+  }
+};
+
+bool writeText(const std::string& path, const std::string& text) {
+  std::ofstream out(path);
+  out << text;
+  return bool(out);
+}
+
+Scheduler& scheduler() {
+  static Scheduler s;
+  return s;
+}
+
+void start(Scheduler& s) {
+  char dir[] = "/tmp/qvcups-XXXXXX";
+  if (!mkdtemp(dir)) {
+    s.server.error = "no scratch folder";
+    return;
+  }
+  s.root = dir;
+  chmod(dir, 0755);  // the scheduler's filters run as lp when it runs as root
+  for (const char* sub : {"spool", "cache", "state", "log", "ppd", "out"})
+    std::filesystem::create_directories(s.root + "/" + sub);
+  chmod((s.root + "/out").c_str(), 0777);
+  s.server.socket = s.root + "/cups.sock";
+  s.server.outDir = s.root + "/out";
+  const std::string& r = s.root;
+  writeText(r + "/cupsd.conf",
+            "Listen " + s.server.socket +
+                "\nLogLevel warn\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+                "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
+                "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+  writeText(r + "/cups-files.conf", "ServerRoot " + r + "\nRequestRoot " + r + "/spool\nCacheDir " + r +
+                                        "/cache\nStateDir " + r + "/state\nTempDir " + r +
+                                        "/spool\nErrorLog " + r + "/log/error_log\nAccessLog " + r +
+                                        "/log/access_log\nPageLog " + r + "/log/page_log\nFileDevice Yes\n");
+  const std::vector<std::string> args{"cupsd", "-f", "-c", r + "/cupsd.conf", "-s", r + "/cups-files.conf"};
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const char* cupsd = access("/usr/sbin/cupsd", X_OK) == 0 ? "/usr/sbin/cupsd" : "cupsd";
+  if (posix_spawnp(&s.pid, cupsd, nullptr, nullptr, argv.data(), environ) != 0) {
+    s.pid = 0;
+    s.server.error = "cupsd could not be started";
+    return;
+  }
+  setenv("CUPS_SERVER", s.server.socket.c_str(), 1);
+  unsetenv("LPDEST");
+  unsetenv("PRINTER");
+  cupsSetServer(s.server.socket.c_str());
+  for (int i = 0; i < 200; ++i) {
+    struct stat st;
+    if (stat(s.server.socket.c_str(), &st) == 0) {
+      http_t* http = httpConnect2(s.server.socket.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 1000,
+                                  nullptr);
+      if (http) {
+        httpClose(http);
+        s.server.ok = true;
+        break;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  if (!s.server.ok) {
+    s.server.error = "cupsd did not answer on " + s.server.socket;
+    return;
+  }
+  if (!AddCupsQueue("qvfile", true)) {
+    s.server.ok = false;
+    s.server.error = "the queue could not be added (lpadmin with " + std::string(kPdfModel) + ")";
+  }
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& args, std::string* output) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  char log[] = "/tmp/qvrun-XXXXXX";
+  const int fd = mkstemp(log);
+  if (fd < 0) return -1;
+  close(fd);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log, O_WRONLY | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = -1;
+  if (spawned == 0) waitpid(pid, &status, 0);
+  if (output) {
+    std::ifstream in(log);
+    output->assign(std::istreambuf_iterator<char>(in), {});
+  }
+  unlink(log);
+  if (spawned != 0 || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+const CupsServer& PrivateCups() {
+  Scheduler& s = scheduler();
+  if (s.root.empty()) start(s);
+  return s.server;
+}
+
+bool AddCupsQueue(const std::string& name, bool makeDefault) {
+  const CupsServer& s = scheduler().server;
+  std::vector<std::string> args{"lpadmin", "-h", s.socket, "-p", name, "-E", "-v",
+                                "file:" + s.outDir + "/" + name + ".pdf", "-m", kPdfModel};
+  if (RunProgram(args) != 0) return false;
+  if (makeDefault && RunProgram({"lpadmin", "-h", s.socket, "-d", name}) != 0) return false;
+  return true;
+}
+
+bool StopCupsQueue(const std::string& name, const std::string& reason) {
+  const CupsServer& s = scheduler().server;
+  if (reason.empty()) return RunProgram({"cupsenable", "-h", s.socket, name}) == 0 &&
+                             RunProgram({"cupsaccept", "-h", s.socket, name}) == 0;
+  return RunProgram({"cupsdisable", "-h", s.socket, "-r", reason, name}) == 0;
+}
+
+bool DeleteCupsQueue(const std::string& name) {
+  return RunProgram({"lpadmin", "-h", scheduler().server.socket, "-x", name}) == 0;
+}
+
+}  // namespace qvtest

@@ -1,0 +1,34 @@
+// A private CUPS scheduler for printing tests: its own configuration,
+// spool and state in a scratch folder, reached through its own socket,
+// with a queue whose output lands in a file. Started on first use, stopped
+// when the test binary ends. Works as root (the scheduler's filters run as
+// lp) and as an ordinary user.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+struct CupsServer {
+  bool ok = false;
+  std::string error;     // why it could not start
+  std::string socket;    // the scheduler's domain socket (CUPS_SERVER)
+  std::string outDir;    // where the queues' output files land
+};
+
+// The running scheduler; starts it (with the queue "qvfile", the default,
+// printing PDF into outDir + "/qvfile.pdf") on first use. The process's
+// CUPS_SERVER points at it from then on.
+const CupsServer& PrivateCups();
+// Adds or replaces a queue named name whose output goes to outDir/name.pdf.
+bool AddCupsQueue(const std::string& name, bool makeDefault = false);
+// Disables or enables a queue (cupsdisable/cupsenable with a reason).
+bool StopCupsQueue(const std::string& name, const std::string& reason);
+// Deletes a queue; with the default queue deleted there is none.
+bool DeleteCupsQueue(const std::string& name);
+// Runs a program with arguments (no shell); its exit status, -1 when it
+// could not run.
+int RunProgram(const std::vector<std::string>& args, std::string* output = nullptr);
+
+}  // namespace qvtest

@@ -1,0 +1,661 @@
+// Printing label sheets: the settings files, the cell order of the print
+// loop, page cut marks, and whole jobs through a private CUPS scheduler whose
+// queue writes the PDF it receives into a file, read back with Ghostscript
+// and zxing-cpp.
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "RenderKit.h"
+#include "common/Cups.h"
+#include "common/Ghostscript.h"
+#include "common/Messages.h"
+#include "render/Print.h"
+#include "label/LabelSetup.h"
+#include "support/FileTable.h"
+#include "toolbox/Windows.h"
+
+using namespace qvtest;
+using namespace rtest;
+
+namespace {
+
+// Settings files go to a scratch settings folder of the test's own.
+struct ConfigHome {
+  std::string dir, old;
+  bool had = false;
+  explicit ConfigHome(const std::string& name) : dir(ScratchDir(name)) {
+    if (const char* o = std::getenv("XDG_CONFIG_HOME")) {
+      old = o;
+      had = true;
+    }
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  }
+  ~ConfigHome() {
+    if (had) setenv("XDG_CONFIG_HOME", old.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+  }
+  std::string prefs() const { return dir + "/quorvel/"; }
+};
+
+std::string bytesOf(const std::string& path) { return ReadFile(path); }
+
+void sheet(int across, int down, int leftMargin, int topMargin, int width, int height, int hGap, int vGap) {
+  killLabelItems();  // the items of a case before
+  initLabelItems();
+  labelBack.across = across;
+  labelBack.down = down;
+  labelBack.leftMargin = leftMargin;
+  labelBack.topMargin = topMargin;
+  labelBack.labelWidth = width;
+  labelBack.labelHeight = height;
+  labelBack.hGap = hGap;
+  labelBack.vGap = vGap;
+  labelBack.topItem = -1;
+}
+
+// A rectangle item framing the label: a printed cell has a dark left edge.
+void fillItem(const Rect& r) {
+  ASSERT_EQ(addLabelItem(), 0);
+  const int n = labelBack.topItem;
+  getItemData(n);
+  QvLabelItem(labelParts[n])->iteTyp = kItemRect;
+  line = 2;
+  black2 = 100;
+  cyan2 = magenta2 = yellow2 = 0;
+  setItemData(n, 4);
+  QvLabelItem(labelParts[n])->itRect = r;
+}
+
+// A Code 128 barcode item whose value is a serial run from start, stepping
+// by 1, each value on repeat labels.
+void serialBarcode(const char* start, int repeat) {
+  ASSERT_EQ(addLabelItem(), 0);
+  const int n = labelBack.topItem;
+  getItemData(n);
+  QvLabelItem(labelParts[n])->iteTyp = kItemBarcode;
+  code = kCodeCode128;
+  variation1 = 0;
+  Siz = 100;
+  Hei = 15;
+  human = 1;
+  line = 0;
+  black2 = 100;
+  cyan2 = magenta2 = yellow2 = 0;
+  SetCodeText(start);
+  setItemData(n, 4);
+  LabelItem* it = QvLabelItem(labelParts[n]);
+  it->itRect = Rect{20, 20, 0, 0};
+  it->humanBits = int16_t((it->humanBits & 1) | (1 << 1));
+  it->flushBits = int16_t((it->flushBits & 0x7F) | (repeat << 7));
+  it->layerBits = int16_t((it->layerBits & 0x7F) | (repeat << 7));
+  const std::string stored = std::string(start) + "\v\v";
+  std::memcpy(it->chMainCode, stored.c_str(), stored.size() + 1);
+  std::memcpy(it->serPos, stored.c_str(), stored.size() + 1);
+  std::snprintf(it->serEnd, sizeof it->serEnd, "9999");
+  std::snprintf(it->incAmount, sizeof it->incAmount, "0001");
+  proMode = 1;
+}
+
+// The cells (column, row) of a printed port that are dark at their centre.
+std::set<std::pair<int, int>> darkCells(const Bitmap& b, int across, int down) {
+  std::set<std::pair<int, int>> out;
+  for (int col = 1; col <= across; ++col)
+    for (int row = 1; row <= down; ++row) {
+      const int x = (labelBack.leftMargin + (labelBack.labelWidth + labelBack.hGap) * (col - 1)) / 10;
+      const int y = (labelBack.topMargin + (labelBack.labelHeight + labelBack.vGap) * (row - 1)) / 10 + 5;
+      if (b.at(x, y) < 128) out.insert({col, row});
+    }
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Settings files.
+
+TEST(PrintSettingsFiles, PrintDefHoldsTheOptionsBigEndianAndKeepsALongerTail) {
+  const ConfigHome home("print_def");
+  iOrient = 1;
+  pCutMarks = 1;
+  formP = 0;
+  fourSheet = 4;
+  direction = 3;
+  PrintSetDefault();
+  const std::string b = bytesOf(home.prefs() + "Print.def");
+  ASSERT_EQ(b, std::string("\0\0\0\1\0\0\0\1\0\0\0\0\0\0\0\4\0\0\0\3", 20));
+  iOrient = pCutMarks = fourSheet = direction = 0;
+  formP = 1;
+  PrintGetDefault();
+  EXPECT_EQ(iOrient, 1);
+  EXPECT_EQ(pCutMarks, 1);
+  EXPECT_EQ(formP, 0);
+  EXPECT_EQ(fourSheet, 4);
+  EXPECT_EQ(direction, 3);
+
+  // A 24-byte file from elsewhere: 20 bytes read, the tail kept by a rewrite.
+  {
+    std::ofstream out(home.prefs() + "Print.def", std::ios::binary);
+    out << std::string("\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0\0\xff\xff\xff\xfe" "TAIL", 24);
+  }
+  PrintGetDefault();
+  EXPECT_EQ(direction, -2);  // the 16-bit value read back
+  EXPECT_EQ(formP, 1);
+  PrintSetDefault();
+  EXPECT_EQ(bytesOf(home.prefs() + "Print.def").substr(16), std::string("\xff\xff\xff\xfe" "TAIL", 8));
+
+  // A short file changes nothing.
+  {
+    std::ofstream out(home.prefs() + "Print.def", std::ios::binary);
+    out << std::string("\0\0\0\7", 4);
+  }
+  PrintGetDefault();
+  EXPECT_EQ(iOrient, 0);
+}
+
+TEST(PrintSettingsFiles, ThermDefIsWrittenOnlyWhenAskedAndReadsBack) {
+  const ConfigHome home("therm_def");
+  ThermalGetDefault();  // none yet: the start values stay, nothing is made
+  EXPECT_EQ(thermalIte, 4);
+  EXPECT_EQ(heat, 10);
+  EXPECT_FALSE(std::filesystem::exists(home.prefs() + "Therm.def"));
+  thermalIte = 2;
+  gaplen = 7;
+  ThermalSetDefault();
+  EXPECT_EQ(bytesOf(home.prefs() + "Therm.def").size(), 40u);
+  thermalIte = 4;
+  gaplen = 2;
+  ThermalGetDefault();
+  EXPECT_EQ(thermalIte, 2);
+  EXPECT_EQ(gaplen, 7);
+  unsigned char name[32] = {};
+  GetThermalString(name);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name) + 1, name[0]), "TEC B470");
+}
+
+// ---------------------------------------------------------------------------
+// Pages and the cell order.
+
+TEST(PrintWindowPages, LabelsBecomePagesAndPagesLabels) {
+  struct Case {
+    int labels, pages, startX, startY, wantLabels, wantPages;
+  };
+  const Case cases[] = {
+      {24, 1, 1, 1, 24, 1}, {25, 1, 1, 1, 25, 2}, {24, 1, 2, 1, 24, 2}, {0, 3, 1, 1, 72, 3}, {0, 0, 1, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    sheet(3, 8, 144, 144, 1800, 900, 0, 0);
+    nLabels = c.labels;
+    nPages = c.pages;
+    startX = c.startX;
+    startY = c.startY;
+    iCopies = 0;
+    workOutPages();
+    EXPECT_EQ(nLabels, c.wantLabels) << c.labels << " " << c.pages;
+    EXPECT_EQ(nPages, c.wantPages) << c.labels << " " << c.pages;
+    EXPECT_EQ(iCopies, 1);
+  }
+}
+
+TEST(PrintLoop, CellsFollowTheOrderFromTheStartPosition) {
+  struct Case {
+    int orient, startX, startY, labels;
+    std::set<std::pair<int, int>> cells;
+  };
+  const Case cases[] = {
+      {0, 3, 2, 5, {{3, 2}, {1, 3}, {2, 3}, {3, 3}, {1, 4}}},
+      {1, 3, 2, 10, {{3, 8}, {3, 7}, {3, 6}, {3, 5}, {3, 4}, {3, 3}, {3, 2}, {2, 8}, {2, 7}, {2, 6}}},
+      {2, 2, 3, 4, {{2, 3}, {2, 4}, {2, 5}, {2, 6}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.orient);
+    sheet(3, 8, 100, 100, 1500, 800, 100, 100);
+    fillItem(Rect{0, 0, 80, 150});
+    iOrient = c.orient;
+    startX = c.startX;
+    startY = c.startY;
+    nLabels = c.labels;
+    nPages = 1;
+    iRepeats = 1;
+    World page(0, 0, 600, 800);
+    EXPECT_EQ(PrintLabels2(kPrintToPrinter, nullptr, page.w), 0);
+    EXPECT_EQ(darkCells(toBitmap(page.w), 3, 8), c.cells);
+    EXPECT_EQ(nnLabels, c.labels);
+    EXPECT_EQ(currPage, 1);
+  }
+}
+
+TEST(PrintLoop, GutterColumnMovesTheLaterColumnsRight) {
+  sheet(3, 1, 100, 100, 1000, 800, 0, 0);
+  labelBack.across = 3 + 1280 * 2;  // extra gutter after column 2
+  labelBack.down = 1 + 1280 * 720;  // 72 points wide
+  fillItem(Rect{0, 0, 80, 100});
+  nLabels = 3;
+  nPages = 1;
+  World page(0, 0, 600, 300);
+  PrintLabels2(kPrintToPrinter, nullptr, page.w);
+  const Bitmap b = toBitmap(page.w);
+  EXPECT_LT(b.at(10 + 100, 15), 128);       // column 2 where it always is
+  EXPECT_GT(b.at(10 + 200, 15), 128);       // column 3 is not next to it
+  EXPECT_LT(b.at(10 + 200 + 72, 15), 128);  // but 72 points further right
+}
+
+// ---------------------------------------------------------------------------
+// Page cut marks.
+
+TEST(PageCutMarks, StrokesStandOutsideTheLabelBlock) {
+  struct Case {
+    double scale;
+    int gutterCol, gutterWidth;
+  };
+  for (const Case& c : {Case{1.0, 0, 0}, Case{600.0 / 72, 0, 0}, Case{1.0, 1, 360}}) {
+    SCOPED_TRACE(c.scale);
+    sheet(3, 2, 144, 144, 1800, 900, 0, 0);
+    labelBack.across = 3 + 1280 * c.gutterCol;
+    labelBack.down = 2 + 1280 * c.gutterWidth;
+    const int L = 14, T = 14, R = L + c.gutterWidth / 10 + 3 * 180, B = T + 2 * 90;
+    World page(0, 0, short(700 * c.scale), short(300 * c.scale));
+    thermScale = c.scale;
+    DrawPageCutMarks(Point{short(T), short(L)}, 0, 0, 0);   // the first row
+    DrawPageCutMarks(Point{short(T), short(L)}, 1, 0, 0);   // the first column
+    thermScale = 1;
+    const Bitmap b = toBitmap(page.w);
+    auto dark = [&](double x, double y) { return b.at(int(x * c.scale), int(y * c.scale)) < 128; };
+    EXPECT_TRUE(dark(L - 4, T));       // left of the block, at the row's top edge
+    EXPECT_TRUE(dark(R + 1, T));       // right of the block
+    EXPECT_TRUE(dark(L - 3, T + 89));  // at the row's bottom edge
+    EXPECT_TRUE(dark(L, T - 3));       // above the column's left edge
+    EXPECT_TRUE(dark(L, B + 2));       // below it
+    EXPECT_TRUE(dark(L + 179, T - 3)); // above its right edge
+    // Nothing inside the block but in the gutter.
+    int inside = 0;
+    for (int y = int(T * c.scale); y < int(B * c.scale); ++y)
+      for (int x = int(L * c.scale); x < int(R * c.scale); ++x) inside += b.at(x, y) < 128;
+    if (c.gutterCol == 0) EXPECT_EQ(inside, 0);
+    else {
+      EXPECT_TRUE(dark(L + 180, T));      // right edge of column 1
+      EXPECT_TRUE(dark(L + 180 + 36 - 3, T));  // left of column 2, after the gutter
+    }
+    // A stroke is about 2 points long whatever the scale.
+    int run = 0;
+    for (int x = 0; x < int(L * c.scale); ++x) run += b.at(x, int(T * c.scale)) < 128;
+    EXPECT_NEAR(run, 2 * c.scale, 1.5);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Whole jobs through a CUPS scheduler.
+
+namespace {
+
+// Renders every page of a PDF at dpi; empty when Ghostscript fails.
+std::vector<Bitmap> pagesOf(const std::string& pdf, int dpi) {
+  const std::string dir = ScratchDir("print_pages");
+  std::string log;
+  const int rc = RunProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pnggray",
+                             "-r" + std::to_string(dpi), "-sOutputFile=" + dir + "/p%d.png", pdf},
+                            &log);
+  std::vector<Bitmap> pages;
+  if (rc != 0) return pages;
+  for (int n = 1;; ++n) {
+    Bitmap b;
+    if (!ReadPngGray(dir + "/p" + std::to_string(n) + ".png", &b)) break;
+    pages.push_back(b);
+  }
+  return pages;
+}
+
+// The 2 x 3 sheet of the job tests: labels of 250 x 200 points, 36 points
+// from the left and 72 from the top edge of the paper, gaps of 20 and 10.
+void jobSheet() {
+  sheet(2, 3, 360, 720, 2500, 2000, 200, 100);
+}
+
+struct PrintJobTest : ::testing::Test {
+  ConfigHome home{"print_job"};
+  void SetUp() override {
+    const CupsServer& s = PrivateCups();
+    ASSERT_TRUE(s.ok) << s.error;
+    std::filesystem::remove(s.outDir + "/qvfile.pdf");
+    BuildDocStruct();
+    QvNextPrintTarget() = QvPrintTarget{};
+  }
+  void TearDown() override {
+    QvDisposePrintRecord();
+    QvSetPrintDialogRunner(nullptr);
+  }
+};
+
+}  // namespace
+
+TEST_F(PrintJobTest, SerialRunOnASheetPrintsEveryLabelAtItsPlace) {
+  jobSheet();
+  serialBarcode("1001", 1);
+  pCutMarks = 1;
+  iOrient = 0;
+  startX = 2;
+  startY = 1;
+  nLabels = 7;
+  iRepeats = 2;
+  iCopies = 2;
+  workOutPages();
+  ASSERT_EQ(nPages, 2);
+  QvNextPrintTarget().copies = iCopies;
+  CaptureMessages();
+  PrintLabels(kPrintToPrinter);
+  EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+  const std::string pdf = PrivateCups().outDir + "/qvfile.pdf";
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+
+  // Two copies of two pages, each page's copies together; every label's code at its cell, values
+  // repeating twice, the first label at column 2 of row 1.
+  const int dpi = 150;
+  const std::vector<Bitmap> pages = pagesOf(pdf, dpi);
+  ASSERT_EQ(pages.size(), 4u);
+  WritePng(pages[0], OutDir() + "/print_job_page1.png");
+  WritePng(pages[2], OutDir() + "/print_job_page2.png");
+  const std::vector<std::vector<std::pair<int, int>>> cells = {
+      {{2, 1}, {1, 2}, {2, 2}, {1, 3}, {2, 3}}, {{1, 1}, {2, 1}}};
+  const std::vector<std::string> values = {"1001", "1001", "1002", "1002", "1003", "1003", "1004"};
+  const double k = dpi / 72.0;
+  for (size_t copy = 0; copy < 2; ++copy) {
+    size_t label = 0;
+    for (size_t p = 0; p < 2; ++p) {
+      const Bitmap& page = pages[p * 2 + copy];
+      std::set<std::pair<int, int>> printed;
+      for (int col = 1; col <= 2; ++col)
+        for (int row = 1; row <= 3; ++row) {
+          const Bitmap cell = Crop(page, int((36 + 270 * (col - 1)) * k), int((72 + 210 * (row - 1)) * k),
+                                   int(250 * k), int(200 * k));
+          const Decoded d = DecodeBitmap(cell, "Code128");
+          if (d.ok) {
+            printed.insert({col, row});
+            const auto at = std::find(cells[p].begin(), cells[p].end(), std::make_pair(col, row));
+            ASSERT_NE(at, cells[p].end()) << "a label at " << col << "," << row << " of page " << p + 1;
+            EXPECT_EQ(d.text, values[label + size_t(at - cells[p].begin())]) << col << "," << row;
+          }
+        }
+  EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? "" : Messages()[0].text);
+      label += cells[p].size();
+    }
+  }
+  // The code stands where the label drawn on its own at the cell's origin
+  // has it, the cell measured from the paper's edge.
+  {
+    World alone(0, 0, 250, 200);
+    iRepeat2 = 2;  // no serial step
+    PICout2(0, 0, kDrawPrinter);
+    const Bitmap ref = toBitmap(alone.w);
+    const int yPt = 20 + 15;
+    int refFirst = -1;
+    for (int x = 0; x < ref.width && refFirst < 0; ++x)
+      if (ref.at(x, yPt) < 128) refFirst = x;
+    ASSERT_GT(refFirst, 20);
+    int first = -1;
+    for (int x = int((36 + 270) * k); x < int((36 + 270 + 250) * k) && first < 0; ++x)
+      if (pages[0].at(x, int((72 + yPt) * k)) < 128) first = x;
+    EXPECT_NEAR(first / k, 36 + 270 + refFirst, 1.0);
+  }
+  // Cut marks lie outside the block of labels: between the block's edges
+  // every dark pixel is inside a label's cell.
+  const Bitmap& first = pages[0];
+  int outsideLabels = 0, marks = 0;
+  for (int y = 0; y < first.height; ++y)
+    for (int x = 0; x < first.width; ++x) {
+      if (first.at(x, y) >= 128) continue;
+      const double px = (x + 0.5) / k, py = (y + 0.5) / k;  // the pixel's centre
+      const bool inBlock = px >= 36 && px < 36 + 520 && py >= 72 && py < 72 + 620;
+      const bool inLabel = inBlock && std::fmod(px - 36, 270) < 250 && std::fmod(py - 72, 210) < 200;
+      if (inBlock && !inLabel) ++outsideLabels;
+      if (!inBlock) ++marks;
+    }
+  EXPECT_EQ(outsideLabels, 0);
+  EXPECT_GT(marks, 0);
+  // The serial item keeps where the job stopped: the last label had shown
+  // 1004 once of its two times, so it did not advance.
+  EXPECT_EQ(std::string(QvLabelItem(labelParts[0])->serPos).substr(0, 4), "1004");
+}
+
+TEST_F(PrintJobTest, AMissingOrStoppedQueueIsReportedWithItsReason) {
+  jobSheet();
+  serialBarcode("1001", 1);
+  nLabels = 1;
+  nPages = 1;
+  CaptureMessages();
+  QvNextPrintTarget().queue = "no-such-queue";
+  PrintLabels(kPrintToPrinter);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].number, 190);
+  EXPECT_NE(Messages()[0].text.find("no-such-queue"), std::string::npos) << Messages()[0].text;
+
+  ASSERT_TRUE(AddCupsQueue("qvstopped"));
+  ASSERT_TRUE(StopCupsQueue("qvstopped", "Paper jam in tray 2"));
+  CaptureMessages();
+  QvNextPrintTarget().queue = "qvstopped";
+  PrintLabels(kPrintToPrinter);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].number, 192);
+  EXPECT_NE(Messages()[0].text.find("Paper jam in tray 2"), std::string::npos) << Messages()[0].text;
+  EXPECT_FALSE(std::filesystem::exists(PrivateCups().outDir + "/qvstopped.pdf"));
+  DeleteCupsQueue("qvstopped");
+}
+
+TEST_F(PrintJobTest, SavedAsPdfAndThePageFormatFileRewrittenAfterEachJob) {
+  jobSheet();
+  serialBarcode("2001", 1);
+  nLabels = 1;
+  nPages = 1;
+  const std::string pdf = OutDir() + "/print_saved.pdf";
+  std::filesystem::remove(pdf);
+  std::filesystem::remove(QvPageFormatPath());
+  QvNextPrintTarget().pdfPath = pdf;
+  CaptureMessages();
+  PrintLabels(kPrintToPrinter);
+  EXPECT_TRUE(Messages().empty());
+  const std::vector<Bitmap> pages = pagesOf(pdf, 150);
+  ASSERT_EQ(pages.size(), 1u);
+  const double k = 150 / 72.0;
+  const Decoded d = DecodeBitmap(Crop(pages[0], int(36 * k), int(72 * k), int(250 * k), int(200 * k)), "Code128");
+  EXPECT_EQ(d.text, "2001");
+  // The page format was saved and reads back as the queue's default paper.
+  QvPageFormat f;
+  ASSERT_TRUE(QvUnflattenPageFormat(ReadFile(QvPageFormatPath()), &f));
+  const QvPageFormat def = QvDefaultPageFormat("");
+  EXPECT_EQ(f.width, def.width);
+  EXPECT_EQ(f.hRes, 72);  // the resolution goes back after the job
+}
+
+TEST_F(PrintJobTest, ADamagedPageFormatFileIsReplacedByTheDefault) {
+  std::filesystem::create_directories(home.prefs());
+  for (const std::string& bytes : {std::string("QVPF"), std::string(134, '\xff')}) {
+    {
+      std::ofstream out(QvPageFormatPath(), std::ios::binary);
+      out << bytes;
+    }
+    CaptureMessages();
+    BuildDocStruct();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].number, 191);
+    QvPageFormat f;
+    EXPECT_TRUE(QvUnflattenPageFormat(ReadFile(QvPageFormatPath()), &f));
+    ASSERT_TRUE(PrintRecord->flatPageFormat);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The print window.
+
+TEST_F(PrintJobTest, PrintWindowChoosesTheStartOnTheMiniatureAndPrintsFromThere) {
+  jobSheet();
+  serialBarcode("3001", 1);
+  ShowPrintWin();
+  ASSERT_TRUE(PrintWin);
+  EXPECT_EQ(curLocalTE, 2);  // the pages field has the focus
+  // Typed: 2 labels instead of pages; the click picks column 2, row 2.
+  ProcessCharsPrint(9);  // Tab: to the copies field
+  EXPECT_EQ(curLocalTE, 3);
+  ProcessCharsPrint(9);
+  ProcessCharsPrint(9);  // round to the labels field
+  EXPECT_EQ(curLocalTE, 1);
+  ProcessCharsPrint('2');
+  EXPECT_EQ(nLabels, 2);
+  const int pitchX = labelBack.labelWidth / 50 + labelBack.hGap / 50;
+  const int pitchY = labelBack.labelHeight / 50 + labelBack.vGap / 50;
+  PrintClick(Point{short(45 + pitchY + 3), short(25 + pitchX + 3)});
+  EXPECT_EQ(startX, 2);
+  EXPECT_EQ(startY, 2);
+  PrintClick(Point{2, 2});  // left of and above the first cell
+  EXPECT_EQ(startX, 1);
+  EXPECT_EQ(startY, 1);
+  PrintClick(Point{279, 299});  // beyond the last cell
+  EXPECT_EQ(startX, 2);
+  EXPECT_EQ(startY, 3);
+  PrintClick(Point{short(45 + pitchY + 3), short(25 + pitchX + 3)});
+  PrintUpdate();
+  const std::string docs = OutDir() + "/print-window.png";  // the picture in docs/
+  ASSERT_TRUE(QvSaveWindowPNG(PrintWin, docs.c_str()));
+  // The start cell is shown inverted, the others white.
+  {
+    GrafPtr port = GetWindowPort(PrintWin);
+    const Bitmap b = toBitmap(port);
+    const int dx = int((labelBack.leftMargin * 0.1 + (labelBack.labelWidth * 0.1 + labelBack.hGap * 0.1)) * 0.2);
+    const int dy = int((labelBack.topMargin * 0.1 + (labelBack.labelHeight * 0.1 + labelBack.vGap / 10)) / 5);
+    EXPECT_LT(b.at(25 + dx + 5, 45 + dy + 5), 128);  // column 2, row 2
+    EXPECT_GT(b.at(25 + dx + 5, 45 + 5 + int(labelBack.topMargin * 0.02)), 200);  // column 2, row 1
+  }
+  // Return prints: two labels from column 2 of row 2.
+  const std::string pdf = OutDir() + "/print_window.pdf";
+  std::filesystem::remove(pdf);
+  QvNextPrintTarget().pdfPath = pdf;
+  CaptureMessages();
+  ProcessCharsPrint(13);
+  EXPECT_FALSE(PrintWin);
+  EXPECT_TRUE(Messages().empty());
+  const std::vector<Bitmap> pages = pagesOf(pdf, 150);
+  ASSERT_EQ(pages.size(), 1u);
+  const double k = 150 / 72.0;
+  const std::pair<int, int> want[] = {{2, 2}, {1, 3}};
+  const char* values[] = {"3001", "3002"};
+  for (int n = 0; n < 2; ++n) {
+    const auto [col, row] = want[n];
+    const Decoded d = DecodeBitmap(
+        Crop(pages[0], int((36 + 270 * (col - 1)) * k), int((72 + 210 * (row - 1)) * k), int(250 * k), int(200 * k)),
+        "Code128");
+    EXPECT_EQ(d.text, values[n]) << col << "," << row;
+  }
+  // The options were stored.
+  EXPECT_TRUE(std::filesystem::exists(home.prefs() + "Print.def"));
+}
+
+// ---------------------------------------------------------------------------
+// The print dialog.
+
+namespace {
+
+std::string sMediaWanted;
+bool sCancel = false;
+
+void chooseMedia(QvPrintDialog* d) {
+  if (sCancel) {
+    d->Cancel();
+    return;
+  }
+  const auto& m = d->media();
+  const auto at = std::find(m.begin(), m.end(), sMediaWanted);
+  if (at != m.end()) d->SelectMedia(int(at - m.begin()));
+  d->SetCopies(1);
+  d->Confirm();
+}
+
+}  // namespace
+
+TEST_F(PrintJobTest, PrintDialogListsTheQueuesWithTheirMediaAndThePaperChosenIsPrinted) {
+  QvPrintDialog dialog{QvPrintTarget{}};
+  const auto& dests = dialog.destinations();
+  const auto queue = std::find_if(dests.begin(), dests.end(), [](const QvDestination& d) { return d.name == "qvfile"; });
+  ASSERT_NE(queue, dests.end());
+  EXPECT_TRUE(queue->isDefault);
+  EXPECT_EQ(dialog.destination(), int(queue - dests.begin()));  // the default queue comes chosen
+  ASSERT_GT(dialog.media().size(), 1u);
+  EXPECT_EQ(dialog.media()[size_t(dialog.mediaIndex())], queue->defaultMedia);
+  // The last row saves a PDF.
+  dialog.SelectDestination(int(dests.size()));
+  EXPECT_TRUE(dialog.media().empty());
+  ASSERT_TRUE(dialog.Confirm(OutDir() + "/x.pdf"));
+  EXPECT_EQ(dialog.result().pdfPath, OutDir() + "/x.pdf");
+
+  // A paper other than the default, chosen in the dialog, is the page of the job.
+  const std::vector<std::string>& media = queue->media;
+  const auto a5 = std::find_if(media.begin(), media.end(), [](const std::string& m) { return m.find("a5") != std::string::npos; });
+  ASSERT_NE(a5, media.end());
+  sMediaWanted = *a5;
+  sCancel = false;
+  QvSetPrintDialogRunner(chooseMedia);
+  jobSheet();
+  labelBack.down = 1;
+  serialBarcode("4001", 1);
+  nLabels = 1;
+  nPages = 1;
+  CaptureMessages();
+  EXPECT_EQ(PrintLabels(kPrintToPrinter), 0);
+  EXPECT_TRUE(Messages().empty());
+  const std::vector<Bitmap> pages = pagesOf(PrivateCups().outDir + "/qvfile.pdf", 72);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NEAR(pages[0].width, 420, 2);  // A5: 148 x 210 mm
+  EXPECT_NEAR(pages[0].height, 595, 2);
+
+  // Cancel prints nothing and says nothing.
+  std::filesystem::remove(PrivateCups().outDir + "/qvfile.pdf");
+  sCancel = true;
+  CaptureMessages();
+  EXPECT_EQ(PrintLabels(kPrintToPrinter), kPrintCancelled);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_FALSE(std::filesystem::exists(PrivateCups().outDir + "/qvfile.pdf"));
+}
+
+// ---------------------------------------------------------------------------
+// The second print loop.
+
+namespace {
+
+void confirmAsIs(QvPrintDialog* d) { d->Confirm(); }
+
+}  // namespace
+
+TEST_F(PrintJobTest, SecondPrintLoopPrintsOnePageOfTextAsItsOwnJob) {
+  QvSetPrintDialogRunner(confirmAsIs);
+  CaptureMessages();
+  PrintLabelsee(0);
+  EXPECT_TRUE(Messages().empty());
+  // The scheduler knows the job by its name.
+  cups_job_t* jobs = nullptr;
+  const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "qvfile", 0, CUPS_WHICHJOBS_COMPLETED);
+  bool named = false;
+  for (int i = 0; i < n; ++i) named = named || std::string(jobs[i].title) == "Tralvinex Quorvel";
+  cupsFreeJobs(n, jobs);
+  EXPECT_TRUE(named);
+  const std::vector<Bitmap> pages = pagesOf(PrivateCups().outDir + "/qvfile.pdf", 72);
+  ASSERT_EQ(pages.size(), 1u);
+  WritePng(pages[0], OutDir() + "/print_second_loop.png");
+  // The text stands on the line 72 points from the top, from 72 points in.
+  const QvPageFormat f = QvDefaultPageFormat("");
+  const Bitmap text = Crop(pages[0], int(72 + f.left), int(58 + f.top), 130, 18);
+  size_t dark = 0;
+  for (uint8_t p : text.px) dark += p < 192;
+  EXPECT_GT(dark, 100u) << f.left << " " << f.top;
+  const Bitmap above = Crop(pages[0], 0, 0, pages[0].width, int(50 + f.top));
+  EXPECT_EQ(std::count_if(above.px.begin(), above.px.end(), [](uint8_t p) { return p < 192; }), 0);
+
+  // The page format's account, drawn into a port.
+  World info(0, 0, 400, 250);
+  doDrawPrintInfo();
+  size_t ink = 0;
+  for (uint8_t p : toBitmap(info.w).px) ink += p < 128;
+  EXPECT_GT(ink, 1000u);
+}
