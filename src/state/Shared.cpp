@@ -170,19 +170,8 @@
   X(int, printScreen, )                   \
   X(int, thermalPrint, )                  \
   X(int, thermalIte, )                    \
-  X(int, DThermal, )                      \
-  X(int, pport, )                         \
-  X(int, printForever, )                  \
-  X(int, startLabels, )                   \
-  X(int, direction, )                     \
   X(int, printLoop, )                     \
-  X(int, printForever, )                  \
   X(int, askForRepeat, )                  \
-  X(int, startLabels, )                   \
-  X(int, gaplen, )                        \
-  X(int, heat, )                          \
-  X(int, speed, )                         \
-  X(int, striplen, )                      \
   X(int, rnLabels, )                      \
   X(int, pressed, )                       \
   X(int, finish, )                        \

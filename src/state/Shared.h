@@ -706,22 +706,11 @@ extern int cutter;
 extern int printScreen;   // print-screen option of the print run
 extern int thermalPrint;  // 1: print to a thermal label printer
 extern int thermalIte;    // thermal printer model 1..5
-extern int DThermal;      // 1: direct thermal (no ribbon)
-extern int pport;         // thermal printer port (menu 139's item)
-extern int printForever;  // preference: print repeatedly
-extern int startLabels;   // preference: leave the page count empty
-extern int direction;     // print direction of the print window (menu 156's item - 1)
 extern int printLoop;     // 1 while a print run is in progress
 
 // Preferences (kept in "Library:Preferences:Pref.def") and the thermal
 // printer's values the Preferences window shows.
-extern int printForever;  // print-loop option
 extern int askForRepeat;  // 1: the "How Many" prompt also asks for the number of labels
-extern int startLabels;   // print-window option
-extern int gaplen;        // thermal printer: gap length
-extern int heat;          // thermal printer: heat, speed and strip length
-extern int speed;
-extern int striplen;
 extern int rnLabels;      // number of labels the "How Many" prompt was given
 
 // The shell's modal windows (Preferences, prompt): the button or key that

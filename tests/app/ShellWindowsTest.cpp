@@ -68,6 +68,7 @@ std::string Bytes(std::initializer_list<int> values) {
 TEST_F(ShellWindows, PreferencesRoundTripThroughTheWindowAndARestart) {
   barco = 2;  // the start value: bit 1 on
   gaplen = 12;
+  const int heatBefore = heat;  // the fields are only read back
   greyInterface = 1;
   ClickPrefMark(0);  // hideIF on
   ClickPrefMark(1);  // printScreen twice: as it was
@@ -83,7 +84,7 @@ TEST_F(ShellWindows, PreferencesRoundTripThroughTheWindowAndARestart) {
   EXPECT_EQ(printScreen, 0);
   EXPECT_EQ(askForRepeat, 1);
   EXPECT_EQ(barco, 1);
-  EXPECT_EQ(heat, 0);
+  EXPECT_EQ(heat, heatBefore);
 
   // Nine big-endian values in the order of the file, nothing else.
   EXPECT_EQ(qvtest::ReadFile(QvPreferencesFilePath()), Bytes({1, 0, 0, 0, 1, 0, 12, 1, 1}));
