@@ -11,6 +11,7 @@
 
 #include "app/EventHandlers.h"
 #include "app/Services.h"
+#include "render/Print.h"
 #include "app/Shell.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
@@ -30,6 +31,10 @@ namespace qvtest {
 
 void ReleaseAll() {
   if (LabelWin) KillLocalWin(LabelWin, 1);  // the setup screen with its fields
+  QvClosePrintWin();                        // the print window with its fields
+  QvDisposePrintRecord();
+  QvSetPrintDialogRunner(nullptr);
+  QvNextPrintTarget() = QvPrintTarget{};
   QvDisposeSettingsWindow();
   QvCloseHelpWindow();
   killLabelItems();
