@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "eps/Indigo.h"
 #include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "label/Units.h"
@@ -121,9 +122,11 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   (void)port;
   laserWriter = 0;
 
-  // HP Indigo job and page files come first when the output is for the press.
+  // The HP Indigo job, page and variable files come first when the output is
+  // for the press (the writer reports its own failures); one label is then
+  // printed.
   if (tool == kOutEps && purePost == kPostEps && ill == kIllIndigo) {
-    // The job and page file writers are called here once they are built.
+    QvWriteIndigoJob();
     nPages = 1;
     nLabels = 1;
   }

@@ -19,6 +19,7 @@
 #include "render/Print.h"
 #include "label/LabelSetup.h"
 #include "support/FileTable.h"
+#include "toolbox/Files.h"
 #include "toolbox/Windows.h"
 
 using namespace qvtest;
@@ -658,4 +659,43 @@ TEST_F(PrintJobTest, SecondPrintLoopPrintsOnePageOfTextAsItsOwnJob) {
   size_t ink = 0;
   for (uint8_t p : toBitmap(info.w).px) ink += p < 128;
   EXPECT_GT(ink, 1000u);
+}
+
+TEST_F(PrintJobTest, ForTheIndigoPressTheJobFilesComeFirstAndOneLabelPrints) {
+  jobSheet();
+  serialBarcode("5001", 1);
+  LabelItem* it = QvLabelItem(labelParts[0]);
+  it->humanBits = int16_t(it->humanBits & 1);  // a fixed code: the press prints only the variable ones
+  proMode = 0;
+  tool = kOutEps;
+  purePost = kPostEps;
+  ill = kIllIndigo;
+  const std::string dir = ScratchDir("print_indigo");
+  const std::string path = dir + "/press";
+  globFilS[0] = static_cast<unsigned char>(path.size());
+  std::memcpy(globFilS + 1, path.data(), path.size() + 1);
+  const std::string cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  HGetVol(nullptr, &cVolRef, &cDirID);
+  nLabels = 6;
+  nPages = 1;
+  CaptureMessages();
+  const int err = PrintLabels(kPrintToPrinter);
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(err, 0);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(std::filesystem::exists(dir + "/press.jb"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/press_F1_6.pg"));
+  // One label is printed, at the first cell.
+  const std::vector<Bitmap> pages = pagesOf(PrivateCups().outDir + "/qvfile.pdf", 150);
+  ASSERT_EQ(pages.size(), 1u);
+  const double k = 150 / 72.0;
+  int codes = 0;
+  for (int col = 0; col < 2; ++col)
+    for (int row = 0; row < 3; ++row)
+      codes += DecodeBitmap(Crop(pages[0], int((36 + 270 * col) * k), int((72 + 210 * row) * k), int(250 * k),
+                                 int(200 * k)),
+                            "Code128")
+                   .ok;
+  EXPECT_EQ(codes, 1);
 }
