@@ -29,6 +29,7 @@
 #include "toolbox/Menus.h"
 #include "toolbox/Scrap.h"
 #include "toolbox/Windows.h"
+#include "ui/Canvas.h"
 #include "ui/Settings.h"
 
 namespace {
@@ -123,9 +124,17 @@ void mouseDownEvent(const EventRecord& event) {
     DoMouseDown(part, window, event);
     return;
   }
-  // The owners of the other windows (canvas, palettes, print and prompt
-  // windows) take their clicks here once they are built. Until then a window
-  // can be moved.
+  if (window && window == disp2) {
+    doMouseDisp(part, window, event);
+    return;
+  }
+  if (window && window == ToolWin) {
+    doMouseTool(part, window, event);
+    return;
+  }
+  // The owners of the other windows (palettes, print and prompt windows)
+  // take their clicks here once they are built. Until then a window can be
+  // moved.
   if (window && part == inDrag) {
     if (window != FrontWindow()) SelectWindow(window);
     DragWindow(window, event.where, nullptr);
@@ -146,8 +155,8 @@ void keyEvent(const EventRecord& event) {
     return;
   }
   if (QvScannerKey(key)) return;
-  // The preview's own keys come with the canvas.
   if (activeWindow == wp) doKeysMain(key);
+  else doKeyDisp(key);
 }
 
 void updateEvent(const EventRecord& event) {
@@ -155,7 +164,8 @@ void updateEvent(const EventRecord& event) {
   if (!window) return;
   BeginUpdate(window);
   if (window == wp) doUpdate();
-  else if (window == disp2 && printLoop != 1) QvDrawPreview();
+  else if (window == disp2 && printLoop != 1) PICout2(0, 0, kDrawWindow);
+  else if (window == ToolWin) ToolUpdate();
   // The other windows draw nothing yet: their updates are taken whole, as the
   // default update of windows without an owner does.
   EndUpdate(window);
@@ -232,6 +242,7 @@ void QvConnectFloors() {
       {PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, GetImportItems, GetImportBuilt}); }, QvWriteTiff});
   QvSetSettingsCommentHooks({QvSettingsComment, ConvertString});
   QvSetDialogHooks({CreateDialogManager});
+  QvSetCanvasHooks(updateDisp);
 }
 
 void QvStartUp(const QvLaunchOptions& options) {
