@@ -164,7 +164,11 @@ void updateEvent(const EventRecord& event) {
   if (!window) return;
   BeginUpdate(window);
   if (window == wp) doUpdate();
-  else if (window == disp2 && printLoop != 1) PICout2(0, 0, kDrawWindow);
+  // The label is rendered again; a single code shows the picture its last
+  // render recorded (rendering it again would resize the preview and ask
+  // for another update).
+  else if (window == disp2 && printLoop != 1 && labelBack.labelWidth != 0) PICout2(0, 0, kDrawWindow);
+  else if (window == disp2 && printLoop != 1) updateDisp();
   else if (window == ToolWin) ToolUpdate();
   // The other windows draw nothing yet: their updates are taken whole, as the
   // default update of windows without an owner does.
