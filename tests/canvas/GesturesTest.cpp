@@ -3,7 +3,11 @@
 // rectangles and the saved canvas picture.
 #include "canvas/CanvasKit.h"
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include "label/LabelFile.h"
 
 namespace {
 
@@ -315,4 +319,28 @@ TEST_F(CanvasTest, CloseBoxReturnsToSingleCodeMode) {
   EXPECT_EQ(labelBack.topItem, -1);
   EXPECT_EQ(labelBack.labelWidth, 0);
   EXPECT_EQ(labelDesc.zoom, 100);
+}
+
+// A label of a barcode, a text and an oval made with the palette; its label
+// file is the one the canvas screenshot of docs/ opens.
+TEST_F(CanvasTest, AThreeItemLabel) {
+  Tool(2, 2);
+  Drag(At(15, 15), At(30, 30));
+  Tool(2, 1);
+  Drag(At(150, 20), At(240, 40));
+  static const char kText[] = "Best before";
+  setTextItemsText(kText, sizeof kText - 1);  // as typed into the text field
+  Tool(2, 3, 5);
+  Drag(At(150, 60), At(235, 135));
+  ASSERT_EQ(labelBack.topItem, 2);
+  EXPECT_EQ(Item(0).iteTyp, kItemBarcode);
+  EXPECT_EQ(Item(1).iteTyp, kItemText);
+  EXPECT_EQ(Item(2).iteTyp, kItemOval);
+  EXPECT_EQ(Item(2).selected, 1);
+  Save("three-items");
+  const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  FILE* f = std::fopen((qvtest::OutDir() + "/canvas-three-items.labl").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
 }
