@@ -28,6 +28,7 @@
 #include "toolbox/Windows.h"
 #include "ui/TabBar.h"
 #include "verify/Verifier.h"
+#include "ui/Canvas.h"
 
 
 namespace {
@@ -442,6 +443,12 @@ OSErr DoAEOpen(const AppleEvent* event) {
     gdirID = previousDirID;
     if (QvLabelFileProblem().empty()) QvDocumentMessage(kMsgLabelFileNotLoaded);
     return errAEEventFailed;
+  }
+  // With the settings window on show the label opens on the canvas, with
+  // the tool palette beside it.
+  if (wp && labelBack.labelWidth != 0) {
+    if (!disp2) NewPreviewWindow();
+    if (!ToolWin && hideIF == 0) ShowToolWin();
   }
   selectAllItems(0);
   if (wp) {

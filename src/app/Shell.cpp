@@ -36,6 +36,7 @@
 #include "toolbox/Scrap.h"
 #include "toolbox/Windows.h"
 #include "ui/MenuCommands.h"
+#include "ui/Canvas.h"
 #include "ui/Settings.h"
 #include "ui/TabBar.h"
 
@@ -114,9 +115,17 @@ void mouseDownEvent(const EventRecord& event) {
     DoMouseDown(part, window, event);
     return;
   }
-  // The owners of the other windows (canvas, palettes, print and prompt
-  // windows) take their clicks here once they are built. Until then a window
-  // can be moved.
+  if (window && window == disp2) {
+    doMouseDisp(part, window, event);
+    return;
+  }
+  if (window && window == ToolWin) {
+    doMouseTool(part, window, event);
+    return;
+  }
+  // The owners of the other windows (palettes, print and prompt windows)
+  // take their clicks here once they are built. Until then a window can be
+  // moved.
   if (window && part == inDrag) {
     if (window != FrontWindow()) SelectWindow(window);
     DragWindow(window, event.where, nullptr);
@@ -137,8 +146,8 @@ void keyEvent(const EventRecord& event) {
     return;
   }
   if (QvScannerKey(key)) return;
-  // The preview's own keys come with the canvas.
   if (activeWindow == wp) doKeysMain(key);
+  else doKeyDisp(key);
 }
 
 void updateEvent(const EventRecord& event) {
@@ -150,7 +159,12 @@ void updateEvent(const EventRecord& event) {
   }
   BeginUpdate(window);
   if (window == wp) doUpdate();
-  else if (window == disp2 && printLoop != 1) QvDrawPreview();
+  // The label is rendered again; a single code shows the picture its last
+  // render recorded (rendering it again would resize the preview and ask
+  // for another update).
+  else if (window == disp2 && printLoop != 1 && labelBack.labelWidth != 0) PICout2(0, 0, kDrawWindow);
+  else if (window == disp2 && printLoop != 1) updateDisp();
+  else if (window == ToolWin) ToolUpdate();
   // The other windows draw nothing yet: their updates are taken whole, as the
   // default update of windows without an owner does.
   EndUpdate(window);
@@ -236,6 +250,7 @@ void QvConnectFloors() {
   // The prompt, Preferences window and Scripts menu the menus reach.
   QvSetMenuShellHooks({LibAnswerS, SetAsDefault, GetTheDefault, [] { SetPreferences(); },
                        [](short item) { GetScriptMenuItem(item); }});
+  QvSetCanvasHooks(updateDisp);
 }
 
 void QvStartUp(const QvLaunchOptions& options) {

@@ -17,8 +17,10 @@
 #include "toolbox/Menus.h"
 #include "toolbox/TextEdit.h"
 #include "toolbox/Windows.h"
+#include "ui/Canvas.h"
 #include "ui/MenuCommands.h"
 #include "ui/Settings.h"
+#include "ui/TabBar.h"
 
 namespace {
 
@@ -45,15 +47,26 @@ void invalidateWp() {
   InvalWindowRect(wp, &all);
 }
 
+// The tool palette and the command tab bar of label editing, unless the
+// preferences hide them.
+void showPalettes() {
+  if (hideIF != 0) return;
+  if (!ToolWin) ShowToolWin();
+  if (!TabWin) ShowTabWin();
+}
+
 void openLabel() {
   changed = 0;
   impoFile[0] = 0;
+  showPalettes();
   if (!loadObjects(1)) {
     Message(kMsgLabelNotLoaded);
     return;
   }
   ClosePreview();
+  if (hideIF != 1) NewPreviewWindow();
   selectAllItems(0);
+  if (disp2) SelectWindowF(disp2);
   invalidateWp();
 }
 
@@ -111,6 +124,7 @@ void editField(int item, TEHandle te) {
 int DoFile(int item) {
   switch (item) {
     case 1:
+      showPalettes();
       impoFile[0] = 0;
       deleteAllItems(labelParts, &labelBack);
       setUntitled();

@@ -365,6 +365,10 @@ int PICout2(short x, short y, int dest) {
     }
   }
   PenMode(srcCopy);
+  if (!failed && (dest == kDrawWindow || dest == kDrawThermal) && label && labelBack.labelHeight != 0) {
+    DrawLabelBackground(x, y, dest);
+    if (dest == kDrawWindow && gridOn == 1 && disp2) DrawGrid(disp2);
+  }
 
   const bool pressFilter = tool == kOutEps && purePost == kPostEps && ill == kIllIndigo && dest > 0;
   if (!failed) {
@@ -566,6 +570,8 @@ int PICout2(short x, short y, int dest) {
   PenNormal();
   SetClip(savedClip);
   DisposeRgn(savedClip);
+  if (dest == kDrawWindow && savedPort) SetPort(savedPort);
+  if (dest == kDrawWindow && !failed && disp2) QvRedrawCanvas();
   if (!failed) {
     std::memcpy(chMainCode, keptMain, sizeof keptMain);
     len1 = keptLen1;

@@ -95,6 +95,22 @@ void FormsCopyPage();
 void FlushPostScriptState();
 
 // ---------------------------------------------------------------------------
+// The label canvas's drawing (CanvasDrawing.cpp).
+
+// The blank label at (x, y): the sheet's background colour on the canvas
+// (dest kDrawWindow, with its outline), white elsewhere.
+void DrawLabelBackground(short x, short y, int dest);
+// The grid lines over the window, LeGrid points apart from its corner.
+void DrawGrid(WindowPtr window);
+// The zoom panel and the layer tabs along the canvas's foot at y.
+void drawScalePanel(int y, int zoom);
+void drawTabPanel(int y, int x);
+// The canvas redraw (updateDisp) that a screen render ends with; the
+// application puts it in (QvConnectFloors).
+void QvSetCanvasHooks(void (*redraw)());
+void QvRedrawCanvas();
+
+// ---------------------------------------------------------------------------
 // Label renderer (LabelRender.cpp).
 int PICout2(short x, short y, int dest);
 void getLineOutPict(short fromH, short fromV, short toH, short toV, short item);

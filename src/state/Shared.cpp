@@ -276,6 +276,10 @@
   X(Rect, cpt, )                          \
   X(int, formsPrint, )                    \
   X(int, gridOn, )                        \
+  X(int, iteNumbers, )                    \
+  X(int, showTypes, )                     \
+  X(int, guideLayer, )                    \
+  X(short, LeGrid, [2])                   \
   X(int, offbar, )                        \
   X(short, vimportRef, )                  \
   X(int, globlen, )                       \
@@ -342,6 +346,7 @@ void QvResetSharedRecords() {
   SetPascal(defFont, "Quorvel");
   SetPascal(gHelvetica, "Helvetica");
   offbar = 20;
+  LeGrid[0] = LeGrid[1] = 10;
   // The empty document: no label defined, no items.
   labelBack.leftMargin = 162;
   labelBack.topMargin = 389;

@@ -1,0 +1,118 @@
+// The label canvas `disp2` and its palettes: the window in both its roles
+// (single-code preview and label canvas), the mouse and key handling, the
+// selection, hit-testing, handles and rubber-band resize, dragging and item
+// creation, the redraw with rulers and size read-outs, the tool palette and
+// the drag bar.
+//
+// Coordinates: item rectangles are in points from the label's top-left
+// corner; on the canvas a point p lies at trunc(p x zoom / 100) + origin
+// (`labelDesc`), and the window adds the drag strip `offbar` above that.
+// Rectangles are written (left, top)-(right, bottom) in comments.
+#pragma once
+
+#include "state/Shared.h"
+#include "toolbox/Controls.h"
+#include "toolbox/Drawing.h"
+#include "toolbox/Events.h"
+#include "toolbox/WindowTypes.h"
+
+// ---------------------------------------------------------------------------
+// The window (Canvas.cpp).
+
+// The canvas's scroll bars: [0] vertical, [1] horizontal.
+extern ControlHandle disp2Con[2];
+extern int onlylabel;    // 1 after an item was pressed or created; every redraw clears it
+
+// Creates the canvas window: the editor canvas in edit mode, else a hidden
+// 400 x 400 preview.
+void NewPreviewWindow();
+// A press in the canvas; part is the window part of the press.
+void doMouseDisp(short part, WindowPtr window, const EventRecord& event);
+// The keys of the canvas (the shell hands them on while it is active).
+void doKeyDisp(unsigned char key);
+// Arrow keys: 0 when the key was 28..31 (and the selection moved), else 1.
+int ProcessCharsDisp(unsigned char key);
+// Backspace and Delete delete the selection.
+void ProcessCharsDispLocal(unsigned char key);
+// Moves the selected items one point: 0 up, 1 left, 2 right, 3 down.
+void moveItemRectangle(int direction);
+// Tracks a press on a control of the window: -1 for none, else the value.
+int ControlTrapper(Point pt, WindowPtr window, ControlHandle* control);
+void ScrollDisp(ControlHandle control, int value);
+void WindowClipRect(WindowPtr window, const Rect* r);
+int ScaleRect(Rect* r, int percent);
+int ScaleDownRect(Rect* r, int percent);
+// Bounding box of r turned about its centre by orient, or by 360 - orient.
+void RotateRect(Rect* r);
+void UnRotateRect(Rect* r);
+// 1 when the top-left or the bottom-right corner of b lies in a.
+int AnyPtsInRect(const Rect* a, const Rect* b);
+void setLayerAccordingToMode(int n);
+
+// ---------------------------------------------------------------------------
+// Selection, hit-testing and resizing (CanvasSelect.cpp).
+
+void Disp2InvalRect(int scaled, const Rect* r);
+void WpInvalRect();
+int FixRectangle(Rect* r);
+int findLabelItem(Point p);
+int selectInRect(const Rect* marquee);
+void doMarquee(Rect* out, Point start, int tool);
+int getCorner(Point p, const Rect* r);
+int getAxis(Point start, Point now);
+void drawSelectionRectangles(int n);
+int ResizeRect(int n, Point p);
+void FlushScreen(GrafPtr port);
+void PenPatqdgray();
+void PenPatqdblack();
+void setPallitem(int kind);
+void SetPallette(int n);
+// Item n's area on the canvas (turned, scaled, grown for the handles) invalidated.
+void QvInvalItem(int n);
+// Item coordinates stay within this many points either way, so that the
+// largest zoom (1000 %) still gives 16-bit window coordinates.
+constexpr short kItemCoordLimit = 3276;
+// Clamps every coordinate of an item rectangle into that range.
+void QvClampItemRect(Rect* r);
+// Item n's rectangle as the canvas shows it: turned by its orientation (text,
+// picture, barcode and background), scaled by the zoom and moved by the
+// origin; the drag strip not included.
+Rect QvItemScreenRect(int n);
+// The label item at slot n, or null for an empty slot or one past topItem.
+LabelItem* QvCanvasItem(int n);
+
+// ---------------------------------------------------------------------------
+// Gestures (CanvasGestures.cpp).
+
+void SelectDeselect(int n, Point pt);
+void objectDrag(Point start);
+void ClickBackground(Point pt);
+void GetGridPoint(Point* p);
+
+// ---------------------------------------------------------------------------
+// Redraw, rulers and dimension lines (CanvasRedraw.cpp).
+
+void updateDisp();
+int GetBarcodeTextSize(double* mm);
+void DrawRulerModule(const Rect* r, int orientation);
+void DrawLineModule(const Rect* r, int orientation, const unsigned char* text);
+void InvalRuler();
+void DrawDragBar(WindowPtr window);
+void setMauve();
+void setOrange();
+void setYellow();
+
+// ---------------------------------------------------------------------------
+// Tool palette (ToolPalette.cpp).
+
+void ShowToolWin();
+void ToolUpdate();
+void DrawToolItem(int column, int row);
+void doMouseTool(short part, WindowPtr window, const EventRecord& event);
+void doShapeMenu(int item);
+void Draw3dButton(const unsigned char* title, const Rect* r, int state);
+void DrawMiniDragBar(WindowPtr window, int vertical);
+void UpdateMousePos();
+
+// Start values of the canvas's own records, for tests.
+void QvResetCanvas();
