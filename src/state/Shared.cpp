@@ -276,8 +276,6 @@
   X(Rect, cpt, )                          \
   X(int, formsPrint, )                    \
   X(int, gridOn, )                        \
-  X(int, iteNumbers, )                    \
-  X(int, showTypes, )                     \
   X(int, guideLayer, )                    \
   X(short, LeGrid, [2])                   \
   X(int, offbar, )                        \

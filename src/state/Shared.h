@@ -847,8 +847,6 @@ extern Point ccpt;      // pen after the last item was drawn, from its top-left 
 extern Rect cpt;        // caret rectangle of a selected barcode item
 extern int formsPrint;  // 1: forms printing (nothing sets it)
 extern int gridOn;      // 1: the canvas shows its grid
-extern int iteNumbers;  // 1: the canvas shows each item's number
-extern int showTypes;   // 1: the canvas marks text and barcode items by numbering mode
 extern int guideLayer;  // the layer the canvas edits: 0 the normal items, 1 the guide layer
 extern short LeGrid[2]; // grid steps in points: [0] vertical, [1] horizontal
 extern int offbar;      // height of the preview's top bar
