@@ -9,6 +9,7 @@
 #include "app/Defaults.h"
 #include "app/ShellWindows.h"
 #include "codes/Codes.h"
+#include "render/Print.h"
 #include "state/Shared.h"
 #include "support/FileTable.h"
 #include "support/Support.h"
@@ -231,6 +232,7 @@ int SetPreferences() {
   CloseAgentWindow(kWinSlotPrefs);
   SetPort(saved);
   QvWritePreferences();
+  ThermalSetDefault();  // the thermal fields' values, in "Therm.def"
   finish = 0;
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
 #include "common/TestKit.h"
+#include "render/Print.h"
 #include "state/Shared.h"
 #include "support/Support.h"
 #include "toolbox/Events.h"
@@ -89,6 +90,10 @@ TEST_F(ShellWindows, PreferencesRoundTripThroughTheWindowAndARestart) {
   // Nine big-endian values in the order of the file, nothing else.
   EXPECT_EQ(qvtest::ReadFile(QvPreferencesFilePath()), Bytes({1, 0, 0, 0, 1, 0, 12, 1, 1}));
   EXPECT_EQ(QvPreferencesFilePath(), home_ + "/.config/quorvel/Pref.def");
+  // The thermal fields' values went to the thermal settings file as well.
+  gaplen = 0;
+  ThermalGetDefault();
+  EXPECT_EQ(gaplen, 12);
 
   // A restart reads them back.
   hideIF = askForRepeat = barco = gaplen = greyInterface = 0;

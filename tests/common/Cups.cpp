@@ -82,7 +82,17 @@ void start(Scheduler& s) {
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   const char* cupsd = access("/usr/sbin/cupsd", X_OK) == 0 ? "/usr/sbin/cupsd" : "cupsd";
-  if (posix_spawnp(&s.pid, cupsd, nullptr, nullptr, argv.data(), environ) != 0) {
+  // The scheduler writes to its own logs; its standard streams go nowhere,
+  // so that a scheduler left behind by a test that was killed does not hold
+  // the test runner's output pipe open.
+  posix_spawn_file_actions_t streams;
+  posix_spawn_file_actions_init(&streams);
+  posix_spawn_file_actions_addopen(&streams, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&streams, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&streams, 2, "/dev/null", O_WRONLY, 0);
+  const int spawned = posix_spawnp(&s.pid, cupsd, &streams, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&streams);
+  if (spawned != 0) {
     s.pid = 0;
     s.server.error = "cupsd could not be started";
     return;
