@@ -316,6 +316,11 @@ void QvStartUp(const QvLaunchOptions& options) {
   checkIncomingFiles();
 }
 
+void saveChanges() {
+  if (human == 1 || changed != 1 || labelBack.labelWidth == 0 || labelBack.labelHeight == 0) return;
+  if (AskerBox(142, 15, 18, 19) == 0) DoFile(3);
+}
+
 void QvShutDown() {
   SetAsDefault(QvDefaultsFilePath().c_str(), "Default", 0);
   if (LabelWin) KillLocalWin(LabelWin, 1);  // with its fields

@@ -30,6 +30,9 @@ bool QvEventLoopPass();
 // After the loop: the defaults file under the name "Default", then the
 // windows and label items are released.
 void QvShutDown();
+// Before quitting: with the human-readable line off, a changed label of
+// non-zero size asks whether to save it, and the first button saves it.
+void saveChanges();
 
 // The idle work after every pass.
 void doIdle();

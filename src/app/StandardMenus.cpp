@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/Services.h"
+#include "app/Shell.h"
 #include "codes/Codes.h"
 #include "label/Batch.h"
 #include "label/Editing.h"
@@ -171,7 +172,10 @@ int DoFile(int item) {
       if (disp2) DoFile(11);
       else Message(kMsgNoPreview);
       break;
-    case 14: gRunning = -1; break;
+    case 14:
+      saveChanges();
+      gRunning = -1;
+      break;
     case 15:
       ClosePreview();
       killLabelItems();
