@@ -74,6 +74,12 @@ int ILYTEpsPageCode(short fileRef, int page, int itemIndex);
 OSErr ClosePostIlyt(short fileRef);
 // EpsILYT with item 0.
 OSErr PostIlyt(const char* baseName, int ignored);
+// Opens the existing files of variable item itemIndex, one per position in
+// the order EpsILYT writes them, for reading and writing without creating
+// any: references[k - 1] gets position k's file, 0 where it does not exist.
+// At most capacity positions (the press's table of open files holds 49).
+constexpr int kIndigoOpenFiles = 49;
+void StartPostIlyt(const char* baseName, int itemIndex, short* references, int capacity = kIndigoOpenFiles);
 
 // The whole press job of the current label sheet, as printing starts it:
 // the job name from globFilS, the job file, the page files, and the

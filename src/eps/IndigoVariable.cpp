@@ -169,6 +169,17 @@ OSErr EpsILYT(const char* baseName, int itemIndex) {
 
 OSErr PostIlyt(const char* baseName, int /*ignored*/) { return EpsILYT(baseName, 0); }
 
+void StartPostIlyt(const char* baseName, int itemIndex, short* references, int capacity) {
+  if (!references || capacity <= 0) return;
+  const int positions = std::max(1, QvLabelCount(labelBack.across) * QvLabelCount(labelBack.down));
+  const int count = std::min(positions, capacity);
+  for (int k = 1; k <= count; ++k) {
+    short ref = 0;
+    if (QvOpenFile(QvIndigoVariableName(baseName, k, itemIndex), iRefNum, iDirID, fsRdWrPerm, &ref) != noErr) ref = 0;
+    references[k - 1] = ref;
+  }
+}
+
 int QvWriteIndigoJob() {
   const int positions = QvLabelCount(labelBack.across) * QvLabelCount(labelBack.down);
   std::string name;

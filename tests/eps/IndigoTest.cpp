@@ -168,6 +168,26 @@ TEST(Indigo, SheetWritesJobPageAndVariableFiles) {
   ASSERT_EQ(QvWriteIndigoJob(), 0);
   EXPECT_TRUE(Messages().empty());
 
+  // The item's files open again, in position order, without being created:
+  // the barcode item (2) has four, the text item (1) none.
+  short refs[kIndigoOpenFiles + 1] = {};
+  refs[4] = -7;  // past the positions: untouched
+  StartPostIlyt("run_1", 2, refs);
+  for (int k = 0; k < 4; ++k) {
+    ASSERT_GT(refs[k], 0) << "position " << k + 1;
+    char head[4] = {};
+    long n = sizeof head;
+    EXPECT_EQ(FSRead(refs[k], &n, head), noErr);
+    EXPECT_EQ(std::string(head, 4), "%!PS");
+    FSClose(refs[k]);
+  }
+  EXPECT_EQ(refs[4], -7);
+  short none[2] = {-1, -1};
+  StartPostIlyt("run_1", 1, none, 2);
+  EXPECT_EQ(none[0], 0);
+  EXPECT_EQ(none[1], 0);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/run_1_va_1_1.ps"));
+
   // The job file: header and one card per position, columns across outer.
   const std::string job = ReadFile(dir + "/run_1.jb");
   ASSERT_EQ(job.size(), size_t(kIndigoJobHeader + 4 * kIndigoRecord));
