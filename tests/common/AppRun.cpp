@@ -30,9 +30,7 @@ AppRun RunApp(const std::vector<std::string>& args, const std::string& home, con
 AppRun RunAppAndSignal(const std::vector<std::string>& args, int signal, const std::function<bool()>& ready,
                        const std::string& homeIn, const std::string& workDirIn) {
   AppRun result;
-  // Tests run side by side: each process gets a home of its own, or one
-  // test's scratch folder would empty another's while its program runs.
-  const std::string home = homeIn.empty() ? ScratchDir("app-home-" + std::to_string(getpid())) : homeIn;
+  const std::string home = homeIn.empty() ? ScratchDir("app-home") : homeIn;
   const std::string workDir = workDirIn.empty() ? OutDir() : workDirIn;
   const std::string errPath = home + "/.app-stderr.txt";
   std::vector<std::string> env;

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 #include "app/EventHandlers.h"
 #include "app/Services.h"
 #include "render/Print.h"
@@ -77,7 +79,10 @@ void SetCodeText(const std::string& text) {
 }
 
 std::string ScratchDir(const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::absolute(std::filesystem::path(OutDir()) / name);
+  // Tests run side by side, each in a process of its own: the process number
+  // keeps one test from emptying the folder another is working in.
+  const std::filesystem::path dir =
+      std::filesystem::absolute(std::filesystem::path(OutDir()) / (name + "-" + std::to_string(getpid())));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();

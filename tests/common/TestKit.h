@@ -18,7 +18,8 @@ void ResetAll();
 // Folder for files a test run writes (screenshots, outputs); created on demand.
 std::string OutDir();
 
-// An empty folder OutDir()/name for files a test makes (emptied if it exists).
+// An empty folder OutDir()/name-<process number> for files a test makes
+// (emptied if it exists); tests running side by side each get their own.
 std::string ScratchDir(const std::string& name);
 
 // The main code text and its typed copy, byte for byte (any byte but 0), cut
