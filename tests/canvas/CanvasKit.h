@@ -1,59 +1,29 @@
-// The label canvas started as the application starts without arguments,
-// with a label of 250 x 150 points defined and the canvas and tool palette
+// The label canvas started as the settings window's tests start the
+// application (ui/SettingsKit.h), with a label of 250 x 150 points defined and the canvas and tool palette
 // open, driven only by posted mouse and key events that the application's
 // own event loop takes.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "app/Shell.h"
-#include "common/TestKit.h"
 #include "label/Editing.h"
 #include "label/LabelItems.h"
-#include "state/Shared.h"
-#include "support/Support.h"
-#include "toolbox/Events.h"
-#include "toolbox/Launch.h"
-#include "toolbox/Windows.h"
 #include "ui/Canvas.h"
-#include "ui/Settings.h"
+#include "ui/SettingsKit.h"
 
-class CanvasTest : public testing::Test {
+class CanvasTest : public SettingsWindowTest {
  protected:
   void SetUp() override {
-    home_ = qvtest::ScratchDir(std::string("canvas-home-") +
-                               testing::UnitTest::GetInstance()->current_test_info()->name());
-    const char* old = std::getenv("HOME");
-    oldHome_ = old ? old : "";
-    setenv("HOME", home_.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    QvResetEvents();
-    QvSetLaunchedWithArguments(false);
-    QvLaunchOptions options;
-    options.resetDefaults = true;
-    QvStartUp(options);
-    Pump();
+    SettingsWindowTest::SetUp();
     labelBack.labelWidth = 2500;  // 250 x 150 points
     labelBack.labelHeight = 1500;
     NewPreviewWindow();
     ShowToolWin();
     Pump();
   }
-  void TearDown() override {
-    qvtest::ReleaseAll();
-    QvResetEvents();
-    setenv("HOME", oldHome_.c_str(), 1);
-  }
 
  public:
-  static void Pump() {
-    EventRecord e;
-    for (int i = 0; i < 100000 && EventAvail(everyEvent, &e); ++i) QvEventLoopPass();
-  }
   // The window point of a label point (points) at the current zoom and origin.
   static Point At(int x, int y) {
     return Point{short(y * labelDesc.zoom / 100 + labelDesc.originY + offbar),
@@ -81,10 +51,6 @@ class CanvasTest : public testing::Test {
     QvPostMouseUp(ToolWin, p, 0);
     Pump();
   }
-  static void Key(unsigned char c) {
-    QvPostKey(c, 0, 0);
-    Pump();
-  }
   static const LabelItem& Item(int n) { return *QvLabelItem(labelParts[n]); }
   static Rect R(int left, int top, int right, int bottom) {
     return Rect{short(top), short(left), short(bottom), short(right)};
@@ -103,10 +69,6 @@ class CanvasTest : public testing::Test {
     SetPort(saved);
     return c.red >> 8;
   }
-
- protected:
-  std::string home_;
-  std::string oldHome_;
 };
 
 inline bool operator==(const Rect& a, const Rect& b) {
