@@ -9,24 +9,25 @@
 
 namespace {
 
-int sFirstPage = 1, sLastPage = 1, sCopies = 1;
-bool sConfirmed = false;
+void drawAt(short h, short v, const std::string& text) {
+  MoveTo(h, v);
+  DrawText(text.data(), 0, short(text.size()));
+}
 
 void infoLine(short v, const char* label, const std::string& value, bool bold = false) {
   TextFace(bold ? short(::bold) : short(normal));
-  MoveTo(20, v);
-  DrawText(label, 0, short(std::strlen(label)));
-  MoveTo(190, v);
-  DrawText(value.data(), 0, short(value.size()));
-}
-
-std::string pair(double a, double b) {
-  char t[64];
-  std::snprintf(t, sizeof t, "(%g,%g)", a, b);
-  return t;
+  drawAt(20, v, label);
+  drawAt(190, v, value);
 }
 
 }  // namespace
+
+void doDrawRectStrings(const char* label, short x1, short y1, double a, short x2, short y2, double b) {
+  drawAt(x1, y1, label);
+  char t[64];
+  std::snprintf(t, sizeof t, "(%g,%g)", a, b);
+  drawAt(x2, y2, t);
+}
 
 int DoPageSetupDialog(PrintRecordData* record) {
   if (!record->pageFormat) doCreateOrValidatePageFormat(nullptr);
@@ -36,11 +37,10 @@ int DoPageSetupDialog(PrintRecordData* record) {
 int DoPrintDialog(PrintRecordData* record) {
   int pages = 1;
   DetermineNumberOfPagesInDoc(*record->pageFormat, &pages);
-  sFirstPage = 1;
-  sLastPage = pages;
+  gFirstPage = 1;
+  gLastPage = pages;
   const int err = doPrintSettingsDialog(nullptr);
-  sConfirmed = err == noErr;
-  if (sConfirmed) sCopies = record->printSettings->copies;
+  if (err == noErr) gCopies = record->printSettings->copies;
   return err;
 }
 
@@ -65,14 +65,14 @@ void DrawPage(int, bool postScriptAllowed) {
 
 int DoPrintLoop(PrintRecordData* record) {
   const bool postScript = IncludePostScriptInSpoolFile();
-  int last = sLastPage;
+  int last = gLastPage;
   int pages = 1;
   DetermineNumberOfPagesInDoc(*record->pageFormat, &pages);
   if (last > pages) last = pages;
   const int err = QvRunPrintJob("Tralvinex Quorvel", *record->pageFormat, *record->printSettings,
                                 [&](GrafPtr) {
-                                  for (int page = sFirstPage; page <= last; ++page) {
-                                    if (page > sFirstPage) QvSessionBeginPage();
+                                  for (int page = gFirstPage; page <= last; ++page) {
+                                    if (page > gFirstPage) QvSessionBeginPage();
                                     DrawPage(page, postScript);
                                     if (page < last) QvSessionEndPage();
                                   }
@@ -109,22 +109,30 @@ void doDrawPrintInfo() {
   char t[64];
   short v = 25;
   infoLine(v, "From PMPageFormat Object:", "", true);
-  infoLine(v += 15, "Paper Rectangle (top,left):", pair(paper.top, paper.left));
-  infoLine(v += 15, "Paper Rectangle (bottom,right):", pair(paper.bottom, paper.right));
-  infoLine(v += 15, "Page Rectangle (top,left):", pair(page.top, page.left));
-  infoLine(v += 15, "Page Rectangle (bottom,right):", pair(page.bottom, page.right));
+  TextFace(normal);
+  const struct {
+    const char* label;
+    double a, b;
+  } rects[] = {{"Paper Rectangle (top,left):", paper.top, paper.left},
+               {"Paper Rectangle (bottom,right):", paper.bottom, paper.right},
+               {"Page Rectangle (top,left):", page.top, page.left},
+               {"Page Rectangle (bottom,right):", page.bottom, page.right}};
+  for (const auto& r : rects) {
+    v = short(v + 15);
+    doDrawRectStrings(r.label, 20, v, r.a, 190, v, r.b);
+  }
   std::snprintf(t, sizeof t, "%g dpi", f.vRes);
   infoLine(v += 15, "Drawing Resolution (Vertical):", t);
   std::snprintf(t, sizeof t, "%g dpi", f.hRes);
   infoLine(v += 15, "Drawing Resolution (Horizontal):", t);
   infoLine(v += 15, "Scale:", "100%");
   infoLine(v += 15, "Page Orientation:", f.width > f.height ? "Landscape" : "Portrait");
-  if (sConfirmed) {
+  if (gDrawPrintSettingsStuff) {
     v = 170;
     infoLine(v, "From PMPrintSettings Object:", "", true);
-    infoLine(v += 15, "First Page:", std::to_string(sFirstPage));
-    infoLine(v += 15, "Last Page:", std::to_string(sLastPage));
-    infoLine(v += 15, "Number of Copies:", std::to_string(sCopies));
+    infoLine(v += 15, "First Page:", std::to_string(gFirstPage));
+    infoLine(v += 15, "Last Page:", std::to_string(gLastPage));
+    infoLine(v += 15, "Number of Copies:", std::to_string(gCopies));
   }
   TextFace(normal);
 }

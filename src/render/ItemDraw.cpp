@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codes/Codes.h"
+#include "eps/PostScriptComments.h"
 #include "render/Render.h"
 
 namespace {
@@ -94,9 +95,10 @@ void FlushPostScriptState() {
 void TurnOnFormsPrinting() { comment(FormsPrinting, {}); }
 void TurnOffFormsPrinting() { comment(EndFormsPrinting, {}); }
 
+// Forms printing: the device prints the page and keeps what is on it, so
+// the next page needs only its variable items drawn.
 void FormsCopyPage() {
   comment(PostScriptBegin, {});
-  static const char line[] = "copypage\r";
-  comment(PostScriptHandle, std::vector<uint8_t>(line, line + sizeof line - 1));
+  PostScriptLine(reinterpret_cast<const unsigned char*>("\x08" "copypage"));
   comment(PostScriptEnd, {});
 }

@@ -50,3 +50,48 @@ void DrawPageCutMarks(Point origin, int flag, int xOff, int yOff) {
     }
   }
 }
+
+void DrawPageCutMarksIndigo(Point origin, int flag, int xOff, int /*yOff*/) {
+  if (flag != 0) return;
+  const LabelLayout& s = labelBack;
+  // Millimetres to whole points, through the sheet's own length conversion.
+  const int savedUnit = gMeasType;
+  gMeasType = kMeasMm;
+  auto mm = [](double length) { return int((convertFromMeas(length) + 0.01) / 10); };
+  const int across = int(unsigned(s.across) % 1280);
+  const int pitch = s.labelWidth + s.hGap;
+  const int shift = pCutMarks == 2 ? 1 : 0;
+  const int v = origin.v;
+  PenNormal();
+  ForeColor(blackColor);
+  auto line = [](int h1, int v1, int h2, int v2) {
+    MoveTo(short(h1), short(v1));
+    LineTo(short(h2), short(v2));
+  };
+  for (int i = 0; i < across; ++i) {
+    const int x = xOff + (s.leftMargin + pitch * (i + shift)) / 10;
+    Rect a;
+    SetRect(&a, short(x - mm(5.5)), short(v - mm(4)), short(x + mm(0.5)), short(v - mm(1)));
+    Rect lower = a;
+    OffsetRect(&lower, 0, short((s.labelHeight + s.vGap) / 10 + 1));
+    const bool lowerToo = lower.top > 1100;
+    PenSize(1, 1);
+    PaintRect(&a);
+    if (lowerToo) PaintRect(&lower);
+    for (const Rect* r : {&a, &lower}) {
+      if (r == &lower && !lowerToo) continue;
+      const int h = r->right + mm(32.5), y = r->top + mm(1.5);
+      line(h, y, h + mm(20), y);
+    }
+    for (const double below : {6.0, 12.0}) {
+      const int h = a.right - mm(4), y = a.bottom + mm(below);
+      line(h, y, h + mm(1.5), y);
+    }
+    PenSize(3, 3);
+    const int h = shift == 0 ? a.right - mm(1) - 3 : a.left + mm(1) - 3;
+    const int y = a.top + mm(20.5);
+    line(h, y, h, y + mm(15));
+  }
+  PenNormal();
+  gMeasType = savedUnit;
+}

@@ -13,6 +13,8 @@
 #include "state/Shared.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/Events.h"
+#include "toolbox/HighLevelEvents.h"
+#include "toolbox/Windows.h"
 
 // ---------------------------------------------------------------------------
 // Settings files (PrintSettings.cpp): 32-bit big-endian values in
@@ -202,6 +204,10 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port);
 // 1 when Command-period is taken from the event queue.
 int cmddot();
 void DrawPageCutMarks(Point origin, int flag, int xOff, int yOff);
+// The heavier registration marks of HP Indigo sheets above the row at
+// origin.v (flag 0 only): a block, a long and two short strokes and a thick
+// upright stroke by each column, lengths in millimetres, not scaled.
+void DrawPageCutMarksIndigo(Point origin, int flag, int xOff, int yOff);
 // The picture print mode records into this (frame 0, 0, 1728, 1728).
 extern PicHandle Pict2;
 
@@ -222,6 +228,42 @@ void PostPrintingErrors(int error);
 // The page format and the last print dialog's range and copies, as text
 // lines into the current port from (20, 25).
 void doDrawPrintInfo();
+
+// The range and copies of the last job and whether the last print dialog
+// was confirmed (false after page setup), for the page format's account.
+extern int gFirstPage, gLastPage, gCopies;
+extern bool gDrawPrintSettingsStuff;
+// A label at (x1, y1), then "(" a "," b ")" at (x2, y2).
+void doDrawRectStrings(const char* label, short x1, short y1, double a, short x2, short y2, double b);
+
+// ---------------------------------------------------------------------------
+// The print demonstration shell (DemoShell.cpp), which nothing in the
+// program starts: its own resources (resources/demo/), menu bar 128 (Page
+// Setup, Print to the picture print mode, Quit), a document window with a
+// text and a picture, the page format's account in a second window, and its
+// own event loop until Quit or the quit event.
+
+extern int gDone;
+extern int gRunningOnX;
+extern WindowPtr gDocumentWindowRef;
+extern WindowPtr gPrintInfoWindowRef;
+extern short gFontNumber, gFontSize;
+// Runs the shell; 0 after Quit, 1 when it could not start (a resource
+// missing). Its windows, menus and resources are gone afterwards.
+int mainddd();
+bool doPreliminaries();
+// The quit event: quits when the sender required no parameter it left
+// unread (errAEParamMissed otherwise).
+OSErr quitAppEventHandler(const AppleEvent* event, AppleEvent* reply, long refCon);
+bool doGetDocument();
+void doEvents(const EventRecord* event);
+void doMenuChoice(long choice);
+void doUpdated(const EventRecord* event);
+void doUpdateDocumentWindow(WindowPtr window);
+// The document's lines that fall on page (of lastPage) from the page
+// rectangle's top-left, the picture on page 1, the page number 25 points
+// above its bottom.
+void doDrawPage(WindowPtr window, const Rect* pageRect, int page, int lastPage);
 
 // ---------------------------------------------------------------------------
 // Print window (PrintWindow.cpp).

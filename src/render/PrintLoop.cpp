@@ -11,9 +11,11 @@
 #include "eps/Indigo.h"
 #include "label/Batch.h"
 #include "label/LabelItems.h"
+#include "label/LabelSetup.h"
 #include "label/Units.h"
 #include "render/Print.h"
 #include "render/Render.h"
+#include "toolbox/Cursors.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
 
@@ -185,7 +187,14 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
       if (done) break;
     }
     if (mode == kPrintToPrinter && !done) {
-      if (nPages > 1 && page < nPages) QvSessionEndPage();
+      if (formsPrint == 0) {
+        if (nPages > 1 && page < nPages) QvSessionEndPage();
+      } else {
+        // Forms printing: the printer's copy of this page is the next one;
+        // with four sheets the page before the fourth is copied twice.
+        if (page < nPages) FormsCopyPage();
+        if (fourSheet != 0 && page + 1 == fourSheet && page < nPages) FormsCopyPage();
+      }
       if (page < nPages && cmddot() == 1) break;
     }
     if (printForever == 1) {
@@ -213,6 +222,7 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     }
   }
   if (importer & 1) closeImports(sepIm == 1);
+  if (mode == kPrintToPicture && PrintWin) InitCursor();
   laserWriter = 0;
   return 0;
 }

@@ -21,7 +21,9 @@
 
 #include "codes/Codes.h"
 #include "render/Print.h"
+#include "render/Render.h"
 #include "support/Paths.h"
+#include "toolbox/CommentReader.h"
 #include "toolbox/Files.h"
 #include "toolbox/Launch.h"
 #include "toolbox/Windows.h"
@@ -371,9 +373,13 @@ int doCreateOrValidatePageFormat(WindowPtr) {
   return noErr;
 }
 
+int gFirstPage = 1, gLastPage = 1, gCopies = 1;
+bool gDrawPrintSettingsStuff = false;
+
 int doPageSetUpDialog(WindowPtr window) {
   // The paper is chosen with the destination in the print dialog; page setup
   // keeps the format it has, so that "print.prt" holds it.
+  gDrawPrintSettingsStuff = false;
   int err = doCreateOrValidatePageFormat(window);
   if (err == noErr) {
     FlattenAndSavePageFormat(PrintRecord->pageFormat, PrintRecord);
@@ -416,6 +422,7 @@ int doPrintSettingsDialog(WindowPtr window) {
   if (err != noErr) return err;
   QvPrintDialog dialog(sNextTarget);
   QvRunPrintDialog(&dialog);
+  gDrawPrintSettingsStuff = !dialog.cancelled();
   if (dialog.cancelled()) return kPrintCancelled;
   delete PrintRecord->printSettings;
   PrintRecord->printSettings = new QvPrintTarget(dialog.result());
@@ -477,8 +484,10 @@ short doCalcNumberOfPages(WindowPtr, const QvDoubleRect*) { return short(nPages)
 
 GrafPtr QvSessionPort() { return sJob ? sJob->world : nullptr; }
 
-int QvSessionEndPage() {
-  if (!sJob || !sJob->pageOpen) return noErr;
+namespace {
+
+// Puts the page as drawn so far onto a page of the PDF.
+void showPage() {
   GrafPtr port = sJob->world;
   cairo_surface_flush(port->surface);
   cairo_save(sJob->cr);
@@ -488,6 +497,27 @@ int QvSessionEndPage() {
   cairo_paint(sJob->cr);
   cairo_restore(sJob->cr);
   cairo_show_page(sJob->cr);
+}
+
+// The job's page reads the PostScript sent to it as picture comments for
+// the one operator it knows: copypage prints the page and keeps what is on
+// it (forms printing).
+void readPostScript(short kind, const uint8_t* data, int size) {
+  if (kind != PostScriptHandle || !sJob || !sJob->pageOpen || !data) return;
+  const std::string text(reinterpret_cast<const char*>(data), size_t(size));
+  size_t at = 0;
+  while ((at = text.find_first_not_of(" \t\r\n", at)) != std::string::npos) {
+    const size_t end = std::min(text.find_first_of(" \t\r\n", at), text.size());
+    if (text.compare(at, end - at, "copypage") == 0) showPage();
+    at = end;
+  }
+}
+
+}  // namespace
+
+int QvSessionEndPage() {
+  if (!sJob || !sJob->pageOpen) return noErr;
+  showPage();
   sJob->pageOpen = false;
   return cairo_status(sJob->cr) == CAIRO_STATUS_SUCCESS ? int(noErr) : int(kPrintPdfFailed);
 }
@@ -548,9 +578,11 @@ int QvRunPrintJob(const std::string& title, QvPageFormat& format, const QvPrintT
     job.pdf = cairo_pdf_surface_create_for_stream(appendBytes, &job.bytes, format.width, format.height);
     job.cr = cairo_create(job.pdf);
     sJob = &job;
+    QvSetCommentReader(job.world, readPostScript);
     QvSessionBeginPage();
     drawPages(job.world);
     const int ended = QvSessionEndPage();
+    QvSetCommentReader(nullptr, nullptr);
     sJob = nullptr;
     cairo_destroy(job.cr);
     cairo_surface_finish(job.pdf);
@@ -571,6 +603,10 @@ int QvRunPrintJob(const std::string& title, QvPageFormat& format, const QvPrintT
 int doPrinting(WindowPtr window, int mode) {
   if (!PrintRecord || !PrintRecord->pageFormat || !PrintRecord->printSettings) return paramErr;
   QvPageFormat& format = *PrintRecord->pageFormat;
+  // The dialog offers every page of the job; the copies are its own.
+  gFirstPage = 1;
+  gLastPage = std::max(1, int(doCalcNumberOfPages(window, nullptr)));
+  gCopies = PrintRecord->printSettings->copies;
   const int err = QvRunPrintJob(windowTitle(window), format, *PrintRecord->printSettings,
                                 [mode](GrafPtr port) { PrintLabels2(mode, PrintRecord, port); });
 

@@ -12,6 +12,7 @@
 #include "label/LabelSetup.h"
 #include "label/NumberEntry.h"
 #include "render/Print.h"
+#include "render/Render.h"
 #include "support/Support.h"
 #include "toolbox/Controls.h"
 #include "toolbox/Fonts.h"
@@ -66,6 +67,56 @@ void closeWindow() {
   }
   KillLocalWin(PrintWin, 0);
   dlog = 0;
+}
+
+// The preview layer: the page picture of the picture print mode, zoomed by
+// prScale and scrolled by the two scroll bars (LocalButton 5 vertical, 4
+// horizontal), which only that layer shows.
+constexpr Rect kPreviewClip{0, 0, 272, 433};
+constexpr int kScrollArrow = 10, kScrollPage = 100;
+
+void scrolled(ControlHandle control) {
+  if (control == LocalButton[4]) prOffl = GetControlValue(control);
+  else if (control == LocalButton[5]) prOfft = GetControlValue(control);
+  PrintUpdate();
+}
+
+void scrollAction(ControlHandle control, ControlPartCode part) {
+  int step = 0;
+  switch (part) {
+    case inUpButton: step = -kScrollArrow; break;
+    case inDownButton: step = kScrollArrow; break;
+    case inPageUp: step = -kScrollPage; break;
+    case inPageDown: step = kScrollPage; break;
+    default: return;
+  }
+  SetControlValue(control, short(std::clamp(GetControlValue(control) + step, 0, int(GetControlMaximum(control)))));
+  scrolled(control);
+}
+
+// Each layer shows its own controls.
+void showLayerControls() {
+  for (int k = 1; k <= 5; ++k) {
+    if (!LocalButton[k]) continue;
+    if ((k >= 4) == (winLayer == 1)) ShowControl(LocalButton[k]);
+    else HideControl(LocalButton[k]);
+  }
+}
+
+void drawPreviewLayer() {
+  if (Pict2) {
+    RgnHandle saved = NewRgn();
+    GetClip(saved);
+    ClipRect(&kPreviewClip);
+    const short side = short(std::min(1728L * prScale / 100, 32767L));
+    Rect r{0, 0, side, side};
+    OffsetRect(&r, short(-prOffl), short(-prOfft));
+    DrawPicture(Pict2, &r);
+    SetClip(saved);
+    DisposeRgn(saved);
+  }
+  drawScalePanel(289, prScale);
+  drawTabPanel(306, 0);
 }
 
 // Print, Print & Undo and Return: work out the pages, close, print when the
@@ -133,6 +184,11 @@ void ShowPrintWin() {
   LocalButton[2] = BuildButtonItem(PrintWin, 381, 232, 436, 253, kButtons, 5);
   LocalButton[1] = BuildButtonItem(PrintWin, 381, 257, 436, 278, kButtons, 2);
   LocalButton[3] = BuildButtonItem(PrintWin, 316, 232, 371, 253, kButtons, 6);
+  const unsigned char none[1] = {0};
+  const Rect vbar{0, 434, 274, 450}, hbar{273, 60, 289, 435};
+  LocalButton[5] = NewControl(PrintWin, &vbar, none, false, 0, 0, 574, kControlScrollBarProc, 0);
+  LocalButton[4] = NewControl(PrintWin, &hbar, none, false, 0, 0, 414, kControlScrollBarProc, 0);
+  prOffl = prOfft = 0;
   PrintUpdate();
   focusField(startLabels == 0 && thermalPrint == 0 ? 2 : 1);
   activeWindow = PrintWin;
@@ -152,7 +208,13 @@ void drawPrintScreen() {
   if (!PrintWin) return;
   carbSetPort(PrintWin);
   const bool thermal = thermalPrint != 0;
+  showLayerControls();
   DrawControls(PrintWin);
+  if (winLayer == 1) {
+    drawPreviewLayer();
+    QvFlushWindow(PrintWin);
+    return;
+  }
   TextFont(QvFontNumber("Geneva"));
   TextSize(9);
   TextMode(srcOr);
@@ -278,6 +340,11 @@ void doMousePrint(WindowPtr window, const EventRecord* event) {
   GlobalToLocal(&p);
   ControlHandle control = nullptr;
   if (FindControl(p, PrintWin, &control) != 0 && control) {
+    if (control == LocalButton[4] || control == LocalButton[5]) {
+      TrackControl(control, p, scrollAction);
+      scrolled(control);
+      return;
+    }
     if (TrackControl(control, p, nullptr) == 0) return;
     if (control == LocalButton[1]) {
       dlog = 0;
@@ -289,21 +356,30 @@ void doMousePrint(WindowPtr window, const EventRecord* event) {
     return;
   }
   const bool thermal = thermalPrint != 0;
-  if (PtInRect(p, &kDirectionPopUp)) {
+  const bool settings = winLayer == 0;  // the preview layer shows no options
+  if (settings && PtInRect(p, &kDirectionPopUp)) {
     direction = (direction + 1) % 4;  // the pop-up steps through its four choices
-  } else if (inMark(315, 190, p)) {
+  } else if (p.v > 274 && p.v < 290 && p.h < 32) {
+    // The preview layer's zoom buttons (their row is tested in either layer).
+    if (p.h < 16 && prScale > 50) prScale -= 50;
+    else if (p.h >= 16 && prScale < 1000) prScale += 50;
+  } else if (settings && inMark(315, 190, p)) {
     iOrient ^= 1;
-  } else if (!thermal && inMark(375, 172, p)) {
+  } else if (settings && !thermal && inMark(375, 172, p)) {
     fourSheet ^= 4;
-  } else if (!thermal && inMark(315, 208, p)) {
+  } else if (settings && !thermal && inMark(315, 208, p)) {
     pCutMarks ^= 1;
-  } else if (!thermal && inMark(315, 172, p)) {
+  } else if (settings && !thermal && inMark(315, 172, p)) {
     formP ^= 1;
-  } else if (!thermal && PtInRect(p, &kPreviewBox)) {
+  } else if (p.v > 290) {
+    // The layer tabs: the first goes back to the settings layer.
+    if (p.h < 45) winLayer = 0;
+    else if (p.h < 90) return;
+  } else if (settings && !thermal && PtInRect(p, &kPreviewBox)) {
     PrintClick(p);
     QvFlushWindow(PrintWin);
     return;
-  } else {
+  } else if (settings) {
     for (int k = 1; k <= 4; ++k)
       if (TELocal[k] && PtInRect(p, &kFieldRects[k])) focusField(k);
   }

@@ -17,6 +17,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "toolbox/CommentReader.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Handles.h"
 #include "toolbox/DrawingInternal.h"
@@ -550,6 +551,11 @@ void KillPicture(PicHandle pic) {
   DisposeHandle(reinterpret_cast<Handle>(pic));
 }
 
+namespace {
+GrafPtr sCommentPort = nullptr;
+QvCommentReader sCommentReader = nullptr;
+}  // namespace
+
 void PicComment(short kind, short dataSize, Handle dataHandle) {
   GrafPtr port = QvCurrentPort();
   if (!port) return;
@@ -559,6 +565,12 @@ void PicComment(short kind, short dataSize, Handle dataHandle) {
   int size = data ? dataSize : 0;
   if (Size blockSize = data ? GetHandleSize(dataHandle) : 0; blockSize > 0 && blockSize < size) size = int(blockSize);
   RecComment(port, kind, data, size);
+  if (port == sCommentPort && sCommentReader) sCommentReader(kind, data, size);
+}
+
+void QvSetCommentReader(GrafPtr port, QvCommentReader reader) {
+  sCommentPort = reader ? port : nullptr;
+  sCommentReader = port ? reader : nullptr;
 }
 
 Rect* QDGetPictureBounds(PicHandle pic, Rect* frame) {

@@ -1,6 +1,7 @@
 // Loader of the application resources: every "*.qvr" file of the resources
 // folder, in name order. The files are UTF-8; texts are kept as Mac Roman.
 #include "toolbox/Resources.h"
+#include "toolbox/ResourceOverlay.h"
 
 #include <unistd.h>
 
@@ -355,7 +356,9 @@ bool QvLoadResources() {
   return QvLoadResourcesFrom(QvResourcesDir());
 }
 
-bool QvLoadResourcesFrom(const std::string& folder) {
+namespace {
+
+ResourceTable ParseFolder(const std::string& folder) {
   ResourceTable fresh;
   std::vector<fs::path> files;
   std::error_code ec;
@@ -365,7 +368,26 @@ bool QvLoadResourcesFrom(const std::string& folder) {
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) Parser(fresh, file).Run();
   for (const std::string& p : fresh.problems) std::fprintf(stderr, "resources: %s\n", p.c_str());
-  Table() = std::move(fresh);
+  return fresh;
+}
+
+}  // namespace
+
+bool QvLoadResourcesFrom(const std::string& folder) {
+  Table() = ParseFolder(folder);
+  Loaded() = true;
+  return Table().problems.empty();
+}
+
+bool QvLoadResourcesOver(const std::string& folder) {
+  ResourceTable merged = ParseFolder(QvResourcesDir());
+  ResourceTable top = ParseFolder(folder);
+  for (auto& [id, list] : top.stringLists) merged.stringLists[id] = std::move(list);
+  for (auto& [id, menu] : top.menus) merged.menus[id] = std::move(menu);
+  for (auto& [id, text] : top.texts) merged.texts[id] = std::move(text);
+  for (auto& [key, path] : top.files) merged.files[key] = std::move(path);
+  merged.problems.insert(merged.problems.end(), top.problems.begin(), top.problems.end());
+  Table() = std::move(merged);
   Loaded() = true;
   return Table().problems.empty();
 }

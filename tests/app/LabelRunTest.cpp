@@ -13,6 +13,7 @@
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
+#include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
@@ -21,24 +22,9 @@
 namespace {
 
 constexpr int kDpi = 300;
-const std::string kSheetFixture = std::string(QV_FIXTURES) + "/label/sheet.lbl";
+const std::string kSheetFixture = qvtest::SheetFixturePath();
 
-struct Code {
-  int type;
-  const char* data;
-  double size;         // percent
-  const char* format;  // zxing's name
-  const char* decoded;
-  Rect rect;           // points, in the label
-};
-const Code kCodes[] = {
-    {kCodeEAN13, "590123412345", 100, "EAN-13", "5901234123457", {6, 8, 48, 128}},
-    {kCodeCode128, "QV-128", 80, "Code128", "QV-128", {52, 8, 94, 200}},
-};
-
-// The sheet: 2 across and 3 down on A4, 240 x 100 points a label (with an
-// extra gutter of 18 points after the first column), two codes and a frame
-// on each label. The fixture was made by it; QV_WRITE_FIXTURES=1 makes it again.
+// The sheet fixture was made by this; QV_WRITE_FIXTURES=1 makes it again.
 void WriteSheetFixture(const std::string& path) {
   initLabelItems();
   labelBack.leftMargin = 360;
@@ -51,7 +37,7 @@ void WriteSheetFixture(const std::string& path) {
   labelBack.labelHeight = 1000;
   labelBack.sheetWidth = 5953;
   labelBack.sheetHeight = 8419;
-  for (const Code& c : kCodes) {
+  for (const qvtest::SheetCode& c : qvtest::kSheetCodes) {
     code = c.type;
     variation1 = 0;
     Siz = c.size;
@@ -69,6 +55,7 @@ void WriteSheetFixture(const std::string& path) {
   QvLabelItem(labelParts[labelBack.topItem])->iteTyp = kItemRect;
   QvLabelItem(labelParts[labelBack.topItem])->itRect = Rect{2, 2, 98, 238};
   QvLabelItem(labelParts[labelBack.topItem])->line = 1;
+  QvLabelItem(labelParts[labelBack.topItem])->transpar_ent = 1;  // a frame, as the frame tool makes it
   const std::vector<uint8_t> bytes = QvLabelFileBytes();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
   killLabelItems();
@@ -91,20 +78,7 @@ TEST(LabelRun, SheetFileBecomesAPdfOfTheWholeSheet) {
   ASSERT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)) << why;
   const LabelLayout sheet = labelBack;
   killLabelItems();
-  auto px = [](double points) { return int(points * kDpi / 72); };
-  for (int column = 1; column <= 2; ++column) {
-    for (int row = 1; row <= 3; ++row) {
-      int64_t left, top;
-      QvLabelPosition(sheet, column, row, &left, &top);
-      for (const Code& c : kCodes) {
-        SCOPED_TRACE("column " + std::to_string(column) + ", row " + std::to_string(row) + ", " + c.format);
-        const double x = left / 10.0 + c.rect.left, y = top / 10.0 + c.rect.top;
-        const qvtest::Bitmap region = qvtest::Crop(page.bitmap, px(x - 4), px(y - 4), px(c.rect.right - c.rect.left + 8),
-                                                   px(c.rect.bottom - c.rect.top + 8));
-        EXPECT_EQ(qvtest::DecodeBitmap(region, c.format).text, c.decoded);
-      }
-    }
-  }
+  qvtest::ExpectSheetCodesDecode(page.bitmap, kDpi, sheet);
 }
 
 // An item of the label that cannot be made is reported, and the run fails.

@@ -16,10 +16,18 @@
 #include "common/Cups.h"
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
+#include "common/SheetFixture.h"
 #include "render/Print.h"
+#include "label/LabelFile.h"
 #include "label/LabelSetup.h"
+#include "label/Units.h"
 #include "support/FileTable.h"
+#include "support/Support.h"
+#include "toolbox/Controls.h"
 #include "toolbox/Files.h"
+#include "toolbox/HighLevelEvents.h"
+#include "toolbox/Menus.h"
+#include "toolbox/Resources.h"
 #include "toolbox/Windows.h"
 
 using namespace qvtest;
@@ -61,18 +69,23 @@ void sheet(int across, int down, int leftMargin, int topMargin, int width, int h
   labelBack.topItem = -1;
 }
 
-// A rectangle item framing the label: a printed cell has a dark left edge.
-void fillItem(const Rect& r) {
+// A fixed shape item in black, its pen width points wide.
+void shapeItem(int kind, const Rect& r, double width) {
   ASSERT_EQ(addLabelItem(), 0);
   const int n = labelBack.topItem;
   getItemData(n);
-  QvLabelItem(labelParts[n])->iteTyp = kItemRect;
-  line = 2;
+  QvLabelItem(labelParts[n])->iteTyp = int16_t(kind);
+  line = width;
   black2 = 100;
   cyan2 = magenta2 = yellow2 = 0;
   setItemData(n, 4);
-  QvLabelItem(labelParts[n])->itRect = r;
+  LabelItem* it = QvLabelItem(labelParts[n]);
+  it->itRect = r;
+  it->humanBits = int16_t(it->humanBits & 1);
 }
+
+// A rectangle item framing the label: a printed cell has a dark left edge.
+void fillItem(const Rect& r) { shapeItem(kItemRect, r, 2); }
 
 // A Code 128 barcode item whose value is a serial run from start, stepping
 // by 1, each value on repeat labels.
@@ -288,6 +301,56 @@ TEST(PageCutMarks, StrokesStandOutsideTheLabelBlock) {
     for (int x = 0; x < int(L * c.scale); ++x) run += b.at(x, int(T * c.scale)) < 128;
     EXPECT_NEAR(run, 2 * c.scale, 1.5);
   }
+}
+
+// The HP Indigo marks by each column above a row: a block from 5.5 mm left
+// to 0.5 mm right of the column's edge, 4 to 1 mm above the row, a 20 mm
+// stroke 32.5 mm right of it, two 1.5 mm strokes below it and a thick
+// upright 15 mm stroke; one column further right with pCutMarks 2; a second
+// block a row lower only far down a tall sheet.
+TEST(PageCutMarks, IndigoMarksStandByEachColumnInMillimetres) {
+  auto pt = [](double mm) { return mm * 72 / 25.4; };
+  struct Case {
+    int cutMarks, v;
+  };
+  for (const Case& c : {Case{1, 100}, Case{2, 100}, Case{1, 1100}}) {
+    SCOPED_TRACE(std::to_string(c.cutMarks) + " " + std::to_string(c.v));
+    sheet(2, 3, 720, 0, 1800, 900, 0, 0);
+    pCutMarks = c.cutMarks;
+    gMeasType = kMeasInch;
+    thermScale = 600.0 / 72;  // the marks are not scaled
+    World page(0, 0, 640, 1300);
+    DrawPageCutMarksIndigo(Point{short(c.v), 0}, 1, 0, 0);  // the column flag draws nothing
+    EXPECT_EQ(toBitmap(page.w).at(66, c.v - 7), 255);
+    DrawPageCutMarksIndigo(Point{short(c.v), 0}, 0, 0, 0);
+    thermScale = 1;
+    EXPECT_EQ(gMeasType, kMeasInch);  // the unit is put back
+    const Bitmap b = toBitmap(page.w);
+    auto darkNear = [&](double x, double y) {
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (b.at(int(x) + dx, int(y) + dy) < 128) return true;
+      return false;
+    };
+    for (int col = 0; col < 2; ++col) {
+      SCOPED_TRACE(col);
+      const double x = 72 + 180 * (col + (c.cutMarks == 2 ? 1 : 0));
+      const double left = x - pt(5.5), right = x + pt(0.5), top = c.v - pt(4), bottom = c.v - pt(1);
+      EXPECT_TRUE(darkNear((left + right) / 2, (top + bottom) / 2));        // the block
+      EXPECT_FALSE(darkNear(right + 3, (top + bottom) / 2));                // and nothing right of it
+      EXPECT_FALSE(darkNear((left + right) / 2, top - 3));                  // nor above it
+      EXPECT_TRUE(darkNear(right + pt(32.5) + pt(10), top + pt(1.5)));      // the long stroke's middle
+      EXPECT_FALSE(darkNear(right + pt(32.5) + pt(22), top + pt(1.5)));     // ends after 20 mm
+      EXPECT_TRUE(darkNear(right - pt(4) + pt(0.75), bottom + pt(6)));      // the short strokes
+      EXPECT_TRUE(darkNear(right - pt(4) + pt(0.75), bottom + pt(12)));
+      const double upright = c.cutMarks == 2 ? left + pt(1) - 3 : right - pt(1) - 3;
+      EXPECT_TRUE(darkNear(upright + 1, top + pt(20.5) + pt(7.5)));         // the thick stroke
+      EXPECT_LT(b.at(int(upright + 1), int(top + pt(20.5) + pt(7.5))) + b.at(int(upright + 2), int(top + pt(28))), 128);
+      const double lowerTop = top + 90 + 1;
+      EXPECT_EQ(darkNear((left + right) / 2, lowerTop + 4), lowerTop > 1100);
+    }
+  }
+  pCutMarks = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -698,4 +761,318 @@ TEST_F(PrintJobTest, ForTheIndigoPressTheJobFilesComeFirstAndOneLabelPrints) {
                             "Code128")
                    .ok;
   EXPECT_EQ(codes, 1);
+}
+
+// The sheet fixture, printed: every code of every label decodes at its
+// place (its frame is drawn, not laid over the codes).
+TEST_F(PrintJobTest, SheetFilePrintsEveryCodeOfEveryLabel) {
+  std::string why;
+  const std::string bytes = ReadFile(SheetFixturePath());
+  ASSERT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)) << why;
+  nLabels = 6;
+  nPages = 1;
+  startX = startY = 1;
+  iRepeats = 1;
+  iOrient = 0;
+  pCutMarks = 0;
+  const std::string pdf = OutDir() + "/print_sheet_fixture.pdf";
+  std::filesystem::remove(pdf);
+  QvNextPrintTarget().pdfPath = pdf;
+  CaptureMessages();
+  EXPECT_EQ(PrintLabels(kPrintToPrinter), 0);
+  EXPECT_TRUE(Messages().empty());
+  const int dpi = 300;
+  const std::vector<Bitmap> pages = pagesOf(pdf, dpi);
+  ASSERT_EQ(pages.size(), 1u);
+  WritePng(pages[0], OutDir() + "/print_sheet_fixture.png");
+  ExpectSheetCodesDecode(pages[0], dpi, labelBack);
+}
+
+// ---------------------------------------------------------------------------
+// Forms printing.
+
+// The comments are recorded as a PostScript device would read them: copypage
+// as one line of PostScript between PostScriptBegin and PostScriptEnd.
+TEST(FormsPrinting, CommentsAreRecordedForAPostScriptDevice) {
+  World port(0, 0, 50, 50);
+  const Rect frame{0, 0, 50, 50};
+  PicHandle pic = OpenPicture(&frame);
+  TurnOnFormsPrinting();
+  FormsCopyPage();
+  FlushPostScriptState();
+  TurnOffFormsPrinting();
+  ClosePicture();
+  const std::vector<uint8_t> bytes = QvPictBytes(pic);
+  KillPicture(pic);
+  const std::vector<uint8_t> want = {0x00, 0xA0, 0x00, 210,                                  // FormsPrinting
+                                     0x00, 0xA0, 0x00, 190,                                  // PostScriptBegin
+                                     0x00, 0xA1, 0x00, 192, 0x00, 9, 'c', 'o', 'p', 'y', 'p', 'a', 'g', 'e', '\r', 0,
+                                     0x00, 0xA0, 0x00, 191,                                  // PostScriptEnd
+                                     0x00, 0xA0, 0x00, 190, 0x00, 0xA0, 0x00, 191,           // flushed state
+                                     0x00, 0xA0, 0x00, 211};                                 // EndFormsPrinting
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), want.begin(), want.end()), bytes.end());
+}
+
+namespace {
+
+// The dark share of row y (points) between x0 and x1 (pixels).
+double darkShare(const Bitmap& b, int x0, int x1, int y) {
+  int dark = 0;
+  for (int x = x0; x <= x1; ++x) dark += b.at(x, y) < 128;
+  return x1 >= x0 ? dark / double(x1 - x0 + 1) : 0;
+}
+
+}  // namespace
+
+// In forms mode each later page is the printer's copy of the one before with
+// only the variable items drawn again: the fixed line stays where the copy
+// has it, but is not drawn again over the new codes; with four sheets the
+// third page is copied twice.
+TEST_F(PrintJobTest, FormsPrintingCopiesThePageAndDrawsOnlyTheVariableItems) {
+  jobSheet();
+  labelBack.down = 1;
+  serialBarcode("1001", 1);
+  QvLabelItem(labelParts[0])->transpar_ent = 0;  // each new code paints its box
+  shapeItem(kItemLine, Rect{40, 10, 40, 240}, 1);  // a fixed line through the code
+  pCutMarks = 0;
+  iOrient = 0;
+  startX = startY = 1;
+  iRepeats = 1;
+  formsPrint = 1;
+  fourSheet = 0;
+  nLabels = 4;
+  nPages = 0;
+  workOutPages();
+  ASSERT_EQ(nPages, 2);
+  // A paper just large enough for the row of labels keeps the job quick.
+  QvPageFormat paper;
+  paper.width = 600;
+  paper.height = 300;
+  FlattenAndSavePageFormat(&paper, PrintRecord);
+  const std::string pdf = OutDir() + "/print_forms.pdf";
+  std::filesystem::remove(pdf);
+  QvNextPrintTarget().pdfPath = pdf;
+  CaptureMessages();
+  EXPECT_EQ(PrintLabels(kPrintToPrinter), 0);
+  EXPECT_TRUE(Messages().empty());
+  const int dpi = 150;
+  const double k = dpi / 72.0;
+  std::vector<Bitmap> pages = pagesOf(pdf, dpi);
+  ASSERT_EQ(pages.size(), 2u);
+  WritePng(pages[1], OutDir() + "/print_forms_page2.png");
+  auto cell = [&](const Bitmap& page, int col, int row) {
+    return Crop(page, int((36 + 270 * (col - 1)) * k), int((72 + 210 * (row - 1)) * k), int(250 * k), int(200 * k));
+  };
+  for (int p = 0; p < 2; ++p)
+    for (int n = 0; n < 2; ++n) {
+      const int col = n + 1, row = 1;
+      EXPECT_EQ(DecodeBitmap(cell(pages[size_t(p)], col, row), "Code128").text, std::to_string(1001 + 2 * p + n))
+          << "page " << p + 1 << " " << col << "," << row;
+    }
+  // The code's extent on a row above the line, and the line's row.
+  const Bitmap first = cell(pages[0], 1, 1), second = cell(pages[1], 1, 1);
+  int x0 = -1, x1 = -1;
+  for (int x = 0; x < second.width; ++x)
+    if (second.at(x, int(30 * k)) < 128) {
+      if (x0 < 0) x0 = x;
+      x1 = x;
+    }
+  ASSERT_GT(x1 - x0, int(30 * k));
+  int lineRow = -1;
+  for (int y = int(38 * k); y < int(44 * k) && lineRow < 0; ++y)
+    if (darkShare(first, x0, x1, y) > 0.95) lineRow = y;
+  ASSERT_GE(lineRow, 0) << "the line over the first page's code";
+  EXPECT_LT(darkShare(second, x0, x1, lineRow), 0.8);           // not drawn over the new code
+  EXPECT_GT(darkShare(second, int(11 * k), int(18 * k), lineRow), 0.9);   // still there left of it (copied)
+
+  // Four sheets: the third page twice.
+  paper.width = paper.height = 72;
+  FlattenAndSavePageFormat(&paper, PrintRecord);
+  fourSheet = 4;
+  nLabels = 8;
+  nPages = 4;
+  std::filesystem::remove(pdf);
+  QvNextPrintTarget().pdfPath = pdf;
+  EXPECT_EQ(PrintLabels(kPrintToPrinter), 0);
+  const std::string bytes = ReadFile(pdf);
+  size_t count = 0;
+  for (size_t at = 0; (at = bytes.find("/Type /Page", at)) != std::string::npos; at += 11)
+    count += bytes.compare(at, 12, "/Type /Pages") != 0;
+  EXPECT_EQ(count, 5u);
+  formsPrint = 0;
+}
+
+// ---------------------------------------------------------------------------
+// The print window's preview layer.
+
+namespace {
+
+// A click at the window point (h, v) of the print window.
+void clickPrintWin(short h, short v) {
+  carbSetPort(PrintWin);
+  Point p{v, h};
+  LocalToGlobal(&p);
+  EventRecord e{};
+  e.what = mouseDown;
+  e.where = p;
+  doMousePrint(PrintWin, &e);
+}
+
+// The first dark pixel of window row y from x0 on; -1 when none before x1.
+bool visible(ControlHandle c) { return c && (*c)->contrlVis; }
+
+int firstDark(const Bitmap& b, int y, int x0, int x1) {
+  for (int x = x0; x < x1; ++x)
+    if (b.at(x, y) < 100) return x;
+  return -1;
+}
+
+}  // namespace
+
+// The preview layer shows the page picture that the picture print mode
+// records, at prScale percent and scrolled by its scroll bars; its zoom
+// buttons step by 50 and its first tab goes back to the settings layer.
+TEST_F(PrintJobTest, PreviewLayerShowsThePagePictureZoomedAndScrolled) {
+  jobSheet();
+  fillItem(Rect{0, 0, 200, 250});  // a frame around each label
+  nLabels = 6;
+  nPages = 1;
+  iRepeats = 1;
+  ShowPrintWin();
+  ASSERT_TRUE(PrintWin);
+  {
+    World recorder(0, 0, 10, 10);
+    EXPECT_EQ(PrintLabels2(kPrintToPicture, PrintRecord, recorder.w), 0);
+  }
+  ASSERT_TRUE(Pict2);
+  EXPECT_EQ(nPages, 1);
+  EXPECT_FALSE(visible(LocalButton[4]));
+  winLayer = 1;
+  prScale = 50;
+  PrintUpdate();
+  EXPECT_TRUE(visible(LocalButton[4]));
+  EXPECT_TRUE(visible(LocalButton[5]));
+  EXPECT_FALSE(visible(LocalButton[2]));
+  GrafPtr port = GetWindowPort(PrintWin);
+  // The first label's left edge, 36 points from the paper's: at half size,
+  // then full size, then 10 pixels further left after the horizontal bar's
+  // right arrow.
+  EXPECT_NEAR(firstDark(toBitmap(port), 100, 0, 200), 18, 1);
+  clickPrintWin(20, 280);  // zoom in
+  EXPECT_EQ(prScale, 100);
+  EXPECT_NEAR(firstDark(toBitmap(port), 100, 0, 200), 36, 1);
+  clickPrintWin(428, 281);
+  EXPECT_EQ(prOffl, 10);
+  const Bitmap scrolled = toBitmap(port);
+  EXPECT_NEAR(firstDark(scrolled, 100, 0, 200), 26, 1);
+  ASSERT_TRUE(QvSaveWindowPNG(PrintWin, (OutDir() + "/print-window-preview.png").c_str()));
+  clickPrintWin(8, 280);  // zoom out
+  EXPECT_EQ(prScale, 50);
+  // Nothing is drawn below the preview's clip but the panels.
+  clickPrintWin(20, 300);  // the first tab: the settings layer again
+  EXPECT_EQ(winLayer, 0);
+  EXPECT_FALSE(visible(LocalButton[4]));
+  EXPECT_TRUE(visible(LocalButton[2]));
+  QvClosePrintWin();
+  EXPECT_FALSE(Pict2);
+}
+
+// ---------------------------------------------------------------------------
+// The print demonstration shell.
+
+namespace {
+
+constexpr AEEventClass kStepClass = FOUR_CHAR_CODE("qvts");
+constexpr AEEventID kStepID = FOUR_CHAR_CODE("step");
+int sStep = 0;
+std::string sDemoPdf;
+
+void queueStep() {
+  AppleEvent e;
+  e.eventClass = kStepClass;
+  e.eventID = kStepID;
+  QvQueueAppleEvent(e);
+}
+
+Point centreOf(const Rect& r) { return Point{short((r.top + r.bottom) / 2), short((r.left + r.right) / 2)}; }
+
+size_t inkIn(const Bitmap& b, int left, int top, int right, int bottom, int below) {
+  size_t n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) n += b.at(x, y) < below;
+  return n;
+}
+
+// The user's steps, taken once the shell's loop runs: high-level events come
+// after every queued mouse, key and update event, so each step sees the
+// effects of the one before.
+OSErr demoStep(const AppleEvent*, AppleEvent*, long) {
+  switch (sStep++) {
+    case 0: {
+      // The document window shows its text and, over its corner, the picture.
+      const Bitmap doc = toBitmap(GetWindowPort(gDocumentWindowRef));
+      WritePng(doc, OutDir() + "/demo_document.png");
+      EXPECT_GT(inkIn(doc, 190, 10, 470, 200, 128), 500u);  // text right of the picture
+      EXPECT_GT(inkIn(doc, 2, 2, 180, 134, 250), 15000u);   // the picture
+      // File > Page Setup through the menu bar, then Print by its key.
+      const Rect title = QvMenuTitleRect(129);
+      const Rect item = QvMenuItemRect(GetMenuHandle(129), QvPullDownFrame(129), 1);
+      QvPostMouseDown(nullptr, centreOf(title), 0);
+      QvPostMouseMove(nullptr, centreOf(item));
+      QvPostMouseUp(nullptr, centreOf(item), 0);
+      QvPostKey('p', 0x23, cmdKey);
+      queueStep();
+      break;
+    }
+    case 1: {
+      // Printed; the account shows the page format and the print settings.
+      EXPECT_TRUE(std::filesystem::exists(QvPageFormatPath()));
+      EXPECT_TRUE(std::filesystem::exists(sDemoPdf));
+      EXPECT_TRUE(gDrawPrintSettingsStuff);
+      const Bitmap info = toBitmap(GetWindowPort(gPrintInfoWindowRef));
+      WritePng(info, OutDir() + "/demo_print_info.png");
+      EXPECT_GT(inkIn(info, 20, 15, 400, 150, 256) - inkIn(info, 20, 15, 400, 150, 200), 300u);  // white text
+      EXPECT_GT(inkIn(info, 20, 160, 400, 220, 256) - inkIn(info, 20, 160, 400, 220, 200), 100u);
+      // A quit event that requires a parameter the shell does not read is
+      // refused; a plain one quits.
+      AppleEvent refused;
+      refused.eventClass = kCoreEventClass;
+      refused.eventID = kAEQuitApplication;
+      refused.required = {keyAEData};
+      AppleEvent reply;
+      EXPECT_EQ(QvDispatchAppleEvent(refused, &reply), errAEParamMissed);
+      EXPECT_EQ(gDone, 0);
+      AppleEvent quit;
+      quit.eventClass = kCoreEventClass;
+      quit.eventID = kAEQuitApplication;
+      QvQueueAppleEvent(quit);
+      break;
+    }
+    default: break;
+  }
+  return noErr;
+}
+
+}  // namespace
+
+TEST_F(PrintJobTest, DemonstrationShellRunsPageSetupAndPrintFromItsOwnMenus) {
+  sStep = 0;
+  sDemoPdf = OutDir() + "/print_demo.pdf";
+  std::filesystem::remove(sDemoPdf);
+  std::filesystem::remove(QvPageFormatPath());
+  QvNextPrintTarget().pdfPath = sDemoPdf;
+  nPages = 1;
+  ASSERT_EQ(AEInstallEventHandler(kStepClass, kStepID, demoStep, 0, false), noErr);
+  queueStep();
+  CaptureMessages();
+  EXPECT_EQ(mainddd(), 0);
+  EXPECT_EQ(sStep, 2);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(gDone, 1);
+  EXPECT_FALSE(gDocumentWindowRef);
+  EXPECT_FALSE(gPrintInfoWindowRef);
+  // The application's own resources are back.
+  ASSERT_TRUE(QvGetMenuResource(129));
+  EXPECT_NE(QvGetMenuResource(129)->items.size(), 3u);
+  AERemoveEventHandler(kStepClass, kStepID, demoStep, false);
 }
