@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "support/Paths.h"
+#include "toolbox/ImageImport.h"
 #include "toolbox/Launch.h"
 
 namespace {
@@ -25,6 +26,7 @@ const TypeExtension kTypeExtensions[] = {
     {"PICT", "pict"}, {"PICT", "pct"}, {"PICT", "pic"}, {"PNGf", "png"}, {"JPEG", "jpg"}, {"JPEG", "jpeg"},
     {"TIFF", "tif"},  {"TIFF", "tiff"}, {"GIFf", "gif"}, {"BMPf", "bmp"}, {"BMP ", "bmp"}, {"8BPS", "psd"},
     {"EPSF", "eps"},  {"EPSF", "epsf"}, {"PDF ", "pdf"}, {"TEXT", "txt"}, {"labl", "lbl"}, {"labt", "lbl"},
+    {"svg ", "svg"},
 };
 
 OSType TypeCode(const char* s) {
@@ -338,5 +340,22 @@ OSErr GetOneFileWithPreview(short typeCount, const OSType* types, FSSpec* file, 
   file->parID = QvFolderID(slash == 0 ? "/" : path.substr(0, slash));
   file->name[0] = static_cast<unsigned char>(name.size());
   std::memcpy(file->name + 1, name.data(), name.size());
+  return noErr;
+}
+
+OSErr BuildGraphicsImporterValidFileTypes(Handle list, long* count) {
+  if (!list || !count) return paramErr;
+  std::vector<OSType> listed;
+  for (const TypeExtension& te : kTypeExtensions) {
+    const OSType type = TypeCode(te.type);
+    if (std::find(listed.begin(), listed.end(), type) != listed.end() || !QvImageReadsExtension(te.extension))
+      continue;
+    const Size size = GetHandleSize(list);
+    SetHandleSize(list, size + Size(sizeof type));
+    if (const OSErr err = MemError(); err != noErr) return err;
+    std::memcpy(*list + size, &type, sizeof type);
+    listed.push_back(type);
+    ++*count;
+  }
   return noErr;
 }

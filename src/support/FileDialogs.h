@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "toolbox/Files.h"
+#include "toolbox/Handles.h"
 #include "toolbox/MacTypes.h"
 #include "toolbox/WindowTypes.h"
 
@@ -156,3 +157,8 @@ typedef bool (*QvFileFilterProc)(const std::string& posixPath);
 // *file filled; userCanceledErr; bdNamErr for a name of more than 63
 // characters; paramErr (-50) without file, before any panel is shown.
 OSErr GetOneFileWithPreview(short typeCount, const OSType* types, FSSpec* file, QvFileFilterProc filter);
+// Appends to list the file types whose files the picture decoders read (4
+// bytes each, native order: PNG, JPEG, GIF, TIFF, BMP, SVG as the decoders
+// installed declare them) and adds their number to *count. noErr, paramErr
+// without a list or count, or the memory error that stopped the list.
+OSErr BuildGraphicsImporterValidFileTypes(Handle list, long* count);

@@ -274,6 +274,22 @@ tiff* QvOpenTiffBytes(const uint8_t* data, size_t size) {
 
 bool QvImageIsVector(const char* path) { return path && sniffSvg(path); }
 
+bool QvImageReadsExtension(const char* extension) {
+  if (!extension || !*extension) return false;
+  if (g_ascii_strcasecmp(extension, "svg") == 0) return true;
+  bool found = false;
+  GSList* formats = gdk_pixbuf_get_formats();
+  for (GSList* f = formats; f && !found; f = f->next) {
+    auto* format = static_cast<GdkPixbufFormat*>(f->data);
+    if (gdk_pixbuf_format_is_disabled(format)) continue;
+    gchar** extensions = gdk_pixbuf_format_get_extensions(format);
+    for (gchar** e = extensions; e && *e && !found; ++e) found = g_ascii_strcasecmp(*e, extension) == 0;
+    g_strfreev(extensions);
+  }
+  g_slist_free(formats);
+  return found;
+}
+
 bool QvImageNaturalBounds(const char* path, Rect* bounds) {
   if (!path || !*path) return false;
   double w = 0, h = 0;

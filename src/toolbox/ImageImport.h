@@ -64,6 +64,9 @@ class QvTiffSilence {
 bool QvImageNaturalBounds(const char* path, Rect* bounds);
 // True for an SVG file (drawn at any size without loss).
 bool QvImageIsVector(const char* path);
+// True when a decoder reads files with this name extension (without the
+// dot, any case): those GdkPixbuf's loaders declare, and "svg".
+bool QvImageReadsExtension(const char* extension);
 // The picture scaled to width x height pixels (both 1 to kQvImageSideLimit),
 // in both directions independently. false when it cannot be read.
 bool QvReadImage(const char* path, int width, int height, QvImage* out);

@@ -3,10 +3,30 @@
 
 #include "state/Shared.h"
 #include "toolbox/Handles.h"
+#include "toolbox/MacTypes.h"
+
+// Messages of the picture chooser.
+enum : short {
+  kMsgPictureUnreadable = 124,  // the chosen file is missing or no picture
+  kMsgPicturePathTooLong = 125, // its path does not fit the item
+};
+
+// The path buffer of the chooser. The path goes with its ending zero into
+// an item's chMainCode, so it has at most kItemTextSize - 1 bytes.
+constexpr int kPictPathSize = 256;
+static_assert(kPictPathSize > kItemTextSize, "the buffer holds every path an item holds");
+
+// Lets the user choose a picture file: true with the file's native path in
+// path (kPictPathSize bytes) and its natural bounds in points. False, with
+// both left as they were, when the user cancelled or the choice failed (a
+// file no decoder reads, a path longer than an item holds: the message says
+// which).
+bool GetGraphicLocation(char* path, Rect* naturalBounds);
 
 // Lets the user choose a picture file for picture item n (its record in
 // item): the item links the file and takes the picture's natural size,
 // scaled down to the label's width when wider. Mode 1 also places the item
-// at the mouse (canvas coordinates turned into label points). 0 when a
-// picture was placed, 1 when the user cancelled or the file is no picture.
+// at the mouse (canvas coordinates turned into label points). Items 99 and
+// above are left alone. 0 when a picture was placed, 1 when nothing was
+// chosen.
 int doPictTool(int mode, int n, Handle item);

@@ -1,6 +1,98 @@
-// The picture chooser of picture items. Not yet: reading a picture file's
-// natural size waits for the image reader of the toolbox; until it is in,
-// the chooser places nothing and the picture tool creates no item.
+// The picture chooser: the open panel offers the files the picture decoders
+// read; the chosen file's path and size go into a picture item.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "codes/Codes.h"
+#include "support/FileDialogs.h"
+#include "toolbox/Events.h"
+#include "toolbox/Files.h"
+#include "toolbox/ImageImport.h"
+#include "ui/Canvas.h"
 #include "ui/Picture.h"
 
-int doPictTool(int, int, Handle) { return 1; }
+bool GetGraphicLocation(char* path, Rect* naturalBounds) {
+  if (!path || !naturalBounds) return false;
+  std::vector<OSType> types;
+  if (Handle list = NewHandle(0)) {
+    long count = 0;
+    BuildGraphicsImporterValidFileTypes(list, &count);
+    types.resize(size_t(GetHandleSize(list)) / sizeof(OSType));
+    if (!types.empty()) std::memcpy(types.data(), *list, types.size() * sizeof(OSType));
+    DisposeHandle(list);
+  }
+  // With no decoder declaring a type the panel would list every file; the
+  // natural size below still refuses what cannot be drawn.
+  FSSpec file{};
+  const OSErr chosen = GetOneFileWithPreview(short(types.size()), types.data(), &file, nullptr);
+  if (chosen == userCanceledErr) return false;
+  if (chosen == bdNamErr) {
+    QvDocumentMessage(kMsgPicturePathTooLong);
+    return false;
+  }
+  std::string posix;
+  if (chosen != noErr ||
+      QvResolvePath(std::string(reinterpret_cast<const char*>(file.name + 1), file.name[0]), file.vRefNum,
+                    file.parID, &posix) != noErr) {
+    QvDocumentMessage(kMsgPictureUnreadable);
+    return false;
+  }
+  const std::string native = QvNativePath(posix);
+  if (native.size() >= size_t(kItemTextSize)) {
+    QvDocumentMessage(kMsgPicturePathTooLong);
+    return false;
+  }
+  Rect natural;
+  if (!QvImageNaturalBounds(native.c_str(), &natural)) {
+    QvDocumentMessage(kMsgPictureUnreadable);
+    return false;
+  }
+  std::memcpy(path, native.c_str(), native.size() + 1);
+  *naturalBounds = natural;
+  return true;
+}
+
+int doPictTool(int mode, int n, Handle item) {
+  LabelItem* it = QvLabelItem(item);
+  if (n >= 99 || !it) return 1;
+  // The press point in label points: the mouse in the current port, less
+  // the canvas origin and the drag strip, at 100 %.
+  Point place{0, 0};
+  if (mode == 1) {
+    Point mouse;
+    GetMouse(&mouse);
+    Rect r{0, 0, mouse.v, mouse.h};
+    OffsetRect(&r, short(-labelDesc.originX), short(-(labelDesc.originY + offbar)));
+    ScaleDownRect(&r, labelDesc.zoom);
+    place = Point{r.bottom, r.right};
+  }
+  char path[kPictPathSize] = {};
+  Rect b{};
+  if (!GetGraphicLocation(path, &b)) return 1;
+  // Wider than the label: scaled down to its width, the height by the same
+  // factor. A label of no width leaves the picture no size.
+  const int W = labelBack.labelWidth / 10;
+  const int width = b.right - b.left, height = b.bottom - b.top;
+  if (width > W) {
+    if (W <= 0) {
+      b.right = b.left, b.bottom = b.top;
+    } else {
+      const double x = double(width) / W;
+      b.right = short(std::trunc(width / x + b.left));
+      b.bottom = short(std::trunc(height / x + b.top));
+    }
+  }
+  std::memset(it->chMainCode, 0, sizeof it->chMainCode);
+  std::memcpy(it->chMainCode, path, strnlen(path, sizeof it->chMainCode - 1));
+  it->Hei = kPictLinkedFile;
+  if (mode == 1) {
+    it->AboveHu = int16_t(b.right - b.left);
+    it->checkBits = int16_t(b.bottom - b.top);
+    OffsetRect(&b, short(place.h - b.left), short(place.v - b.top));
+    QvClampItemRect(&b);
+    it->itRect = b;
+  }
+  return 0;
+}

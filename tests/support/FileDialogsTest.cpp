@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -286,6 +287,29 @@ TEST_F(FilePanels, PictureChooserFiltersByTypeAndGivesAFileSpec) {
 
   QvSetFilePanelHooks(CountingCancel, Attended);
   EXPECT_EQ(GetOneFileWithPreview(0, nullptr, &chosen, nullptr), userCanceledErr);
+}
+
+// The picture chooser's types are those of the installed decoders: the
+// bitmap formats and SVG, not PICT, EPS or text; the list and count grow
+// from what they held.
+TEST_F(FilePanels, PictureTypesAreThoseTheDecodersRead) {
+  EXPECT_EQ(BuildGraphicsImporterValidFileTypes(nullptr, nullptr), paramErr);
+  Handle list = NewHandle(4);
+  ASSERT_NE(list, nullptr);
+  long count = 1;
+  EXPECT_EQ(BuildGraphicsImporterValidFileTypes(list, &count), noErr);
+  std::vector<OSType> types(size_t(GetHandleSize(list)) / 4);
+  std::memcpy(types.data(), *list, types.size() * 4);
+  DisposeHandle(list);
+  EXPECT_EQ(long(types.size()), count);
+  EXPECT_EQ(types.at(0), 0u) << "what the list held stays";
+  auto has = [&](OSType t) { return std::find(types.begin(), types.end(), t) != types.end(); };
+  for (OSType t : {FOUR_CHAR_CODE("PNGf"), FOUR_CHAR_CODE("JPEG"), FOUR_CHAR_CODE("GIFf"), FOUR_CHAR_CODE("TIFF"),
+                   FOUR_CHAR_CODE("BMPf"), FOUR_CHAR_CODE("svg ")})
+    EXPECT_TRUE(has(t)) << std::hex << t;
+  for (OSType t : {FOUR_CHAR_CODE("PICT"), FOUR_CHAR_CODE("EPSF"), FOUR_CHAR_CODE("TEXT"), FOUR_CHAR_CODE("labl")})
+    EXPECT_FALSE(has(t)) << std::hex << t;
+  EXPECT_EQ(std::count(types.begin(), types.end(), FOUR_CHAR_CODE("JPEG")), 1) << "each type once";
 }
 
 }  // namespace

@@ -1,0 +1,263 @@
+// The picture cell of the tool palette and the picture chooser behind it,
+// driven by posted mouse events with the open panel answered by the test:
+// the chosen file's path and natural size go into a new picture item at the
+// press point, and the canvas shows the picture there.
+#include "canvas/CanvasKit.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/Messages.h"
+#include "label/LabelFile.h"
+#include "support/FileDialogs.h"
+#include "ui/Picture.h"
+
+namespace {
+
+const std::string kPictures = std::string(QV_FIXTURES) + "/pictures";
+
+// What the open panel is answered with: the folder and the name chosen
+// there (none: Cancel), and a file removed after it was chosen.
+std::string gFolder;
+std::string gPick;
+std::string gRemoveAfterChoice;
+std::vector<std::string> gListed;  // the files the last panel listed
+int gPanels = 0;
+
+void AnswerPanel(QvFilePanel* panel) {
+  ++gPanels;
+  panel->GoTo(gFolder);
+  gListed.clear();
+  for (const QvPanelEntry& e : panel->entries())
+    if (!e.folder) gListed.push_back(e.name);
+  if (gPick.empty() || !panel->SelectName(gPick)) {
+    panel->Cancel();
+    return;
+  }
+  if (!gRemoveAfterChoice.empty()) std::filesystem::remove(gRemoveAfterChoice);
+  panel->Confirm();
+}
+
+std::vector<int> MessageNumbers() {
+  std::vector<int> n;
+  for (const auto& m : qvtest::Messages()) n.push_back(m.number);
+  return n;
+}
+
+}  // namespace
+
+class PictureTool : public CanvasTest {
+ protected:
+  void SetUp() override {
+    CanvasTest::SetUp();
+    qvtest::CaptureMessages();
+    gFolder = kPictures;
+    gPick.clear();
+    gRemoveAfterChoice.clear();
+    gListed.clear();
+    gPanels = 0;
+    QvSetFilePanelHooks(AnswerPanel, [] { return false; });
+  }
+  void TearDown() override {
+    QvSetFilePanelHooks(nullptr, nullptr);
+    CanvasTest::TearDown();
+  }
+  // The picture cell, then a click at label point (x, y) answered with name.
+  static void Place(const std::string& name, int x, int y) {
+    gPick = name;
+    Tool(1, 2);
+    EXPECT_EQ(pTool, kItemPicture);
+    Click(At(x, y));
+  }
+  static std::string Scratch() {
+    return qvtest::ScratchDir(std::string("picture-tool-") +
+                              testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  // The canvas's colour at a window point, 0xRRGGBB.
+  static uint32_t Colour(Point p) {
+    GrafPtr saved = QvCurrentPort();
+    SetPort(GetWindowPort(disp2));
+    RGBColor c;
+    GetCPixel(p.h, p.v, &c);
+    SetPort(saved);
+    return uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8);
+  }
+};
+
+// Each picture lands with its natural size at the press point, at any zoom;
+// the saved canvas shows its two halves in their places and the label's
+// white beside it; the label file keeps the link.
+TEST_F(PictureTool, PlacesThePictureAtThePressPointWithItsNaturalSize) {
+  const struct {
+    const char* file;
+    int zoom, x, y, w, h;
+    uint32_t left, right;  // the colours of the picture's halves
+  } kCases[] = {
+      {"patch.png", 100, 30, 20, 80, 40, 0x000000, 0x0000FF},
+      {"band.svg", 100, 100, 100, 120, 30, 0x00FF00, 0xFF0000},
+      {"patch.png", 200, 20, 90, 80, 40, 0x000000, 0x0000FF},
+  };
+  int n = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.file) + " at zoom " + std::to_string(c.zoom));
+    labelDesc.zoom = short(c.zoom);
+    Place(c.file, c.x, c.y);
+    ASSERT_EQ(labelBack.topItem, n);
+    const LabelItem& it = Item(n);
+    EXPECT_EQ(it.iteTyp, kItemPicture);
+    EXPECT_EQ(it.Hei, kPictLinkedFile);
+    EXPECT_STREQ(it.chMainCode, (kPictures + "/" + c.file).c_str());
+    EXPECT_EQ(it.itRect, R(c.x, c.y, c.x + c.w, c.y + c.h));
+    EXPECT_EQ(it.AboveHu, c.w);
+    EXPECT_EQ(it.checkBits, c.h);
+    EXPECT_EQ(it.selected, 1);
+    EXPECT_EQ(pTool, kItemSelect);
+    // A click's item is the new one alone; deselect it so that no handle
+    // covers the pixels looked at.
+    Click(At(5, 145));
+    Save(std::string("picture-") + c.file + "-" + std::to_string(c.zoom));
+    EXPECT_EQ(Colour(At(c.x + c.w / 4, c.y + c.h / 2)), c.left);
+    EXPECT_EQ(Colour(At(c.x + 3 * c.w / 4, c.y + c.h / 2)), c.right);
+    EXPECT_EQ(Colour(At(c.x + c.w / 2, c.y + c.h + 3)), 0xFFFFFFu) << "the label below the picture";
+    ++n;
+  }
+  EXPECT_EQ(gListed, (std::vector<std::string>{"band.svg", "patch.png"})) << "the README is no picture";
+  EXPECT_TRUE(qvtest::Messages().empty());
+
+  // The label file keeps each link and rectangle.
+  std::vector<LabelItem> before;
+  for (int i = 0; i <= labelBack.topItem; ++i) before.push_back(Item(i));
+  const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  killLabelItems();
+  std::string why;
+  ASSERT_TRUE(QvLoadLabelFileBytes(bytes, &why)) << why;
+  ASSERT_EQ(labelBack.topItem, int(before.size()) - 1);
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_STREQ(Item(int(i)).chMainCode, before[i].chMainCode);
+    EXPECT_EQ(Item(int(i)).Hei, kPictLinkedFile);
+    EXPECT_EQ(Item(int(i)).itRect, before[i].itRect);
+  }
+}
+
+// A cancelled panel, a file that is no picture and a file gone by the time
+// it is read leave the label as it was; the last two say why.
+TEST_F(PictureTool, NothingChosenLeavesTheLabelAsItWas) {
+  const std::string dir = Scratch();
+  std::ofstream(dir + "/bad.png") << "not a picture";
+  std::filesystem::copy_file(kPictures + "/patch.png", dir + "/gone.png");
+  gFolder = dir;
+  CanvasTest::Tool(1, 3, 5);  // a frame to keep
+  CanvasTest::Drag(At(10, 10), At(60, 60));
+  ASSERT_EQ(labelBack.topItem, 0);
+  const Rect frame = Item(0).itRect;
+  const struct {
+    const char* what;
+    const char* pick;
+    bool remove;
+    std::vector<int> messages;
+  } kCases[] = {
+      {"cancelled", "", false, {}},
+      {"no picture", "bad.png", false, {kMsgPictureUnreadable}},
+      {"removed", "gone.png", true, {kMsgPictureUnreadable}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    qvtest::CaptureMessages();
+    gRemoveAfterChoice = c.remove ? dir + "/" + c.pick : "";
+    Place(c.pick, 100, 30);
+    EXPECT_EQ(labelBack.topItem, 0) << "no item was added";
+    EXPECT_EQ(Item(0).iteTyp, kItemRect);
+    EXPECT_EQ(Item(0).itRect, frame);
+    EXPECT_EQ(pTool, kItemSelect);
+    EXPECT_EQ(MessageNumbers(), c.messages);
+  }
+}
+
+// The item holds the path and its ending zero in 255 bytes: a path of 254
+// bytes is taken whole, one of 255 refused, and so is a file name longer
+// than 63 characters.
+TEST_F(PictureTool, APathTheItemCannotHoldIsRefused) {
+  std::string dir = Scratch();
+  while (dir.size() < 200) {
+    dir += "/" + std::string(40, 'f');
+    std::filesystem::create_directories(dir);
+  }
+  auto nameFor = [&](size_t length) { return std::string(length - dir.size() - 1 - 4, 'p') + ".png"; };
+  const std::string fits = nameFor(254), over = nameFor(255), longName = std::string(64, 'n') + ".png";
+  ASSERT_LE(over.size(), 63u);
+  for (const std::string& name : {fits, over, longName})
+    std::filesystem::copy_file(kPictures + "/patch.png", dir + "/" + name);
+  gFolder = dir;
+  const struct {
+    const std::string& pick;
+    bool taken;
+  } kCases[] = {{fits, true}, {over, false}, {longName, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.pick);
+    qvtest::CaptureMessages();
+    const int items = labelBack.topItem;
+    Place(c.pick, 10, 10);
+    if (c.taken) {
+      ASSERT_EQ(labelBack.topItem, items + 1);
+      EXPECT_EQ(std::string(Item(labelBack.topItem).chMainCode), dir + "/" + c.pick);
+      EXPECT_TRUE(qvtest::Messages().empty());
+    } else {
+      EXPECT_EQ(labelBack.topItem, items);
+      EXPECT_EQ(MessageNumbers(), std::vector<int>{kMsgPicturePathTooLong});
+    }
+  }
+}
+
+// Called directly: items 99 and above are left alone without a panel; mode
+// 0 links the file and keeps the item's rectangle and sizes.
+TEST_F(PictureTool, ItemIndexLimitAndChoosingOnly) {
+  ASSERT_EQ(addLabelItem(), 0);
+  Handle h = labelParts[0];
+  LabelItem* it = QvLabelItem(h);
+  it->iteTyp = kItemPicture;
+  it->itRect = R(1, 2, 3, 4);
+  it->AboveHu = 7;
+  it->checkBits = 9;
+  std::strcpy(it->chMainCode, "kept");
+  gPick = "patch.png";
+  for (int index : {99, 100}) {
+    EXPECT_EQ(doPictTool(1, index, h), 1);
+    EXPECT_EQ(doPictTool(0, index, h), 1);
+  }
+  EXPECT_EQ(gPanels, 0);
+  EXPECT_STREQ(it->chMainCode, "kept");
+
+  EXPECT_EQ(doPictTool(0, 98, h), 0);
+  EXPECT_EQ(gPanels, 1);
+  EXPECT_STREQ(it->chMainCode, (kPictures + "/patch.png").c_str());
+  EXPECT_EQ(it->Hei, kPictLinkedFile);
+  EXPECT_EQ(it->itRect, R(1, 2, 3, 4));
+  EXPECT_EQ(it->AboveHu, 7);
+  EXPECT_EQ(it->checkBits, 9);
+}
+
+// A picture wider than the label is scaled to the label's width, keeping
+// its proportions; as wide or narrower it keeps its size. The 80 x 40
+// picture on labels of several widths (1/720 inch).
+TEST_F(PictureTool, AWidePictureIsFittedToTheLabelWidth) {
+  const struct {
+    int labelWidth, w, h;
+  } kCases[] = {
+      {800, 80, 40},  // exactly as wide
+      {790, 79, 39},  // one point narrower than the picture
+      {400, 40, 20},
+      {2500, 80, 40},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.labelWidth);
+    labelBack.labelWidth = c.labelWidth;
+    Place("patch.png", 10, 20);
+    const LabelItem& it = Item(labelBack.topItem);
+    EXPECT_EQ(it.itRect, R(10, 20, 10 + c.w, 20 + c.h));
+    EXPECT_EQ(it.AboveHu, c.w);
+    EXPECT_EQ(it.checkBits, c.h);
+  }
+}
