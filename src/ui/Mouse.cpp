@@ -16,6 +16,7 @@
 #include "toolbox/Windows.h"
 #include "ui/MenuCommands.h"
 #include "ui/PanelKit.h"
+#include "ui/Picture.h"
 #include "ui/Settings.h"
 
 using qvui::Box;
@@ -336,9 +337,9 @@ void colourPanel(Click& c) {
   if (Is(curIteTyp, 13) != 0 && curIteTyp != 0) return;
   if (in(pt, 7, 3, 131, 19)) popUp(235, 9, 19);
   if (curIteTyp == 0 && mark(pt, 10, 142)) {
-    // The background picture of the label comes with the picture chooser.
     const LabelItem* first = QvLabelItem(labelParts[0]);
     if (first && first->iteTyp == kItemBackground) deleteLabelItem(0);
+    else setBgGraphic();
   }
   if (inField(pt, TECyan)) c.focus(&c_TE, 9, TECyan);
   else if (inField(pt, TEMage)) c.focus(&c_TE, 10, TEMage);

@@ -30,3 +30,9 @@ bool GetGraphicLocation(char* path, Rect* naturalBounds);
 // above are left alone. 0 when a picture was placed, 1 when nothing was
 // chosen.
 int doPictTool(int mode, int n, Handle item);
+
+// The label's background picture: a new item of kind kItemBackground takes
+// the chosen picture, the whole label's size and the back of the drawing
+// order (index 0), replacing a background picture already there. Nothing
+// changes when no picture was chosen.
+void setBgGraphic();

@@ -1,11 +1,14 @@
 // The picture chooser: the open panel offers the files the picture decoders
 // read; the chosen file's path and size go into a picture item.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "codes/Codes.h"
+#include "label/Editing.h"
+#include "label/LabelItems.h"
 #include "support/FileDialogs.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
@@ -95,4 +98,27 @@ int doPictTool(int mode, int n, Handle item) {
     it->itRect = b;
   }
   return 0;
+}
+
+void setBgGraphic() {
+  if (addLabelItem() != 0) return;  // no room: told by addLabelItem
+  const int n = labelBack.topItem;
+  selectAllItems(0);
+  LabelItem* it = QvLabelItem(labelParts[n]);
+  it->selected = 1;
+  selected = 1;
+  it->iteTyp = kItemBackground;
+  if (doPictTool(1, n, labelParts[n]) != 0) {
+    deleteLabelItem(n);
+    return;
+  }
+  // The old background goes only once the new one is there.
+  if (const LabelItem* first = QvLabelItem(labelParts[0]); n > 0 && first && first->iteTyp == kItemBackground)
+    deleteLabelItem(0);
+  it = QvLabelItem(labelParts[labelBack.topItem]);
+  Rect whole{0, 0, short(std::min(labelBack.labelHeight / 10, 32767)), short(std::min(labelBack.labelWidth / 10, 32767))};
+  QvClampItemRect(&whole);
+  it->itRect = whole;
+  sendToBack(0);
+  selectAllItems(0);
 }

@@ -261,3 +261,56 @@ TEST_F(PictureTool, AWidePictureIsFittedToTheLabelWidth) {
     EXPECT_EQ(it.checkBits, c.h);
   }
 }
+
+// The background mark of the colour panel, with nothing selected: the
+// chosen picture fills the label behind every item, and the label file
+// keeps it; the mark again removes it. Nothing chosen, nothing changes.
+TEST_F(PictureTool, BackgroundPictureFillsTheLabelBehindTheItems) {
+  Tool(1, 3, 5);
+  Drag(At(100, 100), At(140, 140));
+  Click(At(5, 5));  // nothing selected
+  ASSERT_EQ(labelBack.topItem, 0);
+  auto clickWp = [](short h, short v) {
+    QvPostMouseDown(wp, Point{v, h}, 0);
+    QvPostMouseUp(wp, Point{v, h}, 0);
+    Pump();
+  };
+  clickWp(3 * 23 + 10, 272);  // the colour panel's tab
+  ASSERT_EQ(background, 4);
+  auto backgroundMark = [&] { clickWp(15, 147); };
+
+  backgroundMark();  // cancelled
+  EXPECT_EQ(gPanels, 1);
+  ASSERT_EQ(labelBack.topItem, 0);
+  EXPECT_EQ(Item(0).iteTyp, kItemRect);
+
+  gPick = "patch.png";
+  backgroundMark();
+  ASSERT_EQ(labelBack.topItem, 1);
+  EXPECT_EQ(Item(0).iteTyp, kItemBackground);
+  EXPECT_EQ(Item(0).Hei, kPictLinkedFile);
+  EXPECT_STREQ(Item(0).chMainCode, (kPictures + "/patch.png").c_str());
+  EXPECT_EQ(Item(0).itRect, R(0, 0, 250, 150));
+  EXPECT_EQ(Item(1).iteTyp, kItemRect);
+  EXPECT_EQ(Item(0).selected + Item(1).selected, 0);
+  Save("background");
+  // The 80 x 40 picture stretched over the label: black left, blue right,
+  // the frame drawn over it.
+  EXPECT_EQ(Colour(At(60, 75)), 0x000000u);
+  EXPECT_EQ(Colour(At(200, 75)), 0x0000FFu);
+  EXPECT_EQ(Colour(At(135, 100)), 0x000000u) << "the frame's top edge, over the blue";
+
+  const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  killLabelItems();
+  std::string why;
+  ASSERT_TRUE(QvLoadLabelFileBytes(bytes, &why)) << why;
+  ASSERT_EQ(labelBack.topItem, 1);
+  EXPECT_EQ(Item(0).iteTyp, kItemBackground);
+  EXPECT_STREQ(Item(0).chMainCode, (kPictures + "/patch.png").c_str());
+  EXPECT_EQ(Item(0).itRect, R(0, 0, 250, 150));
+
+  backgroundMark();  // removes it
+  ASSERT_EQ(labelBack.topItem, 0);
+  EXPECT_EQ(Item(0).iteTyp, kItemRect);
+  EXPECT_TRUE(qvtest::Messages().empty());
+}
