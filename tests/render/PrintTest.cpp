@@ -1033,6 +1033,23 @@ OSErr demoStep(const AppleEvent*, AppleEvent*, long) {
       WritePng(info, OutDir() + "/demo_print_info.png");
       EXPECT_GT(inkIn(info, 20, 15, 400, 150, 256) - inkIn(info, 20, 15, 400, 150, 200), 300u);  // white text
       EXPECT_GT(inkIn(info, 20, 160, 400, 220, 256) - inkIn(info, 20, 160, 400, 220, 200), 100u);
+      // A printed page of the document: page 1 has the picture at its
+      // corner and the lines (the text fits one page), page 2 only its
+      // number; each number 25 points above the page's foot.
+      {
+        World sheetPage(0, 0, 500, 400);
+        const Rect pageRect{0, 0, 400, 500};
+        doDrawPage(gDocumentWindowRef, &pageRect, 1, 2);
+        const Bitmap one = toBitmap(sheetPage.w);
+        EXPECT_GT(inkIn(one, 2, 2, 170, 120, 250), 15000u);
+        EXPECT_GT(inkIn(one, 190, 0, 500, 150, 128), 500u);
+        EXPECT_GT(inkIn(one, 0, 360, 20, 380, 128), 5u);
+        EraseRect(&pageRect);
+        doDrawPage(gDocumentWindowRef, &pageRect, 2, 2);
+        const Bitmap two = toBitmap(sheetPage.w);
+        EXPECT_EQ(inkIn(two, 0, 0, 500, 350, 250), 0u);
+        EXPECT_GT(inkIn(two, 0, 360, 20, 380, 128), 5u);
+      }
       // A quit event that requires a parameter the shell does not read is
       // refused; a plain one quits.
       AppleEvent refused;
