@@ -79,9 +79,6 @@ void QvSetFieldText(TEHandle te, const char* text);
 // without a number keeps its value; sizes are at least 0.
 void getitemdimensions();
 void setitemdimensions();
-
-// Draws the preview window disp2: the single code's recorded picture.
-void QvDrawPreview();
 // The preview is to be drawn again (less its scroll bars on a label).
 void QvInvalidatePreview();
 
