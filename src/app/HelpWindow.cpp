@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Services.h"
+#include "app/ShellWindows.h"
 #include "state/Shared.h"
 #include "support/Strings.h"
 #include "support/Support.h"
@@ -38,18 +39,11 @@ void ListText(short list, short index, Str255 out) {
 void DrawHelpWindow() {
   WindowPtr w = sController.window;
   if (!w) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  carbSetPort(w);
-  Rect content;
-  GetWindowPortBounds(w, &content);
-  setGrey();
-  EraseRect(&content);
+  QvGreyWindowDrawing drawing(w);
   char text[256];
   StringResourceGetString(text, 137, 70);
   BuildTextItem(text, -1, kTextBox, "Geneva", 10, normal, 0, kJustLeft, kAlignTop);
   DrawControls(w);
-  SetPort(saved);
 }
 
 // The window, made once; later calls bring it forward.

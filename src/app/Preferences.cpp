@@ -17,6 +17,7 @@
 #include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Windows.h"
+#include "ui/Settings.h"
 
 namespace {
 
@@ -111,13 +112,7 @@ bool QvWritePreferences() {
 int prefUpdate() {
   WindowPtr w = PrefWindow();
   if (!w) return 0;
-  GrafPtr saved;
-  GetPort(&saved);
-  carbSetPort(w);
-  Rect content;
-  GetWindowPortBounds(w, &content);
-  setGrey();
-  EraseRect(&content);
+  QvGreyWindowDrawing drawing(w);
   DrawControls(w);
   TextFont(QvFontNumber("Geneva"));
   TextSize(10);
@@ -131,33 +126,28 @@ int prefUpdate() {
     ThreeDTE(TEWin[i]);
     TEUpdate(&(*TEWin[i])->viewRect, TEWin[i]);
   }
-  SetPort(saved);
   return 0;
 }
 
 int doMousePref(short, WindowPtr window, EventRecord* event) {
   if (!window || !event) return finish;
-  if (window != FrontWindow()) SelectWindowF(window);
-  GrafPtr saved;
-  GetPort(&saved);
-  carbSetPort(window);
-  Point local = event->where;
-  GlobalToLocal(&local);
-  ControlHandle hit = nullptr;
-  if (FindControl(local, window, &hit) && hit) {
-    // Released inside or not, the window is done.
-    if (TrackControl(hit, local, nullptr)) pressed = GetControlItem(hit);
-    finish = 1;
-  } else if (window == PrefWindow()) {
-    for (int i = 0; i < 7; ++i) {
-      if (!inMark(window, kMarks[i].x, kMarks[i].y, local)) continue;
-      ToggleMark(i);
-      invalMark(window, kMarks[i].x, kMarks[i].y);
-      prefUpdate();
-    }
+  const QvModalClick click(window, *event);
+  if (click.onControl || window != PrefWindow()) return finish;
+  for (int i = 0; i < 7; ++i) {
+    if (!inMark(window, kMarks[i].x, kMarks[i].y, click.local)) continue;
+    ToggleMark(i);
+    invalMark(window, kMarks[i].x, kMarks[i].y);
+    prefUpdate();
   }
-  SetPort(saved);
   return finish;
+}
+
+int UpdateAll() {
+  if (!wp) return 0;
+  const Rect r{111, 110, 127, 127};
+  InvalWindowRect(wp, &r);
+  doUpdate();
+  return 0;
 }
 
 void prefEvent() {

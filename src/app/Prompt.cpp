@@ -13,6 +13,7 @@
 #include "toolbox/Controls.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Windows.h"
+#include "ui/Canvas.h"
 
 namespace {
 
@@ -57,16 +58,10 @@ void Focus(short n) {
 void LibRedraw() {
   WindowPtr w = PromptWindow();
   if (!w) return;
-  GrafPtr saved;
-  GetPort(&saved);
-  carbSetPort(w);
+  QvGreyWindowDrawing drawing(w);
   TextFont(QvFontNumber("Geneva"));
   TextSize(10);
   TextFace(bold);
-  Rect content;
-  GetWindowPortBounds(w, &content);
-  setGrey();
-  EraseRect(&content);
   DrawAt(14, 60, libNameg);
   SunkenAround(kAnswerField);
   if (std::strcmp(libPostg, kHowMany) != 0) {
@@ -78,7 +73,6 @@ void LibRedraw() {
   Str255 question;
   c2pstrcpy(question, askSg);
   DrawAt(short((400 - StringWidth(question)) / 2), 30, askSg);
-  SetPort(saved);
 }
 
 int AnswerUpdate() {
@@ -110,23 +104,14 @@ int AnswerUpdate() {
 
 int doMouseAnswer(short, WindowPtr window, EventRecord* event) {
   if (!window || !event) return finish;
-  if (window != FrontWindow()) SelectWindowF(window);
-  GrafPtr saved;
-  GetPort(&saved);
-  carbSetPort(window);
-  Point local = event->where;
-  GlobalToLocal(&local);
-  ControlHandle hit = nullptr;
-  if (FindControl(local, window, &hit) && hit) {
-    if (TrackControl(hit, local, nullptr)) pressed = GetControlItem(hit);
-    finish = 1;
-  } else if (const short n = GetSelectedTERec(local); n > 0 && (TESt[n] & kFieldEditable)) {
-    TEClick(local, false, TEWin[n]);
+  const QvModalClick click(window, *event);
+  if (click.onControl) return finish;
+  if (const short n = GetSelectedTERec(click.local); n > 0 && (TESt[n] & kFieldEditable)) {
+    TEClick(click.local, false, TEWin[n]);
     if (curTE >= 1 && curTE != n && TEWin[curTE]) TEDeactivate(TEWin[curTE]);
     TEActivate(TEWin[n]);
     curTE = n;
   }
-  SetPort(saved);
   return finish;
 }
 
@@ -150,6 +135,14 @@ void doAnswerKeys(unsigned char key) {
   if (w) carbSetPort(w);
   TEKey(key, TEWin[curTE]);
   SetPort(saved);
+}
+
+int buttonclick(Rect* r, const unsigned char* title) {
+  if (!r || !title) return 0;
+  Draw3dButton(title, r, 1);
+  Delay(5, nullptr);
+  Draw3dButton(title, r, 0);
+  return 0;
 }
 
 void AnswerEvent() {

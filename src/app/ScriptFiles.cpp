@@ -1,6 +1,5 @@
 // Script files: the Scripts menu lists the files of the folder "Scripts" in
-// the current folder; choosing one runs the script string it holds as a
-// do-script event, synchronously, as another application would send it.
+// the current folder; choosing one runs it with the script runner.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -17,10 +16,6 @@
 #include "toolbox/Menus.h"
 
 namespace {
-
-// A script string holds at most 2047 characters; a file far longer than
-// that is no script of ours and is not read whole.
-constexpr std::streamsize kScriptFileLimit = 8192;
 
 std::filesystem::path ScriptsFolder() {
   std::error_code ec;
@@ -63,38 +58,10 @@ int BuildScriptMenu(MenuHandle menu, int) {
   return 0;
 }
 
-short QvRunScriptFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text(size_t(kScriptFileLimit) + 1, '\0');
-  if (in) {
-    in.read(text.data(), kScriptFileLimit + 1);
-    text.resize(size_t(in.gcount()));
-  }
-  if (!in && !in.eof()) {
-    Message(kMsgScriptFileUnreadable);
-    return fnfErr;
-  }
-  if (std::streamsize(text.size()) > kScriptFileLimit) {
-    Message(kMsgScriptFileUnreadable);
-    return errAECoercionFail;
-  }
-  // The line end an editor leaves after the closing brace is no part of the script.
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
-    text.pop_back();
-  AppleEvent event;
-  event.eventClass = kAEMiscStandards;
-  event.eventID = kAEDoScript;
-  event.hasDirectObject = true;
-  event.directObject.push_back(Utf8ToMacRoman(text));
-  event.hasReply = false;
-  AppleEvent reply;
-  return QvDispatchAppleEvent(event, &reply);
-}
-
 short GetScriptMenuItem(short item) {
   if (!menu18 || item < 1 || item > CountMenuItems(menu18)) return paramErr;
   Str255 name;
   GetMenuItemText(menu18, item, name);
   const std::string macName(reinterpret_cast<const char*>(name + 1), name[0]);
-  return QvRunScriptFile((ScriptsFolder() / QvNativePath(macName)).string());
+  return QvRunScriptFile(QvMacRomanName(ScriptsFolder().string()) + "/" + macName, 0);
 }

@@ -256,6 +256,13 @@ void parseSave(const char* folder) {
 
 void parseSaveType(const char* folder) { parseSave(folder); }
 
+bool QvScriptInBraces(const char* script) {
+  const char* open = std::strchr(script, '{');
+  if (!open) return false;
+  const char* close = std::strchr(open + 1, '}');
+  return close && !close[std::strspn(close + 1, " \t\r\n") + 1];
+}
+
 void ConvertString(const char* script, int localMode) {
   local = localMode;
   const bool comment = localMode == 1;
@@ -266,15 +273,9 @@ void ConvertString(const char* script, int localMode) {
     if (!comment) Message(kMsgScriptUnreadable);
     return;
   }
-  if (!comment) {
-    // A script from an event or the command line is one text in braces: a
-    // missing closing brace, or text after it (a '}' inside a value ends the
-    // script there), means that it was not read as written.
-    const char* close = std::strchr(open + 1, '}');
-    if (!close || close[std::strspn(close + 1, " \t\r\n") + 1]) {
-      Message(kMsgScriptUnreadable);
-      return;
-    }
+  if (!comment && !QvScriptInBraces(script)) {
+    Message(kMsgScriptUnreadable);
+    return;
   }
   const char* s = script;
   int p = static_cast<int>(open - script) + 1;

@@ -35,6 +35,12 @@ constexpr int kScriptDataLimit = 252;
 // (a '|' in it does not start the add-on; the add-on has its own key).
 void ConvertString(const char* script, int local);
 
+// A script from an event or the command line is one text in braces: a
+// missing closing brace, or text after it (a '}' inside a value ends the
+// script there), means that it would not be read as written. true when the
+// script is one.
+bool QvScriptInBraces(const char* script);
+
 // A number of a script: as the settings window's number fields take it
 // (qvauto::ReadFieldNumber) and from low to high. Otherwise message 79 and
 // false, *out untouched.

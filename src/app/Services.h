@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "toolbox/Drawing.h"
+#include "toolbox/HighLevelEvents.h"
+#include "toolbox/MacTypes.h"
 #include "toolbox/MenuTypes.h"
 #include "toolbox/WindowTypes.h"
 
@@ -56,12 +58,66 @@ int BuildScriptMenu(MenuHandle menu, int unused);
 // The files of the Scripts folder: noErr, or the error of the lookup
 // (dirNFErr when "Scripts" is no folder).
 short GetScriptDirItems();
-// Runs the script file of that item of the Scripts menu (1-based) as a
-// do-script event; the event's result, or an error when the file could not
-// be read.
+// Runs the script file of that item of the Scripts menu (1-based) with
+// mode 0; the result of QvRunScriptFile.
 short GetScriptMenuItem(short item);
-// Runs a script file: its text as a do-script event.
-short QvRunScriptFile(const std::string& path);
+
+// ---------------------------------------------------------------------------
+// Script runner (ScriptRunner.cpp). A script is one of our script strings:
+// compiling checks that it is one text in braces (a script that is not
+// raises message 98, as a do-script event does), executing runs it as a
+// do-script event, synchronously. The runner holds one script at a time.
+
+enum : OSErr {
+  errOSASystemError = -1750,
+  errOSAInvalidID = -1751,  // executing with no compiled script
+  errOSAScriptError = -1753,  // compiling failed; the details tell why
+  OSASyntaxError = -2740,   // the details' number for a script that is no script string
+};
+
+// A script's source (type 'TEXT') or compiled data (type 'scpt').
+struct QvScriptDescriptor {
+  OSType type = 0;
+  std::string data;
+};
+
+// Runner state.
+extern int fScriptingComponent;  // 1 once the component is opened
+extern short fCompileExecuteMode;
+extern QvScriptDescriptor fAppleScript;
+extern long fScriptID;   // the compiled script, 0 = none
+extern long fResultID;   // the result of the last execution, 0 = none
+extern short fgLastError;  // the details of the last failed execution
+extern Str255 fgLastErrorStr;
+extern short fStartPos, fEndPos;
+extern short fExecuteError;
+extern std::string fErrorStr;
+
+// Keeps the mode, forgets the script and result ids and clears the error state.
+void CAppleScriptInitialize(short mode);
+// Initializes and compiles the text: noErr, or errOSAScriptError.
+OSErr CAppleScriptCAppleScript(const char* text, short mode);
+// Runs the compiled script: noErr, or the error number of the details.
+OSErr CAppleScriptExecute();
+// Fills the error state from the last failure; its number.
+OSErr CAppleScriptGetAppleScriptError();
+// Releases the script, its source and its result.
+void CAppleScriptKill();
+// userCanceledErr while Escape or Command-period waits to be read, else noErr.
+OSErr CAppleScriptActiveProc(long refcon);
+// Runs a script file (POSIX path): a compiled one (type 'osas', the script
+// in its resource 'scpt' 128) when it loads, a text (type 'TEXT' or none)
+// also when it does not compile; a file of another type is not run. A file
+// that cannot be opened for reading and writing, or is far longer than a
+// script (8192 bytes), raises message 173 and is not run. noErr, or the
+// error of the failure.
+OSErr QvRunScriptFile(const std::string& path, short mode);
+void CAppleScriptCAppleScriptFile(const std::string& path, short mode);
+// Converts a PostScript file, named by a colon path whose volume name is
+// dropped, into a PDF beside it (ps2pdf); a path without ":" runs nothing.
+void pstopdf(const char* path);
+// Shows the file (colon or POSIX path) in the desktop's file manager.
+void selectfileinfinder(const char* path);
 
 // ---------------------------------------------------------------------------
 // Launching (Launching.cpp): addresses, the manual and documents open with
@@ -75,6 +131,40 @@ void CPURLHandlerLaunchPDF(const char* name);
 void TestCAppleScript(const char* path);
 // The file URL of the bundle's help page (help/index.html), percent-escaped.
 std::string QvHelpPageURL();
+
+// A block of five text rows, 190 by 16 each, from (x, y) down: a title, a
+// line and three links (STR# 142 entries 11, 1, 4, 6, 8). A click in a link
+// row opens its address (entries 5, 7, 9).
+void DrawLinkBlock(int x, int y);
+void ClickLinkBlock(int x, int y, Point where);
+
+// Processes: the number is the process id. Every process has type 'APPL'
+// and as signature the first four characters of its name, but for this
+// application ('QVLT') and the desktop's file managers ('FNDR', 'MACS').
+struct ProcessSerialNumber {
+  UInt32 highLongOfPSN = 0;
+  UInt32 lowLongOfPSN = 0;
+};
+constexpr OSErr procNotFound = -600;
+// The running process (lowest number first) with that type and signature;
+// procNotFound when there is none.
+OSErr FindAProcess(OSType type, OSType signature, ProcessSerialNumber* process);
+// Shows a file (POSIX path) in the desktop's file manager: its folder opens.
+// fnfErr when there is no such file.
+OSErr OpenSelection(const std::string& file);
+// Opens a document (POSIX path) with its application: a document of ours
+// as an open-documents event to this application, any other with the
+// program the desktop chose for it. fnfErr when there is no such file.
+OSErr OpenSpecifiedDocument(const std::string& document);
+// The open-documents event for the documents (POSIX paths).
+OSErr BuildOpenDocumentEvent(const ProcessSerialNumber& process, const std::string* documents, long count,
+                             AppleEvent* event);
+// Sends it to the process; only this application takes events: procNotFound
+// for another.
+OSErr SendOpenDocumentEventToProcess(const ProcessSerialNumber& process, const std::string* documents, long count);
+// Opens the documents with the programs the desktop chose for them (the
+// application argument is not read on this platform).
+OSErr LaunchApplicationWithDocument(const std::string& application, const std::string* documents, long count);
 
 // ---------------------------------------------------------------------------
 // Help window (HelpWindow.cpp): a small window of our own with the

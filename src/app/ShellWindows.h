@@ -4,8 +4,44 @@
 
 #include <string>
 
+#include "toolbox/Drawing.h"
 #include "toolbox/Events.h"
 #include "toolbox/WindowTypes.h"
+
+// ---------------------------------------------------------------------------
+// What the shell's small windows share (WindowKit.cpp).
+
+// A click in one of the modal windows, for its mouse handler: brings the
+// window forward and makes it the current port until the object ends (the
+// port before is given back then). A click on a control is taken here: it
+// is tracked, pressed := the control's index when released inside, and
+// finish := 1 either way (onControl). Any other click is left to the
+// handler, at the local point.
+class QvModalClick {
+ public:
+  QvModalClick(WindowPtr window, const EventRecord& event);
+  ~QvModalClick();
+  QvModalClick(const QvModalClick&) = delete;
+  QvModalClick& operator=(const QvModalClick&) = delete;
+  Point local{};
+  bool onControl = false;
+
+ private:
+  GrafPtr saved_ = nullptr;
+};
+
+// Drawing a whole window: makes it the current port and erases it in the
+// interface grey; the port before is given back when the object ends.
+class QvGreyWindowDrawing {
+ public:
+  explicit QvGreyWindowDrawing(WindowPtr window);
+  ~QvGreyWindowDrawing();
+  QvGreyWindowDrawing(const QvGreyWindowDrawing&) = delete;
+  QvGreyWindowDrawing& operator=(const QvGreyWindowDrawing&) = delete;
+
+ private:
+  GrafPtr saved_ = nullptr;
+};
 
 // ---------------------------------------------------------------------------
 // Preferences (Preferences.cpp): nine big-endian 32-bit values in
@@ -31,6 +67,9 @@ int prefUpdate();
 // A click in the Preferences window; returns finish.
 int doMousePref(short part, WindowPtr window, EventRecord* event);
 void prefEvent();
+// Invalidates the rectangle left 110, top 111, right 127, bottom 127 of
+// the settings window and redraws the window (doUpdate). 0.
+int UpdateAll();
 // Writes the preferences file now; false (and message 171) when it failed.
 bool QvWritePreferences();
 // Where the window's check marks lie (local), in the order of the table of
@@ -50,6 +89,9 @@ void LibRedraw();
 int AnswerUpdate();
 int doMouseAnswer(short part, WindowPtr window, EventRecord* event);
 void AnswerEvent();
+// Draws a 3-D button pressed in the current port, waits 5 ticks and draws
+// it released. 0.
+int buttonclick(Rect* r, const unsigned char* title);
 // Keys of the prompt and the Preferences window: Tab between two fields,
 // Return and Enter end the window, others go into the focused field (only
 // digits and Backspace in the Preferences window).

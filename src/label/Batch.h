@@ -182,6 +182,9 @@ void QvSanitiseFileName(std::string* name);
 // The name of the PDF made from a made EPS name: ".pdf" in place of a
 // PostScript or PDF extension, added after any other.
 std::string QvPdfName(const std::string& epsPath);
+// Shows a file (POSIX path) in the desktop's file manager: its folder opens
+// (nothing in an unattended run). false when the opener failed.
+bool RevealFile(const std::string& path);
 // Converts a PostScript file into the file pdf (which it overwrites) with
 // Ghostscript's ps2pdf. false when ps2pdf could not be run or failed.
 bool QvConvertToPdf(const std::string& postScript, const std::string& pdf);

@@ -25,6 +25,7 @@
 #include "toolbox/Launch.h"
 #include "toolbox/Programs.h"
 #include "toolbox/Drawing.h"
+#include "toolbox/Resources.h"
 #include "toolbox/Scrap.h"
 
 
@@ -32,45 +33,6 @@ namespace {
 
 constexpr size_t kNameMax = 100;  // a made name before its extension
 constexpr size_t kNameKept = 30;  // characters of a made name that are kept
-
-void PutBE32(unsigned char* at, uint32_t v) {
-  at[0] = static_cast<unsigned char>(v >> 24);
-  at[1] = static_cast<unsigned char>(v >> 16);
-  at[2] = static_cast<unsigned char>(v >> 8);
-  at[3] = static_cast<unsigned char>(v);
-}
-void PutBE16(unsigned char* at, uint16_t v) {
-  at[0] = static_cast<unsigned char>(v >> 8);
-  at[1] = static_cast<unsigned char>(v);
-}
-
-// A resource fork holding one resource, 'PICT' 256 without a name.
-std::vector<unsigned char> PictResourceFork(const std::vector<uint8_t>& picture) {
-  constexpr uint32_t kDataOffset = 256;
-  constexpr uint32_t kMapLength = 50;  // header copy 16, next map 4, ref 2, attrs 2, offsets 4, types 2 + 8, ref 12
-  const uint32_t dataLength = 4 + static_cast<uint32_t>(picture.size());
-  const uint32_t mapOffset = kDataOffset + dataLength;
-  std::vector<unsigned char> fork(mapOffset + kMapLength, 0);
-  unsigned char* h = fork.data();
-  PutBE32(h, kDataOffset);
-  PutBE32(h + 4, mapOffset);
-  PutBE32(h + 8, dataLength);
-  PutBE32(h + 12, kMapLength);
-  PutBE32(h + kDataOffset, static_cast<uint32_t>(picture.size()));
-  std::copy(picture.begin(), picture.end(), fork.begin() + kDataOffset + 4);
-  unsigned char* m = h + mapOffset;
-  std::memcpy(m, h, 16);
-  PutBE16(m + 24, 28);  // type list
-  PutBE16(m + 26, 50);  // name list (empty)
-  PutBE16(m + 28, 0);   // one type
-  PutBE32(m + 30, FOUR_CHAR_CODE("PICT"));
-  PutBE16(m + 34, 0);   // one resource
-  PutBE16(m + 36, 10);  // its reference list, from the type list
-  PutBE16(m + 38, 256);
-  PutBE16(m + 40, 0xFFFF);  // no name
-  // attributes 0, data offset 0, handle 0
-  return fork;
-}
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -199,15 +161,10 @@ bool QvConvertToPdf(const std::string& postScript, const std::string& pdf) {
   return QvRunProgram(argv) == 0;
 }
 
-namespace {
-
-// Shows the written file in the desktop's file manager.
-void RevealFile(const std::string& path) {
-  if (QvIsUnattended()) return;
-  QvOpenWithDesktop(QvNativePath(FolderOf(path)));
+bool RevealFile(const std::string& path) {
+  if (QvIsUnattended()) return true;  // nobody would see it
+  return QvOpenWithDesktop(QvNativePath(FolderOf(path)));
 }
-
-}  // namespace
 
 void QvOutputFileType(OSType* type, OSType* creator) {
   constexpr OSType kQVLT = FOUR_CHAR_CODE("QVLT");
@@ -404,7 +361,7 @@ int CreateFile(const std::string& path, short* file) {
   // A script's exact path may name folders that do not exist yet.
   if (QvBeginReplacement(path, creator, type, fileDia == 4, file) != noErr) return 0;
   if (tool == kOutEps && Pict) {
-    const std::vector<unsigned char> fork = PictResourceFork(QvPictBytes(Pict));
+    const std::vector<unsigned char> fork = QvSingleResourceFork(FOUR_CHAR_CODE("PICT"), 256, QvPictBytes(Pict));
     QvSetFileAttribute(*file, kQvResourceForkAttribute, fork.data(), fork.size());
     KillPicture(Pict);
     Pict = nullptr;

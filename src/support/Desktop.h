@@ -18,6 +18,19 @@ extern unsigned long gPSN;
 // The key code of the registered hot key; 0 while none is registered.
 extern int gg;
 
+// Key codes of the keyboard layer: the virtual key codes of the US layout
+// that key events carry in keyCodeMask ("a" 0, "s" 1, ... space 49).
+constexpr unsigned char kNoKeyCode = 0xFF;
+// From characters (lower case and the unshifted characters of the US
+// layout) to key codes, kNoKeyCode where no key types the character;
+// entries 0 to 14 then hold the function keys F1 to F15.
+extern unsigned char keycodes[256];
+// From key codes to the character a key event with that code carries
+// without modifiers (16 for the function keys), 0 for none.
+extern unsigned char keycodes2[256];
+void initKeyCodes();
+void initKeyCodes2();
+
 // Nothing to install on this platform: the hot key arrives through
 // QvPollHotKey. Result 0.
 int installEventHandler();

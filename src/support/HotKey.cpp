@@ -7,7 +7,9 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,8 +22,25 @@
 
 unsigned long gPSN = 0;
 int gg = 0;
+unsigned char keycodes[256];
+unsigned char keycodes2[256];
 
 namespace {
+
+// The characters of the US layout's keys by key code 0 to 50; 0 where the
+// key types no character of its own (Return 36, Tab 48, Backspace 51).
+constexpr char kUsKeys[] = "asdfhgzxcv\0bqweryt123465=97-80]ou[ip\0lj'k;\\,/nm.\0 `";
+static_assert(sizeof kUsKeys - 1 == 51);
+
+// Escape, the arrow keys and forward Delete: the characters the keyboard
+// layer gives them, with their key codes.
+constexpr unsigned char kControlKeys[][2] = {{27, 53}, {28, 123}, {29, 124}, {30, 126}, {31, 125}, {127, 117}};
+
+// F1 to F15.
+constexpr unsigned char kFunctionKeys[15] = {122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111, 105, 107, 113};
+constexpr unsigned char kF5 = 96;
+// The character the keyboard layer gives every function key.
+constexpr unsigned char kFunctionKeyChar = 16;
 
 Display* sDisplay = nullptr;
 bool sUnavailableSaid = false;
@@ -176,6 +195,22 @@ void Ungrab(Display* d) {
 
 }  // namespace
 
+void initKeyCodes() {
+  std::fill(std::begin(keycodes), std::end(keycodes), kNoKeyCode);
+  for (unsigned char code = 0; code < sizeof kUsKeys - 1; ++code)
+    if (kUsKeys[code]) keycodes[static_cast<unsigned char>(kUsKeys[code])] = code;
+  for (const auto& [c, code] : kControlKeys) keycodes[c] = code;
+  std::copy(std::begin(kFunctionKeys), std::end(kFunctionKeys), keycodes);
+}
+
+void initKeyCodes2() {
+  initKeyCodes();
+  std::fill(std::begin(keycodes2), std::end(keycodes2), 0);
+  for (int c = 15; c < 256; ++c)
+    if (keycodes[c] != kNoKeyCode) keycodes2[keycodes[c]] = static_cast<unsigned char>(c);
+  for (int n = 0; n < 15; ++n) keycodes2[keycodes[n]] = kFunctionKeyChar;
+}
+
 int installEventHandler() { return 0; }
 
 void GetQuorvelProcess() { gPSN = 0; }
@@ -183,18 +218,30 @@ void GetQuorvelProcess() { gPSN = 0; }
 int QvDesktopServices() { return Connection() ? 1 : 0; }
 
 void SetHotKey(const char* key) {
+  initKeyCodes();
+  initKeyCodes2();
   Display* d = Connection();
   if (!d) return;
   Ungrab(d);
   const std::string text = key ? key : "";
-  KeySym sym = XK_F5;
+  unsigned char virtualCode = kF5;
   if (text.size() == 1) {
-    const char lower[2] = {static_cast<char>(std::tolower(static_cast<unsigned char>(text[0]))), 0};
-    const KeySym named = XStringToKeysym(lower);
-    if (named != NoSymbol) sym = named;
+    const unsigned char lower = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(text[0])));
+    // A character no key types (or one of the first 15, which name the
+    // function keys) leaves F5.
+    if (lower >= 15 && keycodes[lower] != kNoKeyCode) virtualCode = keycodes[lower];
   } else if (text.size() >= 2 && text[0] == 'F' && std::isdigit(static_cast<unsigned char>(text[1]))) {
     const int n = std::atoi(text.c_str() + 1);
-    if (n >= 1 && n <= 15) sym = XK_F1 + (n - 1);
+    if (n >= 1 && n <= 15) virtualCode = keycodes[n - 1];
+  }
+  // The X key of that code: a function key, or the key of the character
+  // (X names the printable Latin-1 characters by their own codes).
+  KeySym sym = XK_F5;
+  const unsigned char* f = std::find(std::begin(kFunctionKeys), std::end(kFunctionKeys), virtualCode);
+  if (f != std::end(kFunctionKeys)) {
+    sym = XK_F1 + KeySym(f - kFunctionKeys);
+  } else if (const unsigned char c = keycodes2[virtualCode]; c >= 32 && c < 127) {
+    sym = c;
   }
   const KeyCode code = XKeysymToKeycode(d, sym);
   if (!code) return;

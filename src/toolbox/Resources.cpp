@@ -489,3 +489,45 @@ bool QvForkResource(const std::vector<unsigned char>& fork, ResType type, short 
   }
   return false;
 }
+
+namespace {
+
+void PutBE32(unsigned char* at, uint32_t v) {
+  at[0] = static_cast<unsigned char>(v >> 24);
+  at[1] = static_cast<unsigned char>(v >> 16);
+  at[2] = static_cast<unsigned char>(v >> 8);
+  at[3] = static_cast<unsigned char>(v);
+}
+void PutBE16(unsigned char* at, uint16_t v) {
+  at[0] = static_cast<unsigned char>(v >> 8);
+  at[1] = static_cast<unsigned char>(v);
+}
+
+}  // namespace
+
+std::vector<unsigned char> QvSingleResourceFork(ResType type, short id, const std::vector<unsigned char>& data) {
+  constexpr uint32_t kDataOffset = 256;
+  constexpr uint32_t kMapLength = 50;  // header copy 16, next map 4, ref 2, attrs 2, offsets 4, types 2 + 8, ref 12
+  const uint32_t dataLength = 4 + static_cast<uint32_t>(data.size());
+  const uint32_t mapOffset = kDataOffset + dataLength;
+  std::vector<unsigned char> fork(mapOffset + kMapLength, 0);
+  unsigned char* h = fork.data();
+  PutBE32(h, kDataOffset);
+  PutBE32(h + 4, mapOffset);
+  PutBE32(h + 8, dataLength);
+  PutBE32(h + 12, kMapLength);
+  PutBE32(h + kDataOffset, static_cast<uint32_t>(data.size()));
+  std::copy(data.begin(), data.end(), fork.begin() + kDataOffset + 4);
+  unsigned char* m = h + mapOffset;
+  std::memcpy(m, h, 16);
+  PutBE16(m + 24, 28);  // type list
+  PutBE16(m + 26, 50);  // name list (empty)
+  PutBE16(m + 28, 0);   // one type
+  PutBE32(m + 30, type);
+  PutBE16(m + 34, 0);   // one resource
+  PutBE16(m + 36, 10);  // its reference list, from the type list
+  PutBE16(m + 38, static_cast<uint16_t>(id));
+  PutBE16(m + 40, 0xFFFF);  // no name
+  // attributes 0, data offset 0, handle 0
+  return fork;
+}

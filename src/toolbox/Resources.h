@@ -69,3 +69,5 @@ bool QvReadFileResource(ResType type, short id, std::vector<unsigned char>* byte
 // no such resource or any offset or length of the way to it lies outside
 // the bytes.
 bool QvForkResource(const std::vector<unsigned char>& fork, ResType type, short id, std::vector<unsigned char>* data);
+// A resource fork holding one resource, of that type and id, without a name.
+std::vector<unsigned char> QvSingleResourceFork(ResType type, short id, const std::vector<unsigned char>& data);

@@ -5,19 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/EventHandlers.h"
+#include "app/ScriptStrings.h"
+#include "app/ShellWindows.h"
 #include "app/Services.h"
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
@@ -25,11 +32,18 @@
 #include "common/TestKit.h"
 #include "label/LabelItems.h"
 #include "state/Shared.h"
+#include "support/Support.h"
+#include "toolbox/Drawing.h"
 #include "toolbox/Events.h"
+#include "toolbox/Files.h"
 #include "toolbox/Menus.h"
 #include "toolbox/Resources.h"
 #include "toolbox/Programs.h"
 #include "toolbox/Windows.h"
+#include "ui/Canvas.h"
+#include "ui/Settings.h"
+
+extern char** environ;
 
 namespace {
 
@@ -356,6 +370,424 @@ TEST(SpareCheckDigits, LuhnAndCalccheck) {
   EXPECT_EQ(static_cast<unsigned char>(text[20]), a % 79);
   EXPECT_EQ(static_cast<unsigned char>(text[21]), b % 47);
   EXPECT_EQ(text[22], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A script string that writes an EAN-13 as EPS to out.
+std::string EanScript(const std::string& out) {
+  return "{type:\"EAN 13\", data:\"590123412345\", size:\"100\", height:\"22\", saved:\"eps\", export:\"" + out +
+         "\"}";
+}
+
+// A file with type and creator and its data; with fork, a resource fork too.
+void MakeTypedFile(const std::string& path, OSType type, const std::string& data,
+                   const std::vector<unsigned char>* fork = nullptr) {
+  ASSERT_EQ(QvCreateFile(path, 0, 0, FOUR_CHAR_CODE("QVLT"), type), noErr) << path;
+  short ref = 0;
+  ASSERT_EQ(QvOpenFile(path, 0, 0, fsRdWrPerm, &ref), noErr);
+  long count = long(data.size());
+  if (count) FSWrite(ref, &count, data.data());
+  if (fork) QvSetFileAttribute(ref, kQvResourceForkAttribute, fork->data(), fork->size());
+  FSClose(ref);
+}
+
+class ScriptRunner : public testing::Test {
+ protected:
+  void SetUp() override {
+    QvResetEvents();
+    QvResetAppleEvents();
+    InstallHandlers();
+    qvtest::CaptureMessages();
+    dir_ = qvtest::ScratchDir(std::string("script-runner-") +
+                              testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  void TearDown() override {
+    killLabelItems();
+    QvResetEvents();
+    QvResetAppleEvents();
+  }
+  std::string dir_;
+};
+
+TEST_F(ScriptRunner, CompilesAScriptStringAndExecutesItAsTheEventWould) {
+  const std::string out = dir_ + "/runner.eps";
+  ASSERT_EQ(CAppleScriptCAppleScript(EanScript(out).c_str(), 0), noErr);
+  EXPECT_NE(fScriptID, 0);
+  EXPECT_EQ(fAppleScript.type, FOUR_CHAR_CODE("TEXT"));
+  EXPECT_EQ(fScriptingComponent, 1);
+  EXPECT_EQ(CAppleScriptExecute(), noErr);
+  EXPECT_NE(fResultID, 0);
+  EXPECT_EQ(fgLastError, 0);
+  const qvtest::GsRender r = qvtest::RenderWithGhostscript(out, 400);
+  ASSERT_TRUE(r.ok) << r.log;
+  if (qvtest::HaveDecoder()) {
+    EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457");
+  }
+  CAppleScriptKill();
+  EXPECT_EQ(fScriptID, 0);
+  EXPECT_EQ(fResultID, 0);
+  EXPECT_TRUE(fAppleScript.data.empty());
+  EXPECT_TRUE(qvtest::MessagesBesidesPendingEncoders().empty());
+}
+
+TEST_F(ScriptRunner, WhatDoesNotCompileOrRunLeavesItsErrorDetails) {
+  // Not a script string: compiling fails (said as the event would say it),
+  // and executing it anyway fails with the syntax error over the whole text.
+  const char* broken = "tell application \"Finder\"";
+  EXPECT_EQ(CAppleScriptCAppleScript(broken, 0), errOSAScriptError);
+  EXPECT_EQ(fScriptID, 0);
+  ASSERT_EQ(qvtest::Messages().size(), 1u);
+  EXPECT_EQ(qvtest::Messages()[0].number, kMsgScriptUnreadable);
+  EXPECT_EQ(CAppleScriptExecute(), OSASyntaxError);
+  EXPECT_EQ(fgLastError, OSASyntaxError);
+  EXPECT_EQ(fExecuteError, OSASyntaxError);
+  EXPECT_GT(fgLastErrorStr[0], 0);
+  EXPECT_EQ(fErrorStr, std::string(reinterpret_cast<char*>(fgLastErrorStr + 1), fgLastErrorStr[0]));
+  EXPECT_EQ(fStartPos, 0);
+  EXPECT_EQ(fEndPos, short(std::strlen(broken)));
+  // A script string the handler refuses: its error number stands.
+  qvtest::CaptureMessages();
+  const std::string unknown = "{type:\"No Such Code\", data:\"1\"}";
+  const short handlerResult = qvtest::DoScript(unknown);
+  ASSERT_NE(handlerResult, noErr);
+  ASSERT_EQ(CAppleScriptCAppleScript(unknown.c_str(), 0), noErr);
+  EXPECT_EQ(CAppleScriptExecute(), handlerResult);
+  EXPECT_EQ(fgLastError, handlerResult);
+  EXPECT_EQ(fResultID, 0);
+  // The next run starts with the error state cleared.
+  ASSERT_EQ(CAppleScriptCAppleScript("{data:\"5\"}", 0), noErr);
+  EXPECT_EQ(fgLastError, 0);
+  EXPECT_EQ(fgLastErrorStr[0], 0);
+  // Nothing compiled at all: no script to run.
+  CAppleScriptKill();
+  CAppleScriptInitialize(0);
+  EXPECT_EQ(CAppleScriptExecute(), errOSAInvalidID);
+}
+
+TEST_F(ScriptRunner, ScriptFilesByTypeCompiledTextOrNeither) {
+  struct Case {
+    const char* name;
+    OSType type;
+    bool inFork;   // the script in resource 'scpt' 128
+    bool runs;
+  } cases[] = {
+      {"compiled", FOUR_CHAR_CODE("osas"), true, true},
+      {"text", FOUR_CHAR_CODE("TEXT"), false, true},
+      {"picture", FOUR_CHAR_CODE("PICT"), false, false},       // neither: nothing
+      {"compiled-empty", FOUR_CHAR_CODE("osas"), false, false},  // no 'scpt' 128: not loaded
+  };
+  for (const Case& c : cases) {
+    qvtest::CaptureMessages();
+    const std::string out = dir_ + "/" + c.name + ".eps";
+    const std::string script = EanScript(out);
+    const std::string path = dir_ + "/" + c.name;
+    if (c.inFork) {
+      const std::vector<unsigned char> fork =
+          QvSingleResourceFork(FOUR_CHAR_CODE("scpt"), 128, std::vector<unsigned char>(script.begin(), script.end()));
+      MakeTypedFile(path, c.type, "", &fork);
+    } else {
+      MakeTypedFile(path, c.type, c.type == FOUR_CHAR_CODE("osas") ? "" : script);
+    }
+    CAppleScriptCAppleScriptFile(path, 0);
+    EXPECT_EQ(std::filesystem::exists(out), c.runs) << c.name;
+    EXPECT_EQ(fScriptID, 0) << c.name << ": released after the run";
+    const bool unreadable = !qvtest::Messages().empty() && qvtest::Messages()[0].number == kMsgScriptFileUnreadable;
+    EXPECT_EQ(unreadable, std::string(c.name) == "compiled-empty") << c.name;
+  }
+  // A text file that cannot be opened for writing is not run.
+  const std::string out = dir_ + "/read-only.eps";
+  const std::string path = dir_ + "/read-only";
+  MakeTypedFile(path, FOUR_CHAR_CODE("TEXT"), EanScript(out));
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  qvtest::CaptureMessages();
+  if (access(path.c_str(), W_OK) != 0) {  // (a privileged user writes anyway)
+    EXPECT_NE(QvRunScriptFile(path, 0), noErr);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    ASSERT_EQ(qvtest::Messages().size(), 1u);
+    EXPECT_EQ(qvtest::Messages()[0].number, kMsgScriptFileUnreadable);
+  }
+}
+
+TEST_F(ScriptRunner, EscapeOrCommandPeriodCancels) {
+  struct Case {
+    unsigned char key;
+    EventModifiers modifiers;
+    OSErr result;
+  } cases[] = {{27, 0, userCanceledErr}, {'.', cmdKey, userCanceledErr}, {'.', 0, noErr}, {'a', cmdKey, noErr}};
+  EXPECT_EQ(CAppleScriptActiveProc(0), noErr);
+  for (const Case& c : cases) {
+    QvResetEvents();
+    QvPostKey(c.key, 0, c.modifiers);
+    EXPECT_EQ(CAppleScriptActiveProc(0), c.result) << int(c.key);
+  }
+}
+
+TEST_F(ScriptRunner, PstopdfDropsTheVolumeNameAndMakesThePdfBeside) {
+  std::filesystem::create_directories(dir_ + "/Out");
+  const std::string eps = dir_ + "/Out/x.eps";
+  ASSERT_EQ(qvtest::DoScript(EanScript(eps)), noErr);
+  // The colon path of the file on a volume whose name holds a blank.
+  std::string colon = "My Disk" + dir_ + "/Out/x.eps";
+  std::replace(colon.begin(), colon.end(), '/', ':');
+  pstopdf(colon.c_str());
+  const std::string pdf = qvtest::ReadFile(dir_ + "/Out/x.pdf");
+  EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+  // A path without any ":" runs nothing.
+  std::filesystem::remove(dir_ + "/Out/x.pdf");
+  pstopdf(eps.c_str());
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/Out/x.pdf"));
+}
+
+class Launching : public testing::Test {
+ protected:
+  void SetUp() override {
+    QvResetAppleEvents();
+    QvResetEvents();
+    dir_ = qvtest::ScratchDir(std::string("launching-") + testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  void TearDown() override { QvResetAppleEvents(); }
+  std::string dir_;
+};
+
+TEST_F(Launching, LinkBlockDrawsFiveRowsAndItsLinksOpenTheirAddresses) {
+  const Rect bounds{100, 100, 220, 340};
+  static const unsigned char kTitle[] = "\x05Links";
+  WindowPtr w = NewCWindow(nullptr, &bounds, kTitle, true, noGrowDocProc, kQvInFront, false, 0);
+  ASSERT_NE(w, nullptr);
+  carbSetPort(w);
+  const RGBColor white{65535, 65535, 65535};
+  RGBBackColor(&white);
+  Rect all;
+  GetWindowPortBounds(w, &all);
+  EraseRect(&all);
+  constexpr int x = 20, y = 10;
+  DrawLinkBlock(x, y);
+  // Which inks each row holds: red text in rows 1, 3, 4 and 5, black in row 2.
+  for (int row = 0; row < 5; ++row) {
+    int red = 0, black = 0;
+    for (short v = short(y + 16 * row); v < y + 16 * (row + 1); ++v)
+      for (short h = x; h < x + 190; ++h) {
+        RGBColor c;
+        GetCPixel(h, v, &c);
+        red += c.red > 0xC000 && c.green < 0x4000 && c.blue < 0x4000;
+        black += c.red < 0x4000 && c.green < 0x4000 && c.blue < 0x4000;
+      }
+    EXPECT_EQ(red > 0, row != 1) << "row " << row + 1;
+    EXPECT_EQ(black > 0, row == 1) << "row " << row + 1;
+  }
+  RGBColor pen;
+  GetForeColor(&pen);
+  EXPECT_EQ(pen.red | pen.green | pen.blue, 0) << "the pen is black again";
+
+  FakeProgram opener("xdg-open", dir_);
+  struct Case {
+    short h, v;
+    const char* address;  // opened, or nullptr
+  } cases[] = {
+      {x + 5, y + 5, nullptr},          {x + 5, y + 20, nullptr},  // rows 1 and 2
+      {x + 5, y + 40, "https://quorvel.example.org/"}, {x + 180, y + 60, "https://quorvel.example.org/support"},
+      {x + 5, y + 79, "https://quorvel.example.org/updates"},
+      {x + 5, y + 80, nullptr},  {x - 1, y + 40, nullptr}, {x + 190, y + 40, nullptr},  // below, left, right
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir_ + "/xdg-open.log");
+    ClickLinkBlock(x, y, Point{c.v, c.h});
+    EXPECT_EQ(opener.Arguments(), c.address ? std::string(c.address) + "\n" : "") << c.h << "," << c.v;
+  }
+  DisposeWindow(w);
+}
+
+// Starts a program of that name (a script that waits) and ends it at the end.
+class NamedProcess {
+ public:
+  NamedProcess(const std::string& dir, const std::string& name) {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path) << "#!/bin/sh\nsleep 30\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    const char* argv[] = {path.c_str(), nullptr};
+    if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
+    // Until it runs as itself (not yet as the test's copy).
+    for (int i = 0; i < 200 && pid_ && Name() != name; ++i) usleep(5000);
+  }
+  ~NamedProcess() {
+    if (!pid_) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  pid_t pid() const { return pid_; }
+  std::string Name() const {
+    std::string name;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid_) + "/comm"), name);
+    return name;
+  }
+
+ private:
+  pid_t pid_ = 0;
+};
+
+TEST_F(Launching, FindAProcessByTypeAndSignature) {
+  ProcessSerialNumber psn;
+  ASSERT_EQ(FindAProcess(FOUR_CHAR_CODE("APPL"), FOUR_CHAR_CODE("QVLT"), &psn), noErr);
+  EXPECT_EQ(psn.lowLongOfPSN, UInt32(getpid()));
+  EXPECT_EQ(FindAProcess(FOUR_CHAR_CODE("FNDR"), FOUR_CHAR_CODE("QVLT"), &psn), procNotFound);  // type and signature
+  EXPECT_EQ(FindAProcess(FOUR_CHAR_CODE("APPL"), FOUR_CHAR_CODE("zzq9"), &psn), procNotFound);
+
+  NamedProcess fileManager(dir_, "thunar");
+  ASSERT_EQ(fileManager.Name(), "thunar");
+  ASSERT_EQ(FindAProcess(FOUR_CHAR_CODE("FNDR"), FOUR_CHAR_CODE("MACS"), &psn), noErr);
+  EXPECT_EQ(psn.lowLongOfPSN, UInt32(fileManager.pid()));
+  // Any other program by the first four characters of its name.
+  NamedProcess other(dir_, "qvwaiter");
+  ASSERT_EQ(FindAProcess(FOUR_CHAR_CODE("APPL"), FOUR_CHAR_CODE("qvwa"), &psn), noErr);
+  EXPECT_EQ(psn.lowLongOfPSN, UInt32(other.pid()));
+}
+
+std::vector<std::string> sOpened;
+OSErr RecordOpen(const AppleEvent* event, AppleEvent*, long) {
+  sOpened = event->directObject;
+  return noErr;
+}
+
+TEST_F(Launching, DocumentsOpenWithTheirApplicationAndFilesShowInTheirFolder) {
+  FakeProgram opener("xdg-open", dir_);
+  const std::string folder = dir_ + "/a b;$(x)";
+  std::filesystem::create_directories(folder);
+  const std::string file = folder + "/" + kShellName;
+  std::ofstream(file) << "x";
+  EXPECT_EQ(OpenSelection(file), noErr);
+  EXPECT_EQ(opener.Arguments(), folder + "\n");
+  selectfileinfinder(QvPosixToColon(file).c_str());
+  EXPECT_EQ(opener.Arguments(), folder + "\n");
+  EXPECT_EQ(OpenSelection(folder + "/missing"), fnfErr);
+
+  // A document of ours comes to this application as an open-documents event;
+  // another opens with the desktop's program.
+  sOpened.clear();
+  AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, RecordOpen, 0, false);
+  const std::string ours = folder + "/label.lbl";
+  MakeTypedFile(ours, FOUR_CHAR_CODE("QLBL"), "x");
+  std::filesystem::remove(dir_ + "/xdg-open.log");
+  EXPECT_EQ(OpenSpecifiedDocument(ours), noErr);
+  EXPECT_EQ(sOpened, std::vector<std::string>{ours});
+  EXPECT_EQ(opener.Arguments(), "");
+  sOpened.clear();
+  EXPECT_EQ(OpenSpecifiedDocument(file), noErr);
+  EXPECT_TRUE(sOpened.empty());
+  EXPECT_EQ(opener.Arguments(), file + "\n");
+  EXPECT_EQ(OpenSpecifiedDocument(folder + "/missing"), fnfErr);
+  // Only this application takes events.
+  const ProcessSerialNumber elsewhere{0, 1};
+  EXPECT_EQ(SendOpenDocumentEventToProcess(elsewhere, &ours, 1), procNotFound);
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels of a rectangle of the current port.
+std::vector<uint32_t> Pixels(const Rect& r) {
+  std::vector<uint32_t> out;
+  for (short v = r.top; v < r.bottom; ++v)
+    for (short h = r.left; h < r.right; ++h) {
+      RGBColor c;
+      GetCPixel(h, v, &c);
+      out.push_back(uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8));
+    }
+  return out;
+}
+
+TEST(HoverTags, ARestingPointerGetsItsTagAtMostEveryTwoSeconds) {
+  QvResetEvents();
+  const Rect toolBounds{100, 100, 260, 142};
+  static const unsigned char kTitle[] = "\x01T";
+  ToolWin = NewCWindow(nullptr, &toolBounds, kTitle, true, noGrowDocProc, kQvInFront, false, 0);
+  ASSERT_NE(ToolWin, nullptr);
+  carbSetPort(ToolWin);
+  // The pointer comes to rest over the selection tool.
+  auto moveTo = [](Point local) {
+    QvPostMouseDown(ToolWin, local, 0);
+    QvPostMouseUp(ToolWin, local, 0);
+    EventRecord e;
+    while (GetNextEvent(everyEvent, &e)) {
+    }
+  };
+  moveTo(Point{5, 10});
+  CheckStickyWins();  // it moved: no tag
+  EXPECT_TRUE(PopWin == nullptr || !IsWindowVisible(PopWin));
+  // Resting past 120 ticks since the last decision shows the tag above it.
+  const UInt32 until = TickCount() + 125;
+  while (TickCount() < until) Delay(5, nullptr);
+  CheckStickyWins();
+  ASSERT_NE(PopWin, nullptr);
+  EXPECT_TRUE(IsWindowVisible(PopWin));
+  Rect tag = QvContentRect(PopWin);
+  EXPECT_EQ(tag.bottom, 100 + 5 - 3);
+  EXPECT_EQ(tag.right - tag.left, int(std::strlen("Selection Tool")) * 7 + 10);
+  // Still resting, within 120 ticks: not shown again.
+  HideWindow(PopWin);
+  CheckStickyWins();
+  EXPECT_FALSE(IsWindowVisible(PopWin));
+  // Moving hides a tag that shows.
+  ShowWindow(PopWin);
+  moveTo(Point{5, 30});
+  CheckStickyWins();
+  EXPECT_FALSE(IsWindowVisible(PopWin));
+  QvResetEvents();
+}
+
+TEST(ShellDrawing, UpdateAllRedrawsTheSettingsWindowAndLeavesItsCornerToUpdate) {
+  QvResetEvents();
+  Create_Window();
+  ASSERT_NE(wp, nullptr);
+  doUpdate();
+  carbSetPort(wp);
+  Rect all;
+  GetWindowPortBounds(wp, &all);
+  const std::vector<uint32_t> drawn = Pixels(all);
+  // Scribbled over, then redrawn whole.
+  const RGBColor scribble{0, 65535, 0};
+  RGBForeColor(&scribble);
+  PaintRect(&all);
+  ForeColor(blackColor);
+  EventRecord e;
+  while (GetNextEvent(updateMask, &e)) {
+  }
+  EXPECT_EQ(UpdateAll(), 0);
+  carbSetPort(wp);
+  EXPECT_EQ(Pixels(all), drawn);
+  // The corner waits for its update event.
+  ASSERT_TRUE(GetNextEvent(updateMask, &e));
+  EXPECT_EQ(reinterpret_cast<WindowPtr>(e.message), wp);
+  QvDisposeSettingsWindow();
+  QvResetEvents();
+}
+
+TEST(ShellDrawing, ButtonclickShowsThePressedButtonForFiveTicksAndEndsReleased) {
+  const Rect bounds{100, 100, 160, 220};
+  static const unsigned char kTitle[] = "\x01" "B";
+  WindowPtr w = NewCWindow(nullptr, &bounds, kTitle, true, noGrowDocProc, kQvInFront, false, 0);
+  ASSERT_NE(w, nullptr);
+  carbSetPort(w);
+  Rect all;
+  GetWindowPortBounds(w, &all);
+  Rect button{10, 10, 40, 100};
+  static const unsigned char kOK[] = "\x02OK";
+  EraseRect(&all);
+  Draw3dButton(kOK, &button, 1);
+  const std::vector<uint32_t> pressed = Pixels(all);
+  EraseRect(&all);
+  Draw3dButton(kOK, &button, 0);
+  const std::vector<uint32_t> released = Pixels(all);
+  ASSERT_NE(pressed, released);
+  EraseRect(&all);
+  const UInt32 start = TickCount();
+  EXPECT_EQ(buttonclick(&button, kOK), 0);
+  EXPECT_GE(TickCount() - start, 5u);
+  EXPECT_EQ(Pixels(all), released);
+  DisposeWindow(w);
 }
 
 }  // namespace

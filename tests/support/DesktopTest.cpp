@@ -4,6 +4,7 @@
 // fc-list finds it.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,7 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +31,9 @@
 #include "support/Desktop.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Programs.h"
+#include "toolbox/Events.h"
 #include "toolbox/Sound.h"
+#include "toolbox/Windows.h"
 
 extern char** environ;
 
@@ -142,12 +148,88 @@ TEST(Desktop, HotKeyUnderXvfbBringsTheWindowForwardAndBack) {
   EXPECT_EQ(gg, XKeysymToKeycode(d, XK_k));
   SetHotKey("Fx");
   EXPECT_EQ(gg, XKeysymToKeycode(d, XK_F5));
+  // Any character of a key, through the key-code tables; one no key types: F5.
+  SetHotKey(";");
+  EXPECT_EQ(gg, XKeysymToKeycode(d, XK_semicolon));
+  SetHotKey("Q");
+  EXPECT_EQ(gg, XKeysymToKeycode(d, XK_q));
+  SetHotKey("\x8E");  // e acute
+  EXPECT_EQ(gg, XKeysymToKeycode(d, XK_F5));
 
   UnregisterHotKey();
   EXPECT_EQ(gg, 0);
   XDestroyWindow(d, ours);
   XDestroyWindow(d, other);
   XCloseDisplay(d);
+}
+
+// The key-code tables against the keyboard layer: every key of the US layout
+// pressed through SDL arrives with the code keycodes gives its character,
+// and keycodes2 gives the character back.
+TEST(KeyCodes, TablesMatchTheKeysOfTheKeyboardLayerBothWays) {
+  const Rect bounds{40, 40, 80, 120};
+  static const unsigned char kTitle[] = "\x04Keys";
+  WindowPtr w = NewCWindow(nullptr, &bounds, kTitle, true, documentProc, kQvInFront, false, 0);
+  ASSERT_NE(w, nullptr);  // the keyboard layer runs with the windows
+  QvResetEvents();
+  initKeyCodes2();
+  // What SDL makes of a key press: the key, and the text it types.
+  auto press = [](SDL_Keycode sym, const char* text, EventRecord* e) {
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.state = SDL_PRESSED;
+    k.key.keysym.sym = sym;
+    k.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    if (SDL_PushEvent(&k) != 1) return false;
+    if (text) {
+      SDL_Event t{};
+      t.type = SDL_TEXTINPUT;
+      std::strncpy(t.text.text, text, sizeof t.text.text - 1);
+      if (SDL_PushEvent(&t) != 1) return false;
+    }
+    return bool(GetNextEvent(keyDownMask, e));
+  };
+  const std::string typed = "abcdefghijklmnopqrstuvwxyz0123456789-=[]\\;',./` ";
+  for (char ch : typed) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    const char text[2] = {ch, 0};
+    EventRecord e;
+    ASSERT_TRUE(press(SDL_Keycode(c), text, &e)) << ch;
+    EXPECT_EQ(e.message & charCodeMask, c);
+    EXPECT_EQ((e.message & keyCodeMask) >> 8, keycodes[c]) << ch;
+    EXPECT_EQ(keycodes2[keycodes[c]], c) << ch;
+  }
+  EXPECT_EQ(keycodes['a'], 0);
+  EXPECT_EQ(keycodes['k'], 40);
+  EXPECT_EQ(keycodes[' '], 49);
+  // Keys that type no text: Escape, the arrows, forward Delete.
+  const struct {
+    SDL_Keycode sym;
+    unsigned char c;
+  } controls[] = {{SDLK_ESCAPE, 27}, {SDLK_LEFT, 28}, {SDLK_RIGHT, 29}, {SDLK_UP, 30}, {SDLK_DOWN, 31}, {SDLK_DELETE, 127}};
+  for (const auto& k : controls) {
+    EventRecord e;
+    ASSERT_TRUE(press(k.sym, nullptr, &e)) << int(k.c);
+    EXPECT_EQ(e.message & charCodeMask, k.c);
+    EXPECT_EQ((e.message & keyCodeMask) >> 8, keycodes[k.c]) << int(k.c);
+    EXPECT_EQ(keycodes2[keycodes[k.c]], k.c);
+  }
+  // Entries 0 to 14 are F1 to F15; the layer gives each the character 16.
+  for (int n = 0; n < 15; ++n) {
+    const SDL_Keycode sym = n < 12 ? SDL_Keycode(SDLK_F1 + n) : SDL_Keycode(SDLK_F13 + n - 12);
+    EventRecord e;
+    ASSERT_TRUE(press(sym, nullptr, &e)) << "F" << n + 1;
+    EXPECT_EQ((e.message & keyCodeMask) >> 8, keycodes[n]) << "F" << n + 1;
+    EXPECT_EQ(keycodes2[keycodes[n]], e.message & charCodeMask);
+  }
+  EXPECT_EQ(keycodes[4], 96);  // F5
+  // No key types these; no key code gives them.
+  for (unsigned char c : {static_cast<unsigned char>('A'), static_cast<unsigned char>(0x8E)}) {
+    EXPECT_EQ(keycodes[c], kNoKeyCode);
+    EXPECT_EQ(std::count(std::begin(keycodes2), std::end(keycodes2), c), 0);
+  }
+  DisposeWindow(w);
+  QvResetEvents();
 }
 
 TEST(Desktop, WithoutX11TheServicesSaySoOnceAndDoNothing) {
