@@ -56,11 +56,12 @@ void showPalettes() {
   if (!TabWin) ShowTabWin();
 }
 
-void openLabel() {
+// ask 1: the user chooses the file; 0: the document's own file is read again.
+void openLabel(int ask) {
   changed = 0;
   impoFile[0] = 0;
   showPalettes();
-  if (!loadObjects(1)) {
+  if (!loadObjects(ask)) {
     Message(kMsgLabelNotLoaded);
     return;
   }
@@ -133,7 +134,8 @@ int DoFile(int item) {
       glablayer = 1;
       ShowLabelWin();
       break;
-    case 2: openLabel(); break;
+    case 2: openLabel(1); break;
+    case 202: openLabel(0); break;
     case 3: save(0); break;
     case 4: save(1); break;
     case 5:

@@ -13,6 +13,7 @@
 #include "label/LayoutText.h"
 #include "support/FileDialogs.h"
 #include "support/FileTable.h"
+#include "support/Support.h"
 #include "toolbox/Files.h"
 #include "toolbox/Windows.h"
 
@@ -567,5 +568,6 @@ int loadObjects(int ask) {
     gVRef = 0;
     gdirID = 0;
   }
+  InvalRuler();  // the file brings its own unit
   return 1;
 }
