@@ -34,6 +34,7 @@
 #include "toolbox/Files.h"
 #include "toolbox/Menus.h"
 #include "toolbox/Scrap.h"
+#include "toolbox/TextEdit.h"
 #include "toolbox/Windows.h"
 #include "ui/MenuCommands.h"
 #include "ui/Canvas.h"
@@ -195,6 +196,7 @@ void doIdle() {
   // The caret of the settings window's focused field; the numbered windows
   // and the canvas blink theirs once they have fields.
   if (curTE == 0) QvBlinkSettingsField();
+  if (ControlsWin && gcTE) TEIdle(gcTE);
 }
 
 bool QvEventLoopPass() {
@@ -209,7 +211,8 @@ bool QvEventLoopPass() {
     return false;
   }
   if (!QvIsUnattended()) sSleepTime = 60;
-  if (QvLabelWindowEvent(event) || QvHelpWindowEvent(event) || QvPrintWindowEvent(event)) {  // windows that take their own events
+  if (QvLabelWindowEvent(event) || QvHelpWindowEvent(event) || QvPrintWindowEvent(event) ||
+      QvControlsWindowEvent(event) || QvRulerWindowEvent(event)) {  // windows that take their own events
     doIdle();
     return true;
   }
@@ -243,10 +246,13 @@ void QvConnectFloors() {
   QvSetSettingsCommentHooks({QvSettingsComment, ConvertString});
   QvSetDialogHooks({CreateDialogManager});
   // The tab bar's commands are the File menu's.
-  QvSetTabBarHooks({[](int item) {
+  // The tab bar and the controls palette run File commands.
+  const auto fileCommand = [](int item) {
     DoCommand((long(129) << 16) | item);
     return 1;
-  }});
+  };
+  QvSetTabBarHooks({fileCommand});
+  QvSetControlsHooks({fileCommand});
   // The prompt, Preferences window and Scripts menu the menus reach.
   QvSetMenuShellHooks({LibAnswerS, SetAsDefault, GetTheDefault, [] { SetPreferences(); },
                        [](short item) { GetScriptMenuItem(item); }});

@@ -27,6 +27,8 @@ int DragWindowF(WindowPtr window, Point start, const Rect* limit);
 void carbSetPort(WindowPtr window);
 void myInvalWindowRect(WindowPtr window, const Rect* rect);
 void myValidWindowRect(WindowPtr window, const Rect* rect);
+// The floating ruler RulerWin redrawn whole; nothing while it is not open.
+void InvalRuler();
 const BitMap* GetPortBits(CGrafPtr port);
 const BitMap* GetGWorldPortBits(GWorldPtr world);
 // Update handler of a window the event loop does not know: does nothing.

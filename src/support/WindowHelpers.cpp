@@ -72,6 +72,12 @@ void myInvalWindowRect(WindowPtr window, const Rect* rect) { InvalWindowRect(win
 
 void myValidWindowRect(WindowPtr window, const Rect* rect) { ValidWindowRect(window, rect); }
 
+void InvalRuler() {
+  if (!RulerWin) return;
+  Rect all;
+  InvalWindowRect(RulerWin, GetWindowPortBounds(RulerWin, &all));
+}
+
 const BitMap* GetPortBits(CGrafPtr port) { return GetPortBitMapForCopyBits(port); }
 
 const BitMap* GetGWorldPortBits(GWorldPtr world) { return GetPortBitMapForCopyBits(world); }

@@ -14,6 +14,7 @@
 #include "toolbox/Controls.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/Events.h"
+#include "toolbox/TextEdit.h"
 #include "toolbox/WindowTypes.h"
 
 // ---------------------------------------------------------------------------
@@ -96,11 +97,12 @@ void updateDisp();
 int GetBarcodeTextSize(double* mm);
 void DrawRulerModule(const Rect* r, int orientation);
 void DrawLineModule(const Rect* r, int orientation, const unsigned char* text);
-void InvalRuler();
 void DrawDragBar(WindowPtr window);
 void setMauve();
 void setOrange();
 void setYellow();
+// The current port's font by name ("Helvetica", "Geneva"), size and face.
+void QvUseFont(const char* name, short size, Style face);
 
 // ---------------------------------------------------------------------------
 // Tool palette (ToolPalette.cpp).
@@ -113,6 +115,56 @@ void doShapeMenu(int item);
 void Draw3dButton(const unsigned char* title, const Rect* r, int state);
 void DrawMiniDragBar(WindowPtr window, int vertical);
 void UpdateMousePos();
+
+// ---------------------------------------------------------------------------
+// Controls palette (ControlsPalette.cpp): a floating window of command
+// buttons that widens to a page of personal data kept in the personal-data
+// file. Nothing in the program opens it; the event loop serves it while it
+// exists.
+
+constexpr int kControlsFields = 7;
+extern int gPrefWin;                    // 1: the personal-data page is shown
+// 0 name, 1 company, 2 address, 3 phone, 4 web address, 5 never shown or
+// filled, 6 the text of key "M".
+extern TEHandle TEchan[kControlsFields];
+extern TEHandle gcTE;                   // the field that takes keys
+extern Handle glabTemp;                 // working item; its attachment holds the logo
+// Opens the palette (an open one is closed first) at 200 x 400, field 0 active.
+void ShowControlsWin();
+void ControlsUpdate();
+void doMouseControls(short part, WindowPtr window, const EventRecord& event);
+// The key goes to gcTE. Result 0.
+int doKeysControls(short part, WindowPtr window, const EventRecord& event);
+// A button's press shown: its edge pressed for 10 ticks, then raised.
+void ButtonClick(const Rect* r);
+// Widens the palette to its personal-data page (read from the file) or,
+// when wide, saves the page and narrows it again.
+void ChangeToSettingsWin();
+void deacChan();
+// Writes the page's fields and logo to the personal-data file.
+void SaveSettings();
+// Closes the palette with its fields and working item.
+void QvCloseControlsWin();
+// The palette's presses, keys and updates; false for other events.
+bool QvControlsWindowEvent(const EventRecord& event);
+// The File command runner the buttons use; the shell puts its own in.
+struct QvControlsHooks {
+  int (*DoFile)(int item);
+};
+void QvSetControlsHooks(const QvControlsHooks& hooks);
+
+// ---------------------------------------------------------------------------
+// Floating ruler (RulerWindow.cpp). Nothing in the program opens it; the
+// event loop serves it while it exists. InvalRuler is in support/Support.h.
+
+extern int gROrient;  // 0 horizontal, 1 vertical
+void ShowRulerWin();
+void RulerUpdate();
+void doMouseRuler(short part, WindowPtr window, const EventRecord& event);
+// A press at a local point of the ruler window.
+void RulerClick(Point pt);
+// The ruler's presses and updates; false for other events.
+bool QvRulerWindowEvent(const EventRecord& event);
 
 // Start values of the canvas's own records, for tests.
 void QvResetCanvas();

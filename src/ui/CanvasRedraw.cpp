@@ -20,17 +20,6 @@
 
 namespace {
 
-void useFont(const char* name, short size, Style face) {
-  short f = 0;
-  unsigned char p[64];
-  p[0] = static_cast<unsigned char>(std::strlen(name));
-  std::memcpy(p + 1, name, p[0]);
-  GetFNum(p, &f);
-  TextFont(f);
-  TextSize(size);
-  TextFace(face);
-}
-
 void toPascal(const char* s, unsigned char* out) {
   const size_t n = std::min<size_t>(std::strlen(s), 255);
   out[0] = static_cast<unsigned char>(n);
@@ -154,7 +143,7 @@ void drawBadges(int i, const Rect& R, const LabelItem* it) {
   if (iteNumbers == 1) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%d", i);
-    useFont("Geneva", 9, normal);
+    QvUseFont("Geneva", 9, normal);
     const short w = TextWidth(digits, 0, short(std::strlen(digits)));
     Rect b;
     SetRect(&b, short(R.right - w - 2), R.top, R.right, short(R.top + 12));
@@ -176,7 +165,7 @@ void drawBadges(int i, const Rect& R, const LabelItem* it) {
     ForeColor(blueColor);
     PaintOval(&b);
     ForeColor(whiteColor);
-    useFont("Geneva", 8, bold);
+    QvUseFont("Geneva", 8, bold);
     TextMode(srcOr);
     const short w = CharWidth(letter);
     MoveTo(short(R.left + (10 - w) / 2), short(R.top + 9));
@@ -211,11 +200,15 @@ void setYellow() {
   RGBBackColor(&c);
 }
 
-void InvalRuler() {
-  if (!RulerWin) return;
-  Rect all;
-  GetWindowPortBounds(RulerWin, &all);
-  myInvalWindowRect(RulerWin, &all);
+void QvUseFont(const char* name, short size, Style face) {
+  short f = 0;
+  unsigned char p[64];
+  p[0] = static_cast<unsigned char>(std::min<size_t>(std::strlen(name), 63));
+  std::memcpy(p + 1, name, p[0]);
+  GetFNum(p, &f);
+  TextFont(f);
+  TextSize(size);
+  TextFace(face);
 }
 
 void DrawDragBar(WindowPtr window) {
@@ -231,7 +224,7 @@ void DrawDragBar(WindowPtr window) {
   PenSize(1, 1);
   FrameRect(&bar);
   ForeColor(whiteColor);
-  useFont("Geneva", 9, bold);
+  QvUseFont("Geneva", 9, bold);
   TextMode(srcOr);
   MoveTo(5, 14);
   if (TeF[0] == 0 || labelBack.labelWidth != 0) {
@@ -278,7 +271,7 @@ void DrawRulerModule(const Rect* rect, int orientation) {
   stroke(strip.left, strip.bottom - 1, strip.left, strip.top);
   stroke(strip.left, strip.top, strip.right - 1, strip.top);
   ForeColor(blackColor);
-  useFont("Helvetica", 10, normal);
+  QvUseFont("Helvetica", 10, normal);
   TextMode(srcOr);
   RulerScale sc{};
   const bool known = rulerScale(gMeasType, &sc);
@@ -341,7 +334,7 @@ void DrawRulerModule(const Rect* rect, int orientation) {
 
 void DrawLineModule(const Rect* rect, int orientation, const unsigned char* text) {
   const Rect r = *rect;
-  useFont("Geneva", 9, normal);
+  QvUseFont("Geneva", 9, normal);
   TextMode(srcOr);
   ForeColor(blackColor);
   PenSize(1, 1);

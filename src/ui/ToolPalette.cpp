@@ -23,17 +23,6 @@ const Rect kLockButton{164, 9, 181, 44};
 const Rect kLockPress{163, 8, 179, 43};
 const Rect kAlignButton{148, 9, 163, 44};
 
-void useFont(const char* name, short size, Style face) {
-  unsigned char p[64];
-  p[0] = static_cast<unsigned char>(std::strlen(name));
-  std::memcpy(p + 1, name, p[0]);
-  short f = 0;
-  GetFNum(p, &f);
-  TextFont(f);
-  TextSize(size);
-  TextFace(face);
-}
-
 void stroke(int h0, int v0, int h1, int v1) {
   MoveTo(short(h0), short(v0));
   LineTo(short(h1), short(v1));
@@ -153,10 +142,8 @@ void DrawToolItem(int column, int row) {
 }
 
 void Draw3dButton(const unsigned char* title, const Rect* r, int state) {
+  // Drawn over what is there: callers paint the button's ground.
   TextMode(srcOr);
-  setGrey();
-  Rect inside = *r;
-  EraseRect(&inside);
   ThreeD(r, state == 1 ? 1 : 0);
   ForeColor(blackColor);
   FrameRect(r);
@@ -192,13 +179,13 @@ void ToolUpdate() {
   for (int row = 1; row <= 5; ++row)
     for (int column = 1; column <= 2; ++column) DrawToolItem(column, row);
   PenNormal();
-  useFont("Geneva", 9, normal);
+  QvUseFont("Geneva", 9, normal);
   Str255 title;
   entryTitle(141, 20, title);
   Draw3dButton(title, &kAlignButton, 0);
   entryTitle(141, short(iLock == 1 ? 19 : 18), title);
   Draw3dButton(title, &kLockButton, 0);
-  useFont("Arial", 12, bold);
+  QvUseFont("Arial", 12, bold);
   ForeColor(whiteColor);
   TextMode(srcOr);
   MoveTo(22, 16);
@@ -258,7 +245,7 @@ void doMouseTool(short part, WindowPtr window, const EventRecord& event) {
   } else if (PtInRect(p, &kLockPress)) {
     Str255 title;
     entryTitle(141, short(iLock == 1 ? 19 : 18), title);
-    useFont("Geneva", 9, normal);
+    QvUseFont("Geneva", 9, normal);
     Draw3dButton(title, &kLockButton, 1);
     Delay(5, nullptr);
     iLock = iLock == 1 ? 0 : 1;

@@ -28,6 +28,7 @@
 #include "toolbox/Drawing.h"
 #include "toolbox/HighLevelEvents.h"
 #include "toolbox/Sound.h"
+#include "ui/Canvas.h"
 #include "ui/Settings.h"
 
 namespace qvtest {
@@ -39,6 +40,7 @@ void ReleaseAll() {
   QvSetPrintDialogRunner(nullptr);
   QvNextPrintTarget() = QvPrintTarget{};
   QvDisposeSettingsWindow();
+  QvCloseControlsWin();  // the controls palette with its fields and logo
   QvCloseHelpWindow();
   killLabelItems();
   if (Pict) KillPicture(Pict);
