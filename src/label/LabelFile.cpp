@@ -592,5 +592,6 @@ int loadObjects(int ask) {
     gVRef = 0;
     gdirID = 0;
   }
+  InvalRuler();  // the file brings its own unit
   return 1;
 }
