@@ -139,8 +139,12 @@ void doAnswerKeys(unsigned char key) {
 
 int buttonclick(Rect* r, const unsigned char* title) {
   if (!r || !title) return 0;
+  // The button draws over what is there: each face gets a clean ground,
+  // so the released face carries nothing of the pressed one.
+  EraseRect(r);
   Draw3dButton(title, r, 1);
   Delay(5, nullptr);
+  EraseRect(r);
   Draw3dButton(title, r, 0);
   return 0;
 }

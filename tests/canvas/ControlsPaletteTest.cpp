@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "common/Pascal.h"
 #include "label/ImportData.h"
 #include "label/LabelFile.h"
 #include "toolbox/Controls.h"
 #include "toolbox/Drawing.h"
+#include "toolbox/Files.h"
 #include "ui/TabBar.h"
 
 namespace {
@@ -265,23 +267,19 @@ TEST_F(ControlsPaletteTest, DragStripMovesThePaletteButNotFromItsCorner) {
   EXPECT_EQ(Bounds().top, start.top + 30);
 }
 
-TEST_F(ControlsPaletteTest, ReloadButtonReadsTheLabelFileAgain) {
-  // The document's own file holds one item.
+TEST_F(ControlsPaletteTest, ReloadButtonOpensTheLabelFileAlreadyChosen) {
+  // The chosen file, in the current folder, holds one item.
   ASSERT_EQ(addLabelItem(), 0);
-  const std::string path = home_ + "/reload.labl";
   {
     const std::vector<uint8_t> bytes = QvLabelFileBytes();
-    FILE* f = std::fopen(path.c_str(), "wb");
+    FILE* f = std::fopen((home_ + "/reload.labl").c_str(), "wb");
     ASSERT_TRUE(f);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
-  ASSERT_LT(path.size(), 250u);
-  globFilS[0] = static_cast<unsigned char>(path.size());
-  std::memcpy(globFilS + 1, path.data(), path.size());
-  globFilS[path.size() + 1] = 0;
-  gVRef = 0;
-  gdirID = 0;
+  HGetVol(nullptr, &cVolRef, &cDirID);
+  cDirID = QvFolderID(home_);
+  qvtest::SetPascal(gDefaultS, "reload.labl");
   deleteAllItems(labelParts, &labelBack);
   labelBack.labelWidth = 2500;
   ASSERT_EQ(labelBack.topItem, -1);
