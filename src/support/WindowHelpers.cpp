@@ -10,6 +10,7 @@
 #include "toolbox/Cursors.h"
 #include "toolbox/Events.h"
 #include "toolbox/Menus.h"
+#include "toolbox/Scrap.h"
 #include "toolbox/Windows.h"
 
 MenuHandle myMenus[5];
@@ -146,6 +147,7 @@ void CleanUpApp() {
   QvResetMenus();  // the menus of start-up, the code-type menus among them
   if (gStartUp.CleanUpEvents) gStartUp.CleanUpEvents();
   UnregisterHotKey();
+  QvCloseSystemClipboard();
 }
 
 // ---------------------------------------------------------------- upkeep

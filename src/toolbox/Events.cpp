@@ -13,6 +13,7 @@
 #include "toolbox/HighLevelEvents.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/SdlLibrary.h"
+#include "toolbox/ScrapInternal.h"
 #include "toolbox/ToolboxInternal.h"
 #include "toolbox/Windows.h"
 
@@ -281,6 +282,7 @@ void CheckFocus() {
 bool SdlEvents() { return (QvVideoRunning() || QvHasDisplay()) && QvEnsureVideo(); }
 
 void Pump() {
+  QvServeSystemClipboard();
   if (!SdlEvents()) return;
   SDL_Event e;
   while (QvSdl().SDL_PollEvent(&e)) Translate(e);
@@ -423,6 +425,8 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandl
     UInt32 waited = TickCount() - start;
     if (waited >= sleep || sInterrupt) break;
     int ms = int(std::min<UInt32>(sleep - waited, 60) * 1000 / 60);
+    // Another program waiting for our picture is answered within a few ticks.
+    if (QvServingSystemClipboard()) ms = std::min(ms, 50);
     SDL_Event e;
     if (SdlEvents()) {
       if (QvSdl().SDL_WaitEventTimeout(&e, std::max(ms, 1))) Translate(e);

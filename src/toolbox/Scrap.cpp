@@ -6,6 +6,7 @@
 #include <string>
 
 #include "toolbox/Fonts.h"
+#include "toolbox/ScrapInternal.h"
 #include "toolbox/SdlLibrary.h"
 
 namespace {
@@ -14,6 +15,7 @@ std::map<ResType, std::string> sEntries;
 std::string sLastClipboard;  // UTF-8 text we last gave the system clipboard
 
 constexpr ResType kText = FOUR_CHAR_CODE("TEXT");
+constexpr ResType kPict = FOUR_CHAR_CODE("PICT");
 
 bool ClipboardUp() { return QvSdlLoaded() && QvSdl().SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
@@ -35,7 +37,9 @@ std::string FromSystem(const char* utf8) {
 
 // Text another program put on the system clipboard replaces the scrap.
 void TakeSystemClipboard() {
-  if (!ClipboardUp() || !QvSdl().SDL_HasClipboardText()) return;
+  // While our picture is there, there is no text of another program; asking
+  // SDL would wait for our own answer.
+  if (!ClipboardUp() || QvOwnsSystemClipboard() || !QvSdl().SDL_HasClipboardText()) return;
   char* utf8 = QvSdl().SDL_GetClipboardText();
   if (!utf8) return;
   if (*utf8 && sLastClipboard != utf8) {
@@ -53,6 +57,7 @@ void TakeSystemClipboard() {
 
 long ZeroScrap() {
   sEntries.clear();
+  QvWithdrawPictureFromSystem();
   return noErr;
 }
 
@@ -63,6 +68,7 @@ long PutScrap(long length, ResType type, const void* source) {
     std::string utf8 = ToSystem(bytes);
     if (QvSdl().SDL_SetClipboardText(utf8.c_str()) == 0) sLastClipboard = utf8;
   }
+  if (type == kPict) QvOfferPictureToSystem(bytes.data(), long(bytes.size()));
   sEntries[type] = std::move(bytes);
   return noErr;
 }

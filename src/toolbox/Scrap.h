@@ -2,6 +2,9 @@
 // returns) and 'PICT' (picture data) among them. While SDL's video runs, text
 // put on the scrap also goes to the system clipboard (as UTF-8 with line
 // feeds), and text another program put there since is what GetScrap gives.
+// A picture goes to the X11 clipboard as image/png (where DISPLAY names a
+// server), offered until another program takes the clipboard or the scrap
+// is emptied; other programs' pictures are not read back.
 #pragma once
 
 #include "toolbox/Handles.h"
@@ -22,3 +25,6 @@ long PutScrap(long length, ResType type, const void* source);
 // fit) when dest is not null; *offset (when given) gets 0. noTypeErr when
 // there is no such entry, memFullErr when dest cannot hold it.
 long GetScrap(Handle dest, ResType type, long* offset);
+// Gives up the system clipboard and closes the connection that offers the
+// picture (at shut-down).
+void QvCloseSystemClipboard();

@@ -20,6 +20,7 @@
 #include "eps/Eps.h"
 #include "support/Support.h"
 #include "toolbox/Menus.h"
+#include "toolbox/Scrap.h"
 #include "toolbox/Windows.h"
 #include "label/Batch.h"
 #include "label/LabelItems.h"
@@ -44,6 +45,7 @@ void ReleaseAll() {
   Pict = nullptr;
   while (WindowPtr w = GetNextWindow(nullptr)) DisposeWindow(w);
   QvResetMenus();
+  QvCloseSystemClipboard();
 }
 
 void ResetAll() {

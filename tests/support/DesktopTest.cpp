@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/TestKit.h"
+#include "common/Xvfb.h"
 #include "support/Desktop.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Programs.h"
@@ -32,54 +33,9 @@ extern char** environ;
 
 namespace {
 
-bool OnPath(const char* program) {
-  const char* path = std::getenv("PATH");
-  std::string rest = path ? path : "";
-  size_t at = 0;
-  while (at <= rest.size()) {
-    size_t end = rest.find(':', at);
-    if (end == std::string::npos) end = rest.size();
-    if (access((rest.substr(at, end - at) + "/" + program).c_str(), X_OK) == 0) return true;
-    at = end + 1;
-  }
-  return false;
-}
-
-// An X server of the test's own, on a display number no other test takes.
-class Xvfb {
- public:
-  Xvfb() {
-    for (int n = 200 + getpid() % 300; n < 1000 && pid_ == 0; n += 7) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      display_ = ":" + std::to_string(n);
-      const char* argv[] = {"Xvfb", display_.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24", nullptr};
-      posix_spawn_file_actions_t actions;
-      posix_spawn_file_actions_init(&actions);
-      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-      if (posix_spawnp(&pid_, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) pid_ = 0;
-      posix_spawn_file_actions_destroy(&actions);
-      for (int i = 0; i < 100 && pid_ && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (pid_ && !std::filesystem::exists(socket)) Stop();
-    }
-  }
-  ~Xvfb() { Stop(); }
-  bool ok() const { return pid_ != 0; }
-  const std::string& display() const { return display_; }
-
- private:
-  void Stop() {
-    if (!pid_) return;
-    kill(pid_, SIGTERM);
-    int status;
-    waitpid(pid_, &status, 0);
-    pid_ = 0;
-  }
-  pid_t pid_ = 0;
-  std::string display_;
-};
+using qvtest::EnvironmentGuard;
+using qvtest::OnPath;
+using qvtest::Xvfb;
 
 Window MakeWindow(Display* d, unsigned long pid, const char* name, int x) {
   const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), x, 20, 200, 150, 0, 0, 0xFFFFFF);
@@ -116,26 +72,6 @@ bool PressHotKey(const char* keys) {
   }
   return false;
 }
-
-class EnvironmentGuard {
- public:
-  explicit EnvironmentGuard(std::vector<std::string> names) : names_(std::move(names)) {
-    for (const std::string& n : names_) {
-      const char* v = std::getenv(n.c_str());
-      saved_.emplace_back(v != nullptr, v ? v : "");
-    }
-  }
-  ~EnvironmentGuard() {
-    for (size_t i = 0; i < names_.size(); ++i) {
-      if (saved_[i].first) setenv(names_[i].c_str(), saved_[i].second.c_str(), 1);
-      else unsetenv(names_[i].c_str());
-    }
-  }
-
- private:
-  std::vector<std::string> names_;
-  std::vector<std::pair<bool, std::string>> saved_;
-};
 
 TEST(Desktop, HotKeyUnderXvfbBringsTheWindowForwardAndBack) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";

@@ -1,0 +1,16 @@
+// What the scrap and the event pump tell the X11 clipboard owner
+// (SystemClipboard.cpp); nothing outside src/toolbox/ includes this.
+#pragma once
+
+// Takes the system clipboard for a picture (picture data as on the scrap);
+// nothing where there is no X11 display.
+void QvOfferPictureToSystem(const void* data, long length);
+// Gives the clipboard up when it still holds our picture.
+void QvWithdrawPictureFromSystem();
+// True while the system clipboard holds our picture (requests waiting are
+// answered first, so a program that just took it is seen).
+bool QvOwnsSystemClipboard();
+// True while we hold the clipboard and must answer requests soon.
+bool QvServingSystemClipboard();
+// Answers the requests of other programs for our picture.
+void QvServeSystemClipboard();

@@ -1,0 +1,203 @@
+// A picture put on the scrap goes to the X11 clipboard as image/png. SDL2
+// carries text only, so the picture is offered from a connection of our own:
+// an unmapped window owns the CLIPBOARD selection and answers the requests
+// of other programs from the event pump (Pump in Events.cpp). The PNG is
+// made from the picture at its frame's size on the first request and kept.
+// Where there is no X11 display (DISPLAY unset) the picture stays on the
+// scrap only, where our own paste reads it.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "toolbox/Drawing.h"
+#include "toolbox/ScrapInternal.h"
+
+namespace {
+
+// A picture larger than this (pixels each way) is not turned into a PNG.
+constexpr int kLargestSide = 8192;
+
+Display* sDisplay = nullptr;
+Window sOwner = 0;
+bool sOwning = false;
+Time sOwnedSince = CurrentTime;
+std::string sPict;        // picture data as on the scrap
+std::string sPng;         // made from it on the first request
+bool sPngTried = false;
+
+Atom AtomOf(const char* name) { return XInternAtom(sDisplay, name, False); }
+
+bool Connect() {
+  if (sDisplay) return true;
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return false;
+  sDisplay = XOpenDisplay(nullptr);
+  if (!sDisplay) return false;
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  sOwner = XCreateWindow(sDisplay, DefaultRootWindow(sDisplay), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+                         CopyFromParent, CWEventMask, &attributes);
+  return true;
+}
+
+// The server's time now: a zero-length append to a property of our window
+// comes back as a PropertyNotify carrying it (a selection owner should not
+// claim CurrentTime).
+Time ServerTime() {
+  const Atom stamp = AtomOf("QUORVEL_TIMESTAMP");
+  XChangeProperty(sDisplay, sOwner, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  XEvent e;
+  XWindowEvent(sDisplay, sOwner, PropertyChangeMask, &e);
+  return e.xproperty.time;
+}
+
+cairo_status_t WritePng(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// The picture drawn on white at its frame's size, as PNG bytes; empty when
+// the data is no picture this layer plays or it is too large.
+std::string PictureAsPng(const std::string& pict) {
+  PicHandle pic = QvPictFromBytes(reinterpret_cast<const uint8_t*>(pict.data()), pict.size());
+  if (!pic) return {};
+  Rect frame{};
+  QDGetPictureBounds(pic, &frame);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  std::string png;
+  if (width > 0 && height > 0 && width <= kLargestSide && height <= kLargestSide) {
+    Rect bounds{0, 0, short(height), short(width)};
+    GWorldPtr world = nullptr;
+    if (NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0) == noErr && world) {
+      CGrafPtr savedPort;
+      GDHandle savedDevice;
+      GetGWorld(&savedPort, &savedDevice);
+      SetGWorld(world, nullptr);
+      EraseRect(&bounds);
+      DrawPicture(pic, &bounds);
+      SetGWorld(savedPort, savedDevice);
+      cairo_surface_flush(world->surface);
+      if (cairo_surface_write_to_png_stream(world->surface, WritePng, &png) != CAIRO_STATUS_SUCCESS) png.clear();
+      DisposeGWorld(world);
+    }
+  }
+  KillPicture(pic);
+  return png;
+}
+
+const std::string& Png() {
+  if (!sPngTried) {
+    sPngTried = true;
+    sPng = PictureAsPng(sPict);
+  }
+  return sPng;
+}
+
+// Largest property one request can set (the request's own bytes aside).
+size_t LargestProperty() {
+  long units = XExtendedMaxRequestSize(sDisplay);
+  if (units == 0) units = XMaxRequestSize(sDisplay);
+  return size_t(std::max(0L, units * 4 - 64));
+}
+
+// Answers one request for our selection: the list of targets, the time we
+// took it, or the PNG; anything else (or a PNG too large to send in one
+// piece) is refused.
+void Answer(const XSelectionRequestEvent& request) {
+  XSelectionEvent reply{};
+  reply.type = SelectionNotify;
+  reply.display = request.display;
+  reply.requestor = request.requestor;
+  reply.selection = request.selection;
+  reply.target = request.target;
+  reply.time = request.time;
+  reply.property = None;
+  // Old clients name no property: the target's name serves.
+  const Atom property = request.property != None ? request.property : request.target;
+  const Atom targets = AtomOf("TARGETS"), timestamp = AtomOf("TIMESTAMP"), png = AtomOf("image/png");
+  if (sOwning && request.selection == AtomOf("CLIPBOARD")) {
+    if (request.target == targets) {
+      const Atom offered[] = {targets, timestamp, png};
+      XChangeProperty(sDisplay, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(offered), 3);
+      reply.property = property;
+    } else if (request.target == timestamp) {
+      const long since = long(sOwnedSince);
+      XChangeProperty(sDisplay, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&since), 1);
+      reply.property = property;
+    } else if (request.target == png && !Png().empty() && Png().size() <= LargestProperty()) {
+      XChangeProperty(sDisplay, request.requestor, property, png, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(Png().data()), int(Png().size()));
+      reply.property = property;
+    }
+  }
+  XSendEvent(sDisplay, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+}
+
+}  // namespace
+
+void QvOfferPictureToSystem(const void* data, long length) {
+  if (!Connect()) return;
+  sPict.assign(static_cast<const char*>(data), size_t(length));
+  sPng.clear();
+  sPngTried = false;
+  sOwnedSince = ServerTime();
+  const Atom clipboard = AtomOf("CLIPBOARD");
+  XSetSelectionOwner(sDisplay, clipboard, sOwner, sOwnedSince);
+  sOwning = XGetSelectionOwner(sDisplay, clipboard) == sOwner;
+  XFlush(sDisplay);
+}
+
+void QvWithdrawPictureFromSystem() {
+  if (!sDisplay || !sOwning) return;
+  // Only a selection still ours is given up; another program's stays.
+  if (XGetSelectionOwner(sDisplay, AtomOf("CLIPBOARD")) == sOwner)
+    XSetSelectionOwner(sDisplay, AtomOf("CLIPBOARD"), None, sOwnedSince);
+  sOwning = false;
+  sPict.clear();
+  sPng.clear();
+  XFlush(sDisplay);
+}
+
+bool QvOwnsSystemClipboard() {
+  if (!sDisplay || !sOwning) return false;
+  QvServeSystemClipboard();
+  return sOwning;
+}
+
+bool QvServingSystemClipboard() { return sDisplay && sOwning; }
+
+void QvServeSystemClipboard() {
+  if (!sDisplay) return;
+  while (XPending(sDisplay) > 0) {
+    XEvent e;
+    XNextEvent(sDisplay, &e);
+    if (e.type == SelectionRequest) {
+      Answer(e.xselectionrequest);
+    } else if (e.type == SelectionClear && e.xselectionclear.window == sOwner) {
+      // Another program (or SDL's text) took the clipboard.
+      sOwning = false;
+      sPng.clear();
+    }
+  }
+  XFlush(sDisplay);
+}
+
+void QvCloseSystemClipboard() {
+  if (!sDisplay) return;
+  QvWithdrawPictureFromSystem();
+  XDestroyWindow(sDisplay, sOwner);
+  XCloseDisplay(sDisplay);
+  sDisplay = nullptr;
+  sOwner = 0;
+  sOwning = false;
+  sPict.clear();
+  sPng.clear();
+  sPngTried = false;
+}

@@ -1,0 +1,136 @@
+// A picture put on the scrap reaches other programs through the X11
+// clipboard as image/png: xclip, run as another program on an X server of
+// the test's own, lists the targets and reads the picture back while our
+// event pump answers.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <cairo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/TestKit.h"
+#include "common/Xvfb.h"
+#include "toolbox/Drawing.h"
+#include "toolbox/Events.h"
+#include "toolbox/Scrap.h"
+
+extern char** environ;
+
+namespace {
+
+// Runs a program with its standard output into a file while our event pump
+// runs (so that it can answer the program); its exit status, -1 when it
+// had to be stopped after ten seconds.
+int RunWhilePumping(const std::vector<const char*>& argv, const std::string& output) {
+  std::vector<char*> args;
+  for (const char* a : argv) args.push_back(const_cast<char*>(a));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    EventRecord e;
+    EventAvail(everyEvent, &e);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A 60 x 40 picture: white, with a black bar at (10, 10)-(50, 30).
+std::string BarPicture() {
+  Rect bounds{0, 0, 40, 60};
+  GWorldPtr world = nullptr;
+  EXPECT_EQ(NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0), noErr);
+  CGrafPtr savedPort;
+  GDHandle savedDevice;
+  GetGWorld(&savedPort, &savedDevice);
+  SetGWorld(world, nullptr);
+  PicHandle pic = OpenPicture(&bounds);
+  Rect bar{10, 10, 30, 50};
+  PaintRect(&bar);
+  ClosePicture();
+  SetGWorld(savedPort, savedDevice);
+  DisposeGWorld(world);
+  const std::vector<uint8_t> bytes = QvPictBytes(pic);
+  KillPicture(pic);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(SystemClipboard, PictureOfferedAsPngToOtherProgramsUntilTakenOrEmptied) {
+  if (!qvtest::OnPath("Xvfb") || !qvtest::OnPath("xclip")) GTEST_SKIP() << "needs Xvfb and xclip";
+  qvtest::Xvfb server;
+  ASSERT_TRUE(server.ok());
+  qvtest::EnvironmentGuard guard({"DISPLAY"});
+  setenv("DISPLAY", server.display().c_str(), 1);
+  const std::string dir = qvtest::ScratchDir("system-clipboard");
+
+  const std::string pict = BarPicture();
+  ASSERT_FALSE(pict.empty());
+  ZeroScrap();
+  ASSERT_EQ(PutScrap(long(pict.size()), FOUR_CHAR_CODE("PICT"), pict.data()), noErr);
+
+  ASSERT_EQ(RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, dir + "/targets"), 0);
+  EXPECT_NE(qvtest::ReadFile(dir + "/targets").find("image/png"), std::string::npos);
+  ASSERT_EQ(RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "image/png", "-o"}, dir + "/clip.png"), 0);
+  cairo_surface_t* png = cairo_image_surface_create_from_png((dir + "/clip.png").c_str());
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(png), 60);
+  EXPECT_EQ(cairo_image_surface_get_height(png), 40);
+  auto grey = [&](int x, int y) {
+    const unsigned char* row = cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png);
+    return row[x * 4 + 1];  // green of a native-endian ARGB word
+  };
+  cairo_surface_flush(png);
+  EXPECT_EQ(grey(30, 20), 0);      // inside the bar
+  EXPECT_EQ(grey(9, 20), 255);     // left of it
+  EXPECT_EQ(grey(30, 30), 255);    // below it
+  EXPECT_EQ(grey(49, 29), 0);      // its last pixel
+  cairo_surface_destroy(png);
+  // A text the picture has none of is refused, not waited for.
+  EXPECT_NE(RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-o"}, dir + "/text"), -1);
+  EXPECT_EQ(qvtest::ReadFile(dir + "/text"), "");
+
+  // Emptying the scrap gives the clipboard up.
+  Display* other = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(other, nullptr);
+  const Atom clipboard = XInternAtom(other, "CLIPBOARD", False);
+  EXPECT_NE(XGetSelectionOwner(other, clipboard), None);
+  ZeroScrap();
+  EXPECT_EQ(XGetSelectionOwner(other, clipboard), None);
+
+  // Another program that takes the clipboard keeps it when the scrap is
+  // emptied later; our own paste still finds the picture until then.
+  ASSERT_EQ(PutScrap(long(pict.size()), FOUR_CHAR_CODE("PICT"), pict.data()), noErr);
+  const Window taker = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(other, clipboard, taker, CurrentTime);
+  XSync(other, False);
+  EventRecord e;
+  EventAvail(everyEvent, &e);
+  EXPECT_EQ(GetScrap(nullptr, FOUR_CHAR_CODE("PICT"), nullptr), long(pict.size()));
+  ZeroScrap();
+  EXPECT_EQ(XGetSelectionOwner(other, clipboard), taker);
+  XCloseDisplay(other);
+  QvCloseSystemClipboard();
+}
+
+}  // namespace
