@@ -7,6 +7,7 @@
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
 #include "toolbox/Events.h"
+#include "toolbox/Scrap.h"
 #include "toolbox/Windows.h"
 
 Rect gSelRect;
@@ -203,6 +204,27 @@ void duplicateLabelItems() {
     if (item && item->selected) duplicateLabelItem(n);
   }
 }
+
+void CopyLabelItem(int n) {
+  const LabelItem* item = ItemAt(n);
+  if (!item || ZeroScrap() != noErr) return;
+  // Block references mean something only inside this document.
+  LabelItem record = *item;
+  record.externalH = record.tagH = record.spareH1 = record.spareH2 = record.spareH3 = 0;
+  PutScrap(long(sizeof record), FOUR_CHAR_CODE("LABL"), &record);
+  if (Handle attachment = QvHandleOfRef(item->externalH)) {
+    const long size = GetHandleSize(attachment);
+    if (size > 0) PutScrap(size, FOUR_CHAR_CODE("EXTR"), *attachment);
+  }
+}
+
+void CutLabelItem(int n) {
+  if (!ItemAt(n)) return;
+  CopyLabelItem(n);
+  deleteLabelItem(n);
+}
+
+int PasteLabelItem() { return addLabelItem(); }
 
 // Either key of a pair: the left one's bit, or the right one's (0x2000, 0x4000).
 int shiftKeyDown() { return (QvModifiersNow() & (shiftKey | 0x2000)) ? 1 : 0; }

@@ -37,6 +37,14 @@ void doUndo();
 void duplicateLabelItem(int n);
 // duplicateLabelItem for every item selected when the command starts.
 void duplicateLabelItems();
+// Item n's record (2144 bytes, its block references zeroed) onto the
+// clipboard as 'LABL', replacing what was there, and its attachment, when it
+// has one, as 'EXTR'.
+void CopyLabelItem(int n);
+// CopyLabelItem, then deleteLabelItem.
+void CutLabelItem(int n);
+// Appends an item with default settings; the result of addLabelItem.
+int PasteLabelItem();
 // 1 while either Shift or either Option key is held.
 int shiftKeyDown();
 int optionKeyDown();

@@ -12,6 +12,7 @@
 #include "label/Editing.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
+#include "toolbox/Scrap.h"
 
 namespace {
 
@@ -34,6 +35,16 @@ int Add(int kind, char name, Rect r = {10, 10, 30, 40}) {
     Item(n)->externalH = QvRefOfHandle(text);
   }
   return n;
+}
+
+// The clipboard's entry of a type; "<none>" when it has none.
+std::string ScrapEntry(ResType type) {
+  Handle h = NewHandle(0);
+  long offset = 0;
+  const long n = GetScrap(h, type, &offset);
+  std::string bytes = n < 0 ? "<none>" : std::string(*h ? *h : "", size_t(n));
+  DisposeHandle(h);
+  return bytes;
 }
 
 std::string Order() {
@@ -158,6 +169,44 @@ TEST_F(Editing, DeleteDuplicateAndClipboard) {
   EXPECT_EQ(labelBackClip.topItem, 1);
   doCmdKeyDisp('v');  // paste places nothing
   EXPECT_EQ(Order(), "Q");
+}
+
+// The clipboard form of one item: its record with the block references
+// zeroed, and its attachment beside it; cutting removes the item, pasting
+// appends a default one.
+TEST_F(Editing, CopyCutAndPasteOfOneItemThroughTheClipboard) {
+  Add(kItemRect, 'P');
+  Add(kItemText, 'Q', {20, 20, 40, 80});
+  Item(1)->tagH = QvRefOfHandle(NewHandleClear(4));
+  CopyLabelItem(1);
+  const std::string record = ScrapEntry(FOUR_CHAR_CODE("LABL"));
+  ASSERT_EQ(record.size(), 2144u);
+  LabelItem expected = *Item(1);
+  expected.externalH = expected.tagH = expected.spareH1 = expected.spareH2 = expected.spareH3 = 0;
+  EXPECT_EQ(record, std::string(reinterpret_cast<const char*>(&expected), sizeof expected));
+  EXPECT_EQ(ScrapEntry(FOUR_CHAR_CODE("EXTR")), std::string("textQ\0", 6));
+
+  // An item without an attachment replaces both: no text stays behind.
+  CopyLabelItem(0);
+  EXPECT_EQ(ScrapEntry(FOUR_CHAR_CODE("LABL")).substr(0, 2), std::string(reinterpret_cast<const char*>(&Item(0)->iteTyp), 2));
+  EXPECT_EQ(ScrapEntry(FOUR_CHAR_CODE("EXTR")), "<none>");
+
+  CutLabelItem(1);
+  EXPECT_EQ(Order(), "P");
+  EXPECT_EQ(ScrapEntry(FOUR_CHAR_CODE("EXTR")), std::string("textQ\0", 6));
+  CutLabelItem(5);  // an empty slot: nothing
+  EXPECT_EQ(Order(), "P");
+  EXPECT_EQ(ScrapEntry(FOUR_CHAR_CODE("EXTR")), std::string("textQ\0", 6));
+
+  // Pasting appends a default item, not the one on the clipboard.
+  ASSERT_EQ(PasteLabelItem(), 0);
+  EXPECT_EQ(labelBack.topItem, 1);
+  ASSERT_EQ(addLabelItem(), 0);
+  EXPECT_EQ(std::memcmp(Item(1), Item(2), sizeof(LabelItem)), 0);
+  EXPECT_EQ(Item(1)->externalH, 0u);
+  while (labelBack.topItem < kMaxLabelItems - 1) ASSERT_EQ(addLabelItem(), 0);
+  EXPECT_EQ(PasteLabelItem(), 1);
+  EXPECT_STREQ(gerrorstr, "A label holds at most 100 items; no more can be added.");
 }
 
 // Undo after each command gives back the document before it, the sheet
