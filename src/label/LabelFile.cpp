@@ -10,9 +10,12 @@
 #include "label/Batch.h"
 #include "label/Editing.h"
 #include "label/LabelItems.h"
+#include "label/LabelSetup.h"
 #include "label/LayoutText.h"
 #include "support/FileDialogs.h"
 #include "support/FileTable.h"
+#include "support/Support.h"
+#include "toolbox/Events.h"
 #include "toolbox/Files.h"
 #include "toolbox/Windows.h"
 
@@ -236,6 +239,7 @@ bool Parse(const std::vector<uint8_t>& bytes, NewDocument* doc, std::string* why
     doc->items[n] = h;
     doc->count = n + 1;
     if (!ReadItem(r, itemSize, swap, n, QvLabelItem(h), why)) return false;
+    SetGauge(n + 1, count);
   }
 
   for (int n = 0; n < count; ++n) {
@@ -421,6 +425,7 @@ std::vector<uint8_t> QvLabelFileBytes() {
     if (const LabelItem* item = QvLabelItem(labelParts[n])) record = *item;
     record.externalH = record.tagH = record.spareH1 = record.spareH2 = record.spareH3 = 0;
     w.Bytes(&record, sizeof record);
+    SetGauge(n + 1, last + 1);
   }
   for (int n = 0; n <= last; ++n) {
     const LabelItem* item = QvLabelItem(labelParts[n]);
@@ -470,6 +475,20 @@ bool QvLoadLabelFileBytes(const std::vector<uint8_t>& bytes, std::string* why) {
   return false;
 }
 
+namespace {
+
+// The gauge of a save or a load. It stays a moment on the screen; a run
+// without a display does not wait.
+const unsigned char kSavingTitle[] = "\x16Saving Objects to File";
+const unsigned char kLoadingTitle[] = "\x19Loading Objects from File";
+
+void CloseGauge() {
+  if (QvHasDisplay()) Delay(10, nullptr);
+  if (Gauge) KillLocalWin(Gauge, 3);
+}
+
+}  // namespace
+
 int saveObjects(int mode) {
   const OSType type = mode == 2 ? kTemplateType : kLabelType;
   DEF_OPEN(kCreator, type);
@@ -488,10 +507,12 @@ int saveObjects(int mode) {
       return -1;
     }
   }
+  ShowGauge(kSavingTitle);
   std::string target;
   short file = 0;
   if (QvResolvePath(path, vRef, dirID, &target) != noErr ||
       QvBeginReplacement(target, kCreator, type, false, &file) != noErr) {
+    CloseGauge();
     QvDocumentMessage(kMsgFileNotCreated);
     return -1;
   }
@@ -504,7 +525,9 @@ int saveObjects(int mode) {
     long count = long(bytes.size());
     FSWrite(file, &count, bytes.data());
   }
-  if (QvCommitReplacement(file) != noErr) {
+  const bool saved = QvCommitReplacement(file) == noErr;
+  CloseGauge();
+  if (!saved) {
     QvDocumentMessage(kMsgLabelFileNotSaved);
     return -1;
   }
@@ -542,8 +565,12 @@ int loadObjects(int ask) {
   }
   if (path.empty()) return 1;
 
+  ShowGauge(kLoadingTitle);
   short ref = 0;
-  if (QvOpenFile(path, vRef, dirID, fsRdPerm, &ref) != noErr) return 0;
+  if (QvOpenFile(path, vRef, dirID, fsRdPerm, &ref) != noErr) {
+    CloseGauge();
+    return 0;
+  }
   long size = 0;
   std::vector<uint8_t> bytes;
   bool read = GetEOF(ref, &size) == noErr && size >= 0 && size <= kLargestLabelFile;
@@ -553,12 +580,10 @@ int loadObjects(int ask) {
     read = FSRead(ref, &count, bytes.data()) == noErr && count == size;
   }
   FSClose(ref);
-  if (!read) {
-    gProblem = "the file could not be read whole";
-    QvDocumentMessage(kMsgLabelFileDamaged);
-    return 0;
-  }
-  if (!QvLoadLabelFileBytes(bytes, nullptr)) {
+  if (!read) gProblem = "the file could not be read whole";
+  const bool taken = read && QvLoadLabelFileBytes(bytes, nullptr);
+  CloseGauge();
+  if (!taken) {
     QvDocumentMessage(kMsgLabelFileDamaged);
     return 0;
   }

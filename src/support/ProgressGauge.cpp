@@ -29,6 +29,8 @@ void GaugeFont() {
 short CentredX(short w) { return short((220 - w) / 2 + 10); }
 
 // Runs draw with the gauge as the current port and put the caller's back.
+QvGaugeRecord sHistory;
+
 template <typename F>
 void InGauge(F draw) {
   if (!Gauge) return;
@@ -41,6 +43,8 @@ void InGauge(F draw) {
 }
 
 }  // namespace
+
+const QvGaugeRecord& QvGaugeHistory() { return sHistory; }
 
 short QvGaugeEnd(long done, long total) {
   if (total <= 0) return kBarMaxEnd;  // nothing to count: the work is done
@@ -59,6 +63,9 @@ void ShowGauge(ConstStr255Param title) {
   if (Gauge) DisposeWindow(Gauge);
   Gauge = BuildWindowItem(&r, 136, 1, true, plainDBox, 0, false, 1);
   if (!Gauge) return;
+  ++sHistory.shown;
+  std::memcpy(sHistory.title, title, size_t(title[0]) + 1);
+  sHistory.barEnd = 0;
   SelectWindowF(Gauge);
   InGauge([&] {
     setWhite();
@@ -82,6 +89,7 @@ void ShowGauge(ConstStr255Param title) {
 void SetGauge(long done, long total) {
   if (done <= 0) return;
   const short end = QvGaugeEnd(done, total);
+  if (Gauge) sHistory.barEnd = end;
   InGauge([&] {
     PenSize(1, 1);
     Rect upper{31, kBarLeft, 37, end};

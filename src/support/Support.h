@@ -234,6 +234,15 @@ void SetGaugeText(const char* text, long length);
 void setMedGrey();
 // The bar's right end for done of total (done above 0).
 short QvGaugeEnd(long done, long total);
+// What the gauges did, for tests that follow a long operation: how many were
+// opened since start, the last one's title and where its bar last ended (0
+// before the first SetGauge).
+struct QvGaugeRecord {
+  long shown = 0;
+  Str255 title = {};
+  short barEnd = 0;
+};
+const QvGaugeRecord& QvGaugeHistory();
 
 // ---------------------------------------------------------------------------
 // List box (ListBox.cpp): a one-column list with a vertical scroll bar.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "render/RenderKit.h"
+#include "support/Support.h"
 #include "toolbox/Files.h"
+#include "toolbox/Windows.h"
 
 namespace {
 
@@ -460,6 +463,49 @@ TEST_F(LabelFile, SaveReplacesOnlyWhenWhollyWritten) {
   EXPECT_TRUE(loaded == second) << Keep("second.lbl", std::string(second.begin(), second.end()))
                                 << Keep("loaded.lbl", std::string(loaded.begin(), loaded.end()));
   EXPECT_EQ(labelBack.topItem, 14);
+}
+
+// Saving and loading show the gauge with its title, advance it item by item
+// and close it at the end, also when the save or the load fails.
+TEST_F(LabelFile, GaugeShownWhileSavingAndLoadingAndClosedAfterwards) {
+  const std::string dir = qvtest::ScratchDir("labelfile-gauge");
+  MakeEveryKind();
+  const Bytes document = QvLabelFileBytes();
+  WriteBytes(dir + "/cut.lbl", Bytes(document.begin(), document.begin() + 300));
+  struct Case {
+    const char* name;
+    std::function<int()> run;
+    int result;
+    const char* title;
+    short barEnd;  // where the bar stopped: 228 is full
+  };
+  const Case cases[] = {
+      {"save", [&] { SetPath(dir + "/sheet.lbl"); return saveObjects(0); }, 1, "Saving Objects to File", 228},
+      {"failed save",
+       [&] {
+         int result = 0;
+         SetPath(dir + "/sheet.lbl");
+         qvtest::WithFileSizeLimit(300, [&] { result = saveObjects(0); });
+         return result;
+       },
+       -1, "Saving Objects to File", 228},
+      {"load", [&] { SetPath(dir + "/sheet.lbl"); return loadObjects(0); }, 1, "Loading Objects from File", 228},
+      {"missing file", [&] { SetPath(dir + "/none.lbl"); return loadObjects(0); }, 0, "Loading Objects from File", 0},
+      {"damaged file", [&] { SetPath(dir + "/cut.lbl"); return loadObjects(0); }, 0, "Loading Objects from File", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const long shown = QvGaugeHistory().shown;
+    const int windows = QvWindowCount();
+    EXPECT_EQ(c.run(), c.result);
+    EXPECT_EQ(QvGaugeHistory().shown, shown + 1);
+    const unsigned char* title = QvGaugeHistory().title;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(title + 1), title[0]), c.title);
+    EXPECT_EQ(QvGaugeHistory().barEnd, c.barEnd);
+    EXPECT_EQ(Gauge, nullptr);
+    EXPECT_EQ(QvWindowCount(), windows);
+  }
+  EXPECT_EQ(QvLabelFileBytes(), document);
 }
 
 }  // namespace
