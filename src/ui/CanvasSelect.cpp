@@ -386,4 +386,5 @@ void SetPallette(int n) {
   setField(TEBack3[5], buf);
   searchItemTypes(&curIteTyp);
   setColourItems(0);
+  getitemdimensions();
 }

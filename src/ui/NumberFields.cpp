@@ -188,6 +188,8 @@ void Numeric3_Filter(int key) {
         insetAmount = std::min(insetAmount, 50);
         extraMargin = std::min(extraMargin, 50);
         setItemDataSelItems(0);
+      } else {
+        setitemdimensions();
       }
       QvInvalidatePreview();
       break;

@@ -72,6 +72,14 @@ void QvFieldText(TEHandle te, char* buffer, long size);
 // window shows it.
 void QvSetFieldText(TEHandle te, const char* text);
 
+// The item-geometry fields (options panel, dimensions tab: TEBack3 9 to 12,
+// top, left, width, height in the unit gMeasType) show itRect turned by
+// orient; setitemdimensions reads them back into itRect, turned back, and
+// gives it to the selected items (every item without a label). A field
+// without a number keeps its value; sizes are at least 0.
+void getitemdimensions();
+void setitemdimensions();
+
 // Draws the preview window disp2: the single code's recorded picture.
 void QvDrawPreview();
 // The preview is to be drawn again (less its scroll bars on a label).
