@@ -162,7 +162,8 @@ void QvWithdrawPictureFromSystem() {
   sOwning = false;
   sPict.clear();
   sPng.clear();
-  XFlush(sDisplay);
+  // Done by the server before the scrap is used again.
+  XSync(sDisplay, False);
 }
 
 bool QvOwnsSystemClipboard() {
