@@ -15,6 +15,7 @@
 #include "support/Support.h"
 #include "toolbox/Controls.h"
 #include "toolbox/Fonts.h"
+#include "toolbox/Menus.h"
 #include "toolbox/Windows.h"
 
 TEHandle TELocal[13];
@@ -49,12 +50,15 @@ const char* const kCaptions[kSetupFields + 1] = {"",
                                                   "Gutter width"};
 const char* const kUnitNames[4] = {"in", "cm", "mm", "pt"};
 const char* const kButtonTitles[kSetupButtons] = {"Load Format", "Save Format", "Cancel", "OK"};
+constexpr int kShapes = kShapeRoundRect + 1;  // the shapes the pop-up offers
 
 QvLabelSetupLayout MakeLayout() {
   QvLabelSetupLayout l{};
   l.templatesTab = Rect{8, 10, 28, 110};
   l.measurementsTab = Rect{8, 112, 28, 232};
-  l.list = Rect{36, 14, short(36 + kListRows * kLineHeight), 366};
+  l.list = Rect{36, 14, short(36 + kListRows * kLineHeight), 350};
+  l.listBar = Rect{35, 351, short(37 + kListRows * kLineHeight), 367};
+  l.shapePopUp = Rect{262, 250, 282, 390};
   for (int k = 1; k <= kSetupFields; ++k) {
     const short top = short(40 + 26 * ((k - 1) % 6));
     const short left = (k - 1) < 6 ? 116 : 296;
@@ -66,6 +70,7 @@ QvLabelSetupLayout MakeLayout() {
   l.buttons[kButtonCancel] = Rect{262, 400, 282, 480};
   l.buttons[kButtonOK] = Rect{262, 490, 282, 570};
   l.lineHeight = kLineHeight;
+  l.listRows = kListRows;
   return l;
 }
 
@@ -162,6 +167,8 @@ void Focus(int k) {
   }
 }
 
+void ScrollListTo(int top);
+
 void LoadList() {
   gList[0] = 0;
   const int kept = currentSel;
@@ -169,13 +176,22 @@ void LoadList() {
   LoadLabelTemplates(gList, sizeof gList);
   currentSel = kept;
   gListLines = int(std::count(gList, gList + strnlen(gList, sizeof gList), '\r'));
+  if (ControlHandle bar = LocalButton[kTemplateScrollBar])
+    SetControlMaximum(bar, short(std::max(0, gListLines - kListRows)));
+  ScrollListTo(gListTop);
+}
+
+// The list's top line follows the scroll bar.
+void ScrollListTo(int top) {
+  gListTop = std::clamp(top, 0, std::max(0, gListLines - kListRows));
+  if (ControlHandle bar = LocalButton[kTemplateScrollBar]) SetControlValue(bar, short(gListTop));
 }
 
 void SelectTemplate(int line) {
   if (line < 0 || line >= gListLines) return;
   currentSel = line;
-  if (currentSel < gListTop) gListTop = currentSel;
-  if (currentSel >= gListTop + kListRows) gListTop = currentSel - kListRows + 1;
+  if (currentSel < gListTop) ScrollListTo(currentSel);
+  if (currentSel >= gListTop + kListRows) ScrollListTo(currentSel - kListRows + 1);
   LoadLabelTemplates(nullptr, 0);
   FillFields();
   Invalidate();
@@ -244,6 +260,66 @@ void DrawMeasurements() {
       InvertRect(&inner);
     }
   }
+}
+
+int Shape() { return labelBack2.shapeFlags & 0xFF; }
+
+// The small outline of a label shape with its top-left corner at (h, v):
+// 19 x 10 for the long shapes, 10 x 10 for the square and the circle.
+void DrawShapeMark(int shape, short h, short v) {
+  const bool square = shape == kShapeSquare || shape == kShapeCircle;
+  Rect r{v, h, short(v + 10), short(h + (square ? 10 : 19))};
+  ForeColor(blackColor);
+  PenSize(1, 1);
+  switch (shape) {
+    case kShapeRect:
+    case kShapeSquare: FrameRect(&r); break;
+    case kShapeOval:
+    case kShapeCircle: FrameOval(&r); break;
+    case kShapeRoundRect: FrameRoundRect(&r, 2, 2); break;
+    default: break;
+  }
+}
+
+// The shape pop-up: the current shape's outline and name, and the arrow.
+void DrawShapePopUp() {
+  const Rect& box = kLayout.shapePopUp;
+  setWhite();
+  EraseRect(&box);
+  ForeColor(blackColor);
+  FrameRect(&box);
+  MoveTo(short(box.left + 1), box.bottom);
+  LineTo(box.right, box.bottom);
+  LineTo(box.right, short(box.top + 1));
+  const short middle = short((box.top + box.bottom) / 2);
+  DrawShapeMark(Shape(), short(box.left + 6), short(middle - 5));
+  Str255 name{};
+  if (Shape() < kShapes)
+    if (MenuHandle menu = GetMenu(kShapeMenu)) GetMenuItemText(menu, short(Shape() + 1), name);
+  const std::string text(reinterpret_cast<const char*>(name + 1), name[0]);
+  UseFont();
+  BuildTextItem(text.c_str(), -1, Rect{box.top, short(box.left + 30), box.bottom, short(box.right - 16)}, kFont, 10,
+                normal, 0, kJustLeft, kAlignCentre);
+  // The arrow that says it opens a menu.
+  for (short row = 0; row < 4; ++row) {
+    MoveTo(short(box.right - 12 + row), short(middle - 2 + row));
+    LineTo(short(box.right - 6 - row), short(middle - 2 + row));
+  }
+}
+
+// Opens the shape menu over the pop-up; the chosen shape goes into the
+// working copy's shape word (its flags stay).
+void ChooseShape() {
+  MenuHandle menu = GetMenu(kShapeMenu);
+  if (!menu) return;
+  for (short item = 1; item <= kShapes; ++item) CheckMenuItem(menu, item, item == Shape() + 1);
+  Point at{kLayout.shapePopUp.top, kLayout.shapePopUp.left};
+  LocalToGlobal(&at);
+  const long choice = PopUpMenuSelect(menu, at.v, at.h, short(Shape() < kShapes ? Shape() + 1 : 1));
+  const int item = int(choice & 0xFFFF);
+  if (item < 1 || item > kShapes) return;
+  labelBack2.shapeFlags = int16_t((labelBack2.shapeFlags & ~0xFF) | (item - 1));
+  Invalidate();
 }
 
 // A picture of the sheet and its labels, scaled into the preview box.
@@ -341,6 +417,9 @@ void QvOpenLabelSetupWindow() {
   const Boolean isDefault = true;
   SetControlData(LocalButton[kButtonOK], kControlEntireControl, kControlPushButtonDefaultTag, sizeof isDefault,
                  &isDefault);
+  LocalButton[kTemplateScrollBar] =
+      NewControl(LabelWin, &kLayout.listBar, reinterpret_cast<ConstStr255Param>(""), glablayer == 1, 0, 0, 0,
+                 scrollBarProc, 0);
   for (int k = 1; k <= kSetupFields; ++k) TELocal[k] = TENew(&kLayout.fields[k], &kLayout.fields[k]);
   FillFields();
   LoadList();
@@ -385,6 +464,11 @@ void LabelUpdate() {
   FrameRect(&content);
   if (glablayer == 1) DrawList();
   else DrawMeasurements();
+  if (ControlHandle bar = LocalButton[kTemplateScrollBar]) {
+    if (glablayer == 1) ShowControl(bar);
+    else HideControl(bar);
+  }
+  DrawShapePopUp();
   DrawSheet();
   setWhite();
   DrawControls(LabelWin);
@@ -467,8 +551,19 @@ void doMouseLabel(const EventRecord& event) {
     LabelUpdate();
     return;
   }
+  if (PtInRect(local, &kLayout.shapePopUp)) {
+    ChooseShape();
+    LabelUpdate();
+    return;
+  }
   ControlHandle control = nullptr;
-  if (FindControl(local, LabelWin, &control) && control) {
+  if (const ControlPartCode part = FindControl(local, LabelWin, &control); part && control) {
+    if (control == LocalButton[kTemplateScrollBar]) {
+      TrackControl(control, local, part == inThumb ? nullptr : scrollProc);
+      ScrollListTo(GetControlValue(control));
+      LabelUpdate();
+      return;
+    }
     if (TrackControl(control, local, nullptr) == kControlNoPart) return;
     if (control == LocalButton[kButtonOK]) {
       DoLabelOK();

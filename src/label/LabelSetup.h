@@ -38,8 +38,11 @@ enum : int {
   kFieldGutterWidth,
   kSetupFields = 12,
 };
-// The buttons (entries of LocalButton).
+// The buttons (entries of LocalButton), then the template list's scroll bar.
 enum : int { kButtonLoadFormat = 0, kButtonSaveFormat, kButtonCancel, kButtonOK, kSetupButtons };
+constexpr int kTemplateScrollBar = kSetupButtons;
+// The shape pop-up's menu: item k is the label shape k - 1.
+constexpr short kShapeMenu = 136;
 
 extern TEHandle TELocal[13];
 extern ControlHandle LocalButton[10];
@@ -75,7 +78,9 @@ void updateTexts();
 void updateLabelWind();
 // Where the parts of the setup screen lie, for tests that post presses.
 struct QvLabelSetupLayout {
-  Rect templatesTab, measurementsTab, list, units[4], fields[kSetupFields + 1], buttons[kSetupButtons];
+  Rect templatesTab, measurementsTab, list, listBar, shapePopUp, units[4], fields[kSetupFields + 1],
+      buttons[kSetupButtons];
   short lineHeight;
+  int listRows;  // lines the list shows at a time
 };
 const QvLabelSetupLayout& QvLabelSetupWindowLayout();

@@ -13,6 +13,7 @@
 #include "label/Templates.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/Events.h"
+#include "toolbox/Menus.h"
 #include "toolbox/Windows.h"
 
 namespace {
@@ -146,6 +147,55 @@ TEST_F(LabelSetup, TemplateFromTheListAndAChangeOfUnit) {
   EXPECT_EQ(LabelWin, nullptr);
   EXPECT_EQ(labelBack.labelWidth, 1984);
   EXPECT_EQ(labelBack.across, 3);
+}
+
+void SaveScreen(const char* name) {
+  QvSavePortPNG(reinterpret_cast<GrafPtr>(GetWindowPort(LabelWin)), (qvtest::OutDir() + "/" + name).c_str());
+}
+
+// The template list scrolls by its bar, arrows and page parts, no further
+// than its last line; the shape pop-up sets the sheet's shape, which OK
+// takes with the rest of the sheet.
+TEST_F(LabelSetup, TemplateListScrollsAndShapePopUpChoosesTheShape) {
+  Click(L().templatesTab);
+  const Rect& bar = L().listBar;
+  const Rect downArrow{short(bar.bottom - 16), bar.left, bar.bottom, bar.right};
+  const Rect pageDown{short(bar.bottom - 40), bar.left, short(bar.bottom - 30), bar.right};
+  auto firstLine = [] { return Rect{L().list.top, L().list.left, short(L().list.top + L().lineHeight), L().list.right}; };
+  Click(downArrow);
+  Click(firstLine());
+  EXPECT_EQ(currentSel, 1);  // one line down: the second template is at the top
+  Click(pageDown);  // ten lines down, held at the last page
+  Click(firstLine());
+  char list[kTemplateListSize] = {};
+  const int templates = LoadLabelTemplates(list, sizeof list) - 1;
+  ASSERT_GT(templates, L().listRows);
+  EXPECT_EQ(currentSel, templates - L().listRows);  // the last page, and no further
+  const Rect lastLine{short(L().list.bottom - L().lineHeight), L().list.left, L().list.bottom, L().list.right};
+  Click(lastLine);
+  EXPECT_EQ(currentSel, templates - 1);
+  SaveScreen("label-setup-scrolled.png");
+
+  // The pop-up opens with the current shape over it; the oval is chosen.
+  MenuHandle shapes = GetMenu(kShapeMenu);
+  ASSERT_NE(shapes, nullptr);
+  const Rect& box = L().shapePopUp;
+  const Rect content = QvContentRect(LabelWin);
+  const Point at{short(content.top + box.top), short(content.left + box.left)};
+  const Rect frame = QvPopUpFrame(shapes, at.v, at.h, short((labelBack2.shapeFlags & 0xFF) + 1));
+  const Rect oval = QvMenuItemRect(shapes, frame, kShapeOval + 1);
+  const Point choice{short((oval.top + oval.bottom) / 2 - content.top), short((oval.left + oval.right) / 2 - content.left)};
+  const Point press{short((box.top + box.bottom) / 2), short((box.left + box.right) / 2)};
+  QvPostMouseDown(LabelWin, press, 0);
+  QvPostMouseMove(LabelWin, choice);
+  QvPostMouseUp(LabelWin, choice, 0);
+  Pump();
+  EXPECT_EQ(labelBack2.shapeFlags & 0xFF, kShapeOval);
+  SaveScreen("label-setup-oval.png");
+  Click(L().buttons[kButtonOK]);
+  EXPECT_EQ(LabelWin, nullptr);
+  EXPECT_EQ(labelBack.shapeFlags & 0xFF, kShapeOval);
+  EXPECT_EQ(labelBack.shapeFlags & kLayoutUnits720, kLayoutUnits720);
 }
 
 // The gauge goes without touching the setup screen's fields; the screen's
