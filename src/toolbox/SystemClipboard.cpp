@@ -23,6 +23,7 @@ namespace {
 constexpr int kLargestSide = 8192;
 
 Display* sDisplay = nullptr;
+bool sUnreachable = false;  // the server could not be reached: not tried again
 Window sOwner = 0;
 bool sOwning = false;
 Time sOwnedSince = CurrentTime;
@@ -35,9 +36,14 @@ Atom AtomOf(const char* name) { return XInternAtom(sDisplay, name, False); }
 bool Connect() {
   if (sDisplay) return true;
   const char* name = std::getenv("DISPLAY");
-  if (!name || !*name) return false;
+  if (!name || !*name || sUnreachable) return false;
   sDisplay = XOpenDisplay(nullptr);
-  if (!sDisplay) return false;
+  if (!sDisplay) {
+    // Every render of picture output puts a picture on the scrap; a server
+    // that did not answer is not asked again at each.
+    sUnreachable = true;
+    return false;
+  }
   XSetWindowAttributes attributes{};
   attributes.event_mask = PropertyChangeMask;
   sOwner = XCreateWindow(sDisplay, DefaultRootWindow(sDisplay), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
@@ -191,6 +197,7 @@ void QvServeSystemClipboard() {
 }
 
 void QvCloseSystemClipboard() {
+  sUnreachable = false;
   if (!sDisplay) return;
   QvWithdrawPictureFromSystem();
   XDestroyWindow(sDisplay, sOwner);

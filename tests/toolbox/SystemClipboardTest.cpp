@@ -133,4 +133,23 @@ TEST(SystemClipboard, PictureOfferedAsPngToOtherProgramsUntilTakenOrEmptied) {
   QvCloseSystemClipboard();
 }
 
+// A display that cannot be reached leaves the picture on our own scrap.
+TEST(SystemClipboard, UnreachableDisplayKeepsThePictureOnTheScrap) {
+  qvtest::EnvironmentGuard guard({"DISPLAY"});
+  setenv("DISPLAY", ":987", 1);  // no server there
+  const std::string pict = BarPicture();
+  for (int i = 0; i < 3; ++i) {
+    ZeroScrap();
+    ASSERT_EQ(PutScrap(long(pict.size()), FOUR_CHAR_CODE("PICT"), pict.data()), noErr);
+  }
+  Handle h = NewHandle(0);
+  EXPECT_EQ(GetScrap(h, FOUR_CHAR_CODE("PICT"), nullptr), long(pict.size()));
+  EXPECT_EQ(std::string(*h, pict.size()), pict);
+  DisposeHandle(h);
+  EventRecord e;
+  EventAvail(everyEvent, &e);
+  ZeroScrap();
+  QvCloseSystemClipboard();
+}
+
 }  // namespace
