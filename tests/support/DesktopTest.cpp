@@ -8,10 +8,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,8 +24,6 @@
 #include "toolbox/Fonts.h"
 #include "toolbox/Programs.h"
 #include "toolbox/Sound.h"
-
-extern char** environ;
 
 namespace {
 
