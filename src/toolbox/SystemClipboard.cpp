@@ -120,10 +120,15 @@ size_t LargestProperty() {
   return size_t(std::max(0L, units * 4 - 64));
 }
 
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
 // Answers one request for our selection: the list of targets, the time we
 // took it, or the PNG; anything else (or a PNG too large to send in one
-// piece) is refused.
+// piece) is refused. A requestor whose window is gone (or never was) makes
+// the server answer with errors, which must not end the program as Xlib's
+// own handler would: they are passed over while the answer is sent.
 void Answer(const XSelectionRequestEvent& request) {
+  const XErrorHandler previous = XSetErrorHandler(IgnoreError);
   XSelectionEvent reply{};
   reply.type = SelectionNotify;
   reply.display = request.display;
@@ -153,6 +158,8 @@ void Answer(const XSelectionRequestEvent& request) {
     }
   }
   XSendEvent(sDisplay, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+  XSync(sDisplay, False);
+  XSetErrorHandler(previous);
 }
 
 }  // namespace

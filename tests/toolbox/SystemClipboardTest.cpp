@@ -80,11 +80,28 @@ TEST(SystemClipboard, PictureOfferedAsPngToOtherProgramsUntilTakenOrEmptied) {
   EXPECT_NE(qvtest::RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-o"}, dir + "/text"), -1);
   EXPECT_EQ(qvtest::ReadFile(dir + "/text"), "");
 
-  // Emptying the scrap gives the clipboard up.
   Display* other = XOpenDisplay(server.display().c_str());
   ASSERT_NE(other, nullptr);
   const Atom clipboard = XInternAtom(other, "CLIPBOARD", False);
-  EXPECT_NE(XGetSelectionOwner(other, clipboard), None);
+  const Window owner = XGetSelectionOwner(other, clipboard);
+  EXPECT_NE(owner, None);
+  // A request naming a window that does not exist (its program has gone)
+  // is passed over; the program goes on and still answers.
+  XEvent bogus{};
+  bogus.xselectionrequest.type = SelectionRequest;
+  bogus.xselectionrequest.owner = owner;
+  bogus.xselectionrequest.requestor = 0x1fffff;
+  bogus.xselectionrequest.selection = clipboard;
+  bogus.xselectionrequest.target = XInternAtom(other, "image/png", False);
+  bogus.xselectionrequest.property = XInternAtom(other, "QV_TEST", False);
+  XSendEvent(other, owner, False, NoEventMask, &bogus);
+  XSync(other, False);
+  EventRecord pumped;
+  EventAvail(everyEvent, &pumped);
+  ASSERT_EQ(qvtest::RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, dir + "/targets"), 0);
+  EXPECT_NE(qvtest::ReadFile(dir + "/targets").find("image/png"), std::string::npos);
+
+  // Emptying the scrap gives the clipboard up.
   ZeroScrap();
   EXPECT_EQ(XGetSelectionOwner(other, clipboard), None);
 
