@@ -10,6 +10,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,8 +20,10 @@
 
 namespace {
 
-// A picture larger than this (pixels each way) is not turned into a PNG.
-constexpr int kLargestSide = 8192;
+// A picture whose frame is longer than this (pixels) is drawn smaller, to
+// fit. Label pictures count 10 micrometres to the unit, so a symbol of
+// 40 mm is 4000 pixels wide.
+constexpr int kLargestSide = 4096;
 
 Display* sDisplay = nullptr;
 bool sUnreachable = false;  // the server could not be reached: not tried again
@@ -67,16 +70,22 @@ cairo_status_t WritePng(void* closure, const unsigned char* data, unsigned int l
   return CAIRO_STATUS_SUCCESS;
 }
 
-// The picture drawn on white at its frame's size, as PNG bytes; empty when
-// the data is no picture this layer plays or it is too large.
+// The picture drawn on white at its frame's size (scaled down to
+// kLargestSide), as PNG bytes; empty when the data is no picture this layer
+// plays.
 std::string PictureAsPng(const std::string& pict) {
   PicHandle pic = QvPictFromBytes(reinterpret_cast<const uint8_t*>(pict.data()), pict.size());
   if (!pic) return {};
   Rect frame{};
   QDGetPictureBounds(pic, &frame);
-  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  const int longer = std::max(width, height);
+  if (longer > kLargestSide) {
+    width = std::max(1, int(int64_t(width) * kLargestSide / longer));
+    height = std::max(1, int(int64_t(height) * kLargestSide / longer));
+  }
   std::string png;
-  if (width > 0 && height > 0 && width <= kLargestSide && height <= kLargestSide) {
+  if (width > 0 && height > 0) {
     Rect bounds{0, 0, short(height), short(width)};
     GWorldPtr world = nullptr;
     if (NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0) == noErr && world) {
@@ -111,10 +120,15 @@ size_t LargestProperty() {
   return size_t(std::max(0L, units * 4 - 64));
 }
 
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
 // Answers one request for our selection: the list of targets, the time we
 // took it, or the PNG; anything else (or a PNG too large to send in one
-// piece) is refused.
+// piece) is refused. A requestor whose window is gone (or never was) makes
+// the server answer with errors, which must not end the program as Xlib's
+// own handler would: they are passed over while the answer is sent.
 void Answer(const XSelectionRequestEvent& request) {
+  const XErrorHandler previous = XSetErrorHandler(IgnoreError);
   XSelectionEvent reply{};
   reply.type = SelectionNotify;
   reply.display = request.display;
@@ -144,6 +158,8 @@ void Answer(const XSelectionRequestEvent& request) {
     }
   }
   XSendEvent(sDisplay, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+  XSync(sDisplay, False);
+  XSetErrorHandler(previous);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "toolbox/Events.h"
+
 extern char** environ;
 
 namespace qvtest {
@@ -56,6 +58,32 @@ void Xvfb::Stop() {
   int status;
   waitpid(pid_, &status, 0);
   pid_ = 0;
+}
+
+int RunWhilePumping(const std::vector<const char*>& argv, const std::string& output) {
+  std::vector<char*> args;
+  for (const char* a : argv) args.push_back(const_cast<char*>(a));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    EventRecord e;
+    EventAvail(everyEvent, &e);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 EnvironmentGuard::EnvironmentGuard(std::vector<std::string> names) : names_(std::move(names)) {

@@ -27,6 +27,11 @@ class Xvfb {
   std::string display_;
 };
 
+// Runs a program with its standard output into a file while the event pump
+// runs (EventAvail), so that the application can answer it (the clipboard);
+// its exit status, -1 when it had to be stopped after ten seconds.
+int RunWhilePumping(const std::vector<const char*>& argv, const std::string& output);
+
 // Puts the environment variables named back as they were when it goes.
 class EnvironmentGuard {
  public:

@@ -9,10 +9,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,8 +30,6 @@
 #include "toolbox/Events.h"
 #include "toolbox/Sound.h"
 #include "toolbox/Windows.h"
-
-extern char** environ;
 
 namespace {
 

@@ -6,15 +6,8 @@
 
 #include <X11/Xlib.h>
 #include <cairo.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/TestKit.h"
@@ -23,42 +16,11 @@
 #include "toolbox/Events.h"
 #include "toolbox/Scrap.h"
 
-extern char** environ;
-
 namespace {
 
-// Runs a program with its standard output into a file while our event pump
-// runs (so that it can answer the program); its exit status, -1 when it
-// had to be stopped after ten seconds.
-int RunWhilePumping(const std::vector<const char*>& argv, const std::string& output) {
-  std::vector<char*> args;
-  for (const char* a : argv) args.push_back(const_cast<char*>(a));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > until) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    EventRecord e;
-    EventAvail(everyEvent, &e);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A 60 x 40 picture: white, with a black bar at (10, 10)-(50, 30).
-std::string BarPicture() {
-  Rect bounds{0, 0, 40, 60};
+// A picture of the frame's size (60 x 40 unless given): white, with a black
+// bar at (10, 10)-(50, 30).
+std::string BarPicture(Rect bounds = {0, 0, 40, 60}) {
   GWorldPtr world = nullptr;
   EXPECT_EQ(NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0), noErr);
   CGrafPtr savedPort;
@@ -89,9 +51,9 @@ TEST(SystemClipboard, PictureOfferedAsPngToOtherProgramsUntilTakenOrEmptied) {
   ZeroScrap();
   ASSERT_EQ(PutScrap(long(pict.size()), FOUR_CHAR_CODE("PICT"), pict.data()), noErr);
 
-  ASSERT_EQ(RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, dir + "/targets"), 0);
+  ASSERT_EQ(qvtest::RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, dir + "/targets"), 0);
   EXPECT_NE(qvtest::ReadFile(dir + "/targets").find("image/png"), std::string::npos);
-  ASSERT_EQ(RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "image/png", "-o"}, dir + "/clip.png"), 0);
+  ASSERT_EQ(qvtest::RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "image/png", "-o"}, dir + "/clip.png"), 0);
   cairo_surface_t* png = cairo_image_surface_create_from_png((dir + "/clip.png").c_str());
   ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(cairo_image_surface_get_width(png), 60);
@@ -106,15 +68,40 @@ TEST(SystemClipboard, PictureOfferedAsPngToOtherProgramsUntilTakenOrEmptied) {
   EXPECT_EQ(grey(30, 30), 255);    // below it
   EXPECT_EQ(grey(49, 29), 0);      // its last pixel
   cairo_surface_destroy(png);
+  // A picture longer than 4096 pixels comes smaller, in its proportions.
+  const std::string wide = BarPicture(Rect{0, 0, 100, 10000});
+  ASSERT_EQ(PutScrap(long(wide.size()), FOUR_CHAR_CODE("PICT"), wide.data()), noErr);
+  ASSERT_EQ(qvtest::RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "image/png", "-o"}, dir + "/wide.png"), 0);
+  cairo_surface_t* small = cairo_image_surface_create_from_png((dir + "/wide.png").c_str());
+  EXPECT_EQ(cairo_image_surface_get_width(small), 4096);
+  EXPECT_EQ(cairo_image_surface_get_height(small), 40);
+  cairo_surface_destroy(small);
   // A text the picture has none of is refused, not waited for.
-  EXPECT_NE(RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-o"}, dir + "/text"), -1);
+  EXPECT_NE(qvtest::RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-o"}, dir + "/text"), -1);
   EXPECT_EQ(qvtest::ReadFile(dir + "/text"), "");
 
-  // Emptying the scrap gives the clipboard up.
   Display* other = XOpenDisplay(server.display().c_str());
   ASSERT_NE(other, nullptr);
   const Atom clipboard = XInternAtom(other, "CLIPBOARD", False);
-  EXPECT_NE(XGetSelectionOwner(other, clipboard), None);
+  const Window owner = XGetSelectionOwner(other, clipboard);
+  EXPECT_NE(owner, None);
+  // A request naming a window that does not exist (its program has gone)
+  // is passed over; the program goes on and still answers.
+  XEvent bogus{};
+  bogus.xselectionrequest.type = SelectionRequest;
+  bogus.xselectionrequest.owner = owner;
+  bogus.xselectionrequest.requestor = 0x1fffff;
+  bogus.xselectionrequest.selection = clipboard;
+  bogus.xselectionrequest.target = XInternAtom(other, "image/png", False);
+  bogus.xselectionrequest.property = XInternAtom(other, "QV_TEST", False);
+  XSendEvent(other, owner, False, NoEventMask, &bogus);
+  XSync(other, False);
+  EventRecord pumped;
+  EventAvail(everyEvent, &pumped);
+  ASSERT_EQ(qvtest::RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, dir + "/targets"), 0);
+  EXPECT_NE(qvtest::ReadFile(dir + "/targets").find("image/png"), std::string::npos);
+
+  // Emptying the scrap gives the clipboard up.
   ZeroScrap();
   EXPECT_EQ(XGetSelectionOwner(other, clipboard), None);
 

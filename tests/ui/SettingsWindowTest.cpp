@@ -5,7 +5,11 @@
 
 #include "SettingsKit.h"
 #include "render/RenderKit.h"
+#include "common/Ghostscript.h"
+#include "common/Xvfb.h"
 #include "toolbox/Menus.h"
+#include "toolbox/Scrap.h"
+#include "ui/MenuCommands.h"
 
 qvtest::Bitmap SettingsWindowTest::PreviewBitmap() {
   if (!Pict) return {};
@@ -205,4 +209,28 @@ TEST_F(SettingsWindowTest, MarksAndTheOutputCheckToggleSettings) {
   EXPECT_EQ(para, 0);
   EXPECT_EQ(end_bars, 0);
   Save("ui-options-marks");
+}
+
+// Picture output to the clipboard: after OK another program pastes the code
+// from the X11 clipboard as a PNG image that decodes.
+TEST_F(SettingsWindowTest, PictureOnTheClipboardPastesIntoOtherProgramsAsAPng) {
+  if (!qvtest::OnPath("Xvfb") || !qvtest::OnPath("xclip")) GTEST_SKIP() << "needs Xvfb and xclip";
+  if (!qvtest::HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+  qvtest::Xvfb server;
+  ASSERT_TRUE(server.ok());
+  qvtest::EnvironmentGuard guard({"DISPLAY"});
+  setenv("DISPLAY", server.display().c_str(), 1);
+  doMenu(7, 133);  // the output kind: picture to the clipboard
+  ASSERT_EQ(tool, kOutPict);
+  ClickField(TEH);
+  Type("590123412345");
+  PressOK();
+  const std::string png = qvtest::ScratchDir("ui-clipboard") + "/pasted.png";
+  ASSERT_EQ(qvtest::RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "image/png", "-o"}, png), 0);
+  qvtest::Bitmap b;
+  ASSERT_TRUE(qvtest::ReadPngGray(png, &b));
+  const qvtest::Decoded d = qvtest::DecodeBitmap(b, "EAN-13");
+  ASSERT_TRUE(d.ok) << b.width << " x " << b.height;
+  EXPECT_EQ(d.text, "5901234123457");
+  QvCloseSystemClipboard();
 }
