@@ -160,22 +160,9 @@ void prefEvent() {
       if (!QvHasDisplay()) finish = 1;
       continue;
     }
-    switch (e.what) {
-      case mouseDown: {
-        WindowPtr hitWindow = nullptr;
-        FindWindow(e.where, &hitWindow);
-        if (hitWindow == w) doMousePref(0, w, &e);
-        break;
-      }
-      case updateEvt:
-        if (reinterpret_cast<WindowPtr>(e.message) == w) {
-          BeginUpdate(w);
-          prefUpdate();
-          EndUpdate(w);
-        }
-        break;
-      default: break;  // keys included: the thermal fields only show their values
-    }
+    // Other events, keys included, are passed over: the thermal fields only
+    // show their values.
+    QvModalWindowEvent(w, &e, doMousePref, [] { prefUpdate(); });
   }
 }
 

@@ -164,13 +164,8 @@ void AnswerEvent() {
       }
       continue;
     }
+    if (QvModalWindowEvent(w, &e, doMouseAnswer, LibRedraw)) continue;
     switch (e.what) {
-      case mouseDown: {
-        WindowPtr hitWindow = nullptr;
-        FindWindow(e.where, &hitWindow);
-        if (hitWindow == w) doMouseAnswer(0, w, &e);
-        break;
-      }
       case keyDown:
       case autoKey: {
         const unsigned char key = static_cast<unsigned char>(e.message & charCodeMask);
@@ -185,13 +180,6 @@ void AnswerEvent() {
         doAnswerKeys(key);
         break;
       }
-      case updateEvt:
-        if (reinterpret_cast<WindowPtr>(e.message) == w) {
-          BeginUpdate(w);
-          LibRedraw();
-          EndUpdate(w);
-        }
-        break;
       default: break;
     }
   }

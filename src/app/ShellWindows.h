@@ -30,6 +30,13 @@ class QvModalClick {
   GrafPtr saved_ = nullptr;
 };
 
+// The events of a modal window's loop that every such window takes alike:
+// a mouse-down in the window goes to its mouse handler, an update event of
+// the window to its drawing, inside BeginUpdate/EndUpdate. true when the
+// event was one of them.
+bool QvModalWindowEvent(WindowPtr window, EventRecord* event, int (*mouse)(short, WindowPtr, EventRecord*),
+                        void (*draw)());
+
 // Drawing a whole window: makes it the current port and erases it in the
 // interface grey; the port before is given back when the object ends.
 class QvGreyWindowDrawing {

@@ -1,5 +1,6 @@
-// The opening steps the shell's small windows share: taking a click in a
-// modal window and drawing a whole window on the interface grey.
+// What the shell's small windows share: taking a click in a modal window,
+// the events every modal loop takes alike, and drawing a whole window on
+// the interface grey.
 #include "app/ShellWindows.h"
 #include "state/Shared.h"
 #include "support/Support.h"
@@ -23,6 +24,26 @@ QvModalClick::QvModalClick(WindowPtr window, const EventRecord& event) {
 }
 
 QvModalClick::~QvModalClick() { SetPort(saved_); }
+
+bool QvModalWindowEvent(WindowPtr window, EventRecord* event, int (*mouse)(short, WindowPtr, EventRecord*),
+                        void (*draw)()) {
+  if (!window || !event) return false;
+  if (event->what == mouseDown) {
+    WindowPtr hit = nullptr;
+    FindWindow(event->where, &hit);
+    if (hit == window) mouse(0, window, event);
+    return true;
+  }
+  if (event->what == updateEvt) {
+    if (reinterpret_cast<WindowPtr>(event->message) == window) {
+      BeginUpdate(window);
+      draw();
+      EndUpdate(window);
+    }
+    return true;
+  }
+  return false;
+}
 
 QvGreyWindowDrawing::QvGreyWindowDrawing(WindowPtr window) {
   GetPort(&saved_);

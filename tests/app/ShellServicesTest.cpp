@@ -608,13 +608,19 @@ class NamedProcess {
     std::ofstream(path) << "#!/bin/sh\nsleep 30\n";
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     const char* argv[] = {path.c_str(), nullptr};
-    if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
+    // In a process group of its own, so that its sleep ends with it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    if (posix_spawn(&pid_, path.c_str(), nullptr, &attributes, const_cast<char**>(argv), environ) != 0) pid_ = 0;
+    posix_spawnattr_destroy(&attributes);
     // Until it runs as itself (not yet as the test's copy).
     for (int i = 0; i < 200 && pid_ && Name() != name; ++i) usleep(5000);
   }
   ~NamedProcess() {
     if (!pid_) return;
-    kill(pid_, SIGTERM);
+    kill(-pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
   }
   pid_t pid() const { return pid_; }
