@@ -72,8 +72,6 @@ void QvFieldText(TEHandle te, char* buffer, long size);
 // window shows it.
 void QvSetFieldText(TEHandle te, const char* text);
 
-// Draws the preview window disp2: the single code's recorded picture.
-void QvDrawPreview();
 // The preview is to be drawn again (less its scroll bars on a label).
 void QvInvalidatePreview();
 
