@@ -29,10 +29,11 @@ bool fail(const char* text) {
 
 bool between1And5(const char* s) { return len(s) >= 1 && len(s) <= 5; }
 
-// The company prefix's length digit: '0' for 6 digits, '1' for 7 and so on.
-void appendPrefix(std::string& out, const char* prefix) {
-  out += char('0' + int(len(prefix)) - 6);
-  out += prefix;
+// A field whose length digit counts from 6 (company prefixes, the serial
+// number): '0' for 6 digits, '1' for 7 and so on.
+void appendFromSix(std::string& out, const char* field) {
+  out += char('0' + int(len(field)) - 6);
+  out += field;
 }
 
 bool compose(const char* const f[kCouponCheckFields], std::string& out) {
@@ -44,7 +45,7 @@ bool compose(const char* const f[kCouponCheckFields], std::string& out) {
   if (len(f[kRequirementCode]) == 0) return fail("You need to choose a Primary Purchase Requirement code");
   if (len(f[kFamily]) < 3) return fail("You need 3 digits in your primary purchase Family Code");
   out = f[kLead];
-  appendPrefix(out, f[kPrefix]);
+  appendFromSix(out, f[kPrefix]);
   out += f[kOffer];
   strcatlen(out, f[kSave]);
   strcatlen(out, f[kRequirement]);
@@ -61,7 +62,7 @@ bool compose(const char* const f[kCouponCheckFields], std::string& out) {
     strcatlen(out, f[kRequirement2]);
     out += f[kRequirementCode2];
     out += f[kFamily2];
-    appendPrefix(out, f[kPrefix2]);
+    appendFromSix(out, f[kPrefix2]);
   }
   if (*f[kRequirement3] && *f[kFamily3] && *f[kPrefix3] && *f[kRequirementCode3]) {
     if (!between1And5(f[kRequirement3]))
@@ -72,23 +73,28 @@ bool compose(const char* const f[kCouponCheckFields], std::string& out) {
     strcatlen(out, f[kRequirement3]);
     out += f[kRequirementCode3];
     out += f[kFamily3];
-    appendPrefix(out, f[kPrefix3]);
+    appendFromSix(out, f[kPrefix3]);
   }
   const size_t expiry = len(f[kExpiry]), start = len(f[kStart]);
   if (expiry != 0 && expiry < 6) return fail("You need 6 digits in your expiry date");
   if (expiry != 0) out += std::string("3") + f[kExpiry];
   if (start != 0 && start < 6) return fail("You need 6 digits in your start date");
   if (start != 0) out += std::string("4") + f[kStart];
-  if (*f[kSerial]) {
+  // 6 to 15 characters give the serial number's length digits '0' to '9';
+  // no other length can be written.
+  const size_t serial = len(f[kSerial]);
+  if (serial != 0 && (serial < 6 || serial > 15)) return fail("You need 6 to 15 digits in your Serial Number");
+  if (serial != 0) {
     out += '5';
-    strcatlen(out, f[kSerial]);
+    appendFromSix(out, f[kSerial]);
   }
+  // Data field 9 is four one-digit codes: save value code, the item it
+  // applies to, store coupon flag, don't multiply flag.
   if (*f[kData9] && *f[kData9 + 1] && *f[kData9 + 2] && *f[kData9 + 3]) {
+    for (int i = 0; i < 4; ++i)
+      if (len(f[kData9 + i]) != 1) return fail("You need one digit in each code of Optional Data Field 9");
     out += '9';
-    strcatlen(out, f[kData9]);
-    out += f[kData9 + 1];
-    out += f[kData9 + 2];
-    strcatlen(out, f[kData9 + 3]);
+    for (int i = 0; i < 4; ++i) out += f[kData9 + i];
   }
   if (out.size() > 70) return fail("You need less than 70 characters in the whole code");
   return true;

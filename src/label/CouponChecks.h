@@ -10,7 +10,10 @@
 // purchase's rules code, requirement, requirement code, family code and
 // company prefix; the third purchase's requirement, requirement code,
 // family code and company prefix; expiry date, start date, serial number;
-// the four fields of data field 9.
+// the four one-digit codes of data field 9 (save value code, the item it
+// applies to, store coupon flag, don't multiply flag). A serial number has
+// 6 to 15 characters, its length digit counted from 6 as a company
+// prefix's.
 enum : int { kCouponCheckFields = 23 };
 
 // Appends '0' plus the field's length, then the field; gives the field.
