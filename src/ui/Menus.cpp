@@ -15,6 +15,7 @@
 #include "support/Support.h"
 #include "toolbox/Menus.h"
 #include "toolbox/Windows.h"
+#include "ui/Canvas.h"
 #include "ui/MenuCommands.h"
 #include "ui/PanelKit.h"
 #include "ui/Settings.h"
@@ -217,6 +218,7 @@ int doMenu(short item, short menuID) {
         else Message(kMsgNoLabelToSave);
         break;
       case 145: zoomMenu(item); break;
+      case 146: doShapeMenu(item); break;
       case 147: doLineSizeMenu(item); break;
       case 148: doTextSizeMenu(item); break;
       case 150:

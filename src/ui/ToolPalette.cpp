@@ -13,6 +13,7 @@
 #include "toolbox/Resources.h"
 #include "toolbox/Windows.h"
 #include "ui/Canvas.h"
+#include "ui/MenuCommands.h"
 #include "ui/Settings.h"
 
 namespace {
@@ -239,7 +240,7 @@ void doMouseTool(short part, WindowPtr window, const EventRecord& event) {
             Point at{short(20 * (rowIndex + 1) + 6), 51};
             LocalToGlobal(&at);
             const long choice = PopUpMenuSelect(shapes, at.v, at.h, 1);
-            if ((choice & 0xFFFF) != 0) doShapeMenu(int(choice & 0xFFFF));
+            if ((choice & 0xFFFF) != 0) doMenu(short(choice & 0xFFFF), 146);
           }
         }
       }
