@@ -1,6 +1,7 @@
 // The standard menus and the command keys.
 #include "app/StandardMenus.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -56,12 +57,38 @@ void showPalettes() {
   if (!TabWin) ShowTabWin();
 }
 
-void openLabel() {
+// The label file already chosen (gDefaultS), read from the current folder
+// without asking. One that cannot be read leaves the document's path and
+// folder as they were, so that a later save does not write over it; an
+// empty choice reads nothing.
+bool loadChosenLabel() {
+  if (gDefaultS[0] == 0) return false;
+  Str255 previousPath;
+  std::memcpy(previousPath, globFilS, sizeof previousPath);
+  const short previousVRef = gVRef;
+  const long previousDirID = gdirID;
+  gVRef = cVolRef;
+  gdirID = cDirID;
+  const size_t n = std::min<size_t>(gDefaultS[0], 254);
+  globFilS[0] = static_cast<unsigned char>(n);
+  std::memcpy(globFilS + 1, gDefaultS + 1, n);
+  globFilS[n + 1] = 0;
+  if (loadObjects(0) == 1) return true;
+  std::memcpy(globFilS, previousPath, sizeof globFilS);
+  gVRef = previousVRef;
+  gdirID = previousDirID;
+  return false;
+}
+
+// Opens a label file: the one the user chooses, or the one already chosen.
+void openLabel(bool alreadyChosen) {
   changed = 0;
   impoFile[0] = 0;
   showPalettes();
-  if (!loadObjects(1)) {
-    Message(kMsgLabelNotLoaded);
+  // Told in the message box even while a label is open (Message would
+  // leave it to the next barcode item the canvas draws).
+  if (!(alreadyChosen ? loadChosenLabel() : loadObjects(1) != 0)) {
+    QvDocumentMessage(kMsgLabelNotLoaded);
     return;
   }
   ClosePreview();
@@ -133,7 +160,7 @@ int DoFile(int item) {
       glablayer = 1;
       ShowLabelWin();
       break;
-    case 2: openLabel(); break;
+    case 2: openLabel(false); break;
     case 3: save(0); break;
     case 4: save(1); break;
     case 5:
@@ -181,6 +208,7 @@ int DoFile(int item) {
       killLabelItems();
       break;
     case 100: Message(kMsgThermalChosen); break;
+    case 202: openLabel(true); break;
     default: break;
   }
   return 1;

@@ -8,7 +8,8 @@
 int DoCommand(long menuResult);
 // The File commands by item: 1 new label, 2 open, 3 save, 4 save as,
 // 5 output from the preview, 7 label layout, 9 label setup, 10 page setup,
-// 11 print, 12 print from the preview, 14 quit, 15 clear. Always 1.
+// 11 print, 12 print from the preview, 14 quit, 15 clear, 202 open the
+// label file already chosen (gDefaultS). Always 1.
 int DoFile(int item);
 // The Edit commands by item: 1 undo, 3 cut, 4 copy, 5 paste, 6 clear,
 // 7 duplicate. 1 for items 3 to 7, else 0.

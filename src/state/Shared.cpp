@@ -188,6 +188,7 @@
   X(int, geditMode, )                     \
   X(int, mode, )                          \
   X(Str255, globFilS, )                   \
+  X(Str255, gDefaultS, )                  \
   X(short, gVRef, )                       \
   X(long, gdirID, )                       \
   X(short, cVolRef, )                     \

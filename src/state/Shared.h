@@ -738,6 +738,8 @@ extern short gVRef;       // volume and folder of that document; both 0: globFil
 extern long gdirID;
 extern short cVolRef;     // the current folder at start-up, against which relative names resolve
 extern long cDirID;
+extern Str255 gDefaultS;  // a label file chosen outside the File menu, length-prefixed; File command 202
+                          // opens it from the current folder (cVolRef, cDirID); empty when none was chosen
 
 // Further settings kept in the defaults file.
 extern int non_drawn;       // 1: the EPS writer does not draw the text
