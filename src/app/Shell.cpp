@@ -246,6 +246,8 @@ void QvConnectFloors() {
   QvSetMenuShellHooks({LibAnswerS, SetAsDefault, GetTheDefault, [] { SetPreferences(); },
                        [](short item) { GetScriptMenuItem(item); }});
   QvSetCanvasHooks(updateDisp);
+  // The coupon form's data goes into the settings window, which makes the code.
+  QvSetCouponHooks({QvCouponIntoSettingsWindow});
 }
 
 void QvStartUp(const QvLaunchOptions& options) {

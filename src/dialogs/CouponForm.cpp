@@ -22,15 +22,7 @@ constexpr short kMsgPrefixShort = 155, kMsgOfferShort = 156, kMsgOver70 = 157, k
 constexpr int kAppliedMinimum = 16;  // a composed text of 15 characters or fewer changes nothing
 constexpr int kCouponSegments = 8;
 
-void StoreInCodeTexts(const char* codeText, const char* addOnText) {
-  std::snprintf(chMainCode, 256, "%s", codeText);
-  std::snprintf(chMainCode2, 256, "%s", codeText);
-  len1 = len11 = int(std::strlen(chMainCode));
-  std::snprintf(chAddCode, sizeof chAddCode, "%s", addOnText);
-  len2 = int(std::strlen(chAddCode));
-}
-
-QvCouponHooks gCoupon{StoreInCodeTexts};
+QvCouponHooks gCoupon{QvCouponIntoCodeTexts};
 
 // The length digit: "0" plus n.
 PortString L(int n) {
@@ -126,7 +118,15 @@ bool EncoderTakes(const char* text) {
 
 }  // namespace
 
-void QvSetCouponHooks(const QvCouponHooks& hooks) { gCoupon.apply = hooks.apply ? hooks.apply : StoreInCodeTexts; }
+void QvCouponIntoCodeTexts(const char* codeText, const char* addOnText) {
+  std::snprintf(chMainCode, 256, "%s", codeText);
+  std::snprintf(chMainCode2, 256, "%s", codeText);
+  len1 = len11 = int(std::strlen(chMainCode));
+  std::snprintf(chAddCode, sizeof chAddCode, "%s", addOnText);
+  len2 = int(std::strlen(chAddCode));
+}
+
+void QvSetCouponHooks(const QvCouponHooks& hooks) { gCoupon.apply = hooks.apply ? hooks.apply : QvCouponIntoCodeTexts; }
 
 void BuildDialog2(ControlList& list, PortDialogInfo& info) {
   short labelId = 101, fieldId = 1;

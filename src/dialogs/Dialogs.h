@@ -105,6 +105,8 @@ struct QvCouponHooks {
   void (*apply)(const char* codeText, const char* addOnText);
 };
 void QvSetCouponHooks(const QvCouponHooks& hooks);
+// The default: the code texts take the coupon.
+void QvCouponIntoCodeTexts(const char* codeText, const char* addOnText);
 
 // ---------------------------------------------------------------------------
 // The dialog-description file and its loader (DialogFile.cpp).

@@ -3,11 +3,13 @@
 // preset texts and name. Nothing is encoded until the next OK.
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "codes/Codes.h"
 #include "dialogs/Dialogs.h"
 #include "label/LabelItems.h"
 #include "ui/MenuCommands.h"
+#include "ui/Settings.h"
 
 namespace {
 
@@ -321,6 +323,20 @@ void apply(const Item& i) {
 bool QvIsCodeTypeMenu(short menuID) {
   return (menuID >= 238 && menuID <= 246) || menuID == 248 || menuID == 249 || menuID == 250 || menuID == 253 ||
          menuID == 254;
+}
+
+void QvCouponIntoSettingsWindow(const char* codeText, const char* addOnText) {
+  if (!wp) {
+    QvCouponIntoCodeTexts(codeText, addOnText);
+    return;
+  }
+  // The form composes the identifier and its data as one run of digits;
+  // the code field takes GS1 data with the identifier in parentheses.
+  const std::string text(codeText);
+  const std::string typed = "(" + text.substr(0, 4) + ")" + (text.size() > 4 ? text.substr(4) : "");
+  QvSetFieldText(TEH, typed.c_str());
+  QvSetFieldText(TEX, addOnText);
+  doOKButton();
 }
 
 void doCodeTypeMenu(short item, short menuID) {

@@ -42,6 +42,10 @@ int doMenu(short item, short menuID);
 // True when menuID is one of them.
 bool QvIsCodeTypeMenu(short menuID);
 void doCodeTypeMenu(short item, short menuID);
+// Where the coupon form's composed data goes (put in by the shell): the
+// settings window's code and add-on fields, then its OK makes the code;
+// without the window, the code texts.
+void QvCouponIntoSettingsWindow(const char* codeText, const char* addOnText);
 
 // Size (251), height (252), bar width reduction (140), CMYK presets (237)
 // and baseline (154) (SizeMenus.cpp).

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "codes/Codes.h"
+#include "dialogs/Dialogs.h"
 #include "label/Batch.h"
+#include "label/Editing.h"
 #include "label/LabelItems.h"
 #include "label/NumberEntry.h"
 #include "support/Support.h"
@@ -95,8 +97,9 @@ void codePanel(Click& c) {
     else if (inField(pt, TEBWR)) c.focus(&c_TE, 4, TEBWR);
     else if (inField(pt, TEH)) {
       c.click(&c_TE, 0, TEH);
-      // The coupon form fills the code field and presses OK; it comes with
-      // the dialogs (not built yet).
+      // The coupon's code field is filled by the coupon form, which presses
+      // OK itself; with the Option key the field takes the click alone.
+      if (code == kCodeDataBar && variation1 == kVarDataBarCoupon && !optionKeyDown()) DataBarCouponDialog();
     } else if (inField(pt, TEX)) {
       c.click(&c_TE, 1, TEX);
     } else if (in(pt, 99, 142, 130, 158)) {

@@ -13,6 +13,7 @@
 #include "SettingsKit.h"
 #include "codes/Codes.h"
 #include "common/Messages.h"
+#include "dialogs/DialogKit.h"
 #include "eps/ColourLibraries.h"
 #include "label/LabelItems.h"
 #include "support/FileDialogs.h"
@@ -556,4 +557,70 @@ TEST_F(MenusTest, OptionMarksAndViewTexts) {
   doMenu(5, 236);
   EXPECT_EQ(fileDia, 0);
   QvSetFilePanelHooks(nullptr, nullptr);
+}
+
+namespace {
+
+// The coupon form's required fields in their order, then Create Code.
+void FillCouponAndCreate(PortableViews::PortDialog& d) {
+  const struct {
+    int id;
+    const char* text;
+  } kFields[] = {{2, "0614141"}, {3, "123456"}, {4, "25"}, {5, "1"}, {7, "123"}};
+  for (const auto& f : kFields) {
+    if (f.id == 7) qvtest::ChoosePopupItem(d, 6, 2);  // "0 - Number of units"
+    qvtest::Click(d, f.id);
+    qvtest::Type(f.text);
+  }
+  qvtest::Click(d, kCouponCreate);
+}
+
+int gCouponForms = 0;
+
+}  // namespace
+
+// The coupon items of the code-type menus open the coupon form, whose data
+// goes into the code and add-on fields, and the window's OK makes the code;
+// a press in the coupon's code field opens the form again, unless the
+// Option key is held.
+TEST_F(MenusTest, TheCouponFormFillsTheCodeFieldAndPressesOK) {
+  MenuHandle codes = GetMenuHandle(144);
+  ASSERT_NE(codes, nullptr);
+  short parent = 0;
+  for (short k = 1; k <= CountMenuItems(codes); ++k)
+    if ((*codes)->items[size_t(k) - 1].submenuID == 249) parent = k;
+  ASSERT_NE(parent, 0);
+  gCouponForms = 0;
+  qvtest::WhenShown([](PortableViews::PortDialog& d) {
+    ++gCouponForms;
+    FillCouponAndCreate(d);
+  });
+  Choose(144, {parent, 8});
+  EXPECT_EQ(gCouponForms, 1);
+  EXPECT_EQ(code, kCodeDataBar);
+  EXPECT_EQ(variation1, kVarDataBarCoupon);
+  const std::string data = "8110" "1" "0614141" "123456" "2" "25" "1" "1" "0" "123";
+  EXPECT_EQ(Text(TEH), "(8110)" + data.substr(4));
+  EXPECT_EQ(Text(TEX), "8");
+  ASSERT_NE(disp2, nullptr) << "OK made the code";
+  if (qvtest::HaveDecoder()) {
+    const qvtest::Decoded d = qvtest::DecodeBitmap(PreviewBitmap(), "DataBarExpanded");
+    ASSERT_TRUE(d.ok);
+    EXPECT_NE(d.text.find("8110"), std::string::npos) << d.text;
+    EXPECT_NE(d.text.find(data.substr(4)), std::string::npos) << d.text;
+  }
+
+  qvtest::WhenShown([](PortableViews::PortDialog& d) {
+    ++gCouponForms;
+    qvtest::Click(d, kCouponCancel);
+  });
+  ClickField(TEH);
+  EXPECT_EQ(gCouponForms, 2);
+  EXPECT_EQ(Text(TEH), "(8110)" + data.substr(4)) << "Cancel leaves the code";
+  QvHoldModifiers(optionKey);
+  ClickField(TEH);
+  QvHoldModifiers(0);
+  EXPECT_EQ(gCouponForms, 2) << "with Option the field takes the click alone";
+  EXPECT_EQ(c_TE, 0);
+  qvtest::WhenShown(nullptr);
 }
