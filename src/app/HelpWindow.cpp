@@ -22,11 +22,25 @@ const Rect kCheckBox{64, 16, 82, 260};
 const Rect kCloseButton{78, 326, 98, 404};
 const Rect kTextBox{14, 16, 56, 404};
 
+// The help window's controller: the window with its check box and Close
+// button, and the callback that receives the check box's state.
 struct Controller {
   WindowPtr window = nullptr;
   ControlHandle checkBox = nullptr;
   ControlHandle closeButton = nullptr;
   int (*callBack)(int) = nullptr;
+
+  static Controller* sharedController();
+  Controller* init();
+  void setCallBack(int (*callback)(int)) { callBack = callback; }
+  void showWindow();
+  void changeText(const char*) {}  // the window's text is fixed
+  void changeState();
+  void buttonPressed();
+  void checkPressed();
+  void loadWebPage(const std::string& url);
+  bool windowShouldClose() { return true; }
+  void windowWillClose() {}
 };
 Controller sController;
 
@@ -46,19 +60,66 @@ void DrawHelpWindow() {
   DrawControls(w);
 }
 
+Controller* Controller::sharedController() { return &sController; }
+
 // The window, made once; later calls bring it forward.
-void MakeWindow() {
-  if (sController.window) return;
+Controller* Controller::init() {
+  if (window) return this;
   Str255 title;
   ListText(139, 40, title);
-  sController.window = NewCWindow(nullptr, &kHelpBounds, title, false, noGrowDocProc, kQvInFront, true, 0);
-  if (!sController.window) return;
+  window = NewCWindow(nullptr, &kHelpBounds, title, false, noGrowDocProc, kQvInFront, true, 0);
+  if (!window) return this;
   Str255 label;
   ListText(139, 41, label);
-  sController.checkBox = NewControl(sController.window, &kCheckBox, label, true, 0, 0, 1, checkBoxProc, 0);
+  checkBox = NewControl(window, &kCheckBox, label, true, 0, 0, 1, checkBoxProc, 0);
   ListText(139, 42, label);
-  sController.closeButton = NewControl(sController.window, &kCloseButton, label, true, 0, 0, 1, pushButProc, 0);
+  closeButton = NewControl(window, &kCloseButton, label, true, 0, 0, 1, pushButProc, 0);
+  return this;
 }
+
+void Controller::showWindow() {
+  if (!window) return;
+  ShowWindow(window);
+  SelectWindow(window);
+  DrawHelpWindow();
+}
+
+void Controller::changeState() {
+  if (!checkBox) return;
+  SetControlValue(checkBox, kControlCheckBoxCheckedValue);
+  DrawHelpWindow();
+}
+
+void Controller::buttonPressed() {
+  if (windowShouldClose()) {
+    windowWillClose();
+    QvCloseHelpWindow();
+  }
+}
+
+// The box has been clicked: it changes state and tells the callback, 1 for
+// ticked, 2 for unticked.
+void Controller::checkPressed() {
+  if (!checkBox) return;
+  const bool ticked = GetControlValue(checkBox) == kControlCheckBoxUncheckedValue;
+  SetControlValue(checkBox, ticked ? kControlCheckBoxCheckedValue : kControlCheckBoxUncheckedValue);
+  if (callBack) callBack(ticked ? 1 : 2);
+}
+
+// The pages open in the user's browser; a controller without a window shows
+// nothing.
+void Controller::loadWebPage(const std::string& url) {
+  if (!window) return;
+  CPURLHandlerLaunchURL(Utf8ToMacRoman(url).c_str());
+}
+
+// A page controller made without the window: it has nowhere to show a page.
+struct webviewcontroller {
+  WindowPtr webView = nullptr;
+  void loadWebPage(const std::string& url) {
+    if (webView) CPURLHandlerLaunchURL(Utf8ToMacRoman(url).c_str());
+  }
+};
 
 }  // namespace
 
@@ -69,25 +130,71 @@ int handleCommand(int state) {
 }
 
 int initializeCocoa(int (*callback)(int)) {
-  MakeWindow();
-  sController.callBack = callback;
+  sController.init()->setCallBack(callback);
   return 0;
 }
 
 int orderWindowFront() {
-  if (!sController.window) return 0;
-  ShowWindow(sController.window);
-  SelectWindow(sController.window);
-  DrawHelpWindow();
+  Controller::sharedController()->showWindow();
   return 0;
 }
 
 int DisplayCocoaWebWindow(const std::string& url, int tick) {
-  if (tick == 1 && sController.checkBox) {
-    SetControlValue(sController.checkBox, kControlCheckBoxCheckedValue);
-    DrawHelpWindow();
+  Controller* controller = Controller::sharedController();
+  if (tick == 1) controller->changeState();
+  controller->loadWebPage(url);
+  return 0;
+}
+
+int changeText(const char* text) {
+  Controller::sharedController()->changeText(text);
+  return 0;
+}
+
+int DisplayCocoaWebWindowdd(const std::string& url) {
+  webviewcontroller controller;
+  controller.loadWebPage(url);
+  return 0;
+}
+
+// A demonstration window that nothing opens: "Hello OSX/Cocoa world!" in a
+// 400 x 400 window, kept until its close box, Command-Q, or (with nobody to
+// see it) the end of the waiting events.
+int maini() {
+  const Rect bounds{100, 100, 500, 500};
+  static const unsigned char kTitle[] = "\x07" "Quorvel";
+  WindowPtr w = NewCWindow(nullptr, &bounds, kTitle, true, documentProc, kQvInFront, true, 0);
+  if (!w) return 1;
+  const auto draw = [w] {
+    GrafPtr saved;
+    GetPort(&saved);
+    carbSetPort(w);
+    Rect all;
+    GetWindowPortBounds(w, &all);
+    EraseRect(&all);
+    InsetRect(&all, 8, 8);
+    BuildTextItem("Hello OSX/Cocoa world!", -1, all, "Geneva", 12, normal, 0, kJustLeft, kAlignTop);
+    SetPort(saved);
+  };
+  draw();
+  for (;;) {
+    EventRecord e;
+    if (!WaitNextEvent(everyEvent, &e, 6, nullptr)) {
+      if (!QvHasDisplay()) break;
+      continue;
+    }
+    if (e.what == updateEvt && reinterpret_cast<WindowPtr>(e.message) == w) {
+      BeginUpdate(w);
+      draw();
+      EndUpdate(w);
+    } else if (e.what == keyDown && (e.modifiers & cmdKey) && ((e.message & charCodeMask) | 0x20) == 'q') {
+      break;
+    } else if (e.what == mouseDown) {
+      WindowPtr hit = nullptr;
+      if (FindWindow(e.where, &hit) == inGoAway && hit == w && TrackGoAway(w, e.where)) break;
+    }
   }
-  CPURLHandlerLaunchURL(Utf8ToMacRoman(url).c_str());
+  DisposeWindow(w);
   return 0;
 }
 
@@ -122,7 +229,7 @@ bool QvHelpWindowEvent(const EventRecord& event) {
   if (hit != w) return false;
   if (part == inGoAway) {
     // Closing the window leaves the choice as it is.
-    if (TrackGoAway(w, event.where)) QvCloseHelpWindow();
+    if (TrackGoAway(w, event.where)) sController.buttonPressed();
     return true;
   }
   if (part == inDrag) {
@@ -138,12 +245,10 @@ bool QvHelpWindowEvent(const EventRecord& event) {
   ControlHandle control = nullptr;
   if (FindControl(local, w, &control) && control && TrackControl(control, local, nullptr)) {
     if (control == sController.checkBox) {
-      const bool ticked = GetControlValue(control) == kControlCheckBoxUncheckedValue;
-      SetControlValue(control, ticked ? kControlCheckBoxCheckedValue : kControlCheckBoxUncheckedValue);
-      if (sController.callBack) sController.callBack(ticked ? 1 : 2);
+      sController.checkPressed();
     } else if (control == sController.closeButton) {
       SetPort(saved);
-      QvCloseHelpWindow();
+      sController.buttonPressed();
       return true;
     }
   }

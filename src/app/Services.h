@@ -179,6 +179,13 @@ int initializeCocoa(int (*callback)(int));
 int orderWindowFront();
 // Opens the page in the browser; with tick 1 the check box is ticked. 0.
 int DisplayCocoaWebWindow(const std::string& url, int tick);
+// Tells the shared controller a new text; the window's text is fixed. 0.
+int changeText(const char* text);
+// A page controller without a window: the page is shown nowhere. 0.
+int DisplayCocoaWebWindowdd(const std::string& url);
+// A demonstration window, kept until it is closed or Command-Q. 0, or 1
+// when no window could be made.
+int maini();
 // The whole help command: the window, and the page in the browser.
 void QvShowHelp();
 // The help window while it is open (tests), and its parts (local).

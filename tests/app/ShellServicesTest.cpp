@@ -252,6 +252,32 @@ TEST(HelpWindow, CheckBoxSetsTheStartUpChoiceAndCloseLeavesIt) {
   QvCloseHelpWindow();
 }
 
+TEST(HelpWindow, WithoutItsWindowNothingIsShown) {
+  const std::string dir = qvtest::ScratchDir("help-nothing");
+  FakeProgram opener("xdg-open", dir);
+  QvCloseHelpWindow();
+  // No controller window: loading and ticking do nothing.
+  EXPECT_EQ(DisplayCocoaWebWindow(QvHelpPageURL(), 1), 0);
+  EXPECT_EQ(DisplayCocoaWebWindowdd(QvHelpPageURL()), 0);
+  EXPECT_EQ(changeText("other"), 0);
+  EXPECT_EQ(opener.Arguments(), "");
+  EXPECT_EQ(QvHelpWindow(), nullptr);
+}
+
+TEST(HelpWindow, DemonstrationWindowEndsAtCommandQ) {
+  QvResetEvents();
+  WindowPtr before = FrontWindow();
+  QvPostKey('q', 0x0C, cmdKey);
+  QvPostKey('x', 0x07, 0);
+  EXPECT_EQ(maini(), 0);
+  EXPECT_EQ(FrontWindow(), before);
+  // The window's loop ended at Command-Q: the key after it is still waiting.
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(keyDownMask, &e));
+  EXPECT_EQ(e.message & charCodeMask, 'x');
+  QvResetEvents();
+}
+
 class ScriptFiles : public testing::Test {
  protected:
   void SetUp() override {
