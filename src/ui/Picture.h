@@ -2,6 +2,7 @@
 #pragma once
 
 #include "state/Shared.h"
+#include "toolbox/Drawing.h"
 #include "toolbox/Handles.h"
 #include "toolbox/MacTypes.h"
 
@@ -22,6 +23,14 @@ static_assert(kPictPathSize > kItemTextSize, "the buffer holds every path an ite
 // file no decoder reads, a path longer than an item holds: the message says
 // which).
 bool GetGraphicLocation(char* path, Rect* naturalBounds);
+
+// The largest side of a picture recorded from a file.
+constexpr int kPictRecordSide = 1024;
+// A recorded picture of the picture file at a native path, at its natural
+// size scaled down to at most kPictRecordSide pixels a side (proportions
+// kept): what an item holding its picture rather than a link (the
+// personal-data logo) takes. Null when the file cannot be read.
+PicHandle QvPictureOfFile(const char* path);
 
 // Lets the user choose a picture file for picture item n (its record in
 // item): the item links the file and takes the picture's natural size,

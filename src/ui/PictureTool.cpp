@@ -15,6 +15,7 @@
 #include "toolbox/ImageImport.h"
 #include "ui/Canvas.h"
 #include "ui/Picture.h"
+#include "verify/LegacyReaders.h"
 
 bool GetGraphicLocation(char* path, Rect* naturalBounds) {
   if (!path || !naturalBounds) return false;
@@ -55,6 +56,16 @@ bool GetGraphicLocation(char* path, Rect* naturalBounds) {
   std::memcpy(path, native.c_str(), native.size() + 1);
   *naturalBounds = natural;
   return true;
+}
+
+PicHandle QvPictureOfFile(const char* path) {
+  Rect natural;
+  if (!path || !QvImageNaturalBounds(path, &natural)) return nullptr;
+  const int w = natural.right - natural.left, h = natural.bottom - natural.top;
+  const double scale = std::min(1.0, double(kPictRecordSide) / std::max(w, h));
+  QvImage image;
+  if (!QvReadImage(path, std::max(1, int(w * scale)), std::max(1, int(h * scale)), &image)) return nullptr;
+  return QvRecordImage(image);
 }
 
 int doPictTool(int mode, int n, Handle item) {

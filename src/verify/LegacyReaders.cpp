@@ -43,30 +43,6 @@ bool readAfterHeader(short refNum, long limit, std::vector<uint8_t>* data, short
   return e == noErr;
 }
 
-// Records a picture of the pixels, drawn from (0, 0), in an offscreen world
-// made for it; null when it cannot be made.
-PicHandle recordImage(const QvImage& image) {
-  Rect frame{0, 0, int16_t(image.height), int16_t(image.width)};
-  CGrafPtr savedPort = nullptr;
-  GDHandle savedDevice = nullptr;
-  GetGWorld(&savedPort, &savedDevice);
-  GWorldPtr world = nullptr;
-  if (NewGWorld(&world, 32, &frame, nullptr, nullptr, 0) != noErr || !world) return nullptr;
-  SetGWorld(world, nullptr);
-  BackColor(whiteColor);
-  ClipRect(&frame);
-  PicHandle picture = OpenPicture(&frame);
-  QvCopyImageToPort(image, 0, 0, nullptr);
-  ClosePicture();
-  SetGWorld(savedPort, savedDevice);
-  DisposeGWorld(world);
-  if (picture && GetHandleSize(reinterpret_cast<Handle>(picture)) == 0) {
-    KillPicture(picture);
-    picture = nullptr;
-  }
-  return picture;
-}
-
 // One PackBits row of exactly out.size() bytes from data at *at; false when
 // the data ends first or a run passes the row's end.
 bool unpackRow(const std::vector<uint8_t>& data, size_t* at, uint8_t* out, size_t size) {
@@ -186,7 +162,7 @@ PicHandle readTiff(TIFF* tiff) {
         image.pixels[size_t(y) * width + x] = (r >> 8) << 16 | (g >> 8) << 8 | (b >> 8);
       }
     }
-    picture = recordImage(image);
+    picture = QvRecordImage(image);
     if (!picture) Message(64);
   } while (false);
   TIFFClose(tiff);
@@ -194,6 +170,28 @@ PicHandle readTiff(TIFF* tiff) {
 }
 
 }  // namespace
+
+PicHandle QvRecordImage(const QvImage& image) {
+  Rect frame{0, 0, int16_t(image.height), int16_t(image.width)};
+  CGrafPtr savedPort = nullptr;
+  GDHandle savedDevice = nullptr;
+  GetGWorld(&savedPort, &savedDevice);
+  GWorldPtr world = nullptr;
+  if (NewGWorld(&world, 32, &frame, nullptr, nullptr, 0) != noErr || !world) return nullptr;
+  SetGWorld(world, nullptr);
+  BackColor(whiteColor);
+  ClipRect(&frame);
+  PicHandle picture = OpenPicture(&frame);
+  QvCopyImageToPort(image, 0, 0, nullptr);
+  ClosePicture();
+  SetGWorld(savedPort, savedDevice);
+  DisposeGWorld(world);
+  if (picture && GetHandleSize(reinterpret_cast<Handle>(picture)) == 0) {
+    KillPicture(picture);
+    picture = nullptr;
+  }
+  return picture;
+}
 
 PicHandle DoReadPICT(short refNum, short* err) {
   std::vector<uint8_t> data;
@@ -333,7 +331,7 @@ PicHandle DoReadPNTG(short refNum, short* err) {
     for (int x = 0; x < image.width; ++x)
       if (bits[x / 8] & (0x80 >> (x % 8))) image.pixels[size_t(y) * size_t(image.width) + size_t(x)] = 0;
   }
-  PicHandle picture = recordImage(image);
+  PicHandle picture = QvRecordImage(image);
   if (!picture) *err = memFullErr;
   return picture;
 }

@@ -6,11 +6,16 @@
 #pragma once
 
 #include "toolbox/Drawing.h"
+#include "toolbox/ImageImport.h"
 #include "toolbox/MacTypes.h"
 
 // Messages of the readers besides the TIFF ones (52 to 64) and 47, 48.
 constexpr short kMsgPictureDamaged = 122;   // a PICT or MacPaint file that cannot be read
 constexpr short kMsgTiffTooLarge = 123;     // an image past the reader's limits or its own data
+
+// Records a picture of the pixels, drawn from (0, 0), in an offscreen world
+// made for it; null when it cannot be made.
+PicHandle QvRecordImage(const QvImage& image);
 
 // An open PICT file (512-byte header, then the picture): the picture, or
 // null with *err set (the file is then closed).

@@ -4,6 +4,7 @@
 // press point, and the canvas shows the picture there.
 #include "canvas/CanvasKit.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -313,4 +314,46 @@ TEST_F(PictureTool, BackgroundPictureFillsTheLabelBehindTheItems) {
   ASSERT_EQ(labelBack.topItem, 0);
   EXPECT_EQ(Item(0).iteTyp, kItemRect);
   EXPECT_TRUE(qvtest::Messages().empty());
+}
+
+// A picture file recorded as a picture (the personal-data logo holds one):
+// at its natural size, or scaled down to the side limit with its
+// proportions; a file that is no picture gives none.
+TEST(PictureOfFile, RecordsThePictureAtABoundedSize) {
+  const std::string dir = qvtest::ScratchDir("picture-of-file");
+  ASSERT_EQ(std::system(("convert -size 2100x1050 xc:gray '" + dir + "/big.png'").c_str()), 0);
+  std::ofstream(dir + "/bad.png") << "not a picture";
+  EXPECT_EQ(QvPictureOfFile((dir + "/bad.png").c_str()), nullptr);
+  EXPECT_EQ(QvPictureOfFile((dir + "/none.png").c_str()), nullptr);
+
+  PicHandle big = QvPictureOfFile((dir + "/big.png").c_str());
+  ASSERT_NE(big, nullptr);
+  Rect frame;
+  QDGetPictureBounds(big, &frame);
+  EXPECT_EQ(frame.right - frame.left, kPictRecordSide);
+  EXPECT_EQ(frame.bottom - frame.top, kPictRecordSide / 2);
+  KillPicture(big);
+
+  PicHandle patch = QvPictureOfFile((kPictures + "/patch.png").c_str());
+  ASSERT_NE(patch, nullptr);
+  QDGetPictureBounds(patch, &frame);
+  EXPECT_EQ(frame.right - frame.left, 80);
+  EXPECT_EQ(frame.bottom - frame.top, 40);
+  GWorldPtr world = nullptr;
+  ASSERT_EQ(NewGWorld(&world, 32, &frame, nullptr, nullptr, 0), noErr);
+  CGrafPtr savedPort = nullptr;
+  GDHandle savedDevice = nullptr;
+  GetGWorld(&savedPort, &savedDevice);
+  SetGWorld(world, nullptr);
+  EraseRect(&frame);
+  DrawPicture(patch, &frame);
+  RGBColor left, right;
+  GetCPixel(short(frame.left + 20), short(frame.top + 20), &left);
+  GetCPixel(short(frame.left + 60), short(frame.top + 20), &right);
+  SetGWorld(savedPort, savedDevice);
+  DisposeGWorld(world);
+  KillPicture(patch);
+  EXPECT_EQ(left.red | left.green | left.blue, 0) << "black";
+  EXPECT_EQ(right.red | right.green, 0);
+  EXPECT_EQ(right.blue, 0xFFFF) << "blue";
 }
