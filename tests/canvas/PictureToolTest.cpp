@@ -238,6 +238,13 @@ TEST_F(PictureTool, ItemIndexLimitAndChoosingOnly) {
   EXPECT_EQ(it->itRect, R(1, 2, 3, 4));
   EXPECT_EQ(it->AboveHu, 7);
   EXPECT_EQ(it->checkBits, 9);
+
+  // On a label of no width every picture is too wide: it keeps no size.
+  labelBack.labelWidth = 0;
+  EXPECT_EQ(doPictTool(1, 0, h), 0);
+  EXPECT_EQ(it->itRect.right - it->itRect.left, 0);
+  EXPECT_EQ(it->itRect.bottom - it->itRect.top, 0);
+  EXPECT_EQ(it->AboveHu, 0);
 }
 
 // A picture wider than the label is scaled to the label's width, keeping
