@@ -328,7 +328,9 @@ void doMouseControls(short /*part*/, WindowPtr window, const EventRecord& event)
     setLogo(NewHandle(0));
     invalidate(&kLogoBox);
   } else if (PtInRect(p, &kLogoBox)) {
-    doPictTool(0, 1, glabTemp);
+    // The chooser links the file; the logo is kept as a picture.
+    if (doPictTool(0, 1, glabTemp) == 0)
+      if (PicHandle chosen = QvPictureOfFile(workingItem()->chMainCode)) setLogo(reinterpret_cast<Handle>(chosen));
     invalidate(&kLogoBox);
   } else {
     for (int k = 0; k < kButtons; ++k) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/Messages.h"
+#include "label/ImportData.h"
 #include "label/LabelFile.h"
 #include "support/FileDialogs.h"
 #include "ui/Picture.h"
@@ -363,4 +364,51 @@ TEST(PictureOfFile, RecordsThePictureAtABoundedSize) {
   EXPECT_EQ(left.red | left.green | left.blue, 0) << "black";
   EXPECT_EQ(right.red | right.green, 0);
   EXPECT_EQ(right.blue, 0xFFFF) << "blue";
+}
+
+// The logo box of the controls palette's personal-data page: the chosen
+// picture becomes the logo, drawn in the box and saved with the page.
+TEST_F(PictureTool, LogoBoxTakesTheChosenPicture) {
+  const std::string data = Scratch();
+  QvSetPersonalDataFolder(data.c_str());
+  auto press = [](Point p) {
+    QvPostMouseDown(ControlsWin, p, 0);
+    QvPostMouseUp(ControlsWin, p, 0);
+    Pump();
+  };
+  auto colour = [](short h, short v) {
+    GrafPtr saved = QvCurrentPort();
+    SetPort(GetWindowPort(ControlsWin));
+    RGBColor c;
+    GetCPixel(h, v, &c);
+    SetPort(saved);
+    return uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8);
+  };
+  const Point kPageButton{115, 100}, kLogoBox{315, 445};
+  ShowControlsWin();
+  Pump();
+  press(kPageButton);
+  ASSERT_EQ(gPrefWin, 1);
+  press(kLogoBox);  // cancelled: no logo
+  EXPECT_EQ(colour(432, 315), 0xFFFFFFu);
+
+  gPick = "patch.png";
+  press(kLogoBox);
+  EXPECT_EQ(gPanels, 2);
+  // The 80 x 40 picture fills the box 2 pixels inside its frame.
+  EXPECT_EQ(colour(432, 315), 0x000000u);
+  EXPECT_EQ(colour(458, 315), 0x0000FFu);
+  EXPECT_TRUE(QvSaveWindowPNG(ControlsWin, (qvtest::OutDir() + "/controls-logo.png").c_str()));
+
+  press(kPageButton);  // closing the page saves it
+  const unsigned char key[2] = {1, 'L'};
+  unsigned char out[260];
+  Handle saved = NewHandle(0);
+  GetFieldData(key, out, saved);
+  Rect frame{};
+  if (GetHandleSize(saved) > 0) QDGetPictureBounds(reinterpret_cast<PicHandle>(saved), &frame);
+  EXPECT_EQ(frame.right - frame.left, 80);
+  EXPECT_EQ(frame.bottom - frame.top, 40);
+  DisposeHandle(saved);
+  QvSetPersonalDataFolder(nullptr);
 }
