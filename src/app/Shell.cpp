@@ -13,6 +13,7 @@
 #include "app/Services.h"
 #include "app/ShellWindows.h"
 #include "app/StandardMenus.h"
+#include "app/WindowEventHandler.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "dialogs/Dialogs.h"
@@ -154,20 +155,8 @@ void keyEvent(const EventRecord& event) {
 void updateEvent(const EventRecord& event) {
   WindowPtr window = reinterpret_cast<WindowPtr>(event.message);
   if (!window) return;
-  if (window == TabWin) {  // it begins and ends its update itself
-    TabUpdate();
-    return;
-  }
   BeginUpdate(window);
-  if (window == wp) doUpdate();
-  // The label is rendered again; a single code shows the picture its last
-  // render recorded (rendering it again would resize the preview and ask
-  // for another update).
-  else if (window == disp2 && printLoop != 1 && labelBack.labelWidth != 0) PICout2(0, 0, kDrawWindow);
-  else if (window == disp2 && printLoop != 1) updateDisp();
-  else if (window == ToolWin) ToolUpdate();
-  // The other windows draw nothing yet: their updates are taken whole, as the
-  // default update of windows without an owner does.
+  QvDrawWindowContent(window);
   EndUpdate(window);
 }
 

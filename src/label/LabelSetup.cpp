@@ -7,6 +7,7 @@
 #include <string>
 
 #include "codes/Codes.h"
+#include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "label/Templates.h"
 #include "label/Units.h"
@@ -16,6 +17,7 @@
 #include "toolbox/Controls.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Menus.h"
+#include "toolbox/Resources.h"
 #include "toolbox/Windows.h"
 
 TEHandle TELocal[13];
@@ -365,6 +367,13 @@ void CloseFields() {
 
 void Cancel() { KillLocalWin(LabelWin, 1); }
 
+// The print window and the setup screen share the local fields and buttons.
+void ForgetLocalFields() {
+  std::fill(TELocal, TELocal + 13, nullptr);
+  std::fill(LocalButton, LocalButton + 10, nullptr);
+  curLocalTE = 0;
+}
+
 void RefreshPreviewWindow() {
   if (labelBack.labelWidth != 0 && labelBack.labelHeight != 0) {
     if (disp2) {
@@ -372,8 +381,7 @@ void RefreshPreviewWindow() {
       InvalWindowRect(disp2, GetWindowPortBounds(disp2, &all));
     }
   } else if (disp2) {
-    DisposeWindow(disp2);
-    disp2 = nullptr;
+    ClosePreview();  // the Output button goes with it
   }
 }
 
@@ -394,7 +402,7 @@ void ShowLabelWin() {
   QvOpenLabelSetupWindow();
 }
 
-void QvOpenLabelSetupWindow() {
+void QvOpenLabelSetupWindow(bool closeBox) {
   if (LabelWin) return;
   labelBack2 = labelBack;
   if (labelBack2.across == 0) labelBack2.across = 1;
@@ -403,8 +411,8 @@ void QvOpenLabelSetupWindow() {
     if (int32_t* v = LengthOf(labelBack2, k)) *v = Clamped(double(*v) * 1000, INT32_MAX);
   const Rect bounds{kWindowTop, kWindowLeft, short(kWindowTop + kWindowHeight), short(kWindowLeft + kWindowWidth)};
   Str255 title;
-  c2pstrcpy(title, "Label Setup");
-  LabelWin = NewCWindow(nullptr, &bounds, title, true, noGrowDocProc, kQvInFront, true, 0);
+  GetIndString(title, 139, 12);
+  LabelWin = NewCWindow(nullptr, &bounds, title, true, noGrowDocProc, kQvInFront, closeBox, 0);
   if (!LabelWin) return;
   SelectWindowF(LabelWin);
   carbSetPort(LabelWin);
@@ -427,6 +435,13 @@ void QvOpenLabelSetupWindow() {
   LabelUpdate();
 }
 
+void QvCloseLabelSetupWindow() {
+  CloseFields();
+  if (LabelWin) DisposeWindow(LabelWin);
+  LabelWin = nullptr;
+  ForgetLocalFields();
+}
+
 void KillLocalWin(WindowPtr window, int which) {
   if (which == 1) CloseFields();
   if (window) DisposeWindow(window);
@@ -436,11 +451,7 @@ void KillLocalWin(WindowPtr window, int which) {
     case 3: Gauge = nullptr; break;
     default: break;
   }
-  if (which == 0 || which == 1) {
-    std::fill(TELocal, TELocal + 13, nullptr);
-    std::fill(LocalButton, LocalButton + 10, nullptr);
-    curLocalTE = 0;
-  }
+  if (which == 0 || which == 1) ForgetLocalFields();
   if (which == 1) RefreshPreviewWindow();
   if (wp) {
     SelectWindowF(wp);
@@ -644,12 +655,15 @@ bool QvLabelWindowEvent(const EventRecord& event) {
       WindowPtr hit = nullptr;
       FindWindow(event.where, &hit);
       if (hit != LabelWin) return false;
+      activeWindow = LabelWin;
       doMouseLabel(event);
       return true;
     }
     case keyDown:
     case autoKey:
-      if (FrontWindow() != LabelWin || (event.modifiers & cmdKey)) return false;
+      // Keys go to the window that receives them; the settings window
+      // floats in front of the screen, so that need not be the front one.
+      if ((FrontWindow() != LabelWin && activeWindow != LabelWin) || (event.modifiers & cmdKey)) return false;
       ProcessCharsLabel(event);
       return true;
     case updateEvt:

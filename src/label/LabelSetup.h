@@ -57,8 +57,11 @@ void QvSetLayoutDialogHook(void (*CreateDialogManager)(const char* path, const c
 // setup screen. Afterwards the preview is redrawn when a label is defined.
 void ShowLabelWin();
 // Opens the setup screen on a working copy of labelBack (counts of 0 become
-// 1); its window is LabelWin. Does nothing when it is open already.
-void QvOpenLabelSetupWindow();
+// 1); its window is LabelWin, with a close box or without. Does nothing when
+// it is open already.
+void QvOpenLabelSetupWindow(bool closeBox = true);
+// Closes the setup screen with its fields and buttons, and nothing more.
+void QvCloseLabelSetupWindow();
 // Closes an auxiliary window: which 0 the print window, 1 the setup screen,
 // 2 any other, 3 the progress gauge; the main settings window comes forward.
 void KillLocalWin(WindowPtr window, int which);

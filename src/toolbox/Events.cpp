@@ -15,6 +15,7 @@
 #include "toolbox/SdlLibrary.h"
 #include "toolbox/ScrapInternal.h"
 #include "toolbox/ToolboxInternal.h"
+#include "toolbox/WindowHandlers.h"
 #include "toolbox/Windows.h"
 
 namespace {
@@ -23,10 +24,14 @@ using TransientToGlobalFn = bool (*)(uint32_t, int, int, Point*);
 constinit TransientToGlobalFn sTransientToGlobal = nullptr;
 
 // An entry of the low-level queue. A move is not an event: it carries the
-// mouse to where while a tracking loop runs and is never delivered.
+// mouse to where while a tracking loop runs and is never delivered. A posted
+// window event (the queue holds a reference) goes to its window's handlers
+// when its turn comes.
 struct Entry {
   EventRecord event;
   bool move = false;
+  EventRef posted = nullptr;
+  bool offered = false;  // a raw key down the handlers passed on
 };
 
 std::deque<Entry> sQueue;             // mouse, keys, suspend/resume, posted events
@@ -42,6 +47,9 @@ unsigned char sTextKeyCode = 0;
 bool sTextRepeat = false;
 EventModifiers sTextMods = 0;
 bool sTextPending = false;  // that key-down has not been matched with its text yet
+
+bool sSentToHandlers = false;  // this wait sent events to window handlers
+bool sTakenOffered = false;    // the entry Fetch took last was offered to them already
 
 volatile sig_atomic_t sInterrupt = 0;  // the signal noted by NoteInterrupt
 
@@ -289,6 +297,46 @@ void Pump() {
   CheckFocus();
 }
 
+// The window a posted event goes to: a window event to the window of its
+// direct object, a keyboard event to the front window.
+WindowPtr PostedTarget(EventRef event) {
+  if (GetEventClass(event) == kEventClassKeyboard) return FrontWindow();
+  WindowPtr w = nullptr;
+  if (GetEventClass(event) != kEventClassWindow ||
+      GetEventParameter(event, kEventParamDirectObject, typeWindowRef, nullptr, sizeof w, nullptr, &w) != noErr)
+    return nullptr;
+  return IsValidWindowPtr(w) ? w : nullptr;
+}
+
+// Takes the posted event at i out of the queue and sends it. True when it
+// was a raw key down nobody took, which *key then holds as a key-down.
+bool SendPosted(size_t i, EventRecord* key) {
+  EventRef event = sQueue[i].posted;
+  sQueue.erase(sQueue.begin() + long(i));
+  sSentToHandlers = true;
+  bool left = false;
+  if (WindowPtr target = PostedTarget(event)) {
+    const OSStatus result = SendEventToEventTarget(event, GetWindowEventTarget(target));
+    if (result == eventNotHandledErr && GetEventClass(event) == kEventClassKeyboard &&
+        GetEventKind(event) == kEventRawKeyDown) {
+      char c = 0;
+      UInt32 code = 0, mods = 0;
+      GetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &c);
+      GetEventParameter(event, kEventParamKeyCode, typeUInt32, nullptr, sizeof code, nullptr, &code);
+      GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof mods, nullptr, &mods);
+      *key = EventRecord{};
+      key->what = keyDown;
+      key->message = uintptr_t(static_cast<unsigned char>(c)) | uintptr_t(code & 0xFF) << 8;
+      key->when = TickCount();
+      key->where = sMouse;
+      key->modifiers = EventModifiers((mods & kKeyModifiers) | (sButton ? 0 : btnState));
+      left = true;
+    }
+  }
+  ReleaseEvent(event);
+  return left;
+}
+
 // The next event of the mask in delivery order: activate events, the queue
 // (first come, first served), update events, high-level events.
 bool Fetch(EventMask mask, EventRecord* out, bool remove) {
@@ -299,6 +347,14 @@ bool Fetch(EventMask mask, EventRecord* out, bool remove) {
   }
   for (size_t i = 0; i < sQueue.size(); ++i) {
     const Entry& e = sQueue[i];
+    if (e.posted) {
+      if (!remove) continue;
+      EventRecord key;
+      const bool keyLeft = SendPosted(i, &key);
+      if (keyLeft) sQueue.insert(sQueue.begin() + long(i), Entry{key, false, nullptr, true});
+      i = size_t(-1);  // the handlers may have changed the queue: from the start
+      continue;
+    }
     if (e.move || !(mask & MaskOf(e.event.what))) continue;
     *out = e.event;
     if (remove) {
@@ -312,6 +368,7 @@ bool Fetch(EventMask mask, EventRecord* out, bool remove) {
           ++j;
         }
       }
+      sTakenOffered = sQueue[i].offered;
       Apply(sQueue[i]);
       sQueue.erase(sQueue.begin() + long(i));
     }
@@ -333,6 +390,62 @@ bool Fetch(EventMask mask, EventRecord* out, bool remove) {
     out->when = TickCount();
     out->modifiers = QvModifiersNow();
     return true;
+  }
+  return false;
+}
+
+// An event just taken goes to its window's handlers first; true when they
+// handled it, and it is not delivered.
+bool TakenByHandlers(const EventRecord& e) {
+  switch (e.what) {
+    case activateEvt: {
+      WindowPtr w = reinterpret_cast<WindowPtr>(e.message);
+      return QvSendWindowEvent(w, kEventClassWindow,
+                               (e.modifiers & activeFlag) ? kEventWindowActivated : kEventWindowDeactivated) == noErr;
+    }
+    case updateEvt: {
+      WindowPtr w = reinterpret_cast<WindowPtr>(e.message);
+      if (!QvWindowHasStandardHandler(w) || !QvWindowHasHandlerFor(w, kEventClassWindow, kEventWindowDrawContent))
+        return false;
+      BeginUpdate(w);
+      QvSendWindowEvent(w, kEventClassWindow, kEventWindowDrawContent);
+      EndUpdate(w);
+      return true;
+    }
+    case keyDown:
+    case autoKey: {
+      WindowPtr front = FrontWindow();
+      if (!front) return false;
+      EventRef event = nullptr;
+      CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, 0, 0, &event);
+      const char c = char(e.message & charCodeMask);
+      const UInt32 code = UInt32((e.message & keyCodeMask) >> 8), mods = e.modifiers;
+      SetEventParameter(event, kEventParamDirectObject, typeWindowRef, sizeof front, &front);
+      SetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, 1, &c);
+      SetEventParameter(event, kEventParamKeyCode, typeUInt32, sizeof code, &code);
+      SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof mods, &mods);
+      const OSStatus result = SendEventToEventTarget(event, GetWindowEventTarget(front));
+      ReleaseEvent(event);
+      return result == noErr;
+    }
+    case mouseDown: {
+      // Asked of a window behind the front one; the press goes on anyway.
+      WindowPtr w = nullptr;
+      if (FindWindow(e.where, &w) == inContent && w && w != FrontWindow())
+        QvSendWindowEvent(w, kEventClassWindow, kEventWindowGetClickActivation);
+      return false;
+    }
+    default: return false;
+  }
+}
+
+// Fetch that takes the event, after its window's handlers had their turn.
+bool Take(EventMask mask, EventRecord* out) {
+  for (int sent = 0; sent < 1000; ++sent) {
+    sTakenOffered = false;
+    if (!Fetch(mask, out, true)) return false;
+    if (sTakenOffered || !TakenByHandlers(*out)) return true;
+    sSentToHandlers = true;
   }
   return false;
 }
@@ -419,11 +532,12 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandl
   if (!event) return false;
   if (QvHasDisplay()) QvFlushAllWindows();
   UInt32 start = TickCount();
+  sSentToHandlers = false;
   for (;;) {
     Pump();
-    if (Fetch(mask, event, true)) return true;
+    if (Take(mask, event)) return true;
     UInt32 waited = TickCount() - start;
-    if (waited >= sleep || sInterrupt) break;
+    if (waited >= sleep || sInterrupt || sSentToHandlers) break;
     int ms = int(std::min<UInt32>(sleep - waited, 60) * 1000 / 60);
     // Another program waiting for our picture is answered within a few ticks.
     if (QvServingSystemClipboard()) ms = std::min(ms, 50);
@@ -444,7 +558,7 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandl
 Boolean GetNextEvent(EventMask mask, EventRecord* event) {
   if (!event) return false;
   Pump();
-  if (Fetch(mask, event, true)) return true;
+  if (Take(mask, event)) return true;
   NullEvent(event);
   return false;
 }
@@ -461,6 +575,10 @@ void FlushEvents(EventMask whichMask, EventMask stopMask) {
   Pump();
   for (size_t i = 0; i < sQueue.size();) {
     const Entry& e = sQueue[i];
+    if (e.posted) {  // not a classic event
+      ++i;
+      continue;
+    }
     EventMask m = e.move ? EventMask(mDownMask | mUpMask) : MaskOf(e.event.what);
     if (!e.move && (stopMask & m)) break;
     if (whichMask & m) {
@@ -502,6 +620,24 @@ void QvQueueActivate(WindowPtr window, bool active) {
 void QvForgetWindowEvents(WindowPtr window) {
   uintptr_t m = reinterpret_cast<uintptr_t>(window);
   std::erase_if(sActivates, [m](const EventRecord& e) { return e.message == m; });
+  std::erase_if(sQueue, [window](const Entry& e) {
+    WindowPtr w = nullptr;
+    if (!e.posted ||
+        GetEventParameter(e.posted, kEventParamDirectObject, typeWindowRef, nullptr, sizeof w, nullptr, &w) != noErr ||
+        w != window)
+      return false;
+    ReleaseEvent(e.posted);
+    return true;
+  });
+  QvForgetWindowHandlers(window);
+}
+
+void QvQueueWindowEvent(QvWindowEvent* event) {
+  Entry e;
+  e.posted = event;
+  e.event.when = TickCount();
+  e.event.where = sMouse;
+  sQueue.push_back(e);
 }
 
 // ---------------------------------------------------------------- mouse and keys
@@ -579,6 +715,7 @@ void QvHoldModifiers(EventModifiers modifiers) { sHeld = modifiers & kKeyModifie
 
 void QvResetEvents() {
   if (QvSdlLoaded() && QvSdl().SDL_WasInit(SDL_INIT_VIDEO)) QvSdl().SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  for (const Entry& e : sQueue) ReleaseEvent(e.posted);
   sQueue.clear();
   sActivates.clear();
   sMouse = Point{};

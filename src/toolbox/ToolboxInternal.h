@@ -43,6 +43,10 @@ void QvSetWindowControlsHook(void (*forgetWindowControls)(WindowPtr window));
 void QvSetTransientWindowHook(bool (*transientToGlobal)(uint32_t sdlWindowID, int x, int y, Point* global));
 
 // Events side.
+// Queues an event posted with PostEventToQueue (the queue keeps the
+// reference it is given).
+struct QvWindowEvent;
+void QvQueueWindowEvent(QvWindowEvent* event);
 void QvQueueActivate(WindowPtr window, bool active);
 void QvForgetWindowEvents(WindowPtr window);
 Point QvMouseGlobal();

@@ -404,6 +404,8 @@ void HideWindow(WindowPtr w) {
 
 Boolean IsWindowVisible(WindowPtr w) { return Listed(w) && w->visible; }
 
+Boolean IsValidWindowPtr(WindowPtr w) { return Listed(w); }
+
 void MoveWindow(WindowPtr w, short h, short v, Boolean front) {
   if (!Listed(w)) return;
   short width = Width(w->contentRect), height = Height(w->contentRect);

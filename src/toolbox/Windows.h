@@ -110,6 +110,8 @@ void DisposeWindow(WindowPtr window);
 void ShowWindow(WindowPtr window);
 void HideWindow(WindowPtr window);
 Boolean IsWindowVisible(WindowPtr window);
+// True for a window that exists (made and not disposed).
+Boolean IsValidWindowPtr(WindowPtr window);
 // Moves the content's top-left to (h, v) global; front: also SelectWindow.
 void MoveWindow(WindowPtr window, short h, short v, Boolean front);
 // New content size; with update the whole content is to be redrawn.
