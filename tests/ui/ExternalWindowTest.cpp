@@ -58,6 +58,13 @@ class ExternalWindowTest : public SettingsWindowTest {
     SetPort(saved);
     return out;
   }
+  // Pixels that differ; the blinking caret of a focused field makes a few.
+  static size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t n = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n;
+  }
+  static constexpr size_t kCaret = 40;
   static void Blacken(WindowPtr w) {
     GrafPtr saved = QvCurrentPort();
     SetPort(GetWindowPort(w));
@@ -81,15 +88,15 @@ TEST_F(ExternalWindowTest, HandlerDrawsTheWindowsAndTakesTheirEvents) {
   // Asked to draw its content, with no update owed: the settings window
   // draws itself again.
   Blacken(wp);
-  ASSERT_NE(Pixels(wp), drawn);
+  ASSERT_GT(Differing(Pixels(wp), drawn), 1000u);
   Post(wp, kEventClassWindow, kEventWindowDrawContent);
-  EXPECT_EQ(Pixels(wp), drawn);
+  EXPECT_LT(Differing(Pixels(wp), drawn), kCaret);
   // An update the loop would have delivered comes as draw content.
   Blacken(wp);
   Rect all;
   InvalWindowRect(wp, GetWindowPortBounds(wp, &all));
   Pump();
-  EXPECT_EQ(Pixels(wp), drawn);
+  EXPECT_LT(Differing(Pixels(wp), drawn), kCaret);
 
   // A press that would bring a window forward beeps.
   const int beeps = QvBeepCount();
@@ -133,7 +140,7 @@ TEST_F(ExternalWindowTest, HandlerDrawsTheWindowsAndTakesTheirEvents) {
   Blacken(wp);
   InvalWindowRect(wp, GetWindowPortBounds(wp, &all));
   Pump();
-  EXPECT_EQ(Pixels(wp), typed);
+  EXPECT_LT(Differing(Pixels(wp), typed), kCaret);
 }
 
 TEST_F(ExternalWindowTest, LabelSetupOpensAsItsOwnWindow) {
@@ -182,7 +189,7 @@ TEST_F(ExternalWindowTest, LabelSetupOpensAsItsOwnWindow) {
   const std::vector<uint32_t> drawn = Pixels(LabelWin);
   Blacken(LabelWin);
   Post(LabelWin, kEventClassWindow, kEventWindowDrawContent);
-  EXPECT_EQ(Pixels(LabelWin), drawn);
+  EXPECT_LT(Differing(Pixels(LabelWin), drawn), kCaret);
   const std::string path = qvtest::OutDir() + "/external-label-window.png";
   EXPECT_TRUE(QvSaveWindowPNG(LabelWin, path.c_str())) << path;
 }
