@@ -231,7 +231,9 @@ TEST_F(ExternalWindowTest, ClosingBringsThePreviewUpToDate) {
     EXPECT_EQ(disp2 != nullptr, c.previewAfter);
     if (c.previewOpen && c.previewAfter) {
       EXPECT_EQ(disp2, preview);
-      if (c.how == 1) EXPECT_FALSE(EmptyRgn(disp2->updateRgn)) << "the open preview is invalidated";
+      if (c.how == 1) {
+        EXPECT_FALSE(EmptyRgn(disp2->updateRgn)) << "the open preview is invalidated";
+      }
     }
     EXPECT_EQ(Pict2 != nullptr, c.pictureKept);
     if (Pict2) KillPicture(Pict2);
