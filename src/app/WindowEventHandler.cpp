@@ -46,6 +46,8 @@ void QvDrawWindowContent(WindowPtr window) {
   else if (window == disp2 && printLoop != 1) updateDisp();
   else if (window == ToolWin) ToolUpdate();
   else if (window == TabWin) TabUpdate();
+  else if (window == RulerWin) RulerUpdate();
+  else if (window == ControlsWin) ControlsUpdate();
   else if (window == LabelWin) LabelUpdate();
   else if (window == PrintWin) PrintUpdate();
   else if (window == win[kWinSlotAnswer]) AnswerUpdate();

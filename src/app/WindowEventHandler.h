@@ -12,8 +12,9 @@ extern EventHandlerRef windowEventHandlerRef;  // the handler startWindow instal
 
 // The window's content drawn by its owner, within an update the caller has
 // begun: the settings window, the canvas (not while a print run goes on),
-// the tool palette, the tab bar, the label setup screen, the print window,
-// the prompt; any other window draws nothing.
+// the tool palette, the tab bar, the floating ruler, the controls palette,
+// the label setup screen, the print window, the prompt; any other window
+// draws nothing.
 void QvDrawWindowContent(WindowPtr window);
 
 // Installs the standard handler on the window, then HandleWindowEvent for
