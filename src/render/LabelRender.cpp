@@ -7,6 +7,7 @@
 #include <string>
 
 #include "codes/Codes.h"
+#include "eps/PostScriptComments.h"
 #include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "label/ImportData.h"
@@ -213,16 +214,22 @@ void applyPersonalData(LabelItem* it, int kind) {
   DisposeHandle(pic);
 }
 
-// The preview a placed EPS file carries (the TIFF of a DOS EPS), drawn at
-// the item's rectangle and orientation; false when the file has none.
-bool placedPreview(const LabelItem& item, int angle) {
+// The full path of a placed EPS file: its folder and name, both stored as
+// length-prefixed texts.
+std::string placedPath(const LabelItem& item) {
   auto pascal = [](const char* field) {
     const auto n = static_cast<unsigned char>(field[0]);
     return std::string(field + 1, strnlen(field + 1, std::min<size_t>(n, kItemTextSize - 1)));
   };
   std::string path = pascal(item.chAddCode);
   if (!path.empty() && path.back() != '/') path += '/';
-  path += pascal(item.chMainCode);
+  return path + pascal(item.chMainCode);
+}
+
+// The preview a placed EPS file carries (the TIFF of a DOS EPS), drawn at
+// the item's rectangle and orientation; false when the file has none.
+bool placedPreview(const LabelItem& item, int angle) {
+  const std::string path = placedPath(item);
   Rect natural;
   if (!QvImageNaturalBounds(path.c_str(), &natural)) return false;
   DrawImage(path.c_str(), &itRect, angle);
@@ -501,7 +508,6 @@ int PICout2(short x, short y, int dest) {
           ForeColor(blackColor);
           const int source = it->Hei;
           if (source == 112) ClipRect(&itRect);
-          if (source == kPictRawBytes) PicComment(PostScriptBegin, 0, nullptr);
           Handle h = QvHandleOfRef(it->externalH);
           if (h && GetHandleSize(h) > 0) {
             DrawPicture(reinterpret_cast<PicHandle>(h), &itRect);
@@ -521,7 +527,14 @@ int PICout2(short x, short y, int dest) {
             MoveTo(short(itRect.right - 1), itRect.top);
             LineTo(itRect.left, short(itRect.bottom - 1));
           }
-          if (source == kPictRawBytes) PicComment(PostScriptEnd, 0, nullptr);
+          if (source == kPictRawBytes) {
+            // Over the preview, the file's own PostScript for devices that run it.
+            const std::string path = placedPath(*it);
+            unsigned char pascal[256];
+            pascal[0] = static_cast<unsigned char>(std::min<size_t>(path.size(), 255));
+            std::memcpy(pascal + 1, path.data(), pascal[0]);
+            ProcessEPSJob(pascal, 0, i, 0);
+          }
           SetClip(savedClip);
           PenNormal();
           break;

@@ -504,13 +504,13 @@ void showPage() {
 // it (forms printing).
 void readPostScript(short kind, const uint8_t* data, int size) {
   if (kind != PostScriptHandle || !sJob || !sJob->pageOpen || !data) return;
+  // Only the forms printing line itself: a placed EPS file passed through
+  // may name copypage in its own PostScript, which is no page of this job.
   const std::string text(reinterpret_cast<const char*>(data), size_t(size));
-  size_t at = 0;
-  while ((at = text.find_first_not_of(" \t\r\n", at)) != std::string::npos) {
-    const size_t end = std::min(text.find_first_of(" \t\r\n", at), text.size());
-    if (text.compare(at, end - at, "copypage") == 0) showPage();
-    at = end;
-  }
+  const size_t at = text.find_first_not_of(" \t\r\n");
+  if (at == std::string::npos) return;
+  const size_t end = text.find_last_not_of(" \t\r\n") + 1;
+  if (text.compare(at, end - at, "copypage") == 0) showPage();
 }
 
 }  // namespace
