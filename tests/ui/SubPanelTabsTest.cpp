@@ -86,6 +86,11 @@ TEST_F(SettingsWindowTest, SubPanelTabHitTestsChooseTheTab) {
 }
 
 TEST_F(SettingsWindowTest, PreviewClipLeavesOutTheScrollBarsOnALabel) {
+  // A preview window of its own: the start-up opens none.
+  Rect bounds{100, 300, 300, 500};
+  const unsigned char title[] = {7, 'P', 'r', 'e', 'v', 'i', 'e', 'w'};
+  WindowPtr own = disp2 ? nullptr : NewCWindow(nullptr, &bounds, title, false, documentProc, nullptr, false, 0);
+  if (own) disp2 = own;
   ASSERT_NE(disp2, nullptr);
   Rect content;
   GetWindowPortBounds(disp2, &content);
@@ -112,6 +117,10 @@ TEST_F(SettingsWindowTest, PreviewClipLeavesOutTheScrollBarsOnALabel) {
   }
   labelBack.labelWidth = savedWidth;
   SetDispWindowClip(1);
+  if (own) {
+    disp2 = nullptr;
+    DisposeWindow(own);
+  }
 }
 
 TEST_F(SettingsWindowTest, WaitingForAClickEndsOnAKeyAndEmptiesTheQueue) {
