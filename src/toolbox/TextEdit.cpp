@@ -424,6 +424,17 @@ Handle TEGetText(TEHandle te) {
   return t ? t->hText : nullptr;
 }
 
+short TEGetLen(TEHandle te) {
+  TERec* t = Rec(te);
+  return t ? t->teLength : 0;
+}
+
+void TEGetSelect(short* start, short* end, TEHandle te) {
+  TERec* t = Rec(te);
+  if (start) *start = t ? t->selStart : 0;
+  if (end) *end = t ? t->selEnd : 0;
+}
+
 // ---------------------------------------------------------------- keys and clicks
 
 void TEKey(short key, TEHandle te) {

@@ -66,6 +66,11 @@ void TEDispose(TEHandle te);
 void TESetText(const void* text, long length, TEHandle te);
 // The field's text handle (teLength bytes).
 Handle TEGetText(TEHandle te);
+// The number of characters in the field (0 without a field).
+short TEGetLen(TEHandle te);
+// The selection's start and end, equal when there is only a caret (both 0
+// without a field).
+void TEGetSelect(short* start, short* end, TEHandle te);
 
 // A typed key: printable characters replace the selection; backspace (8)
 // and delete (127) remove the selection or the character before / after the

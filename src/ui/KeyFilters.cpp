@@ -23,7 +23,7 @@ struct Key {
   TEHandle te;
   Place place;
   int ch;
-  int length() const { return (*te)->teLength; }
+  int length() const { return TEGetLen(te); }
 };
 
 void beep() { SysBeep(6); }
@@ -52,7 +52,7 @@ bool inText(int c, const char* set) { return c != 0 && std::strchr(set, c) != nu
 int separators(TEHandle te) {
   int s = 0;
   const char* text = *(*te)->hText;
-  for (int i = 0; i < (*te)->teLength; ++i) s += text[i] == ' ' || text[i] == '-';
+  for (int i = 0, n = TEGetLen(te); i < n; ++i) s += text[i] == ' ' || text[i] == '-';
   return s;
 }
 
@@ -216,6 +216,30 @@ void DUN(const Key& k) {
   }
 }
 
+// The named filters of the code types that share one of the rules above.
+void CAPs2(const Key& k) { CAPs(k, true); }
+void CAPsABC(const Key& k) {
+  simple(k, k.ch >= 'A' && k.ch <= 'D', [&] {
+    if (k.length() >= 1) return beep();
+    enter(k);
+  });
+}
+void Hex(const Key& k) { simple(k, isDigit(k.ch) || inText(k.ch, "-$+ABCDE:/.*TN"), [&] { enter(k); }); }
+void C11(const Key& k) { simple(k, isDigit(k.ch) || k.ch == '-' || k.ch == '*', [&] { enter(k); }); }
+void Phex(const Key& k) {
+  simple(k, isDigit(k.ch) || (k.ch >= 'A' && k.ch <= 'F'), [&] {
+    if (gglen != 0 && k.length() >= gglen) return;
+    enter(k);
+  });
+}
+void Numaa(const Key& k) { simple(k, isDigit(k.ch), [&] { enter(k); }); }
+void NumMS(const Key& k) { hyphened(k, {1, 7, 16}, 22); }
+void NumSH(const Key& k) { hyphened(k, {7}, 11); }
+void NumIT6(const Key& k) { hyphened(k, {}, 8); }
+void NumIT7(const Key& k) { hyphened(k, {}, 8); }
+void mcare(const Key& k) { hyphened(k, {5}, 13); }
+void NDC(const Key& k) { separated(k, isDigit(k.ch) || k.ch == '-', 10, 2); }
+
 bool takesAddOnText() {
   switch (code) {
     case kCodeTelepen:
@@ -255,7 +279,7 @@ void byCodeType(const Key& k) {
     case kCodeSmallEAN:
     case kCodeMS78: return E8(k);
     case kCodeITF:
-      if (v == kVarITFPeacocks || v == kVarITFPeacocksNew) return hyphened(k, {}, 8);
+      if (v == kVarITFPeacocks || v == kVarITFPeacocksNew) return NumIT7(k);
       return DUN(k);
     case kCodeCode128:
       if (v == kVarCode128BOCLong || v == kVarCode128BOCShort) return Num(k, 18);
@@ -264,36 +288,27 @@ void byCodeType(const Key& k) {
     case kCodeGS1128:
       if (v == kVarGS1128EAN14 || v == kVarGS1128SSCC14 || v == kVarGS1128SSCC18) return DUN(k);
       return ALL2(k);
-    case kCodeCodabar:
-      return simple(k, isDigit(k.ch) || inText(k.ch, "-$+ABCDE:/.*TN"), [&] { enter(k); });
+    case kCodeCodabar: return Hex(k);
     case kCodeUPCA:
-      if (v >= 3 && v <= 6) return separated(k, isDigit(k.ch) || k.ch == '-', 10, 2);
+      if (v >= 3 && v <= 6) return NDC(k);
       return UA(k, 12);
     case kCodeUPCE: return UA(k, v == 0 ? 12 : 8);
     case kCodeSICK: return Num(k, 7);
-    case kCodeMSBel: return hyphened(k, {1, 7, 16}, 22);
-    case kCodeITF6NoCheck: return hyphened(k, {}, 8);
-    case kCodeMSShoe: return hyphened(k, {7}, 11);
+    case kCodeMSBel: return NumMS(k);
+    case kCodeITF6NoCheck: return NumIT6(k);
+    case kCodeMSShoe: return NumSH(k);
     case kCodeLaetus: return Num(k, v == kVarLaetusBarInput ? 20 : 7);
-    case kCodeCode11: return simple(k, isDigit(k.ch) || k.ch == '-' || k.ch == '*', [&] { enter(k); });
+    case kCodeCode11: return C11(k);
     case kCodePlessey:
-    case kCodeMSI:
-      return simple(k, isDigit(k.ch) || (k.ch >= 'A' && k.ch <= 'F'), [&] {
-        if (gglen != 0 && k.length() >= gglen) return;
-        enter(k);
-      });
+    case kCodeMSI: return Phex(k);
     case kCode2Of5:
-    case kCodePostnet: return simple(k, isDigit(k.ch), [&] { enter(k); });
+    case kCodePostnet: return Numaa(k);
     case kCodeDUN16:
     case kCodeITFEthelAustin:
     case kCodeIKEA: return DUN(k);
-    case kCodeMotherCare: return hyphened(k, {5}, 13);
-    case kCodeCode93: return CAPs(k, true);
-    case kCodeFIM:
-      return simple(k, k.ch >= 'A' && k.ch <= 'D', [&] {
-        if (k.length() >= 1) return beep();
-        enter(k);
-      });
+    case kCodeMotherCare: return mcare(k);
+    case kCodeCode93: return CAPs2(k);
+    case kCodeFIM: return CAPsABC(k);
     case kCodeRoyalMail:
     case kCodeTelepen:
     case kCodeDataBar: return ALL2(k);
@@ -323,7 +338,9 @@ void Filter() {
   }
   if (!te || !*te) return;
   const int ch = theChar & 0xFF;
-  if ((*te)->selStart != (*te)->selEnd || ch == 8) {
+  short selStart = 0, selEnd = 0;
+  TEGetSelect(&selStart, &selEnd, te);
+  if (selStart != selEnd || ch == 8) {
     TEKey(8, te);
     if (te == TEX && code == kCodeCode39) storeCode39AddOn();
     if (ch == 8) return;

@@ -401,6 +401,17 @@ void doPopUpMenu(Rect* r, short menuID, short h, short v) {
   SetPort(saved);
 }
 
+void MenuPopUp(Rect* r, short menuID, Point pt, WindowPtr w) {
+  MenuHandle menu = GetMenu(menuID);
+  if (!menu) return;
+  InsertMenu(menu, hierMenu);
+  const long choice = PopUpMenuSelect(menu, pt.v, pt.h, 1);
+  const short item = short(choice & 0xFFFF), chosenMenu = short(choice >> 16);
+  if (item > 0) doMenu(item, chosenMenu);
+  if (r && w) InvalWindowRect(w, r);
+  DeleteMenu(menuID);
+}
+
 void doMouse(Point where, int shift) {
   if (!wp) return;
   GrafPtr saved = QvCurrentPort();

@@ -257,3 +257,53 @@ bool GetColourFromPallette(RGBColor* out, Rect R, Point pt) {
   *out = colour.Rgb();
   return true;
 }
+
+namespace {
+
+// The sub-panel tabs 45 pixels wide on one baseline, labelled by entries of
+// 'STR#' 140: the current one white with a bold label, the others grey.
+void subPanelTabs(short base, short firstEntry, int count, int current) {
+  ForeColor(blackColor);
+  for (int t = 0; t < count; ++t) {
+    if (t == current) setWhite();
+    else setGrey();
+    TextFace(t == current ? bold : normal);
+    BuildTabItem(short(45 * t), base, 45, 1, 140, short(firstEntry + t));
+  }
+  TextFace(normal);
+  setGrey();
+}
+
+}  // namespace
+
+void DrawOptionTabs() {
+  if (opTab < 0 || opTab > 2) return;
+  subPanelTabs(258, 13, 3, opTab);
+  PenSize(2, 2);
+  if (opTab == 0) {
+    Line2(45, 240, 136, 240);
+  } else if (opTab == 1) {
+    Rect right = Box(92, 240, 136, 260);
+    EraseRect(&right);
+    Line2(0, 240, 45, 240);
+    Line2(90, 240, 136, 240);
+  } else {
+    Line2(0, 240, 90, 240);
+    Line2(0, 240, 0, 260);
+  }
+  PenSize(1, 1);
+}
+
+void DrawColourTabs() {
+  if (colTab < 0 || colTab > 1) return;
+  subPanelTabs(155, 11, 2, colTab);
+  PenSize(2, 2);
+  if (colTab == 0) {
+    Line2(45, 136, 136, 136);
+  } else {
+    Line2(0, 136, 45, 136);
+    Line2(90, 136, 136, 136);
+    Line2(0, 136, 0, 155);
+  }
+  PenSize(1, 1);
+}

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "codes/Codes.h"
 #include "label/LabelItems.h"
+#include "toolbox/Events.h"
 #include "toolbox/Resources.h"
 #include "ui/PanelKit.h"
 #include "ui/Settings.h"
@@ -291,4 +293,19 @@ void DrawBg5(WindowPtr) {
   Label(79, 25, 120);
   Label(77, 18, 143);
   Label(78, 14, 186);
+}
+
+void Get_Click() {
+  int phase = 0;
+  UInt32 t0 = TickCount();
+  EventRecord event;
+  while (!GetNextEvent(mDownMask, &event) && !GetNextEvent(keyDownMask, &event)) {
+    const UInt32 t = TickCount();
+    if (t - t0 > 20) {
+      if (click_ptr) click_ptr(phase);
+      phase = 1 - phase;
+      t0 = t;
+    }
+  }
+  FlushEvents(everyEvent, 0);
 }

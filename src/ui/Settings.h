@@ -39,6 +39,7 @@ extern TEHandle TEOut2;       // scratch field outside every window
 extern ControlHandle ONK;     // the OK button
 extern ControlHandle TECont;  // scroll bar of the text item's field
 extern MenuHandle fontMenu;   // pop-up menu 142 of the font names
+extern Str255 FontString;     // gHelvetica as it was when the window was made
 
 // Builds wp with every field, ONK, TECont, fontMenu and TEOut2, installs the
 // catalogue's field hooks so that its texts show in the fields, and puts the
@@ -55,6 +56,10 @@ int InEditField(Point pt, TEHandle te);
 void InvalTERect(TEHandle te, WindowPtr w);
 // Erases w to the interface grey (not the single-code preview).
 void ResetBg(WindowPtr w);
+// Clips disp2 to its content less the 15-pixel scroll-bar strips at the right
+// and bottom while a label layout is defined and whole is 0, else to its whole
+// content.
+void SetDispWindowClip(int whole);
 int hideFields();
 // Deactivates every field, hides the controls, clears the focus indices.
 int killWp();
@@ -95,6 +100,13 @@ void DrawBgCustomText(WindowPtr w);
 void DrawBgDimensions(WindowPtr w);
 void DrawBg4(WindowPtr w);
 void DrawBg5(WindowPtr w);
+// Sub-panel tab strips of the options (opTab) and colour (colTab) panels, an
+// earlier arrangement that the settings tabs replaced.
+void DrawOptionTabs();
+void DrawColourTabs();
+// Waits for a click or a key, calling click_ptr every 21 ticks with phases
+// 0, 1, 0 ...; the queue is empty afterwards.
+void Get_Click();
 // The 216-colour palette in 15 x 15 cells of R, numbered down each column.
 void DrawColourPallette(Rect R);
 // The colour of the cell under pt; out is left alone in the strip of R that
@@ -116,6 +128,10 @@ void TabClick(short x, short y, short width);
 void DrawTabs();
 // where in global coordinates; 1 when the tabs took the click.
 int CheckTabs(Point where);
+// Hit tests of the sub-panel tab strips drawn by DrawColourTabs and
+// DrawOptionTabs: where in global coordinates; 1 when they took the point.
+int CheckTabsColour(Point where);
+int CheckTabsOptions(Point where);
 
 // ---------------------------------------------------------------------------
 // Mouse (Mouse.cpp).
@@ -125,6 +141,9 @@ void doMouse(Point where, int shift);
 // Pops up menuID at (h, v) of wp (-1 the font menu, -2 the output kinds);
 // the font menu's choice becomes fontBelow, any other goes to doMenu.
 void doPopUpMenu(Rect* r, short menuID, short h, short v);
+// Pops up menu menuID at pt (global), sends the choice to doMenu and
+// invalidates r in w.
+void MenuPopUp(Rect* r, short menuID, Point pt, WindowPtr w);
 
 // ---------------------------------------------------------------------------
 // OK and the typed texts (OK.cpp).

@@ -31,6 +31,7 @@ TEHandle TEOut2 = nullptr;
 ControlHandle ONK = nullptr;
 ControlHandle TECont = nullptr;
 MenuHandle fontMenu = nullptr;
+Str255 FontString = {};
 
 namespace {
 
@@ -131,6 +132,7 @@ void Create_Window() {
   wp = BuildWindowItem(&bounds, 139, 20, true, noGrowDocProc, 0, true, 1);
   if (!wp) return;
   WindowMetal(wp);
+  std::memcpy(FontString, gHelvetica, size_t(gHelvetica[0]) + 1);
   tabselect = tablayer = 0;
   GrafPtr saved = QvCurrentPort();
   SetPort(GetWindowPort(wp));
@@ -274,6 +276,20 @@ void ResetBg(WindowPtr w) {
   Rect r;
   GetWindowPortBounds(w, &r);
   EraseRect(&r);
+  SetPort(saved);
+}
+
+void SetDispWindowClip(int whole) {
+  if (!disp2) return;
+  GrafPtr saved = QvCurrentPort();
+  SetPort(GetWindowPort(disp2));
+  Rect r;
+  GetWindowPortBounds(disp2, &r);
+  if (qvui::LabelDefined() && whole == 0) {
+    r.right = short(r.right - 15);
+    r.bottom = short(r.bottom - 15);
+  }
+  ClipRect(&r);
   SetPort(saved);
 }
 

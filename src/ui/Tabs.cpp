@@ -223,3 +223,47 @@ int CheckTabs(Point where) {
   SetPort(saved);
   return 1;
 }
+
+namespace {
+
+// where (global) in wp's coordinates; false without the window.
+bool localToSettings(Point where, Point* pt) {
+  if (!wp) return false;
+  GrafPtr saved = QvCurrentPort();
+  SetPort(GetWindowPort(wp));
+  *pt = where;
+  GlobalToLocal(pt);
+  SetPort(saved);
+  return true;
+}
+
+void invalidate(short left, short top, short right, short bottom) {
+  const Rect r = qvui::Box(left, top, right, bottom);
+  InvalWindowRect(wp, &r);
+}
+
+}  // namespace
+
+int CheckTabsColour(Point where) {
+  Point pt;
+  if (!localToSettings(where, &pt) || pt.v < 137 || pt.v > 154) return 0;
+  if (pt.h < 45) colTab = 0;
+  else if (pt.h >= 46 && pt.h <= 89) colTab = 1;
+  invalidate(5, 22, 130, 47);
+  invalidate(0, 136, 136, 155);
+  setColourItems(1);
+  doUpdate();
+  return 1;
+}
+
+int CheckTabsOptions(Point where) {
+  Point pt;
+  if (!localToSettings(where, &pt) || pt.v < 241 || pt.v > 259) return 0;
+  if (pt.h <= 44) opTab = 0;
+  else if (pt.h >= 46 && pt.h <= 89) opTab = 1;
+  else opTab = 2;
+  deactivateAll();
+  invalidate(0, 0, 136, 260);
+  doUpdate();
+  return 1;
+}

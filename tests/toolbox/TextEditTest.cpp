@@ -124,6 +124,24 @@ TEST_F(TextEditTest, KeysEditTheText) {
   }
 }
 
+// The length and selection queries follow edits; without a field they give 0.
+TEST_F(TextEditTest, LengthAndSelectionQueries) {
+  Set(single, "abcdef", 4, 1);
+  short start = -1, end = -1;
+  TEGetSelect(&start, &end, single);
+  EXPECT_EQ(start, 1);
+  EXPECT_EQ(end, 4);
+  TEKey('x', single);
+  EXPECT_EQ(TEGetLen(single), 4);
+  TEGetSelect(&start, &end, single);
+  EXPECT_EQ(start, 2);
+  EXPECT_EQ(end, 2);
+  EXPECT_EQ(TEGetLen(nullptr), 0);
+  TEGetSelect(&start, &end, nullptr);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 0);
+}
+
 TEST_F(TextEditTest, LinesBreakAtBlanksWithinTheWidth) {
   const std::string text =
       "Bars and spaces of a code are set one after the other; "

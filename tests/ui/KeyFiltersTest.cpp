@@ -149,3 +149,27 @@ TEST_F(SettingsWindowTest, PastedTextIsCutAtTheFieldsLimit) {
   EXPECT_LE(len1, kMainCodeSize - 1);
   EXPECT_LE(std::strlen(chMainCode), size_t(kMainCodeSize - 1));
 }
+
+// The code types whose filters share a rule: their sets, their hyphens and
+// their limits.
+TEST_F(SettingsWindowTest, SharedRuleFiltersKeepTheirOwnSetsAndLimits) {
+  [[maybe_unused]] auto none = [] {};
+  auto code = [] { return TEH; };
+  auto addOn = [] { return TEX; };
+  const FieldCase kCases[] = {
+      {"Code 93 takes / like Code 39", kCodeCode93, 0, none, code, "a/B1", "/B1", 0},
+      {"Code 93 add-on beeps", kCodeCode93, 0, none, addOn, "1", "", 1},
+      {"Codabar set", kCodeCodabar, 0, none, code, "A1$FxT:", "A1$T:", 0},
+      {"Code 11 set", kCodeCode11, 0, none, code, "1-*a2", "1-*2", 0},
+      {"Plessey hex digits", kCodePlessey, 0, none, code, "9AFG", "9AF", 0},
+      {"2 of 5 digits only", kCode2Of5, 0, none, code, "12a3", "123", 0},
+      {"2 of 5 add-on beeps", kCode2Of5, 0, none, addOn, "1", "", 1},
+      {"M&S BEL hyphens and limit", kCodeMSBel, 0, none, code, "12345678901234567890", "12-34567-89012345-6789", 1},
+      {"M&S shoe hyphen and limit", kCodeMSShoe, 0, none, code, "123456789012", "12345678-90", 2},
+      {"MotherCare hyphen and limit", kCodeMotherCare, 0, none, code, "1234567890123", "123456-789012", 1},
+      {"ITF-6 limit", kCodeITF6NoCheck, 0, none, code, "123456789", "12345678", 1},
+      {"ITF Peacocks limit", kCodeITF, kVarITFPeacocks, none, code, "123456789", "12345678", 1},
+      {"UPC-A NDC separators", kCodeUPCA, 3, none, code, "1234-5-6-7", "1234-5-67", 1},
+  };
+  for (const FieldCase& c : kCases) Expect(c);
+}
