@@ -2,6 +2,7 @@
 #include <cups/cups.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "app/Services.h"
@@ -14,6 +15,57 @@ char* InvokeTool(const char* const* argv, char* out) {
   std::memcpy(out, output.data(), output.size());
   out[output.size()] = 0;
   return out;
+}
+
+QvToolRead BSDfread = nullptr;
+QvToolOpen BSDpopenFunc = nullptr;
+QvToolClose BSDpclose = nullptr;
+
+namespace {
+
+// The exit status of each program whose output a pipe file holds.
+std::map<FILE*, int>& PipeStatus() {
+  static std::map<FILE*, int> status;
+  return status;
+}
+
+// The program runs to its end first; its output then waits in a temporary
+// file, which goes away when it is closed.
+FILE* OpenToolPipe(const char* const* argv, const char* mode) {
+  if (!argv || !argv[0] || !mode || std::strcmp(mode, "r") != 0) return nullptr;
+  std::string output;
+  const int status = QvRunProgramOutput(argv, &output, kToolOutputLimit);
+  if (status < 0) return nullptr;
+  FILE* pipe = std::tmpfile();
+  if (!pipe) return nullptr;
+  if (std::fwrite(output.data(), 1, output.size(), pipe) != output.size()) {
+    std::fclose(pipe);
+    return nullptr;
+  }
+  std::rewind(pipe);
+  PipeStatus()[pipe] = status;
+  return pipe;
+}
+
+int CloseToolPipe(FILE* pipe) {
+  auto it = PipeStatus().find(pipe);
+  if (it == PipeStatus().end()) return -1;
+  const int status = it->second;
+  PipeStatus().erase(it);
+  std::fclose(pipe);
+  return status;
+}
+
+size_t ReadToolPipe(void* buffer, size_t size, size_t count, FILE* pipe) {
+  return std::fread(buffer, size, count, pipe);
+}
+
+}  // namespace
+
+void maintools() {
+  BSDfread = ReadToolPipe;
+  BSDpopenFunc = OpenToolPipe;
+  BSDpclose = CloseToolPipe;
 }
 
 char* GetPrinterPorts(char* out) {

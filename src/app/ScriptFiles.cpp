@@ -14,6 +14,7 @@
 #include "toolbox/Fonts.h"
 #include "toolbox/HighLevelEvents.h"
 #include "toolbox/Menus.h"
+#include "ui/MenuCommands.h"
 
 namespace {
 
@@ -28,8 +29,10 @@ short GetScriptDirItems() {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path folder = ScriptsFolder();
-  if (!fs::exists(folder, ec)) return fnfErr;
-  if (!fs::is_directory(folder, ec)) return dirNFErr;
+  long id = 0;
+  Boolean isFolder = false;
+  if (OSErr err = GetDirID(0, 0, reinterpret_cast<const unsigned char*>("\x07Scripts"), &id, &isFolder)) return err;
+  if (!isFolder) return dirNFErr;
   std::vector<std::string> names;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;

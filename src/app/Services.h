@@ -4,6 +4,7 @@
 // hover help tags and two spare check-digit routines.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,24 @@ char* InvokeTool(const char* const* argv, char* out);
 // The printer queues, each name followed by a carriage return (at most
 // kToolOutputLimit bytes with the zero byte); out.
 char* GetPrinterPorts(char* out);
+
+// The pipe functions of the runner, null until maintools fills them.
+// BSDpopenFunc never hands a command text to a shell: it runs an argument
+// vector (a program found on PATH and its arguments) through the program
+// runner of toolbox/Programs.h and gives its output (at most
+// kToolOutputLimit bytes; the rest is dropped) as a file open for reading,
+// or null when the mode is not "r" or the program cannot be started.
+// BSDfread reads that file (fread); BSDpclose closes it and gives the
+// program's exit status (-1 for a file that no BSDpopenFunc opened, which
+// is left open).
+using QvToolRead = size_t (*)(void* buffer, size_t size, size_t count, FILE* pipe);
+using QvToolOpen = FILE* (*)(const char* const* argv, const char* mode);
+using QvToolClose = int (*)(FILE* pipe);
+extern QvToolRead BSDfread;
+extern QvToolOpen BSDpopenFunc;
+extern QvToolClose BSDpclose;
+// Fills the three pipe functions; runs no program itself.
+void maintools();
 
 // ---------------------------------------------------------------------------
 // Script files (ScriptFiles.cpp). A script file holds one script string

@@ -16,6 +16,7 @@
 #include "render/Print.h"
 #include "state/Shared.h"
 #include "support/Support.h"
+#include "toolbox/Handles.h"
 #include "toolbox/Menus.h"
 #include "toolbox/TextEdit.h"
 #include "toolbox/Windows.h"
@@ -234,6 +235,8 @@ int DoEditMenu(int item) {
     default: return 0;
   }
 }
+
+Handle PasteFromClipboard() { return NewHandle(0); }
 
 int doCmdKey(unsigned char key) {
   switch (std::toupper(key)) {

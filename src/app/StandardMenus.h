@@ -3,6 +3,8 @@
 // goes to the menu-command dispatch doMenu (ui/MenuCommands.h).
 #pragma once
 
+#include "toolbox/MacTypes.h"
+
 // A choice as MenuSelect gives it: menu id in the high 16 bits, item in the
 // low 16. Always 1; ends with HiliteMenu(0).
 int DoCommand(long menuResult);
@@ -17,3 +19,6 @@ int DoEditMenu(int item);
 // A command key (letters in either case). 1 when taken; 0 when the key is
 // to go on to the label's own command keys (doCmdKeyDisp).
 int doCmdKey(unsigned char key);
+// A new empty handle; nothing of the clipboard is read into it (pasting
+// goes through the Edit menu). The caller disposes of it.
+Handle PasteFromClipboard();

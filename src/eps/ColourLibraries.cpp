@@ -79,6 +79,42 @@ const char* QvColourLibraryFile(int library) {
   return library >= 1 && library <= kColourLibraries ? kLibraries[library - 1].file : nullptr;
 }
 
+OSErr LineInput2(short file, char* line, short* blankPos) {
+  if (!line) return paramErr;
+  constexpr size_t kLimit = 255;
+  size_t n = 0;
+  OSErr err = noErr;
+  bool endedByReturn = false;
+  while (n < kLimit) {
+    unsigned char c = 0;
+    long count = 1;
+    err = FSRead(file, &count, &c);
+    if (err != noErr || count != 1) break;
+    if (c == '\n') continue;
+    line[n++] = static_cast<char>(c);
+    if (c == '\r') {
+      endedByReturn = true;
+      break;
+    }
+  }
+  if (endedByReturn)
+    line[blankPos ? n - 1 : n] = 0;
+  else if (n == kLimit)
+    line[n - 1] = 0;
+  else
+    line[n] = 0;  // end of the file: every byte read stays
+  if (blankPos) {
+    *blankPos = 0;
+    int blanks = 0;
+    for (size_t i = 0; line[i]; ++i)
+      if (line[i] == ' ' && ++blanks == 4) {
+        *blankPos = static_cast<short>(i);
+        break;
+      }
+  }
+  return err;
+}
+
 int SearchLibrary(int library, int* cyan, int* magenta, int* yellow, int* black, const char* text) {
   FILE* f = library >= 1 && library <= kColourLibraries ? openLibrary(kLibraries[library - 1].file) : nullptr;
   if (!f) {

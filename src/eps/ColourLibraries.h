@@ -9,6 +9,8 @@
 // the resources folder ("Colours/<file>").
 #pragma once
 
+#include "toolbox/MacTypes.h"
+
 enum : short {
   kMsgColourNotFound = 50,
   kMsgColourLibraryMissing = 51,
@@ -29,3 +31,15 @@ const char* QvColourLibraryFile(int library);
 // found, and a line longer than kColourLineMax was passed over), with the
 // inks and the spot colour unchanged.
 int SearchLibrary(int library, int* cyan, int* magenta, int* yellow, int* black, const char* text);
+
+// Reads one line of an open file (a file reference number) into line, which
+// holds 256 bytes, one byte at a time: line feeds are skipped, a carriage
+// return ends the line, and at most 255 bytes are taken. The line is
+// zero-terminated. Cut at the limit, the zero takes the place of the 255th
+// byte (254 characters remain). With blankPos, the carriage return is left
+// out and *blankPos receives the index of the line's fourth blank, where the
+// name of a library line begins (0 when it has fewer); without it the
+// carriage return stays in the line. Result: the error of the last read
+// (noErr, eofErr at the end of the file, rfNumErr for a reference that is
+// not open; paramErr without a line).
+OSErr LineInput2(short file, char* line, short* blankPos);

@@ -139,3 +139,5 @@ int saveFormat() {
   }
   return 1;
 }
+
+char* GetCurrentTemplate(char* p) { return p; }

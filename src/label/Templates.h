@@ -32,3 +32,5 @@ bool QvWriteLabelFormat(const std::string& path);
 // written, 0 when cancelled or not written (message 33).
 void loadSavedFormat();
 int saveFormat();
+// Gives back the pointer it is given; nothing of the templates is read.
+char* GetCurrentTemplate(char* p);

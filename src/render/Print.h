@@ -27,6 +27,11 @@ void PrintGetDefault();
 // The length-prefixed name of the thermal printer model thermalIte (1..5);
 // other values leave buffer (13 bytes at least) as it was.
 void GetThermalString(unsigned char* buffer);
+// The text of item pport (low 16 bits) of menu 139 (the one in the menu
+// list, else the resources') as a length-prefixed string in buffer (256
+// bytes; empty for an item the menu lacks; unchanged when there is no menu
+// 139).
+void GetPortString(unsigned char* buffer);
 void PrintBarcode();
 
 // ---------------------------------------------------------------------------
@@ -111,6 +116,9 @@ void doErrorAlert(int error);
 // The reason the last job error had (the queue's or CUPS's own words).
 const std::string& QvPrintErrorReason();
 short doCalcNumberOfPages(WindowPtr window, const QvDoubleRect* pageRect);
+// Appends as many characters of source as fit after destination's, which
+// never grows past 255 characters (both length-prefixed).
+void doConcatPStrings(Str255 destination, ConstStr255Param source);
 
 // Resolution pairs sorted ascending by horizontal x vertical.
 struct QvResolution {

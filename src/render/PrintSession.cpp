@@ -435,6 +435,13 @@ int doPrintSettingsDialog(WindowPtr window) {
   return noErr;
 }
 
+void doConcatPStrings(Str255 destination, ConstStr255Param source) {
+  if (!destination || !source) return;
+  const size_t n = std::min<size_t>(source[0], 255u - destination[0]);
+  std::memmove(destination + 1 + destination[0], source + 1, n);
+  destination[0] = static_cast<unsigned char>(destination[0] + n);
+}
+
 // ---------------------------------------------------------------------------
 // Resolutions.
 

@@ -7,6 +7,7 @@
 #include "render/Print.h"
 #include "support/FileTable.h"
 #include "support/Paths.h"
+#include "toolbox/Menus.h"
 
 namespace {
 
@@ -79,6 +80,16 @@ void GetThermalString(unsigned char* buffer) {
   }
   buffer[0] = static_cast<unsigned char>(std::strlen(name));
   std::memcpy(buffer + 1, name, buffer[0]);
+}
+
+void GetPortString(unsigned char* buffer) {
+  if (!buffer) return;
+  // The menu in the list when a window shows it, else the one of the
+  // resources (loading it puts nothing into the list).
+  MenuHandle menu = GetMenuHandle(139);
+  if (!menu) menu = GetMenu(139);
+  if (!menu) return;
+  GetMenuItemText(menu, static_cast<short>(pport & 0xFFFF), buffer);
 }
 
 void PrintBarcode() {}

@@ -12,11 +12,19 @@
 
 #include <string>
 
+#include "toolbox/MacTypes.h"
+
 // The window that was in front when the hot key brought the application
 // forward; 0 means the application itself (as at start-up).
 extern unsigned long gPSN;
 // The key code of the registered hot key; 0 while none is registered.
 extern int gg;
+// The hot key's identity: the application's creator code and id 1.
+struct EventHotKeyID {
+  OSType signature;
+  UInt32 id;
+};
+extern EventHotKeyID gMyHotKeyID;
 
 // Key codes of the keyboard layer: the virtual key codes of the US layout
 // that key events carry in keyCodeMask ("a" 0, "s" 1, ... space 49).

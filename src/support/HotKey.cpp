@@ -22,6 +22,7 @@
 
 unsigned long gPSN = 0;
 int gg = 0;
+EventHotKeyID gMyHotKeyID = {FOUR_CHAR_CODE("QVLT"), 1};
 unsigned char keycodes[256];
 unsigned char keycodes2[256];
 

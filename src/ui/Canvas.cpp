@@ -390,6 +390,14 @@ int AnyPtsInRect(const Rect* a, const Rect* b) {
   return inside(b->left, b->top) || inside(b->right, b->bottom) ? 1 : 0;
 }
 
+int RectInRect(const Rect* outer, const Rect* inner) {
+  if (!outer || !inner) return 0;
+  return inner->left >= outer->left && inner->top >= outer->top && inner->right <= outer->right &&
+                 inner->bottom <= outer->bottom
+             ? 1
+             : 0;
+}
+
 void setLayerAccordingToMode(int n) {
   tablayer = 0;
   const int m = getProMode(n);

@@ -48,6 +48,8 @@ void RotateRect(Rect* r);
 void UnRotateRect(Rect* r);
 // 1 when the top-left or the bottom-right corner of b lies in a.
 int AnyPtsInRect(const Rect* a, const Rect* b);
+// 1 when inner lies wholly within outer (borders included), else 0.
+int RectInRect(const Rect* outer, const Rect* inner);
 void setLayerAccordingToMode(int n);
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "codes/Codes.h"
 #include "support/Paths.h"
+#include "support/Strings.h"
 #include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Menus.h"
@@ -25,13 +27,19 @@ namespace {
 std::vector<std::string> gCustomFiles;
 
 // The folder in the file system's form, made (with the folders above it)
-// when missing.
+// when the lookup finds no folder there.
 std::string customFolder() {
   char path[kQvMaxPath + 1];
   GetUserFolder(path, "Library:Preferences:Custom");
   const std::string folder = QvNativePath(path);
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
+  Str255 name;
+  c2pstrcpy(name, path);
+  long id = 0;
+  Boolean isFolder = false;
+  if (std::strlen(path) > 255 || GetDirID(0, 0, name, &id, &isFolder) != noErr || !isFolder) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+  }
   return folder;
 }
 
@@ -57,6 +65,19 @@ bool QvCustomNameAllowed(const char* name) {
   const size_t n = std::strlen(name);
   return n >= 1 && n <= size_t(kCustomNameMax) && name[0] != '.' && !std::strchr(name, '/') &&
          !std::strchr(name, ':');
+}
+
+OSErr GetDirID(short vRefNum, long dirID, ConstStr255Param name, long* theDirID, Boolean* isDirectory) {
+  if (!name) return bdNamErr;
+  std::string path;
+  if (OSErr err = QvResolvePath(std::string(reinterpret_cast<const char*>(name + 1), name[0]), vRefNum, dirID, &path))
+    return err;
+  struct stat st;
+  if (stat(QvNativePath(path).c_str(), &st) != 0) return errno == ENOTDIR ? dirNFErr : fnfErr;
+  const bool folder = S_ISDIR(st.st_mode);
+  if (isDirectory) *isDirectory = folder;
+  if (theDirID) *theDirID = folder ? QvFolderID(path) : 0;
+  return noErr;
 }
 
 void BuildCustMenu() {

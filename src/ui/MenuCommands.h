@@ -62,6 +62,8 @@ void doMarksMenu(short item);
 void doDirectionMenu(short item);
 void doLineSizeMenu(short item);
 void doTextSizeMenu(short item);
+// Text styles come from the style buttons; the menu item changes nothing.
+void doTextStyleMenu(short item);
 void GetEditFieldRectangle(Rect* out, TEHandle te);
 void copeWithCutMarks();
 
@@ -77,6 +79,11 @@ void SaveCustomCode();
 // True when name may name a custom code type: 1 to kCustomNameMax
 // characters, no '/' or ':', not beginning with '.'.
 bool QvCustomNameAllowed(const char* name);
+// Looks up one entry (a length-prefixed name in the folder vRefNum/dirID):
+// a folder gives its folder id and isDirectory true, a file isDirectory
+// false and id 0. noErr, fnfErr when there is no such entry, or the error of
+// the path (bdNamErr, nsvErr, dirNFErr).
+OSErr GetDirID(short vRefNum, long dirID, ConstStr255Param name, long* theDirID, Boolean* isDirectory);
 
 // The single-code preview is closed (with no label layout) so that the next
 // OK makes it again for the new settings.

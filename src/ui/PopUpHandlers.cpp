@@ -73,6 +73,8 @@ void doDirectionMenu(short item) {
   invalidatePrintWindow(375, 188, 430, 206);
 }
 
+void doTextStyleMenu(short) {}
+
 void doLineSizeMenu(short item) {
   static const double kWidths[] = {1, 2, 3, 4, 6, 8, 14, 255};
   if (item >= 1 && item <= 8) line = kWidths[item - 1];

@@ -26,6 +26,7 @@
 #include "app/ScriptStrings.h"
 #include "app/ShellWindows.h"
 #include "app/Services.h"
+#include "app/StandardMenus.h"
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
@@ -36,6 +37,7 @@
 #include "toolbox/Drawing.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
+#include "toolbox/Handles.h"
 #include "toolbox/Menus.h"
 #include "toolbox/Resources.h"
 #include "toolbox/Programs.h"
@@ -192,6 +194,60 @@ TEST(ShellTools, ProgramsGetArgumentVectorsNeverAShell) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/pwned2"));
 }
 
+TEST(ShellTools, PipeFunctionsRunAnArgumentVectorNeverAShell) {
+  maintools();
+  ASSERT_NE(BSDpopenFunc, nullptr);
+  ASSERT_NE(BSDfread, nullptr);
+  ASSERT_NE(BSDpclose, nullptr);
+  const std::string dir = qvtest::ScratchDir("tool-pipes");
+  const std::string marker = dir + "/pwned";
+  const std::string shellText = "x; touch " + marker + "; $(touch " + marker + ")";
+  struct Case {
+    std::vector<const char*> argv;
+    const char* mode;
+    bool opens;
+    std::string output;
+    int status;
+  };
+  const Case cases[] = {
+      {{"printf", "%s|", shellText.c_str()}, "r", true, shellText + "|", 0},
+      {{"sh", "-c", "printf partial; exit 3"}, "r", true, "partial", 3},
+      {{"no-such-program-of-quorvel"}, "r", false, "", 0},
+      {{"printf", "x"}, "w", false, "", 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = c.argv;
+    argv.push_back(nullptr);
+    FILE* pipe = BSDpopenFunc(argv.data(), c.mode);
+    ASSERT_EQ(pipe != nullptr, c.opens) << c.argv[0];
+    if (!pipe) continue;
+    char buffer[kToolOutputLimit];
+    const size_t n = BSDfread(buffer, 1, sizeof buffer, pipe);
+    EXPECT_EQ(std::string(buffer, n), c.output);
+    EXPECT_EQ(BSDpclose(pipe), c.status);
+  }
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  // A file the runner did not open is not closed by it.
+  FILE* other = std::tmpfile();
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(BSDpclose(other), -1);
+  std::fclose(other);
+  // Output past the limit is dropped, not kept without bound.
+  const char* many[] = {"seq", "1", "30000", nullptr};
+  FILE* pipe = BSDpopenFunc(many, "r");
+  ASSERT_NE(pipe, nullptr);
+  std::vector<char> all(1 << 17);
+  EXPECT_EQ(BSDfread(all.data(), 1, all.size(), pipe), size_t(kToolOutputLimit));
+  EXPECT_EQ(BSDpclose(pipe), 0);
+}
+
+TEST(ShellTools, PasteFromClipboardGivesAnEmptyHandle) {
+  Handle h = PasteFromClipboard();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GetHandleSize(h), 0);
+  DisposeHandle(h);
+}
+
 TEST(ShellTools, PrinterQueuesAsTheSchedulerListsThem) {
   // lpstat -e names the destinations, one a line.
   std::string listed;
@@ -304,9 +360,14 @@ class ScriptFiles : public testing::Test {
 };
 
 TEST_F(ScriptFiles, MenuListsTheFilesAndAChoiceMakesItsCode) {
-  // No Scripts folder: an empty menu.
+  // No Scripts folder, or a file of that name: an empty menu.
   EXPECT_EQ(BuildScriptMenu(menu18, 0), 0);
   EXPECT_EQ(CountMenuItems(menu18), 0);
+  EXPECT_EQ(GetScriptDirItems(), fnfErr);
+  std::ofstream(dir_ + "/Scripts") << "not a folder";
+  EXPECT_EQ(GetScriptDirItems(), dirNFErr);
+  EXPECT_EQ(CountMenuItems(menu18), 0);
+  std::filesystem::remove(dir_ + "/Scripts");
 
   std::filesystem::create_directories(dir_ + "/Scripts/a subfolder");
   const std::string out = dir_ + "/from-menu.eps";

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -191,6 +192,42 @@ TEST(PrintSettingsFiles, ThermDefIsWrittenOnlyWhenAskedAndReadsBack) {
   unsigned char name[32] = {};
   GetThermalString(name);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(name) + 1, name[0]), "TEC B470");
+}
+
+TEST(PrintSettingsNames, PortNameComesFromMenu139AndStringsStopAt255) {
+  // No menu 139 anywhere: the buffer stays as it was.
+  unsigned char port[256] = {3, 'o', 'l', 'd'};
+  pport = 1;
+  if (!GetMenuHandle(139) && !GetMenu(139)) {
+    GetPortString(port);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(port) + 1, port[0]), "old");
+  }
+  // A menu 139 in the list: the item that pport's low 16 bits name.
+  MenuHandle menu = NewMenu(139, reinterpret_cast<const unsigned char*>("\x04Port"));
+  AppendMenu(menu, reinterpret_cast<const unsigned char*>("\x0cLPT1;USB 001"));
+  InsertMenu(menu, -1);
+  pport = 0x10002;
+  GetPortString(port);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(port) + 1, port[0]), "USB 001");
+  pport = 7;  // no such item
+  GetPortString(port);
+  EXPECT_EQ(port[0], 0);
+  EXPECT_EQ(GetMenuHandle(139), menu);
+  DisposeMenu(menu);
+
+  struct Case {
+    size_t have, add, want;
+  };
+  for (const Case c : {Case{3, 4, 7}, Case{0, 0, 0}, Case{250, 10, 255}, Case{255, 1, 255}, Case{0, 255, 255}}) {
+    unsigned char dest[256], src[256];
+    dest[0] = static_cast<unsigned char>(c.have);
+    std::memset(dest + 1, 'a', 255);
+    src[0] = static_cast<unsigned char>(c.add);
+    std::memset(src + 1, 'b', 255);
+    doConcatPStrings(dest, src);
+    const std::string got(reinterpret_cast<char*>(dest) + 1, dest[0]);
+    EXPECT_EQ(got, std::string(c.have, 'a') + std::string(c.want - c.have, 'b')) << c.have << "+" << c.add;
+  }
 }
 
 // ---------------------------------------------------------------------------

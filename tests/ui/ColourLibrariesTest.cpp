@@ -14,6 +14,7 @@
 #include "eps/ColourLibraries.h"
 #include "support/FileDialogs.h"
 #include "support/Paths.h"
+#include "toolbox/Files.h"
 #include "toolbox/Menus.h"
 #include "ui/MenuCommands.h"
 
@@ -243,4 +244,42 @@ TEST_F(ColourLibrariesTest, SpotColourAndLabelBackground) {
     EXPECT_EQ(labelBack.backGreen, c.rgb[1]) << c.name;
     EXPECT_EQ(labelBack.backBlue, c.rgb[2]) << c.name;
   }
+}
+
+TEST(LibraryLines, LineInput2ReadsByteWiseUpToTheLimit) {
+  const std::string file = qvtest::ScratchDir("line-input") + "/lines.lib";
+  // Library lines end with a carriage return and a line feed; the last one
+  // has no line end; a line of 300 characters passes the limit.
+  std::ofstream(file, std::ios::binary) << "0.1 0.2 0.3 0.4 PANTONE 100\r\n"
+                                        << "a b\r\n"
+                                        << "no\nblanks\r" << std::string(300, 'x') << "tail end";
+  short ref = 0;
+  ASSERT_EQ(QvOpenFile(file, 0, 0, fsRdPerm, &ref), noErr);
+  struct Case {
+    bool withBlank;
+    std::string line;
+    short blank;
+    OSErr result;
+  };
+  const Case cases[] = {
+      {true, "0.1 0.2 0.3 0.4 PANTONE 100", 15, noErr},
+      {false, "a b\r", -1, noErr},             // the carriage return stays without a blank pointer
+      {true, "noblanks", 0, noErr},            // the line feed inside is skipped
+      {true, std::string(254, 'x'), 0, noErr},  // 255 bytes taken, the last one gives way to the zero
+      {false, std::string(45, 'x') + "tail end", -1, eofErr},
+      {false, "", -1, eofErr},
+  };
+  for (const Case& c : cases) {
+    char line[256];
+    std::memset(line, '#', sizeof line);
+    short blank = -1;
+    EXPECT_EQ(LineInput2(ref, line, c.withBlank ? &blank : nullptr), c.result) << c.line;
+    EXPECT_EQ(std::string(line), c.line);
+    EXPECT_EQ(blank, c.blank) << c.line;
+  }
+  FSClose(ref);
+  char line[256] = "kept";
+  EXPECT_EQ(LineInput2(ref, line, nullptr), rfNumErr);
+  EXPECT_STREQ(line, "");
+  EXPECT_EQ(LineInput2(ref, nullptr, nullptr), paramErr);
 }

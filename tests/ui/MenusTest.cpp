@@ -20,7 +20,9 @@
 #include "support/Paths.h"
 #include "toolbox/Scrap.h"
 #include "label/Editing.h"
+#include "toolbox/Files.h"
 #include "toolbox/Menus.h"
+#include "ui/Canvas.h"
 #include "ui/MenuCommands.h"
 
 namespace {
@@ -623,4 +625,57 @@ TEST_F(MenusTest, TheCouponFormFillsTheCodeFieldAndPressesOK) {
   EXPECT_EQ(gCouponForms, 2) << "with Option the field takes the click alone";
   EXPECT_EQ(c_TE, 0);
   qvtest::WhenShown(nullptr);
+}
+
+TEST(Catalogue, GetDirIDTellsFoldersFromFiles) {
+  const std::string dir = qvtest::ScratchDir("catalogue");
+  std::filesystem::create_directories(dir + "/Custom");
+  std::ofstream(dir + "/plain") << "x";
+  const long dirID = QvFolderID(dir);
+  struct Case {
+    std::string name;
+    long inFolder;
+    OSErr result;
+    bool folder;
+  };
+  const Case cases[] = {
+      {"Custom", dirID, noErr, true},
+      {dir + "/Custom", 0, noErr, true},  // a full path needs no folder id
+      {"plain", dirID, noErr, false},
+      {"missing", dirID, fnfErr, false},
+      {"plain/below", dirID, dirNFErr, false},
+      {"Custom", 999999, dirNFErr, false},  // no such folder id
+      {"", dirID, bdNamErr, false},
+  };
+  for (const Case& c : cases) {
+    Str255 name;
+    name[0] = static_cast<unsigned char>(c.name.size());
+    std::memcpy(name + 1, c.name.data(), c.name.size());
+    long id = -7;
+    Boolean isFolder = 2;
+    EXPECT_EQ(GetDirID(0, c.inFolder, name, &id, &isFolder), c.result) << c.name;
+    if (c.result != noErr) continue;
+    EXPECT_EQ(isFolder != 0, c.folder) << c.name;
+    EXPECT_EQ(id, c.folder ? QvFolderID(dir + "/Custom") : 0) << c.name;
+  }
+}
+
+TEST(CanvasRects, RectInRectCountsTheBorderAsInside) {
+  const Rect outer{10, 20, 110, 220};  // top, left, bottom, right
+  struct Case {
+    Rect inner;
+    int want;
+  };
+  const Case cases[] = {
+      {{10, 20, 110, 220}, 1},   // the same rectangle
+      {{50, 60, 60, 70}, 1},     // well inside
+      {{9, 20, 110, 220}, 0},    // one above the top
+      {{10, 20, 111, 220}, 0},   // one below the bottom
+      {{10, 19, 110, 220}, 0},   // one left
+      {{10, 20, 110, 221}, 0},   // one right
+      {{0, 0, 300, 300}, 0},     // around it
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RectInRect(&outer, &c.inner), c.want)
+        << c.inner.top << " " << c.inner.left << " " << c.inner.bottom << " " << c.inner.right;
 }
