@@ -289,3 +289,49 @@ TEST_F(ControlsPaletteTest, ReloadButtonOpensTheLabelFileAlreadyChosen) {
   EXPECT_EQ(labelBack.topItem, 0);
   EXPECT_NE(disp2, nullptr);
 }
+
+namespace {
+
+// The rightmost column of the drag bar holding white (text) pixels.
+int LastTextColumn(WindowPtr w) {
+  GrafPtr saved = QvCurrentPort();
+  SetPort(GetWindowPort(w));
+  Rect all;
+  GetWindowPortBounds(w, &all);
+  int last = -1;
+  for (short x = 1; x < all.right - 1; ++x)
+    for (short y = 2; y < 18; ++y) {
+      RGBColor c;
+      GetCPixel(x, y, &c);
+      if (c.red > 0xF000 && c.green > 0xF000) last = x;
+    }
+  SetPort(saved);
+  return last;
+}
+
+}  // namespace
+
+TEST_F(ControlsPaletteTest, DragBarShowsTheLayoutPromptOrTheCodeTypeAndText) {
+  ShowControlsWin();
+  Pump();
+  Press(Button(0));  // 600 wide: room for the whole prompt
+  GrafPtr saved = QvCurrentPort();
+  SetPort(GetWindowPort(ControlsWin));
+  std::snprintf(TeF, sizeof TeF, "EAN-13");
+  qvtest::SetCodeText("590123412345");
+  // A label is defined: the prompt, whatever the code.
+  DrawDragBar(ControlsWin);
+  EXPECT_GT(LastTextColumn(ControlsWin), 450);
+  // A single code: its type's name and its text.
+  labelBack.labelWidth = 0;
+  DrawDragBar(ControlsWin);
+  QvUseFont("Geneva", 9, bold);
+  const unsigned char shown[] = "\x13" "EAN-13 590123412345";
+  const int end = 5 + StringWidth(shown);
+  EXPECT_NEAR(LastTextColumn(ControlsWin), end, 2);
+  // No code type: the prompt again.
+  TeF[0] = 0;
+  DrawDragBar(ControlsWin);
+  EXPECT_GT(LastTextColumn(ControlsWin), 450);
+  SetPort(saved);
+}
