@@ -11,6 +11,7 @@
 #include "label/LabelSetup.h"
 #include "support/Support.h"
 #include "toolbox/Fonts.h"
+#include "toolbox/ImageImport.h"
 #include "toolbox/Resources.h"
 #include "toolbox/TextEdit.h"
 #include "toolbox/Windows.h"
@@ -63,6 +64,25 @@ void setLogo(Handle picture) {
   }
   if (Handle old = QvHandleOfRef(it->externalH); old && old != picture) DisposeHandle(old);
   it->externalH = QvRefOfHandle(picture);
+}
+
+// The chooser links the chosen file to the working item; the logo is that
+// file recorded as a picture at its natural size, so that the page shows it
+// and the personal-data file keeps it. Null when it cannot be recorded.
+Handle linkedPicture() {
+  const LabelItem* it = workingItem();
+  if (!it) return nullptr;
+  char path[kItemTextSize + 1] = {};
+  std::memcpy(path, it->chMainCode, strnlen(it->chMainCode, kItemTextSize));
+  Rect bounds;
+  if (!QvImageNaturalBounds(path, &bounds) || EmptyRect(&bounds)) return nullptr;
+  PicHandle picture = OpenPicture(&bounds);
+  if (!picture) return nullptr;
+  DrawImage(path, &bounds, 0);
+  ClosePicture();
+  if (GetHandleSize(reinterpret_cast<Handle>(picture)) > 0) return reinterpret_cast<Handle>(picture);
+  KillPicture(picture);
+  return nullptr;
 }
 
 short width() {
@@ -328,7 +348,9 @@ void doMouseControls(short /*part*/, WindowPtr window, const EventRecord& event)
     setLogo(NewHandle(0));
     invalidate(&kLogoBox);
   } else if (PtInRect(p, &kLogoBox)) {
-    doPictTool(0, 1, glabTemp);
+    if (doPictTool(0, 1, glabTemp) == 0) {
+      if (Handle picture = linkedPicture()) setLogo(picture);
+    }
     invalidate(&kLogoBox);
   } else {
     for (int k = 0; k < kButtons; ++k) {
