@@ -208,3 +208,21 @@ TEST_F(RulerWindowTest, LoadingALabelFileRedrawsIt) {
   ASSERT_EQ(loadObjects(0), 1);
   EXPECT_TRUE(Pending(RulerWin, Point{15, 100}));
 }
+
+TEST_F(RulerWindowTest, AZoomFromTheCanvasStatusStripRedrawsItAtTheNewScale) {
+  Rect all;
+  GetWindowPortBounds(disp2, &all);
+  labelDesc.zoom = 100;
+  gMeasType = kMeasInch;
+  InvalRuler();
+  Pump();
+  ASSERT_EQ(MajorTicks(), (std::vector<int>{72, 144, 216}));
+  QvPostMouseDown(disp2, Point{short(all.bottom - 8), 24}, 0);  // zoom in
+  QvPostMouseUp(disp2, Point{short(all.bottom - 8), 24}, 0);
+  while (labelDesc.zoom == 100 && QvEventLoopPass()) {
+  }
+  ASSERT_EQ(labelDesc.zoom, 150);
+  EXPECT_TRUE(Pending(RulerWin, Point{15, 100}));
+  Pump();
+  EXPECT_EQ(MajorTicks(), (std::vector<int>{108, 216}));
+}
