@@ -135,11 +135,20 @@ TEST_F(RulerWindowTest, APressBelowTheStripStepsTheUnitAndRedrawsTheCanvasRulers
     EXPECT_FALSE(Pending(disp2, Point{200, 300}));                 // not the label
     Pump();
   }
+  // The item-geometry fields follow the unit: a 100-point width in inches.
+  itRect = Rect{20, 30, 70, 130};
+  orient = 0;
+  ASSERT_EQ(gMeasType, kMeasPoint);
+  Press(Point{20, 100});
+  ASSERT_NE(TEBack3[11], nullptr);
+  char width[64];
+  GetWindowText(TEBack3[11], width, sizeof width);
+  EXPECT_STREQ(width, "1.388889");
   // Upright, the strip is at the left: a press right of it steps the unit.
   Press(Point{3, 3});
   ASSERT_EQ(gROrient, 1);
   Press(Point{100, 20});
-  EXPECT_EQ(gMeasType, kMeasInch);
+  EXPECT_EQ(gMeasType, kMeasCm);
 }
 
 TEST_F(RulerWindowTest, TheCornerTurnsTheRulerKeepingItsLength) {
