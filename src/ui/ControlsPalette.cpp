@@ -11,7 +11,6 @@
 #include "label/LabelSetup.h"
 #include "support/Support.h"
 #include "toolbox/Fonts.h"
-#include "toolbox/ImageImport.h"
 #include "toolbox/Resources.h"
 #include "toolbox/TextEdit.h"
 #include "toolbox/Windows.h"
@@ -67,22 +66,14 @@ void setLogo(Handle picture) {
 }
 
 // The chooser links the chosen file to the working item; the logo is that
-// file recorded as a picture at its natural size, so that the page shows it
-// and the personal-data file keeps it. Null when it cannot be recorded.
+// file recorded as a picture, so that the page shows it and the
+// personal-data file keeps it. Null when it cannot be recorded.
 Handle linkedPicture() {
   const LabelItem* it = workingItem();
   if (!it) return nullptr;
   char path[kItemTextSize + 1] = {};
   std::memcpy(path, it->chMainCode, strnlen(it->chMainCode, kItemTextSize));
-  Rect bounds;
-  if (!QvImageNaturalBounds(path, &bounds) || EmptyRect(&bounds)) return nullptr;
-  PicHandle picture = OpenPicture(&bounds);
-  if (!picture) return nullptr;
-  DrawImage(path, &bounds, 0);
-  ClosePicture();
-  if (GetHandleSize(reinterpret_cast<Handle>(picture)) > 0) return reinterpret_cast<Handle>(picture);
-  KillPicture(picture);
-  return nullptr;
+  return reinterpret_cast<Handle>(QvPictureOfFile(path));
 }
 
 short width() {
