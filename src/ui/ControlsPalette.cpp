@@ -65,6 +65,17 @@ void setLogo(Handle picture) {
   it->externalH = QvRefOfHandle(picture);
 }
 
+// The chooser links the chosen file to the working item; the logo is that
+// file recorded as a picture, so that the page shows it and the
+// personal-data file keeps it. Null when it cannot be recorded.
+Handle linkedPicture() {
+  const LabelItem* it = workingItem();
+  if (!it) return nullptr;
+  char path[kItemTextSize + 1] = {};
+  std::memcpy(path, it->chMainCode, strnlen(it->chMainCode, kItemTextSize));
+  return reinterpret_cast<Handle>(QvPictureOfFile(path));
+}
+
 short width() {
   Rect all;
   GetWindowPortBounds(ControlsWin, &all);
@@ -328,9 +339,9 @@ void doMouseControls(short /*part*/, WindowPtr window, const EventRecord& event)
     setLogo(NewHandle(0));
     invalidate(&kLogoBox);
   } else if (PtInRect(p, &kLogoBox)) {
-    // The chooser links the file; the logo is kept as a picture.
-    if (doPictTool(0, 1, glabTemp) == 0)
-      if (PicHandle chosen = QvPictureOfFile(workingItem()->chMainCode)) setLogo(reinterpret_cast<Handle>(chosen));
+    if (doPictTool(0, 1, glabTemp) == 0) {
+      if (Handle picture = linkedPicture()) setLogo(picture);
+    }
     invalidate(&kLogoBox);
   } else {
     for (int k = 0; k < kButtons; ++k) {

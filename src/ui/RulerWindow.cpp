@@ -9,6 +9,7 @@
 #include "support/Support.h"
 #include "toolbox/Windows.h"
 #include "ui/Canvas.h"
+#include "ui/Settings.h"
 
 int gROrient = 0;
 
@@ -98,6 +99,7 @@ void RulerClick(Point pt) {
     invalidateCanvasRulers();
     invalidateRuler();
     updateLabelWind();
+    getitemdimensions();  // the item's size fields in the new unit
   } else if (pt.h < kStrip && pt.v < kStrip) {
     gROrient = across ? 1 : 0;
     if (across) SizeWindow(RulerWin, kThickness, w, true);

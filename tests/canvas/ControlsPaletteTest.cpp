@@ -10,6 +10,7 @@
 #include "common/Pascal.h"
 #include "label/ImportData.h"
 #include "label/LabelFile.h"
+#include "support/FileDialogs.h"
 #include "toolbox/Controls.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/Files.h"
@@ -37,6 +38,7 @@ class ControlsPaletteTest : public CanvasTest {
   }
   void TearDown() override {
     QvSetPersonalDataFolder(nullptr);
+    QvResetFilePanelHooks();
     CanvasTest::TearDown();
   }
 
@@ -227,7 +229,8 @@ TEST_F(ControlsPaletteTest, ButtonsRunTheirFileCommands) {
   Press(Button(0));
   Press(kPageSetup);
   EXPECT_EQ(gFileCommands, (std::vector<int>{2, 9, 11, 202, 14, 9}));
-  // The picture well is no command.
+  // The picture well is no command (its panel is cancelled).
+  QvSetFilePanelHooks([](QvFilePanel* panel) { panel->Cancel(); }, [] { return false; });
   Press(kLogo);
   EXPECT_EQ(gFileCommands.size(), 6u);
 }
@@ -288,4 +291,89 @@ TEST_F(ControlsPaletteTest, ReloadButtonOpensTheLabelFileAlreadyChosen) {
   Press(Button(4));
   EXPECT_EQ(labelBack.topItem, 0);
   EXPECT_NE(disp2, nullptr);
+}
+
+namespace {
+
+// The rightmost column of the drag bar holding white (text) pixels.
+int LastTextColumn(WindowPtr w) {
+  GrafPtr saved = QvCurrentPort();
+  SetPort(GetWindowPort(w));
+  Rect all;
+  GetWindowPortBounds(w, &all);
+  int last = -1;
+  for (short x = 1; x < all.right - 1; ++x)
+    for (short y = 2; y < 18; ++y) {
+      RGBColor c;
+      GetCPixel(x, y, &c);
+      if (c.red > 0xF000 && c.green > 0xF000) last = x;
+    }
+  SetPort(saved);
+  return last;
+}
+
+}  // namespace
+
+TEST_F(ControlsPaletteTest, DragBarShowsTheLayoutPromptOrTheCodeTypeAndText) {
+  ShowControlsWin();
+  Pump();
+  Press(Button(0));  // 600 wide: room for the whole prompt
+  GrafPtr saved = QvCurrentPort();
+  SetPort(GetWindowPort(ControlsWin));
+  std::snprintf(TeF, sizeof TeF, "EAN-13");
+  qvtest::SetCodeText("590123412345");
+  // A label is defined: the prompt, whatever the code.
+  DrawDragBar(ControlsWin);
+  EXPECT_GT(LastTextColumn(ControlsWin), 450);
+  // A single code: its type's name and its text.
+  labelBack.labelWidth = 0;
+  DrawDragBar(ControlsWin);
+  QvUseFont("Geneva", 9, bold);
+  const unsigned char shown[] = "\x13" "EAN-13 590123412345";
+  const int end = 5 + StringWidth(shown);
+  EXPECT_NEAR(LastTextColumn(ControlsWin), end, 2);
+  // No code type: the prompt again.
+  TeF[0] = 0;
+  DrawDragBar(ControlsWin);
+  EXPECT_GT(LastTextColumn(ControlsWin), 450);
+  SetPort(saved);
+}
+
+namespace {
+
+void ChoosePatch(QvFilePanel* panel) {
+  panel->GoTo(std::string(QV_FIXTURES) + "/pictures");
+  if (panel->SelectName("patch.png")) panel->Confirm();
+  else panel->Cancel();
+}
+
+// The palette's colour at a window point, 0xRRGGBB.
+uint32_t Colour(Point p) {
+  GrafPtr saved = QvCurrentPort();
+  SetPort(GetWindowPort(ControlsWin));
+  RGBColor c;
+  GetCPixel(p.h, p.v, &c);
+  SetPort(saved);
+  return uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8);
+}
+
+}  // namespace
+
+TEST_F(ControlsPaletteTest, TheLogoWellTakesAChosenPictureAndKeepsItInTheFile) {
+  QvSetFilePanelHooks(ChoosePatch, [] { return false; });
+  ShowControlsWin();
+  Pump();
+  Press(Button(0));
+  Press(kLogo);
+  // patch.png is black on the left, blue on the right, drawn 2 pixels inside the well.
+  EXPECT_EQ(Colour(Point{315, 430}), 0x000000u);
+  EXPECT_EQ(Colour(Point{315, 460}), 0x0000FFu);
+  Press(Button(0));  // saved with the page
+  QvResetFilePanelHooks();
+  ShowControlsWin();
+  Pump();
+  Press(Button(0));
+  EXPECT_EQ(Colour(Point{315, 430}), 0x000000u);
+  EXPECT_EQ(Colour(Point{315, 460}), 0x0000FFu);
+  Save("logo");
 }

@@ -135,11 +135,20 @@ TEST_F(RulerWindowTest, APressBelowTheStripStepsTheUnitAndRedrawsTheCanvasRulers
     EXPECT_FALSE(Pending(disp2, Point{200, 300}));                 // not the label
     Pump();
   }
+  // The item-geometry fields follow the unit: a 100-point width in inches.
+  itRect = Rect{20, 30, 70, 130};
+  orient = 0;
+  ASSERT_EQ(gMeasType, kMeasPoint);
+  Press(Point{20, 100});
+  ASSERT_NE(TEBack3[11], nullptr);
+  char width[64];
+  GetWindowText(TEBack3[11], width, sizeof width);
+  EXPECT_STREQ(width, "1.388889");
   // Upright, the strip is at the left: a press right of it steps the unit.
   Press(Point{3, 3});
   ASSERT_EQ(gROrient, 1);
   Press(Point{100, 20});
-  EXPECT_EQ(gMeasType, kMeasInch);
+  EXPECT_EQ(gMeasType, kMeasCm);
 }
 
 TEST_F(RulerWindowTest, TheCornerTurnsTheRulerKeepingItsLength) {
@@ -207,4 +216,22 @@ TEST_F(RulerWindowTest, LoadingALabelFileRedrawsIt) {
   ASSERT_FALSE(Pending(RulerWin, Point{15, 100}));
   ASSERT_EQ(loadObjects(0), 1);
   EXPECT_TRUE(Pending(RulerWin, Point{15, 100}));
+}
+
+TEST_F(RulerWindowTest, AZoomFromTheCanvasStatusStripRedrawsItAtTheNewScale) {
+  Rect all;
+  GetWindowPortBounds(disp2, &all);
+  labelDesc.zoom = 100;
+  gMeasType = kMeasInch;
+  InvalRuler();
+  Pump();
+  ASSERT_EQ(MajorTicks(), (std::vector<int>{72, 144, 216}));
+  QvPostMouseDown(disp2, Point{short(all.bottom - 8), 24}, 0);  // zoom in
+  QvPostMouseUp(disp2, Point{short(all.bottom - 8), 24}, 0);
+  while (labelDesc.zoom == 100 && QvEventLoopPass()) {
+  }
+  ASSERT_EQ(labelDesc.zoom, 150);
+  EXPECT_TRUE(Pending(RulerWin, Point{15, 100}));
+  Pump();
+  EXPECT_EQ(MajorTicks(), (std::vector<int>{108, 216}));
 }
