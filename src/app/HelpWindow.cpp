@@ -26,13 +26,13 @@ const Rect kTextBox{14, 16, 56, 404};
 // button, and the callback that receives the check box's state.
 struct Controller {
   WindowPtr window = nullptr;
-  ControlHandle checkBox = nullptr;
+  ControlHandle textField = nullptr;  // the "show at start-up" check box
   ControlHandle closeButton = nullptr;
-  int (*callBack)(int) = nullptr;
+  int (*_callBack)(int) = nullptr;
 
   static Controller* sharedController();
   Controller* init();
-  void setCallBack(int (*callback)(int)) { callBack = callback; }
+  void setCallBack(int (*callback)(int)) { _callBack = callback; }
   void showWindow();
   void changeText(const char*) {}  // the window's text is fixed
   void changeState();
@@ -71,7 +71,7 @@ Controller* Controller::init() {
   if (!window) return this;
   Str255 label;
   ListText(139, 41, label);
-  checkBox = NewControl(window, &kCheckBox, label, true, 0, 0, 1, checkBoxProc, 0);
+  textField = NewControl(window, &kCheckBox, label, true, 0, 0, 1, checkBoxProc, 0);
   ListText(139, 42, label);
   closeButton = NewControl(window, &kCloseButton, label, true, 0, 0, 1, pushButProc, 0);
   return this;
@@ -85,8 +85,8 @@ void Controller::showWindow() {
 }
 
 void Controller::changeState() {
-  if (!checkBox) return;
-  SetControlValue(checkBox, kControlCheckBoxCheckedValue);
+  if (!textField) return;
+  SetControlValue(textField, kControlCheckBoxCheckedValue);
   DrawHelpWindow();
 }
 
@@ -100,10 +100,10 @@ void Controller::buttonPressed() {
 // The box has been clicked: it changes state and tells the callback, 1 for
 // ticked, 2 for unticked.
 void Controller::checkPressed() {
-  if (!checkBox) return;
-  const bool ticked = GetControlValue(checkBox) == kControlCheckBoxUncheckedValue;
-  SetControlValue(checkBox, ticked ? kControlCheckBoxCheckedValue : kControlCheckBoxUncheckedValue);
-  if (callBack) callBack(ticked ? 1 : 2);
+  if (!textField) return;
+  const bool ticked = GetControlValue(textField) == kControlCheckBoxUncheckedValue;
+  SetControlValue(textField, ticked ? kControlCheckBoxCheckedValue : kControlCheckBoxUncheckedValue);
+  if (_callBack) _callBack(ticked ? 1 : 2);
 }
 
 // The pages open in the user's browser; a controller without a window shows
@@ -244,7 +244,7 @@ bool QvHelpWindowEvent(const EventRecord& event) {
   GlobalToLocal(&local);
   ControlHandle control = nullptr;
   if (FindControl(local, w, &control) && control && TrackControl(control, local, nullptr)) {
-    if (control == sController.checkBox) {
+    if (control == sController.textField) {
       sController.checkPressed();
     } else if (control == sController.closeButton) {
       SetPort(saved);

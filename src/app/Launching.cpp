@@ -201,6 +201,51 @@ OSErr LaunchApplicationWithDocument(const std::string&, const std::string* docum
   return noErr;
 }
 
+// The application that opens a document: the desktop entry that xdg-mime
+// names as the default for the document's type, found in the XDG
+// application folders (the user's first). fnfErr when there is none.
+OSErr FindApplicationFromDocument(const std::string& document, std::string* application) {
+  if (!application) return paramErr;
+  if (!IsRegularFile(document)) return fnfErr;
+  const auto ask = [](const char* const* argv) {
+    std::string out;
+    if (QvRunProgramOutput(argv, &out, 4096) != 0) return std::string();
+    const size_t end = out.find_first_of("\r\n");
+    if (end != std::string::npos) out.resize(end);
+    return out;
+  };
+  const std::string native = QvNativePath(document);
+  const char* filetype[] = {"xdg-mime", "query", "filetype", native.c_str(), nullptr};
+  const std::string type = ask(filetype);
+  if (type.empty() || type[0] == '-') return fnfErr;
+  const char* preferred[] = {"xdg-mime", "query", "default", type.c_str(), nullptr};
+  const std::string entry = ask(preferred);
+  // A desktop entry is a plain file name; anything else is not looked for.
+  if (entry.empty() || entry.find('/') != std::string::npos || entry[0] == '.') return fnfErr;
+  std::vector<std::string> folders;
+  const char* home = std::getenv("HOME");
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome && dataHome[0]) folders.emplace_back(dataHome);
+  else if (home && home[0]) folders.push_back(std::string(home) + "/.local/share");
+  const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+  std::string dirs = dataDirs && dataDirs[0] ? dataDirs : "/usr/local/share:/usr/share";
+  for (size_t at = 0; at <= dirs.size();) {
+    size_t end = dirs.find(':', at);
+    if (end == std::string::npos) end = dirs.size();
+    if (end > at) folders.push_back(dirs.substr(at, end - at));
+    at = end + 1;
+  }
+  for (const std::string& folder : folders) {
+    const std::string path = folder + "/applications/" + entry;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      *application = path;
+      return noErr;
+    }
+  }
+  return fnfErr;
+}
+
 OSErr OpenSpecifiedDocument(const std::string& document) {
   FInfo info;
   if (QvGetFileInfo(document, 0, 0, &info) != noErr || !IsRegularFile(document)) return fnfErr;

@@ -174,6 +174,9 @@ OSErr OpenSelection(const std::string& file);
 // Opens a document (POSIX path) with its application: a document of ours
 // as an open-documents event to this application, any other with the
 // program the desktop chose for it. fnfErr when there is no such file.
+// The desktop entry of the application that opens the document (its
+// path); fnfErr when the document or the entry is not found.
+OSErr FindApplicationFromDocument(const std::string& document, std::string* application);
 OSErr OpenSpecifiedDocument(const std::string& document);
 // The open-documents event for the documents (POSIX paths).
 OSErr BuildOpenDocumentEvent(const ProcessSerialNumber& process, const std::string* documents, long count,

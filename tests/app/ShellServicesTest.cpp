@@ -776,6 +776,53 @@ TEST_F(Launching, DocumentsOpenWithTheirApplicationAndFilesShowInTheirFolder) {
   EXPECT_EQ(SendOpenDocumentEventToProcess(elsewhere, &ours, 1), procNotFound);
 }
 
+TEST(DesktopEntries, ApplicationOfADocumentIsTheOneXdgMimeNames) {
+  const std::string dir = qvtest::ScratchDir("find-application");
+  // A stand-in xdg-mime: text files are text/x-qv, whose default entry is
+  // the one named in the file "default".
+  const std::string bin = dir + "/bin";
+  std::filesystem::create_directories(bin);
+  std::ofstream(bin + "/xdg-mime") << "#!/bin/sh\n"
+                                      "case \"$2 $3\" in\n"
+                                      "  'filetype '*.txt) echo text/x-qv ;;\n"
+                                      "  'filetype '*) echo application/x-other ;;\n"
+                                      "  'default text/x-qv') cat '" << dir << "/default' ;;\n"
+                                      "esac\n";
+  std::filesystem::permissions(bin + "/xdg-mime", std::filesystem::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const char* oldData = std::getenv("XDG_DATA_HOME");
+  const std::string keptData = oldData ? oldData : "";
+  setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  setenv("XDG_DATA_HOME", (dir + "/share").c_str(), 1);
+  std::filesystem::create_directories(dir + "/share/applications");
+  std::ofstream(dir + "/share/applications/qv-editor.desktop") << "[Desktop Entry]\n";
+  std::ofstream(dir + "/note.txt") << "x";
+  std::ofstream(dir + "/picture.bin") << "x";
+
+  struct Case {
+    const char* document;
+    const char* entry;  // what xdg-mime names
+    OSErr result;
+  };
+  const Case cases[] = {
+      {"note.txt", "qv-editor.desktop", noErr},
+      {"note.txt", "missing.desktop", fnfErr},     // named but installed nowhere
+      {"note.txt", "../qv-editor.desktop", fnfErr}, // not a plain entry name
+      {"picture.bin", "qv-editor.desktop", fnfErr}, // no default for its type
+      {"absent.txt", "qv-editor.desktop", fnfErr},  // no such document
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir + "/default") << c.entry << "\n";
+    std::string application = "unchanged";
+    EXPECT_EQ(FindApplicationFromDocument(dir + "/" + c.document, &application), c.result) << c.document << " " << c.entry;
+    EXPECT_EQ(application, c.result == noErr ? dir + "/share/applications/qv-editor.desktop" : "unchanged") << c.entry;
+  }
+  EXPECT_EQ(FindApplicationFromDocument(dir + "/note.txt", nullptr), paramErr);
+  setenv("PATH", oldPath.c_str(), 1);
+  if (oldData) setenv("XDG_DATA_HOME", keptData.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+}
+
 }  // namespace
 
 namespace {
