@@ -128,7 +128,7 @@ void DrawPostPjl(int which) {
   else TEInsert2("\x1b%-12345X@PJL EOJ\r\x1b%-12345X");
 }
 
-int EpsStart(short fileRef) {
+void EpsPrepare(short fileRef) {
   QvEpsOpen(fileRef);
   gEpsOpenGroups = 0;
   gObjno = 0;
@@ -143,12 +143,15 @@ int EpsStart(short fileRef) {
   SetFractEnable(true);
   TextFace(0);
   TextSize(short(SymbolTextSize()));
-
-  short width, height;
-  PageSize(&width, &height);
-  if (purePost == kPostPjl && !IsPdf()) DrawPostPjl(0);
   if (code == kCodeDataBar) non_drawn = 1;
   MakeFontList();
+}
+
+int EpsStart(short fileRef) {
+  short width, height;
+  PageSize(&width, &height);
+  EpsPrepare(fileRef);
+  if (purePost == kPostPjl && !IsPdf()) DrawPostPjl(0);
   writeHeader(width, height, fileRef);
   if (IsPdf()) {
     QvPdfStart(width, height);
@@ -171,6 +174,10 @@ int EpsEnd(short fileRef) {
   QvEpsFinishBox();
   DocTrailer(fileRef);
   if (purePost == kPostPjl && !IsPdf()) DrawPostPjl(1);
+  return EpsFinish(fileRef);
+}
+
+int EpsFinish(short fileRef) {
   if (wp) SetPort(GetWindowPort(wp));
   SetFractEnable(false);
   ForeColor(blackColor);

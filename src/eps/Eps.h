@@ -92,6 +92,12 @@ int EPSoutFullSheet(short fileRef);
 // Document start and end; EpsEnd returns the first error of the document.
 int EpsStart(short fileRef);
 int EpsEnd(short fileRef);
+// What every document starts with: the stream on fileRef, the port the
+// writers measure text in, and the list of the items' fonts (EpsStart).
+void EpsPrepare(short fileRef);
+// What every document ends with: the stream written out and the file cut
+// after it (EpsEnd); the first error of the document.
+int EpsFinish(short fileRef);
 // 0: the PJL job header; any other value: the PJL job end.
 void DrawPostPjl(int which);
 // Nominal width of the pattern in the element string, micrometres at 100 %.
@@ -114,6 +120,38 @@ void QvSetSheetRunHooks(const QvSheetRunHooks& hooks);
 void QvDefaultSheetRunHooks();
 
 // ---------------------------------------------------------------------------
+// The pages of a print job as one PDF (PdfPages.cpp): the print loop places
+// label after label on them, each drawn by the page code's item writer, so
+// that a printed page is the same drawing as the PDF output. Every page has
+// the size given; the fonts of the document's items are declared once for
+// all pages. A page can start with everything the page before holds (a
+// printer's copy of a page, forms printing), by reference, not by copy.
+
+// Starts the document on the open file fileRef and begins its first page.
+int QvPdfPagesStart(short fileRef, double width, double height);
+bool QvPdfPagesOpen();
+// The label drawn next has its top-left corner at (h, v), points from the
+// page's top-left corner; its items follow through EpsItemCode, in the
+// PDF flavour whatever the output flavour chosen.
+void QvPdfLabelBegin(double h, double v);
+void QvPdfLabelEnd();
+// A stroke in black between two points (points from the page's top-left
+// corner) with the thinnest line the device draws.
+void QvPdfPageStroke(double h1, double v1, double h2, double v2);
+// A round rectangle item (corners of a 16 x 16 oval) at P, page points of
+// the label as the page code has them: filled in its first colour set when
+// filled, framed in the current colour. The output files leave these items
+// out; a printed page has them, as the picture of the label does.
+struct LabelItem;
+void QvPdfRoundRect(const Rect& P, bool filled, const LabelItem& item);
+// Ends the page being drawn; with keep the next page begins with all it
+// holds. QvPdfPageBegin begins the next page (ending one still open).
+void QvPdfPageEnd(bool keep);
+void QvPdfPageBegin();
+// Ends the last page and the document; noErr or the first write error.
+int QvPdfPagesEnd();
+
+// ---------------------------------------------------------------------------
 // Header, trailer, prolog and PDF objects (Header.cpp).
 
 int writeHeader(short pageWidth, short pageHeight, short fileRef);
@@ -131,6 +169,13 @@ void QvType3FontStart();
 // ---------------------------------------------------------------------------
 // Page code (PageCode.cpp): the items of the current label at offset (x, y).
 int EpsPageCode(short fileRef, double x, double y);
+// One item of the label, already loaded into the current settings (its
+// production data applied), at its place in label, the label's rectangle
+// in points (QvEpsLabelRect); x and y as EpsPageCode has them.
+void EpsItemCode(short fileRef, int item, const Rect& label, double x, double y);
+// The label in points: the layout's label, or item 0's rectangle for a
+// single code.
+Rect QvEpsLabelRect();
 // A barcode item whose bar height (0 to 2 mm) is too short to print: all
 // but the postal, DataBar and Data Matrix types are written as their data
 // text instead (QvEpsShortBarcode, in P, page coordinates).

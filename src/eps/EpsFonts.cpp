@@ -68,19 +68,23 @@ bool HasTextAbove() {
          code == kCodePIP || code == kCodeITF6NoCheck || HaTex == 1 || HaTex == 2;
 }
 
-const unsigned char* VariantFont() {
+// The font of an EAN-13 variant's own text (Halfords, text above).
+const unsigned char* VariantFontOf(int type, int variant) {
   static unsigned char helvetica[16], times[16];
-  if (code != kCodeEAN13) return nullptr;
-  if (variation1 == kVarEAN13Halfords) {
+  if (type != kCodeEAN13) return nullptr;
+  if (variant == kVarEAN13Halfords) {
     std::memcpy(helvetica, gHelvetica, gHelvetica[0] + 1u);
     return helvetica;
   }
-  if (variation1 == kVarEAN13TextAbove) {
+  if (variant == kVarEAN13TextAbove) {
     SetPString(times, "Times");
     return times;
   }
   return nullptr;
 }
+
+// The current code's: it is declared first.
+const unsigned char* VariantFont() { return VariantFontOf(code, variation1); }
 
 }  // namespace
 
@@ -110,6 +114,11 @@ void MakeFontList() {
       const bool barText = SamePString(name, barFont);
       if ((flags && !SamePString(name, defFont)) || (non_drawn == 0 && !barText)) list.Add(name);
       if (HaTex == 2 && non_drawn == 0) list.Add(gHelvetica);
+      // The variant text of every such item of a sheet, not only of the
+      // current code's, has its font declared.
+      const unsigned char* first = VariantFont();
+      const unsigned char* own = VariantFontOf(it->code, it->variation1);
+      if (own && !(first && SamePString(first, own))) list.Add(own);
     }
   }
   fontName[list.count][0] = 0;

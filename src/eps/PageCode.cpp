@@ -73,6 +73,76 @@ void QvEpsShortBarcode(const Rect& P, int index) {
 }
 bool QvEpsSingleCode() { return labelBack3.labelWidth == 0 && labelBack.labelWidth == 0; }
 
+Rect QvEpsLabelRect() { return LabelRect(); }
+
+void EpsItemCode(short fileRef, int i, const Rect& label, double x, double y) {
+  const LabelItem* item = QvLabelItem(labelParts[i]);
+  if (!item) return;
+  Rect P;
+  CorrectItemRect(label, itRect, &P);
+  // Text is turned by the text angle; a barcode item on a label as a
+  // whole, about its rectangle (its texts stand upright inside the turn).
+  const bool turned = iteTyp == kItemBarcode && orient % 360 != 0 && ill != kIllType3 && !QvEpsSingleCode();
+  if (turned) BeginTurn(P, orient);
+  else if (orient != 0) SetOrient(200, P, orient);
+  switch (iteTyp) {
+    case kItemBarcode:
+      if (QvEpsTooShortToPrint()) {
+        QvEpsShortBarcode(P, i);
+      } else {
+        QUOrvel();
+        EPSbcode(fileRef, i, label, x, y);
+      }
+      break;
+    case kItemRectFilled:
+      doBackColour(3, item->cyan2, item->magenta2, item->yellow2, item->black2);
+      FillPostBox(P.left, P.top, P.right, P.bottom, 0);
+      DrawPostBox(P.left, P.top, P.right, P.bottom, line);
+      break;
+    case kItemRect:
+      DrawPostBox(P.left, P.top, P.right, P.bottom, line);
+      break;
+    case kItemOvalFilled:
+      doBackColour(3, item->cyan2, item->magenta2, item->yellow2, item->black2);
+      FillPostCircle(P.left, P.top, P.right, P.bottom, 0);
+      DrawPostCircle(P.left, P.top, P.right, P.bottom, int(line));
+      break;
+    case kItemOval:
+      DrawPostCircle(P.left, P.top, P.right, P.bottom, int(line));
+      break;
+    case kItemLine:
+      DrawPostLine(P.top, P.left, P.right, P.bottom, int(line));
+      break;
+    case kItemText:
+      if (TEface & 0x80) {  // reversed: the box in the first colour set, the text in the second
+        doBackColour(3, item->cyan2, item->magenta2, item->yellow2, item->black2);
+        FillPostBox(P.left, P.bottom, P.right, P.top, 0);
+        doBackColour(3, item->cyan22, item->magenta22, item->yellow22, item->black22);
+      } else {
+        if (transpar_ent != 1 && ill != kIllType3) {
+          doBackColour(3, item->cyan22, item->magenta22, item->yellow22, item->black22);
+          FillPostBox(P.left, P.bottom, P.right, P.top, 0);
+        }
+        doBackColour(3, item->cyan2, item->magenta2, item->yellow2, item->black2);
+      }
+      QvEpsTextItemText(P, i);
+      break;
+    case kItemPicture:
+    case kItemBackground:
+      QvEpsPictureItem(*item, P);
+      break;
+    case kItemRoundRect:
+    case kItemRoundRectFilled:
+      // Not in the output files; on a printed page.
+      if (QvPdfPagesOpen()) QvPdfRoundRect(P, iteTyp == kItemRoundRectFilled, *item);
+      break;
+    default:
+      break;
+  }
+  if (turned) EndTurn();
+  else if (orient != 0) SetOrient(201, P, 0);
+}
+
 int EpsPageCode(short fileRef, double x, double y) {
   const Rect label = LabelRect();
   // On a sheet the label's items are drawn in the label's own frame, moved to
@@ -82,67 +152,9 @@ int EpsPageCode(short fileRef, double x, double y) {
 
   const int last = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
   for (int i = 0; i <= last; ++i) {
-    const LabelItem* item = QvLabelItem(labelParts[i]);
-    if (!item) continue;
+    if (!QvLabelItem(labelParts[i])) continue;
     getItemData(i);
-    Rect P;
-    CorrectItemRect(label, itRect, &P);
-    // Text is turned by the text angle; a barcode item on a label as a
-    // whole, about its rectangle (its texts stand upright inside the turn).
-    const bool turned = iteTyp == kItemBarcode && orient % 360 != 0 && ill != kIllType3 && !QvEpsSingleCode();
-    if (turned) BeginTurn(P, orient);
-    else if (orient != 0) SetOrient(200, P, orient);
-    switch (iteTyp) {
-      case kItemBarcode:
-        if (QvEpsTooShortToPrint()) {
-          QvEpsShortBarcode(P, i);
-        } else {
-          QUOrvel();
-          EPSbcode(fileRef, i, label, x, y);
-        }
-        break;
-      case kItemRectFilled:
-        doBackColour(3, item->cyan2, item->magenta2, item->yellow2, item->black2);
-        FillPostBox(P.left, P.top, P.right, P.bottom, 0);
-        DrawPostBox(P.left, P.top, P.right, P.bottom, line);
-        break;
-      case kItemRect:
-        DrawPostBox(P.left, P.top, P.right, P.bottom, line);
-        break;
-      case kItemOvalFilled:
-        doBackColour(3, item->cyan2, item->magenta2, item->yellow2, item->black2);
-        FillPostCircle(P.left, P.top, P.right, P.bottom, 0);
-        DrawPostCircle(P.left, P.top, P.right, P.bottom, int(line));
-        break;
-      case kItemOval:
-        DrawPostCircle(P.left, P.top, P.right, P.bottom, int(line));
-        break;
-      case kItemLine:
-        DrawPostLine(P.top, P.left, P.right, P.bottom, int(line));
-        break;
-      case kItemText:
-        if (TEface & 0x80) {  // reversed: the box in the first colour set, the text in the second
-          doBackColour(3, item->cyan2, item->magenta2, item->yellow2, item->black2);
-          FillPostBox(P.left, P.bottom, P.right, P.top, 0);
-          doBackColour(3, item->cyan22, item->magenta22, item->yellow22, item->black22);
-        } else {
-          if (transpar_ent != 1 && ill != kIllType3) {
-            doBackColour(3, item->cyan22, item->magenta22, item->yellow22, item->black22);
-            FillPostBox(P.left, P.bottom, P.right, P.top, 0);
-          }
-          doBackColour(3, item->cyan2, item->magenta2, item->yellow2, item->black2);
-        }
-        QvEpsTextItemText(P, i);
-        break;
-      case kItemPicture:
-      case kItemBackground:
-        QvEpsPictureItem(*item, P);
-        break;
-      default:  // round rectangles are not written
-        break;
-    }
-    if (turned) EndTurn();
-    else if (orient != 0) SetOrient(201, P, 0);
+    EpsItemCode(fileRef, i, label, x, y);
   }
   if (moved) Translate(-x, -y);
   doTrailer();
