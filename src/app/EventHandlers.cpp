@@ -2,6 +2,7 @@
 // open, print, quit, switch and verify, and the make road of the create-element,
 // do-script, set-data and get-data events.
 #include "app/EventHandlers.h"
+#include "app/StandardMenus.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -459,11 +460,17 @@ OSErr DoAEOpen(const AppleEvent* event) {
 }
 
 OSErr DoAEPrint(const AppleEvent* event) {
-  // The file opens as it would by itself, then prints with the saved print
-  // options and page format: one sheet from the first cell, to the default
-  // destination, without the print window or dialogs.
+  // The file opens as it would by itself. With a display it is printed from
+  // the print window, as File > Print does: nothing prints until printing is
+  // started there. Without one (--print FILE --quit) it prints at once with
+  // the saved print options and page format: one sheet from the first cell,
+  // to the default destination, every question taking its offered answer.
   const OSErr opened = DoAEOpen(event);
   if (opened != noErr) return opened;
+  if (QvHasDisplay()) {
+    DoFile(11);  // File > Print
+    return PrintWin ? noErr : errAEEventFailed;
+  }
   if (labelBack.labelWidth == 0) {
     QvDocumentMessage(kMsgPrintNeedsLabel);
     return errAEEventFailed;

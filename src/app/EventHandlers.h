@@ -56,6 +56,9 @@ OSErr HandleAEVerify(const AppleEvent* event, AppleEvent* reply, long refCon);
 // "eps" or "EPS" restores the settings comment; another extension is a label
 // file; a name without an extension is passed over.
 OSErr DoAEOpen(const AppleEvent* event);
+// The print-documents event: opens the document as DoAEOpen does; with a
+// display then opens the print window on it (File > Print), without one
+// prints it at once to the default destination.
 OSErr DoAEPrint(const AppleEvent* event);
 OSErr DoAEQuit();
 OSErr DoAERun();

@@ -246,6 +246,11 @@ void QvConnectFloors() {
   QvSetMenuShellHooks({LibAnswerS, SetAsDefault, GetTheDefault, [] { SetPreferences(); },
                        [](short item) { GetScriptMenuItem(item); }});
   QvSetCanvasHooks(updateDisp);
+  // The questions of a print job (import range, values asked at print time).
+  QvSetPrintPrompt([](const char* question, char* text, const char* name, const char* post) {
+    LibAnswerS(question, text, name, post);
+    return pressed != 1;
+  });
   // The coupon form's data goes into the settings window, which makes the code.
   QvSetCouponHooks({QvCouponIntoSettingsWindow});
 }

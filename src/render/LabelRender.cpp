@@ -7,21 +7,28 @@
 #include <string>
 
 #include "codes/Codes.h"
+#include "eps/Eps.h"
 #include "eps/PostScriptComments.h"
 #include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "label/ImportData.h"
+#include "render/Print.h"
 #include "render/Render.h"
 #include "support/Support.h"
 #include "toolbox/ImageImport.h"
 #include "toolbox/Controls.h"
 #include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
+#include "toolbox/Launch.h"
 #include "toolbox/Windows.h"
 
 namespace {
 
 bool gRendering = false;
+QvPrintPrompt gPrompt = nullptr;
+
+// Whether the questions of a print job are put to somebody.
+bool asksAtPrintTime() { return gPrompt && !QvIsUnattended(); }
 
 // Clears the re-entry guard on every way out.
 struct RenderGuard {
@@ -185,6 +192,78 @@ void advanceSerial(int i, LabelItem* it, char* value) {
   std::memcpy(it->serPos, t.data(), t.size());
 }
 
+// The value of a manual-entry item asked at print time, every numRepeat
+// labels: it becomes the item's text. An empty answer is asked again;
+// false when the user cancelled. Unattended, the item keeps its text.
+bool askItemValue(int i, LabelItem* it) {
+  if (numRepeat == tempNumRepeat && asksAtPrintTime()) {
+    char answer[256] = "";
+    const char* post = askForRepeat == 1 ? "How Many" : "";
+    do {
+      answer[0] = 0;
+      if (!QvAskAtPrintTime(textQuest, answer, "", post)) return false;
+    } while (answer[0] == 0);
+    std::snprintf(chMainCode, sizeof chMainCode, "%s", answer);
+    if (len1 > 0) fitToLength(chMainCode);
+    else len1 = len11 = int(std::strlen(chMainCode));
+    setItemText(it, chMainCode);
+    std::snprintf(chMainCode2, sizeof chMainCode2, "%s", chMainCode);
+  }
+  if (numRepeat > 1) {
+    if (--tempNumRepeat <= 0) tempNumRepeat = numRepeat;
+    setTempNumRepeat(i);
+  }
+  return true;
+}
+
+// The code texts an encoding changes (check digits added, a text above
+// made), kept around an encoding that only measures, so that the drawing
+// encodes the same texts again.
+struct CodeTexts {
+  std::string main, main2, add, add2, head;
+  int l1 = 0, l11 = 0, l2 = 0, l22 = 0, l3 = 0;
+  void take() {
+    main.assign(chMainCode, strnlen(chMainCode, sizeof chMainCode));
+    main2.assign(chMainCode2, strnlen(chMainCode2, sizeof chMainCode2));
+    add.assign(chAddCode, strnlen(chAddCode, sizeof chAddCode));
+    add2.assign(chAddCode2, strnlen(chAddCode2, sizeof chAddCode2));
+    head.assign(chHeadCode, strnlen(chHeadCode, sizeof chHeadCode));
+    l1 = len1, l11 = len11, l2 = len2, l22 = len22, l3 = len3;
+  }
+  static void put(char* to, size_t size, const std::string& text) {
+    std::memset(to, 0, size);
+    std::memcpy(to, text.data(), std::min(text.size(), size - 1));
+  }
+  void putBack() const {
+    put(chMainCode, sizeof chMainCode, main);
+    put(chMainCode2, sizeof chMainCode2, main2);
+    put(chAddCode, sizeof chAddCode, add);
+    put(chAddCode2, sizeof chAddCode2, add2);
+    put(chHeadCode, sizeof chHeadCode, head);
+    len1 = l1, len11 = l11, len2 = l2, len22 = l22, len3 = l3;
+  }
+};
+
+// Whether an item of this kind is drawn on this label: variable items are
+// left to the press in its own flavour, fixed items in forms printing come
+// with the first page only.
+bool drawnHere(int kind, bool pressFilter, bool variable, bool outsideForms) {
+  switch (kind) {
+    case kItemBarcode:
+    case kItemText: return !(pressFilter && variable);
+    case kItemPicture:
+    case kItemBackground:
+    case kItemRect:
+    case kItemRectFilled:
+    case kItemRoundRect:
+    case kItemRoundRectFilled:
+    case kItemOval:
+    case kItemOvalFilled:
+    case kItemLine: return outsideForms;
+    default: return false;
+  }
+}
+
 // A field of the personal-data file named by the item's name tag.
 void applyPersonalData(LabelItem* it, int kind) {
   if (gItName[0] == 0) return;
@@ -239,6 +318,13 @@ bool placedPreview(const LabelItem& item, int angle) {
 }  // namespace
 
 bool QvRendering() { return gRendering; }
+
+void QvSetPrintPrompt(QvPrintPrompt prompt) { gPrompt = prompt; }
+
+bool QvAskAtPrintTime(const char* question, char* text, const char* name, const char* post) {
+  if (!asksAtPrintTime()) return true;
+  return gPrompt(question, text, name, post);
+}
 
 void getLineOutPict(short fromH, short fromV, short toH, short toV, short /*item*/) {
   MoveTo(fromH, fromV);
@@ -378,9 +464,15 @@ int PICout2(short x, short y, int dest) {
   }
 
   const bool pressFilter = tool == kOutEps && purePost == kPostEps && ill == kIllIndigo && dest > 0;
+  // A printed label of a vector job is drawn by the document writer, item by
+  // item, into the job's page; its production data is applied here as for
+  // any printed label.
+  const bool vector = dest == kDrawPrinter && label && QvSessionVector();
+  bool cancelled = false;
+  if (!failed && vector) QvPdfLabelBegin(x, y);
   if (!failed) {
     const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
-    for (int i = 0; i <= top; ++i) {
+    for (int i = 0; i <= top && !cancelled; ++i) {
       globItem = i;
       LabelItem* it = itemAt(i);
       if (!it) continue;
@@ -403,7 +495,12 @@ int PICout2(short x, short y, int dest) {
       }
       applyPersonalData(it, kind);
       char serialValue[kSerialText + 1] = {};
-      if (label && textual && proMode == 1 && serPos[0] != 0) {
+      if (label && textual && proMode == 3 && printing && iRepeat2 == 1) {
+        if (!askItemValue(i, it)) {
+          cancelled = true;
+          break;
+        }
+      } else if (label && textual && proMode == 1 && serPos[0] != 0) {
         // The serial value between its prefix and suffix.
         const std::string v(chMainCode, strnlen(chMainCode, kTextCopyLimit));
         std::memcpy(serialValue, v.data(), v.size());
@@ -420,8 +517,10 @@ int PICout2(short x, short y, int dest) {
       if (!label) {  // the single code stands at the picture's origin
         OffsetRect(&itRect, short(-itRect.left), short(-itRect.top));
       }
-      OffsetRect(&itRect, x, y);
-      if (dest == kDrawPrinter || dest == kDrawThermal) scaleItemData(thermScale);
+      if (!vector) {  // the vector page places the whole label
+        OffsetRect(&itRect, x, y);
+        if (dest == kDrawPrinter || dest == kDrawThermal) scaleItemData(thermScale);
+      }
       const bool advance = label && printing && iRepeat2 == 1 && textual && !pressFilter && it->serPos[0] != 0 &&
                            getProMode(i) == 1;
       if (dest != kDrawWindow && (it->layerBits & 0x20)) {  // guide layer
@@ -431,9 +530,40 @@ int PICout2(short x, short y, int dest) {
       const bool variable = getProMode(i) != 0;
       // Forms printing draws the fixed items on the first page only.
       const bool outsideForms = formsPrint == 0 || currPage == 1;
-      switch (kind) {
+      const bool drawn = drawnHere(kind, pressFilter, variable, outsideForms);
+      if (vector) {
+        if (drawn) {
+          bool made = true;
+          if (kind == kItemBarcode) {
+            insetAmount = std::min(insetAmount, 50);
+            extraMargin = std::min(extraMargin, 50);
+            // The symbol's size gives the item its right and bottom edges,
+            // as on the screen; a code that cannot be made is left out.
+            CodeTexts texts;
+            texts.take();
+            made = QUOrvel() == 0;
+            if (made && !shortAsText()) {
+              Rect f, w;
+              MeasureBarCodeBox(&f, &w);
+              itRect.right = short(itRect.left + (w.right - w.left));
+              itRect.bottom = short(itRect.top + (w.bottom - w.top));
+            }
+            texts.putBack();
+          }
+          if (made) {
+            // The writer places a code by the item's own rectangle: the
+            // measured one stands in for it while the item is written.
+            const Rect stored = it->itRect;
+            it->itRect = itRect;
+            EpsItemCode(filRef, i, QvEpsLabelRect(), 0, 0);  // encodes a code again
+            it->itRect = stored;
+          }
+        }
+        if (advance) advanceSerial(i, it, serialValue);
+        continue;
+      }
+      switch (drawn ? kind : -1) {
         case kItemBarcode: {
-          if (pressFilter && variable) break;
           insetAmount = std::min(insetAmount, 50);
           extraMargin = std::min(extraMargin, 50);
           if (QUOrvel() != 0) break;
@@ -483,7 +613,6 @@ int PICout2(short x, short y, int dest) {
           break;
         }
         case kItemText: {
-          if (pressFilter && variable) break;
           MoveTo(itRect.left, itRect.top);
           Rect r = itRect;
           RotIte(&r, i);
@@ -504,7 +633,6 @@ int PICout2(short x, short y, int dest) {
         }
         case kItemPicture:
         case kItemBackground: {
-          if (!outsideForms) break;
           ForeColor(blackColor);
           const int source = it->Hei;
           if (source == 112) ClipRect(&itRect);
@@ -541,24 +669,20 @@ int PICout2(short x, short y, int dest) {
         }
         case kItemRect:
         case kItemRectFilled:
-          if (!outsideForms) break;
           PenSize(short(int(line)), short(int(line)));
           DrawProcs.rect_ptr(itRect.left, itRect.top, itRect.right, itRect.bottom, short(i));
           break;
         case kItemRoundRect:
         case kItemRoundRectFilled:
-          if (!outsideForms) break;
           PenSize(short(int(line)), short(int(line)));
           DrawProcs.rrect_ptr(itRect.left, itRect.top, itRect.right, itRect.bottom, short(i));
           break;
         case kItemOval:
         case kItemOvalFilled:
-          if (!outsideForms) break;
           PenSize(short(int(line)), short(int(line)));
           DrawProcs.oval_ptr(itRect.left, itRect.top, itRect.right, itRect.bottom, short(i));
           break;
         case kItemLine:
-          if (!outsideForms) break;
           setColourInPict();
           PenSize(short(int(line)), short(int(line)));
           DrawProcs.line_ptr(itRect.left, itRect.top, itRect.right, itRect.bottom, short(i));
@@ -570,6 +694,7 @@ int PICout2(short x, short y, int dest) {
       if (advance) advanceSerial(i, it, serialValue);
     }
   }
+  if (!failed && vector) QvPdfLabelEnd();
 
   PenMode(patCopy);
   TextMode(srcCopy);
@@ -590,5 +715,5 @@ int PICout2(short x, short y, int dest) {
     len1 = keptLen1;
   }
   if (dest == kDrawWindow && savedPort) SetPort(savedPort);
-  return 0;
+  return cancelled ? kPrintCancelled : 0;
 }

@@ -1,13 +1,18 @@
 // Page cut marks: short strokes outside the block of labels along the
 // label edges, so that a printed sheet can be trimmed. Lengths of the sheet
 // record are 1/720 inch, marks are placed in points and drawn at the job's
-// scale with a one-pixel pen.
+// scale with a one-pixel pen (on a vector page, the thinnest line).
+#include "eps/Eps.h"
 #include "label/Units.h"
 #include "render/Print.h"
 
 namespace {
 
 void stroke(int h1, int v1, int h2, int v2) {
+  if (QvSessionVector()) {  // the vector page takes points, its line is one device dot
+    QvPdfPageStroke(h1, v1, h2, v2);
+    return;
+  }
   MoveTo(short(int(h1 * thermScale)), short(int(v1 * thermScale)));
   LineTo(short(int(h2 * thermScale)), short(int(v2 * thermScale)));
 }

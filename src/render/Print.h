@@ -1,9 +1,10 @@
 // Printing label sheets: the settings files "Print.def" and "Therm.def", the
-// page format kept in "print.prt", the print session over CUPS (each page
-// drawn into a port at the drawing resolution and put on a page of a Cairo
-// PDF surface, the PDF then handed to the chosen queue or kept as the file
-// the user chose), the label sheet print loop with its page cut marks, and
-// the print window.
+// page format kept in "print.prt", the print session over CUPS (a label
+// sheet's pages drawn by the document writer as vector PDF of the sheet's
+// size; other jobs' pages drawn into a port at the drawing resolution and put
+// on a page of a Cairo PDF surface; the PDF then handed to the chosen queue
+// or kept as the file the user chose), the label sheet print loop with its
+// page cut marks and questions, and the print window.
 #pragma once
 
 #include <functional>
@@ -85,6 +86,8 @@ enum : int {
   kPrintJobFailed = -30872,    // the destination refused or lost the job
   kPrintPdfFailed = -30873,    // the PDF could not be written
   kPrintNoMemory = -30874,     // no page could be drawn at the resolution
+  kPrintSheetTooLarge = -30875,   // the label sheet is larger than the paper
+  kPrintImportNotOpened = -30876, // the import file of the labels could not be opened
 };
 
 // The path of "print.prt" (under the settings folder).
@@ -136,23 +139,47 @@ QvResolution QvChooseResolution(std::vector<QvResolution> list, bool toPrinter);
 int QvRunPrintJob(const std::string& title, QvPageFormat& format, const QvPrintTarget& target,
                   const std::function<void(GrafPtr)>& drawPages);
 
+// A label sheet job: pages of pageWidth x pageHeight points that the
+// document writer draws as vector PDF (QvSessionVector), label by label, as
+// drawPages (the print loop) places them; the loop's port only takes what
+// is drawn through the picture language besides (nothing of it reaches the
+// page). drawPages returning kPrintCancelled ends the job with nothing
+// sent, any other value but 0 with kPrintImportNotOpened.
+int QvRunSheetPrintJob(const std::string& title, QvPageFormat& format, const QvPrintTarget& target,
+                       double pageWidth, double pageHeight, const std::function<int()>& drawPages);
+// Whether paper of the size given holds a sheet, either way up (to a point).
+bool QvPaperHolds(double paperWidth, double paperHeight, double width, double height);
+
 // Ends the page being drawn (it is added to the job) and begins the next one
 // on a white port; the print loop calls them between pages.
 int QvSessionEndPage();
 int QvSessionBeginPage();
 // The job's drawing port, null outside a job.
 GrafPtr QvSessionPort();
+// True while a sheet job draws its pages as vector PDF.
+bool QvSessionVector();
 
 // The target of the next print command: set by the print dialog, by --print
 // (the default destination) and by tests.
 QvPrintTarget& QvNextPrintTarget();
+// A paper's size in points.
+struct QvPaperSize {
+  double width = 0, height = 0;
+};
 // The CUPS destinations and their media, for the print dialog.
 struct QvDestination {
   std::string name;
   bool isDefault = false;
   std::vector<std::string> media;
+  std::vector<QvPaperSize> sizes;  // of each media
   std::string defaultMedia;
 };
+// The usual papers a job saved as PDF is offered, by their media names.
+struct QvNamedPaper {
+  const char* media;
+  QvPaperSize size;
+};
+const std::vector<QvNamedPaper>& QvPdfPapers();
 std::vector<QvDestination> QvListDestinations();
 // The page format of a queue's media by name; false when the queue has no
 // such media.
@@ -163,8 +190,10 @@ bool QvPageFormatForMedia(const std::string& queue, const std::string& media, Qv
 class QvPrintDialog {
  public:
   // Starts from a preset target: its queue (empty: the default queue) or,
-  // with a PDF path, the PDF row, and its copies.
-  explicit QvPrintDialog(const QvPrintTarget& preset);
+  // with a PDF path, the PDF row, and its copies. With a sheet size (points)
+  // each row's paper of that size comes chosen (either way up), else the
+  // smallest that holds the sheet, else the queue's default.
+  explicit QvPrintDialog(const QvPrintTarget& preset, QvPaperSize sheet = {});
   const std::vector<QvDestination>& destinations() const { return destinations_; }
   // The chosen row; destinations().size() is the PDF row.
   int destination() const { return destination_; }
@@ -178,7 +207,8 @@ class QvPrintDialog {
   // (pdfPath, or a save panel when empty). False when no file was chosen.
   bool Confirm(const std::string& pdfPath = std::string());
   void Cancel();
-  // Nobody can answer: the preset target stands.
+  // Nobody can answer: the preset target stands, with the paper chosen for
+  // the sheet.
   void AnswerByItself();
   bool done() const { return done_; }
   bool cancelled() const { return cancelled_; }
@@ -190,6 +220,8 @@ class QvPrintDialog {
   int destination_ = 0;
   int media_ = -1;
   int copies_ = 1;
+  QvPaperSize sheet_;
+  bool forSheet_ = false;  // the paper chosen is the sheet's
   bool done_ = false;
   bool cancelled_ = false;
   QvPrintTarget result_;

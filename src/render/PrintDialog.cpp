@@ -3,6 +3,7 @@
 // from its window, so that a run without a screen answers by itself (the
 // target set before it) and tests can drive the choice.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +32,54 @@ QvPrintDialogRunner sRunner = QvRunPrintDialogWindow;
 
 }  // namespace
 
-QvPrintDialog::QvPrintDialog(const QvPrintTarget& preset) : result_(preset) {
+const std::vector<QvNamedPaper>& QvPdfPapers() {
+  constexpr double mm = 72 / 25.4;
+  static const std::vector<QvNamedPaper> papers = {
+      {"iso_a3_297x420mm", {297 * mm, 420 * mm}}, {"iso_a4_210x297mm", {210 * mm, 297 * mm}},
+      {"iso_a5_148x210mm", {148 * mm, 210 * mm}}, {"iso_a6_105x148mm", {105 * mm, 148 * mm}},
+      {"iso_b5_176x250mm", {176 * mm, 250 * mm}}, {"na_letter_8.5x11in", {612, 792}},
+      {"na_legal_8.5x14in", {612, 1008}},         {"na_ledger_11x17in", {792, 1224}},
+  };
+  return papers;
+}
+
+namespace {
+
+const std::vector<std::string>& pdfMediaNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const QvNamedPaper& p : QvPdfPapers()) n.push_back(p.media);
+    return n;
+  }();
+  return names;
+}
+
+std::vector<QvPaperSize> pdfMediaSizes() {
+  std::vector<QvPaperSize> sizes;
+  for (const QvNamedPaper& p : QvPdfPapers()) sizes.push_back(p.size);
+  return sizes;
+}
+
+// The paper for a sheet among sizes: its own size (either way up), else the
+// smallest that holds it; -1 for none.
+int paperForSheet(const std::vector<QvPaperSize>& sizes, QvPaperSize sheet) {
+  if (sheet.width <= 0 || sheet.height <= 0) return -1;
+  int smallest = -1;
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    const QvPaperSize& p = sizes[i];
+    const bool same = (std::abs(p.width - sheet.width) <= 1 && std::abs(p.height - sheet.height) <= 1) ||
+                      (std::abs(p.width - sheet.height) <= 1 && std::abs(p.height - sheet.width) <= 1);
+    if (same) return int(i);
+    if (QvPaperHolds(p.width, p.height, sheet.width, sheet.height) &&
+        (smallest < 0 || p.width * p.height < sizes[size_t(smallest)].width * sizes[size_t(smallest)].height))
+      smallest = int(i);
+  }
+  return smallest;
+}
+
+}  // namespace
+
+QvPrintDialog::QvPrintDialog(const QvPrintTarget& preset, QvPaperSize sheet) : sheet_(sheet), result_(preset) {
   destinations_ = QvListDestinations();
   copies_ = std::max(1, preset.copies);
   int chosen = -1;
@@ -46,16 +94,21 @@ QvPrintDialog::QvPrintDialog(const QvPrintTarget& preset) : result_(preset) {
 void QvPrintDialog::SelectDestination(int index) {
   destination_ = std::clamp(index, 0, int(destinations_.size()));
   media_ = -1;
+  forSheet_ = false;
   if (destination_ < int(destinations_.size())) {
     const QvDestination& d = destinations_[size_t(destination_)];
     const auto at = std::find(d.media.begin(), d.media.end(), d.defaultMedia);
     media_ = at == d.media.end() ? (d.media.empty() ? -1 : 0) : int(at - d.media.begin());
+    if (d.sizes.size() == d.media.size())
+      if (const int fits = paperForSheet(d.sizes, sheet_); fits >= 0) media_ = fits, forSheet_ = true;
+  } else {
+    media_ = paperForSheet(pdfMediaSizes(), sheet_);  // none: the page format's paper stays
+    forSheet_ = media_ >= 0;
   }
 }
 
 const std::vector<std::string>& QvPrintDialog::media() const {
-  static const std::vector<std::string> none;
-  return destination_ < int(destinations_.size()) ? destinations_[size_t(destination_)].media : none;
+  return destination_ < int(destinations_.size()) ? destinations_[size_t(destination_)].media : pdfMediaNames();
 }
 
 void QvPrintDialog::SelectMedia(int index) {
@@ -76,6 +129,7 @@ bool QvPrintDialog::Confirm(const std::string& pdfPath) {
     }
     if (path.empty()) return false;
     t.pdfPath = path;
+    if (media_ >= 0) chosenMedia_ = media()[size_t(media_)];
   } else {
     t.queue = destinations_[size_t(destination_)].name;
     if (media_ >= 0) chosenMedia_ = media()[size_t(media_)];
@@ -94,6 +148,8 @@ void QvPrintDialog::Cancel() {
 void QvPrintDialog::AnswerByItself() {
   done_ = true;
   cancelled_ = false;
+  // The paper offered for the sheet; without one the page format stays.
+  if (media_ >= 0 && forSheet_) chosenMedia_ = media()[size_t(media_)];
 }
 
 void QvSetPrintDialogRunner(QvPrintDialogRunner runner) { sRunner = runner ? runner : QvRunPrintDialogWindow; }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "eps/Indigo.h"
 #include "label/Batch.h"
@@ -36,9 +38,35 @@ void closeImports(bool second) {
 
 short clamp16(int v) { return short(std::clamp(v, -32768, 32767)); }
 
-// Items of import mode open the import file; returns false when it cannot be
-// opened. readCount is how many records the job reads (0: one per label).
-bool prepareItems(int* readCount) {
+// A whole number typed at a prompt; fallback for a text that is none.
+int typedNumber(const char* text, int fallback) {
+  int n = 0;
+  return std::sscanf(text, "%d", &n) == 1 ? n : fallback;
+}
+
+enum Prepared { kPrepared, kImportNotOpened, kAnswerCancelled };
+
+// Asks where in the import file the job starts and how many records it
+// reads, and passes over the records before the start. The questions take
+// their offered answers in an unattended run.
+Prepared askImportRange(int* readCount) {
+  char answer[256] = "1";
+  if (!QvAskAtPrintTime("What Record to Start At?", answer, "", "")) return kAnswerCancelled;
+  const int start = typedNumber(answer, 1);
+  // Records are passed over as they are read (a carriage return, a line
+  // feed or both end one), each second-file line with its record.
+  for (int skipped = 1; skipped < start; ++skipped)
+    if (GetImportItems() == 1) break;
+  std::snprintf(answer, sizeof answer, "1");
+  if (!QvAskAtPrintTime("Import how many?", answer, "", "")) return kAnswerCancelled;
+  const int count = typedNumber(answer, 1);
+  *readCount = count < 0 ? 1 : count;  // no count below none
+  return kPrepared;
+}
+
+// Items of import mode open the import file and ask for the records to
+// read. readCount is how many records the job reads (0: one per label).
+Prepared prepareItems(int* readCount) {
   importer = 0;
   sepIm = 0;
   const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
@@ -52,7 +80,7 @@ bool prepareItems(int* readCount) {
         const std::string path(reinterpret_cast<const char*>(impoFile) + 1, impoFile[0]);
         if (path.empty() || QvOpenFile(path, iRefNum, iDirID, fsRdPerm, &vimportRef) != noErr) {
           vimportRef = 0;
-          return false;
+          return kImportNotOpened;
         }
         QvImportResetNotices();
         sepIm = (it->checkBits >> 4) & 1;
@@ -72,13 +100,16 @@ bool prepareItems(int* readCount) {
             vimpoRef2 = 0;
             closeImports(false);  // the first file is not left open
             sepIm = 0;
-            return false;
+            return kImportNotOpened;
           }
         }
-        // The start record and the count are those the import prompts offer
-        // by themselves: the first record, one record.
-        *readCount = 1;
         importer |= 1;
+        const Prepared asked = askImportRange(readCount);
+        if (asked != kPrepared) {
+          closeImports(sepIm == 1);
+          importer = 0;
+          return asked;
+        }
         break;
       }
       case 1: importer |= 2; break;
@@ -86,7 +117,38 @@ bool prepareItems(int* readCount) {
       default: break;
     }
   }
-  return true;
+  return kPrepared;
+}
+
+// What a job may change in the items: their texts and repeat counters, put
+// back when the job is cancelled, so that nothing printed leaves no trace.
+struct ItemTexts {
+  char chMainCode[kItemTextSize];
+  char serPos[kItemTextSize];
+  int16_t layerBits;
+};
+
+std::vector<std::pair<int, ItemTexts>> keepItemTexts() {
+  std::vector<std::pair<int, ItemTexts>> kept;
+  const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
+  for (int i = 0; i <= top; ++i)
+    if (const LabelItem* it = QvLabelItem(labelParts[i])) {
+      ItemTexts t;
+      std::memcpy(t.chMainCode, it->chMainCode, sizeof t.chMainCode);
+      std::memcpy(t.serPos, it->serPos, sizeof t.serPos);
+      t.layerBits = it->layerBits;
+      kept.emplace_back(i, t);
+    }
+  return kept;
+}
+
+void putBackItemTexts(const std::vector<std::pair<int, ItemTexts>>& kept) {
+  for (const auto& [i, t] : kept)
+    if (LabelItem* it = QvLabelItem(labelParts[i])) {
+      std::memcpy(it->chMainCode, t.chMainCode, sizeof t.chMainCode);
+      std::memcpy(it->serPos, t.serPos, sizeof t.serPos);
+      it->layerBits = t.layerBits;
+    }
 }
 
 // The cell order of iOrient: the cells of one page from the start cell, and
@@ -133,8 +195,13 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     nLabels = 1;
   }
 
+  const std::vector<std::pair<int, ItemTexts>> keptTexts = keepItemTexts();
   int readCount = 1;
-  if (!prepareItems(&readCount)) return 1;
+  switch (prepareItems(&readCount)) {
+    case kImportNotOpened: return 1;
+    case kAnswerCancelled: return kPrintCancelled;
+    case kPrepared: break;
+  }
   const int gutterCol = getGutterExtraCol(labelBack);
   const int gutterWidth = getGutterExtraWidth(labelBack);
 
@@ -142,7 +209,9 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
 
   int xOff = 0, yOff = 0;
   const int savedPages = nPages;
-  if (mode == kPrintToPrinter && record && record->pageFormat) {
+  // A vector page is measured from the paper's edge; a raster page from
+  // the corner of the printable area.
+  if (mode == kPrintToPrinter && record && record->pageFormat && !QvSessionVector()) {
     const QvDoubleRect paper = QvAdjustedPaperRect(*record->pageFormat);
     xOff = int(paper.left / thermScale);
     yOff = int(paper.top / thermScale);
@@ -163,6 +232,7 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   nnLabels = 0;
   iRepeat2 = iRepeats;
   bool done = false;
+  bool cancelled = false;
   for (int page = 1; page <= nPages && !done; ++page) {
     currPage = page;
     if (mode == kPrintToPrinter && page > 1 && formsPrint == 0) QvSessionBeginPage();
@@ -176,7 +246,10 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
       int h = xOff + (labelBack.leftMargin + (labelBack.labelWidth + labelBack.hGap) * (c.col - 1)) / 10;
       if (gutterCol > 0 && c.col > gutterCol) h += gutterWidth / 10;
       PenNormal();
-      PICout2(clamp16(h), v, destination);
+      if (PICout2(clamp16(h), v, destination) == kPrintCancelled) {
+        cancelled = done = true;  // an asked value was not given
+        break;
+      }
       ++nnLabels;
       if (nnLabels >= nLabels) done = true;
       if (--iRepeat2 == 0) iRepeat2 = iRepeats;
@@ -210,7 +283,9 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     nPages = savedPages;
   }
   currPage = 1;
-  if (mode == kPrintToPrinter || mode == kPrintToThermal) {
+  if (cancelled) {
+    putBackItemTexts(keptTexts);
+  } else if (mode == kPrintToPrinter || mode == kPrintToThermal) {
     // Serial items keep where this job stopped; merge items get their
     // templates back.
     const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
@@ -224,5 +299,5 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   if (importer & 1) closeImports(sepIm == 1);
   if (mode == kPrintToPicture && PrintWin) InitCursor();
   laserWriter = 0;
-  return 0;
+  return cancelled ? kPrintCancelled : 0;
 }

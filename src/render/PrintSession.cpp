@@ -14,12 +14,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 
 #include "codes/Codes.h"
+#include "eps/Eps.h"
 #include "render/Print.h"
 #include "render/Render.h"
 #include "support/Paths.h"
@@ -38,6 +40,11 @@ constexpr short kMsgQueueStopped = 192;
 constexpr short kMsgJobFailed = 193;
 constexpr short kMsgPdfNotWritten = 194;
 constexpr short kMsgNoPageMemory = 195;
+constexpr short kMsgSheetTooLarge = 196;
+constexpr short kMsgImportNotOpened = 197;
+
+// How far a sheet may pass the paper (the same size named in two units).
+constexpr double kPaperSlack = 1.0;
 
 // Pages are drawn at most at this resolution: a page of the paper's size at
 // 1200 dpi would take over half a gigabyte of pixels.
@@ -57,6 +64,7 @@ struct Job {
   double scale = 1;   // points per device pixel
   Rect bounds{};
   bool pageOpen = false;
+  bool vector = false;  // the pages are the document writer's PDF
 };
 Job* sJob = nullptr;
 
@@ -405,7 +413,10 @@ std::vector<QvDestination> QvListDestinations() {
       const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, &dests[i], info, 0);
       for (int m = 0; m < count; ++m) {
         cups_size_t size{};
-        if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, &dests[i], info, m, 0, &size)) d.media.push_back(size.media);
+        if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, &dests[i], info, m, 0, &size)) {
+          d.media.push_back(size.media);
+          d.sizes.push_back({toPoints(size.width), toPoints(size.length)});
+        }
       }
       cups_size_t size{};
       if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, &dests[i], info, 0, &size)) d.defaultMedia = size.media;
@@ -420,7 +431,10 @@ std::vector<QvDestination> QvListDestinations() {
 int doPrintSettingsDialog(WindowPtr window) {
   int err = doCreateOrValidatePageFormat(window);
   if (err != noErr) return err;
-  QvPrintDialog dialog(sNextTarget);
+  // The sheet's own paper comes chosen.
+  QvPaperSize sheet;
+  if (labelBack.sheetWidth > 0 && labelBack.sheetHeight > 0) sheet = {labelBack.sheetWidth / 10.0, labelBack.sheetHeight / 10.0};
+  QvPrintDialog dialog(sNextTarget, sheet);
   QvRunPrintDialog(&dialog);
   gDrawPrintSettingsStuff = !dialog.cancelled();
   if (dialog.cancelled()) return kPrintCancelled;
@@ -429,9 +443,19 @@ int doPrintSettingsDialog(WindowPtr window) {
   // Paper chosen in the dialog becomes the page format.
   QvPageFormat chosen;
   const std::string& media = dialog.chosenMedia();
-  if (!media.empty() && media != PrintRecord->pageFormat->media &&
-      QvPageFormatForMedia(dialog.result().queue, media, &chosen))
+  if (media.empty() || media == PrintRecord->pageFormat->media) return noErr;
+  if (!dialog.result().pdfPath.empty()) {
+    // A PDF's paper has no unprintable margins.
+    for (const QvNamedPaper& p : QvPdfPapers())
+      if (media == p.media) {
+        std::snprintf(chosen.media, sizeof chosen.media, "%s", p.media);
+        chosen.width = p.size.width;
+        chosen.height = p.size.height;
+        *PrintRecord->pageFormat = chosen;
+      }
+  } else if (QvPageFormatForMedia(dialog.result().queue, media, &chosen)) {
     *PrintRecord->pageFormat = chosen;
+  }
   return noErr;
 }
 
@@ -486,6 +510,12 @@ QvResolution QvChooseResolution(std::vector<QvResolution> list, bool toPrinter) 
 
 short doCalcNumberOfPages(WindowPtr, const QvDoubleRect*) { return short(nPages); }
 
+bool QvPaperHolds(double paperWidth, double paperHeight, double width, double height) {
+  const auto within = [](double a, double b) { return a <= b + kPaperSlack; };
+  return (within(width, paperWidth) && within(height, paperHeight)) ||
+         (within(width, paperHeight) && within(height, paperWidth));
+}
+
 // ---------------------------------------------------------------------------
 // Pages of a job.
 
@@ -517,56 +547,91 @@ void readPostScript(short kind, const uint8_t* data, int size) {
   const size_t at = text.find_first_not_of(" \t\r\n");
   if (at == std::string::npos) return;
   const size_t end = text.find_last_not_of(" \t\r\n") + 1;
-  if (text.compare(at, end - at, "copypage") == 0) showPage();
+  if (text.compare(at, end - at, "copypage") != 0) return;
+  if (sJob->vector) {
+    QvPdfPageEnd(true);
+    QvPdfPageBegin();
+  } else {
+    showPage();
+  }
 }
 
 }  // namespace
 
 int QvSessionEndPage() {
   if (!sJob || !sJob->pageOpen) return noErr;
-  showPage();
   sJob->pageOpen = false;
+  if (sJob->vector) {
+    QvPdfPageEnd(false);
+    return QvEpsError() == noErr ? int(noErr) : int(kPrintPdfFailed);
+  }
+  showPage();
   return cairo_status(sJob->cr) == CAIRO_STATUS_SUCCESS ? int(noErr) : int(kPrintPdfFailed);
 }
 
 int QvSessionBeginPage() {
   if (!sJob) return paramErr;
   if (sJob->pageOpen) QvSessionEndPage();
-  erasePage();
+  if (sJob->vector) QvPdfPageBegin();
+  else erasePage();
   sJob->pageOpen = true;
   return noErr;
 }
 
+bool QvSessionVector() { return sJob && sJob->vector; }
+
+namespace {
+
+// The queue is asked before anything is drawn: a missing or stopped one is
+// reported with its own reason. *queue gets the destination's own name.
+int checkTarget(const QvPrintTarget& target, std::string* queue) {
+  *queue = target.queue;
+  if (!target.pdfPath.empty()) return noErr;
+  cups_dest_t* d = findDest(*queue);
+  if (!d) {
+    sReason = queue->empty() ? std::string("no default printer queue (") + cupsLastErrorString() + ")"
+                             : *queue + ": " + cupsLastErrorString();
+    return kPrintNoQueue;
+  }
+  *queue = d->name;
+  const std::string why = stoppedReason(d);
+  cupsFreeDests(1, d);
+  if (!why.empty()) {
+    sReason = why;
+    return kPrintQueueStopped;
+  }
+  return noErr;
+}
+
+// The finished PDF to the queue, or into the file chosen.
+int deliver(const QvPrintTarget& target, const std::string& queue, const std::string& pdf, const std::string& title,
+            const QvPageFormat& format) {
+  if (!target.pdfPath.empty()) return savePdf(target.pdfPath, pdf);
+  return sendToQueue(queue, pdf, title, target.copies, format.media);
+}
+
+// The bytes of an open file, from its start.
+bool readWhole(short ref, std::string* bytes) {
+  long length = 0;
+  if (GetEOF(ref, &length) != noErr || SetFPos(ref, fsFromStart, 0) != noErr) return false;
+  bytes->resize(size_t(length));
+  long count = length;
+  return length == 0 || (FSRead(ref, &count, bytes->data()) == noErr && count == length);
+}
+
+}  // namespace
+
 int QvRunPrintJob(const std::string& title, QvPageFormat& format, const QvPrintTarget& target,
                   const std::function<void(GrafPtr)>& drawPages) {
   sReason.clear();
-  const bool toFile = !target.pdfPath.empty();
-  int err = noErr;
-
-  // The queue is asked before anything is drawn: a missing or stopped one
-  // is reported with its own reason.
-  std::string queue = target.queue;
-  if (!toFile) {
-    cups_dest_t* d = findDest(queue);
-    if (!d) {
-      sReason = queue.empty() ? std::string("no default printer queue (") + cupsLastErrorString() + ")"
-                              : queue + ": " + cupsLastErrorString();
-      err = kPrintNoQueue;
-    } else {
-      queue = d->name;
-      const std::string why = stoppedReason(d);
-      if (!why.empty()) {
-        sReason = why;
-        err = kPrintQueueStopped;
-      }
-      cupsFreeDests(1, d);
-    }
-  }
+  std::string queue;
+  int err = checkTarget(target, &queue);
 
   GrafPtr savedPort = nullptr;
   GetPort(&savedPort);
   Job job;
   if (err == noErr) {
+    const bool toFile = !target.pdfPath.empty();
     const QvResolution res = QvChooseResolution(toFile ? std::vector<QvResolution>{} : GetSupportedResolutions(queue),
                                                 !toFile);
     format.hRes = res.h;
@@ -596,14 +661,66 @@ int QvRunPrintJob(const std::string& title, QvPageFormat& format, const QvPrintT
     const bool pdfOk = cairo_surface_status(job.pdf) == CAIRO_STATUS_SUCCESS && ended == noErr;
     cairo_surface_destroy(job.pdf);
     SetGWorld(reinterpret_cast<CGrafPtr>(savedPort), nullptr);
-    if (!pdfOk) err = kPrintPdfFailed;
-    else if (toFile) err = savePdf(target.pdfPath, job.bytes);
-    else err = sendToQueue(queue, job.bytes, title, target.copies, format.media);
+    err = pdfOk ? deliver(target, queue, job.bytes, title, format) : int(kPrintPdfFailed);
   }
   if (job.world) DisposeGWorld(job.world);
   SetPort(savedPort);
   format.hRes = format.vRes = 72;
   thermScale = 1.0;
+  return err;
+}
+
+int QvRunSheetPrintJob(const std::string& title, QvPageFormat& format, const QvPrintTarget& target,
+                       double pageWidth, double pageHeight, const std::function<int()>& drawPages) {
+  sReason.clear();
+  std::string queue;
+  int err = checkTarget(target, &queue);
+
+  GrafPtr savedPort = nullptr;
+  GetPort(&savedPort);
+  Job job;
+  job.vector = true;
+  // Points throughout: the page is drawn at no resolution of its own. The
+  // loop's port only takes the comments and measuring the labels send.
+  format.hRes = format.vRes = 72;
+  thermScale = 1.0;
+  job.bounds = Rect{0, 0, 8, 8};
+  if (err == noErr && (NewGWorld(&job.world, 32, &job.bounds, nullptr, nullptr, 0) != noErr || !job.world)) {
+    job.world = nullptr;
+    err = kPrintNoMemory;
+  }
+  short ref = 0;
+  std::string path;
+  if (err == noErr) {
+    std::error_code ec;
+    const std::string folder = std::filesystem::temp_directory_path(ec).string();
+    if (QvOpenTemporaryFile(ec ? std::string("/tmp") : folder, &ref, &path) != noErr) {
+      sReason = "a temporary file in " + folder;
+      err = kPrintPdfFailed;
+    }
+  }
+  if (err == noErr) {
+    QvPdfPagesStart(ref, pageWidth, pageHeight);
+    SetGWorld(job.world, nullptr);
+    sJob = &job;
+    QvSetCommentReader(job.world, readPostScript);
+    job.pageOpen = true;
+    const int drawn = drawPages();
+    QvSessionEndPage();
+    const int written = QvPdfPagesEnd();
+    QvSetCommentReader(nullptr, nullptr);
+    sJob = nullptr;
+    SetGWorld(reinterpret_cast<CGrafPtr>(savedPort), nullptr);
+    std::string pdf;
+    if (drawn == kPrintCancelled) err = kPrintCancelled;  // nothing is sent
+    else if (drawn != 0) err = kPrintImportNotOpened;
+    else if (written != noErr || !readWhole(ref, &pdf)) err = kPrintPdfFailed;
+    FSClose(ref);
+    QvDeleteFile(path);
+    if (err == noErr) err = deliver(target, queue, pdf, title, format);
+  }
+  if (job.world) DisposeGWorld(job.world);
+  SetPort(savedPort);
   return err;
 }
 
@@ -614,8 +731,31 @@ int doPrinting(WindowPtr window, int mode) {
   gFirstPage = 1;
   gLastPage = std::max(1, int(doCalcNumberOfPages(window, nullptr)));
   gCopies = PrintRecord->printSettings->copies;
-  const int err = QvRunPrintJob(windowTitle(window), format, *PrintRecord->printSettings,
-                                [mode](GrafPtr port) { PrintLabels2(mode, PrintRecord, port); });
+  int err = noErr;
+  if (mode == kPrintToPrinter) {
+    // The page is the sheet's, as the label layout gives it (a sheet without
+    // a size takes the paper's); a sheet the paper cannot hold, either way
+    // up, is not cut but refused.
+    double width = format.width, height = format.height;
+    if (labelBack.sheetWidth > 0 && labelBack.sheetHeight > 0) {
+      width = labelBack.sheetWidth / 10.0;
+      height = labelBack.sheetHeight / 10.0;
+    }
+    if (!QvPaperHolds(format.width, format.height, width, height)) {
+      char why[160];
+      std::snprintf(why, sizeof why, "sheet %.0f x %.0f mm, paper %s %.0f x %.0f mm", width * 25.4 / 72,
+                    height * 25.4 / 72, format.media[0] ? format.media : "", format.width * 25.4 / 72,
+                    format.height * 25.4 / 72);
+      sReason = why;
+      err = kPrintSheetTooLarge;
+    } else {
+      err = QvRunSheetPrintJob(windowTitle(window), format, *PrintRecord->printSettings, width, height,
+                               [mode] { return PrintLabels2(mode, PrintRecord, QvSessionPort()); });
+    }
+  } else {
+    err = QvRunPrintJob(windowTitle(window), format, *PrintRecord->printSettings,
+                        [mode](GrafPtr port) { PrintLabels2(mode, PrintRecord, port); });
+  }
 
   // Clean-up, always.
   FlattenAndSavePageFormat(&format, PrintRecord);
@@ -636,6 +776,8 @@ void doErrorAlert(int error) {
     case kPrintQueueStopped: n = kMsgQueueStopped; break;
     case kPrintPdfFailed: n = kMsgPdfNotWritten; break;
     case kPrintNoMemory: n = kMsgNoPageMemory; break;
+    case kPrintSheetTooLarge: n = kMsgSheetTooLarge; break;
+    case kPrintImportNotOpened: n = kMsgImportNotOpened; break;
     default: break;
   }
   if (sReason.empty()) QvDocumentMessage(n);
@@ -648,7 +790,7 @@ int PrintLabels(int mode) {
   int err = doPrintSettingsDialog(wp);
   if (err == noErr) {
     err = doPrinting(wp, mode);
-    if (err != noErr) doErrorAlert(err);
+    if (err != noErr && err != kPrintCancelled) doErrorAlert(err);  // a cancelled prompt says nothing
   } else if (PrintRecord) {
     delete PrintRecord->pageFormat;
     PrintRecord->pageFormat = nullptr;

@@ -122,6 +122,14 @@ Rect* ScaleDoubleRect(Rect* r, double s);
 // True while a render runs: a render asked for meanwhile (a redraw from a
 // modal prompt) is refused.
 bool QvRendering();
+// The prompt window that asks for values at print time, put in by the
+// application (QvConnectFloors): text (255 bytes) holds the offered answer
+// and gets the typed one; false when the user cancelled.
+typedef bool (*QvPrintPrompt)(const char* question, char* text, const char* name, const char* post);
+void QvSetPrintPrompt(QvPrintPrompt prompt);
+// Asks through it; in an unattended run, or without a prompt window, the
+// offered answer stands. False when the user cancelled.
+bool QvAskAtPrintTime(const char* question, char* text, const char* name, const char* post);
 
 // ---------------------------------------------------------------------------
 // Text items on printed pages and pictures, the turned outline of an item,

@@ -3,6 +3,7 @@
 // label items, and batch production makes the single code, the serial run
 // or the import run.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,7 +11,9 @@
 #include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "support/Support.h"
+#include "toolbox/Launch.h"
 #include "toolbox/Windows.h"
+#include "ui/MenuCommands.h"
 #include "ui/Settings.h"
 
 namespace {
@@ -111,8 +114,17 @@ void doOKButton() {
   if (background == 1) {
     QvSetFieldText(TEH, "");
   } else if (background == 0) {
-    // The text above the EAN-13 variant is asked for by the prompt window,
-    // which is not built yet; chHeadCode keeps what it holds.
+    // The EAN-13 variant with text above asks for that text on every OK,
+    // showing the one it has; an unattended run keeps it.
+    if (code == kCodeEAN13 && variation1 == kVarEAN13TextAbove && QvMenuShell().LibAnswerS && !QvIsUnattended()) {
+      char text[256];
+      std::snprintf(text, sizeof text, "%.*s", int(strnlen(chHeadCode, 254)), chHeadCode);
+      QvMenuShell().LibAnswerS("Enter text for above?", text, "", "");
+      const size_t n = strnlen(text, 254);
+      std::memset(chHeadCode, 0, sizeof chHeadCode);
+      std::memcpy(chHeadCode, text, n);
+      len3 = int(n);
+    }
     for (int i : {0, 1, 2}) QvSetFieldText(TEBack1[i], "");
   }
   if (background != 0) sameFile = 0;

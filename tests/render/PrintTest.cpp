@@ -685,11 +685,30 @@ TEST_F(PrintJobTest, PrintDialogListsTheQueuesWithTheirMediaAndThePaperChosenIsP
   EXPECT_EQ(dialog.destination(), int(queue - dests.begin()));  // the default queue comes chosen
   ASSERT_GT(dialog.media().size(), 1u);
   EXPECT_EQ(dialog.media()[size_t(dialog.mediaIndex())], queue->defaultMedia);
-  // The last row saves a PDF.
+  // The last row saves a PDF, on one of the usual papers; without a sheet
+  // size none is chosen (the page format stays).
   dialog.SelectDestination(int(dests.size()));
-  EXPECT_TRUE(dialog.media().empty());
+  EXPECT_EQ(dialog.media().size(), QvPdfPapers().size());
+  EXPECT_EQ(dialog.mediaIndex(), -1);
   ASSERT_TRUE(dialog.Confirm(OutDir() + "/x.pdf"));
   EXPECT_EQ(dialog.result().pdfPath, OutDir() + "/x.pdf");
+  EXPECT_EQ(dialog.chosenMedia(), "");
+  // A sheet's own paper comes chosen, either way up, in both rows; a sheet
+  // of no usual size gets the smallest paper that holds it.
+  struct Case {
+    QvPaperSize sheet;
+    const char* media;
+    bool exact;  // the queue has a paper of the size
+  };
+  for (const Case& c : {Case{{595.3, 841.9}, "iso_a4_210x297mm", true}, Case{{792, 612}, "na_letter_8.5x11in", true},
+                        Case{{600, 900}, "na_legal_8.5x14in", false}}) {
+    QvPrintDialog sized{QvPrintTarget{}, c.sheet};
+    if (c.exact) {
+      EXPECT_EQ(sized.media()[size_t(sized.mediaIndex())], c.media) << c.sheet.width;
+    }
+    sized.SelectDestination(int(sized.destinations().size()));
+    EXPECT_EQ(sized.media()[size_t(sized.mediaIndex())], c.media) << c.sheet.width;
+  }
 
   // A paper other than the default, chosen in the dialog, is the page of the job.
   const std::vector<std::string>& media = queue->media;

@@ -1,0 +1,307 @@
+// Printing a label sheet as its user does: the application started, File >
+// Print (Ctrl-P), the print window, the print dialog and the questions asked
+// at print time, all through posted events that the application's own loop
+// takes. The private CUPS scheduler's file queue keeps each job's PDF, read
+// back with pdfinfo, pdfimages, pdftotext, Ghostscript and zxing-cpp.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/Cups.h"
+#include "common/Ghostscript.h"
+#include "common/Messages.h"
+#include "common/Pascal.h"
+#include "label/Editing.h"
+#include "label/LabelItems.h"
+#include "render/Print.h"
+#include "render/Render.h"
+#include "ui/SettingsKit.h"
+
+using namespace qvtest;
+
+namespace {
+
+std::string sChosenMedia;
+int sDialogs = 0;
+
+// The print dialog as offered: the default queue with the paper it chose.
+void takeOffered(QvPrintDialog* d) {
+  ++sDialogs;
+  sChosenMedia = d->mediaIndex() >= 0 ? d->media()[size_t(d->mediaIndex())] : "";
+  d->Confirm();
+}
+
+class PrintPagesTest : public SettingsWindowTest {
+ protected:
+  void SetUp() override {
+    const CupsServer& s = PrivateCups();
+    ASSERT_TRUE(s.ok) << s.error;
+    SettingsWindowTest::SetUp();
+    std::filesystem::remove(Output());
+    QvNextPrintTarget() = QvPrintTarget{};
+    QvSetPrintDialogRunner(takeOffered);
+    sChosenMedia.clear();
+    sDialogs = 0;
+  }
+  void TearDown() override {
+    QvSetPrintDialogRunner(nullptr);
+    SettingsWindowTest::TearDown();
+  }
+
+ public:
+  static std::string Output() { return PrivateCups().outDir + "/qvfile.pdf"; }
+
+  // A sheet of 2 x 3 labels of 250 x 200 points, 36 and 72 points from the
+  // paper's left and top edges, 20 and 10 points apart, on paper of the
+  // size given (points).
+  static void Sheet(double width, double height) {
+    killLabelItems();
+    initLabelItems();
+    labelBack.across = 2;
+    labelBack.down = 3;
+    labelBack.leftMargin = 360;
+    labelBack.topMargin = 720;
+    labelBack.labelWidth = 2500;
+    labelBack.labelHeight = 2000;
+    labelBack.hGap = 200;
+    labelBack.vGap = 100;
+    labelBack.sheetWidth = int32_t(std::lround(width * 10));
+    labelBack.sheetHeight = int32_t(std::lround(height * 10));
+    labelBack.topItem = -1;
+  }
+
+  // A barcode item of the production mode given, at (20, 20) of the label.
+  static LabelItem& Barcode(int type, int variant, const char* data, int mode) {
+    EXPECT_EQ(addLabelItem(), 0);
+    const int n = labelBack.topItem;
+    getItemData(n);
+    QvLabelItem(labelParts[n])->iteTyp = kItemBarcode;
+    code = type;
+    variation1 = variant;
+    Siz = 100;
+    Hei = 15;
+    human = 1;
+    line = 0;
+    black2 = 100;
+    cyan2 = magenta2 = yellow2 = 0;
+    SetCodeText(data);
+    setItemData(n, 4);
+    LabelItem& it = *QvLabelItem(labelParts[n]);
+    it.itRect = Rect{20, 20, 0, 0};
+    it.humanBits = int16_t((it.humanBits & 1) | (mode << 1));
+    proMode = mode;
+    return it;
+  }
+
+  // A serial Code 128 run from start on the sheet's labels.
+  static void SerialCodes(const char* start) {
+    LabelItem& it = Barcode(kCodeCode128, 0, start, 1);
+    const std::string stored = std::string(start) + "\v\v";
+    std::snprintf(it.chMainCode, sizeof it.chMainCode, "%s", stored.c_str());
+    std::snprintf(it.serPos, sizeof it.serPos, "%s", stored.c_str());
+    std::snprintf(it.serEnd, sizeof it.serEnd, "9999");
+    std::snprintf(it.incAmount, sizeof it.incAmount, "0001");
+    it.flushBits = int16_t((it.flushBits & 0x7F) | (1 << 7));
+    it.layerBits = int16_t((it.layerBits & 0x7F) | (1 << 7));
+  }
+
+  // The label on the canvas, as its user sees it before printing: each
+  // code's rectangle takes the symbol's size.
+  static void Show() { PICout2(0, 0, kDrawWindow); }
+
+  // The stored text of item n, without a serial prefix and suffix.
+  static std::string ItemText(int n) {
+    const std::string t = QvLabelItem(labelParts[n])->chMainCode;
+    return t.substr(0, t.find('\v'));
+  }
+
+  // Ctrl-P opens the print window; Return in it prints one sheet, the
+  // whole of which the window offers. What follows answers the questions.
+  static void PrintSheet(const std::vector<std::string>& answers = {}) {
+    QvPostKey('p', 0, cmdKey);
+    QvPostKey(13, 0, 0);
+    for (const std::string& a : answers) {
+      if (a == "cancel") {
+        QvPostKey('.', 0, cmdKey);
+        continue;
+      }
+      for (unsigned char c : a) QvPostKey(c, 0, 0);
+      QvPostKey(13, 0, 0);
+    }
+    Pump();
+  }
+
+  // What a program prints about the file.
+  static std::string Run(const std::vector<std::string>& args) {
+    std::string out;
+    EXPECT_EQ(RunProgram(args, &out), 0) << args[0] << ": " << out;
+    return out;
+  }
+
+  // The page sizes pdfinfo reads, "W x H" in whole points.
+  static std::vector<std::string> PageSizes(const std::string& pdf) {
+    std::istringstream in(Run({"pdfinfo", "-f", "1", "-l", "100", pdf}));
+    std::vector<std::string> sizes;
+    for (std::string line; std::getline(in, line);) {
+      double w = 0, h = 0;
+      int page = 0;
+      if (std::sscanf(line.c_str(), "Page %d size: %lf x %lf", &page, &w, &h) == 3)
+        sizes.push_back(std::to_string(std::lround(w)) + " x " + std::to_string(std::lround(h)));
+    }
+    return sizes;
+  }
+
+  // The codes of the six cells of the first page, row by row.
+  static std::vector<std::string> CellCodes(const std::string& pdf, const char* format) {
+    const std::string kept = OutDir() + "/" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".pdf";
+    std::filesystem::copy_file(pdf, kept, std::filesystem::copy_options::overwrite_existing);
+    const int dpi = 150;
+    const GsRender page = RenderWithGhostscript(kept, dpi);
+    EXPECT_TRUE(page.ok) << page.log;
+    std::vector<std::string> codes;
+    const double k = dpi / 72.0;
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 2; ++col)
+        codes.push_back(DecodeBitmap(Crop(page.bitmap, int((36 + 270 * col) * k), int((72 + 210 * row) * k),
+                                          int(250 * k), int(200 * k)),
+                                     format)
+                            .text);
+    return codes;
+  }
+};
+
+}  // namespace
+
+// An A4 sheet and a Letter sheet print on their own paper, chosen for them
+// in the dialog, as vector pages: no image on them, every code at its
+// label's place.
+TEST_F(PrintPagesTest, PrintPagesOnTheSheetsPaperAsVectorGraphics) {
+  struct Case {
+    const char* name;
+    double width, height;
+    const char* media;
+    const char* size;
+  };
+  for (const Case& c : {Case{"A4", 595.3, 841.9, "iso_a4_210x297mm", "595 x 842"},
+                        Case{"Letter", 612, 792, "na_letter_8.5x11in", "612 x 792"}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Output());
+    Sheet(c.width, c.height);
+    SerialCodes("1001");
+    Show();
+    CaptureMessages();
+    PrintSheet();
+    EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+    EXPECT_FALSE(PrintWin);
+    EXPECT_EQ(sChosenMedia, c.media);
+    ASSERT_TRUE(std::filesystem::exists(Output()));
+    EXPECT_EQ(PageSizes(Output()), std::vector<std::string>{c.size});
+    // pdfimages lists its two heading lines and nothing else.
+    std::istringstream images(Run({"pdfimages", "-list", Output()}));
+    std::string line;
+    int lines = 0;
+    while (std::getline(images, line)) lines += !line.empty();
+    EXPECT_EQ(lines, 2) << images.str();
+    EXPECT_EQ(CellCodes(Output(), "Code128"),
+              (std::vector<std::string>{"1001", "1002", "1003", "1004", "1005", "1006"}));
+  }
+}
+
+// A sheet larger than every paper of the queue is refused with a message,
+// and nothing is sent.
+TEST_F(PrintPagesTest, PrintPagesRefusesASheetLargerThanThePaper) {
+  Sheet(2000, 2000);
+  SerialCodes("1001");
+  CaptureMessages();
+  PrintSheet();
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].number, 196);
+  EXPECT_NE(Messages()[0].text.find("706 x 706 mm"), std::string::npos) << Messages()[0].text;
+  EXPECT_TRUE(std::filesystem::is_empty(PrivateCups().outDir));
+}
+
+// The import questions: where to start in the file and how many records
+// to read (0: one for every label).
+TEST_F(PrintPagesTest, PrintPagesAsksTheImportRangeAtPrintTime) {
+  const std::string csv = ScratchDir("print-pages-import") + "/records.csv";
+  {
+    std::ofstream f(csv, std::ios::binary);
+    for (int r = 1; r <= 6; ++r) f << "QV-R" << r << ",record " << r << "\n";
+  }
+  struct Case {
+    std::vector<std::string> answers;
+    std::vector<std::string> cells;
+  };
+  for (const Case& c : {Case{{"1", "0"}, {"QV-R1", "QV-R2", "QV-R3", "QV-R4", "QV-R5", "QV-R6"}},
+                        Case{{"3", "2"}, {"QV-R3", "QV-R4", "QV-R4", "QV-R4", "QV-R4", "QV-R4"}}}) {
+    SCOPED_TRACE(c.answers[0]);
+    std::filesystem::remove(Output());
+    Sheet(595.3, 841.9);
+    LabelItem& it = Barcode(kCodeCode128, 0, "QV-R0", 2);
+    std::snprintf(it.serPos, sizeof it.serPos, "x<<1>>");
+    SetPascal(impoFile, csv.c_str());
+    iRefNum = 0;
+    iDirID = 0;
+    impoMode = 0;
+    Show();
+    CaptureMessages();
+    PrintSheet(c.answers);
+    EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+    ASSERT_TRUE(std::filesystem::exists(Output()));
+    EXPECT_EQ(CellCodes(Output(), "Code128"), c.cells);
+    // The item keeps its template.
+    EXPECT_STREQ(QvLabelItem(labelParts[0])->serPos, "x<<1>>");
+  }
+}
+
+// A value asked at print time and the text above the EAN-13 variant, asked
+// when OK stores it, print as typed; Cancel at a question sends nothing.
+TEST_F(PrintPagesTest, PrintPagesPrintsTheValuesTypedAtThePrompts) {
+  Sheet(595.3, 841.9);
+  std::snprintf(textQuest, sizeof textQuest, "Lot number?");  // the item keeps its question
+  LabelItem& asked = Barcode(kCodeCode128, 0, "STORED", 3);
+  asked.flushBits = int16_t((asked.flushBits & 0x7F) | (6 << 7));  // one question a sheet
+  asked.layerBits = int16_t((asked.layerBits & 0x7F) | (6 << 7));
+  textQuest[0] = 0;
+
+  // The EAN-13 code with text above, made through the settings window's OK
+  // on the selected second item.
+  LabelItem& ean = Barcode(kCodeEAN13, kVarEAN13TextAbove, "590123412345", 0);
+  ean.itRect = Rect{110, 20, 0, 0};
+  selectAllItems(0);
+  ean.selected = 1;
+  getItemData(1);
+  ClickField(TEH);
+  Type("590123412345");
+  QvPostMouseDown(wp, Point{220, 60}, 0);
+  QvPostMouseUp(wp, Point{220, 60}, 0);
+  for (unsigned char ch : std::string("ABOVE 42")) QvPostKey(ch, 0, 0);
+  QvPostKey(13, 0, 0);
+  Pump();
+  EXPECT_STREQ(chHeadCode, "ABOVE 42");
+  Show();
+
+  // Cancel at the question: no job.
+  CaptureMessages();
+  PrintSheet({"cancel"});
+  EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+  EXPECT_EQ(sDialogs, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(PrivateCups().outDir));
+  EXPECT_EQ(ItemText(0), "STORED");
+
+  PrintSheet({"LOT-77"});
+  EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+  ASSERT_TRUE(std::filesystem::exists(Output()));
+  const std::string text = Run({"pdftotext", Output(), "-"});
+  EXPECT_NE(text.find("ABOVE 42"), std::string::npos) << text;
+  const std::vector<std::string> codes = CellCodes(Output(), "Code128");
+  EXPECT_EQ(codes, std::vector<std::string>(6, "LOT-77"));
+  EXPECT_EQ(ItemText(0), "LOT-77");
+}
