@@ -3,6 +3,7 @@
 // its own PostScript through, placed and scaled into the item's rectangle,
 // and in PDF, which cannot hold PostScript, becomes an image Ghostscript
 // makes of it.
+#include <cairo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "eps/Eps.h"
 #include "label/Batch.h"
 #include "state/Shared.h"
+#include "toolbox/Drawing.h"
+#include "toolbox/Handles.h"
 #include "toolbox/ImageImport.h"
 
 namespace {
@@ -143,6 +146,37 @@ void placedImage(const std::string& path, const PlacedEps& eps, const Rect& P) {
   std::filesystem::remove(pattern, ec);
 }
 
+// A picture the item holds (a recorded picture, a personal-data logo),
+// drawn at its own frame's size and written as an image.
+void heldPicture(PicHandle pic, const Rect& P) {
+  Rect frame;
+  QDGetPictureBounds(pic, &frame);
+  const double w = P.right - P.left, h = P.top - P.bottom;
+  const int pw = std::clamp(frame.right - frame.left, 1, kImageSide);
+  const int ph = std::clamp(frame.bottom - frame.top, 1, kImageSide);
+  if (w <= 0 || h <= 0) return;
+  GrafPtr saved = QvCurrentPort();
+  GWorldPtr world = nullptr;
+  const Rect bounds{0, 0, short(ph), short(pw)};
+  if (NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0) != noErr || !world) return;
+  SetGWorld(world, nullptr);
+  EraseRect(&bounds);
+  DrawPicture(pic, &bounds);
+  cairo_surface_flush(world->surface);
+  QvImage image;
+  image.width = pw;
+  image.height = ph;
+  const unsigned char* data = cairo_image_surface_get_data(world->surface);
+  const int stride = cairo_image_surface_get_stride(world->surface);
+  for (int y = 0; y < ph; ++y)
+    for (int x = 0; x < pw; ++x)
+      image.pixels.push_back(*reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride) + size_t(x) * 4) &
+                             0xFFFFFF);
+  SetPort(saved);
+  DisposeGWorld(world);
+  writeImage(image, P.left, P.bottom, w, h);
+}
+
 // A length-prefixed text of a stored field.
 std::string pascalText(const char* field) {
   const auto n = static_cast<unsigned char>(field[0]);
@@ -153,6 +187,13 @@ std::string pascalText(const char* field) {
 
 void QvEpsPictureItem(const LabelItem& item, const Rect& P) {
   if (ill == kIllType3) return;  // a font form holds no pictures
+  // A printed page has the pictures an item holds, as the picture of the
+  // label does; the output files keep to files.
+  Handle held = QvHandleOfRef(item.externalH);
+  if (QvPdfPagesOpen() && held && GetHandleSize(held) > 0 && item.Hei != kPictLinkedFile && item.Hei != kPictRawBytes) {
+    heldPicture(reinterpret_cast<PicHandle>(held), P);
+    return;
+  }
   if (item.Hei == kPictLinkedFile) {
     const std::string path(item.chMainCode, strnlen(item.chMainCode, kItemTextSize));
     linkedPicture(path.c_str(), P);

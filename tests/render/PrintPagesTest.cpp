@@ -305,3 +305,45 @@ TEST_F(PrintPagesTest, PrintPagesPrintsTheValuesTypedAtThePrompts) {
   EXPECT_EQ(codes, std::vector<std::string>(6, "LOT-77"));
   EXPECT_EQ(ItemText(0), "LOT-77");
 }
+
+// A picture an item holds prints as an image of its own size on every label.
+TEST_F(PrintPagesTest, PrintPagesHaveThePicturesAsImagesOfTheirOwnSize) {
+  Sheet(595.3, 841.9);
+  SerialCodes("1001");
+  PicHandle pic;
+  {
+    GWorldPtr scratch = nullptr;
+    const Rect r{0, 0, 30, 40};
+    NewGWorld(&scratch, 32, &r, nullptr, nullptr, 0);
+    SetGWorld(scratch, nullptr);
+    pic = OpenPicture(&r);
+    const Rect inner{5, 5, 25, 35};
+    PaintRect(&inner);
+    ClosePicture();
+    SetGWorld(nullptr, nullptr);
+    DisposeGWorld(scratch);
+  }
+  ASSERT_EQ(addLabelItem(), 0);
+  LabelItem& it = *QvLabelItem(labelParts[labelBack.topItem]);
+  it.iteTyp = kItemPicture;
+  it.Hei = 0;
+  it.itRect = Rect{120, 150, 180, 230};
+  it.externalH = QvRefOfHandle(reinterpret_cast<Handle>(pic));
+  Show();
+  PrintSheet();
+  ASSERT_TRUE(std::filesystem::exists(Output()));
+  std::istringstream images(Run({"pdfimages", "-list", Output()}));
+  std::string line;
+  int found = 0;
+  while (std::getline(images, line)) {
+    int page = 0, number = 0, width = 0, height = 0;
+    char type[32];
+    if (std::sscanf(line.c_str(), "%d %d %31s %d %d", &page, &number, type, &width, &height) == 5) {
+      ++found;
+      EXPECT_EQ(width, 40);
+      EXPECT_EQ(height, 30);
+    }
+  }
+  EXPECT_EQ(found, 6) << images.str();
+  EXPECT_EQ(CellCodes(Output(), "Code128")[5], "1006");
+}
