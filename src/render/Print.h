@@ -166,6 +166,9 @@ QvPrintTarget& QvNextPrintTarget();
 struct QvPaperSize {
   double width = 0, height = 0;
 };
+// The label sheet's size in points (labelBack); 0 x 0 when it has none, or
+// one that does not hold its labels.
+QvPaperSize QvSheetSize();
 // The CUPS destinations and their media, for the print dialog.
 struct QvDestination {
   std::string name;

@@ -22,6 +22,7 @@
 
 #include "codes/Codes.h"
 #include "eps/Eps.h"
+#include "label/Units.h"
 #include "render/Print.h"
 #include "render/Render.h"
 #include "support/Paths.h"
@@ -432,9 +433,7 @@ int doPrintSettingsDialog(WindowPtr window) {
   int err = doCreateOrValidatePageFormat(window);
   if (err != noErr) return err;
   // The sheet's own paper comes chosen.
-  QvPaperSize sheet;
-  if (labelBack.sheetWidth > 0 && labelBack.sheetHeight > 0) sheet = {labelBack.sheetWidth / 10.0, labelBack.sheetHeight / 10.0};
-  QvPrintDialog dialog(sNextTarget, sheet);
+  QvPrintDialog dialog(sNextTarget, QvSheetSize());
   QvRunPrintDialog(&dialog);
   gDrawPrintSettingsStuff = !dialog.cancelled();
   if (dialog.cancelled()) return kPrintCancelled;
@@ -509,6 +508,14 @@ QvResolution QvChooseResolution(std::vector<QvResolution> list, bool toPrinter) 
 }
 
 short doCalcNumberOfPages(WindowPtr, const QvDoubleRect*) { return short(nPages); }
+
+QvPaperSize QvSheetSize() {
+  // A size that does not hold the sheet's labels (an older label file gives
+  // the size of one label) is none.
+  const LabelLayout& s = labelBack;
+  if (s.sheetWidth <= 0 || s.sheetHeight <= 0 || !QvSheetHoldsLabels(s, nullptr, nullptr)) return {};
+  return {s.sheetWidth / 10.0, s.sheetHeight / 10.0};
+}
 
 bool QvPaperHolds(double paperWidth, double paperHeight, double width, double height) {
   const auto within = [](double a, double b) { return a <= b + kPaperSlack; };
@@ -736,15 +743,19 @@ int doPrinting(WindowPtr window, int mode) {
     // The page is the sheet's, as the label layout gives it (a sheet without
     // a size takes the paper's); a sheet the paper cannot hold, either way
     // up, is not cut but refused.
-    double width = format.width, height = format.height;
-    if (labelBack.sheetWidth > 0 && labelBack.sheetHeight > 0) {
-      width = labelBack.sheetWidth / 10.0;
-      height = labelBack.sheetHeight / 10.0;
-    }
-    if (!QvPaperHolds(format.width, format.height, width, height)) {
+    const QvPaperSize sheet = QvSheetSize();
+    const bool sized = sheet.width > 0;
+    const double width = sized ? sheet.width : format.width, height = sized ? sheet.height : format.height;
+    // Without a size of its own the labels themselves must fit the paper.
+    int64_t needWidth = 0, needHeight = 0;
+    QvSheetHoldsLabels(labelBack, &needWidth, &needHeight);
+    const bool labelsFit = sized || (needWidth / 10.0 <= format.width + kPaperSlack &&
+                                     needHeight / 10.0 <= format.height + kPaperSlack);
+    if (!labelsFit || !QvPaperHolds(format.width, format.height, width, height)) {
       char why[160];
-      std::snprintf(why, sizeof why, "sheet %.0f x %.0f mm, paper %s %.0f x %.0f mm", width * 25.4 / 72,
-                    height * 25.4 / 72, format.media[0] ? format.media : "", format.width * 25.4 / 72,
+      std::snprintf(why, sizeof why, "sheet %.0f x %.0f mm, paper %s %.0f x %.0f mm",
+                    (sized ? width : needWidth / 10.0) * 25.4 / 72, (sized ? height : needHeight / 10.0) * 25.4 / 72,
+                    format.media[0] ? format.media : "", format.width * 25.4 / 72,
                     format.height * 25.4 / 72);
       sReason = why;
       err = kPrintSheetTooLarge;

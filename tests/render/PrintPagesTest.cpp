@@ -215,16 +215,27 @@ TEST_F(PrintPagesTest, PrintPagesOnTheSheetsPaperAsVectorGraphics) {
 }
 
 // A sheet larger than every paper of the queue is refused with a message,
-// and nothing is sent.
+// and so is a sheet without a size whose labels run off the paper's foot;
+// nothing is sent.
 TEST_F(PrintPagesTest, PrintPagesRefusesASheetLargerThanThePaper) {
-  Sheet(2000, 2000);
-  SerialCodes("1001");
-  CaptureMessages();
-  PrintSheet();
-  ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].number, 196);
-  EXPECT_NE(Messages()[0].text.find("706 x 706 mm"), std::string::npos) << Messages()[0].text;
-  EXPECT_TRUE(std::filesystem::is_empty(PrivateCups().outDir));
+  struct Case {
+    double width, height;
+    int down;
+    const char* size;
+  };
+  for (const Case& c : {Case{2000, 2000, 3, "706 x 706 mm"}, Case{0, 0, 6, "196 x 466 mm"}}) {
+    SCOPED_TRACE(c.size);
+    Sheet(c.width, c.height);
+    labelBack.down = c.down;
+    SerialCodes("1001");
+    Show();
+    CaptureMessages();
+    PrintSheet();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].number, 196);
+    EXPECT_NE(Messages()[0].text.find(c.size), std::string::npos) << Messages()[0].text;
+    EXPECT_TRUE(std::filesystem::is_empty(PrivateCups().outDir));
+  }
 }
 
 // The import questions: where to start in the file and how many records

@@ -718,6 +718,7 @@ TEST_F(PrintJobTest, PrintDialogListsTheQueuesWithTheirMediaAndThePaperChosenIsP
   sCancel = false;
   QvSetPrintDialogRunner(chooseMedia);
   jobSheet();
+  labelBack.across = 1;  // a label the A5 paper holds
   labelBack.down = 1;
   serialBarcode("4001", 1);
   nLabels = 1;
@@ -942,8 +943,6 @@ TEST_F(PrintJobTest, FormsPrintingCopiesThePageAndDrawsOnlyTheVariableItems) {
   EXPECT_GT(darkShare(second, int(11 * k), int(18 * k), lineRow), 0.9);   // still there left of it (copied)
 
   // Four sheets: the third page twice.
-  paper.width = paper.height = 72;
-  FlattenAndSavePageFormat(&paper, PrintRecord);
   fourSheet = 4;
   nLabels = 8;
   nPages = 4;
