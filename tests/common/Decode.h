@@ -9,7 +9,7 @@
 
 namespace qvtest {
 
-// True when the test kit was built with zxing-cpp.
+// True: the test kit is always built with zxing-cpp.
 bool HaveDecoder();
 
 struct Decoded {

@@ -166,7 +166,7 @@ TEST_F(BatchTest, TypeCreatorAndPictureResource) {
   SetElements("xyz");
   ASSERT_EQ(SetUpFiles(0), 1);
   const std::string info = Attribute(folder + "/t.TXT", "user.com.apple.FinderInfo");
-  if (info == "unsupported") GTEST_SKIP() << "no extended attributes here";
+  ASSERT_NE(info, "unsupported") << "the file system of " << folder << " keeps no extended attributes";
   EXPECT_EQ(info.substr(0, 8), "TEXTQVLT");
   EXPECT_EQ(info.size(), 32u);
   struct stat st;
@@ -314,7 +314,7 @@ TEST_F(BatchTest, PostScriptToPdfWithAnArgumentVector) {
   WriteFile(eps,
             "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 20\n0 0 moveto 20 0 lineto 20 20 lineto closepath fill\n"
             "showpage\n");
-  if (access("/usr/bin/ps2pdf", X_OK) != 0) GTEST_SKIP() << "Ghostscript's ps2pdf is not installed";
+  ASSERT_EQ(access("/usr/bin/ps2pdf", X_OK), 0) << "ps2pdf is missing (Debian package ghostscript)";
   ASSERT_TRUE(QvConvertToPdf(eps, odd + "/c.pdf"));
   EXPECT_EQ(ReadFile(odd + "/c.pdf").substr(0, 5), "%PDF-");
   EXPECT_FALSE(std::filesystem::exists("pwned"));
