@@ -21,8 +21,6 @@ extern char** environ;
 
 namespace qvtest {
 
-bool HaveDecoder() { return true; }
-
 namespace {
 
 Decoded decode(const Bitmap& b, const std::string& formats, bool addOn, const DecodeOptions& options = {}) {

@@ -9,9 +9,6 @@
 
 namespace qvtest {
 
-// True: the test kit is always built with zxing-cpp.
-bool HaveDecoder();
-
 struct Decoded {
   bool ok = false;
   std::string format;  // zxing's name of the symbology, e.g. "EAN-13"
