@@ -224,8 +224,10 @@ void writeOpenLabel(const QvFailureWatch& watch) {
   labelBack3 = QvSheetOutputLayout(labelBack);
   gcite = 0;
   gerrorstr[0] = 0;
+  const QvFailureWatch rendered;
   QvRenderForOutput();
-  outer2();
+  // A label with an item that could not be made is not written.
+  if (!gerrorstr[0] && !rendered.failed()) outer2();
   labelBack3 = sheet;
   // In label mode an item that could not be made leaves its message for the
   // preview to show; the event says it, and fails.
@@ -430,6 +432,7 @@ OSErr DoAEOpen(const AppleEvent* event) {
     switch (read) {
       case kEpsSettingsRead: sScriptStart.take(); return noErr;
       case kEpsNotOpened: Message(kMsgFileNotOpened); return fnfErr;
+      case kEpsSettingsRefused: return errAEEventFailed;  // its message told which value
       default: Message(kMsgEpsWithoutSettings); return errAEEventFailed;
     }
   }
