@@ -22,6 +22,7 @@
 #include "label/LayoutText.h"
 #include "render/Print.h"
 #include "support/Desktop.h"
+#include "toolbox/Drawing.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
 #include "toolbox/Launch.h"
@@ -226,8 +227,14 @@ void writeOpenLabel(const QvFailureWatch& watch) {
   gerrorstr[0] = 0;
   const QvFailureWatch rendered;
   QvRenderForOutput();
-  // A label with an item that could not be made is not written.
-  if (!gerrorstr[0] && !rendered.failed()) outer2();
+  // A label with an item that could not be made is not written (nor kept
+  // as the picture the writers would have taken).
+  if (!gerrorstr[0] && !rendered.failed()) {
+    outer2();
+  } else if (Pict) {
+    KillPicture(Pict);
+    Pict = nullptr;
+  }
   labelBack3 = sheet;
   // In label mode an item that could not be made leaves its message for the
   // preview to show; the event says it, and fails.

@@ -23,6 +23,7 @@
 #include "toolbox/Files.h"
 #include "toolbox/Handles.h"
 #include "toolbox/ImageImport.h"
+#include "toolbox/Launch.h"
 
 namespace {
 
@@ -90,10 +91,17 @@ bool readPlaced(const std::string& path, PlacedEps* eps) {
   if (!f) return false;
   std::string bytes;
   char buffer[kPlacedChunk];
-  // A long file still answers Ctrl-C and SIGTERM: the output is then given up.
-  for (size_t n; !QvInterruptSignal() && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+  // A long file still answers Ctrl-C and SIGTERM: the read cut short is a
+  // failure, and the output is given up.
+  bool cut = false;
+  for (size_t n; !(cut = QvInterruptSignal() != 0) && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+    bytes.append(buffer, n);
+  const bool whole = std::feof(f) != 0;
   std::fclose(f);
-  if (QvInterruptSignal()) return false;
+  if (cut && !whole) {
+    QvRecordFailure();
+    return false;
+  }
   QvDosEpsSections dos;
   switch (QvReadDosEpsHeader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), bytes.size(), &dos)) {
     case kQvDosEpsDamaged: return false;

@@ -9,6 +9,7 @@
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
 #include "toolbox/Handles.h"
+#include "toolbox/Launch.h"
 
 namespace {
 constexpr short kPostScriptHandle = 192;
@@ -55,9 +56,10 @@ void PSFromFile(const unsigned char* path, short /*volume*/, long /*folder*/) {
   do {
     n = std::fread(*buffer, 1, size_t(kTransferBlock), f);
     PicComment(kPostScriptHandle, short(n), buffer);
-    // A long file still answers Ctrl-C and SIGTERM: the output it goes
-    // into is then given up.
+    // A long file still answers Ctrl-C and SIGTERM: the read cut short is a
+    // failure, and the output it goes into is given up.
   } while (n == size_t(kTransferBlock) && !std::ferror(f) && !QvInterruptSignal());
+  if (n == size_t(kTransferBlock) && QvInterruptSignal()) QvRecordFailure();
   (*buffer)[0] = '\r';
   PicComment(kPostScriptHandle, 1, buffer);
   DisposeHandle(buffer);

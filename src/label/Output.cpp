@@ -23,7 +23,6 @@
 #include "label/LabelItems.h"
 #include "support/FileDialogs.h"
 #include "support/Paths.h"
-#include "toolbox/Events.h"
 #include "toolbox/Files.h"
 #include "toolbox/Launch.h"
 #include "toolbox/Programs.h"
@@ -474,9 +473,9 @@ int WriteOutputFile(bool convertToPdf) {
     return 0;
   }
   SetPrefixed(gfullpath, sizeof gfullpath, path);
-  // A code or picture refused while the file is written, or a signal that
-  // cut a read short, leaves no file: what is there would not be what was
-  // asked for.
+  // A code or picture refused while the file is written, or a read that a
+  // signal cut short (its reader records the failure), leaves no file: what
+  // is there would not be what was asked for.
   const QvFailureWatch watch;
   bool written = true;
   switch (tool) {
@@ -522,7 +521,7 @@ int WriteOutputFile(bool convertToPdf) {
     Message(kMsgOutputNotWritten);
     return 0;
   }
-  if (watch.failed() || QvInterruptSignal()) {
+  if (watch.failed()) {
     QvAbandonOutputFile(file);
     return 0;
   }
