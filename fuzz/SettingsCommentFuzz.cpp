@@ -39,6 +39,18 @@ int OtherFiles(const std::string& input) {
   return n;
 }
 
+// The settings a reopened file meets: a code type with its size and
+// height, as the application always has them.
+void Start() {
+  fuzzkit::Reset();
+  QvSetMessageHooks({NoteMessage, NoRedraw});
+  gLastMessage = 0;
+  parseCodeType("EAN 13");
+  Siz = 100;
+  Hei = cuHei = 20;
+  black2 = 100;
+}
+
 void Fail(const char* what) {
   std::fprintf(stderr, "SettingsComment: %s\n", what);
   std::abort();
@@ -52,9 +64,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzkit::Reset();
-  QvSetMessageHooks({NoteMessage, NoRedraw});
-  gLastMessage = 0;
+  Start();
   const std::string path = fuzzkit::WriteScratch("reopened.eps", data, size);
   if (path.size() > 254) return 0;
   const std::string before = QvSettingsComment();
@@ -65,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string first = QvSettingsComment();
   const std::string again = "%!PS-Adobe-3.0 EPSF-3.0\r%%BoundingBox: 0 0 1 1\r%%Creator: Quorvel\r" + first;
-  fuzzkit::Reset();
+  Start();
   const std::string copy = fuzzkit::WriteScratch("again.eps", reinterpret_cast<const uint8_t*>(again.data()), again.size());
   if (Open(copy) != noErr) Fail("the comment of accepted settings was refused");
   if (QvSettingsComment() != first) Fail("the comment of accepted settings read back as other settings");
