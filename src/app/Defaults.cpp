@@ -4,8 +4,6 @@
 // well formed, so a damaged file leaves the settings as they were.
 #include "app/Defaults.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -232,14 +230,91 @@ bool splitFields(const std::string& data, Field* f) {
   return true;
 }
 
+// The range of every number field: what the settings window, the menus and
+// the scripts can store, and no more than the drawing arithmetic holds (a
+// frame line of 40000 points overflows it). A field out of its range marks
+// the file as damaged.
+struct FieldRange {
+  int field, low, high;
+};
+constexpr FieldRange kFieldRanges[] = {
+    {1, 0, 255},                      // length of the name
+    {3, 0, kCodeCount - 1},           // code
+    {4, 0, 999},                      // variation1
+    {5, 0, 1},                        // non_drawn
+    {6, kOutPict, kOutPdfConverted},  // tool
+    {7, kPostEps, kPostPjl},          // purePost
+    {8, 0, 4},                        // human
+    {9, 0, 1},                        // showSpecs
+    {10, 0, 1},                       // flushBars
+    {11, 0, 2},                       // Hgauge
+    {12, kToClipboard, kToFileAlt},   // outToFile
+    {13, 0, 1},                       // chSpace
+    {14, -1, 5},                      // ratio
+    {15, 0, 1000},                    // Siz, whole percent
+    {16, 0, 999},                     // Hei, whole millimetres
+    {17, 0, 5},                       // BW step
+    {18, -1000, 1000},                // black2 (a script takes any whole number)
+    {19, -1000, 1000},                // yellow2
+    {20, -1000, 1000},                // cyan2
+    {21, -1000, 1000},                // magenta2
+    {22, -999, 999},                  // BWidthRed, micrometres
+    {23, 0, 1},                       // showDia
+    {24, 0, 1},                       // textAsFont
+    {25, 0, 1},                       // cutMarks
+    {26, 0, 1},                       // transpar_ent
+    {27, 0, 1},                       // non_light
+    {28, 0, 50},                      // insetAmount, points
+    {29, 0, 9999},                    // grip
+    {30, 0, kMainCodeSize - 1},       // length of the code text
+    {32, 0, 1},                       // nCheck
+    {33, 0, 999},                     // customTeSize, points
+    {34, 0, 1},                       // appID
+    {36, 0, 1},                       // fileTyp
+    {37, 0, 1000},                    // line, points
+    {38, 0, 1},                       // AboveHu
+    {39, 0, kAddCodeSize - 1},        // length of the add-on text
+    {41, 0, 255},                     // length of the font name and its length byte
+    {43, 0, 1},                       // smallFirstChar
+    {44, 0, 7},                       // lMode
+    {45, 0, 999},                     // cuHei, whole millimetres
+    {46, 0, 10000},                   // cLength, millimetres
+    {47, 0, 1},                       // drawExtraText
+    {48, 0, 99},                      // hundredths of Hei
+    {49, 0, 99},                      // hundredths of cuHei
+    {50, 0, 99},                      // hundredths of Siz
+    {51, 0, 3},                       // strip_extra
+    {52, -1000000, 1000000},          // gBaseAdjust, ten-thousandths of a point
+    {53, 0, 50},                      // extraMargin, points
+    {54, 0, 1},                       // para
+    {55, 0, 1},                       // end_bars
+    {56, -1000000, 1000000},          // gTrackAdjust, ten-thousandths
+    {57, 0, 2},                       // hMode
+    {58, 0, 7},                       // spec
+    {59, 0, 1},                       // features
+    {60, 0, 1},                       // iLock
+    {61, 0, 1},                       // iBrow
+    {62, 0, 2},                       // HaTex
+    {63, 0, 999},                     // extrablocks, modules
+    {64, 0, 1},                       // attTop
+    {65, 0, 1},                       // overPrint
+};
+
+// The output flavours `ill` takes.
+bool knownFlavour(int v) {
+  for (int known : {kIllPlainText, kIllAi1, kIllType3, kIllIndigo, kIllAi88, kIllAi3, kIllAi5, kIllPdf, kIllUnicodeText})
+    if (v == known) return true;
+  return false;
+}
+
 // What the fields may hold for the settings to take them.
 bool fieldsFit(const Field* f) {
+  for (const FieldRange& r : kFieldRanges)
+    if (f[r.field].number < r.low || f[r.field].number > r.high) return false;
   const int len1Read = f[30].number, len2Read = f[39].number, fontRead = f[41].number;
-  return f[3].number >= 0 && f[3].number < kCodeCount &&                  // code
-         f[17].number >= 0 && f[17].number <= 5 &&                       // BW step
-         len1Read >= 0 && len1Read < kMainCodeSize && static_cast<size_t>(len1Read) <= f[31].text.size() &&
-         len2Read >= 0 && len2Read < kAddCodeSize && static_cast<size_t>(len2Read) <= f[40].text.size() &&
-         fontRead >= 0 && fontRead <= 255 && (fontRead <= 1 || f[42].text.size() >= static_cast<size_t>(fontRead - 1));
+  return knownFlavour(f[35].number) && static_cast<size_t>(len1Read) <= f[31].text.size() &&
+         static_cast<size_t>(len2Read) <= f[40].text.size() &&
+         (fontRead <= 1 || f[42].text.size() >= static_cast<size_t>(fontRead - 1));
 }
 
 // A size or height in the field with two decimals.
@@ -335,19 +410,18 @@ void applyFields(const Field* f, int custom) {
 }  // namespace
 
 int GetTheDefault(const char* path, char* nameOut, int custom) {
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return kDefaultsMissing;
-  std::string data(kDefaultsReadLimit, '\0');
-  size_t got = 0;
-  bool readError = false;
-  while (got < data.size()) {
-    const ssize_t n = read(fd, data.data() + got, data.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) readError = true;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
+  // Only a regular file is read (a FIFO would wait for a writer); anything
+  // else of that name counts as a damaged file.
+  std::FILE* file = QvOpenRegularForReading(path);
+  if (!file) {
+    if (errno != EINVAL) return kDefaultsMissing;
+    Message(kMsgDefaultsDamaged);
+    return kDefaultsDamaged;
   }
-  close(fd);
+  std::string data(kDefaultsReadLimit, '\0');
+  const size_t got = std::fread(data.data(), 1, data.size(), file);
+  const bool readError = std::ferror(file) != 0;
+  std::fclose(file);
   data.resize(got);
 
   Field fields[kDefaultsFieldCount + 1];

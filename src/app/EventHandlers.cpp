@@ -22,6 +22,7 @@
 #include "label/LayoutText.h"
 #include "render/Print.h"
 #include "support/Desktop.h"
+#include "toolbox/Drawing.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
 #include "toolbox/Launch.h"
@@ -224,8 +225,16 @@ void writeOpenLabel(const QvFailureWatch& watch) {
   labelBack3 = QvSheetOutputLayout(labelBack);
   gcite = 0;
   gerrorstr[0] = 0;
+  const QvFailureWatch rendered;
   QvRenderForOutput();
-  outer2();
+  // A label with an item that could not be made is not written (nor kept
+  // as the picture the writers would have taken).
+  if (!gerrorstr[0] && !rendered.failed()) {
+    outer2();
+  } else if (Pict) {
+    KillPicture(Pict);
+    Pict = nullptr;
+  }
   labelBack3 = sheet;
   // In label mode an item that could not be made leaves its message for the
   // preview to show; the event says it, and fails.
@@ -430,6 +439,7 @@ OSErr DoAEOpen(const AppleEvent* event) {
     switch (read) {
       case kEpsSettingsRead: sScriptStart.take(); return noErr;
       case kEpsNotOpened: Message(kMsgFileNotOpened); return fnfErr;
+      case kEpsSettingsRefused: return errAEEventFailed;  // its message told which value
       default: Message(kMsgEpsWithoutSettings); return errAEEventFailed;
     }
   }

@@ -263,6 +263,43 @@ bool QvScriptInBraces(const char* script) {
   return close && !close[std::strspn(close + 1, " \t\r\n") + 1];
 }
 
+bool QvSettingsCommentReadable(const char* comment) {
+  const char* s = comment;
+  while (*s == ' ') ++s;
+  if (*s++ != '{') return false;
+  for (bool first = true;; first = false) {
+    if (!first) {
+      if (*s == '}') break;
+      if (*s++ != ',') return false;
+    }
+    if (*s == ' ') ++s;
+    // The key: letters up to the colon.
+    const char* key = s;
+    while ((*s >= 'a' && *s <= 'z') || (*s >= 'A' && *s <= 'Z')) ++s;
+    if (s == key || *s++ != ':') return false;
+    if (*s == '\'') {
+      if (s[1] != '\'') return false;  // '' is the empty value
+      s += 2;
+      continue;
+    }
+    if (*s++ != '"') return false;
+    if (*s == '"' && s[1] == '}') {
+      ++s;  // "" as the last value: an empty spot colour name
+      continue;
+    }
+    // The value up to its closing quote; an escape takes two characters.
+    int length = 0;
+    while (*s && *s != '"' && *s != '\'') {
+      s += s[0] == '\\' && s[1] && isEscapable(s[1]) ? 2 : 1;
+      ++length;
+    }
+    if (*s++ != '"' || length == 0) return false;
+  }
+  ++s;  // over the closing brace
+  while (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n') ++s;
+  return *s == 0;
+}
+
 void ConvertString(const char* script, int localMode) {
   local = localMode;
   const bool comment = localMode == 1;

@@ -35,6 +35,13 @@ constexpr int kScriptDataLimit = 252;
 // (a '|' in it does not start the add-on; the add-on has its own key).
 void ConvertString(const char* script, int local);
 
+// A settings comment (the text after "%%Options: ") as the writer writes
+// it: '{', pairs key:"value" (or key:'' for an empty value) split by a comma
+// and at most one blank, the comment's escapes inside values, the closing
+// '}' and nothing after it but blanks. A comment cut short, without braces
+// or with text that is no pair is not read at all.
+bool QvSettingsCommentReadable(const char* comment);
+
 // A script from an event or the command line is one text in braces: a
 // missing closing brace, or text after it (a '}' inside a value ends the
 // script there), means that it would not be read as written. true when the

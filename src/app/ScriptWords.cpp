@@ -94,8 +94,10 @@ constexpr CodeTypeName kCodeTypeNames[] = {
     {"GAP", nullptr, kCodeUPCA, 2, 11, {}},
     {"ITF Dirov Izevud", nullptr, kCodeITFEthelAustin, 0, 10, kITFNoCheck},
     {"WH Smith 6 digit", nullptr, kCodeEAN8, 1, 5, {}},
-    {"Code 39", nullptr, kCodeCode39, 0, 0, kNoCheck},
-    {"Code 39 NC", nullptr, kCodeCode39, 0, 0, kCheck},
+    // "NC" names make no check character, as for ITF, Code 93 and the
+    // scanner's ]A0; the others add the mod 43 one.
+    {"Code 39", nullptr, kCodeCode39, 0, 0, kCheck},
+    {"Code 39 NC", nullptr, kCodeCode39, 0, 0, kNoCheck},
     {"Code 128", nullptr, kCodeCode128, 0, 0, kHelvetica},
     {"Codabar", nullptr, kCodeCodabar, K, 0, {}},
     {"Code 128 NC", nullptr, kCodeCode128, 1, 0, {}},
@@ -106,8 +108,8 @@ constexpr CodeTypeName kCodeTypeNames[] = {
     {"ITF NC 2.0", nullptr, kCodeITF, 0, 0, {.ratio = 0, .nCheck = 1, .chSpace = 0}},
     {"ITF NC 2.2", nullptr, kCodeITF, 0, 0, {.ratio = 2, .nCheck = 1, .chSpace = 0}},
     {"ITF NC 3.0", nullptr, kCodeITF, 0, 0, {.ratio = 3, .nCheck = 1, .chSpace = 0}},
-    {"Code 39 SS", nullptr, kCodeCode39, 1, 0, kNoCheck},
-    {"Code 39 SS NC", nullptr, kCodeCode39, 1, 0, kCheck},
+    {"Code 39 SS", nullptr, kCodeCode39, 1, 0, kCheck},
+    {"Code 39 SS NC", nullptr, kCodeCode39, 1, 0, kNoCheck},
     {"ISBN -OCRB", nullptr, kCodeISBN, 0, 9, kAboveDefault},
     {"ISBN-13", nullptr, kCodeISBN, 3, 13, kAboveDefault},
     {"ISBN-13-10", nullptr, kCodeISBN, 4, 9, kAboveDefault},

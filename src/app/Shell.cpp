@@ -73,9 +73,15 @@ void highLevelEvent(const EventRecord& event) {
     std::fprintf(stderr, "quorvel: the %s event was passed over: an event before it failed\n", eventName(id));
     return;
   }
+  // An event fails when its handler says so, and also when it raised a
+  // message that is more than information: a value refused on the way (in
+  // a script, in the settings comment of a reopened EPS) leaves settings
+  // other than those asked for.
+  const QvFailureWatch watch;
   const OSErr err = DoHighLevelEvent(event);
-  if (err == noErr) return;
+  if (err == noErr && !watch.failed()) return;
   ++sFailedEvents;
+  if (err == noErr) return;  // the message said it, and counts
   QvRecordFailure();
   if (QvIsUnattended()) std::fprintf(stderr, "quorvel: the %s event failed (error %d)\n", eventName(id), err);
 }
@@ -232,7 +238,7 @@ void QvConnectFloors() {
   QvSetStartUpHooks({InstallHandlers, Create_Menu, killLabelItems, CleanUpEvents});
   QvSetOutputHooks(
       {PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, GetImportItems, GetImportBuilt}); }, QvWriteTiff});
-  QvSetSettingsCommentHooks({QvSettingsComment, ConvertString});
+  QvSetSettingsCommentHooks({QvSettingsComment, ConvertString, QvSettingsCommentReadable});
   QvSetDialogHooks({CreateDialogManager});
   // The tab bar's commands are the File menu's.
   // The tab bar and the controls palette run File commands.

@@ -52,6 +52,15 @@ struct QvElementLine {
 // (the module rows of the stacked and matrix forms); the text behind the
 // last one is not among them. Scans stop at cu_len.
 std::vector<QvElementLine> QvElementLines();
+// PDF417 and MicroPDF417 (the current `code`) drawn as rows: a row is three
+// modules high (two for MicroPDF417), given in tenths of the text size the
+// code type has at its magnification, a tenth being about a module; a light
+// margin of two modules (one) lies above and below the rows. The symbol's
+// height in points is its rows and these margins, whatever the bar height:
+// every renderer draws it so and sizes its box to it.
+int QvRowCodeRowTenths();
+double QvRowCodeQuietPoints();
+double QvRowCodeSymbolHeight();
 // One run of dark elements of a line: where it starts and how wide it is, in
 // micrometres at 100 % from the line's start.
 struct QvDarkRun {
@@ -222,7 +231,8 @@ int QvMessagesRaised();
 // Messages that only inform: the work they follow was done (a copy on the
 // clipboard), or the run goes on with the code type's defaults (a settings
 // file that could not be read or written, a Data Matrix made in a larger
-// size than the one asked for). They do not make a run fail.
+// size than the one asked for, an import record whose fields after the 19th
+// were left out). They do not make a run fail.
 bool QvMessageOnlyInforms(int number);
 void QvResetMessagesRaised();
 // Work that raised a message or recorded a failure (QvRecordFailure) while

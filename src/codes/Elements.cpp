@@ -190,6 +190,15 @@ std::vector<QvElementLine> QvElementLines() {
   return lines;
 }
 
+int QvRowCodeRowTenths() { return code == kCodeMicroPDF417 ? 2 : 3; }
+
+double QvRowCodeQuietPoints() { return (code == kCodePDF417 ? 2 : 1) * 330 * Siz / 100 * 72 / 25400; }
+
+double QvRowCodeSymbolHeight() {
+  const int textSize = int(Siz * 10 / 100);
+  return double(QvElementLines().size()) * QvRowCodeRowTenths() * textSize / 10.0 + 2 * QvRowCodeQuietPoints();
+}
+
 std::vector<QvDarkRun> QvLineDarkRuns(const QvElementLine& line) {
   std::vector<QvDarkRun> runs;
   const int end = std::min(line.end, std::min(cu_len, kElementSize));

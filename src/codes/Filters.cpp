@@ -96,12 +96,12 @@ int set82Value(unsigned char c) {
   return at ? int(at - kSet82) : -1;
 }
 
-// A character of a part's set. The parentheses of the 82-character set
-// delimit the identifiers here and cannot be data.
+// A character of a part's set. The parentheses of the 82-character set are
+// data where they open no identifier (opensIdentifier).
 bool inSet(char set, unsigned char c) {
   switch (set) {
     case 'N': return isDigit(c);
-    case 'X': return c != '(' && c != ')' && set82Value(c) >= 0;
+    case 'X': return set82Value(c) >= 0;
     case 'Y': return isDigit(c) || (c >= 'A' && c <= 'Z') || c == '#' || c == '-' || c == '/';
     case 'Z': return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_' || c == '=';
     default: return false;
@@ -228,6 +228,21 @@ char calcheck2(const char* digits, int count) {
   return static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
+namespace {
+
+// Whether t[p] opens an application identifier: '(' then 2 to 4 digits and
+// ')'. Any other '(' inside a field is data, which the GS1 character set
+// has.
+bool opensIdentifier(const char* t, int p, int n) {
+  if (p >= n || t[p] != '(') return false;
+  int q = p + 1;
+  while (q < n && q - p <= 5 && isDigit(static_cast<unsigned char>(t[q]))) ++q;
+  const int digits = q - p - 1;
+  return q < n && t[q] == ')' && digits >= 2 && digits <= 4;
+}
+
+}  // namespace
+
 const QvGS1Identifier* QvFindGS1Identifier(const char* ai) {
   const size_t n = std::strlen(ai);
   for (int i = 0; i < kQvGS1IdentifierCount; ++i) {
@@ -288,7 +303,7 @@ int EAN_APP_ID_FILTER(int start, const char* separator) {
     }
     const int v = q + 1;
     int e = v;
-    while (e < n && t[e] != '(' && !(composite && t[e] == '|')) ++e;
+    while (e < n && !opensIdentifier(t, e, n) && !(composite && t[e] == '|')) ++e;
     const int length = e - v;
     if (length == 0) {
       QvNoteRefusal("GS1 data: the field (%s) has no data.", ai);

@@ -55,7 +55,10 @@ void QvDefaultMessageHooks() { gHooks = {QvMessageBox, redrawPreview}; }
 int QvMessagesRaised() { return gRaised; }
 
 bool QvMessageOnlyInforms(int number) {
-  return number == 41 || number == 42 || number == 84 || number == 85 || number == 110 || number == 170 || number == 171;
+  // 91: a record of more than 19 fields still makes its code from the 19
+  // fields a template can name.
+  return number == 41 || number == 42 || number == 84 || number == 85 || number == 91 || number == 110 ||
+         number == 170 || number == 171;
 }
 
 void QvResetMessagesRaised() { gRaised = 0; }

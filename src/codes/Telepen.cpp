@@ -172,14 +172,22 @@ bool digitOrX(unsigned char c) { return digit(c) || c == 'X'; }
 
 // True after reporting when the text cannot be written in the mode: ASCII
 // takes bytes 0 to 127; the numeric modes take digits, and those without a
-// check digit of their own also an 'X' at the end (the second of its pair).
+// check digit of their own also an 'X' after a digit of its pair (the pair
+// "dX" is one symbol character, wherever it stands). The pairs are counted
+// as LenEven makes them: a text of odd length gets a leading 0.
 bool textRefused(Mode mode) {
   if (len1 > kMaxText) return refuse("A Telepen code holds at most 255 characters.");
   if (mode == kAscii) return QvTextOutsideSet("Telepen", "the ASCII characters 0 to 127", ascii);
   if (mode != kNumeric && mode != kNumericAlt) return QvTextOutsideSet("Numeric Telepen", "digits", digit);
-  if (QvTextOutsideSet("Numeric Telepen", "digits and an X at the end", digitOrX)) return true;
-  const char* x = static_cast<const char*>(std::memchr(chMainCode, 'X', size_t(len1)));
-  if (x && x != chMainCode + len1 - 1) return refuse("Numeric Telepen takes an X only as the last character.");
+  if (QvTextOutsideSet("Numeric Telepen", "digits and X", digitOrX)) return true;
+  const int shift = len1 % 2;
+  for (int i = 0; i < len1; ++i)
+    if (chMainCode[i] == 'X' && (i + shift) % 2 == 0) {
+      QvNoteRefusal("Numeric Telepen takes an X only as the second character of a pair (character %d is the first).",
+                    i + 1);
+      QvReportRefusal();
+      return true;
+    }
   return false;
 }
 

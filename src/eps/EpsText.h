@@ -49,7 +49,7 @@ void QvEpsTextAbove(QvBarsFrame& frame);
 // (StackedSymbols.cpp).
 void QvEpsStackedAndMatrix(QvBarsFrame& frame);
 // Height of the symbol box in points: the bar height, or for PDF417 and
-// MicroPDF417 what their rows and quiet zones need when that is more.
+// MicroPDF417 the symbol's own height (QvRowCodeSymbolHeight).
 double QvEpsRowSymbolHeight();
 // A double as an int, clamped to the range of an int (a huge size or a long
 // element string gives sane, if useless, numbers rather than overflow).

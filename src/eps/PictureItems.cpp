@@ -16,10 +16,14 @@
 
 #include "eps/Eps.h"
 #include "label/Batch.h"
+#include "label/LabelItems.h"
 #include "state/Shared.h"
 #include "toolbox/Drawing.h"
+#include "toolbox/Events.h"
+#include "toolbox/Files.h"
 #include "toolbox/Handles.h"
 #include "toolbox/ImageImport.h"
+#include "toolbox/Launch.h"
 
 namespace {
 
@@ -82,12 +86,22 @@ struct PlacedEps {
 };
 
 bool readPlaced(const std::string& path, PlacedEps* eps) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  // Only a regular file is read: a FIFO or a device would never end.
+  std::FILE* f = QvOpenRegularForReading(path);
   if (!f) return false;
   std::string bytes;
   char buffer[kPlacedChunk];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+  // A long file still answers Ctrl-C and SIGTERM: the read cut short is a
+  // failure, and the output is given up.
+  bool cut = false;
+  for (size_t n; !(cut = QvInterruptSignal() != 0) && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+    bytes.append(buffer, n);
+  const bool whole = std::feof(f) != 0;
   std::fclose(f);
+  if (cut && !whole) {
+    QvRecordFailure();
+    return false;
+  }
   QvDosEpsSections dos;
   switch (QvReadDosEpsHeader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), bytes.size(), &dos)) {
     case kQvDosEpsDamaged: return false;
@@ -196,13 +210,13 @@ void QvEpsPictureItem(const LabelItem& item, const Rect& P) {
   }
   if (item.Hei == kPictLinkedFile) {
     const std::string path(item.chMainCode, strnlen(item.chMainCode, kItemTextSize));
-    linkedPicture(path.c_str(), P);
+    if (QvPictureFileReadable(path, true)) linkedPicture(path.c_str(), P);
   } else if (item.Hei == kPictRawBytes) {
     std::string folder = pascalText(item.chAddCode);
     if (!folder.empty() && folder.back() != '/') folder += '/';
     const std::string path = folder + pascalText(item.chMainCode);
     PlacedEps eps;
-    if (!readPlaced(path, &eps)) return;
+    if (!QvPictureFileReadable(path, true) || !readPlaced(path, &eps)) return;
     if (ill == kIllPdf) placedImage(path, eps, P);
     else placedPostScript(eps, P);
   }

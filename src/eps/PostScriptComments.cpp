@@ -6,7 +6,10 @@
 
 #include "toolbox/Drawing.h"
 #include "state/Shared.h"
+#include "toolbox/Events.h"
+#include "toolbox/Files.h"
 #include "toolbox/Handles.h"
+#include "toolbox/Launch.h"
 
 namespace {
 constexpr short kPostScriptHandle = 192;
@@ -41,7 +44,8 @@ void PostScriptLine(const unsigned char* line) {
 void PSFromFile(const unsigned char* path, short /*volume*/, long /*folder*/) {
   const std::string name = pascalPath(path);
   if (name.empty()) return;
-  std::FILE* f = std::fopen(name.c_str(), "rb");
+  // Only a regular file is sent: a FIFO or a device would never end.
+  std::FILE* f = QvOpenRegularForReading(name);
   if (!f) return;
   Handle buffer = NewHandle(kTransferBlock + 1);
   if (!buffer) {
@@ -52,7 +56,10 @@ void PSFromFile(const unsigned char* path, short /*volume*/, long /*folder*/) {
   do {
     n = std::fread(*buffer, 1, size_t(kTransferBlock), f);
     PicComment(kPostScriptHandle, short(n), buffer);
-  } while (n == size_t(kTransferBlock) && !std::ferror(f));
+    // A long file still answers Ctrl-C and SIGTERM: the read cut short is a
+    // failure, and the output it goes into is given up.
+  } while (n == size_t(kTransferBlock) && !std::ferror(f) && !QvInterruptSignal());
+  if (n == size_t(kTransferBlock) && QvInterruptSignal()) QvRecordFailure();
   (*buffer)[0] = '\r';
   PicComment(kPostScriptHandle, 1, buffer);
   DisposeHandle(buffer);

@@ -110,18 +110,11 @@ void MatrixSymbol(QvBarsFrame& fr) {
   if (human == 1) GlyphLine(fr, chMainCode, t, textX, std::trunc(fr.bottom + t * 0.01 - fr.g));
 }
 
-// The light margin above and below a PDF417 or MicroPDF417 symbol, points.
-double RowCodeQuiet() { return (code == kCodePDF417 ? 2 : 1) * 330 * Siz / 100 * 72 / 25400; }
-
-// Rows of PDF417 are 3 modules high, of MicroPDF417 2: in tenths of the
-// text size (a tenth is about a module).
-int RowTenths() { return code == kCodeMicroPDF417 ? 2 : 3; }
-
 // PDF417 and MicroPDF417: every module row as a band, the first from the
 // top of the symbol box less its quiet zone.
 void Pdf417Rows(QvBarsFrame& fr) {
-  const double row = RowTenths() * fr.ts / 10.0;
-  double y = fr.bottom + QvEpsRowSymbolHeight() - RowCodeQuiet();
+  const double row = QvRowCodeRowTenths() * fr.ts / 10.0;
+  double y = fr.bottom + QvEpsRowSymbolHeight() - QvRowCodeQuietPoints();
   for (const QvElementLine& ln : QvElementLines()) {
     LineRuns(fr, ln, fr.f, y, y - row);
     y -= row;
@@ -223,10 +216,8 @@ void DataBarRows(QvBarsFrame& fr) {
 }  // namespace
 
 double QvEpsRowSymbolHeight() {
-  const double bars = 2.8346456 * Hei;
-  if (code != kCodePDF417 && code != kCodeMicroPDF417) return bars;
-  const double rows = double(QvElementLines().size()) * RowTenths() * int(Siz * 10 / 100) / 10.0;
-  return std::max(bars, rows + 2 * RowCodeQuiet());
+  if (code != kCodePDF417 && code != kCodeMicroPDF417) return 2.8346456 * Hei;
+  return QvRowCodeSymbolHeight();
 }
 
 void QvEpsStackedAndMatrix(QvBarsFrame& fr) {

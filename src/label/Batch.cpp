@@ -55,6 +55,7 @@ bool AskForSheetRun() { return labelBack3.labelWidth != 0 && AskerBox(142, 28, 2
 
 void SerialRun() {
   if (LabelDefined()) return;
+  const QvRunFiles runFiles;
   const bool sheet = AskForSheetRun();
   if (sheet) {
     gcite = 1;
@@ -169,6 +170,7 @@ void ImportRun() {
   }
   if (templ[0] != 0) std::memcpy(item->serPos, templ, std::min<size_t>(templ[0] + 2u, kItemTextSize));
 
+  const QvRunFiles runFiles;
   const bool sheet = AskForSheetRun();
   if (sheet) {
     gtlen = length;

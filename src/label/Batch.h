@@ -31,6 +31,7 @@ enum : short {
   kMsgOutputNotWritten = 93,
   kMsgNoPicture = 77,  // the render recorded no picture to write
   kMsgPdfNotMade = 95,
+  kMsgRunFileTwice = 88,  // a code of a run names a file the run already wrote
 };
 
 // ---------------------------------------------------------------------------
@@ -168,6 +169,17 @@ int QvNewOutputFile(std::string* path, short* file);
 bool QvFinishOutputFile(short file);
 // How many output files QvFinishOutputFile has put in place in this run.
 int QvOutputFilesWritten();
+// While a production run (serial numbers, import records) lives, the files
+// it writes are kept: a later code of the run that names one of them is
+// refused with message 88 and writes nothing, so that no code silently takes
+// the place of another one's file.
+class QvRunFiles {
+ public:
+  QvRunFiles();
+  ~QvRunFiles();
+  QvRunFiles(const QvRunFiles&) = delete;
+  QvRunFiles& operator=(const QvRunFiles&) = delete;
+};
 // Closes and removes the file from CreateFile, and the folders it made.
 void QvAbandonOutputFile(short file);
 // Lets the user choose an existing file; its path into name. 1, or 0 on cancel.

@@ -7,6 +7,7 @@
 
 #include "codes/Codes.h"
 #include "support/FileTable.h"
+#include "toolbox/Files.h"
 
 namespace {
 
@@ -452,7 +453,10 @@ void getItemData(int n) {
   if (kind == kItemBarcode)
     Gettw(chMainCode2, int(std::strlen(chMainCode2)), chAddCode2, int(std::strlen(chAddCode2)));
 
-  len1 = item->len1;
+  // The stored length wins, but never reaches past the text: an item whose
+  // text was given later (personal data, import records) may keep the
+  // length of the text before, and the bytes past the text are no data.
+  len1 = std::clamp(item->len1, 0, int(strnlen(chMainCode, sizeof chMainCode)));
   PutText(serPos, sizeof serPos, FieldText(item->serPos));
   PutText(incAmount, sizeof incAmount, FieldText(item->incAmount));
   PutText(serEnd, sizeof serEnd, FieldText(item->serEnd));
@@ -642,3 +646,10 @@ void setTextItemsText(const char* text, long length) {
 }
 
 int QvBarWidthCap(int type) { return CapsBarWidthAtThree(type) ? 3 : 5; }
+
+bool QvPictureFileReadable(const std::string& nativePath, bool report) {
+  if (!QvExistsNotRegular(nativePath)) return true;
+  if (report) QvDocumentMessage(kMsgPictureNotRegular);
+  else Message(kMsgPictureNotRegular);
+  return false;
+}

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "state/Shared.h"
 
@@ -87,3 +88,13 @@ void SetTaggedItem(int n);
 // contents (at most contentsSize - 1 bytes). Returns the position of the
 // contents + 6; -1 when the text holds no tag.
 int GetTaggedItem(const char* text, char* letter, char* contents, size_t contentsSize);
+
+// Message: a picture or placed file of a label that exists but is not a
+// regular file (a folder, a FIFO, a device) is not read.
+constexpr short kMsgPictureNotRegular = 94;
+// False when the file a picture item names (native path) exists but is not
+// a regular file: reading a FIFO or a device would never end. A missing file
+// draws nothing without a word, as a moved picture does. Message 94 says so:
+// as a failure of the run (a box) when report is true, as the preview's text
+// otherwise (a canvas redraw must not open a box each time).
+bool QvPictureFileReadable(const std::string& nativePath, bool report);

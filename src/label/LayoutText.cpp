@@ -158,13 +158,19 @@ int GetSettingsFromEps() {
   if (at >= 0) at = find(at + 1);
   if (at >= 0) at = find(at + 1);
   if (at < 0 || count - at < 11 || std::strncmp(header + at, "%%Options:", 10) != 0) return kEpsNoSettings;
-  lMode = 0;
-  hMode = 0;
-  // The comment ends at its line end; the parser stops at the closing brace.
+  // The comment ends at its line end; one that is not whole (cut short,
+  // damaged, no pairs) is read as none.
   std::string comment(header + at + 11, static_cast<size_t>(count - at - 11));
   const size_t end = comment.find_first_of("\r\n");
   if (end != std::string::npos) comment.resize(end);
-  if (gSettingsComment.ConvertString) gSettingsComment.ConvertString(comment.c_str(), 1);
+  if (!gSettingsComment.ConvertString || !gSettingsComment.Readable ||
+      !gSettingsComment.Readable(comment.c_str()))
+    return kEpsNoSettings;
+  lMode = 0;
+  hMode = 0;
+  const QvFailureWatch watch;
+  gSettingsComment.ConvertString(comment.c_str(), 1);
+  if (watch.failed()) return kEpsSettingsRefused;
   if (wp) {
     Rect whole;
     InvalWindowRect(wp, GetWindowPortBounds(wp, &whole));

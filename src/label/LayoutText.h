@@ -17,14 +17,17 @@ void SaveLayoutModeLabel();
 enum : int {
   kEpsSettingsRead = 0,
   kEpsNotOpened = 1,     // no path, or the file cannot be opened for reading
-  kEpsNoSettings = 2,    // the third "%%" comment is not the settings comment
+  kEpsNoSettings = 2,    // the third "%%" comment is not the settings comment, or it cannot be read
+  kEpsSettingsRefused = 3,  // the comment was read, but a value of it was refused (its message said so)
 };
 
 // Restores the code settings from the settings comment of the EPS file
 // named by globFilS: the third "%%" comment counted from byte 11 of its
-// first 2540 bytes, when it is "%%Options: {...}", applied with
-// ConvertString(text, 1) after lMode and hMode are cleared. Otherwise
-// nothing changes.
+// first 2540 bytes, when it is "%%Options: {...}" as the writer writes it
+// (Readable), applied with ConvertString(text, 1) after lMode and hMode are
+// cleared. Otherwise nothing changes. A value the comment gives that is
+// refused (a message raised while it is applied) makes kEpsSettingsRefused:
+// the caller puts the settings back.
 int GetSettingsFromEps();
 
 // The script-string side of the settings comment, put in by the application
@@ -33,6 +36,7 @@ int GetSettingsFromEps();
 struct QvSettingsCommentHooks {
   std::string (*QvSettingsComment)();
   void (*ConvertString)(const char* script, int local);
+  bool (*Readable)(const char* comment);
 };
 void QvSetSettingsCommentHooks(const QvSettingsCommentHooks& hooks);
 // The settings comment of the current settings; empty without the hooks.

@@ -11,6 +11,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
+#include <set>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -371,7 +373,21 @@ int CreateFile(const std::string& path, short* file) {
 
 namespace {
 int gFilesWritten = 0;
+// The files of the production run in hand, as full normal paths.
+int gRunDepth = 0;
+std::set<std::string> gRunFiles;
+
+std::string RunKey(const std::string& path) {
+  return std::filesystem::path(QvNativePath(path)).lexically_normal().string();
+}
 }  // namespace
+
+QvRunFiles::QvRunFiles() {
+  if (gRunDepth++ == 0) gRunFiles.clear();
+}
+QvRunFiles::~QvRunFiles() {
+  if (--gRunDepth == 0) gRunFiles.clear();
+}
 
 bool QvFinishOutputFile(short file) {
   if (QvCommitReplacement(file) != noErr) return false;
@@ -447,11 +463,20 @@ int WriteOutputFile(bool convertToPdf) {
   // A made name gets the PDF's own extension; a script's exact path is
   // written as it stands.
   if (convertToPdf && fileDia != 4) path = QvPdfName(path);
+  const std::string runKey = gRunDepth > 0 ? RunKey(path) : std::string();
+  if (!runKey.empty() && gRunFiles.count(runKey)) {
+    Message(kMsgRunFileTwice);
+    return 0;
+  }
   if (!CreateFile(path, &file)) {
     Message(kMsgFileNotCreated);
     return 0;
   }
   SetPrefixed(gfullpath, sizeof gfullpath, path);
+  // A code or picture refused while the file is written, or a read that a
+  // signal cut short (its reader records the failure), leaves no file: what
+  // is there would not be what was asked for.
+  const QvFailureWatch watch;
   bool written = true;
   switch (tool) {
     case kOutPict: {
@@ -496,10 +521,15 @@ int WriteOutputFile(bool convertToPdf) {
     Message(kMsgOutputNotWritten);
     return 0;
   }
+  if (watch.failed()) {
+    QvAbandonOutputFile(file);
+    return 0;
+  }
   if (!QvFinishOutputFile(file)) {
     Message(kMsgOutputNotWritten);
     return 0;
   }
+  if (!runKey.empty()) gRunFiles.insert(runKey);
   dirty = 0;
   if (Pict) {
     KillPicture(Pict);

@@ -18,6 +18,7 @@
 #include "toolbox/ImageImport.h"
 #include "toolbox/Controls.h"
 #include "toolbox/Files.h"
+#include "toolbox/Launch.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Launch.h"
 #include "toolbox/Windows.h"
@@ -274,6 +275,8 @@ void applyPersonalData(LabelItem* it, int kind) {
   if (kind == kItemText || kind == kItemBarcode) {
     const std::string text(reinterpret_cast<const char*>(buf + 1), strnlen(reinterpret_cast<const char*>(buf + 1), 255));
     setItemText(it, text);
+    // The item keeps the length of its new text: the writers load it again.
+    it->len1 = int32_t(strnlen(it->chMainCode, kItemTextSize));
     std::snprintf(chMainCode, sizeof chMainCode, "%s", text.c_str());
     std::snprintf(chMainCode2, sizeof chMainCode2, "%s", text.c_str());
     if (Handle h = QvHandleOfRef(it->externalH)) {
@@ -637,14 +640,19 @@ int PICout2(short x, short y, int dest) {
           const int source = it->Hei;
           if (source == 112) ClipRect(&itRect);
           Handle h = QvHandleOfRef(it->externalH);
+          // A file that is no regular file is not read (said once, here).
+          const std::string named = source == kPictLinkedFile ? std::string(it->chMainCode, strnlen(it->chMainCode, kItemTextSize))
+                                    : source == kPictRawBytes ? placedPath(*it)
+                                                              : std::string();
+          const bool readable = named.empty() || QvPictureFileReadable(named, QvIsUnattended());
           if (h && GetHandleSize(h) > 0) {
             DrawPicture(reinterpret_cast<PicHandle>(h), &itRect);
-          } else if (source == kPictLinkedFile) {
+          } else if (source == kPictLinkedFile && readable) {
             // The linked file is read again now; an empty side comes back 100.
             char path[kItemTextSize + 1] = {};
             std::memcpy(path, it->chMainCode, strnlen(it->chMainCode, kItemTextSize));
             DrawImage(path, &itRect, orient);
-          } else if (source == kPictRawBytes && placedPreview(*it, orient)) {
+          } else if (source == kPictRawBytes && readable && placedPreview(*it, orient)) {
             // The placed file's own preview drawn; printers get its PostScript.
           } else if (source == kPictRawBytes) {
             // A placed EPS file without a preview: a crossed frame.
@@ -655,7 +663,7 @@ int PICout2(short x, short y, int dest) {
             MoveTo(short(itRect.right - 1), itRect.top);
             LineTo(itRect.left, short(itRect.bottom - 1));
           }
-          if (source == kPictRawBytes) {
+          if (source == kPictRawBytes && readable) {
             // Over the preview, the file's own PostScript for devices that run it.
             const std::string path = placedPath(*it);
             unsigned char pascal[256];

@@ -190,12 +190,14 @@ int DrawDatamatrixPC(int h, int v, int T, double S, int Wb, int Hb) {
 }
 
 int DrawMicroPDF417PC(int h, int v, int T, double, int, int, int, int) {
+  // The rows as the file draws them: below the light margin, each as high
+  // as its modules (QvRowCodeRowTenths of the text size).
   const RowUnits u = rowUnits();
-  const int row = T / 5;
-  int ro = 0;
+  const double row = QvRowCodeRowTenths() * T / 10.0;
+  double top = v + QvRowCodeQuietPoints();
   for (const QvElementLine& ln : QvElementLines()) {
-    lineRuns(ln, u, 1.0, h, v + ro, int(v + ro + T / 5.0));
-    ro += row;
+    lineRuns(ln, u, 1.0, h, int(std::lround(top)), int(std::lround(top + row)));
+    top += row;
   }
   return 0;
 }

@@ -53,12 +53,11 @@ int matrixBottom(int top, int width) {
   return int(top + width - (cols - rows) * 1000.0 / 25400 * 72 * Siz / 100);
 }
 
-// The height in points that the rows of a PDF417 or MicroPDF417 symbol take
-// (a fifth of the text size each), or 0 for other code types.
-int stackedRowsHeight() {
-  if (code != kCodePDF417 && code != kCodeMicroPDF417) return 0;
-  return int(std::ceil(double(QvElementLines().size()) * int(10 * Siz / 100) / 5.0));
-}
+bool rowCode() { return code == kCodePDF417 || code == kCodeMicroPDF417; }
+
+// The height in points of a PDF417 or MicroPDF417 symbol, its rows and
+// light margins (the file's height), or 0 for other code types.
+int stackedRowsHeight() { return rowCode() ? int(std::ceil(QvRowCodeSymbolHeight())) : 0; }
 
 // Width of the matrix text: the text above when there is one, else the code text.
 int matrixTextWidth() {
@@ -161,7 +160,8 @@ int PICbcode(int x, int y, int* right, int* bottom, int item) {
   const long symBottom = long(2.8346 * Hei + y + E);
   sym.right = short(std::clamp<long>(symRight, -32768, 32767));
   sym.bottom = short(std::clamp<long>(symBottom, -32768, 32767));
-  sym.bottom = short(std::max<long>(sym.bottom, std::min<long>(32767, y + stackedRowsHeight())));
+  // PDF417 takes its own height, not the bar height.
+  if (rowCode()) sym.bottom = short(std::min<long>(32767, y + stackedRowsHeight()));
   if (QvMatrixCode(code)) {
     sym.bottom = short(matrixBottom(sym.top, sym.right - sym.left));
     gOffset = 0;
@@ -361,8 +361,7 @@ int MeasureBarCodeBox(Rect* frame, Rect* window) {
   else if (code == kCodeISSN && variation1 == 0) E = int(0.2 * T);
   const int W = int(GetCodeWidth());
   int right = int(W / 25400.0 * 72 * Siz / 100 + 2 * line + X + 2 * insetAmount + 2 * extraMargin);
-  int bottom = int(2.8346 * Hei + E - gBaseAdjust);
-  bottom = std::max(bottom, stackedRowsHeight());
+  int bottom = rowCode() ? stackedRowsHeight() : int(2.8346 * Hei + E - gBaseAdjust);
   right = short(right);
   bottom = short(bottom);
   if (QvMatrixCode(code)) {
@@ -388,7 +387,7 @@ int MeasureBarCodeBox(Rect* frame, Rect* window) {
       if (QvMatrixCode(code)) {
         h = bottom * 2540 / 72;
       } else {
-        h = int(2540 * std::max(2.8346 * Hei + E - gBaseAdjust, double(stackedRowsHeight())) / 72);
+        h = int(2540 * (rowCode() ? QvRowCodeSymbolHeight() : 2.8346 * Hei + E - gBaseAdjust) / 72);
         if (lMode & 4) h = int(h + 2540 * (gline - std::floor(gline)) / 72);  // overall height
       }
       SetRect(frame, 0, 0, short(right * 2540 / 72), short(h));

@@ -562,6 +562,27 @@ OSErr QvDeleteFile(const std::string& path) {
 
 bool QvIsNonRegular(const std::string& path) { return NativeIsNonRegular(QvNativePath(path)); }
 
+std::FILE* QvOpenRegularForReading(const std::string& nativePath) {
+  // Opened without waiting, so that a FIFO cannot hold the open; reads then
+  // block again as usual.
+  const int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
+  std::FILE* f = fdopen(fd, "rb");
+  if (!f) close(fd);
+  return f;
+}
+
+bool QvExistsNotRegular(const std::string& nativePath) {
+  struct stat st;
+  return stat(nativePath.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 OSErr GetEOF(short refNum, long* logEOF) {
   OpenFile* f = RefOf(refNum);
   if (!f) return rfNumErr;

@@ -13,6 +13,7 @@
 //   volume 0 is the current folder of the process.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,14 @@ OSErr QvDeleteFile(const std::string& path);
 // True when a file of the name exists and is not a regular file (a link
 // included: it is not followed).
 bool QvIsNonRegular(const std::string& path);
+// A file named by a native path, opened for reading only when it is a regular
+// file once links are followed: a FIFO would wait for a writer and a device
+// such as /dev/zero never ends. Null otherwise (errno says why: ENOENT when
+// it is missing, EINVAL when it is no regular file).
+std::FILE* QvOpenRegularForReading(const std::string& nativePath);
+// True when a native path names something that exists and is not a regular
+// file once links are followed (a folder, a FIFO, a device, a socket).
+bool QvExistsNotRegular(const std::string& nativePath);
 
 // Type and creator of a file (zero when the file system keeps none).
 OSErr HGetFInfo(short vRefNum, long dirID, ConstStr255Param fileName, FInfo* info);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "toolbox/Drawing.h"
+#include "toolbox/Files.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void tiffUnmap(thandle_t, void*, toff_t) {}
 // decoders may read it), 0 when it has no readable preview, 1 with its size
 // (and, unless sizeOnly, its pixels in *out).
 int dosEpsPreview(const char* path, bool sizeOnly, int* width, int* height, QvImage* out) {
-  std::FILE* f = std::fopen(path, "rb");
+  std::FILE* f = QvOpenRegularForReading(path);
   if (!f) return -1;
   uint8_t head[kQvDosEpsHeaderSize];
   const size_t got = std::fread(head, 1, sizeof head, f);
@@ -117,7 +118,7 @@ constexpr int kTile = 512;
 
 // An SVG by its first bytes: an XML declaration or an <svg element.
 bool sniffSvg(const char* path) {
-  std::FILE* f = std::fopen(path, "rb");
+  std::FILE* f = QvOpenRegularForReading(path);
   if (!f) return false;
   char head[1024] = {};
   const size_t n = std::fread(head, 1, sizeof head - 1, f);
@@ -272,7 +273,7 @@ tiff* QvOpenTiffBytes(const uint8_t* data, size_t size) {
   return t;
 }
 
-bool QvImageIsVector(const char* path) { return path && sniffSvg(path); }
+bool QvImageIsVector(const char* path) { return path && !QvExistsNotRegular(path) && sniffSvg(path); }
 
 bool QvImageReadsExtension(const char* extension) {
   if (!extension || !*extension) return false;
@@ -291,7 +292,8 @@ bool QvImageReadsExtension(const char* extension) {
 }
 
 bool QvImageNaturalBounds(const char* path, Rect* bounds) {
-  if (!path || !*path) return false;
+  // Only regular files are read: a FIFO or a device would never end.
+  if (!path || !*path || QvExistsNotRegular(path)) return false;
   double w = 0, h = 0;
   int pw = 0, ph = 0;
   const int preview = dosEpsPreview(path, true, &pw, &ph, nullptr);
@@ -313,7 +315,8 @@ bool QvImageNaturalBounds(const char* path, Rect* bounds) {
 }
 
 bool QvReadImage(const char* path, int width, int height, QvImage* out) {
-  if (!path || !*path || width < 1 || height < 1 || width > kQvImageSideLimit || height > kQvImageSideLimit)
+  if (!path || !*path || width < 1 || height < 1 || width > kQvImageSideLimit || height > kQvImageSideLimit ||
+      QvExistsNotRegular(path))
     return false;
   *out = QvImage();
   QvImage full;

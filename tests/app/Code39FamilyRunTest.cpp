@@ -77,9 +77,9 @@ void Code39FamilyRun::everyNameReads(const char* kind) {
   };
   const qvtest::DecodeOptions fullAscii{true, false}, startStop{false, true};
   const Case cases[] = {
-      {"Code 39", "CODE39", "Code39", "CODE39", {}},
+      {"Code 39 NC", "CODE39", "Code39", "CODE39", {}},
       {"Codabar", "A40156B", "Codabar", "A40156B", startStop},
-      {"Code 39 SS", "ABC-12", "Code39", "ABC-12", {}},
+      {"Code 39 SS NC", "ABC-12", "Code39", "ABC-12", {}},
       {"Code 93 NC", "TEST93", "", "", {}},
       {"Code 39 Full Ascii", "Quorvel 39!", "Code39", "Quorvel 39!", fullAscii},
       {"Code 32", "A12345678", "Code39", "3PRM8N", {}},
@@ -87,9 +87,9 @@ void Code39FamilyRun::everyNameReads(const char* kind) {
       {"PZN8", "PZN-12345678", "Code39", "-12345678", {}},
       {"CIP7", "1234567", "Code39", "1234567", {}},
       {"PortuPharma", "1234567890", "Code39", "1234567", {}},
-      {"Code 39 NC", "CODE39", "Code39", "CODE39W", {}},
+      {"Code 39", "CODE39", "Code39", "CODE39W", {}},
       {"LOGMARS", "LOGMARS-1", "Code39", "LOGMARS-1D", {}},
-      {"Code 39 SS NC", "ABC-12", "Code39", "ABC-12T", {}},
+      {"Code 39 SS", "ABC-12", "Code39", "ABC-12T", {}},
       {"Code 93", "TEST93", "Code93", "TEST93", {}},
       {"HIBC39", "+A123BJC5D6E71", "Code39", "+A123BJC5D6E71G", {}},
       {"DutchPharma", "123456789012345", "Code39", "12345678901238", {}},

@@ -45,7 +45,7 @@ const std::pair<const char*, const char*> kScriptNames[] = {
     {"ITF NC HALLMARK", "123456"}, {"ITF ICELAND", "1234567890123"}, {"ITF ICELAND 3551", "1234567890123"},
     {"ITF Industrial", "1234567"}, {"DUN 16", "123456789012345"}, {"UPC A Old Style", "03600029145"},
     {"GAP", "03600029145"}, {"ITF Dirov Izevud", "1234567890"}, {"WH Smith 6 digit", "12345"},
-    {"Code 39", "CODE39"}, {"Code 39 NC", "CODE39"}, {"Code 128", "Quorvel-128"}, {"Codabar", "40156"},
+    {"Code 39 NC", "CODE39"}, {"Code 39", "CODE39"}, {"Code 128", "Quorvel-128"}, {"Codabar", "40156"},
     {"Code 128 NC", "HELLO"}, {"ITF NC", "123456"}, {"2 OF 5 A", "1234567890"}, {"2 OF 5 B", "1234567890"},
     {"2 OF 5 Matrix", "1234567890"}, {"ITF NC 2.0", "12345678"}, {"ITF NC 2.2", "12345678"},
     {"ITF NC 3.0", "12345678"}, {"Code 39 SS", "ABC-12"}, {"Code 39 SS NC", "ABC-12"},

@@ -174,7 +174,7 @@ TEST(GS1Filter, RefusesWhatItCannotRead) {
       {kCodeGS1128, "(01)09501101530003(17)25010", "(17) takes 6 digits"},
       {kCodeGS1128, "(17)25010A", "digits only"},
       {kCodeGS1128, "(10)AB#C", "character #"},
-      {kCodeGS1128, "(10)AB)C", "character )"},
+      {kCodeGS1128, "(10)AB\\C", "character \\"},
       {kCodeGS1128, "(10)", "no data"},
       {kCodeGS1128, "(10)(21)A", "no data"},
       {kCodeGS1128, "(1)AB", "2 to 4 digits"},

@@ -30,6 +30,7 @@ TEST(TextSplit, HyphensAndBlanksByCodeType) {
       case kCodeRoyalMail: case kCodeLaetus: case kCodeCode11: case kCodeGS1128: case kCodeCode128:
       case kCodeCode39: case kCodeCode93: case kCodeDataMatrix: case kCodeQRCode: case kCodeAztec:
       case kCodeCodeOne: case kCodeMicroQRCode: case kCodeMicroPDF417: case kCodePDF417:
+      case kCodeCodablockF:  // every ASCII character is data
         kind = kKeep;
         break;
       case kCodeITF: case kCodeISBN:
