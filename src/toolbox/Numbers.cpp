@@ -44,16 +44,16 @@ int QvFormatInteger(char* out, size_t size, long long value, int width, bool zer
 bool QvFixedScaled(double value, int decimals, unsigned long long* scaled, bool* minus) {
   if (decimals < 0) decimals = 0;
   if (decimals > 9) decimals = 9;
-  // When value x 10^decimals is below 2^44 (so its rounding error stays
-  // under 1/256) and lies clear of a half, the nearest integer is what
-  // printf's rounding of the exact binary value gives. Everything else goes
-  // the long way.
+  // When value x 10^decimals is below 2^44, the product's rounding error is
+  // at most half its last place, 2^-10; so when it lies more than that clear
+  // of a half, the nearest integer is what printf's rounding of the exact
+  // binary value gives. Everything else goes the long way.
   const double s = std::fabs(value) * kPowersOfTen[decimals];
   if (!(s < 0x1p44)) return false;
   unsigned long long n = (unsigned long long)s;
   const double fraction = s - double(n);  // exact
-  if (fraction >= 0.49 && fraction <= 0.51) return false;
-  if (fraction > 0.51) ++n;
+  if (fraction >= 0.498 && fraction <= 0.502) return false;
+  if (fraction > 0.502) ++n;
   *scaled = n;
   *minus = std::signbit(value);  // printf keeps the sign of -0.0 and of tiny negatives
   return true;
