@@ -199,9 +199,9 @@ TEST(Files, ReplacementsAsNewFiles) {
     EXPECT_EQ(FSWrite(ref, &count, "abc"), noErr);
     EXPECT_EQ(GetFPos(ref, &at), noErr);
     EXPECT_EQ(at, 7);
-    char rest[8] = {};
-    count = 8;
-    EXPECT_EQ(FSRead(ref, &count, rest), eofErr);
+    char rest[4] = {};
+    count = 3;  // to the end, not past it: an error would cancel the commit
+    EXPECT_EQ(FSRead(ref, &count, rest), noErr);
     EXPECT_EQ(std::string(rest, size_t(count)), "789");
     EXPECT_EQ(GetEOF(ref, &eof), noErr);
     EXPECT_EQ(eof, 10);
