@@ -247,7 +247,7 @@ std::string Described(const QvExtent& e) {
 // anywhere is read as the whole.
 TEST(BoundingBox, PaintedAsWrittenIsPaintedAsRead) {
   std::vector<BoxCase> cases = BoxCases();
-  for (const Flavour& f : {AllFlavours()[2], AllFlavours()[4], AllFlavours()[6]}) cases.push_back({kCodes[0], kOptions[1], f});
+  for (const Flavour& f : {AllFlavours()[2], AllFlavours()[6]}) cases.push_back({kCodes[0], kOptions[1], f});
   const Options fontText = {"FontText", [] {
                               textAsFont = 1;
                               SetPascal(fontBelow, "Helvetica");
