@@ -113,7 +113,6 @@ void ImportRun(benchmark::State& state) {
     const Timing our = Measure([&] { err = qvtest::DoScript(script); });
     const Timing their = Measure([&] { ZintBatch(numbers, theirs); });
     if (err != noErr || !NoMessages(state) || FilesIn(ours) != size_t(count) || FilesIn(theirs) != size_t(count)) {
-      fprintf(stderr, "DBG err=%d files=%zu theirs=%zu msgs=%zu\n", err, FilesIn(ours), FilesIn(theirs), qvtest::Messages().size()); for (auto& m : qvtest::Messages()) fprintf(stderr, "M %d %s\n", m.number, m.text.c_str());
       if (!state.error_occurred()) state.SkipWithError("the run did not make every file");
       break;
     }

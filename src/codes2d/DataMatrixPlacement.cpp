@@ -1,8 +1,10 @@
 // Data Matrix ECC 200: Reed-Solomon blocks and their interleaving, the
 // finder and timing borders of the data regions, the symbol character
 // placement and the matrix form of the element string.
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "codes/Codes.h"
 #include "codes2d/DataMatrixInternal.h"
@@ -125,10 +127,53 @@ void ecc200(int* array, int nrow, int ncol) {
 
 namespace {
 
+// Where each module of the mapping matrix of a size lands in the symbol and
+// what it shows: a bit of a codeword, or a fixed light or dark module. Worked
+// out once per size, from the placement above.
+struct Module {
+  uint16_t target;    // row * 144 + column in gDark
+  uint16_t codeword;  // index into the final codewords
+  uint8_t shift;      // of the bit within the codeword
+  uint8_t fixed;      // 0: the codeword's bit; 1: light; 2: dark
+};
+
+struct Placement {
+  int maprows = 0, mapcols = 0;
+  std::vector<Module> modules;
+};
+
+const std::vector<Module>& PlacementOf(const QvDataMatrixSize& size) {
+  static Placement cache[kDataMatrixSizes];
+  for (Placement& p : cache) {
+    if (p.maprows == size.maprows && p.mapcols == size.mapcols) return p.modules;
+    if (p.maprows != 0) continue;
+    // A size not met before: place it once.
+    std::vector<int> map(size_t(size.maprows) * size_t(size.mapcols));
+    ecc200(map.data(), size.maprows, size.mapcols);
+    p.modules.reserve(map.size());
+    for (int r = 0; r < size.maprows; ++r)
+      for (int c = 0; c < size.mapcols; ++c) {
+        const int v = map[size_t(r) * size_t(size.mapcols) + size_t(c)];
+        Module m{};
+        m.target = uint16_t((r + 1 + 2 * (r / size.datarows)) * 144 + (c + 1 + 2 * (c / size.datacols)));
+        if (v >= 10) {
+          m.codeword = uint16_t(v / 10 - 1);
+          m.shift = uint8_t(8 - v % 10);
+        } else {
+          m.fixed = v != 0 ? 2 : 1;
+        }
+        p.modules.push_back(m);
+      }
+    p.maprows = size.maprows;
+    p.mapcols = size.mapcols;
+    return p.modules;
+  }
+  static const std::vector<Module> none;  // more sizes than the table has: never
+  return none;
+}
+
 // Borders, placement and the element string of the final codewords.
 void createCode(const QvDataMatrixSize& size, const int* codewords) {
-  static int map[132 * 132];
-  ecc200(map, size.maprows, size.mapcols);
   std::memset(gDark, 0, sizeof gDark);
   const int w = size.datacols + 2, h = size.datarows + 2;
   if (size.regions == 2) {
@@ -139,12 +184,9 @@ void createCode(const QvDataMatrixSize& size, const int* codewords) {
     for (int i = 0; i < side; ++i)
       for (int j = 0; j < side; ++j) drawBorders(i * w, j * h, w, h);
   }
-  for (int r = 0; r < size.maprows; ++r)
-    for (int c = 0; c < size.mapcols; ++c) {
-      const int v = map[r * size.mapcols + c];
-      const bool on = v >= 10 ? (codewords[v / 10 - 1] >> (8 - v % 10)) & 1 : v != 0;
-      gDark[r + 1 + 2 * (r / size.datarows)][c + 1 + 2 * (c / size.datacols)] = on;
-    }
+  unsigned char* dark = &gDark[0][0];
+  for (const Module& m : PlacementOf(size))
+    dark[m.target] = m.fixed ? m.fixed == 2 : (codewords[m.codeword] >> m.shift) & 1;
   debugMatrix(size.cols, size.rows);
 }
 

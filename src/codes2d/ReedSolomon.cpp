@@ -35,23 +35,28 @@ QvReedSolomon::QvReedSolomon(const QvGF256& field, int firstRoot, int ecCount) :
   }
   for (int j = 0; j < k_; ++j) {
     gen_[j] = poly[j + 1];
-    genLog_[j] = gen_[j] ? field.log(gen_[j]) : -1;
+    genLog_[j] = uint16_t(gen_[j] ? field.log(gen_[j]) : QvGF256::kZeroLog);
   }
 }
 
 template <typename T>
 void QvReedSolomon::run(const T* data, int n, T* ec) const {
-  // Shift register division: cell 0 holds the highest power of the remainder.
+  // Shift register division: cell 0 holds the highest power of the
+  // remainder. Each data codeword shifts the register by one and adds the
+  // generator times the codeword that left it, in one pass.
   uint8_t cell[256];
   std::memset(cell, 0, sizeof cell);
+  const int last = k_ - 1;
   for (int i = 0; i < n; ++i) {
     const uint8_t t = uint8_t(cell[0] ^ uint8_t(data[i]));
-    std::memmove(cell, cell + 1, size_t(k_ - 1));
-    cell[k_ - 1] = 0;
-    if (t == 0) continue;
-    const int lt = field_->log(t);
-    for (int j = 0; j < k_; ++j)
-      if (genLog_[j] >= 0) cell[j] ^= field_->expOfSum(lt + genLog_[j]);
+    if (t == 0) {
+      std::memmove(cell, cell + 1, size_t(last));
+      cell[last] = 0;
+      continue;
+    }
+    const uint8_t* times = field_->powers() + field_->log(t);  // times[log g] = t * g
+    for (int j = 0; j < last; ++j) cell[j] = uint8_t(cell[j + 1] ^ times[genLog_[j]]);
+    cell[last] = times[genLog_[last]];
   }
   for (int j = 0; j < k_; ++j) ec[j] = T(cell[j]);
 }

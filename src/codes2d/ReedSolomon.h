@@ -19,12 +19,17 @@ class QvGF256 {
   uint8_t mul(uint8_t a, uint8_t b) const {
     return a == 0 || b == 0 ? 0 : exp_[log_[a] + log_[b]];
   }
-  // alpha to the power i for 0 <= i < 510 (a sum of two logs), no reduction.
+  // alpha to the power i for 0 <= i < 510 (a sum of two logs), no reduction;
+  // 0 for kZeroLog <= i < kZeroLog + 255, so that a log of kZeroLog stands
+  // for the factor 0 in a product without a test.
   uint8_t expOfSum(int i) const { return exp_[i]; }
+  const uint8_t* powers() const { return exp_; }  // the table expOfSum reads
+  static constexpr int kZeroLog = 512;
 
  private:
   unsigned polynomial_;
-  uint8_t exp_[510];  // two periods, so that log a + log b needs no reduction
+  // Two periods, so that log a + log b needs no reduction, then zeros.
+  uint8_t exp_[kZeroLog + 256] = {};
   int log_[256];
 };
 
@@ -55,5 +60,5 @@ class QvReedSolomon {
   const QvGF256* field_;
   int k_;
   uint8_t gen_[255];
-  int genLog_[255];  // log of each coefficient, -1 for a zero coefficient
+  uint16_t genLog_[255];  // log of each coefficient, QvGF256::kZeroLog for a zero one
 };

@@ -38,11 +38,8 @@ const PathOps& Ops() {
 // A rectangle in the float form, corners (x0, yA), (x1, yA), (x1, yB), (x0, yB).
 void FloatRect(double x0, double x1, double yA, double yB, bool filled) {
   const PathOps& op = Ops();
-  EpsPrintf("%f %f%s", x0, yA, op.first);
-  EpsPrintf("%f %f%s", x1, yA, op.next);
-  EpsPrintf("%f %f%s", x1, yB, op.next);
-  EpsPrintf("%f %f%s", x0, yB, op.next);
-  EpsPrintf("%f %f%s", x0, yA, filled ? op.filled : op.stroked);
+  const double corners[5][2] = {{x0, yA}, {x1, yA}, {x1, yB}, {x0, yB}, {x0, yA}};
+  for (int i = 0; i < 5; ++i) QvEpsReals(corners[i], 2, i == 0 ? op.first : i < 4 ? op.next : filled ? op.filled : op.stroked);
 }
 
 // A value in 1/100000 point in the fixed-point form: truncated to four decimals.

@@ -43,6 +43,13 @@ void QvEpsWriteRaw(const char* bytes, size_t length);
 // printf for the stream, the same whatever the process locale: %d, %ld,
 // %0Nd, %f and %lf (six decimals), %s, %c and %%. Bounded: any length.
 void EpsPrintf(const char* format, ...);
+// The point writer: count (at most 8) coordinates in 1/100000 point written
+// as "%f" writes them in points (12.345670, -0.000050), separated by blanks,
+// then tail (" m\r"); no format string, the digits straight from the whole
+// units.
+void QvEpsPoints(const long* units, int count, const char* tail);
+// The same for count (at most 8) real numbers, written as "%f" writes them.
+void QvEpsReals(const double* values, int count, const char* tail);
 // Bytes from the start of the file to the end of what was written so far.
 long QvEpsPosition();
 // Writes out what is buffered; the first error since QvEpsOpen, noErr when none.
@@ -54,10 +61,11 @@ void QvEpsFail(OSErr err);
 // bounding box, which must hold everything the page paints): QvEpsHold
 // keeps what follows in memory with the lines that stand in front of it
 // when nothing better is given; QvEpsMarkBody notes where the page starts;
-// QvEpsHeldBody is what was written from there on; QvEpsRelease writes the
-// lines given, then all that was held. A switch to another file, QvEpsFlush
-// and a new document release with the lines given at the hold. Not for PDF,
-// whose offsets count the bytes as they are written.
+// QvEpsHeldBody is what was written from there on, and QvEpsHeldExtent
+// what it paints, read while it was written; QvEpsRelease writes the lines
+// given, then all that was held. A switch to another file, QvEpsFlush and a
+// new document release with the lines given at the hold. Not for PDF, whose
+// offsets count the bytes as they are written.
 void QvEpsHold(const std::string& lines);
 void QvEpsMarkBody();
 bool QvEpsHolding();
@@ -72,7 +80,9 @@ struct QvExtent {
   void add(double x, double y);
   void add(const QvExtent& e);
 };
+// What a page text paints, read from the whole text at once.
 QvExtent QvPaintedExtent(std::string_view body);
+QvExtent QvEpsHeldExtent();
 // Left edge of a single code's symbol box (points; below 0 when its quiet
 // zone reaches past the left of the item), set by the header.
 extern double gCodeBoxLeft;

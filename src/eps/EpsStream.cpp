@@ -1,14 +1,20 @@
 // The stream of the document being written: a buffer in front of filRef that
 // is written out in large pieces, a byte count for the PDF offsets, and the
 // first error met. Numbers are formatted by toolbox/Numbers.h, never by the C
-// library's locale-dependent printf.
+// library's locale-dependent printf; the point writer writes coordinates
+// from their whole units. A held page is read for what it paints as it is
+// written.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "eps/Eps.h"
+#include "eps/PaintReader.h"
 #include "toolbox/Files.h"
 #include "toolbox/Numbers.h"
 
@@ -26,11 +32,25 @@ long gBase = 0;     // file offset of the buffer's first byte
 OSErr gError = noErr;
 
 // A held document tail (QvEpsHold): the lines to put in front of it unless
-// better ones come, and where the page starts within it.
+// better ones come, and where the page starts within it. Its storage grows
+// as needed and is kept from document to document.
+struct HeldText {
+  std::vector<char> storage;
+  size_t size = 0;
+  // Room for n more bytes at the end.
+  char* Room(size_t n) {
+    if (storage.size() - size < n) storage.resize(std::max(storage.size() * 2, size + n));
+    return storage.data() + size;
+  }
+  std::string_view View() const { return std::string_view(storage.data(), size); }
+};
 bool gHolding = false;
-std::string gHeld;
+HeldText gHeld;
 std::string gHeldLines;
 size_t gBodyAt = 0;
+// From QvEpsMarkBody on, the held page is read as it is written.
+bool gReading = false;
+QvPaintReader gReader;
 
 void Note(OSErr err) {
   if (gError == noErr) gError = err;
@@ -75,17 +95,103 @@ void Buffer(const char* bytes, size_t n) {
 void Release(const std::string& lines) {
   if (!gHolding) return;
   gHolding = false;
+  gReading = false;
   Buffer(lines.data(), lines.size());
-  Buffer(gHeld.data(), gHeld.size());
-  gHeld.clear();
+  Buffer(gHeld.storage.data(), gHeld.size);
+  gHeld.size = 0;
   gHeldLines.clear();
   gBodyAt = 0;
 }
 
+// Room for n bytes (at most kBufferSize) at the end of what the current file
+// gets: the held text, or the buffer. Wrote then counts what was put there.
+char* Room(size_t n) {
+  Follow();
+  if (gHolding) return gHeld.Room(n);
+  if (kBufferSize - gUsed < n) Flush();
+  return gBuffer + gUsed;
+}
+
+void Wrote(size_t n) {
+  if (gHolding) gHeld.size += n;
+  else gUsed += n;
+}
+
 void Append(const char* bytes, size_t n) {
   Follow();
-  if (gHolding) gHeld.append(bytes, n);
-  else Buffer(bytes, n);
+  if (!gHolding) {
+    Buffer(bytes, n);
+    return;
+  }
+  std::memcpy(gHeld.Room(n), bytes, n);
+  gHeld.size += n;
+  if (gReading) gReader.Text(bytes, n);
+}
+
+// The text of a number writer, just put at the end of the held text (or the
+// buffer): numbers bytes of numbers, then their tail. A held page that is
+// being read takes the values straight from the writer (values, when not
+// null) wherever its text would have read each number as a token of its own.
+void ReadNumbers(const char* text, size_t n, size_t numbers, const double* values, int count) {
+  if (!gHolding || !gReading) return;
+  // The tail must end the last number: it begins with a blank or a line end.
+  const bool separated = numbers < n && (text[numbers] == ' ' || text[numbers] == '\r');
+  if (values && separated && gReader.AtBoundary()) {
+    // The usual tail: one operator of one character on its own line.
+    const char* tail = text + numbers;
+    if (n - numbers == 3 && tail[0] == ' ' && tail[2] == '\r' && std::isalpha(static_cast<unsigned char>(tail[1]))) {
+      gReader.Operate(tail[1], values, count);
+      return;
+    }
+    for (int i = 0; i < count; ++i) gReader.Number(values[i]);
+    gReader.Text(tail, n - numbers);
+  } else {
+    gReader.Text(text, n);
+  }
+}
+
+constexpr size_t kLongestTail = 64;  // a longer tail is written apart
+
+// Units below this many are written from their digits; "%f" of units /
+// 100000 gives the same text up to 2^33 points.
+constexpr long kDirectUnits = 100000000000000L;
+
+// "%f" of units / 100000 into out (at least 32 bytes): the whole points, the
+// point, the five decimals of the units and a zero, from the units' digits.
+// Its length.
+int UnitsText(char* out, long units) {
+  constexpr long kSmall = 100000000;  // below 1000 points: the usual coordinate
+  if (units > -kSmall && units < kSmall) {
+    char* p = out;
+    if (units < 0) *p++ = '-';
+    const auto u = static_cast<uint32_t>(units < 0 ? -units : units);
+    const uint32_t whole = u / 100000, fraction = u - whole * 100000;
+    if (whole >= 100) {
+      *p++ = char('0' + whole / 100);
+      std::memcpy(p, kQvDigitPairs + 2 * (whole % 100), 2);
+      p += 2;
+    } else if (whole >= 10) {
+      std::memcpy(p, kQvDigitPairs + 2 * whole, 2);
+      p += 2;
+    } else {
+      *p++ = char('0' + whole);
+    }
+    p[0] = '.';
+    std::memcpy(p + 1, kQvDigitPairs + 2 * (fraction / 1000), 2);
+    std::memcpy(p + 3, kQvDigitPairs + 2 * (fraction / 10 % 100), 2);
+    p[5] = char('0' + fraction % 10);
+    p[6] = '0';
+    return int(p + 7 - out);
+  }
+  int n;
+  if (units <= -kDirectUnits || units >= kDirectUnits) {
+    n = QvFormatFixed(out, 32, double(units) / 100000.0, 6);
+  } else {
+    const unsigned long long u =
+        units < 0 ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
+    n = QvFormatScaled(out, 32, u * 10, units < 0, 6);
+  }
+  return n > 0 ? n : 0;
 }
 
 // Formatting into a small area that goes to the stream whenever it fills.
@@ -135,27 +241,105 @@ void QvEpsHold(const std::string& lines) {
   Follow();
   if (gHolding) Release(gHeldLines);
   gHolding = true;
-  gHeld.clear();
+  gHeld.size = 0;
   gHeldLines = lines;
   gBodyAt = 0;
 }
 
 void QvEpsMarkBody() {
-  if (gHolding) gBodyAt = gHeld.size();
+  if (!gHolding) return;
+  gBodyAt = gHeld.size;
+  gReader.Reset();
+  gReading = true;
+}
+
+QvExtent QvEpsHeldExtent() {
+  if (!gHolding) return {};
+  // Held without a page start: the whole held text is the page.
+  return gReading ? gReader.Painted() : QvPaintedExtent(QvEpsHeldBody());
+}
+
+void QvEpsPoints(const long* units, int count, const char* tail) {
+  constexpr int kMost = 8;
+  count = std::clamp(count, 0, kMost);
+  if (!tail) tail = "";
+  const size_t tailLength = std::strlen(tail);
+  const bool apart = tailLength > kLongestTail;
+  char* const text = Room(kMost * 33 + kLongestTail);
+  char* p = text;
+  double values[kMost];
+  bool direct = true;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) *p++ = ' ';
+    p += UnitsText(p, units[i]);
+    values[i] = double(units[i]) / 100000.0;  // what the text reads as
+    direct = direct && units[i] > -kDirectUnits && units[i] < kDirectUnits;
+  }
+  const size_t numbers = size_t(p - text);
+  if (!apart) {
+    std::memcpy(p, tail, tailLength);
+    p += tailLength;
+  }
+  Wrote(size_t(p - text));
+  ReadNumbers(text, size_t(p - text), numbers, direct ? values : nullptr, count);
+  if (apart) Append(tail, tailLength);
+}
+
+void QvEpsReals(const double* reals, int count, const char* tail) {
+  constexpr int kMost = 8;
+  constexpr size_t kLongest = 400;  // "%f" of the largest double, with room to spare
+  count = std::clamp(count, 0, kMost);
+  if (!tail) tail = "";
+  const size_t tailLength = std::strlen(tail);
+  const bool apart = tailLength > kLongestTail;
+  char* const text = Room(kMost * kLongest + kLongestTail);
+  char* p = text;
+  double values[kMost];
+  bool direct = true;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) *p++ = ' ';
+    const double v = std::isfinite(reals[i]) ? reals[i] : 0;  // PostScript has no words for the others
+    unsigned long long scaled = 0;
+    bool minus = false;
+    int k;
+    if (QvFixedScaled(v, 6, &scaled, &minus) && scaled < 1000000000000000ULL) {
+      k = QvFormatScaled(p, kLongest, scaled, minus, 6);
+      // What the text reads as: its digits over 10^6, both exact.
+      const double q = double(scaled) / 1e6;
+      values[i] = minus ? -q : q;
+    } else {
+      k = QvFormatFixed(p, kLongest, v, 6);
+      direct = direct && k > 0 && QvPlainDecimal(std::string_view(p, size_t(k)), &values[i]);
+    }
+    if (k <= 0) {
+      direct = false;
+      continue;
+    }
+    p += k;
+  }
+  const size_t numbers = size_t(p - text);
+  if (!apart) {
+    std::memcpy(p, tail, tailLength);
+    p += tailLength;
+  }
+  Wrote(size_t(p - text));
+  ReadNumbers(text, size_t(p - text), numbers, direct ? values : nullptr, count);
+  if (apart) Append(tail, tailLength);
 }
 
 bool QvEpsHolding() { return gHolding; }
 
 std::string_view QvEpsHeldBody() {
   if (!gHolding) return {};
-  return std::string_view(gHeld).substr(std::min(gBodyAt, gHeld.size()));
+  return gHeld.View().substr(std::min(gBodyAt, gHeld.size));
 }
 
 void QvEpsRelease(const std::string& lines) { Release(lines); }
 
 void QvEpsOpen(short fileRef) {
   gHolding = false;  // a document left unfinished is not written on
-  gHeld.clear();
+  gReading = false;
+  gHeld.size = 0;
   filRef = fileRef;
   gRef = fileRef;
   gUsed = 0;
@@ -168,6 +352,10 @@ void QvEpsOpen(short fileRef) {
 
 int TEInsert2(const char* text, int length) {
   if (!text || length <= 0) return 0;
+  if (!std::memchr(text, 0, size_t(length))) {  // nothing to replace
+    Append(text, size_t(length));
+    return 0;
+  }
   char piece[kPiece];
   for (int done = 0; done < length; done += kPiece) {
     const int k = std::min(kPiece, length - done);
@@ -240,7 +428,7 @@ void EpsPrintf(const char* format, ...) {
 
 long QvEpsPosition() {
   Follow();
-  return gBase + long(gUsed) + long(gHeld.size());
+  return gBase + long(gUsed) + long(gHeld.size);
 }
 
 OSErr QvEpsFlush() {

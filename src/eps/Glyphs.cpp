@@ -37,17 +37,18 @@ void SetDrawTxtSize2(int s) {
 }
 
 void pmoveto(int gx, int gy, int ox, int oy) {
-  EpsPrintf("%f %f m\r", Place(gx, ox) / 100000.0, Place(gy, oy) / 100000.0);
+  const long p[2] = {Place(gx, ox), Place(gy, oy)};
+  QvEpsPoints(p, 2, " m\r");
 }
 
 void plineto(int gx, int gy, int ox, int oy) {
-  EpsPrintf("%f %f l\r", Place(gx, ox) / 100000.0, Place(gy, oy) / 100000.0);
+  const long p[2] = {Place(gx, ox), Place(gy, oy)};
+  QvEpsPoints(p, 2, " l\r");
 }
 
 void pcurveto(int x1, int y1, int x2, int y2, int x3, int y3, int ox, int oy) {
-  EpsPrintf("%f %f %f %f %f %f c\r", Place(x1, ox) / 100000.0, Place(y1, oy) / 100000.0,
-            Place(x2, ox) / 100000.0, Place(y2, oy) / 100000.0, Place(x3, ox) / 100000.0,
-            Place(y3, oy) / 100000.0);
+  const long p[6] = {Place(x1, ox), Place(y1, oy), Place(x2, ox), Place(y2, oy), Place(x3, ox), Place(y3, oy)};
+  QvEpsPoints(p, 6, " c\r");
 }
 
 void pfill() { Put("f\r"); }

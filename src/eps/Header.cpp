@@ -383,7 +383,7 @@ int writeHeader(short pageWidth, short pageHeight, short fileRef) {
 void QvEpsFinishBox() {
   if (!QvEpsHolding()) return;
   QvExtent box = SymbolExtent(gBoxBottom);
-  box.add(QvPaintedExtent(QvEpsHeldBody()));
+  box.add(QvEpsHeldExtent());
   QvEpsRelease(BoxLines(box));
 }
 

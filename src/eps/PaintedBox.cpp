@@ -1,7 +1,8 @@
-// What a page paints, read back from the operators the writers put on the
-// stream: the bounding box of a single code must hold all of it, and only
-// what was written tells it exactly (text in a font overhanging the symbol,
-// a stroked frame reaching half its width outside, anything a writer adds).
+// What a page paints, read from the operators the writers put on the
+// stream as they write them: the bounding box of a single code must hold all
+// of it, and only what was written tells it exactly (text in a font
+// overhanging the symbol, a stroked frame reaching half its width outside,
+// anything a writer adds).
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "eps/Eps.h"
+#include "eps/PaintReader.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/Fonts.h"
 
@@ -36,16 +38,6 @@ void QvExtent::add(const QvExtent& e) {
 }
 
 namespace {
-
-struct Point {
-  double x, y;
-};
-
-// One subpath: its points (curves already reduced to their extremes) and
-// the segments a stroke follows.
-struct Segment {
-  Point a, b;
-};
 
 double Bezier(double p0, double p1, double p2, double p3, double t) {
   const double u = 1 - t;
@@ -80,11 +72,12 @@ struct Delimiters {
 };
 constexpr Delimiters kDelimiters;
 
-// A number as the writer writes it ([-]digits[.digits], at most 15 digits)
-// without the general parser: the digits as a whole number, divided by a
-// power of ten. Both are exact in a double, so the quotient is the correctly
-// rounded value, the one from_chars gives. false for any other form.
-bool PlainDecimal(std::string_view t, double* v) {
+}  // namespace
+
+// The digits as a whole number, divided by a power of ten. Both are exact in
+// a double, so the quotient is the correctly rounded value, the one
+// from_chars gives.
+bool QvPlainDecimal(std::string_view t, double* v) {
   static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   size_t i = 0;
@@ -112,214 +105,319 @@ bool PlainDecimal(std::string_view t, double* v) {
   return true;
 }
 
-class Reader {
- public:
-  QvExtent painted;
 
-  void Run(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-      const char c = text[i];
-      if (c == '%') {  // a comment runs to the end of its line
-        while (i < text.size() && text[i] != '\r' && text[i] != '\n') ++i;
-        continue;
+void QvPaintReader::Reset() {
+  // Everything as a new reader has it, keeping the storage for the next page.
+  mode_ = Mode::kBetween;
+  token_.clear();
+  depth_ = 0;
+  escape_ = false;
+  painted_ = QvExtent();
+  count_ = 0;
+  name_.clear();
+  string_.clear();
+  path_ = QvExtent();
+  segments_.clear();
+  start_ = at_ = Point{0, 0};
+  width_ = 1;
+  dx_ = dy_ = 0;
+  font_ = 0;
+  face_ = 0;
+  size_ = 0;
+  const double identity[6] = {1, 0, 0, 1, 0, 0};
+  std::copy(identity, identity + 6, tm_);
+}
+
+void QvPaintReader::Text(const char* bytes, size_t n) {
+  // The most common piece: one operator of one character on its own line
+  // (" l\r" after a point), which reads as that operator.
+  if (n == 3 && mode_ == Mode::kBetween && bytes[0] == ' ' && bytes[2] == '\r' &&
+      !kDelimiters.is[static_cast<unsigned char>(bytes[1])] && (bytes[1] < '0' || bytes[1] > '9') && bytes[1] != '/') {
+    Operator(bytes[1]);
+    return;
+  }
+  const char* p = bytes;
+  const char* const end = bytes + n;
+  while (p < end) {
+    switch (mode_) {
+      case Mode::kToken: {
+        const char* q = p;
+        while (q < end && !kDelimiters.is[static_cast<unsigned char>(*q)]) ++q;
+        token_.append(p, size_t(q - p));
+        p = q;
+        if (p < end) EndToken();  // the delimiter is read afresh below
+        break;
       }
-      if (c == '(') {
-        i = String(text, i + 1);
-        continue;
-      }
-      if (c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '[' || c == ']' || c == '{' || c == '}') {
-        ++i;
-        continue;
-      }
-      size_t e = i;
-      while (e < text.size() && !kDelimiters.is[static_cast<unsigned char>(text[e])]) ++e;
-      Token(text.substr(i, e - i));
-      i = e;
-    }
-  }
-
- private:
-  std::vector<double> nums_;
-  std::string name_;      // the last name given (/_Font)
-  std::string string_;    // the last string given
-  std::vector<Point> points_;
-  std::vector<Segment> segments_;
-  Point start_{0, 0}, at_{0, 0};
-  double width_ = 1;      // line width of strokes
-  double dx_ = 0, dy_ = 0;  // translation
-  short font_ = 0;
-  Style face_ = 0;
-  double size_ = 0;
-  double tm_[6] = {1, 0, 0, 1, 0, 0};
-
-  size_t String(std::string_view text, size_t i) {
-    string_.clear();
-    int depth = 1;
-    while (i < text.size()) {
-      char c = text[i++];
-      if (c == '\\' && i < text.size()) {
-        c = text[i++];
-        if (c == 'r') c = '\r';
-        else if (c == 'n') c = '\n';
-        string_ += c;
-        continue;
-      }
-      if (c == '(') ++depth;
-      if (c == ')' && --depth == 0) break;
-      string_ += c;
-    }
-    return i;
-  }
-
-  bool Pop(int n, double* out) {
-    if (int(nums_.size()) < n) return false;
-    std::copy(nums_.end() - n, nums_.end(), out);
-    nums_.resize(nums_.size() - size_t(n));
-    return true;
-  }
-
-  Point Page(double x, double y) const { return {x + dx_, y + dy_}; }
-
-  void LineTo(Point p) {
-    segments_.push_back({at_, p});
-    points_.push_back(p);
-    at_ = p;
-  }
-
-  void Fill() {
-    for (const Point& p : points_) painted.add(p.x, p.y);
-    Clear();
-  }
-
-  // Butt ends and mitred corners: each segment widens across its own
-  // direction by half the line width.
-  void Stroke() {
-    const double h = width_ / 2;
-    for (const Segment& s : segments_) {
-      const double lx = s.b.x - s.a.x, ly = s.b.y - s.a.y;
-      const double len = std::hypot(lx, ly);
-      if (len == 0) continue;
-      const double nx = -ly / len * h, ny = lx / len * h;
-      for (const Point& p : {s.a, s.b}) {
-        painted.add(p.x + nx, p.y + ny);
-        painted.add(p.x - nx, p.y - ny);
-      }
-    }
-    Clear();
-  }
-
-  void Clear() {
-    points_.clear();
-    segments_.clear();
-  }
-
-  void Show() {
-    if (font_ == 0 || !(size_ > 0)) return;
-    double pen = 0;
-    for (unsigned char c : string_) {
-      double box[4];
-      if (QvCharInkBox(font_, face_, size_, c, box)) {
-        for (double x : {box[0], box[2]})
-          for (double y : {box[1], box[3]}) {
-            const double gx = pen + x;
-            const Point p = Page(tm_[0] * gx + tm_[2] * y + tm_[4], tm_[1] * gx + tm_[3] * y + tm_[5]);
-            painted.add(p.x, p.y);
+      case Mode::kComment:  // a comment runs to the end of its line
+        while (p < end && *p != '\r' && *p != '\n') ++p;
+        if (p < end) mode_ = Mode::kBetween;
+        break;
+      case Mode::kString:
+        String(static_cast<unsigned char>(*p++));
+        break;
+      case Mode::kBetween: {
+        const char c = *p++;
+        if (c == '%') {
+          mode_ = Mode::kComment;
+        } else if (c == '(') {
+          mode_ = Mode::kString;
+          depth_ = 1;
+          escape_ = false;
+          string_.clear();
+        } else if (!kDelimiters.is[static_cast<unsigned char>(c)]) {
+          // A token that ends within this piece is read where it stands.
+          const char* q = p;
+          while (q < end && !kDelimiters.is[static_cast<unsigned char>(*q)]) ++q;
+          if (q < end) {
+            Token(std::string_view(p - 1, size_t(q - p + 1)));
+          } else {
+            mode_ = Mode::kToken;
+            token_.assign(p - 1, size_t(q - p + 1));
           }
+          p = q;
+        }
+        // Blanks, line ends, brackets and braces separate; a ")" outside a
+        // string is no token and is passed over.
+        break;
       }
-      pen += QvCharAdvance(font_, face_, size_, c, true);
     }
   }
+}
 
-  void SetFont(double size) {
-    std::string n = name_.rfind("/_", 0) == 0 ? name_.substr(2) : name_;
-    face_ = 0;
-    const std::string suffix = "-Bold";
-    if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) {
-      n.resize(n.size() - suffix.size());
-      face_ = bold;
-    }
-    font_ = QvFontNumber(n.c_str());
-    size_ = size;
+void QvPaintReader::String(unsigned char c) {
+  if (escape_) {
+    escape_ = false;
+    string_ += c == 'r' ? '\r' : c == 'n' ? '\n' : char(c);
+    return;
   }
+  if (c == '\\') {
+    escape_ = true;
+    return;
+  }
+  if (c == '(') ++depth_;
+  if (c == ')' && --depth_ == 0) {
+    mode_ = Mode::kBetween;
+    return;
+  }
+  string_ += char(c);
+}
 
-  void Token(std::string_view t) {
-    double v;
-    if (PlainDecimal(t, &v)) {
-      nums_.push_back(v);
-      return;
+void QvPaintReader::EndToken() {
+  mode_ = Mode::kBetween;
+  Token(token_);
+}
+
+void QvPaintReader::NumberText(std::string_view text) {
+  double v;
+  if (QvPlainDecimal(text, &v)) {
+    Number(v);
+    return;
+  }
+  Text(text);
+  if (mode_ == Mode::kToken) EndToken();  // the delimiter that follows it
+}
+
+QvExtent QvPaintReader::Painted() const {
+  if (mode_ != Mode::kToken) return painted_;
+  QvPaintReader ended = *this;
+  ended.EndToken();
+  return ended.painted_;
+}
+
+bool QvPaintReader::Pop(int n, double* out) {
+  if (count_ < size_t(n)) return false;
+  count_ -= size_t(n);
+  for (int i = 0; i < n; ++i) out[i] = nums_[(count_ + size_t(i)) % kKept];
+  return true;
+}
+
+void QvPaintReader::LineTo(Point p) {
+  segments_.push_back({at_, p});
+  AddPoint(p);
+  at_ = p;
+}
+
+void QvPaintReader::Fill() {
+  painted_.add(path_);
+  Clear();
+}
+
+// Butt ends and mitred corners: each segment widens across its own
+// direction by half the line width.
+void QvPaintReader::Stroke() {
+  const double h = width_ / 2;
+  for (const Segment& s : segments_) {
+    const double lx = s.b.x - s.a.x, ly = s.b.y - s.a.y;
+    const double len = std::hypot(lx, ly);
+    if (len == 0) continue;
+    const double nx = -ly / len * h, ny = lx / len * h;
+    for (const Point& p : {s.a, s.b}) {
+      painted_.add(p.x + nx, p.y + ny);
+      painted_.add(p.x - nx, p.y - ny);
     }
-    // Other numbers (exponents, more digits, inf, nan) by the general
-    // parser; operators and names never begin as numbers do.
-    const char c = t[0];
-    const bool numeric = (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 'i' || c == 'I' || c == 'n' || c == 'N';
-    const auto r = numeric ? std::from_chars(t.data(), t.data() + t.size(), v) : std::from_chars_result{t.data(), std::errc::invalid_argument};
-    if (r.ec == std::errc() && r.ptr == t.data() + t.size()) {
-      nums_.push_back(v);
-      return;
+  }
+  Clear();
+}
+
+void QvPaintReader::Clear() {
+  path_ = QvExtent();
+  segments_.clear();
+}
+
+void QvPaintReader::Show() {
+  if (font_ == 0 || !(size_ > 0)) return;
+  double pen = 0;
+  for (unsigned char c : string_) {
+    double box[4];
+    if (QvCharInkBox(font_, face_, size_, c, box)) {
+      for (double x : {box[0], box[2]})
+        for (double y : {box[1], box[3]}) {
+          const double gx = pen + x;
+          const Point p = Page(tm_[0] * gx + tm_[2] * y + tm_[4], tm_[1] * gx + tm_[3] * y + tm_[5]);
+          painted_.add(p.x, p.y);
+        }
     }
-    if (t[0] == '/') {
-      name_.assign(t);
-      nums_.clear();
-      return;
+    pen += QvCharAdvance(font_, face_, size_, c, true);
+  }
+}
+
+void QvPaintReader::SetFont(double size) {
+  std::string n = name_.rfind("/_", 0) == 0 ? name_.substr(2) : name_;
+  face_ = 0;
+  const std::string suffix = "-Bold";
+  if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    n.resize(n.size() - suffix.size());
+    face_ = bold;
+  }
+  font_ = QvFontNumber(n.c_str());
+  size_ = size;
+}
+
+void QvPaintReader::Operate(char op, const double* values, int count) {
+  // The path operators that take exactly the numbers given take them here.
+  if (count == 2 && (op == 'm' || op == 'l' || op == 'L')) {
+    count_ = 0;
+    const Point p = Page(values[0], values[1]);
+    if (op == 'm') {
+      start_ = at_ = p;
+      AddPoint(p);
+    } else {
+      LineTo(p);
     }
-    double a[7];
-    if (t == "m") {
+    return;
+  }
+  for (int i = 0; i < count; ++i) Number(values[i]);
+  Operator(op);
+}
+
+void QvPaintReader::Operator(char op) {
+  double a[7];
+  switch (op) {
+    case 'm':
       if (Pop(2, a)) {
         start_ = at_ = Page(a[0], a[1]);
-        points_.push_back(at_);
+        AddPoint(at_);
       }
-    } else if (t == "l" || t == "L") {
+      break;
+    case 'l':
+    case 'L':
       if (Pop(2, a)) LineTo(Page(a[0], a[1]));
-    } else if (t == "c" || t == "C") {
+      break;
+    case 'c':
+    case 'C':
       if (Pop(6, a)) {
         const Point p0 = at_, p1 = Page(a[0], a[1]), p2 = Page(a[2], a[3]), p3 = Page(a[4], a[5]);
         double ts[4];
         int n = Extremes(p0.x, p1.x, p2.x, p3.x, ts);
         n += Extremes(p0.y, p1.y, p2.y, p3.y, ts + n);
         for (int k = 0; k < n; ++k)
-          points_.push_back({Bezier(p0.x, p1.x, p2.x, p3.x, ts[k]), Bezier(p0.y, p1.y, p2.y, p3.y, ts[k])});
+          AddPoint({Bezier(p0.x, p1.x, p2.x, p3.x, ts[k]), Bezier(p0.y, p1.y, p2.y, p3.y, ts[k])});
         segments_.push_back({p0, p3});
-        points_.push_back(p3);
+        AddPoint(p3);
         at_ = p3;
       }
-    } else if (t == "h") {
+      break;
+    case 'h':
       LineTo(start_);
-    } else if (t == "f" || t == "F") {
+      break;
+    case 'f':
+    case 'F':
       Fill();
-    } else if (t == "s") {
+      break;
+    case 's':
       LineTo(start_);
       Stroke();
-    } else if (t == "S") {
+      break;
+    case 'S':
       Stroke();
-    } else if (t == "n" || t == "N") {
+      break;
+    case 'n':
+    case 'N':
       Clear();
-    } else if (t == "w") {
+      break;
+    case 'w':
       if (Pop(1, a)) width_ = a[0];
-    } else if (t == "translate") {
-      if (Pop(2, a)) {
-        dx_ += a[0];
-        dy_ += a[1];
-      }
-    } else if (t == "z") {  // /_Font size leading 0 0 z
+      break;
+    case 'z':  // /_Font size leading 0 0 z
       if (Pop(4, a)) SetFont(a[0]);
-    } else if (t == "Tf") {  // /_Font size Tf
-      if (Pop(1, a)) SetFont(a[0]);
-    } else if (t == "e") {  // [a b c d x y]e
+      break;
+    case 'e':  // [a b c d x y]e
       if (Pop(6, a)) std::copy(a, a + 6, tm_);
-    } else if (t == "Tp") {  // a b c d x y 0 Tp
-      if (Pop(7, a)) std::copy(a, a + 6, tm_);
-    } else if (t == "t" || t == "Tx") {
+      break;
+    case 't':
       Show();
-    }
-    nums_.clear();
+      break;
+    default:
+      break;
   }
-};
+  count_ = 0;
+}
 
-}  // namespace
+void QvPaintReader::Token(std::string_view t) {
+  // A single character other than a digit is no number in either parser
+  // below: straight to the operators.
+  if (t.size() == 1 && (t[0] < '0' || t[0] > '9') && t[0] != '/') {
+    Operator(t[0]);
+    return;
+  }
+  double v;
+  if (QvPlainDecimal(t, &v)) {
+    Number(v);
+    return;
+  }
+  // Other numbers (exponents, more digits, inf, nan) by the general
+  // parser; operators and names never begin as numbers do.
+  const char c = t[0];
+  const bool numeric = (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 'i' || c == 'I' || c == 'n' || c == 'N';
+  const auto r = numeric ? std::from_chars(t.data(), t.data() + t.size(), v)
+                         : std::from_chars_result{t.data(), std::errc::invalid_argument};
+  if (r.ec == std::errc() && r.ptr == t.data() + t.size()) {
+    Number(v);
+    return;
+  }
+  if (c == '/') {
+    name_.assign(t);
+    count_ = 0;
+    return;
+  }
+  double a[7];
+  if (t == "translate") {
+    if (Pop(2, a)) {
+      dx_ += a[0];
+      dy_ += a[1];
+    }
+  } else if (t == "Tf") {  // /_Font size Tf
+    if (Pop(1, a)) SetFont(a[0]);
+  } else if (t == "Tp") {  // a b c d x y 0 Tp
+    if (Pop(7, a)) std::copy(a, a + 6, tm_);
+  } else if (t == "Tx") {
+    Show();
+  }
+  count_ = 0;
+}
 
 QvExtent QvPaintedExtent(std::string_view body) {
-  Reader reader;
-  reader.Run(body);
-  return reader.painted;
+  QvPaintReader reader;
+  reader.Text(body);
+  return reader.Painted();
 }

@@ -4,14 +4,17 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/random.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <utility>
 #include <vector>
@@ -121,6 +124,11 @@ struct OpenFile {
   int fd = -1;
   bool writable = false;
   OSErr firstErr = noErr;
+  // The file position, which only the calls here move, and the file's
+  // length while only this reference can change it (a file it created, whose
+  // path nobody else was given); -1 when not known.
+  long pos = 0;
+  long size = -1;
   // A replacement: its temporary file, the target, and the folders it made
   // (outermost first); native paths.
   std::string temporary;
@@ -189,18 +197,39 @@ void DropReplacement(const OpenFile& f) {
   for (auto it = f.madeFolders.rbegin(); it != f.madeFolders.rend(); ++it) rmdir(it->c_str());
 }
 
-// A new temporary file in a folder (native): its descriptor, or -1 with errno.
+// Random bits for temporary names, from a generator seeded once per process.
+uint64_t RandomBits() {
+  static uint64_t state = [] {
+    uint64_t seed = 0;
+    if (getrandom(&seed, sizeof seed, 0) != ssize_t(sizeof seed)) seed = uint64_t(time(nullptr));
+    return seed ^ (uint64_t(getpid()) << 32);
+  }();
+  // splitmix64
+  uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+// A new temporary file in a folder (native), ".quorvel-" and six letters or
+// digits: its descriptor, or -1 with errno. It is created as any new file is,
+// so it gets the permissions the umask (or the folder's default ACL) leaves.
 int MakeTemporary(const std::string& nativeFolder, std::string* nativePath) {
-  std::string pattern = (nativeFolder == "/" ? std::string() : nativeFolder) + "/.quorvel-XXXXXX";
-  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
-  // The permissions a newly created file gets, not the private ones of a
-  // temporary file.
-  const mode_t mask = umask(0);
-  umask(mask);
-  (void)fchmod(fd, 0666 & ~mask);
-  *nativePath = pattern;
-  return fd;
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const std::string base = (nativeFolder == "/" ? std::string() : nativeFolder) + "/.quorvel-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string path = base;
+    uint64_t r = RandomBits();
+    for (int i = 0; i < 6; ++i, r /= 62) path += kLetters[r % 62];
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      *nativePath = std::move(path);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 bool NativeIsNonRegular(const std::string& native) {
@@ -387,7 +416,10 @@ OSErr QvOpenFile(const std::string& name, short vRefNum, long dirID, SInt8 permi
     close(fd);
     return notAFileErr;
   }
-  *refNum = AddRef(OpenFile{fd, writable, noErr, {}, {}, {}});
+  OpenFile file;
+  file.fd = fd;
+  file.writable = writable;
+  *refNum = AddRef(std::move(file));
   return *refNum ? noErr : tmfoErr;
 }
 
@@ -412,16 +444,28 @@ OSErr FSRead(short refNum, long* count, void* buffer) {
     const ssize_t n = read(f->fd, p + done, size_t(*count - done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      f->pos += done;
       *count = done;
       return Note(f, ioErr);
     }
     if (n == 0) break;
     done += long(n);
   }
+  f->pos += done;
   const OSErr err = done < *count ? eofErr : noErr;
   *count = done;
   return Note(f, err);
 }
+
+namespace {
+
+// The position after written bytes, and the length they may have grown.
+void Moved(OpenFile* f, long written) {
+  f->pos += written;
+  if (f->size >= 0 && f->pos > f->size) f->size = f->pos;
+}
+
+}  // namespace
 
 OSErr FSWrite(short refNum, long* count, const void* buffer) {
   OpenFile* f = RefOf(refNum);
@@ -444,11 +488,13 @@ OSErr FSWrite(short refNum, long* count, const void* buffer) {
     const ssize_t n = write(f->fd, p + done, size_t(*count - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      Moved(f, done);
       *count = done;
       return Note(f, ErrnoToOSErr(n < 0 ? errno : ENOSPC, ioErr));
     }
     done += long(n);
   }
+  Moved(f, done);
   *count = done;
   return noErr;
 }
@@ -474,7 +520,9 @@ OSErr QvBeginReplacement(const std::string& target, OSType creator, OSType fileT
     return bdNamErr;
   const std::string native = QvNativePath(target);
   if (NativeIsNonRegular(native)) return notAFileErr;
-  OpenFile file{-1, true, noErr, {}, native, {}};
+  OpenFile file;
+  file.writable = true;
+  file.target = native;
   const std::string folder = NativeFolderOf(native);
   if (makeFolders && !MakeFolders(folder, &file.madeFolders)) {
     const int e = errno;
@@ -487,6 +535,7 @@ OSErr QvBeginReplacement(const std::string& target, OSType creator, OSType fileT
     DropReplacement(file);
     return ErrnoToOSErr(e, dirNFErr);
   }
+  file.size = 0;  // new, and nobody else knows its name
   unsigned char info[kFinderInfoSize] = {};
   for (int i = 0; i < 4; ++i) {
     info[i] = static_cast<unsigned char>(fileType >> (24 - 8 * i));
@@ -503,8 +552,10 @@ OSErr QvBeginReplacement(const std::string& target, OSType creator, OSType fileT
 }
 
 std::string QvReplacementPath(short refNum) {
-  const OpenFile* f = RefOf(refNum);
-  return f && !f->temporary.empty() ? QvMacRomanName(f->temporary) : std::string();
+  OpenFile* f = RefOf(refNum);
+  if (!f || f->temporary.empty()) return std::string();
+  f->size = -1;  // whoever gets the path may write the file
+  return QvMacRomanName(f->temporary);
 }
 
 OSErr QvCommitReplacement(short refNum) {
@@ -529,7 +580,10 @@ OSErr QvOpenTemporaryFile(const std::string& folder, short* refNum, std::string*
   std::string native;
   const int fd = MakeTemporary(QvNativePath(folder.empty() ? "." : folder), &native);
   if (fd < 0) return ErrnoToOSErr(errno, dirNFErr);
-  *refNum = AddRef(OpenFile{fd, true, noErr, {}, {}, {}});
+  OpenFile file;
+  file.fd = fd;
+  file.writable = true;
+  *refNum = AddRef(std::move(file));
   if (*refNum == 0) {
     unlink(native.c_str());
     return tmfoErr;
@@ -586,6 +640,10 @@ bool QvExistsNotRegular(const std::string& nativePath) {
 OSErr GetEOF(short refNum, long* logEOF) {
   OpenFile* f = RefOf(refNum);
   if (!f) return rfNumErr;
+  if (f->size >= 0) {
+    if (logEOF) *logEOF = f->size;
+    return noErr;
+  }
   struct stat st;
   if (fstat(f->fd, &st) != 0) return Note(f, ioErr);
   if (logEOF) *logEOF = long(st.st_size);
@@ -593,11 +651,9 @@ OSErr GetEOF(short refNum, long* logEOF) {
 }
 
 OSErr GetFPos(short refNum, long* filePos) {
-  OpenFile* f = RefOf(refNum);
+  const OpenFile* f = RefOf(refNum);
   if (!f) return rfNumErr;
-  const off_t at = lseek(f->fd, 0, SEEK_CUR);
-  if (at < 0) return Note(f, ioErr);
-  if (filePos) *filePos = long(at);
+  if (filePos) *filePos = f->pos;
   return noErr;
 }
 
@@ -622,6 +678,7 @@ OSErr SetFPos(short refNum, short posMode, long posOffset) {
     err = eofErr;
   }
   if (lseek(f->fd, off_t(target), SEEK_SET) < 0) return Note(f, ioErr);
+  f->pos = target;
   return Note(f, err);
 }
 
@@ -631,8 +688,8 @@ OSErr SetEOF(short refNum, long logEOF) {
   if (!f->writable) return Note(f, wrPermErr);
   if (logEOF < 0) return Note(f, paramErr);
   if (ftruncate(f->fd, off_t(logEOF)) != 0) return Note(f, ErrnoToOSErr(errno, ioErr));
-  long mark = 0;
-  if (GetFPos(refNum, &mark) == noErr && mark > logEOF) lseek(f->fd, off_t(logEOF), SEEK_SET);
+  if (f->size >= 0) f->size = logEOF;
+  if (f->pos > logEOF && lseek(f->fd, off_t(logEOF), SEEK_SET) >= 0) f->pos = logEOF;
   return noErr;
 }
 

@@ -11,14 +11,21 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "EpsKit.h"
+#include "codes/Codes.h"
+#include "eps/Eps.h"
 #include "state/Shared.h"
 #include "common/Ghostscript.h"
 #include "common/Pascal.h"
 #include "common/TestKit.h"
+#include "label/LabelItems.h"
+#include "toolbox/Files.h"
 
 using namespace qvtest;
 
@@ -228,6 +235,86 @@ TEST(BoundingBox, HoldsTheQuietZonesOfTheWideNarrowCodes) {
     const double narrow = 1.016 / 25.4 * 72 * c.siz / 100 * 0.5;  // element scale 0.5
     EXPECT_GE(bars.llx - w.hires.x0, narrows[i] * narrow - kGsGrid);
     EXPECT_GE(w.hires.x1 - bars.urx, narrows[i] * narrow - kGsGrid);
+  }
+}
+
+bool SameExtent(const QvExtent& a, const QvExtent& b) {
+  return a.any == b.any && (!a.any || (a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1));
+}
+
+std::string Described(const QvExtent& e) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%d %.9f %.9f %.9f %.9f", e.any, e.x0, e.y0, e.x1, e.y1);
+  return text;
+}
+
+// What a page paints is read while the page is written, the numbers taken
+// from the writers that write them: it is what reading the written page
+// finds, for every code, option and flavour that holds its page for the box,
+// text in a font among them. And the page's text read in pieces cut
+// anywhere is read as the whole.
+TEST(BoundingBox, PaintedAsWrittenIsPaintedAsRead) {
+  std::vector<BoxCase> cases = BoxCases();
+  for (const Flavour& f : {AllFlavours()[2], AllFlavours()[6]}) cases.push_back({kCodes[0], kOptions[1], f});
+  const Options fontText = {"FontText", [] {
+                              textAsFont = 1;
+                              SetPascal(fontBelow, "Helvetica");
+                            }};
+  cases.push_back({kCodes[6], fontText, AllFlavours()[1]});
+  cases.push_back({kCodes[0], fontText, AllFlavours()[3]});
+  std::mt19937 random(3);
+  for (const BoxCase& c : cases) {
+    SCOPED_TRACE(std::string(c.code.name) + " " + c.options.name + " " + c.flavour.name);
+    ASSERT_TRUE(MakeCode(c.code, c.options));
+    UseFlavour(c.flavour);
+    const std::string path = OutDir() + "/eps/painted-" + std::to_string(::getpid()) + ".eps";
+    std::remove(path.c_str());
+    short ref = 0;
+    ASSERT_EQ(QvCreateFile(path, 0, 0, FOUR_CHAR_CODE("QVLT"), FOUR_CHAR_CODE("EPSF")), noErr);
+    ASSERT_EQ(QvOpenFile(path, 0, 0, fsRdWrPerm, &ref), noErr);
+    // The single-code document as EPSoutSingle makes it, its page held.
+    getItemData(0);
+    QUOrvel();
+    EpsStart(ref);
+    EpsPageCode(ref, 0, 0);
+    ASSERT_TRUE(QvEpsHolding());
+    const std::string body(QvEpsHeldBody());
+    const QvExtent asWritten = QvEpsHeldExtent(), asRead = QvPaintedExtent(body);
+    EXPECT_TRUE(asRead.any);
+    EXPECT_TRUE(SameExtent(asWritten, asRead)) << Described(asWritten) << " against " << Described(asRead);
+    EXPECT_EQ(EpsEnd(ref), noErr);
+    FSClose(ref);
+    std::remove(path.c_str());
+    // In pieces: QvEpsHold/QvEpsMarkBody on a scratch stream, the body
+    // written again in random cuts.
+    const std::string pieces = Capture([&] {
+      QvEpsHold("");
+      QvEpsMarkBody();
+      for (size_t at = 0; at < body.size();) {
+        const size_t n = std::min(body.size() - at, size_t(random() % 40));
+        QvEpsWriteRaw(body.data() + at, n);
+        at += n;
+      }
+      EXPECT_TRUE(SameExtent(QvEpsHeldExtent(), asRead)) << Described(QvEpsHeldExtent());
+    });
+    EXPECT_EQ(pieces, body);
+  }
+  // Texts where the cut falls in a string, an escape, a comment or a
+  // number, and a parenthesis that closes nothing.
+  for (const std::string text : {"(a\\)b\\\\) 1 2 m 3 4 l f % 9 9 m 99 99 l f\r5 6 m 7 8.25 l f",
+                                 ") 1 2 m 3 4 l f ) (x))) 0 0 m -1.5 7 l f", "10 w 0 0 m 10 0 l S 1e1 20 m 20 20 l f"}) {
+    SCOPED_TRACE(text);
+    const QvExtent whole = QvPaintedExtent(text);
+    EXPECT_TRUE(whole.any);
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+      Capture([&] {
+        QvEpsHold("");
+        QvEpsMarkBody();
+        QvEpsWriteRaw(text.data(), cut);
+        QvEpsWriteRaw(text.data() + cut, text.size() - cut);
+        EXPECT_TRUE(SameExtent(QvEpsHeldExtent(), whole)) << "cut at " << cut;
+      });
+    }
   }
 }
 

@@ -1,11 +1,17 @@
 // Files and paths of the platform layer: colon and POSIX forms, name
-// resolution by folder, file references.
+// resolution by folder, file references, replacements through a temporary
+// file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include "common/TestKit.h"
 #include "toolbox/Files.h"
@@ -163,6 +169,78 @@ TEST(Files, PascalNamedCallsAndNonAsciiNames) {
   FInfo info{};
   EXPECT_EQ(HGetFInfo(kQvVolumeRef, id, name, &info), noErr);
   EXPECT_EQ(QvMacRomanName("\xC3\x89tiquette"), "\x83tiquette");
+}
+
+// A replacement is written to a temporary file that takes the target's
+// name at the commit: it gets the permissions the umask leaves a new file,
+// its type and creator, the position and length its writes give (also as
+// the file system tells them), and what another program writes through its
+// path counts.
+TEST(Files, ReplacementsAsNewFiles) {
+  const std::string dir = qvtest::ScratchDir("files-replace");
+  const mode_t kept = umask(0);
+  for (mode_t mask : {mode_t(022), mode_t(027), mode_t(002), mode_t(077)}) {
+    SCOPED_TRACE(mask);
+    umask(mask);
+    const std::string target = dir + "/out-" + std::to_string(mask) + ".eps";
+    short ref = 0;
+    ASSERT_EQ(QvBeginReplacement(target, FOUR_CHAR_CODE("ART5"), FOUR_CHAR_CODE("EPSF"), false, &ref), noErr);
+    std::string temporary;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      if (e.path().filename().string().rfind(".quorvel-", 0) == 0) temporary = e.path().string();
+    ASSERT_FALSE(temporary.empty());
+    struct stat st {};
+    ASSERT_EQ(stat(temporary.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    long count = 10, at = -1, eof = -1;
+    EXPECT_EQ(FSWrite(ref, &count, "0123456789"), noErr);
+    EXPECT_EQ(SetFPos(ref, fsFromStart, 4), noErr);
+    count = 3;
+    EXPECT_EQ(FSWrite(ref, &count, "abc"), noErr);
+    EXPECT_EQ(GetFPos(ref, &at), noErr);
+    EXPECT_EQ(at, 7);
+    char rest[4] = {};
+    count = 3;  // to the end, not past it: an error would cancel the commit
+    EXPECT_EQ(FSRead(ref, &count, rest), noErr);
+    EXPECT_EQ(std::string(rest, size_t(count)), "789");
+    EXPECT_EQ(GetEOF(ref, &eof), noErr);
+    EXPECT_EQ(eof, 10);
+    EXPECT_EQ(SetEOF(ref, 6), noErr);
+    EXPECT_EQ(GetEOF(ref, &eof), noErr);
+    EXPECT_EQ(GetFPos(ref, &at), noErr);
+    EXPECT_EQ(eof, 6);
+    EXPECT_EQ(at, 6);
+    count = 2;
+    EXPECT_EQ(FSWrite(ref, &count, "XY"), noErr);
+    EXPECT_EQ(GetEOF(ref, &eof), noErr);
+    EXPECT_EQ(eof, 8);
+    ASSERT_EQ(stat(temporary.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 8);
+    // Another program writes the file through the path it was given.
+    EXPECT_EQ(QvNativePath(QvReplacementPath(ref)), temporary);
+    {
+      std::ofstream other(temporary, std::ios::binary | std::ios::trunc);
+      other << "written elsewhere, longer";
+    }
+    EXPECT_EQ(GetEOF(ref, &eof), noErr);
+    EXPECT_EQ(eof, 25);
+    ASSERT_EQ(QvCommitReplacement(ref), noErr);
+    EXPECT_EQ(qvtest::ReadFile(target), "written elsewhere, longer");
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    char info[32] = {};
+    ASSERT_EQ(getxattr(target.c_str(), "user.com.apple.FinderInfo", info, sizeof info), 32);
+    EXPECT_EQ(std::string(info, 8), "EPSFART5");
+  }
+  umask(kept);
+  // Without its commit the temporary file goes, and nothing else is left.
+  short ref = 0;
+  ASSERT_EQ(QvBeginReplacement(dir + "/dropped", 0, 0, false, &ref), noErr);
+  QvAbandonReplacement(ref);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"out-18.eps", "out-2.eps", "out-23.eps", "out-63.eps"}));
 }
 
 }  // namespace

@@ -61,6 +61,39 @@ TEST(NumbersTest, FixedIsPrintfs) {
   }
 }
 
+// Numbers whose scaled value lies just either side of a half, where the
+// quick road must give way to the exact one, at every magnitude it takes;
+// products as the bar writers make them (millimetres times 2.8346456); and
+// the digits of a scaled whole number, against its decimal text.
+TEST(NumbersTest, NearHalvesAndScaledDigits) {
+  std::mt19937_64 random(29);
+  for (int i = 0; i < 40000; ++i) {
+    const double whole = std::ldexp(double(random() >> 11), -int(random() % 53));  // below 2^53 / 2^k
+    for (double offset : {0.5, 0.4985, 0.4995, 0.499, 0.501, 0.5005, 0.5015, 0.502, 0.498}) {
+      const int d = int(random() % 10);
+      const double v = (std::floor(std::fmod(whole, 0x1p44)) + offset) / std::pow(10.0, d);
+      const std::string format = "%." + std::to_string(d) + "f";
+      ASSERT_EQ(Fixed(v, d), Printf(format.c_str(), v)) << v << " " << d;
+      ASSERT_EQ(Fixed(-v, d), Printf(format.c_str(), -v)) << -v << " " << d;
+    }
+    const double bar = 2.8346456 * double(random() % 100000) / 100;
+    ASSERT_EQ(Fixed(bar, 6), Printf("%f", bar)) << bar;
+  }
+  for (int i = 0; i < 20000; ++i) {
+    const unsigned long long scaled = random() >> int(random() % 64);
+    const int d = int(random() % 10);
+    const bool minus = i % 3 == 0;
+    std::string digits = std::to_string(scaled);
+    if (d > 0) {
+      if (digits.size() <= size_t(d)) digits.insert(0, size_t(d) + 1 - digits.size(), '0');
+      digits.insert(digits.size() - size_t(d), ".");
+    }
+    char text[64];
+    ASSERT_EQ(QvFormatScaled(text, sizeof text, scaled, minus, d), int(digits.size() + minus));
+    ASSERT_EQ(std::string(text), (minus ? "-" : "") + digits);
+  }
+}
+
 TEST(NumbersTest, GeneralIsPrintfs) {
   for (double v : kEdges) EXPECT_EQ(General(v), Printf("%g", v)) << v;
   std::mt19937_64 random(23);
