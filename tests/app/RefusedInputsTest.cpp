@@ -260,7 +260,6 @@ TEST_F(RefusedInputs, ASignalEndsALongReadAndLeavesNoOutput) {
 // label with a code that cannot be made writes no file.
 
 TEST_F(RefusedInputs, EveryLabelFixtureWritesCodesThatReadBack) {
-  if (!HaveDecoder()) FAIL() << "the tests need zxing-cpp";
   struct Case {
     const char* file;
     const char* format;
@@ -405,7 +404,6 @@ TEST_F(RefusedInputs, ImportRecordsThatNameAFileTwiceOrHaveMoreThan19Fields) {
 // Code 39: "NC" is no check character, as the scanner's ]A0 says.
 
 TEST_F(RefusedInputs, Code39NamesWithAndWithoutTheCheckCharacterReadBack) {
-  if (!HaveDecoder()) FAIL() << "the tests need zxing-cpp";
   struct Case {
     const char* type;
     const char* decoded;
@@ -520,7 +518,7 @@ TEST_F(RefusedInputs, Pdf417BoxIsTheSymbolsOwnSize) {
     ASSERT_TRUE(painted.ok) << painted.log;
     EXPECT_NEAR(painted.ury - painted.lly, own - 2 * QvRowCodeQuietPoints(), 1.5);
     // And it reads back.
-    if (HaveDecoder()) {
+    {
       const GsRender page = RenderWithGhostscript(path, 300);
       ASSERT_TRUE(page.ok) << page.log;
       EXPECT_EQ(DecodeBitmap(page.bitmap, "PDF417").text, "Quorvel PDF417 at its own height");

@@ -73,7 +73,6 @@ void Typed(int variation, const std::string& text, const char* addOn = "") {
 }
 
 TEST(DataBarCharacterSet, EveryCharacterOfTheSetReadsBackFromOneRow) {
-  if (!HaveDecoder()) FAIL() << "the tests need zxing-cpp";
   ASSERT_EQ(kCharacterSet82.size(), 82u);
   CaptureMessages();
   std::vector<Value> values = EachCharacter();
@@ -92,7 +91,6 @@ TEST(DataBarCharacterSet, EveryCharacterOfTheSetReadsBackFromOneRow) {
 // The stacked form written as EPS files through the label item of a single
 // code, all rendered by one Ghostscript run, one page a file.
 TEST(DataBarCharacterSet, EveryCharacterOfTheSetReadsBackFromStackedEps) {
-  if (!HaveDecoder()) FAIL() << "the tests need zxing-cpp";
   CaptureMessages();
   const std::string dir = ScratchDir("databar-set-eps");
   std::vector<Value> values = EachCharacter();
