@@ -312,7 +312,11 @@ void QvStartUp(const QvLaunchOptions& options) {
   if (wp) SelectWindowF(wp);
   activeWindow = wp;
 
-  initializeCocoa(handleCommand);
+  // The help window's controller serves a window someone may open; an
+  // unattended run has nobody to open it (the Help menu would set it up
+  // then), and setting it up draws its controls, which starts the video
+  // layer and reads the system's font configuration.
+  if (!QvIsUnattended()) initializeCocoa(handleCommand);
   if (iBrow == 0 && shown) QvShowHelp();
 
   checkIncomingFiles();
