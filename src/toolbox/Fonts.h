@@ -7,7 +7,7 @@
 // its folder is added to fontconfig at first use, nothing is installed.
 #pragma once
 
-#include <cairo.h>
+#include "toolbox/CairoLibrary.h"
 
 #include <string>
 

@@ -214,13 +214,13 @@ void InvalAll(WindowPtr w) {
 
 void BlitPort(GrafPtr port, SDL_Surface* target, int top) {
   if (!port || !port->surface) return;
-  cairo_surface_flush(port->surface);
-  unsigned char* data = cairo_image_surface_get_data(port->surface);
+  QvCairo().cairo_surface_flush(port->surface);
+  unsigned char* data = QvCairo().cairo_image_surface_get_data(port->surface);
   if (!data) return;
-  int width = cairo_image_surface_get_width(port->surface);
-  int height = cairo_image_surface_get_height(port->surface);
-  int stride = cairo_image_surface_get_stride(port->surface);
-  bool alpha = cairo_image_surface_get_format(port->surface) == CAIRO_FORMAT_ARGB32;
+  int width = QvCairo().cairo_image_surface_get_width(port->surface);
+  int height = QvCairo().cairo_image_surface_get_height(port->surface);
+  int stride = QvCairo().cairo_image_surface_get_stride(port->surface);
+  bool alpha = QvCairo().cairo_image_surface_get_format(port->surface) == CAIRO_FORMAT_ARGB32;
   SDL_Surface* src = QvSdl().SDL_CreateRGBSurfaceWithFormatFrom(
       data, width, height, 32, stride, alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
   if (!src) return;
