@@ -64,9 +64,18 @@ std::string TrimRight(const std::string& s) {
   return s.substr(0, n);
 }
 
+// The words of a line, split at white space as the "C" locale has it (no
+// stream per line: every start-up reads some thousand lines).
 std::vector<std::string> Words(const std::string& s) {
-  std::istringstream in(s);
-  return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+  const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  std::vector<std::string> words;
+  for (size_t i = 0; i < s.size();) {
+    while (i < s.size() && space(s[i])) ++i;
+    const size_t start = i;
+    while (i < s.size() && !space(s[i])) ++i;
+    if (i > start) words.emplace_back(s, start, i - start);
+  }
+  return words;
 }
 
 // Whole decimal number in [lo, hi].
@@ -95,7 +104,10 @@ bool ReadFileBytes(const fs::path& path, std::string* bytes) {
   if (ec || size > kMaxFileBytes) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Read in one piece; a file that changed size meanwhile gives what is there.
+  bytes->resize(size_t(size));
+  in.read(bytes->data(), std::streamsize(size));
+  bytes->resize(size_t(in.gcount()));
   return !in.bad();
 }
 
