@@ -10,5 +10,3 @@ const QvCairoFunctions& QvCairo() {
   if (sCairo.state <= 0) QvRequireLazyLibrary(sCairo);
   return table;
 }
-
-bool QvCairoLoaded() { return sCairo.state > 0; }

@@ -38,5 +38,3 @@ struct QvCairoFunctions {
 
 // Cairo's functions, loading it at the first call.
 const QvCairoFunctions& QvCairo();
-// Whether Cairo has been loaded; never loads it.
-bool QvCairoLoaded();
