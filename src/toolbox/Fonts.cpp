@@ -215,7 +215,7 @@ FT_Library Library() {
 
 // An OpenType weight class (100 to 1000) on fontconfig's scale, as fontconfig
 // maps it.
-double FcWeightOf(int weightClass) {
+double FontconfigWeightOf(int weightClass) {
   static const double kMap[][2] = {{100, 0},   {200, 40},  {300, 50},  {350, 55},  {380, 75},  {400, 80},
                                    {500, 100}, {600, 180}, {700, 200}, {800, 205}, {900, 210}, {1000, 215}};
   if (weightClass <= 100) return 0;
@@ -260,7 +260,7 @@ const std::vector<AppFont>& AppFonts() {
             const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
             if (os2 && os2->version != 0xFFFF) {
               static const double kWidths[] = {50, 62.5, 75, 87.5, 100, 112.5, 125, 150, 200};
-              a.traits.weight = FcWeightOf(os2->usWeightClass);
+              a.traits.weight = FontconfigWeightOf(os2->usWeightClass);
               if (os2->usWidthClass >= 1 && os2->usWidthClass <= 9) a.traits.width = kWidths[os2->usWidthClass - 1];
             } else if (face->style_flags & FT_STYLE_FLAG_BOLD) {
               a.traits.weight = FC_WEIGHT_BOLD;
