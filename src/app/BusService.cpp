@@ -175,7 +175,8 @@ class BusSender final : public QvEventSender {
     QvBusAnswer answer;
     answer.failed = true;
     answer.errorName = kBusErrorFailed;
-    answer.errorText = "the " + method_ + " call was passed over: the application is quitting";
+    answer.errorText = "the " + method_ + " call was not taken: a window that waits for an answer had the events, "
+                       "or the application is quitting";
     QvBusAnswerCall(id_, answer);
   }
 

@@ -58,12 +58,14 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
 }
 
 // The exit status of a process once it ends, -1 when it had not ended within
-// the time (it is then killed) or ended by a signal.
-int WaitForExit(pid_t pid, int seconds) {
+// the time (it is then killed, unless stop is false: it runs on, -2) or
+// ended by a signal.
+int WaitForExit(pid_t pid, int seconds, bool stop = true) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > until) {
+      if (!stop) return -2;
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       return -1;
@@ -307,9 +309,23 @@ TEST_F(DbusService, VerifyPassesAWrittenCodeAndFailsAWidenedBar) {
 TEST_F(DbusService, PrintOpensThePrintWindow) {
   const std::string sheet = out_ + "/print.lbl";
   fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
-  const Call c = Method("PrintDocuments", {"[" + Quoted(sheet) + "]"});
-  ASSERT_EQ(c.status, 0) << c.output << Errors();
-  EXPECT_TRUE(WindowShown("Print"));
+  // The call waits for the print handler, which may hold a modal print
+  // dialog open: it runs beside the test.
+  const std::string answer = home_ + "/print-answer.txt";
+  const pid_t call = Spawn({"gdbus", "call", "--session", "--timeout", "120", "--dest", kBusName, "--object-path",
+                            kBusPath, "--method", std::string(kBusInterface) + ".PrintDocuments",
+                            "[" + Quoted(sheet) + "]"},
+                           AppEnvironment(), answer, answer);
+  ASSERT_NE(call, 0);
+  EXPECT_TRUE(WindowShown("Print")) << Errors();
+  // A dialog that waits for the user is cancelled; a window of its own
+  // leaves the call answered by now.
+  int status = WaitForExit(call, 5, false);
+  if (status == -2) {
+    qvtest::RunProgram({"xdotool", "search", "--name", "^Print$", "windowfocus", "--sync", "key", "Escape"});
+    status = WaitForExit(call, 60);
+  }
+  EXPECT_GE(status, 0) << qvtest::ReadFile(answer);
 }
 
 TEST_F(DbusService, SwitchBringsTheSettingsWindowForward) {
