@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BusService.h"
 #include "app/EventHandlers.h"
 #include "app/Scanner.h"
 #include "app/Defaults.h"
@@ -328,6 +329,8 @@ void saveChanges() {
 }
 
 void QvShutDown() {
+  // Other programs' calls are answered before the windows go.
+  QvStopBusService();
   SetAsDefault(QvDefaultsFilePath().c_str(), "Default", 0);
   if (LabelWin) KillLocalWin(LabelWin, 1);  // with its fields
   QvCloseHelpWindow();
@@ -338,6 +341,10 @@ void QvShutDown() {
   QvDisposePrintRecord();
   QvDisposeSettingsWindow();
   CleanUpApp();
+  // The picture the last drawing of the canvas recorded (kept for the
+  // clipboard).
+  if (Pict) KillPicture(Pict);
+  Pict = nullptr;
 }
 
 int QvFailedEvents() { return sFailedEvents; }
@@ -354,9 +361,18 @@ int QvApplicationMain(int argc, const char* const* argv) {
     std::fputs(QvLaunchUsage(), stdout);
     return 0;
   }
+  // With a display, documents and scripts go to the application that runs
+  // already, if one does.
+  int handedOver = 0;
+  if (QvHandOverToRunningInstance(events, options, &handedOver)) return handedOver;
   QvSetLaunchedWithArguments(argc > 1);
   QvCatchInterrupts();
   QvStartUp(options);
+  // The application on a screen answers other programs; a run that quits
+  // after its launch events stays on its own.
+  bool quits = false;
+  for (const AppleEvent& e : events) quits = quits || e.eventID == kAEQuitApplication;
+  if (QvHasDisplay() && !QvIsUnattended() && !quits) QvStartBusService();
   for (const AppleEvent& e : events) QvQueueAppleEvent(e);
   MainEvent();
   QvShutDown();

@@ -108,10 +108,9 @@ const NameEntry* FindEntry(const std::string& key) {
 // ---------------------------------------------------------------------------
 // fontconfig
 
-// The folders of the application's own fonts (the bar font).
-std::vector<std::string> AppFontFolders() {
-  return {std::string(QV_GEN_DIR) + "/fonts", QvResourcesDir() + "/fonts"};
-}
+// The folders of the application's own fonts: the bundle's, where the build
+// generates the bar font.
+std::vector<std::string> AppFontFolders() { return {QvResourcesDir() + "/fonts"}; }
 
 // Started at the first name that is not one of the application's fonts: a run
 // that draws only with those never reads the system's font configuration.

@@ -344,16 +344,20 @@ class Parser {
   short menuId_ = 0;
 };
 
+// The bundle files: installed, in share/quorvel beside the program's bin
+// folder; in a build tree, in resources beside the program. Never through a
+// path built into the program, so that a moved or installed copy finds its
+// own files.
 std::string FindResourcesDir() {
   char exe[4096];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    exe[n] = '\0';
-    const fs::path candidate = fs::path(exe).parent_path() / "resources";
-    std::error_code ec;
-    if (fs::is_directory(candidate, ec)) return candidate.string();
-  }
-  return std::string(QV_SOURCE_DIR) + "/resources";
+  if (n <= 0) return "resources";
+  exe[n] = '\0';
+  const fs::path folder = fs::path(exe).parent_path();
+  std::error_code ec;
+  const fs::path installed = folder.parent_path() / "share" / "quorvel";
+  if (fs::is_directory(installed, ec)) return installed.string();
+  return (folder / "resources").string();
 }
 
 }  // namespace
