@@ -1,11 +1,9 @@
-// The session bus over gio, loaded with dlopen when first needed, and served
+// The session bus over gio, loaded when first needed (GioLibrary.h), and served
 // from the event pump: GLib's default main context is iterated without
 // waiting on every pump, so calls are taken in the one thread that owns the
 // shared records (gio's own worker thread only moves bytes).
 #include "toolbox/SessionBus.h"
 
-#include <dlfcn.h>
-#include <gio/gio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,50 +14,13 @@
 #include <map>
 
 #include "toolbox/Events.h"
+#include "toolbox/GioLibrary.h"
 
 namespace {
 
-#define QV_GIO_FUNCTIONS(X)                                                                                        \
-  X(g_dbus_node_info_new_for_xml) X(g_dbus_node_info_unref) X(g_dbus_connection_new_for_address_sync)              \
-  X(g_dbus_connection_register_object) X(g_dbus_connection_unregister_object) X(g_dbus_connection_call_sync)       \
-  X(g_dbus_connection_flush_sync) X(g_dbus_connection_close_sync) X(g_dbus_method_invocation_return_value)         \
-  X(g_dbus_method_invocation_return_dbus_error) X(g_dbus_error_get_remote_error) X(g_dbus_error_strip_remote_error) \
-  X(g_variant_new_string) X(g_variant_new_boolean) X(g_variant_new_strv) X(g_variant_new_tuple)                    \
-  X(g_variant_new_uint32) X(g_variant_get_type_string) X(g_variant_n_children) X(g_variant_get_child_value)        \
-  X(g_variant_get_string) X(g_variant_get_strv) X(g_variant_get_boolean) X(g_variant_get_uint32)                   \
-  X(g_variant_unref) X(g_main_context_iteration) X(g_object_unref) X(g_error_free) X(g_free) X(g_utf8_validate)
-
-struct GioFunctions {
-#define QV_GIO_POINTER(name) decltype(&::name) name;
-  QV_GIO_FUNCTIONS(QV_GIO_POINTER)
-#undef QV_GIO_POINTER
-};
-
-GioFunctions sGio;
-int sGioState = 0;  // 0 not tried, 1 loaded, -1 failed
-
-const GioFunctions* Gio() {
-  if (sGioState == 0) {
-    sGioState = -1;
-    // Never closed: gio keeps threads and types for the life of the process.
-    void* library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-      std::fprintf(stderr, "quorvel: gio cannot be loaded: %s\n", dlerror());
-      return nullptr;
-    }
-    bool all = true;
-#define QV_GIO_LOOK_UP(name)                                                    \
-  sGio.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));       \
-  if (!sGio.name) {                                                             \
-    std::fprintf(stderr, "quorvel: gio has no %s\n", #name);                   \
-    all = false;                                                                \
-  }
-    QV_GIO_FUNCTIONS(QV_GIO_LOOK_UP)
-#undef QV_GIO_LOOK_UP
-    if (all) sGioState = 1;
-  }
-  return sGioState > 0 ? &sGio : nullptr;
-}
+// gio's functions, nullptr when it cannot be loaded (said once on standard
+// error): the bus is then not there.
+const QvGioFunctions* Gio() { return QvGioAvailable() ? &QvGio() : nullptr; }
 
 // The characters a D-Bus address value may hold as they are; others are
 // written %XX.
@@ -98,7 +59,7 @@ std::string TakeError(GError* error) {
 }
 
 GDBusConnection* Connect(std::string* why) {
-  const GioFunctions* g = Gio();
+  const QvGioFunctions* g = Gio();
   if (!g) {
     *why = "gio cannot be loaded";
     return nullptr;
@@ -155,7 +116,7 @@ GVariant* Texts(const std::vector<std::string>& texts, size_t from) {
 // The values of a tuple: strings, arrays of strings and flags into the
 // answer. false for a value of any other type.
 bool ReadValues(GVariant* tuple, QvBusAnswer* out, std::vector<std::string>* texts) {
-  const GioFunctions* g = Gio();
+  const QvGioFunctions* g = Gio();
   const gsize n = g->g_variant_n_children(tuple);
   bool ok = true;
   for (gsize i = 0; i < n; ++i) {
@@ -206,7 +167,7 @@ GDBusConnection* sClient = nullptr;  // the connection of QvCallSessionBus
 
 void MethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
                 GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
-  const GioFunctions* g = Gio();
+  const QvGioFunctions* g = Gio();
   QvBusCall call;
   call.method = method ? method : "";
   call.signature = g->g_variant_get_type_string(parameters);
@@ -265,7 +226,7 @@ QvBusStart QvServeSessionBus(const char* name, const char* path, const char* int
     if (error) *error = why;
     return QvBusStart::kNoBus;
   }
-  const GioFunctions* g = Gio();
+  const QvGioFunctions* g = Gio();
   Service& s = sService;
   s.connection = c;
   s.onCall = onCall;
@@ -312,7 +273,7 @@ void QvBusAnswerCall(QvBusCallId id, const QvBusAnswer& answer) {
   if (it == sService.waiting.end()) return;
   GDBusMethodInvocation* invocation = it->second;
   sService.waiting.erase(it);
-  const GioFunctions* g = Gio();
+  const QvGioFunctions* g = Gio();
   if (answer.failed) {
     const std::string name = answer.errorName.empty() ? "org.freedesktop.DBus.Error.Failed" : answer.errorName;
     g->g_dbus_method_invocation_return_dbus_error(invocation, name.c_str(),
@@ -382,7 +343,7 @@ QvBusAnswer QvCallSessionBus(const char* name, const char* path, const char* int
     answer.errorText = why;
     return answer;
   }
-  const GioFunctions* g = Gio();
+  const QvGioFunctions* g = Gio();
   std::vector<GVariant*> arguments;
   size_t next = 0;
   const std::string& s = call.signature;

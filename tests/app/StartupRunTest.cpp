@@ -141,9 +141,10 @@ bool AnyStartsWith(const std::set<std::string>& names, const std::string& prefix
 }  // namespace
 
 // An unattended run that writes an EAN-13 EPS loads none of the libraries
-// that only windows, picture files, printing, TIFF files or the HTTP service
-// need; a run that keeps a picture (PICT) loads Cairo for it. (The EPS run
-// still draws the picture it does not keep, so Cairo comes with it for now.)
+// that only windows, picture files, printing, TIFF files, the HTTP service or
+// the session bus need; a run that keeps a picture (PICT) loads Cairo for
+// it. (The EPS run still draws the picture it does not keep, so Cairo comes
+// with it for now.)
 TEST(StartupRun, UnattendedRunLoadsOnlyWhatItUses) {
   const std::string home = qvtest::ScratchDir("startup-libs");
   const std::string out = qvtest::ScratchDir("startup-libs-out");
@@ -165,12 +166,13 @@ TEST(StartupRun, UnattendedRunLoadsOnlyWhatItUses) {
   const std::set<std::string> pictLibs = LoadedLibraries(pict.errors);
   // The loader's report was read: FreeType (the glyphs of the digits) is there.
   ASSERT_TRUE(AnyStartsWith(epsLibs, "libfreetype.so")) << eps.errors.substr(0, 2000);
-  for (const char* lazy : {"libSDL2", "librsvg", "libgdk_pixbuf", "libcups.so", "libcivetweb.so", "libtiff.so"}) {
+  for (const char* lazy :
+       {"libSDL2", "librsvg", "libgdk_pixbuf", "libcups.so", "libcivetweb.so", "libtiff.so", "libgio-2.0.so"}) {
     SCOPED_TRACE(lazy);
     EXPECT_FALSE(AnyStartsWith(epsLibs, lazy));
   }
   EXPECT_TRUE(AnyStartsWith(pictLibs, "libcairo.so"));
-  for (const char* lazy : {"libSDL2", "librsvg", "libgdk_pixbuf", "libcups.so", "libcivetweb.so"}) {
+  for (const char* lazy : {"libSDL2", "librsvg", "libgdk_pixbuf", "libcups.so", "libcivetweb.so", "libgio-2.0.so"}) {
     SCOPED_TRACE(lazy);
     EXPECT_FALSE(AnyStartsWith(pictLibs, lazy));
   }
