@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/EventHandlers.h"
 #include "common/AppRun.h"
 #include "common/Bars.h"
 #include "common/Decode.h"
 #include "common/Elements.h"
 #include "common/Ghostscript.h"
+#include "common/Messages.h"
 #include "common/TestKit.h"
 
 namespace {
@@ -55,7 +57,6 @@ class Code39FamilyRun : public ::testing::Test {
  protected:
   void everyNameReads(const char* kind);
   void SetUp() override {
-    if (!qvtest::HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     home_ = qvtest::ScratchDir("c39-run-home-" + name);
     out_ = qvtest::ScratchDir("c39-run-" + name);
@@ -111,20 +112,26 @@ void Code39FamilyRun::everyNameReads(const char* kind) {
   modules.erase(modules.size() - 10 - 18, 18);
   const std::vector<qvtest::Element> code93 = qvtest::ModulesToElements(modules, 1);
 
+  // The pictures with one Ghostscript run for each resolution: eight pixels
+  // to the module for the bars measured against zint's.
+  std::vector<qvtest::GsPage> measured, read;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    (*cases[i].format ? read : measured).push_back({out_ + "/c" + std::to_string(i) + "." + kind, {}});
+  const std::vector<qvtest::GsRender> measuredPages = qvtest::RenderEachWithGhostscript(measured, 400);
+  const std::vector<qvtest::GsRender> readPages = qvtest::RenderEachWithGhostscript(read, 200);
+  size_t nextMeasured = 0, nextRead = 0;
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     {
       SCOPED_TRACE(std::string(c.type) + " " + c.data + " as " + kind);
-      const std::string path = out_ + "/c" + std::to_string(i) + "." + kind;
       if (*c.format == 0) {
-        // Eight pixels to the module; painted bars come out a pixel or two
-        // wider than their spaces.
-        const qvtest::GsRender g = qvtest::RenderWithGhostscript(path, 400);
+        // Painted bars come out a pixel or two wider than their spaces.
+        const qvtest::GsRender& g = measuredPages[nextMeasured++];
         ASSERT_TRUE(g.ok) << g.log;
         EXPECT_EQ(qvtest::BarsInBitmap(g.bitmap, code93, 2.5), "");
         continue;
       }
-      const qvtest::GsRender g = qvtest::RenderWithGhostscript(path, 200);
+      const qvtest::GsRender& g = readPages[nextRead++];
       ASSERT_TRUE(g.ok) << g.log;
       const qvtest::Decoded d = qvtest::DecodeBitmap(withMargin(g.bitmap, 40), c.format, c.options);
       ASSERT_TRUE(d.ok);
@@ -192,14 +199,27 @@ TEST_F(Code39FamilyRun, RefusedDataWritesNoFile) {
       {"Code 93", "a", "Code 93 cannot encode the character 'a'"},
       {"PZN7", "PZN-12", "PZN7 needs 7 digits after PZN-."},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.type);
-    const qvtest::AppRun r =
-        qvtest::RunApp({"--script", script(c.type, c.data, "", "eps", "refused.eps"), "--quit"}, home_, out_);
-    EXPECT_EQ(r.status, 1) << r.errors;
-    EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
-    EXPECT_TRUE(qvtest::ReadFile(out_ + "/refused.eps").empty());
+  // In-process, as the event reaches the handler in a run started in the
+  // output folder.
+  {
+    qvtest::WorkingFolder inOut(out_);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.type);
+      qvtest::ResetAll();
+      QvResetAppleEvents();
+      InstallHandlers();
+      qvtest::CaptureMessages();
+      EXPECT_NE(qvtest::DoScript(script(c.type, c.data, "", "eps", "refused.eps")), noErr);
+      EXPECT_NE(qvtest::MessagesAsWritten().find(c.says), std::string::npos) << qvtest::MessagesAsWritten();
+      EXPECT_TRUE(qvtest::ReadFile(out_ + "/refused.eps").empty());
+    }
   }
+  // The road end to end once: the run fails, says why and writes nothing.
+  const qvtest::AppRun r =
+      qvtest::RunApp({"--script", script(cases[1].type, cases[1].data, "", "eps", "refused.eps"), "--quit"}, home_, out_);
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_NE(r.errors.find(cases[1].says), std::string::npos) << r.errors;
+  EXPECT_TRUE(qvtest::ReadFile(out_ + "/refused.eps").empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <tiffio.h>
 
 #include <string>
+#include <vector>
 
 #include "common/AppRun.h"
 #include "common/Decode.h"
@@ -25,7 +26,6 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 TEST(DosEpsRun, EachPreviewWordWritesTwoSectionsThatDecode) {
-  if (!qvtest::HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   const std::string home = qvtest::ScratchDir("dos-eps-run-home");
   const std::string out = qvtest::ScratchDir("dos-eps-run");
   struct Case {
@@ -33,13 +33,19 @@ TEST(DosEpsRun, EachPreviewWordWritesTwoSectionsThatDecode) {
     const char* header;  // how the flavour's PostScript begins
   } cases[] = {{"eps1.1PC", "%!PS-Adobe-2.0 EPSF"}, {"epsPC", "%!PS-Adobe-2.0 EPSF"},
                {"eps3PC", "%!PS-Adobe-3.0 EPSF"}, {"eps5PC", "%!PS-Adobe-3.0 EPSF"}};
+  // One run writes every file, as a list of script events does.
+  std::vector<std::string> args;
+  for (const Case& c : cases)
+    args.insert(args.end(), {"--script", std::string("{type:\"EAN 13\", data:\"590123412345\", size:\"250\", "
+                                                     "height:\"30\", saved:\"") +
+                                             c.word + "\", export:\"" + c.word + ".eps\"}"});
+  args.push_back("--quit");
+  const qvtest::AppRun r = qvtest::RunApp(args, home, out);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  std::vector<qvtest::GsPage> sections;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
     const std::string name = std::string(c.word) + ".eps";
-    const std::string script = std::string("{type:\"EAN 13\", data:\"590123412345\", size:\"250\", height:\"30\", ") +
-                               "saved:\"" + c.word + "\", export:\"" + name + "\"}";
-    const qvtest::AppRun r = qvtest::RunApp({"--script", script, "--quit"}, home, out);
-    ASSERT_EQ(r.status, 0) << r.errors;
     const std::string bytes = qvtest::ReadFile(out + "/" + name);
     const qvtest::DosEps eps = qvtest::SplitDosEps(bytes);
     ASSERT_TRUE(eps.ok) << eps.error;
@@ -47,11 +53,8 @@ TEST(DosEpsRun, EachPreviewWordWritesTwoSectionsThatDecode) {
     EXPECT_EQ(eps.psOffset + eps.psLength, eps.tiffOffset);
     EXPECT_EQ(size_t(eps.tiffOffset) + eps.tiffLength, bytes.size());
     EXPECT_EQ(eps.postScript.rfind(c.header, 0), 0u) << eps.postScript.substr(0, 40);
-
     WriteBytes(out + "/" + name + ".ps", eps.postScript);
-    const qvtest::GsRender page = qvtest::RenderWithGhostscript(out + "/" + name + ".ps", 400);
-    ASSERT_TRUE(page.ok) << page.log;
-    EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "EAN-13").text, "5901234123457");
+    sections.push_back({out + "/" + name + ".ps", {}});
 
     WriteBytes(out + "/" + name + ".tif", eps.tiff);
     const qvtest::TiffRead preview = qvtest::ReadTiff(out + "/" + name + ".tif");
@@ -59,5 +62,12 @@ TEST(DosEpsRun, EachPreviewWordWritesTwoSectionsThatDecode) {
     EXPECT_EQ(preview.bitsPerSample, 1);
     EXPECT_FLOAT_EQ(preview.xResolution, 72);
     EXPECT_EQ(qvtest::DecodeBitmap(preview.grey, "EAN-13").text, "5901234123457");
+  }
+  // The PostScript sections with one Ghostscript run.
+  const std::vector<qvtest::GsRender> pages = qvtest::RenderEachWithGhostscript(sections, 400);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(sections[i].path);
+    ASSERT_TRUE(pages[i].ok) << pages[i].log;
+    EXPECT_EQ(qvtest::DecodeBitmap(pages[i].bitmap, "EAN-13").text, "5901234123457");
   }
 }

@@ -179,7 +179,6 @@ TEST_F(EventHandlersTest, OverlongValuesAreRefused) {
 // own size and height, and the code is made at them; a size the script gives
 // stays.
 TEST_F(EventHandlersTest, ATypeWithoutASizeBringsItsDefaultSize) {
-  if (!qvtest::HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   const std::string dir = qvtest::ScratchDir("type-default-size");
   struct Case {
     const char* script;
@@ -210,7 +209,6 @@ TEST_F(EventHandlersTest, ATypeWithoutASizeBringsItsDefaultSize) {
 // Set data with "export" writes the code it was given, to exactly that path,
 // even when a code made before stands in the document.
 TEST_F(EventHandlersTest, SetDataExportWritesTheCurrentCode) {
-  if (!qvtest::HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   const std::string dir = qvtest::ScratchDir("set-data-export");
   Siz = 100;  // as start-up leaves them
   Hei = 26;

@@ -130,22 +130,16 @@ std::string Script(const std::string& type, const std::string& data, const std::
   return s + "data:\"" + data + "\", saved:\"" + saved + "\", export:\"" + path + "\"}";
 }
 
-// Renders every file with one Ghostscript run, a page each; the pages in order.
-std::vector<qvtest::Bitmap> RenderAll(const std::vector<std::string>& files, const std::string& dir, int dpi) {
-  std::vector<std::string> argv = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pnggray",
-                                   "-r" + std::to_string(dpi), "-dEPSCrop", "-sOutputFile=" + dir + "/page%03d.png"};
-  argv.insert(argv.end(), files.begin(), files.end());
-  std::string out, err;
-  EXPECT_EQ(qvtest::RunCapture(argv, &out, &err), 0) << out << err;
-  std::vector<qvtest::Bitmap> pages;
-  for (size_t i = 1; i <= files.size(); ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/page%03zu.png", i);
-    qvtest::Bitmap b;
-    qvtest::ReadPngGray(dir + name, &b);
-    pages.push_back(b);
+// Renders every file at 72 dpi with one Ghostscript run; the pages in order.
+std::vector<qvtest::Bitmap> RenderAll(const std::vector<std::string>& files) {
+  std::vector<qvtest::GsPage> pages;
+  for (const std::string& f : files) pages.push_back({f, {}});
+  std::vector<qvtest::Bitmap> bitmaps;
+  for (const qvtest::GsRender& r : qvtest::RenderEachWithGhostscript(pages, 72)) {
+    EXPECT_TRUE(r.ok) << r.log;
+    bitmaps.push_back(r.bitmap);
   }
-  return pages;
+  return bitmaps;
 }
 
 size_t DarkPixels(const qvtest::Bitmap& b) {
@@ -172,7 +166,7 @@ TEST(EveryCodeType, EachScriptNameMakesAFileThatRenders) {
   EXPECT_EQ(r.status, 0) << r.errors;
   for (size_t i = 0; i < files.size(); ++i)
     ASSERT_TRUE(std::filesystem::exists(files[i])) << kScriptNames[i].first << "\n" << r.errors;
-  const std::vector<qvtest::Bitmap> pages = RenderAll(files, out, 72);
+  const std::vector<qvtest::Bitmap> pages = RenderAll(files);
   for (size_t i = 0; i < files.size(); ++i) EXPECT_GT(DarkPixels(pages[i]), 20u) << kScriptNames[i].first;
 }
 
@@ -234,19 +228,32 @@ TEST(EveryCodeType, EveryOtherCatalogueEntryMakesAFileThatRenders) {
     files.push_back(path);
     names.push_back(label);
   }
-  const std::vector<qvtest::Bitmap> pages = RenderAll(files, out, 72);
+  const std::vector<qvtest::Bitmap> pages = RenderAll(files);
   for (size_t i = 0; i < files.size(); ++i) EXPECT_GT(DarkPixels(pages[i]), 20u) << names[i];
 }
 
 namespace {
 
-// A made file as a picture: Ghostscript for EPS, PostScript and PDF, the
-// picture renderer for picture files.
-qvtest::Bitmap FilePicture(const std::string& path, const std::string& saved) {
-  if (saved == "pictfile") return qvtest::DarkPartFramed(rtest::drawPictFile(path));
-  const qvtest::GsRender g = qvtest::RenderWithGhostscript(path, 400);
-  EXPECT_TRUE(g.ok) << g.log;
-  return qvtest::DarkPartFramed(g.bitmap);
+// The made files as pictures, framed by white: Ghostscript renders the EPS,
+// PostScript and PDF files in one run, the picture renderer plays the
+// picture files.
+std::vector<qvtest::Bitmap> FilePictures(const std::string& folder, const std::vector<std::string>& saved) {
+  std::vector<qvtest::GsPage> files;
+  for (const std::string& kind : saved)
+    if (kind != "pictfile") files.push_back({folder + "/f." + kind, {}});
+  const std::vector<qvtest::GsRender> pages = qvtest::RenderEachWithGhostscript(files, 400);
+  std::vector<qvtest::Bitmap> pictures;
+  size_t next = 0;
+  for (const std::string& kind : saved) {
+    if (kind == "pictfile") {
+      pictures.push_back(qvtest::DarkPartFramed(rtest::drawPictFile(folder + "/f." + kind)));
+      continue;
+    }
+    const qvtest::GsRender& g = pages[next++];
+    EXPECT_TRUE(g.ok) << kind << ": " << g.log;
+    pictures.push_back(qvtest::DarkPartFramed(g.bitmap));
+  }
+  return pictures;
 }
 
 const char* const kOutputs[] = {"eps1.1", "eps", "eps3", "eps5", "ps", "pjl", "pdf", "pictfile"};
@@ -279,7 +286,6 @@ class Readables : public testing::TestWithParam<Readable> {};
 // as a user runs it, the others chosen as the menus choose them and made
 // through the Output step; every file reads back as the data.
 TEST_P(Readables, EveryOutputKindDecodes) {
-  if (!qvtest::HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   const Readable& c = GetParam();
   const std::string name = c.type[0] ? c.type : "code" + std::to_string(c.code) + "-" + std::string(c.data).substr(0, 2);
   std::string folder;
@@ -305,9 +311,11 @@ TEST_P(Readables, EveryOutputKindDecodes) {
       ASSERT_EQ(qvtest::DoScript(Script("", c.data, saved, out + "/f." + saved)), noErr) << saved;
     }
   }
-  for (const char* saved : kOutputs) {
-    SCOPED_TRACE(saved);
-    const qvtest::Decoded d = qvtest::DecodeBitmap(FilePicture(out + "/f." + saved, saved), c.format);
+  const std::vector<std::string> kinds(std::begin(kOutputs), std::end(kOutputs));
+  const std::vector<qvtest::Bitmap> pictures = FilePictures(out, kinds);
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    SCOPED_TRACE(kinds[i]);
+    const qvtest::Decoded d = qvtest::DecodeBitmap(pictures[i], c.format);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.text, c.expected);
   }

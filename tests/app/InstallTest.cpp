@@ -76,9 +76,7 @@ TEST(Install, TheInstalledCopyMakesCodesAndPrintsLabelsWithItsOwnFiles) {
   ASSERT_EQ(r.status, 0) << r.errors;
   const qvtest::GsRender code = qvtest::RenderWithGhostscript(eps, 400);
   ASSERT_TRUE(code.ok) << code.log;
-  if (qvtest::HaveDecoder()) {
-    EXPECT_EQ(qvtest::DecodeBitmap(code.bitmap, "EAN-13").text, "5901234123457");
-  }
+  EXPECT_EQ(qvtest::DecodeBitmap(code.bitmap, "EAN-13").text, "5901234123457");
 
   // A label file opened and its sheet printed to PDF (a queue that prints
   // into a file).
@@ -95,10 +93,8 @@ TEST(Install, TheInstalledCopyMakesCodesAndPrintsLabelsWithItsOwnFiles) {
   fs::copy_file(pdf, kept, fs::copy_options::overwrite_existing);
   const qvtest::GsRender page = qvtest::RenderWithGhostscript(kept, 200);
   ASSERT_TRUE(page.ok) << page.log;
-  if (qvtest::HaveDecoder()) {
-    EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "EAN-13").text, "5901234123457");
-    EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "Code128").text, "QV-128");
-  }
+  EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "EAN-13").text, "5901234123457");
+  EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "Code128").text, "QV-128");
 }
 
 TEST(Install, TheDesktopKnowsTheProgramAndItsLabelFiles) {

@@ -70,7 +70,6 @@ TEST(LabelRun, SheetFileBecomesAPdfOfTheWholeSheet) {
   qvtest::GsRender page = qvtest::RenderWithGhostscript(pdf, kDpi);
   ASSERT_TRUE(page.ok) << page.log;
   EXPECT_EQ(page.bitmap.width, 5953 * kDpi / 720);
-  if (!qvtest::HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
 
   // Where each label lies, from the file's own sheet record.
   std::string why;

@@ -48,6 +48,11 @@ TEST(PostalCodesRun, BandsOfEveryOutputAreTheRowsOfTheElementString) {
   const qvtest::AppRun r = qvtest::RunApp(args, home, out);
   ASSERT_EQ(r.status, 0) << r.errors;
 
+  // The EPS and PDF files with one Ghostscript run.
+  std::vector<qvtest::GsPage> files;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    for (const char* kind : {"eps", "pdf"}) files.push_back({out + "/c" + std::to_string(i) + "." + kind, {}});
+  const std::vector<qvtest::GsRender> pages = qvtest::RenderEachWithGhostscript(files, 400);
   for (size_t i = 0; i < std::size(cases); ++i) {
     const PostalCase& c = cases[i];
     SCOPED_TRACE(c.type);
@@ -65,7 +70,7 @@ TEST(PostalCodesRun, BandsOfEveryOutputAreTheRowsOfTheElementString) {
         b = rtest::drawPictFile(base + kind);
         pixelsPerPoint = 25400.0 / 72 / 50;
       } else {
-        const qvtest::GsRender g = qvtest::RenderWithGhostscript(base + kind, 400);
+        const qvtest::GsRender& g = pages[2 * i + (std::string(kind) == "pdf")];
         ASSERT_TRUE(g.ok) << g.log;
         b = g.bitmap;
       }

@@ -64,7 +64,6 @@ TEST(PrintRun, PrintsTheLabelFileToTheDefaultQueueAndExitsZero) {
   const qvtest::GsRender page = qvtest::RenderWithGhostscript(kept, 150);
   ASSERT_TRUE(page.ok) << page.log;
   // One sheet: the code on each of its six labels.
-  if (!qvtest::HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   const double k = 150 / 72.0;
   for (int col = 0; col < 2; ++col)
     for (int row = 0; row < 3; ++row) {

@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "app/EventHandlers.h"
 #include "common/AppRun.h"
 #include "common/Decode.h"
 #include "common/Elements.h"
 #include "common/Ghostscript.h"
+#include "common/Messages.h"
 #include "common/TestKit.h"
 #include "render/RenderKit.h"
 #include "toolbox/Fonts.h"
@@ -38,12 +40,22 @@ qvtest::Decoded renderAndDecode(const std::string& path, const std::string& form
   return qvtest::DecodeBitmap(r.bitmap, formats);
 }
 
+// The files rendered at 400 dpi with one Ghostscript run.
+std::vector<qvtest::GsRender> renderEach(const std::vector<qvtest::GsPage>& files) {
+  return qvtest::RenderEachWithGhostscript(files, 400);
+}
+
+qvtest::Decoded decodePage(const qvtest::GsRender& r, const std::string& formats) {
+  EXPECT_TRUE(r.ok) << r.log;
+  if (!r.ok) return {};
+  return qvtest::DecodeBitmap(r.bitmap, formats);
+}
+
 struct ReopenCase;
 
 class ScriptRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!qvtest::HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
     // Each test has folders of its own: ctest runs them side by side.
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     home_ = qvtest::ScratchDir("script-run-home-" + name);
@@ -75,12 +87,22 @@ TEST_F(ScriptRun, CodeTypesAsEpsDecode) {
       {"ISBN-13", "978030640615", "EAN-13", "9780306406157", ""},
       {"SSCC 18 As GS1 128", "12345678901234567", "Code128", "00123456789012345675", "]C1"},
   };
+  // One run makes every code, as a list of script events does.
+  std::vector<std::string> args;
+  std::vector<qvtest::GsPage> files;
   for (const Case& c : cases) {
+    const std::string name = std::string("code-") + c.format + "-" + std::to_string(files.size()) + ".eps";
+    args.insert(args.end(), {"--script", scriptFor(c.type, c.data, "eps", name)});
+    files.push_back({out_ + "/" + name, {}});
+  }
+  args.push_back("--quit");
+  qvtest::AppRun r = run(args);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::vector<qvtest::GsRender> pages = renderEach(files);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.type);
-    const std::string name = std::string("code-") + c.format + ".eps";
-    qvtest::AppRun r = run({"--script", scriptFor(c.type, c.data, "eps", name), "--quit"});
-    ASSERT_EQ(r.status, 0) << r.errors;
-    const qvtest::Decoded d = renderAndDecode(out_ + "/" + name, c.format);
+    const qvtest::Decoded d = decodePage(pages[i], c.format);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.text, c.decoded);
     if (*c.symbology) {
@@ -102,14 +124,24 @@ TEST_F(ScriptRun, OutputWordsMakeTheirFiles) {
       {"pjl", "w.pjl", "\x1b%-12345X@PJL"},
       {"pdf", "w.pdf", "%PDF-"},
   };
+  std::vector<std::string> args;
+  std::vector<qvtest::GsPage> files;
   for (const Case& c : cases) {
+    args.insert(args.end(), {"--script", scriptFor("EAN 13", "590123412345", c.saved, c.name)});
+    files.push_back({out_ + "/" + c.name, {}});
+  }
+  // The text file is the element string as UTF-16.
+  args.insert(args.end(), {"--script", scriptFor("EAN 13", "590123412345", "textfile", "w.txt"), "--quit"});
+  qvtest::AppRun r = run(args);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::vector<qvtest::GsRender> pages = renderEach(files);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.saved);
-    qvtest::AppRun r = run({"--script", scriptFor("EAN 13", "590123412345", c.saved, c.name), "--quit"});
-    ASSERT_EQ(r.status, 0) << r.errors;
-    const std::string path = out_ + "/" + c.name;
+    const std::string path = files[i].path;
     const std::string bytes = qvtest::ReadFile(path);
     EXPECT_EQ(bytes.compare(0, std::strlen(c.starts), c.starts), 0) << bytes.substr(0, 40);
-    const qvtest::Decoded d = renderAndDecode(path, "EAN-13");
+    const qvtest::Decoded d = decodePage(pages[i], "EAN-13");
     EXPECT_TRUE(d.ok);
     EXPECT_EQ(d.text, "5901234123457");
     if (std::string(c.saved) == "pdf") {
@@ -121,9 +153,7 @@ TEST_F(ScriptRun, OutputWordsMakeTheirFiles) {
     }
   }
 
-  // The text file is the element string as UTF-16; its bar row decodes.
-  qvtest::AppRun r = run({"--script", scriptFor("EAN 13", "590123412345", "textfile", "w.txt"), "--quit"});
-  ASSERT_EQ(r.status, 0) << r.errors;
+  // The text file's bar row decodes.
   EXPECT_EQ(qvtest::ReadFile(out_ + "/w.txt").substr(0, 2), "\xFE\xFF");
   const std::string elements = qvtest::ElementStringOfTextFile(out_ + "/w.txt");
   const qvtest::LinearSymbol symbol =
@@ -193,10 +223,9 @@ TEST_F(ScriptRun, PictFilePlaysBackToTheCode) {
 }
 
 TEST_F(ScriptRun, AnEpsOpensAgainWithItsSettings) {
-  qvtest::AppRun r = run({"--script", scriptFor("EAN 8", "9638507", "eps", "first.eps"), "--quit"});
-  ASSERT_EQ(r.status, 0) << r.errors;
-  // Another code in between, so that the settings really come from the file.
-  r = run({"--script", scriptFor("Code 128", "other", "eps", "between.eps"), "--quit"});
+  // Another code after it, so that the settings really come from the file.
+  qvtest::AppRun r = run({"--script", scriptFor("EAN 8", "9638507", "eps", "first.eps"), "--script",
+                          scriptFor("Code 128", "other", "eps", "between.eps"), "--quit"});
   ASSERT_EQ(r.status, 0) << r.errors;
 
   r = run({"first.eps", "--script", "{saved:\"eps\", export:\"again.eps\"}", "--quit"});
@@ -256,15 +285,17 @@ void ScriptRun::expectSameCodesReopened(const std::vector<ReopenCase>& cases) {
     }
     return "";
   };
+  std::vector<qvtest::GsPage> files;
+  for (size_t i = 0; i < cases.size(); ++i) files.push_back({out_ + "/again" + std::to_string(i) + ".eps", {}});
+  const std::vector<qvtest::GsRender> pages = renderEach(files);
   for (size_t i = 0; i < cases.size(); ++i) {
     const ReopenCase& c = cases[i];
     SCOPED_TRACE(std::string(c.type) + " " + c.data);
     const std::string first = qvtest::ReadFile(out_ + "/made" + std::to_string(i) + ".eps");
-    const std::string again = out_ + "/again" + std::to_string(i) + ".eps";
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(firstDifference(first, qvtest::ReadFile(again)), "");
+    EXPECT_EQ(firstDifference(first, qvtest::ReadFile(files[i].path)), "");
     if (*c.format) {
-      const qvtest::Decoded d = renderAndDecode(again, c.format);
+      const qvtest::Decoded d = decodePage(pages[i], c.format);
       EXPECT_TRUE(d.ok);
       EXPECT_EQ(d.text, c.decoded);
     }
@@ -364,15 +395,31 @@ TEST_F(ScriptRun, RefusedRunsWriteNoFile) {
       {R"({type:"EAN 13", data:"590123412345", saved:"pictclip", export:"clip.pict"})", "message 78",
        "clip.pict"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.script);
-    qvtest::AppRun r = run({"--script", c.script, "--quit"});
-    EXPECT_EQ(r.status, 1) << r.errors;
-    EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
-    EXPECT_EQ(r.errors.find("cannot be written yet"), std::string::npos) << r.errors;
-    EXPECT_NE(r.errors.find("do-script event failed"), std::string::npos) << r.errors;
-    EXPECT_FALSE(std::filesystem::exists(out_ + "/" + c.file));
+  // Each refusal in-process, as the event reaches the handler in a run
+  // started in the output folder: the event fails, the message says why,
+  // and no file is written.
+  {
+    qvtest::WorkingFolder inOut(out_);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.script);
+      qvtest::ResetAll();
+      QvResetAppleEvents();
+      InstallHandlers();
+      qvtest::CaptureMessages();
+      EXPECT_NE(qvtest::DoScript(c.script), noErr);
+      const std::string said = qvtest::MessagesAsWritten();
+      EXPECT_NE(said.find(c.says), std::string::npos) << said;
+      EXPECT_EQ(said.find("cannot be written yet"), std::string::npos) << said;
+      EXPECT_FALSE(std::filesystem::exists(out_ + "/" + c.file));
+    }
   }
+  // The road end to end once: the run ends with a failure, says why and
+  // writes nothing.
+  const qvtest::AppRun r = run({"--script", cases[4].script, "--quit"});
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_NE(r.errors.find(cases[4].says), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("do-script event failed"), std::string::npos) << r.errors;
+  EXPECT_FALSE(std::filesystem::exists(out_ + "/" + cases[4].file));
   // No temporary file is left behind either, nor any file of a default name.
   for (const auto& entry : std::filesystem::directory_iterator(out_)) {
     EXPECT_EQ(entry.path().filename().string().rfind(".quorvel-", 0), std::string::npos) << entry.path();

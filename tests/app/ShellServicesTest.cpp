@@ -252,7 +252,7 @@ TEST(ShellTools, PrinterQueuesAsTheSchedulerListsThem) {
   // lpstat -e names the destinations, one a line.
   std::string listed;
   const char* lpstat[] = {"lpstat", "-e", nullptr};
-  if (QvRunProgramOutput(lpstat, &listed, 1 << 20) < 0) GTEST_SKIP() << "no lpstat";
+  ASSERT_GE(QvRunProgramOutput(lpstat, &listed, 1 << 20), 0) << "lpstat cannot run (Debian package cups-client)";
   std::string expected;
   size_t at = 0;
   while (at < listed.size()) {
@@ -388,10 +388,8 @@ TEST_F(ScriptFiles, MenuListsTheFilesAndAChoiceMakesItsCode) {
   ASSERT_TRUE(QvShellMenuCommand(155, 2));
   const qvtest::GsRender r = qvtest::RenderWithGhostscript(out, 400);
   ASSERT_TRUE(r.ok) << r.log;
-  if (qvtest::HaveDecoder()) {
-    const qvtest::Decoded d = qvtest::DecodeBitmap(r.bitmap, "EAN-13");
-    EXPECT_EQ(d.text, "5901234123457");
-  }
+  const qvtest::Decoded d = qvtest::DecodeBitmap(r.bitmap, "EAN-13");
+  EXPECT_EQ(d.text, "5901234123457");
   EXPECT_TRUE(qvtest::MessagesBesidesPendingEncoders().empty());
 
   // A file that holds no script string runs as the event would: message 98.
@@ -510,9 +508,7 @@ TEST_F(ScriptRunner, CompilesAScriptStringAndExecutesItAsTheEventWould) {
   EXPECT_EQ(fgLastError, 0);
   const qvtest::GsRender r = qvtest::RenderWithGhostscript(out, 400);
   ASSERT_TRUE(r.ok) << r.log;
-  if (qvtest::HaveDecoder()) {
-    EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457");
-  }
+  EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457");
   CAppleScriptKill();
   EXPECT_EQ(fScriptID, 0);
   EXPECT_EQ(fResultID, 0);

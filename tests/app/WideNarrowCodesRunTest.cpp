@@ -51,6 +51,11 @@ void WideNarrowCodesRun::ExpectBarsOfTheElementString(const std::vector<NameCase
   const qvtest::AppRun r = qvtest::RunApp(args, home_, out_);
   ASSERT_EQ(r.status, 0) << r.errors;
 
+  // Every picture with one Ghostscript run.
+  std::vector<qvtest::GsPage> files;
+  for (size_t i = 0; i < cases.size(); ++i)
+    for (const char* ext : {".eps", ".pdf"}) files.push_back({out_ + "/c" + std::to_string(i) + ext, {}});
+  const std::vector<qvtest::GsRender> pages = qvtest::RenderEachWithGhostscript(files, 400);
   for (size_t i = 0; i < cases.size(); ++i) {
     const NameCase& c = cases[i];
     SCOPED_TRACE(std::string(c.type) + " " + c.data);
@@ -63,12 +68,12 @@ void WideNarrowCodesRun::ExpectBarsOfTheElementString(const std::vector<NameCase
     EXPECT_EQ(row.unknownBytes, 0);
     for (const char* ext : {".eps", ".pdf"}) {
       SCOPED_TRACE(ext);
-      const qvtest::GsRender g = qvtest::RenderWithGhostscript(base + ext, 400);
+      const qvtest::GsRender& g = pages[2 * i + (std::string(ext) == ".pdf")];
       ASSERT_TRUE(g.ok) << g.log;
       // Ghostscript paints every pixel a bar touches, so an edge may move by
       // up to a pixel; at 400 dpi a narrow element is 8 pixels or more.
       EXPECT_EQ(qvtest::BarsInBitmap(g.bitmap, row.elements, 2.0), "");
-      if (*c.decoded && qvtest::HaveDecoder() && std::string(ext) == ".eps") {
+      if (*c.decoded && std::string(ext) == ".eps") {
         const qvtest::Decoded d = qvtest::DecodeBitmap(g.bitmap, "ITF");
         EXPECT_TRUE(d.ok);
         EXPECT_EQ(d.text, c.decoded);
@@ -177,7 +182,7 @@ TEST_F(WideNarrowCodesRun, PictureFilesPlayBackToTheElementString) {
     const qvtest::Bitmap b = rtest::drawPictFile(base + ".pict");
     ASSERT_GT(b.width, 0);
     EXPECT_EQ(qvtest::BarsInBitmap(b, qvtest::RowElements(symbol.rows[0]).elements, 2.0), "");
-    if (*c.decoded && qvtest::HaveDecoder()) {
+    if (*c.decoded) {
       const qvtest::Decoded d = qvtest::DecodeBitmap(b, "ITF");
       EXPECT_TRUE(d.ok);
       EXPECT_EQ(d.text, c.decoded);

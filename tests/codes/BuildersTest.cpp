@@ -128,7 +128,6 @@ Decoded decodeLinear(const std::string& formats, const char* png = nullptr) {
 }  // namespace
 
 TEST(Builders, Code39FromThePublishedPatternsDecodes) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   code = kCodeCode39;
   Hei = 15;
   struct Case {
@@ -156,7 +155,6 @@ TEST(Builders, Code39FromThePublishedPatternsDecodes) {
 }
 
 TEST(Builders, Code128FromZintModulesDecodes) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   ZintRun z = ZintDump("CODE128", "Quorvel-42");
   ASSERT_TRUE(z.ok) << z.error;
   std::string modules = z.rows[0].substr(0, z.rows[0].find_last_of('1') + 1);

@@ -59,7 +59,6 @@ TEST(Codabar, VariantsReadAndMatchZint) {
     EXPECT_EQ(std::string(chMainCode), c.typed);
     EXPECT_EQ(len1, int(c.typed.size()));
     EXPECT_EQ(len11, int(c.typed.size()));
-    if (!HaveDecoder()) continue;
     DecodeOptions options;
     options.codabarStartStop = true;
     const Decoded d = DecodeRow("Codabar", kNarrow, options);

@@ -87,7 +87,6 @@ TEST(Codablock, RowsFillersAndCheckCharacters) {
       EXPECT_EQ(r[k].substr(0, 7), std::string(7, ';'));
       EXPECT_EQ(r[k].substr(r[k].size() - 7), std::string(7, ';'));
       EXPECT_EQ(RowModules(r[k], 1000).size(), 13u * 11 + 13);
-      if (!HaveDecoder()) continue;
       Decoded d = DecodeRow(r[k], 1000, c.n == 18 && k == 0 ? "codablock_row0.png" : nullptr);
       ASSERT_TRUE(d.ok);
       // Rows of data only read as their ten characters in code set B.

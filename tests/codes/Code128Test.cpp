@@ -87,7 +87,6 @@ TEST(Code128, CodeSetPathsDecode) {
       bytes.pop_back();
       EXPECT_EQ(bytes, c.bytes);
     }
-    if (!HaveDecoder()) continue;
     Decoded d = DecodeSymbol(330, c.typed == "AB1234CD" ? "code128_ab1234cd.png" : nullptr);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(Show(d.bytes), Show(c.decoded));
@@ -96,7 +95,6 @@ TEST(Code128, CodeSetPathsDecode) {
 }
 
 TEST(Code128, FunctionCharactersTwoAndThree) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   // FNC2 and FNC3 carry no data of their own; the symbol still reads.
   for (const char* typed : {"\\2AB", "\\3AB", "A\xA9" "B", "A\xFA" "B"}) {
     ASSERT_EQ(Encode(kCodeCode128, 0, typed), 0) << typed;

@@ -89,7 +89,6 @@ TEST(Code39, VariantsReadAndMatchZint) {
     if (!c.zint.empty()) {
       EXPECT_EQ(RowNarrowWide(), ZintNarrowWide(c.zint, c.zintData, c.zintExtra));
     }
-    if (!HaveDecoder()) continue;
     DecodeOptions options;
     options.code39FullAscii = c.variant == kVarCode39FullAscii;
     const Decoded d = DecodeRow("Code39", kNarrow, options);

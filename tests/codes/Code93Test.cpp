@@ -54,7 +54,6 @@ TEST(Code93, ChecksMatchZintAndRead) {
     EXPECT_EQ(rowModules(), ZintModules("CODE93", c.zintData));
     EXPECT_EQ(Show(Text()), Show(c.typed));  // C and K are not shown
     EXPECT_EQ(Show(chMainCode), Show(c.typed));
-    if (!HaveDecoder()) continue;
     const Decoded d = DecodeRow("Code93", kModule);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.text, c.decoded);

@@ -110,7 +110,6 @@ TEST(CheckDigits, Gs1Modulo10) {
 }
 
 TEST(CheckDigits, AgreeWithZintAndZxing) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   std::mt19937 rng(20240601);
   for (int k = 0; k < 4; ++k) {
     std::string data;

@@ -80,7 +80,6 @@ std::string modules(const std::string& row) {
 }  // namespace
 
 TEST(EanUpc, ZxingReadsTheFullNumber) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   CaptureMessages();
   struct Case {
     int code, variant;
@@ -145,7 +144,6 @@ TEST(EanUpc, ZxingReadsTheFullNumber) {
 // The first digit is carried by the parity of the left half only: every
 // row of the parity table reads back as its digit.
 TEST(EanUpc, Ean13EveryLeadingDigitReadsBack) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   CaptureMessages();
   for (char first = '0'; first <= '9'; ++first) {
     const std::string data = std::string(1, first) + "12345678901";

@@ -14,7 +14,6 @@ using namespace qvtest;
 using namespace c128test;
 
 TEST(GS1128, FieldsDecodeAsGS1Data) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   CaptureMessages();
   struct Case {
     int variant;
@@ -92,7 +91,6 @@ TEST(GS1128, CouponTextAbove) {
   EXPECT_STREQ(chHeadCode, "12345");
   EXPECT_EQ(len3, 5);
   EXPECT_EQ(Symbol().text, "(8100) 712345");
-  if (!HaveDecoder()) return;
   Decoded d = DecodeSymbol();
   ASSERT_TRUE(d.ok);
   EXPECT_EQ(d.text, "8100712345");

@@ -61,7 +61,6 @@ std::string Bytes(std::initializer_list<int> b) {
 }  // namespace
 
 TEST(ITF, VariantsDecodeWithZxing) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   struct Case {
     const char* name;
     int code, variation, nCheck, ratio;

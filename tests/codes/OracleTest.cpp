@@ -88,7 +88,6 @@ TEST(Oracle, HandMadeEan13ReadsAsTheStandardModules) {
 }
 
 TEST(Oracle, HandMadeEan13DecodesWithZxing) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   for (std::string digits : {"5901234123457", "4006381333931", "0012345678905"}) {
     std::string s = ean13ElementString(digits);
     LinearSymbol sym = ReadLinear(reinterpret_cast<const unsigned char*>(s.data()), int(s.size()));
@@ -175,7 +174,6 @@ TEST(Oracle, MatrixFormReadsAndDecodes) {
   GridRead r = ReadMatrix(reinterpret_cast<const unsigned char*>(s.data()), int(s.size()));
   EXPECT_EQ(r.badBytes, 0);
   EXPECT_EQ(DumpLikeZint(TrimGrid(r.grid)), DumpText(z));
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   Decoded d = DecodeBitmap(RenderGrid(r.grid, 6, 1, 2), "DataMatrix");
   ASSERT_TRUE(d.ok);
   EXPECT_EQ(d.text, "Quorvel 1234");
@@ -207,7 +205,6 @@ TEST(Oracle, ModuleRowAndThreeRowFormsReadAndDecode) {
   EXPECT_EQ(b.badBytes, 0);
   EXPECT_EQ(a.grid, g);
   EXPECT_EQ(b.grid, tall);
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   Decoded d = DecodeBitmap(RenderGrid(a.grid, 3, 3, 2), "PDF417");
   ASSERT_TRUE(d.ok);
   EXPECT_EQ(d.text, "Quorvel");

@@ -55,7 +55,6 @@ TEST(Retail128, SymbolsDecodeWithTheirCheckDigits) {
     if (!c.shown.empty()) {
       EXPECT_EQ(Symbol().text, c.shown);
     }
-    if (!HaveDecoder()) continue;
     Decoded d = DecodeSymbol(c.module);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.text, c.decoded);

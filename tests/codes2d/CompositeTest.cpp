@@ -455,7 +455,6 @@ TEST(Composite, ZxingReadsTheGS1128LinearRow) {
   // The linear row of a GS1-128 composite reads as GS1-128 (its linkage
   // character a code set change at the end). These rules start a text of
   // capitals in code set A, zint in B: the row is read back instead.
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   human = 0;
   for (int type : {11, 12}) {
     for (const char* linear : {"10ABCDEFGHIJ", "0109501101530003", "0109501101530003#10abc"}) {

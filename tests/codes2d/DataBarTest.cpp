@@ -95,7 +95,6 @@ TEST(DataBar, SeparatorsUnderEveryFinderEqualZint) {
 }
 
 TEST(DataBar, ZxingReadsDataBar14) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   human = 0;
   for (const char* data : {"0950110153000", "2001234567890", "0"}) {
     SCOPED_TRACE(data);
@@ -228,7 +227,6 @@ TEST(DataBarExpanded, RowsEqualZintDump) {
 }
 
 TEST(DataBarExpanded, ZxingReadsOneRowAndStacked) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   human = 0;
   std::vector<const char*> all(std::begin(kExpandedData), std::end(kExpandedData));
   all.insert(all.end(), std::begin(kExpandedReadOnly), std::end(kExpandedReadOnly));

@@ -141,7 +141,6 @@ TEST(DataMatrix, EverySizeAsZintDrawsIt) {
 }
 
 TEST(DataMatrix, ZxingReadsEverySize) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   CaptureMessages();
   const std::string words = "Quorvel Data Matrix, ECC two hundred! ";
   for (int row = 0; row < kDataMatrixSizes; ++row) {
@@ -160,7 +159,6 @@ TEST(DataMatrix, ZxingReadsEverySize) {
 }
 
 TEST(DataMatrix, GS1) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   CaptureMessages();
   ASSERT_EQ(encode("(01)09501101530003(10)ABC123(21)XYZ", "", kVarDataMatrixGS1), 0);
   EXPECT_EQ(encodedData()[0], 232);

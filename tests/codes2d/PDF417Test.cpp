@@ -345,7 +345,6 @@ TEST(PDF417, EntriesKeepTheSettingsAndRefuseWithAMessage) {
 }
 
 TEST(PDF417, ZxingReadsEverySymbol) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   CaptureMessages();
   // Each error-correction level.
   for (int level = 1; level <= 8; ++level) {
@@ -395,7 +394,6 @@ TEST(PDF417, ZxingReadsEverySymbol) {
 }
 
 TEST(PDF417, ZxingReadsMacroSegments) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   CaptureMessages();
   struct Case {
     std::string text, data;

@@ -44,7 +44,6 @@ std::string Digits(size_t n) {
 }  // namespace
 
 TEST(QRCode, DecodesAtEveryLevelInEveryMode) {
-  if (!HaveDecoder()) GTEST_SKIP() << "zxing-cpp not built in";
   CaptureMessages();
   const std::string kinds[] = {
       "0123456789012345",                          // numeric
@@ -68,7 +67,6 @@ TEST(QRCode, DecodesAtEveryLevelInEveryMode) {
 // The most digits each level holds fill version 40 to the last bit (no
 // terminator, no padding); one digit more is refused.
 TEST(QRCode, SmallestAndLargestVersions) {
-  if (!HaveDecoder()) GTEST_SKIP() << "zxing-cpp not built in";
   const size_t most[4] = {7089, 5596, 3993, 3057};
   for (int level = 0; level < 4; ++level) {
     SCOPED_TRACE(kLevels[level]);
@@ -170,11 +168,9 @@ TEST(QRCode, SegmentsAndVersions) {
     ASSERT_EQ(Direct(c.data, c.level, c.minVersion), 0) << QvRefusalText();
     EXPECT_EQ(QvQRLastSymbol().version, c.version);
     EXPECT_EQ(QvQRLastSymbol().dataBits, c.bits);
-    if (HaveDecoder()) {
-      const Decoded d = DecodeMatrix("QRCode");
-      ASSERT_TRUE(d.ok);
-      EXPECT_EQ(d.text, c.data);
-    }
+    const Decoded d = DecodeMatrix("QRCode");
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, c.data);
   }
 }
 
@@ -202,7 +198,6 @@ TEST(QRCode, OptionTextGivesLevelAndVersion) {
 // symbology defines them (a % of the data, which zxing-cpp 1.4 reads
 // wrongly, is checked against zint above).
 TEST(QRCode, GS1DecodesAsGS1) {
-  if (!HaveDecoder()) GTEST_SKIP() << "zxing-cpp not built in";
   CaptureMessages();
   struct Case {
     std::string typed, text;
@@ -224,7 +219,6 @@ TEST(QRCode, GS1DecodesAsGS1) {
 // Mac Roman text decodes as typed: in ISO 8859-1 when it has all the
 // characters (never as Kanji), else as UTF-8 behind an ECI.
 TEST(QRCode, MacRomanTextDecodesAsTyped) {
-  if (!HaveDecoder()) GTEST_SKIP() << "zxing-cpp not built in";
   struct Case {
     std::string typed, text;
   } cases[] = {

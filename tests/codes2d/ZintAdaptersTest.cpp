@@ -75,7 +75,6 @@ TEST(ZintAdapters, RuneBandsOfAnElevenModuleSymbol) {
 // zxing-cpp reads Aztec Code: compact and full-range symbols, Mac Roman
 // text, and GS1 data with FNC1 in first position.
 TEST(ZintAdapters, AztecDecodes) {
-  if (!HaveDecoder()) GTEST_SKIP() << "zxing-cpp not built in";
   struct Case {
     int variation;
     std::string typed, text;  // text as zxing gives it, UTF-8

@@ -10,32 +10,21 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef QV_HAVE_ZXING
 #define ZX_USE_UTF8 1
 #include <ZXing/BarcodeFormat.h>
 #include <ZXing/DecodeHints.h>
 #include <ZXing/ImageView.h>
 #include <ZXing/ReadBarcode.h>
 #include <ZXing/Result.h>
-#endif
 
 extern char** environ;
 
 namespace qvtest {
 
-bool HaveDecoder() {
-#ifdef QV_HAVE_ZXING
-  return true;
-#else
-  return false;
-#endif
-}
-
 namespace {
 
 Decoded decode(const Bitmap& b, const std::string& formats, bool addOn, const DecodeOptions& options = {}) {
   Decoded d;
-#ifdef QV_HAVE_ZXING
   if (b.width <= 0 || b.height <= 0) return d;
   ZXing::DecodeHints hints;
   hints.setTryHarder(true);
@@ -56,12 +45,6 @@ Decoded decode(const Bitmap& b, const std::string& formats, bool addOn, const De
   d.sequenceIndex = r.sequenceIndex();
   d.sequenceSize = r.sequenceSize();
   d.sequenceId = r.sequenceId();
-#else
-  (void)b;
-  (void)formats;
-  (void)addOn;
-  (void)options;
-#endif
   return d;
 }
 

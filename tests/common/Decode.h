@@ -9,9 +9,6 @@
 
 namespace qvtest {
 
-// True when the test kit was built with zxing-cpp.
-bool HaveDecoder();
-
 struct Decoded {
   bool ok = false;
   std::string format;  // zxing's name of the symbology, e.g. "EAN-13"

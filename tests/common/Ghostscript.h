@@ -20,6 +20,16 @@ struct GsRender {
 // to the file and reads it back.
 GsRender RenderWithGhostscript(const std::string& path, int dpi, const std::vector<std::string>& extra = {});
 
+// The same for many files, a page each, with one Ghostscript run for all
+// the files that share their extra arguments (starting Ghostscript costs far
+// more than rendering a code): one result per file, in order. When a run
+// fails, each of its files' results carries the run's log.
+struct GsPage {
+  std::string path;
+  std::vector<std::string> extra;
+};
+std::vector<GsRender> RenderEachWithGhostscript(const std::vector<GsPage>& files, int dpi);
+
 struct GsBox {
   bool ok = false;
   std::string log;
@@ -28,6 +38,8 @@ struct GsBox {
 // What Ghostscript's bbox device reports for the file (points, as the file's
 // own coordinates; paint in white is not counted).
 GsBox GhostscriptBbox(const std::string& path);
+// The same for many EPS files with one Ghostscript run; one result per file.
+std::vector<GsBox> GhostscriptBboxEach(const std::vector<std::string>& paths);
 
 // Reads an 8-bit grey or colour PNG into a grey bitmap; false when it cannot.
 bool ReadPngGray(const std::string& path, Bitmap* out);

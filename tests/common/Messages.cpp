@@ -1,6 +1,7 @@
 #include "common/Messages.h"
 
 #include "codes/Codes.h"
+#include "toolbox/Fonts.h"
 
 namespace qvtest {
 
@@ -24,6 +25,15 @@ std::vector<RaisedMessage> MessagesBesidesPendingEncoders() {
   for (const RaisedMessage& m : Messages())
     if (m.text.find("No symbol can be made for this code type yet") == std::string::npos) kept.push_back(m);
   return kept;
+}
+
+std::string MessagesAsWritten() {
+  std::string written;
+  for (const RaisedMessage& m : Messages()) {
+    written += m.number > 0 ? "Quorvel message " + std::to_string(m.number) + ": " : std::string("Quorvel message: ");
+    written += MacRomanToUtf8(m.text.c_str()) + "\n";
+  }
+  return written;
 }
 
 }  // namespace qvtest

@@ -19,5 +19,8 @@ const std::vector<RaisedMessage>& Messages();
 // The recorded messages without the notice of a code type whose encoder is
 // not in the build yet, for tests of the checks made before the encoder.
 std::vector<RaisedMessage> MessagesBesidesPendingEncoders();
+// The recorded messages as an unattended run writes them to standard error,
+// one a line ("Quorvel message 79: ...", UTF-8).
+std::string MessagesAsWritten();
 
 }  // namespace qvtest

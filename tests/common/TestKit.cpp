@@ -118,6 +118,15 @@ AppleEvent TextEvent(FourCharCode eventClass, FourCharCode eventID, const std::s
   return event;
 }
 
+WorkingFolder::WorkingFolder(const std::string& folder) : kept_(std::filesystem::current_path()) {
+  std::filesystem::current_path(folder);
+}
+
+WorkingFolder::~WorkingFolder() {
+  std::error_code ignored;
+  std::filesystem::current_path(kept_, ignored);
+}
+
 short DoScript(const std::string& script) {
   AppleEvent reply;
   return QvDispatchAppleEvent(TextEvent(kAEMiscStandards, kAEDoScript, script), &reply);

@@ -22,6 +22,19 @@ std::string OutDir();
 // (emptied if it exists); tests running side by side each get their own.
 std::string ScratchDir(const std::string& name);
 
+// The working folder is folder while this lives (relative names land there,
+// as in a run started in it), and the one before afterwards.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const std::string& folder);
+  ~WorkingFolder();
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+ private:
+  std::string kept_;
+};
+
 // The main code text and its typed copy, byte for byte (any byte but 0), cut
 // to what the buffers hold; len1 and len11 follow.
 void SetCodeText(const std::string& text);

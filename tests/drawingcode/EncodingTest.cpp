@@ -74,9 +74,7 @@ TEST(RecordEncoding, ShortDataIsFilledAndRestored) {
   EXPECT_STREQ(r->data, "123");
   EXPECT_EQ(r->dataLength, 3);
   EXPECT_EQ(std::string(chMainCode, 12), "123000000000");
-  if (qvtest::HaveDecoder()) {
-    EXPECT_EQ(qvtest::DecodeBitmap(m.png.Gray(), "EAN-13").text, "1230000000000");
-  }
+  EXPECT_EQ(qvtest::DecodeBitmap(m.png.Gray(), "EAN-13").text, "1230000000000");
 }
 
 TEST(RecordEncoding, TypesWithoutAnEncoderHereMakeNoImage) {
@@ -154,9 +152,7 @@ TEST(Drawing, UnknownResolutionIsResetAndItsOriginToo) {
   EXPECT_EQ(m.png.Dpi(), 406);
   EXPECT_EQ(m.png.height, int(26 * 8.32 * 2.8346));
   EXPECT_EQ(m.height, m.png.height / 6);
-  if (qvtest::HaveDecoder()) {
-    EXPECT_TRUE(qvtest::DecodeBitmap(m.png.Gray(), "EAN-13").ok);
-  }
+  EXPECT_TRUE(qvtest::DecodeBitmap(m.png.Gray(), "EAN-13").ok);
 }
 
 TEST(Drawing, RotationTurnsTheImageAndSwapsTheReportedSize) {
@@ -219,9 +215,7 @@ TEST(Drawing, OriginNeverPlacesDrawingOutsideTheBitmap) {
   negative->originY = -500;
   const Made c = Render(negative);
   EXPECT_EQ(negative->originX, 0);
-  if (qvtest::HaveDecoder()) {
-    EXPECT_TRUE(qvtest::DecodeBitmap(c.png.Gray(), "EAN-13").ok);
-  }
+  EXPECT_TRUE(qvtest::DecodeBitmap(c.png.Gray(), "EAN-13").ok);
 }
 
 // A Data Matrix of a rectangular size is 4 module rows a line high; a square
@@ -246,9 +240,7 @@ TEST(Drawing, DataMatrixHeights) {
   const int module = 11, lines = 3;  // 12 rows in bands of 4
   EXPECT_EQ(o.png.height, lines * 4 * module + 2 * module);
   EXPECT_EQ(o.png.width, 26 * module + 2 * module);
-  if (qvtest::HaveDecoder()) {
-    EXPECT_EQ(qvtest::DecodeBitmap(o.png.Gray(), "DataMatrix").text, "OBLONG");
-  }
+  EXPECT_EQ(qvtest::DecodeBitmap(o.png.Gray(), "DataMatrix").text, "OBLONG");
 }
 
 // Past 65535 pixels a side the bitmap cannot be made: the layer's exception,

@@ -70,7 +70,6 @@ TEST(Renderer, EveryFamilyDecodesAtItsReportedSize) {
     EXPECT_EQ(m.png.height / 6, m.height);
     qvtest::WritePng(m.png.Gray(), qvtest::OutDir() + "/renderer-" + std::to_string(c.type) + "-" +
                                        std::to_string(c.variant) + ".png");
-    if (!qvtest::HaveDecoder()) continue;
     const qvtest::Decoded d = std::strlen(c.addOn) ? qvtest::DecodeBitmapWithAddOn(m.png.Gray(), c.formats)
                                                    : qvtest::DecodeBitmap(m.png.Gray(), c.formats);
     EXPECT_TRUE(d.ok);
@@ -181,7 +180,6 @@ TEST(Renderer, DataBarRowsDecode) {
     ASSERT_TRUE(m.png.ok);
     EXPECT_EQ(m.png.width / 6, m.width);
     qvtest::WritePng(m.png.Gray(), qvtest::OutDir() + "/renderer-databar-" + std::to_string(k.variant) + ".png");
-    if (!qvtest::HaveDecoder()) continue;
     const qvtest::Decoded d = qvtest::DecodeBitmap(m.png.Gray(), k.variant == kVarDataBarExpanded ? "DataBarExpanded" : "DataBar");
     EXPECT_TRUE(d.ok);
     EXPECT_EQ(d.text, k.variant == kVarDataBarExpanded ? "(01)98898765432106(3103)001750" : "09501101530003");

@@ -120,49 +120,57 @@ std::vector<BoxCase> BoxCases() {
   return all;
 }
 
-class BoundingBoxHolds : public testing::TestWithParam<BoxCase> {};
-
 // Each case with a tinted background, which makes every part of the box
 // painted, so that Ghostscript measures the box exactly; and with none,
 // when only the bars, frames, marks and text are painted, all inside it.
-TEST_P(BoundingBoxHolds, EverythingPaintedExactly) {
-  const BoxCase& c = GetParam();
-  for (bool tinted : {true, false}) {
-    SCOPED_TRACE(tinted ? "tinted background" : "no background");
-    ASSERT_TRUE(MakeCode(c.code, c.options));
-    if (tinted) cyan22 = 20;
-    else transpar_ent = 1;
-    ASSERT_EQ(StoreSingleCode(), 0);
-    UseFlavour(c.flavour);
-    const std::string path = WriteDocument(std::string("bbox-") + c.code.name + "-" + c.options.name + "-" +
-                                           c.flavour.name + (tinted ? "" : "-clear") + ".eps");
-    const Written w = ReadBoxes(ReadFile(path));
-    ASSERT_TRUE(w.ok) << path;
-    // Whole points, rounded outward.
-    EXPECT_EQ(w.box[0], long(std::floor(w.hires.x0 + 1e-6)));
-    EXPECT_EQ(w.box[1], long(std::floor(w.hires.y0 + 1e-6)));
-    EXPECT_EQ(w.box[2], long(std::ceil(w.hires.x1 - 1e-6)));
-    EXPECT_EQ(w.box[3], long(std::ceil(w.hires.y1 - 1e-6)));
-    const GsBox painted = GhostscriptBbox(path);
+// Ghostscript measures every file in one run.
+TEST(BoundingBoxHolds, EverythingPaintedExactly) {
+  struct Made {
+    std::string path;
+    Written w;
+    bool tinted;
+  };
+  std::vector<Made> made;
+  for (const BoxCase& c : BoxCases()) {
+    const std::string name = std::string(c.code.name) + "_" + c.options.name + "_" + c.flavour.name;
+    for (bool tinted : {true, false}) {
+      SCOPED_TRACE(name + (tinted ? " tinted background" : " no background"));
+      ASSERT_TRUE(MakeCode(c.code, c.options));
+      if (tinted) cyan22 = 20;
+      else transpar_ent = 1;
+      ASSERT_EQ(StoreSingleCode(), 0);
+      UseFlavour(c.flavour);
+      const std::string path = WriteDocument(std::string("bbox-") + c.code.name + "-" + c.options.name + "-" +
+                                             c.flavour.name + (tinted ? "" : "-clear") + ".eps");
+      const Written w = ReadBoxes(ReadFile(path));
+      ASSERT_TRUE(w.ok) << path;
+      // Whole points, rounded outward.
+      EXPECT_EQ(w.box[0], long(std::floor(w.hires.x0 + 1e-6)));
+      EXPECT_EQ(w.box[1], long(std::floor(w.hires.y0 + 1e-6)));
+      EXPECT_EQ(w.box[2], long(std::ceil(w.hires.x1 - 1e-6)));
+      EXPECT_EQ(w.box[3], long(std::ceil(w.hires.y1 - 1e-6)));
+      made.push_back({path, w, tinted});
+    }
+  }
+  std::vector<std::string> paths;
+  for (const Made& m : made) paths.push_back(m.path);
+  const std::vector<GsBox> boxes = GhostscriptBboxEach(paths);
+  for (size_t i = 0; i < made.size(); ++i) {
+    const Made& m = made[i];
+    const GsBox& painted = boxes[i];
     ASSERT_TRUE(painted.ok) << painted.log;
-    EXPECT_GE(painted.llx, w.hires.x0 - kGsGrid) << path;
-    EXPECT_GE(painted.lly, w.hires.y0 - kGsGrid) << path;
-    EXPECT_LE(painted.urx, w.hires.x1 + kGsGrid) << path;
-    EXPECT_LE(painted.ury, w.hires.y1 + kGsGrid) << path;
-    if (tinted) {
-      EXPECT_LE(painted.llx, w.hires.x0 + kGsGrid) << path;
-      EXPECT_LE(painted.lly, w.hires.y0 + kGsGrid) << path;
-      EXPECT_GE(painted.urx, w.hires.x1 - kGsGrid) << path;
-      EXPECT_GE(painted.ury, w.hires.y1 - kGsGrid) << path;
+    EXPECT_GE(painted.llx, m.w.hires.x0 - kGsGrid) << m.path;
+    EXPECT_GE(painted.lly, m.w.hires.y0 - kGsGrid) << m.path;
+    EXPECT_LE(painted.urx, m.w.hires.x1 + kGsGrid) << m.path;
+    EXPECT_LE(painted.ury, m.w.hires.y1 + kGsGrid) << m.path;
+    if (m.tinted) {
+      EXPECT_LE(painted.llx, m.w.hires.x0 + kGsGrid) << m.path;
+      EXPECT_LE(painted.lly, m.w.hires.y0 + kGsGrid) << m.path;
+      EXPECT_GE(painted.urx, m.w.hires.x1 - kGsGrid) << m.path;
+      EXPECT_GE(painted.ury, m.w.hires.y1 - kGsGrid) << m.path;
     }
   }
 }
-
-std::string BoxCaseName(const testing::TestParamInfo<BoxCase>& info) {
-  return std::string(info.param.code.name) + "_" + info.param.options.name + "_" + info.param.flavour.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(CodesAndOptions, BoundingBoxHolds, testing::ValuesIn(BoxCases()), BoxCaseName);
 
 // The quiet zones each side of the bars, in modules of 0.33 mm (Code 128:
 // twice that, its element scale) at 100 %, lie inside the box.

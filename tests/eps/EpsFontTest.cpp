@@ -241,7 +241,6 @@ namespace {
 // second white in a box; poppler reads the groups back in order, and the bars
 // still decode.
 TEST(PdfText, GroupedRetailLine) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   for (int variant : {kVarCode128BOCLong, kVarCode128BOCShort}) {
     SCOPED_TRACE(variant);
     qvtest::SetPascal(defFont, "Quorvel");

@@ -80,33 +80,34 @@ std::vector<Case> AllCases() {
   return all;
 }
 
-class HumanText : public testing::TestWithParam<Case> {};
-
-TEST_P(HumanText, RendersAndDecodes) {
-  const Case& c = GetParam();
-  ASSERT_TRUE(MakeCode(c.code, c.text)) << c.code.name;
-  UseFlavour(c.flavour);
-  const std::string name = std::string("text-") + c.code.name + "-" + c.flavour.name +
-                           (c.text == Text::Font ? "-font" : "-outline") +
-                           (c.flavour.ill == kIllPdf ? ".pdf" : ".eps");
-  int err = -1;
-  const std::string path = WriteDocument(name, &err);
-  ASSERT_EQ(err, noErr);
-  GsRender r = RenderWithGhostscript(path, 600, PageFor(c.flavour));
-  ASSERT_TRUE(r.ok) << r.log;
-  EXPECT_EQ(r.log.find("Error"), std::string::npos) << r.log;
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
-  Decoded d = DecodeBitmap(r.bitmap, c.code.format);
-  ASSERT_TRUE(d.ok) << name;
-  EXPECT_EQ(d.text, c.code.expected) << name;
+std::string CaseName(const Case& c) {
+  return std::string(c.code.name) + "-" + c.flavour.name + (c.text == Text::Font ? "-font" : "-outline");
 }
 
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-  return std::string(info.param.code.name) + "_" + info.param.flavour.name +
-         (info.param.text == Text::Font ? "_Font" : "_Outline");
+// Every case is written first; Ghostscript then renders them all in one run
+// for each page setup.
+TEST(HumanText, RendersAndDecodes) {
+  const std::vector<Case> cases = AllCases();
+  std::vector<GsPage> files;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CaseName(c));
+    ResetAll();  // each case from the start values
+    ASSERT_TRUE(MakeCode(c.code, c.text));
+    UseFlavour(c.flavour);
+    int err = -1;
+    const std::string path = WriteDocument("text-" + CaseName(c) + (c.flavour.ill == kIllPdf ? ".pdf" : ".eps"), &err);
+    ASSERT_EQ(err, noErr);
+    files.push_back({path, PageFor(c.flavour)});
+  }
+  const std::vector<GsRender> pages = RenderEachWithGhostscript(files, 600);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(CaseName(cases[i]));
+    ASSERT_TRUE(pages[i].ok) << pages[i].log;
+    const Decoded d = DecodeBitmap(pages[i].bitmap, cases[i].code.format);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, cases[i].code.expected);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Codes, HumanText, testing::ValuesIn(AllCases()), CaseName);
 
 }  // namespace
 
@@ -125,6 +126,7 @@ TEST(TextAbove, IsbnLinesRenderAndTheCodeStillDecodes) {
       {"isbn1310", kVarISBN1310, "Quorvel", "3 16 148410"},
       {"isbn1310-ocra", kVarISBN1310, "OCRA", "3 16 148410"},
   };
+  std::vector<GsPage> files;
   for (const Form& f : forms) {
     for (const Flavour& fl : AllFlavours()) {
       qvtest::SetPascal(defFont, "Quorvel");
@@ -137,14 +139,17 @@ TEST(TextAbove, IsbnLinesRenderAndTheCodeStillDecodes) {
       ASSERT_EQ(StoreSingleCode(), 0);
       UseFlavour(fl);
       const std::string name = std::string(f.name) + "-" + fl.name + (fl.ill == kIllPdf ? ".pdf" : ".eps");
-      const std::string path = WriteDocument(name);
-      GsRender r = RenderWithGhostscript(path, 600, PageFor(fl));
-      ASSERT_TRUE(r.ok) << name << r.log;
-      if (!HaveDecoder()) continue;
-      Decoded d = DecodeBitmap(r.bitmap, "EAN-13");
-      ASSERT_TRUE(d.ok) << name;
-      EXPECT_EQ(d.text, "9783161484100") << name;
+      files.push_back({WriteDocument(name), PageFor(fl)});
     }
+  }
+  // One Ghostscript run for each page setup.
+  const std::vector<GsRender> pages = RenderEachWithGhostscript(files, 600);
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i].path);
+    ASSERT_TRUE(pages[i].ok) << pages[i].log;
+    const Decoded d = DecodeBitmap(pages[i].bitmap, "EAN-13");
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, "9783161484100");
   }
 }
 
@@ -212,11 +217,9 @@ TEST(HumanTextLayout, CharactersWithoutOutlineAreWrittenAsText) {
   EXPECT_EQ(letters, "ACxyz") << out;
   GsRender r = RenderWithGhostscript(path, 600);
   ASSERT_TRUE(r.ok) << r.log;
-  if (HaveDecoder()) {
-    const Decoded d = DecodeBitmap(r.bitmap, "Code128");
-    ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.text, "ABC-123 xyz");
-  }
+  const Decoded d = DecodeBitmap(r.bitmap, "Code128");
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.text, "ABC-123 xyz");
 }
 
 }  // namespace

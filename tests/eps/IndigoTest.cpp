@@ -288,7 +288,6 @@ TEST(Indigo, SheetWritesJobPageAndVariableFiles) {
       std::fclose(f);
       GsRender r = RenderWithGhostscript(partPath, 300);
       ASSERT_TRUE(r.ok) << r.log;
-      if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
       EXPECT_EQ(DecodeBitmap(r.bitmap, "Code128").text, std::to_string(1000 + (sheet - 1) * 4 + n));
     }
   }

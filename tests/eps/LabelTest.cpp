@@ -55,7 +55,6 @@ TEST(Label, EveryBarcodeAtItsOwnRectangle) {
     GsRender r = RenderWithGhostscript(path, kDpi, page);
     ASSERT_TRUE(r.ok) << f.name << r.log;
     ASSERT_EQ(r.bitmap.width, Px(300)) << f.name;
-    if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
     Decoded a = DecodeBitmap(Region(r.bitmap, first), "EAN-13");
     Decoded b = DecodeBitmap(Region(r.bitmap, second), "EAN-13");
     EXPECT_EQ(a.text, "5901234123457") << f.name;
@@ -106,7 +105,6 @@ TEST(Sheet, EveryLabelAtItsPlaceWithItsValue) {
     EXPECT_EQ(labelBack3.sheetWidth, 5950000);
     GsRender r = RenderWithGhostscript(path, 300);
     ASSERT_TRUE(r.ok) << r.log;
-    if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
     // Labels go down the first column, then the second.
     const char* values[4] = {"590123412345", "590123412346", "590123412347", "590123412348"};
     int k = 0;

@@ -4,6 +4,7 @@
 // finds painted, and a PDF passes qpdf's check.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -61,65 +62,77 @@ std::vector<RenderCase> EpsCases() {
   return eps;
 }
 
-void PrintTo(const RenderCase& c, std::ostream* out) { *out << c.code.name << " " << c.flavour.name; }
-
-class LinearCodeTypes : public testing::TestWithParam<RenderCase> {};
-class BoundingBox : public testing::TestWithParam<RenderCase> {};
-
 // A page size for documents that carry no bounding box of their own.
 std::vector<std::string> PageFor(const RenderCase& c) {
   if (c.flavour.purePost == kPostEps && c.flavour.ill != kIllType3) return {};
   return {"-dDEVICEWIDTHPOINTS=300", "-dDEVICEHEIGHTPOINTS=150", "-dFIXEDMEDIA"};
 }
 
-TEST_P(LinearCodeTypes, DecodesInGhostscript) {
-  const RenderCase& c = GetParam();
-  ASSERT_TRUE(SingleCode(c.code.code, c.code.variation, c.code.data, c.code.siz)) << c.code.name;
-  UseFlavour(c.flavour);
-  const std::string name = std::string(c.code.name) + "-" + c.flavour.name + (c.flavour.ill == kIllPdf ? ".pdf" : ".eps");
-  int err = -1;
-  const std::string path = WriteDocument(name, &err);
-  ASSERT_EQ(err, noErr);
-  GsRender r = RenderWithGhostscript(path, 600, PageFor(c));
-  ASSERT_TRUE(r.ok) << r.log;
-  if (c.flavour.ill == kIllPdf) {
-    std::string out, err;
-    EXPECT_EQ(RunCapture({"qpdf", "--check", path}, &out, &err), 0) << out << err;
-    EXPECT_NE(out.find("No syntax or stream encoding errors"), std::string::npos) << out << err;
+std::string CaseName(const RenderCase& c) { return std::string(c.code.name) + "-" + c.flavour.name; }
+
+// Every case is written first; Ghostscript then renders them all in one run
+// for each page setup.
+TEST(LinearCodeTypes, DecodesInGhostscript) {
+  const std::vector<RenderCase> cases = AllCases();
+  std::vector<GsPage> files;
+  for (const RenderCase& c : cases) {
+    SCOPED_TRACE(CaseName(c));
+    ResetAll();  // each case from the start values
+    ASSERT_TRUE(SingleCode(c.code.code, c.code.variation, c.code.data, c.code.siz));
+    UseFlavour(c.flavour);
+    int err = -1;
+    const std::string path = WriteDocument(CaseName(c) + (c.flavour.ill == kIllPdf ? ".pdf" : ".eps"), &err);
+    ASSERT_EQ(err, noErr);
+    if (c.flavour.ill == kIllPdf) {
+      std::string out, errors;
+      EXPECT_EQ(RunCapture({"qpdf", "--check", path}, &out, &errors), 0) << out << errors;
+      EXPECT_NE(out.find("No syntax or stream encoding errors"), std::string::npos) << out << errors;
+    }
+    files.push_back({path, PageFor(c)});
   }
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
-  Decoded d = DecodeBitmap(r.bitmap, c.code.format);
-  ASSERT_TRUE(d.ok) << name;
-  EXPECT_EQ(d.text, c.code.expected) << name;
+  const std::vector<GsRender> pages = RenderEachWithGhostscript(files, 600);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const RenderCase& c = cases[i];
+    SCOPED_TRACE(CaseName(c));
+    ASSERT_TRUE(pages[i].ok) << pages[i].log;
+    const Decoded d = DecodeBitmap(pages[i].bitmap, c.code.format);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, c.code.expected);
+  }
 }
 
 // The background box fills the whole bounding box; tinted, so that Ghostscript
 // counts it as painted, it must agree with the box the header announces.
-TEST_P(BoundingBox, IsWhatIsPainted) {
-  const RenderCase& c = GetParam();
-  ASSERT_TRUE(SingleCode(c.code.code, c.code.variation, c.code.data, c.code.siz));
-  cyan22 = 20;
-  ASSERT_EQ(StoreSingleCode(), 0);
-  UseFlavour(c.flavour);
-  const std::string path = WriteDocument(std::string(c.code.name) + "-" + c.flavour.name + "-box.eps");
-  const std::string text = ReadFile(path);
-  double box[4] = {0, 0, 0, 0};
-  const size_t at = text.find("%%BoundingBox:");
-  ASSERT_NE(at, std::string::npos);
-  ASSERT_EQ(std::sscanf(text.c_str() + at, "%%%%BoundingBox: %lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]), 4);
-  GsBox painted = GhostscriptBbox(path);
-  ASSERT_TRUE(painted.ok) << painted.log;
-  EXPECT_NEAR(painted.llx, box[0], 1.0);
-  EXPECT_NEAR(painted.lly, box[1], 1.0);
-  EXPECT_NEAR(painted.urx, box[2], 1.0);
-  EXPECT_NEAR(painted.ury, box[3], 1.0);
+TEST(BoundingBox, IsWhatIsPainted) {
+  const std::vector<RenderCase> cases = EpsCases();
+  std::vector<std::string> paths;
+  std::vector<std::array<double, 4>> written;
+  for (const RenderCase& c : cases) {
+    SCOPED_TRACE(CaseName(c));
+    ResetAll();  // each case from the start values
+    ASSERT_TRUE(SingleCode(c.code.code, c.code.variation, c.code.data, c.code.siz));
+    cyan22 = 20;
+    ASSERT_EQ(StoreSingleCode(), 0);
+    UseFlavour(c.flavour);
+    const std::string path = WriteDocument(CaseName(c) + "-box.eps");
+    const std::string text = ReadFile(path);
+    std::array<double, 4> box{};
+    const size_t at = text.find("%%BoundingBox:");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(std::sscanf(text.c_str() + at, "%%%%BoundingBox: %lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]),
+              4);
+    paths.push_back(path);
+    written.push_back(box);
+  }
+  const std::vector<GsBox> painted = GhostscriptBboxEach(paths);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(CaseName(cases[i]));
+    ASSERT_TRUE(painted[i].ok) << painted[i].log;
+    EXPECT_NEAR(painted[i].llx, written[i][0], 1.0);
+    EXPECT_NEAR(painted[i].lly, written[i][1], 1.0);
+    EXPECT_NEAR(painted[i].urx, written[i][2], 1.0);
+    EXPECT_NEAR(painted[i].ury, written[i][3], 1.0);
+  }
 }
-
-std::string CaseName(const testing::TestParamInfo<RenderCase>& info) {
-  return std::string(info.param.code.name) + "_" + info.param.flavour.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(AllCodes, LinearCodeTypes, testing::ValuesIn(AllCases()), CaseName);
-INSTANTIATE_TEST_SUITE_P(AllCodes, BoundingBox, testing::ValuesIn(EpsCases()), CaseName);
 
 }  // namespace

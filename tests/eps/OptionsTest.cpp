@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "EpsKit.h"
 #include "state/Shared.h"
@@ -43,8 +44,9 @@ bool Has(const std::string& text, const std::string& line) { return CountLines(t
 class Frames : public testing::TestWithParam<Option> {};
 
 TEST_P(Frames, LeaveADecodableSymbol) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   const Option& o = GetParam();
+  std::vector<GsPage> files;
+  std::vector<bool> eans;
   {
     for (const Flavour& f : {kStroked, kFilled, kPdf}) {
       for (int type : {kCodeEAN13, kCodeCode128}) {
@@ -59,11 +61,8 @@ TEST_P(Frames, LeaveADecodableSymbol) {
         const std::string name = std::string("option-") + o.name + "-" + f.name + (ean ? "-ean" : "-128") +
                                  (f.ill == kIllPdf ? ".pdf" : ".eps");
         const std::string path = WriteDocument(name);
-        GsRender r = RenderWithGhostscript(path, 600);
-        ASSERT_TRUE(r.ok) << name << r.log;
-        Decoded d = DecodeBitmap(r.bitmap, ean ? "EAN-13" : "Code128");
-        ASSERT_TRUE(d.ok) << name;
-        EXPECT_EQ(d.text, ean ? "5901234123457" : "Quorvel-42") << name;
+        files.push_back({path, {}});
+        eans.push_back(ean);
 
         const std::string text = ReadFile(path);
         const bool box = o.line != 0 && o.para == 0 && o.endBars == 0;
@@ -82,6 +81,15 @@ TEST_P(Frames, LeaveADecodableSymbol) {
         }
       }
     }
+  }
+  // Every file with one Ghostscript run.
+  const std::vector<GsRender> pages = RenderEachWithGhostscript(files, 600);
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i].path);
+    ASSERT_TRUE(pages[i].ok) << pages[i].log;
+    const Decoded d = DecodeBitmap(pages[i].bitmap, eans[i] ? "EAN-13" : "Code128");
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, eans[i] ? "5901234123457" : "Quorvel-42");
   }
 }
 
@@ -133,9 +141,7 @@ TEST(Options, SpotColourFormsByFlavour) {
       page = {"-dDEVICEWIDTHPOINTS=200", "-dDEVICEHEIGHTPOINTS=100", "-dFIXEDMEDIA"};
     GsRender r = RenderWithGhostscript(path, 300, page);
     ASSERT_TRUE(r.ok) << f.name << r.log;
-    if (HaveDecoder()) {
-      EXPECT_EQ(DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457") << f.name;
-    }
+    EXPECT_EQ(DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457") << f.name;
   }
 }
 
@@ -163,9 +169,7 @@ TEST(Options, ReducedBarsKeepTheirBaseWidth) {
   EXPECT_NEAR(x1 - x0, 230 * 72 / 25400.0, 1e-4);
   GsRender r = RenderWithGhostscript(path, 600);
   ASSERT_TRUE(r.ok) << r.log;
-  if (HaveDecoder()) {
-    EXPECT_EQ(DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457");
-  }
+  EXPECT_EQ(DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457");
 }
 
 }  // namespace

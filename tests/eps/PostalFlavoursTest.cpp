@@ -42,25 +42,33 @@ std::string FlavourName(const testing::TestParamInfo<Flavour>& info) { return in
 
 TEST_P(PostalFlavours, BandsAndBars) {
   const Flavour& f = GetParam();
+  std::vector<std::string> page;
+  if (f.purePost != kPostEps || f.ill == kIllType3)
+    page = {"-dDEVICEWIDTHPOINTS=300", "-dDEVICEHEIGHTPOINTS=150", "-dFIXEDMEDIA"};
+  std::vector<GsPage> files;
+  std::vector<LinearSymbol> symbols;
   for (const Symbol& s : kSymbols) {
     SCOPED_TRACE(s.name);
     // At size 50 the bands are 5 points high.
     ASSERT_TRUE(SingleCode(s.code, s.variation, s.data, 50, 20));
-    const LinearSymbol symbol = ReadLinear(chNum, cu_len);
-    ASSERT_FALSE(symbol.rows.empty());
+    symbols.push_back(ReadLinear(chNum, cu_len));
+    ASSERT_FALSE(symbols.back().rows.empty());
     UseFlavour(f);
-    const std::string path =
-        WriteDocument(std::string("postal-") + s.name + "-" + f.name + (f.ill == kIllPdf ? ".pdf" : ".eps"));
-    std::vector<std::string> page;
-    if (f.purePost != kPostEps || f.ill == kIllType3)
-      page = {"-dDEVICEWIDTHPOINTS=300", "-dDEVICEHEIGHTPOINTS=150", "-dFIXEDMEDIA"};
-    const GsRender g = RenderWithGhostscript(path, 400, page);
+    files.push_back(
+        {WriteDocument(std::string("postal-") + s.name + "-" + f.name + (f.ill == kIllPdf ? ".pdf" : ".eps")), page});
+  }
+  // Every symbol with one Ghostscript run.
+  const std::vector<GsRender> pages = RenderEachWithGhostscript(files, 400);
+  for (size_t i = 0; i < std::size(kSymbols); ++i) {
+    const Symbol& s = kSymbols[i];
+    SCOPED_TRACE(s.name);
+    const GsRender& g = pages[i];
     ASSERT_TRUE(g.ok) << g.log;
     if (s.postal) {
-      EXPECT_EQ(BandsInBitmap(g.bitmap, symbol.rows, 5 * 400.0 / 72), "");
+      EXPECT_EQ(BandsInBitmap(g.bitmap, symbols[i].rows, 5 * 400.0 / 72), "");
     } else {
       const bool mini = s.code == kCodeLaetus && s.variation == kVarLaetusMini;
-      EXPECT_EQ(BarsInBitmap(g.bitmap, RowElements(symbol.rows[0], mini).elements, 2.0), "");
+      EXPECT_EQ(BarsInBitmap(g.bitmap, RowElements(symbols[i].rows[0], mini).elements, 2.0), "");
     }
   }
 }

@@ -67,33 +67,34 @@ std::string FileName(const std::string& base, const Flavour& f) {
   return base + "-" + f.name + (f.ill == kIllPdf ? ".pdf" : ".eps");
 }
 
-class TwoDimensionalFlavours : public testing::TestWithParam<DecodeCase> {};
-
-TEST_P(TwoDimensionalFlavours, DecodeInGhostscript) {
-  const DecodeCase& c = GetParam();
-  ASSERT_TRUE(SingleCode(c.symbol.code, c.symbol.variation, c.symbol.data, c.symbol.siz)) << c.symbol.name;
-  UseFlavour(c.flavour);
-  int err = -1;
-  const std::string path = WriteDocument(FileName(c.symbol.name, c.flavour), &err);
-  ASSERT_EQ(err, noErr);
-  const GsRender r = RenderWithGhostscript(path, 400, PageFor(c.flavour));
-  ASSERT_TRUE(r.ok) << r.log;
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
-  const Bitmap page = DarkPartFramed(r.bitmap);
-  const Decoded d = DecodeBitmap(page, c.symbol.format);
-  ASSERT_TRUE(d.ok) << path;
-  EXPECT_EQ(d.text, c.symbol.expected);
-  if (std::string(c.symbol.name) == "MacroPdf417") {
-    EXPECT_EQ(d.sequenceIndex, 1);
-    EXPECT_EQ(d.sequenceId, "005006");
+// Every case is written first; Ghostscript then renders them all in one run
+// for each page setup.
+TEST(TwoDimensionalFlavours, DecodeInGhostscript) {
+  const std::vector<DecodeCase> cases = DecodeCases();
+  std::vector<GsPage> files;
+  for (const DecodeCase& c : cases) {
+    SCOPED_TRACE(FileName(c.symbol.name, c.flavour));
+    ResetAll();  // each case from the start values
+    ASSERT_TRUE(SingleCode(c.symbol.code, c.symbol.variation, c.symbol.data, c.symbol.siz));
+    UseFlavour(c.flavour);
+    int err = -1;
+    files.push_back({WriteDocument(FileName(c.symbol.name, c.flavour), &err), PageFor(c.flavour)});
+    ASSERT_EQ(err, noErr);
+  }
+  const std::vector<GsRender> pages = RenderEachWithGhostscript(files, 400);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const DecodeCase& c = cases[i];
+    SCOPED_TRACE(files[i].path);
+    ASSERT_TRUE(pages[i].ok) << pages[i].log;
+    const Decoded d = DecodeBitmap(DarkPartFramed(pages[i].bitmap), c.symbol.format);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, c.symbol.expected);
+    if (std::string(c.symbol.name) == "MacroPdf417") {
+      EXPECT_EQ(d.sequenceIndex, 1);
+      EXPECT_EQ(d.sequenceId, "005006");
+    }
   }
 }
-
-std::string DecodeName(const testing::TestParamInfo<DecodeCase>& info) {
-  return std::string(info.param.symbol.name) + "_" + info.param.flavour.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Symbols, TwoDimensionalFlavours, testing::ValuesIn(DecodeCases()), DecodeName);
 
 // Symbols zxing-cpp does not read, and the stacked DataBar forms: the module
 // grid drawn is the element string's, and the EPS box holds the quiet zone
@@ -150,27 +151,42 @@ ModuleGrid GridOfElements(const GridCase& c) {
   return g;
 }
 
-class TwoDimensionalGrids : public testing::TestWithParam<GridCase> {};
-
-TEST_P(TwoDimensionalGrids, ModulesOfTheElementStringInsideTheirQuietZone) {
-  const GridCase& c = GetParam();
-  ASSERT_TRUE(SingleCode(c.code, c.variation, c.data, c.siz, 20)) << c.name;
-  if (c.code == kCodeDataMatrix) {
-    // A rectangular size asked for in the add-on text.
-    std::snprintf(chAddCode2, sizeof chAddCode2, "8X18");
-    len22 = 4;
-    ASSERT_EQ(StoreSingleCode(), 0);
+// Every symbol is written first; Ghostscript then renders them all in one
+// run for each page setup.
+TEST(TwoDimensionalGrids, ModulesOfTheElementStringInsideTheirQuietZone) {
+  struct Made {
+    const GridCase* c;
+    ModuleGrid grid;
+    bool pdf;
+  };
+  std::vector<Made> made;
+  std::vector<GsPage> files;
+  for (const GridCase& c : kGrids) {
+    SCOPED_TRACE(c.name);
+    ResetAll();  // each case from the start values
+    ASSERT_TRUE(SingleCode(c.code, c.variation, c.data, c.siz, 20));
+    if (c.code == kCodeDataMatrix) {
+      // A rectangular size asked for in the add-on text.
+      std::snprintf(chAddCode2, sizeof chAddCode2, "8X18");
+      len22 = 4;
+      ASSERT_EQ(StoreSingleCode(), 0);
+    }
+    const ModuleGrid grid = GridOfElements(c);
+    ASSERT_FALSE(grid.empty());
+    for (const Flavour& f : {Flavour{"Ai5", kIllAi5, kPostEps}, Flavour{"Pdf", kIllPdf, kPostEps}}) {
+      UseFlavour(f);
+      files.push_back({WriteDocument(FileName(std::string("grid-") + c.name, f)), PageFor(f)});
+      made.push_back({&c, grid, f.ill == kIllPdf});
+    }
   }
-  const ModuleGrid grid = GridOfElements(c);
-  ASSERT_FALSE(grid.empty());
-  for (const Flavour& f : {Flavour{"Ai5", kIllAi5, kPostEps}, Flavour{"Pdf", kIllPdf, kPostEps}}) {
-    SCOPED_TRACE(f.name);
-    UseFlavour(f);
-    const std::string path = WriteDocument(FileName(std::string("grid-") + c.name, f));
-    const GsRender r = RenderWithGhostscript(path, 300, PageFor(f));
+  const std::vector<GsRender> pages = RenderEachWithGhostscript(files, 300);
+  for (size_t i = 0; i < made.size(); ++i) {
+    const GridCase& c = *made[i].c;
+    const GsRender& r = pages[i];
+    SCOPED_TRACE(files[i].path);
     ASSERT_TRUE(r.ok) << r.log;
-    EXPECT_EQ(ModulesInBitmap(r.bitmap, grid), "") << path;
-    if (f.ill == kIllPdf) continue;
+    EXPECT_EQ(ModulesInBitmap(r.bitmap, made[i].grid), "");
+    if (made[i].pdf) continue;
     // The EPS is cropped to its bounding box: the margins of the picture
     // around the dark modules are the quiet zones the box holds.
     int x0 = r.bitmap.width, x1 = -1, y0 = r.bitmap.height, y1 = -1;
@@ -191,10 +207,6 @@ TEST_P(TwoDimensionalGrids, ModulesOfTheElementStringInsideTheirQuietZone) {
   }
 }
 
-std::string GridName(const testing::TestParamInfo<GridCase>& info) { return info.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(Symbols, TwoDimensionalGrids, testing::ValuesIn(kGrids), GridName);
-
 }  // namespace
 
 namespace {
@@ -203,7 +215,6 @@ namespace {
 // labels of 150 x 150 points, 20 points from the left and top, 10 apart:
 // each label's symbol reads at its own place.
 TEST(TwoDimensionalSheet, EveryLabelReadsAtItsPlace) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   for (const Symbol& s : {kDecoded[0], kDecoded[1], kDecoded[3], kDecoded[4], kDecoded[6]}) {
     SCOPED_TRACE(s.name);
     qvtest::ResetAll();
@@ -241,7 +252,6 @@ namespace {
 // cell is turned back clockwise; the EAN-13 then crosses its bars left to
 // right, so it was turned the right way round.
 TEST(TwoDimensionalSheet, TurnedBarcodeItemsReadAtTheirPlaces) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   struct Turned {
     Symbol symbol;
     int angle;

@@ -54,11 +54,9 @@ TEST_F(BatchTest, SerialRunWritesOneFilePerCodeNamedByTypeAndCode) {
     // Named by the code-type name and the code with its check digit.
     EXPECT_EQ(names[i].substr(0, names[i].size() - 5), MadeName(std::string(TeF) + data[i], "")) << names[i];
     EXPECT_EQ(names[i].substr(names[i].size() - 4), ".TXT");
-    if (qvtest::HaveDecoder()) {
-      const std::string decoded = DecodeElementFile(bytes);
-      EXPECT_EQ(decoded.substr(0, 12), data[i]);
-      EXPECT_EQ(names[i], MadeName(std::string(TeF) + decoded, ".TXT"));
-    }
+    const std::string decoded = DecodeElementFile(bytes);
+    EXPECT_EQ(decoded.substr(0, 12), data[i]);
+    EXPECT_EQ(names[i], MadeName(std::string(TeF) + decoded, ".TXT"));
   }
   // The run leaves the panel mode, no title and no sheet run behind.
   EXPECT_EQ(background, 1);
@@ -176,9 +174,7 @@ TEST_F(BatchTest, SingleCodeWritesOnlyWithTheOutputBoxOn) {
   ProcessBarcodes();
   // Named by the type and the typed text with the check digit after it.
   ASSERT_EQ(FilesIn(folder), std::vector<std::string>{MadeName(std::string(TeF) + " 5012345678900", ".TXT")});
-  if (qvtest::HaveDecoder()) {
-    EXPECT_EQ(DecodeElementFile(ReadFile(folder + "/" + FilesIn(folder)[0])), "5012345678900");
-  }
+  EXPECT_EQ(DecodeElementFile(ReadFile(folder + "/" + FilesIn(folder)[0])), "5012345678900");
 }
 
 TEST_F(BatchTest, SerialRunToEpsAndConvertedPdf) {
@@ -209,10 +205,8 @@ TEST_F(BatchTest, SerialRunToEpsAndConvertedPdf) {
       EXPECT_EQ(names[i].substr(names[i].size() - 4), c.extension);
       const qvtest::GsRender r = qvtest::RenderWithGhostscript(folder + "/" + names[i], 600);
       ASSERT_TRUE(r.ok) << r.log;
-      if (qvtest::HaveDecoder()) {
-        const qvtest::Decoded d = qvtest::DecodeBitmap(r.bitmap);
-        EXPECT_EQ(d.text.substr(0, 12), "501234500" + std::to_string(i + 1) + "99") << names[i];
-      }
+      const qvtest::Decoded d = qvtest::DecodeBitmap(r.bitmap);
+      EXPECT_EQ(d.text.substr(0, 12), "501234500" + std::to_string(i + 1) + "99") << names[i];
     }
   }
 }
@@ -243,20 +237,18 @@ TEST_F(BatchTest, SerialRunToPictures) {
     SetPort(&big);
     DrawPicture(pic, &out);
     QvSavePortPNG(&big, (qvtest::OutDir() + "/serial_pict_" + std::to_string(i) + ".png").c_str());
-    if (qvtest::HaveDecoder()) {
-      qvtest::Bitmap b;
-      b.width = out.right;
-      b.height = out.bottom;
-      for (int y = 0; y < b.height; ++y) {
-        for (int x = 0; x < b.width; ++x) {
-          RGBColor c;
-          GetCPixel(short(x), short(y), &c);
-          b.px.push_back(uint8_t(c.red >> 8));
-        }
+    qvtest::Bitmap b;
+    b.width = out.right;
+    b.height = out.bottom;
+    for (int y = 0; y < b.height; ++y) {
+      for (int x = 0; x < b.width; ++x) {
+        RGBColor c;
+        GetCPixel(short(x), short(y), &c);
+        b.px.push_back(uint8_t(c.red >> 8));
       }
-      const qvtest::Decoded d = qvtest::DecodeBitmap(b);
-      EXPECT_EQ(d.text.substr(0, 12), "501234500" + std::to_string(i + 1) + "99") << names[i];
     }
+    const qvtest::Decoded d = qvtest::DecodeBitmap(b);
+    EXPECT_EQ(d.text.substr(0, 12), "501234500" + std::to_string(i + 1) + "99") << names[i];
     SetPort(&port);
     QvClosePort(&big);
     KillPicture(pic);

@@ -166,7 +166,7 @@ TEST_F(BatchTest, TypeCreatorAndPictureResource) {
   SetElements("xyz");
   ASSERT_EQ(SetUpFiles(0), 1);
   const std::string info = Attribute(folder + "/t.TXT", "user.com.apple.FinderInfo");
-  if (info == "unsupported") GTEST_SKIP() << "no extended attributes here";
+  ASSERT_NE(info, "unsupported") << "the file system of " << folder << " keeps no extended attributes";
   EXPECT_EQ(info.substr(0, 8), "TEXTQVLT");
   EXPECT_EQ(info.size(), 32u);
   struct stat st;

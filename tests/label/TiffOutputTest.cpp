@@ -86,9 +86,7 @@ TEST_F(BatchTest, TiffOutputKindWritesTheCodeAt600Dpi) {
   const Rect box = SymbolBox();
   EXPECT_NEAR(t.width, (box.right - box.left) * 600.0 / 72, 9);
   EXPECT_NEAR(t.height, (box.bottom - box.top) * 600.0 / 72, 9);
-  if (qvtest::HaveDecoder()) {
-    EXPECT_EQ(qvtest::DecodeBitmap(t.grey, "EAN-13").text, "5012345678900");
-  }
+  EXPECT_EQ(qvtest::DecodeBitmap(t.grey, "EAN-13").text, "5012345678900");
   EXPECT_EQ(tool, kOutTiff);
 }
 
@@ -117,9 +115,7 @@ TEST_F(BatchTest, ImportRunOfAHundredRecordsToTiff) {
     const qvtest::TiffRead t = qvtest::ReadTiff(folder + "/" + name);
     ASSERT_TRUE(t.ok) << name << ": " << t.error;
     EXPECT_FLOAT_EQ(t.xResolution, 600) << name;
-    if (qvtest::HaveDecoder()) {
-      EXPECT_EQ(qvtest::DecodeBitmap(t.grey, "EAN-13").text.substr(0, 12), codes[size_t(i)]) << name;
-    }
+    EXPECT_EQ(qvtest::DecodeBitmap(t.grey, "EAN-13").text.substr(0, 12), codes[size_t(i)]) << name;
   }
 }
 
@@ -139,10 +135,8 @@ TEST_F(BatchTest, DosEpsCarriesThePostScriptAndATiffPreview) {
   const Rect box = SymbolBox();
   EXPECT_NEAR(s.preview.width, box.right - box.left, 2);
   EXPECT_NEAR(s.preview.height, box.bottom - box.top, 2);
-  if (qvtest::HaveDecoder()) {
-    EXPECT_EQ(qvtest::DecodeBitmap(s.postScript.bitmap, "EAN-13").text, "5012345678900");
-    EXPECT_EQ(qvtest::DecodeBitmap(s.preview.grey, "EAN-13").text, "5012345678900");
-  }
+  EXPECT_EQ(qvtest::DecodeBitmap(s.postScript.bitmap, "EAN-13").text, "5012345678900");
+  EXPECT_EQ(qvtest::DecodeBitmap(s.preview.grey, "EAN-13").text, "5012345678900");
   EXPECT_EQ(tool, kOutEpsPcPreview);
 }
 

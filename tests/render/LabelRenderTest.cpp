@@ -98,14 +98,12 @@ TEST(LabelRender, ItemsOfEveryKindOnThePrintedPage) {
   EXPECT_LT(b.at(415, 210), 128);  // the line through the middle
   // The text of the text item, its escape expanded.
   EXPECT_GT(darkPixels(crop(b, 10, 10, 300, 40)), 50u);
-  if (HaveDecoder()) {
-    const Decoded ean = DecodeBitmap(crop(b, 0, 55, 335, 245), "EAN-13");
-    ASSERT_TRUE(ean.ok);
-    EXPECT_EQ(ean.text, "5901234123457");
-    const Decoded c128 = DecodeBitmap(crop(b, 0, 245, 500, 400), "Code128");
-    ASSERT_TRUE(c128.ok);
-    EXPECT_EQ(c128.text, "Label-128");
-  }
+  const Decoded ean = DecodeBitmap(crop(b, 0, 55, 335, 245), "EAN-13");
+  ASSERT_TRUE(ean.ok);
+  EXPECT_EQ(ean.text, "5901234123457");
+  const Decoded c128 = DecodeBitmap(crop(b, 0, 245, 500, 400), "Code128");
+  ASSERT_TRUE(c128.ok);
+  EXPECT_EQ(c128.text, "Label-128");
   // Barcode items got their measured size written into their rectangles
   // only on the screen.
   EXPECT_EQ(QvLabelItem(labelParts[5])->itRect.right, 0);
@@ -135,11 +133,9 @@ TEST(LabelRender, RecordedPictureAsPictFilePlaysBackTheSame) {
   const Bitmap replay = toBitmap(b.w);
   EXPECT_EQ(direct.px, replay.px);
   EXPECT_GT(darkPixels(direct), 2000u);
-  if (HaveDecoder()) {
-    const Decoded ean = DecodeBitmap(crop(replay, 0, 55, 335, 245), "EAN-13");
-    ASSERT_TRUE(ean.ok);
-    EXPECT_EQ(ean.text, "5901234123457");
-  }
+  const Decoded ean = DecodeBitmap(crop(replay, 0, 55, 335, 245), "EAN-13");
+  ASSERT_TRUE(ean.ok);
+  EXPECT_EQ(ean.text, "5901234123457");
   KillPicture(back);
 }
 

@@ -161,11 +161,9 @@ TEST_F(Preview, PictureOutputPutsThePictureOnTheClipboard) {
   const Bitmap b = toBitmap(out.w);
   KillPicture(clip);
   EXPECT_GT(darkPixels(b), 1000u);
-  if (HaveDecoder()) {
-    const Decoded d = DecodeBitmap(b, "Code128");
-    ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.text, "Clip-128");
-  }
+  const Decoded d = DecodeBitmap(b, "Code128");
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.text, "Clip-128");
 
   // Every screen render replaces it.
   singleCode(kCodeCode128, 0, "Second", "", 0, 100);

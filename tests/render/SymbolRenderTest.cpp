@@ -71,7 +71,6 @@ Decoded decode(const SymbolCase& c, const Bitmap& b) {
 }  // namespace
 
 TEST(SymbolRender, SingleCodesDecodeFromTheRecordedPicture) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   for (const auto& c : kSymbols) {
     SCOPED_TRACE(c.name);
     qvtest::ResetAll();
@@ -85,7 +84,6 @@ TEST(SymbolRender, SingleCodesDecodeFromTheRecordedPicture) {
 }
 
 TEST(SymbolRender, TurnedLabelItemsDecode) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   for (const auto& c : kSymbols) {
     for (int angle : {0, 90, 180, 270}) {
       SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(angle));

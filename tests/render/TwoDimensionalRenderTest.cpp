@@ -64,7 +64,6 @@ Bitmap singleCodePicture(int type, int variant, const char* data, double siz, bo
 }  // namespace
 
 TEST(TwoDimensionalRender, SingleCodesDecodeFromTheRecordedPicture) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   for (const Symbol& s : kSymbols) {
     SCOPED_TRACE(s.name);
     qvtest::ResetAll();
@@ -79,7 +78,6 @@ TEST(TwoDimensionalRender, SingleCodesDecodeFromTheRecordedPicture) {
 // page upright and turned by 90 degrees about their centres: each reads at
 // its own place.
 TEST(TwoDimensionalRender, FourSymbolsOfALabelEachAtItsPlaceUprightAndTurned) {
-  if (!HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
   const Symbol* const four[] = {&kSymbols[0], &kSymbols[1], &kSymbols[3], &kSymbols[6]};
   for (int angle : {0, 90}) {
     SCOPED_TRACE(angle);

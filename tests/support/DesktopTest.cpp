@@ -74,7 +74,8 @@ bool PressHotKey(const char* keys) {
 }
 
 TEST(Desktop, HotKeyUnderXvfbBringsTheWindowForwardAndBack) {
-  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  ASSERT_TRUE(OnPath("Xvfb")) << "Xvfb is missing (Debian package xvfb)";
+  ASSERT_TRUE(OnPath("xdotool")) << "xdotool is missing (Debian package xdotool)";
   Xvfb server;
   ASSERT_TRUE(server.ok());
   EnvironmentGuard guard({"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "SDL_VIDEODRIVER"});

@@ -91,8 +91,8 @@ TEST(FileTable, OpenCreatesAMissingFileWithTheLastTypeAndCreator) {
   EXPECT_EQ(Exists((dir + "/Therm.def").c_str(), 0, 0), 1);
 
   char probe[32];
-  if (getxattr((dir + "/Therm.def").c_str(), "user.com.apple.FinderInfo", probe, sizeof probe) < 0)
-    GTEST_SKIP() << "the file system keeps no extended attributes";
+  ASSERT_GE(getxattr((dir + "/Therm.def").c_str(), "user.com.apple.FinderInfo", probe, sizeof probe), 0)
+      << "the file system of " << dir << " keeps no extended attributes";
   FInfo info{};
   ASSERT_EQ(QvGetFileInfo(dir + "/Therm.def", 0, 0, &info), noErr);
   EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("pdef"));

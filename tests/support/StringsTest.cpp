@@ -79,7 +79,7 @@ TEST(Strings, DecimalPointIsAFullStopInAnyLocale) {
       break;
     }
   }
-  if (!found) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  ASSERT_NE(found, nullptr) << "no locale with a decimal comma is installed (Debian package locales-all)";
   unsigned char p[81];
   DoubleToString(2.5, p);
   double v = 0;

@@ -329,7 +329,7 @@ TEST(QuickDrawPictures, PictFileWalksCleanlyAndReadsBack) {
 
   // ImageMagick's PICT reader walks the file too.
   std::string convert = Converter();
-  if (convert.empty()) GTEST_SKIP() << "ImageMagick is not installed";
+  ASSERT_FALSE(convert.empty()) << "ImageMagick's convert is missing (Debian package imagemagick)";
   std::string cmd = convert + " '" + path + "' '" + qvtest::OutDir() + "/pict_shapes_text_im.png' 2>&1";
   EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0) << cmd;
 }
@@ -375,7 +375,7 @@ TEST(QuickDrawPictures, CopyBitsIsRecordedAsPixels) {
   // ImageMagick decodes the packed pixels to the same image (it places them
   // unscaled at the destination's corner, so this copy is unscaled).
   std::string convert = Converter();
-  if (convert.empty()) GTEST_SKIP() << "ImageMagick is not installed";
+  ASSERT_FALSE(convert.empty()) << "ImageMagick's convert is missing (Debian package imagemagick)";
   const std::string ppm = qvtest::OutDir() + "/pict_bits_im.ppm";
   std::string cmd = convert + " '" + path + "' -compress none -depth 8 'ppm:" + ppm + "' 2>&1";
   ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0) << cmd;

@@ -39,7 +39,8 @@ std::string BarPicture(Rect bounds = {0, 0, 40, 60}) {
 }
 
 TEST(SystemClipboard, PictureOfferedAsPngToOtherProgramsUntilTakenOrEmptied) {
-  if (!qvtest::OnPath("Xvfb") || !qvtest::OnPath("xclip")) GTEST_SKIP() << "needs Xvfb and xclip";
+  ASSERT_TRUE(qvtest::OnPath("Xvfb")) << "Xvfb is missing (Debian package xvfb)";
+  ASSERT_TRUE(qvtest::OnPath("xclip")) << "xclip is missing (Debian package xclip)";
   qvtest::Xvfb server;
   ASSERT_TRUE(server.ok());
   qvtest::EnvironmentGuard guard({"DISPLAY"});

@@ -605,12 +605,10 @@ TEST_F(MenusTest, TheCouponFormFillsTheCodeFieldAndPressesOK) {
   EXPECT_EQ(Text(TEH), "(8110)" + data.substr(4));
   EXPECT_EQ(Text(TEX), "8");
   ASSERT_NE(disp2, nullptr) << "OK made the code";
-  if (qvtest::HaveDecoder()) {
-    const qvtest::Decoded d = qvtest::DecodeBitmap(PreviewBitmap(), "DataBarExpanded");
-    ASSERT_TRUE(d.ok);
-    EXPECT_NE(d.text.find("8110"), std::string::npos) << d.text;
-    EXPECT_NE(d.text.find(data.substr(4)), std::string::npos) << d.text;
-  }
+  const qvtest::Decoded d = qvtest::DecodeBitmap(PreviewBitmap(), "DataBarExpanded");
+  ASSERT_TRUE(d.ok);
+  EXPECT_NE(d.text.find("8110"), std::string::npos) << d.text;
+  EXPECT_NE(d.text.find(data.substr(4)), std::string::npos) << d.text;
 
   qvtest::WhenShown([](PortableViews::PortDialog& d) {
     ++gCouponForms;

@@ -15,23 +15,19 @@ TEST_F(SettingsWindowTest, AnEanScanMakesAnEan13) {
   // The field shows the data without its check digit.
   EXPECT_EQ(Text(TEH), "590123412345");
   ASSERT_NE(Pict, nullptr);
-  if (qvtest::HaveDecoder()) {
-    const qvtest::Decoded d = qvtest::DecodeBitmap(PreviewBitmap(), "EAN-13");
-    ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.text, "5901234123457");
-  }
+  const qvtest::Decoded d = qvtest::DecodeBitmap(PreviewBitmap(), "EAN-13");
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.text, "5901234123457");
 }
 
 TEST_F(SettingsWindowTest, AGs1ScanMakesAGs1128) {
   Type("]C1(01)09501101530003\r");
   EXPECT_EQ(code, kCodeGS1128);
   ASSERT_NE(Pict, nullptr);
-  if (qvtest::HaveDecoder()) {
-    const qvtest::Decoded d = qvtest::DecodeBitmap(PreviewBitmap(), "Code128");
-    ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.symbology, "]C1");
-    EXPECT_NE(d.text.find("09501101530003"), std::string::npos) << d.text;
-  }
+  const qvtest::Decoded d = qvtest::DecodeBitmap(PreviewBitmap(), "Code128");
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.symbology, "]C1");
+  EXPECT_NE(d.text.find("09501101530003"), std::string::npos) << d.text;
 }
 
 TEST_F(SettingsWindowTest, ScannerIdentifiersChooseTheirCodeTypes) {

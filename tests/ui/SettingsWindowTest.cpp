@@ -66,13 +66,11 @@ TEST_F(SettingsWindowTest, TypedCodeAndOKMakeThePreviewThatDecodes) {
   Save("ui-ok");
   ASSERT_NE(Pict, nullptr);
   ASSERT_NE(disp2, nullptr);  // the preview window shows the code
-  if (qvtest::HaveDecoder()) {
-    const qvtest::Bitmap b = PreviewBitmap();
-    qvtest::WritePng(b, qvtest::OutDir() + "/ui-preview-picture.png");
-    const qvtest::Decoded d = qvtest::DecodeBitmap(b, "EAN-13");
-    ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.text, "5901234123457");
-  }
+  const qvtest::Bitmap b = PreviewBitmap();
+  qvtest::WritePng(b, qvtest::OutDir() + "/ui-preview-picture.png");
+  const qvtest::Decoded d = qvtest::DecodeBitmap(b, "EAN-13");
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.text, "5901234123457");
   // Every panel through its tab, each saved.
   const struct {
     bool upper;
@@ -214,8 +212,8 @@ TEST_F(SettingsWindowTest, MarksAndTheOutputCheckToggleSettings) {
 // Picture output to the clipboard: after OK another program pastes the code
 // from the X11 clipboard as a PNG image that decodes.
 TEST_F(SettingsWindowTest, PictureOnTheClipboardPastesIntoOtherProgramsAsAPng) {
-  if (!qvtest::OnPath("Xvfb") || !qvtest::OnPath("xclip")) GTEST_SKIP() << "needs Xvfb and xclip";
-  if (!qvtest::HaveDecoder()) GTEST_SKIP() << "built without zxing-cpp";
+  ASSERT_TRUE(qvtest::OnPath("Xvfb")) << "Xvfb is missing (Debian package xvfb)";
+  ASSERT_TRUE(qvtest::OnPath("xclip")) << "xclip is missing (Debian package xclip)";
   qvtest::Xvfb server;
   ASSERT_TRUE(server.ok());
   qvtest::EnvironmentGuard guard({"DISPLAY"});

@@ -307,7 +307,7 @@ TEST_F(LegacyReaders, ReadsThePictureInTheResourceForkOfTheSystemsEps) {
   ASSERT_EQ(run.status, 0) << run.errors;
   std::string fork(1 << 20, '\0');
   const ssize_t size = getxattr(path.c_str(), "user.com.apple.ResourceFork", fork.data(), fork.size());
-  if (size <= 0) GTEST_SKIP() << "no extended attributes here";
+  ASSERT_GT(size, 0) << "no resource fork in the extended attributes of " << path;
   fork.resize(size_t(size));
 
   short err = 1;

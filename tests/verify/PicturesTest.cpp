@@ -242,7 +242,6 @@ TEST_F(Pictures, PlacedEpsBarcodeDecodesWhereTheItemStands) {
     ASSERT_TRUE(page.ok) << page.log;
     // Nothing outside the item's rectangle.
     EXPECT_GT(MeanGrey(page.bitmap, Rect{150, 0, 200, 300}, 300), 250) << flavour;
-    if (!HaveDecoder()) continue;
     const double s = 300 / 72.0;
     const Bitmap region = Crop(page.bitmap, int(r.left * s), int(r.top * s), int((r.right - r.left) * s),
                                int((r.bottom - r.top) * s));
@@ -293,9 +292,7 @@ TEST_F(Pictures, PlacedEpsShowsItsPreviewInPictures) {
     EXPECT_LT(MeanGrey(pict, r, 72, -frame.left, -frame.top), 200);  // bars
     const Rect beside{r.top, int16_t(r.right + 4), r.bottom, int16_t(r.right + 30)};
     EXPECT_GT(MeanGrey(pict, beside, 72, -frame.left, -frame.top), 245);
-    if (HaveDecoder()) {
-      EXPECT_EQ(DecodeBitmap(region, "EAN-13").text, "5901234123457");
-    }
+    EXPECT_EQ(DecodeBitmap(region, "EAN-13").text, "5901234123457");
   }
 }
 
