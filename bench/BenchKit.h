@@ -4,12 +4,20 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/Messages.h"
+#include "common/TestKit.h"
+
+extern char** environ;
 
 namespace qvbench {
 
@@ -54,6 +62,32 @@ struct Pair {
     state.SetItemsProcessed(int64_t(state.iterations()) * itemsPerIteration);
   }
 };
+
+// Settings of the benchmarks' own, not the user's, and no display.
+inline void UseOwnSettings() {
+  const std::string home = qvtest::ScratchDir("bench/home");
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
+// A program started as a user starts it from a terminal: its elapsed and
+// processor time (user and system); a negative wall time when it could not
+// be started or failed.
+inline Timing Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const Clock::time_point start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return {-1, 0};
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {-1, 0};
+  const double wall = Since(start);
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return {wall, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
 
 inline bool NoMessages(benchmark::State& state) {
   if (qvtest::Messages().empty()) return true;

@@ -57,14 +57,6 @@ std::vector<std::string> Numbers(int count) {
   return numbers;
 }
 
-// Settings of the benchmarks' own, not the user's, and no display.
-void UseOwnSettings() {
-  const std::string home = Folder("home");
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-}
-
 // The application as a script finds it: the program's own start-up, from the
 // catalogue's defaults (no defaults file).
 void StartApplication() {
@@ -252,23 +244,6 @@ BENCHMARK(Encode)->DenseRange(0, int(std::size(kFamilies)) - 1)->UseManualTime()
 
 // One EAN-13 EPS per process: our program against the zint program, each
 // started as a user starts it from a terminal.
-// The program's elapsed and processor time; a negative wall time when it
-// could not be started or failed.
-Timing Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const Clock::time_point start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return {-1, 0};
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {-1, 0};
-  const double wall = Since(start);
-  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-  return {wall, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
-}
-
 void OneCodePerProcess(benchmark::State& state) {
   const std::string folder = Folder("process");
   UseOwnSettings();

@@ -1,7 +1,5 @@
 // The About box, which also serves as the start-up splash: a 460 x 310
 // window showing the application's logo, the bundle file "128.png".
-#include <cairo.h>
-
 #include <cstdint>
 #include <string>
 #include <sys/stat.h>
@@ -10,6 +8,7 @@
 #include "app/ShellWindows.h"
 #include "state/Shared.h"
 #include "support/Support.h"
+#include "toolbox/CairoLibrary.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/Resources.h"
 #include "toolbox/Windows.h"
@@ -39,20 +38,20 @@ bool get_resource_spec(const char* name, const char* type, std::string* path) {
 
 int drawFile(const char* path, const Rect* bounds) {
   if (!path || !bounds) return -1;
-  cairo_surface_t* image = cairo_image_surface_create_from_png(path);
-  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(image);
+  cairo_surface_t* image = QvCairo().cairo_image_surface_create_from_png(path);
+  if (QvCairo().cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+    QvCairo().cairo_surface_destroy(image);
     return -1;
   }
-  cairo_surface_flush(image);
-  const int width = cairo_image_surface_get_width(image);
-  const int height = cairo_image_surface_get_height(image);
-  const int stride = cairo_image_surface_get_stride(image);
-  const unsigned char* data = cairo_image_surface_get_data(image);
-  const cairo_format_t format = cairo_image_surface_get_format(image);
+  QvCairo().cairo_surface_flush(image);
+  const int width = QvCairo().cairo_image_surface_get_width(image);
+  const int height = QvCairo().cairo_image_surface_get_height(image);
+  const int stride = QvCairo().cairo_image_surface_get_stride(image);
+  const unsigned char* data = QvCairo().cairo_image_surface_get_data(image);
+  const cairo_format_t format = QvCairo().cairo_image_surface_get_format(image);
   if (width <= 0 || height <= 0 || width > 8192 || height > 8192 ||
       (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)) {
-    cairo_surface_destroy(image);
+    QvCairo().cairo_surface_destroy(image);
     return -1;
   }
   // Transparent parts show the port's background colour.
@@ -72,7 +71,7 @@ int drawFile(const char* path, const Rect* bounds) {
           (channel(16, back.red) << 16) | (channel(8, back.green) << 8) | channel(0, back.blue);
     }
   }
-  cairo_surface_destroy(image);
+  QvCairo().cairo_surface_destroy(image);
   PixMap source;
   source.baseAddr = reinterpret_cast<Ptr>(pixels.data());
   source.rowBytes = long(width) * 4;

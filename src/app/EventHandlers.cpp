@@ -347,7 +347,33 @@ OSErr HandleAEDoScript(const AppleEvent* event, AppleEvent*, long) {
 
 OSErr HandleAESet(const AppleEvent* event, AppleEvent*, long) { return directObjectEvent(event, kAEMakeSet); }
 
-OSErr HandleAEGet(const AppleEvent* event, AppleEvent*, long) { return directObjectEvent(event, kAEMakeGet); }
+OSErr HandleAEGet(const AppleEvent* event, AppleEvent* reply, long) {
+  std::string key;
+  const OSErr err = QvGetDirectText(event, 1, &key);
+  if (err != noErr) return err;
+  if (!noMissedKeywords(event, {keyDirectObject})) return noErr;
+  // The value is read before the make road resets the settings it starts
+  // from; a direct object that names no key gets no value.
+  std::string value;
+  const bool known = QvGetDataValue(key, &value);
+  const OSErr made = DoAEMake(event, kAEMakeGet);
+  if (known && reply && event->hasReply) reply->replyText = value;
+  return made;
+}
+
+bool QvGetDataValue(const std::string& key, std::string* value) {
+  if (key == "item") {
+    *value = std::to_string(globIte);
+    return true;
+  }
+  for (const QvScriptPair& pair : QvSettingsPairs()) {
+    if (pair.key == key) {
+      *value = pair.value;
+      return true;
+    }
+  }
+  return false;
+}
 
 OSErr HandleAESwitch(const AppleEvent* event, AppleEvent*, long) {
   std::string name;
@@ -458,7 +484,9 @@ OSErr DoAEOpen(const AppleEvent* event) {
   // With the settings window on show the label opens on the canvas, with
   // the tool palette beside it.
   if (wp && labelBack.labelWidth != 0) {
+    // A canvas already open shows the file just opened, and says so.
     if (!disp2) NewPreviewWindow();
+    else SetWTitle(disp2, globFilS);
     if (!ToolWin && hideIF == 0) ShowToolWin();
   }
   selectAllItems(0);

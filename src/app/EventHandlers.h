@@ -25,6 +25,8 @@ enum : short {
 // Modes of DoAEMake.
 enum : int { kAEMakeCreate = 0, kAEMakeScript = 1, kAEMakeGet = 2, kAEMakeSet = 3 };
 
+// The get-data event's reply holds the value of the key its direct object
+// names (QvGetDataValue) as its direct object.
 // The verify event's reply: the log's path as its direct object, the verdict
 // ("PASS", "FAIL" or why nothing was measured) under this keyword.
 constexpr AEKeyword keyQvVerdict = FOUR_CHAR_CODE("vrdt");
@@ -79,3 +81,9 @@ short ConvertDescription2(const AppleEvent* event);
 // The direct object as text: noErr, errAEDescNotFound without one, or
 // errAECoercionFail (and out empty) when longer than 2047 characters.
 OSErr GetCStringFromDescriptor(const AppleEvent* event, std::string* out);
+
+// The value a get-data event answers for a key: "item" (the label item set
+// data updates), or a key of the settings comment ("type", "size", "height",
+// "bwr", "data", "addon", "colour", "spotname") with the value the comment
+// would record. false for any other key.
+bool QvGetDataValue(const std::string& key, std::string* value);

@@ -1,5 +1,4 @@
 // The shell-tool runner and the printer-queue listing.
-#include <cups/cups.h>
 
 #include <cstring>
 #include <map>
@@ -7,6 +6,8 @@
 
 #include "app/Services.h"
 #include "toolbox/Programs.h"
+
+#include "toolbox/CupsLibrary.h"
 
 char* InvokeTool(const char* const* argv, char* out) {
   if (!argv || !argv[0] || !out) return nullptr;
@@ -72,7 +73,8 @@ char* GetPrinterPorts(char* out) {
   if (!out) return out;
   out[0] = 0;
   cups_dest_t* dests = nullptr;
-  const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  if (!QvCupsAvailable()) return out;
+  const int count = QvCups().cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
   size_t used = 0;
   for (int i = 0; i < count; ++i) {
     // The queues themselves, as the scheduler lists them; not their
@@ -85,6 +87,6 @@ char* GetPrinterPorts(char* out) {
     out[used++] = '\r';
     out[used] = 0;
   }
-  cupsFreeDests(count, dests);
+  QvCups().cupsFreeDests(count, dests);
   return out;
 }

@@ -246,6 +246,14 @@ short SetPrinterFromScript(const char* key, const char* value) {
   return 0;
 }
 
+bool QvScriptKeyKnown(const char* key) {
+  for (const KeyAction& k : kCodeKeys)
+    if (std::strcmp(key, k.key) == 0) return true;
+  for (const KeyAction& k : kPrinterKeys)
+    if (std::strcmp(key, k.key) == 0) return true;
+  return false;
+}
+
 void parseSave(const char* folder) {
   if (!qvauto::SetPascal(globFolS, folder)) {
     Message(kMsgScriptNameTooLong);

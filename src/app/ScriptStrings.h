@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "toolbox/MacTypes.h"
 
@@ -57,6 +58,8 @@ bool QvScriptNumber(const char* value, double low, double high, double* out);
 short SetPropertyFromScript(const char* key, const char* value);
 // Printing and export keys: always 0; unknown keys are ignored.
 short SetPrinterFromScript(const char* key, const char* value);
+// Whether the key is one of the two tables'.
+bool QvScriptKeyKnown(const char* key);
 // Output into a folder: globFolS := the folder (length-prefixed, at most 254
 // characters), fileDia := 3. The two are the same.
 void parseSave(const char* folder);
@@ -94,3 +97,11 @@ void parsePrinter(const char* name);
 // title comment does (trim32). Reading the text after "%%Options: " back with
 // ConvertString(text, 1) restores those settings.
 std::string QvSettingsComment();
+// The pairs of the settings comment as key and value, the values as they
+// are (not escaped), "addon" also when empty; for the get-data event. Reads
+// the settings without changing them.
+struct QvScriptPair {
+  std::string key;
+  std::string value;
+};
+std::vector<QvScriptPair> QvSettingsPairs();

@@ -133,7 +133,7 @@ OSErr CAppleScriptActiveProc(long refcon);
 OSErr QvRunScriptFile(const std::string& path, short mode);
 void CAppleScriptCAppleScriptFile(const std::string& path, short mode);
 // Converts a PostScript file, named by a colon path whose volume name is
-// dropped, into a PDF beside it (ps2pdf); a path without ":" runs nothing.
+// dropped, into a PDF beside it (Ghostscript); a path without ":" runs nothing.
 void pstopdf(const char* path);
 // Shows the file (colon or POSIX path) in the desktop's file manager.
 void selectfileinfinder(const char* path);

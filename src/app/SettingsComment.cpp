@@ -1,5 +1,6 @@
 // The settings comment that EPS and PostScript headers carry: the current
 // code settings as a script string that opening the EPS applies again.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -46,44 +47,59 @@ std::string itemText(const char* field, size_t size) {
 
 }  // namespace
 
-std::string QvSettingsComment() {
-  // The spot colour name is printed as a zero-terminated text.
-  if (customCol[0] > 254) customCol[0] = 254;
-  customCol[customCol[0] + 1] = 0;
-  trim32(chMainCode2);
+std::vector<QvScriptPair> QvSettingsPairs() {
+  // The code text as the title comment cleans it, read from a copy.
+  char typed[kMainCodeSize];
+  std::memcpy(typed, chMainCode2, sizeof typed);
+  typed[sizeof typed - 1] = 0;
+  trim32(typed);
   // A single code records its text as it was typed, which is what item 0
   // keeps: the encoders rewrite their working copies (check digits, number
   // system digits, prefixes, escapes), and reading those back would make
   // another code.
-  std::string data = chMainCode2, addOn = chAddCode;
+  std::string data = typed, addOn = chAddCode;
   const LabelItem* item = labelBack.labelWidth == 0 && labelBack3.labelWidth == 0 ? QvLabelItem(labelParts[0]) : nullptr;
   if (item && item->iteTyp == kItemBarcode) {
     data = itemText(item->chMainCode, sizeof item->chMainCode);
     addOn = itemText(item->chAddCode, sizeof item->chAddCode);
   }
-
-  std::string line = "%%Options: {type:";
-  appendValue(line, TeF);
-  line += ",size:\"";
-  appendFixed(line, Siz);
-  line += "\",height:\"";
+  std::string size, height;
+  appendFixed(size, Siz);
   // An overall height is written negative, as a script gives it, so that it
   // is read back as an overall height and not as the bar height it gave.
-  appendFixed(line, (lMode & 4) != 0 ? -cuHei : Hei);
-  line += "\",bwr:\"" + std::to_string(BWidthRed) + "\",data:";
-  appendValue(line, data.c_str());
-  if (!addOn.empty()) {
-    line += ",addon:";
-    appendValue(line, addOn.c_str());
-  }
+  appendFixed(height, (lMode & 4) != 0 ? -cuHei : Hei);
   char colour[64];
-  std::snprintf(colour, sizeof colour, ",colour:\"%d %d %d %d\",spotname:", cyan2, magenta2, yellow2, black2);
-  line += colour;
-  // The last pair: an empty name stays two double quotes, which the colour
-  // parser reads as no spot colour.
-  const char* spot = reinterpret_cast<const char*>(customCol + 1);
-  if (*spot) appendValue(line, spot);
-  else line += "\"\"";
+  std::snprintf(colour, sizeof colour, "%d %d %d %d", cyan2, magenta2, yellow2, black2);
+  // The spot colour name, length-prefixed: at most 254 characters are read.
+  const size_t spot = std::min<size_t>(customCol[0], 254);
+  return {{"type", TeF},
+          {"size", size},
+          {"height", height},
+          {"bwr", std::to_string(BWidthRed)},
+          {"data", data},
+          {"addon", addOn},
+          {"colour", colour},
+          {"spotname", std::string(reinterpret_cast<const char*>(customCol + 1), strnlen(reinterpret_cast<const char*>(customCol + 1), spot))}};
+}
+
+std::string QvSettingsComment() {
+  // The spot colour name is printed as a zero-terminated text.
+  if (customCol[0] > 254) customCol[0] = 254;
+  customCol[customCol[0] + 1] = 0;
+  trim32(chMainCode2);
+  std::string line = "%%Options: {";
+  bool first = true;
+  for (const QvScriptPair& pair : QvSettingsPairs()) {
+    // No add-on, no pair.
+    if (pair.key == "addon" && pair.value.empty()) continue;
+    if (!first) line += ',';
+    first = false;
+    line += pair.key + ':';
+    // The last pair: an empty name stays two double quotes, which the colour
+    // parser reads as no spot colour.
+    if (pair.key == "spotname" && pair.value.empty()) line += "\"\"";
+    else appendValue(line, pair.value.c_str());
+  }
   line += "}\r";
   return line;
 }

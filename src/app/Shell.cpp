@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BusService.h"
 #include "app/EventHandlers.h"
 #include "app/Scanner.h"
 #include "app/Defaults.h"
@@ -318,7 +319,11 @@ void QvStartUp(const QvLaunchOptions& options) {
   if (wp) SelectWindowF(wp);
   activeWindow = wp;
 
-  initializeCocoa(handleCommand);
+  // The help window's controller serves a window someone may open; an
+  // unattended run has nobody to open it (the Help menu would set it up
+  // then), and setting it up draws its controls, which starts the video
+  // layer and reads the system's font configuration.
+  if (!QvIsUnattended()) initializeCocoa(handleCommand);
   if (iBrow == 0 && shown) QvShowHelp();
 
   checkIncomingFiles();
@@ -330,6 +335,8 @@ void saveChanges() {
 }
 
 void QvShutDown() {
+  // Other programs' calls are answered before the windows go.
+  QvStopBusService();
   SetAsDefault(QvDefaultsFilePath().c_str(), "Default", 0);
   if (LabelWin) KillLocalWin(LabelWin, 1);  // with its fields
   QvCloseHelpWindow();
@@ -340,6 +347,10 @@ void QvShutDown() {
   QvDisposePrintRecord();
   QvDisposeSettingsWindow();
   CleanUpApp();
+  // The picture the last drawing of the canvas recorded (kept for the
+  // clipboard).
+  if (Pict) KillPicture(Pict);
+  Pict = nullptr;
 }
 
 int QvFailedEvents() { return sFailedEvents; }
@@ -356,9 +367,18 @@ int QvApplicationMain(int argc, const char* const* argv) {
     std::fputs(QvLaunchUsage(), stdout);
     return 0;
   }
+  // With a display, documents and scripts go to the application that runs
+  // already, if one does.
+  int handedOver = 0;
+  if (QvHandOverToRunningInstance(events, options, &handedOver)) return handedOver;
   QvSetLaunchedWithArguments(argc > 1);
   QvCatchInterrupts();
   QvStartUp(options);
+  // The application on a screen answers other programs; a run that quits
+  // after its launch events stays on its own.
+  bool quits = false;
+  for (const AppleEvent& e : events) quits = quits || e.eventID == kAEQuitApplication;
+  if (QvHasDisplay() && !QvIsUnattended() && !quits) QvStartBusService();
   for (const AppleEvent& e : events) QvQueueAppleEvent(e);
   MainEvent();
   QvShutDown();

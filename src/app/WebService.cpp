@@ -1,12 +1,12 @@
 // The HTTP service over civetweb. It answers from civetweb's own threads,
 // so it touches nothing of the application's state: every reply is a
 // constant.
-#include <civetweb.h>
 
 #include <cstdio>
 #include <string>
 
 #include "app/Services.h"
+#include "toolbox/CivetwebLibrary.h"
 
 namespace {
 
@@ -17,14 +17,14 @@ constexpr const char kTooLarge[] =
     "HTTP/1.1 413 Payload Too Large\r\nContent-Type: text/plain\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
 int webcallback(mg_connection* connection) {
-  const mg_request_info* request = mg_get_request_info(connection);
+  const mg_request_info* request = QvCivetweb().mg_get_request_info(connection);
   if (!request) return 0;
   if (request->content_length > kHttpBodyLimit) {
-    mg_write(connection, kTooLarge, sizeof kTooLarge - 1);
+    QvCivetweb().mg_write(connection, kTooLarge, sizeof kTooLarge - 1);
     return 1;
   }
   const std::string method = request->request_method ? request->request_method : "";
-  if (method != "POST") mg_write(connection, kEmptyReply, sizeof kEmptyReply - 1);
+  if (method != "POST") QvCivetweb().mg_write(connection, kEmptyReply, sizeof kEmptyReply - 1);
   return 1;
 }
 
@@ -37,10 +37,11 @@ int QvStartHttpService(const char* port) {
                            "max_request_size", "8192", nullptr};
   mg_callbacks callbacks{};
   callbacks.begin_request = webcallback;
-  ctx = mg_start(&callbacks, nullptr, options);
+  if (!QvCivetwebAvailable()) return 0;
+  ctx = QvCivetweb().mg_start(&callbacks, nullptr, options);
   if (!ctx) return 0;
   mg_server_port ports[4] = {};
-  const int n = mg_get_server_ports(ctx, 4, ports);
+  const int n = QvCivetweb().mg_get_server_ports(ctx, 4, ports);
   return n > 0 ? ports[0].port : 0;
 }
 
@@ -50,7 +51,7 @@ int startserv() {
 }
 
 int stopserv() {
-  if (ctx) mg_stop(ctx);
+  if (ctx) QvCivetweb().mg_stop(ctx);
   ctx = nullptr;
   return 0;
 }

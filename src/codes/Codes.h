@@ -209,6 +209,7 @@ struct QvMessageHooks {
   void (*previewChanged)();
 };
 void QvSetMessageHooks(const QvMessageHooks& hooks);
+QvMessageHooks QvGetMessageHooks();
 void QvDefaultMessageHooks();
 // A refusal that an encoding step notes for its caller to report: the step
 // returns non-zero and leaves the reason here (printf-style, at most 255

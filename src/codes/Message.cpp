@@ -50,6 +50,8 @@ void QvSetMessageHooks(const QvMessageHooks& hooks) {
   gHooks.previewChanged = hooks.previewChanged ? hooks.previewChanged : redrawPreview;
 }
 
+QvMessageHooks QvGetMessageHooks() { return gHooks; }
+
 void QvDefaultMessageHooks() { gHooks = {QvMessageBox, redrawPreview}; }
 
 int QvMessagesRaised() { return gRaised; }

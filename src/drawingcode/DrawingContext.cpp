@@ -31,32 +31,32 @@ float radians(float degrees) { return degrees * 0.017453294f; }
 
 void AVPath::AddTo(cairo_t* cr) const {
   for (const Op& op : ops_) {
-    if (op.move) cairo_move_to(cr, op.x, op.y);
-    else cairo_line_to(cr, op.x, op.y);
+    if (op.move) QvCairo().cairo_move_to(cr, op.x, op.y);
+    else QvCairo().cairo_line_to(cr, op.x, op.y);
   }
 }
 
 namespace {
 
-void Source(cairo_t* cr, const platformRGBColor& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
+void Source(cairo_t* cr, const platformRGBColor& c) { QvCairo().cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
 
 // The glyphs of Mac Roman text in a font, placed from (x, y) at their
 // advances; the font is selected on the context. Returns the advance width.
 double LayOut(cairo_t* cr, const char* text, const AOFont& font, double x, double y,
               std::vector<cairo_glyph_t>* glyphs) {
   const short number = QvFontNumber(font.GetName().ToCharPtr());
-  cairo_set_font_face(cr, QvCairoFontFace(number, 0));
-  cairo_set_font_size(cr, font.GetSize());
+  QvCairo().cairo_set_font_face(cr, QvCairoFontFace(number, 0));
+  QvCairo().cairo_set_font_size(cr, font.GetSize());
   // Advances as the font gives them, not rounded to whole pixels.
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(cr, options);
-  cairo_font_options_destroy(options);
+  cairo_font_options_t* options = QvCairo().cairo_font_options_create();
+  QvCairo().cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  QvCairo().cairo_set_font_options(cr, options);
+  QvCairo().cairo_font_options_destroy(options);
   double pen = 0;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
     cairo_glyph_t g{QvGlyphIndex(number, 0, *p), x + pen, y};
     cairo_text_extents_t e;
-    cairo_glyph_extents(cr, &g, 1, &e);
+    QvCairo().cairo_glyph_extents(cr, &g, 1, &e);
     if (glyphs) glyphs->push_back(g);
     pen += e.x_advance;
   }
@@ -71,12 +71,12 @@ AVDC::~AVDC() { delete traced_; }
 
 void AVDC::Fill() {
   Source(context_, fill_);
-  cairo_fill(context_);
+  QvCairo().cairo_fill(context_);
 }
 
 void AVDC::Stroke() {
   Source(context_, frame_);
-  cairo_stroke(context_);
+  QvCairo().cairo_stroke(context_);
 }
 
 void AVDC::SetFillColor(const platformRGBColor* c) { fill_ = *c; }
@@ -93,79 +93,79 @@ void AVDC::SetFrameColor(unsigned char r, unsigned char g, unsigned char b, unsi
 }
 
 void AVDC::SetPenSize(float width) {
-  cairo_set_line_width(context_, width);
+  QvCairo().cairo_set_line_width(context_, width);
   penSize_ = int(width);
 }
 
 void AVDC::Turn() {
   if (turned_) return;
-  cairo_surface_t* s = cairo_get_target(context_);
-  cairo_translate(context_, 0, cairo_image_surface_get_height(s));
-  cairo_scale(context_, 1, -1);
+  cairo_surface_t* s = QvCairo().cairo_get_target(context_);
+  QvCairo().cairo_translate(context_, 0, QvCairo().cairo_image_surface_get_height(s));
+  QvCairo().cairo_scale(context_, 1, -1);
   turned_ = true;
 }
 
 void AVDC::FillRectangle(int x, int y, int width, int height) {
   Turn();
-  cairo_rectangle(context_, x, y, width, height);
+  QvCairo().cairo_rectangle(context_, x, y, width, height);
   Fill();
 }
 
 void AVDC::DrawRectangle(int x, int y, int width, int height) {
   Turn();
-  cairo_rectangle(context_, x, y, width, height);
+  QvCairo().cairo_rectangle(context_, x, y, width, height);
   Stroke();
 }
 
 void AVDC::PaintRectangle(const AVRect* r) {
-  cairo_rectangle(context_, r->x, r->y, r->width, r->height);
+  QvCairo().cairo_rectangle(context_, r->x, r->y, r->width, r->height);
   Fill();
 }
 
 void AVDC::FrameRectangle(const AVRect* r) {
-  cairo_rectangle(context_, r->x, r->y, r->width, r->height);
+  QvCairo().cairo_rectangle(context_, r->x, r->y, r->width, r->height);
   Stroke();
 }
 
 void AVDC::AddRoundRect(const AVRect* r, float ovalWidth, float ovalHeight) {
   if (ovalWidth == 0 || ovalHeight == 0) {
-    cairo_rectangle(context_, r->x, r->y, r->width, r->height);
+    QvCairo().cairo_rectangle(context_, r->x, r->y, r->width, r->height);
     return;
   }
-  cairo_save(context_);
-  cairo_translate(context_, r->x, r->y);
-  cairo_scale(context_, ovalWidth, ovalHeight);
+  QvCairo().cairo_save(context_);
+  QvCairo().cairo_translate(context_, r->x, r->y);
+  QvCairo().cairo_scale(context_, ovalWidth, ovalHeight);
   const double fw = r->width / ovalWidth, fh = r->height / ovalHeight;
   // Quarter circles of radius 1 in the scaled space, one per corner.
-  cairo_new_sub_path(context_);
-  cairo_arc(context_, fw - 1, fh - 1, 1, 0, M_PI / 2);
-  cairo_arc(context_, 1, fh - 1, 1, M_PI / 2, M_PI);
-  cairo_arc(context_, 1, 1, 1, M_PI, 3 * M_PI / 2);
-  cairo_arc(context_, fw - 1, 1, 1, 3 * M_PI / 2, 2 * M_PI);
-  cairo_close_path(context_);
-  cairo_restore(context_);
+  QvCairo().cairo_new_sub_path(context_);
+  QvCairo().cairo_arc(context_, fw - 1, fh - 1, 1, 0, M_PI / 2);
+  QvCairo().cairo_arc(context_, 1, fh - 1, 1, M_PI / 2, M_PI);
+  QvCairo().cairo_arc(context_, 1, 1, 1, M_PI, 3 * M_PI / 2);
+  QvCairo().cairo_arc(context_, fw - 1, 1, 1, 3 * M_PI / 2, 2 * M_PI);
+  QvCairo().cairo_close_path(context_);
+  QvCairo().cairo_restore(context_);
 }
 
 void AVDC::PaintRoundRectangle(const AVRect* r, short ovalWidth, short ovalHeight) {
-  cairo_new_path(context_);
+  QvCairo().cairo_new_path(context_);
   AddRoundRect(r, ovalWidth, ovalHeight);
   Fill();
 }
 
 void AVDC::FrameRoundRectangle(const AVRect* r, short ovalWidth, short ovalHeight) {
-  cairo_new_path(context_);
+  QvCairo().cairo_new_path(context_);
   AddRoundRect(r, ovalWidth, ovalHeight);
   Stroke();
 }
 
 void AVDC::AddOval(const AVRect* r) {
-  cairo_new_path(context_);
+  QvCairo().cairo_new_path(context_);
   if (r->width == 0 || r->height == 0) return;  // a flat ellipse has no area
-  cairo_save(context_);
-  cairo_translate(context_, r->x + r->width / 2.0, r->y + r->height / 2.0);
-  cairo_scale(context_, r->width / 2.0, r->height / 2.0);
-  cairo_arc(context_, 0, 0, 1, 0, 2 * M_PI);
-  cairo_restore(context_);
+  QvCairo().cairo_save(context_);
+  QvCairo().cairo_translate(context_, r->x + r->width / 2.0, r->y + r->height / 2.0);
+  QvCairo().cairo_scale(context_, r->width / 2.0, r->height / 2.0);
+  QvCairo().cairo_arc(context_, 0, 0, 1, 0, 2 * M_PI);
+  QvCairo().cairo_restore(context_);
 }
 
 void AVDC::PaintElipse(const AVRect* r) {
@@ -180,7 +180,7 @@ void AVDC::FrameElipse(const AVRect* r) {
 
 void AVDC::PenMoveTo(float x, float y) {
   if (tracing_) traced_->MoveTo(x, y);
-  else cairo_move_to(context_, x, y);
+  else QvCairo().cairo_move_to(context_, x, y);
 }
 
 void AVDC::PenLineTo(float x, float y) {
@@ -188,10 +188,10 @@ void AVDC::PenLineTo(float x, float y) {
     traced_->LineTo(x, y);
     return;
   }
-  if (!cairo_has_current_point(context_)) cairo_move_to(context_, x, y);
-  cairo_line_to(context_, x, y);
+  if (!QvCairo().cairo_has_current_point(context_)) QvCairo().cairo_move_to(context_, x, y);
+  QvCairo().cairo_line_to(context_, x, y);
   Stroke();
-  cairo_move_to(context_, x, y);
+  QvCairo().cairo_move_to(context_, x, y);
 }
 
 void AVDC::StartPolyTrace() {
@@ -208,14 +208,14 @@ AVPath* AVDC::EndPolyTrace() {
 }
 
 void AVDC::PaintPoly(const AVRect*, const AVPath* path) {
-  cairo_new_path(context_);
+  QvCairo().cairo_new_path(context_);
   if (path) path->AddTo(context_);
-  cairo_close_path(context_);
+  QvCairo().cairo_close_path(context_);
   Fill();
 }
 
 void AVDC::FramePoly(const AVRect*, const AVPath* path) {
-  cairo_new_path(context_);
+  QvCairo().cairo_new_path(context_);
   if (path) path->AddTo(context_);
   Stroke();
 }
@@ -226,8 +226,8 @@ void AVDC::DrawUtString(const UtString& text, AOFont& font, float x, float y) {
   LayOut(context_, text.ToCharPtr(), font, x, y, &glyphs);
   if (glyphs.empty()) return;
   Source(context_, fill_);
-  cairo_show_glyphs(context_, glyphs.data(), int(glyphs.size()));
-  cairo_surface_flush(cairo_get_target(context_));
+  QvCairo().cairo_show_glyphs(context_, glyphs.data(), int(glyphs.size()));
+  QvCairo().cairo_surface_flush(QvCairo().cairo_get_target(context_));
 }
 
 void AVDC::DrawUtChar(char c, AOFont& font, float x, float y) {
@@ -241,15 +241,15 @@ float AVDC::GetUtStringWidth(const UtString& text, const AOFont& font) {
 }
 
 void AVDC::SetClipRect(const AVRect* r) {
-  cairo_new_path(context_);
-  cairo_rectangle(context_, r->x, r->y, r->width, r->height);
-  cairo_clip(context_);
+  QvCairo().cairo_new_path(context_);
+  QvCairo().cairo_rectangle(context_, r->x, r->y, r->width, r->height);
+  QvCairo().cairo_clip(context_);
 }
 
 void AVDC::SetClipPath(const AVPath* path) {
-  cairo_new_path(context_);
+  QvCairo().cairo_new_path(context_);
   if (path) path->AddTo(context_);
-  cairo_clip(context_);
+  QvCairo().cairo_clip(context_);
 }
 
 }  // namespace Tyvra

@@ -5,7 +5,7 @@
 // the top left (y down), one unit a pixel, as the barcode renderer works.
 #pragma once
 
-#include <cairo.h>
+#include "toolbox/CairoLibrary.h"
 
 #include <vector>
 
@@ -103,8 +103,8 @@ class AVDC {
 
   void SetClipRect(const AVRect* r);
   void SetClipPath(const AVPath* path);
-  void SaveState() { cairo_save(context_); }
-  void RestoreState() { cairo_restore(context_); }
+  void SaveState() { QvCairo().cairo_save(context_); }
+  void RestoreState() { QvCairo().cairo_restore(context_); }
 
  private:
   void Turn();

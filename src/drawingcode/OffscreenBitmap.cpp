@@ -22,13 +22,13 @@ namespace {
 constexpr const char* kSource = "drawingcode/AVOffscreenMac";
 
 uint32_t* Row(cairo_surface_t* s, int y) {
-  return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + size_t(y) * size_t(cairo_image_surface_get_stride(s)));
+  return reinterpret_cast<uint32_t*>(QvCairo().cairo_image_surface_get_data(s) + size_t(y) * size_t(QvCairo().cairo_image_surface_get_stride(s)));
 }
 
 cairo_surface_t* NewImage(int width, int height) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
+  cairo_surface_t* s = QvCairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (QvCairo().cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    QvCairo().cairo_surface_destroy(s);
     return nullptr;
   }
   return s;
@@ -37,12 +37,12 @@ cairo_surface_t* NewImage(int width, int height) {
 // The image turned by a right angle, pixel for pixel: 90 clockwise, 270
 // anticlockwise, 180 upside down.
 cairo_surface_t* TurnedExactly(cairo_surface_t* in, int degrees) {
-  const int w = cairo_image_surface_get_width(in), h = cairo_image_surface_get_height(in);
+  const int w = QvCairo().cairo_image_surface_get_width(in), h = QvCairo().cairo_image_surface_get_height(in);
   const bool quarter = degrees != 180;
   cairo_surface_t* out = NewImage(quarter ? h : w, quarter ? w : h);
   if (!out) return nullptr;
-  cairo_surface_flush(in);
-  const int ow = cairo_image_surface_get_width(out), oh = cairo_image_surface_get_height(out);
+  QvCairo().cairo_surface_flush(in);
+  const int ow = QvCairo().cairo_image_surface_get_width(out), oh = QvCairo().cairo_image_surface_get_height(out);
   for (int y = 0; y < oh; ++y) {
     uint32_t* dst = Row(out, y);
     for (int x = 0; x < ow; ++x) {
@@ -60,23 +60,23 @@ cairo_surface_t* TurnedExactly(cairo_surface_t* in, int degrees) {
       dst[x] = Row(in, sy)[sx];
     }
   }
-  cairo_surface_mark_dirty(out);
+  QvCairo().cairo_surface_mark_dirty(out);
   return out;
 }
 
 // Any other angle: turned anticlockwise about the centre on a canvas of the
 // same size; what leaves the canvas is lost.
 cairo_surface_t* TurnedFreely(cairo_surface_t* in, int degrees) {
-  const int w = cairo_image_surface_get_width(in), h = cairo_image_surface_get_height(in);
+  const int w = QvCairo().cairo_image_surface_get_width(in), h = QvCairo().cairo_image_surface_get_height(in);
   cairo_surface_t* out = NewImage(w, h);
   if (!out) return nullptr;
-  cairo_t* cr = cairo_create(out);
-  cairo_translate(cr, w / 2, h / 2);
-  cairo_rotate(cr, -radians(float(degrees)));
-  cairo_translate(cr, -(w / 2), -(h / 2));
-  cairo_set_source_surface(cr, in, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  cairo_t* cr = QvCairo().cairo_create(out);
+  QvCairo().cairo_translate(cr, w / 2, h / 2);
+  QvCairo().cairo_rotate(cr, -radians(float(degrees)));
+  QvCairo().cairo_translate(cr, -(w / 2), -(h / 2));
+  QvCairo().cairo_set_source_surface(cr, in, 0, 0);
+  QvCairo().cairo_paint(cr);
+  QvCairo().cairo_destroy(cr);
   return out;
 }
 
@@ -107,9 +107,9 @@ bool WritePngRows(png_structp png, png_infop info, png_bytep* rows, int width, i
 }  // namespace
 
 bool QvEncodePng(cairo_surface_t* image, double dpi, std::vector<unsigned char>* out) {
-  if (!image || cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32) return false;
-  cairo_surface_flush(image);
-  const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+  if (!image || QvCairo().cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32) return false;
+  QvCairo().cairo_surface_flush(image);
+  const int w = QvCairo().cairo_image_surface_get_width(image), h = QvCairo().cairo_image_surface_get_height(image);
   // Straight (not premultiplied) RGBA rows.
   std::vector<unsigned char> rgba(size_t(w) * size_t(h) * 4);
   std::vector<png_bytep> rows(static_cast<size_t>(h));
@@ -150,8 +150,8 @@ AVOffscreen::AVOffscreen(unsigned short width, unsigned short height) {
 AVOffscreen::~AVOffscreen() { KIllAVOffscreen(); }
 
 void AVOffscreen::KIllAVOffscreen() {
-  if (context_) cairo_destroy(context_);
-  if (surface_) cairo_surface_destroy(surface_);
+  if (context_) QvCairo().cairo_destroy(context_);
+  if (surface_) QvCairo().cairo_surface_destroy(surface_);
   std::free(pixels_);
   context_ = nullptr;
   surface_ = nullptr;
@@ -164,14 +164,14 @@ void AVOffscreen::Reallocate(unsigned short width, unsigned short height) {
   const int64_t bytes = int64_t(width) * int64_t(height) * 4;
   // The byte count is a signed 32-bit number; Cairo takes at most 32767 pixels a side.
   if (bytes > 0 && bytes <= std::numeric_limits<int32_t>::max() &&
-      cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) == int(width) * 4) {
+      QvCairo().cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) == int(width) * 4) {
     pixels_ = static_cast<unsigned char*>(std::calloc(size_t(bytes), 1));
     if (pixels_) {
-      surface_ = cairo_image_surface_create_for_data(pixels_, CAIRO_FORMAT_ARGB32, width, height, int(width) * 4);
-      if (cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS) {
-        context_ = cairo_create(surface_);
-        if (cairo_status(context_) != CAIRO_STATUS_SUCCESS) {
-          cairo_destroy(context_);
+      surface_ = QvCairo().cairo_image_surface_create_for_data(pixels_, CAIRO_FORMAT_ARGB32, width, height, int(width) * 4);
+      if (QvCairo().cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS) {
+        context_ = QvCairo().cairo_create(surface_);
+        if (QvCairo().cairo_status(context_) != CAIRO_STATUS_SUCCESS) {
+          QvCairo().cairo_destroy(context_);
           context_ = nullptr;
         }
       }
@@ -184,8 +184,8 @@ void AVOffscreen::Reallocate(unsigned short width, unsigned short height) {
   width_ = width;
   height_ = height;
   // The bitmap's own coordinates: origin at the bottom left, y up.
-  cairo_translate(context_, 0, height_);
-  cairo_scale(context_, 1, -1);
+  QvCairo().cairo_translate(context_, 0, height_);
+  QvCairo().cairo_scale(context_, 1, -1);
 }
 
 AVDC* AVOffscreen::GetMainDisplayContext() { return new AVDC(&context_); }
@@ -198,15 +198,15 @@ AVDrawable AVOffscreen::GetDrawableImage(int degrees) const {
   if (degrees != 0) return TurnedFreely(surface_, degrees);
   cairo_surface_t* copy = NewImage(width_, height_);
   if (!copy) return nullptr;
-  cairo_surface_flush(surface_);
-  cairo_surface_flush(copy);
+  QvCairo().cairo_surface_flush(surface_);
+  QvCairo().cairo_surface_flush(copy);
   for (int y = 0; y < height_; ++y) std::memcpy(Row(copy, y), Row(surface_, y), size_t(width_) * 4);
-  cairo_surface_mark_dirty(copy);
+  QvCairo().cairo_surface_mark_dirty(copy);
   return copy;
 }
 
 void AVOffscreen::ReleaseDrawableImage(AVDrawable image) {
-  if (image) cairo_surface_destroy(image);
+  if (image) QvCairo().cairo_surface_destroy(image);
 }
 
 unsigned char* AVOffscreen::GetPng(const char*, int degrees, float resolution, long* length) const {
@@ -274,9 +274,9 @@ AVDrawable AVOffscreen::GetCGImageFromImageStream(AOStream& stream, const UtStri
   // Only PNG pictures are decoded.
   if (bytes.empty() || !HasExtension(name, "png")) return nullptr;
   StreamBytes source{&bytes, 0};
-  cairo_surface_t* image = cairo_image_surface_create_from_png_stream(ReadStreamBytes, &source);
-  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(image);
+  cairo_surface_t* image = QvCairo().cairo_image_surface_create_from_png_stream(ReadStreamBytes, &source);
+  if (QvCairo().cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+    QvCairo().cairo_surface_destroy(image);
     return nullptr;
   }
   return image;
@@ -286,7 +286,7 @@ void AVOffscreen::LoadFromImageStream(AOStream& stream, const UtString& name) {
   AVDrawable image = GetCGImageFromImageStream(stream, name);
   if (!image)
     throw UtException(kErrOffscreen, "Failed to load image file into offscreen bitmap.", kSource, __LINE__, 0);
-  const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+  const int w = QvCairo().cairo_image_surface_get_width(image), h = QvCairo().cairo_image_surface_get_height(image);
   if (w > 0xFFFF || h > 0xFFFF) {
     ReleaseDrawableImage(image);
     throw UtException(kErrOffscreen, "Failed to load image file into offscreen bitmap.", kSource, __LINE__, 0);
@@ -298,11 +298,11 @@ void AVOffscreen::LoadFromImageStream(AOStream& stream, const UtString& name) {
     throw;
   }
   // Drawn upright: in the turned coordinates the picture's top row is the top.
-  cairo_save(context_);
-  cairo_identity_matrix(context_);
-  cairo_set_source_surface(context_, image, 0, 0);
-  cairo_paint(context_);
-  cairo_restore(context_);
+  QvCairo().cairo_save(context_);
+  QvCairo().cairo_identity_matrix(context_);
+  QvCairo().cairo_set_source_surface(context_, image, 0, 0);
+  QvCairo().cairo_paint(context_);
+  QvCairo().cairo_restore(context_);
   ReleaseDrawableImage(image);
 }
 
@@ -318,7 +318,7 @@ void AVOffscreen::GetOpenGLTextureFromRectangle(std::vector<unsigned char>& pixe
             endRow = std::min<int>(rect.bottom, height_);
   const int firstCol = std::min<int>(std::max<int>(rect.left, 0), width_), endCol = std::min<int>(rect.right, width_);
   if (endCol - firstCol <= 0) return;
-  cairo_surface_flush(surface_);
+  QvCairo().cairo_surface_flush(surface_);
   for (int r = firstRow; r < endRow; ++r) {
     unsigned char* dst = pixels.data() + (size_t(r - rect.top) * size_t(rw) + size_t(firstCol - rect.left)) * 4;
     const uint32_t* src = Row(surface_, r) + firstCol;
@@ -334,7 +334,7 @@ void AVOffscreen::GetOpenGLTextureFromRectangle(std::vector<unsigned char>& pixe
 
 uint32_t AVOffscreen::PixelAt(int x, int y) const {
   if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  cairo_surface_flush(surface_);
+  QvCairo().cairo_surface_flush(surface_);
   return Row(surface_, y)[x];
 }
 

@@ -4,7 +4,7 @@
 // by a right angle when asked, with its pixel density recorded (pHYs).
 #pragma once
 
-#include <cairo.h>
+#include "toolbox/CairoLibrary.h"
 
 #include <cstdint>
 #include <vector>

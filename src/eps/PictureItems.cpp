@@ -3,7 +3,6 @@
 // its own PostScript through, placed and scaled into the item's rectangle,
 // and in PDF, which cannot hold PostScript, becomes an image Ghostscript
 // makes of it.
-#include <cairo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "state/Shared.h"
+#include "toolbox/CairoLibrary.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
@@ -176,12 +176,12 @@ void heldPicture(PicHandle pic, const Rect& P) {
   SetGWorld(world, nullptr);
   EraseRect(&bounds);
   DrawPicture(pic, &bounds);
-  cairo_surface_flush(world->surface);
+  QvCairo().cairo_surface_flush(world->surface);
   QvImage image;
   image.width = pw;
   image.height = ph;
-  const unsigned char* data = cairo_image_surface_get_data(world->surface);
-  const int stride = cairo_image_surface_get_stride(world->surface);
+  const unsigned char* data = QvCairo().cairo_image_surface_get_data(world->surface);
+  const int stride = QvCairo().cairo_image_surface_get_stride(world->surface);
   for (int y = 0; y < ph; ++y)
     for (int x = 0; x < pw; ++x)
       image.pixels.push_back(*reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride) + size_t(x) * 4) &

@@ -198,7 +198,7 @@ std::string QvPdfName(const std::string& epsPath);
 // (nothing in an unattended run). false when the opener failed.
 bool RevealFile(const std::string& path);
 // Converts a PostScript file into the file pdf (which it overwrites) with
-// Ghostscript's ps2pdf. false when ps2pdf could not be run or failed.
+// Ghostscript's PDF writer. false when Ghostscript could not be run or failed.
 bool QvConvertToPdf(const std::string& postScript, const std::string& pdf);
 
 // ---------------------------------------------------------------------------

@@ -157,9 +157,20 @@ std::string QvPdfName(const std::string& epsPath) {
 }
 
 bool QvConvertToPdf(const std::string& postScript, const std::string& pdf) {
-  const std::string in = QvNativePath(postScript);
-  const std::string out = QvNativePath(pdf);
-  const char* argv[] = {"ps2pdf", "-dEPSCrop", in.c_str(), out.c_str(), nullptr};
+  // Ghostscript's PDF writer, started once and directly with the arguments
+  // its ps2pdf scripts would give it (PDF 1.4, the EPS's own box as the page,
+  // anything the PostScript prints to standard error). Fast colour: the
+  // writer keeps the document's colours as they are, so the colour
+  // management it would otherwise set up at start-up changes nothing.
+  // Ghostscript reads a "%" in the output name as a page-number field: a
+  // literal one is doubled. "-f" takes the input as a file whatever its name
+  // begins with.
+  std::string out = "-sOutputFile=";
+  for (const char c : QvNativePath(pdf)) out += c == '%' ? std::string("%%") : std::string(1, c);
+  const std::string in = "-f" + QvNativePath(postScript);
+  const char* argv[] = {"gs",        "-q",         "-P-",         "-dSAFER", "-dNOPAUSE", "-dBATCH",
+                        "-sDEVICE=pdfwrite", "-dCompatibilityLevel=1.4", "-dEPSCrop", "-dUseFastColor",
+                        "-sstdout=%stderr", out.c_str(), in.c_str(), nullptr};
   return QvRunProgram(argv) == 0;
 }
 
@@ -418,7 +429,7 @@ int OldFile(std::string* name) {
 namespace {
 
 // The converted PDF: the document goes to a temporary PostScript file of our
-// own beside the output, and ps2pdf writes the PDF into the output's
+// own beside the output, and Ghostscript writes the PDF into the output's
 // temporary file. False when either step failed (the writer reports its
 // own failures, a failed conversion is message 95).
 bool WriteConvertedPdf(short file) {

@@ -4,9 +4,6 @@
 // chosen queue through libcups (never through a command line), or is saved
 // as the file the user chose. The page format (paper, printable area) lives
 // in "print.prt" under the settings folder between runs.
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <cups/cups.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,7 +23,9 @@
 #include "render/Print.h"
 #include "render/Render.h"
 #include "support/Paths.h"
+#include "toolbox/CairoLibrary.h"
 #include "toolbox/CommentReader.h"
+#include "toolbox/CupsLibrary.h"
 #include "toolbox/Files.h"
 #include "toolbox/Launch.h"
 #include "toolbox/Windows.h"
@@ -84,27 +83,28 @@ void erasePage() {
 
 // The queue by name (empty: the default); null when there is none.
 cups_dest_t* findDest(const std::string& queue) {
-  return cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.empty() ? nullptr : queue.c_str(), nullptr);
+  if (!QvCupsAvailable()) return nullptr;
+  return QvCups().cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.empty() ? nullptr : queue.c_str(), nullptr);
 }
 
 std::string destOption(cups_dest_t* d, const char* name) {
-  const char* v = cupsGetOption(name, d->num_options, d->options);
+  const char* v = QvCups().cupsGetOption(name, d->num_options, d->options);
   return v ? v : "";
 }
 
 // The queue's own message (the reason it was stopped with), asked of the
 // scheduler: the destination list does not carry it.
 std::string stateMessage(const char* queue) {
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ipp_t* request = QvCups().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   char uri[1024];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", queue);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state-message");
+  QvCups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", queue);
+  QvCups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  QvCups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state-message");
   std::string out;
-  if (ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
-    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
-      if (const char* t = ippGetString(a, 0, nullptr)) out = t;
-    ippDelete(response);
+  if (ipp_t* response = QvCups().cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
+    if (ipp_attribute_t* a = QvCups().ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+      if (const char* t = QvCups().ippGetString(a, 0, nullptr)) out = t;
+    QvCups().ippDelete(response);
   }
   return out;
 }
@@ -127,7 +127,7 @@ std::string stoppedReason(cups_dest_t* d) {
 int followJob(const std::string& queue, int id) {
   for (int waited = 0; waited <= kJobWaitMs; waited += 100) {
     cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    const int n = QvCups().cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
     ipp_jstate_t state = IPP_JSTATE_PENDING;
     bool found = false;
     for (int i = 0; i < n; ++i)
@@ -135,13 +135,13 @@ int followJob(const std::string& queue, int id) {
         state = jobs[i].state;
         found = true;
       }
-    cupsFreeJobs(n, jobs);
+    QvCups().cupsFreeJobs(n, jobs);
     if (!found) return noErr;  // already purged from the history
     if (state == IPP_JSTATE_COMPLETED) return noErr;
     if (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED || state == IPP_JSTATE_STOPPED) {
       cups_dest_t* d = findDest(queue);
       std::string why = d ? stoppedReason(d) : "";
-      if (d) cupsFreeDests(1, d);
+      if (d) QvCups().cupsFreeDests(1, d);
       if (why.empty()) why = queue + ": job " + std::to_string(id) + (state == IPP_JSTATE_CANCELED ? " cancelled" : " aborted");
       sReason = why;
       return kPrintJobFailed;
@@ -160,21 +160,21 @@ int sendToQueue(const std::string& queue, const std::string& pdf, const std::str
                 const std::string& media) {
   int numOptions = 0;
   cups_option_t* options = nullptr;
-  numOptions = cupsAddOption("copies", std::to_string(std::max(1, copies)).c_str(), numOptions, &options);
-  if (!media.empty()) numOptions = cupsAddOption("media", media.c_str(), numOptions, &options);
-  const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), title.c_str(), numOptions, options);
-  cupsFreeOptions(numOptions, options);
+  numOptions = QvCups().cupsAddOption("copies", std::to_string(std::max(1, copies)).c_str(), numOptions, &options);
+  if (!media.empty()) numOptions = QvCups().cupsAddOption("media", media.c_str(), numOptions, &options);
+  const int id = QvCups().cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), title.c_str(), numOptions, options);
+  QvCups().cupsFreeOptions(numOptions, options);
   if (id == 0) {
-    sReason = queue + ": " + cupsLastErrorString();
+    sReason = queue + ": " + QvCups().cupsLastErrorString();
     return kPrintJobFailed;
   }
-  bool ok = cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), id, title.c_str(), CUPS_FORMAT_PDF, 1) ==
+  bool ok = QvCups().cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), id, title.c_str(), CUPS_FORMAT_PDF, 1) ==
             HTTP_STATUS_CONTINUE;
-  ok = ok && cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data(), pdf.size()) == HTTP_STATUS_CONTINUE;
-  const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.c_str());
+  ok = ok && QvCups().cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data(), pdf.size()) == HTTP_STATUS_CONTINUE;
+  const ipp_status_t finished = QvCups().cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.c_str());
   if (!ok || finished > IPP_STATUS_OK_CONFLICTING) {
-    sReason = queue + ": " + cupsLastErrorString();
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), id, 0);
+    sReason = queue + ": " + QvCups().cupsLastErrorString();
+    QvCups().cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), id, 0);
     return kPrintJobFailed;
   }
   return followJob(queue, id);
@@ -279,13 +279,13 @@ void takeSize(const cups_size_t& size, QvPageFormat* f) {
 bool mediaSize(const std::string& queue, const std::string& media, cups_size_t* size) {
   bool found = false;
   if (cups_dest_t* d = findDest(queue)) {
-    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d)) {
-      found = media.empty() ? cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, d, info, 0, size)
-                            : cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, d, info, media.c_str(), 0, size);
+    if (cups_dinfo_t* info = QvCups().cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d)) {
+      found = media.empty() ? QvCups().cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, d, info, 0, size)
+                            : QvCups().cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, d, info, media.c_str(), 0, size);
       found = found && size->width > 0 && size->length > 0;
-      cupsFreeDestInfo(info);
+      QvCups().cupsFreeDestInfo(info);
     }
-    cupsFreeDests(1, d);
+    QvCups().cupsFreeDests(1, d);
   }
   return found;
 }
@@ -404,28 +404,29 @@ QvPrintTarget& QvNextPrintTarget() { return sNextTarget; }
 std::vector<QvDestination> QvListDestinations() {
   std::vector<QvDestination> out;
   cups_dest_t* dests = nullptr;
-  const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  if (!QvCupsAvailable()) return out;
+  const int n = QvCups().cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
   for (int i = 0; i < n; ++i) {
     if (dests[i].instance) continue;
     QvDestination d;
     d.name = dests[i].name;
     d.isDefault = dests[i].is_default != 0;
-    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, &dests[i])) {
-      const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, &dests[i], info, 0);
+    if (cups_dinfo_t* info = QvCups().cupsCopyDestInfo(CUPS_HTTP_DEFAULT, &dests[i])) {
+      const int count = QvCups().cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, &dests[i], info, 0);
       for (int m = 0; m < count; ++m) {
         cups_size_t size{};
-        if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, &dests[i], info, m, 0, &size)) {
+        if (QvCups().cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, &dests[i], info, m, 0, &size)) {
           d.media.push_back(size.media);
           d.sizes.push_back({toPoints(size.width), toPoints(size.length)});
         }
       }
       cups_size_t size{};
-      if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, &dests[i], info, 0, &size)) d.defaultMedia = size.media;
-      cupsFreeDestInfo(info);
+      if (QvCups().cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, &dests[i], info, 0, &size)) d.defaultMedia = size.media;
+      QvCups().cupsFreeDestInfo(info);
     }
     out.push_back(d);
   }
-  cupsFreeDests(n, dests);
+  QvCups().cupsFreeDests(n, dests);
   return out;
 }
 
@@ -477,19 +478,19 @@ std::vector<QvResolution> GetSupportedResolutions(const std::string& queue) {
   std::vector<QvResolution> list;
   cups_dest_t* d = findDest(queue);
   if (!d) return list;
-  if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d)) {
-    if (ipp_attribute_t* a = cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, info, "printer-resolution")) {
-      for (int i = 0; i < ippGetCount(a); ++i) {
+  if (cups_dinfo_t* info = QvCups().cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d)) {
+    if (ipp_attribute_t* a = QvCups().cupsFindDestSupported(CUPS_HTTP_DEFAULT, d, info, "printer-resolution")) {
+      for (int i = 0; i < QvCups().ippGetCount(a); ++i) {
         int y = 0;
         ipp_res_t units = IPP_RES_PER_INCH;
-        const int x = ippGetResolution(a, i, &y, &units);
+        const int x = QvCups().ippGetResolution(a, i, &y, &units);
         const double k = units == IPP_RES_PER_CM ? 2.54 : 1.0;
         if (x > 0 && y > 0) list.push_back({x * k, y * k});
       }
     }
-    cupsFreeDestInfo(info);
+    QvCups().cupsFreeDestInfo(info);
   }
-  cupsFreeDests(1, d);
+  QvCups().cupsFreeDests(1, d);
   std::stable_sort(list.begin(), list.end(),
                    [](const QvResolution& a, const QvResolution& b) { return ResolutionSorter(a, b) < 0; });
   return list;
@@ -533,14 +534,14 @@ namespace {
 // Puts the page as drawn so far onto a page of the PDF.
 void showPage() {
   GrafPtr port = sJob->world;
-  cairo_surface_flush(port->surface);
-  cairo_save(sJob->cr);
-  cairo_scale(sJob->cr, sJob->scale, sJob->scale);
-  cairo_set_source_surface(sJob->cr, port->surface, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(sJob->cr), CAIRO_FILTER_NEAREST);
-  cairo_paint(sJob->cr);
-  cairo_restore(sJob->cr);
-  cairo_show_page(sJob->cr);
+  QvCairo().cairo_surface_flush(port->surface);
+  QvCairo().cairo_save(sJob->cr);
+  QvCairo().cairo_scale(sJob->cr, sJob->scale, sJob->scale);
+  QvCairo().cairo_set_source_surface(sJob->cr, port->surface, 0, 0);
+  QvCairo().cairo_pattern_set_filter(QvCairo().cairo_get_source(sJob->cr), CAIRO_FILTER_NEAREST);
+  QvCairo().cairo_paint(sJob->cr);
+  QvCairo().cairo_restore(sJob->cr);
+  QvCairo().cairo_show_page(sJob->cr);
 }
 
 // The job's page reads the PostScript sent to it as picture comments for
@@ -573,7 +574,7 @@ int QvSessionEndPage() {
     return QvEpsError() == noErr ? int(noErr) : int(kPrintPdfFailed);
   }
   showPage();
-  return cairo_status(sJob->cr) == CAIRO_STATUS_SUCCESS ? int(noErr) : int(kPrintPdfFailed);
+  return QvCairo().cairo_status(sJob->cr) == CAIRO_STATUS_SUCCESS ? int(noErr) : int(kPrintPdfFailed);
 }
 
 int QvSessionBeginPage() {
@@ -596,13 +597,13 @@ int checkTarget(const QvPrintTarget& target, std::string* queue) {
   if (!target.pdfPath.empty()) return noErr;
   cups_dest_t* d = findDest(*queue);
   if (!d) {
-    sReason = queue->empty() ? std::string("no default printer queue (") + cupsLastErrorString() + ")"
-                             : *queue + ": " + cupsLastErrorString();
+    sReason = queue->empty() ? std::string("no default printer queue (") + QvCups().cupsLastErrorString() + ")"
+                             : *queue + ": " + QvCups().cupsLastErrorString();
     return kPrintNoQueue;
   }
   *queue = d->name;
   const std::string why = stoppedReason(d);
-  cupsFreeDests(1, d);
+  QvCups().cupsFreeDests(1, d);
   if (!why.empty()) {
     sReason = why;
     return kPrintQueueStopped;
@@ -654,8 +655,8 @@ int QvRunPrintJob(const std::string& title, QvPageFormat& format, const QvPrintT
     }
   }
   if (err == noErr) {
-    job.pdf = cairo_pdf_surface_create_for_stream(appendBytes, &job.bytes, format.width, format.height);
-    job.cr = cairo_create(job.pdf);
+    job.pdf = QvCairo().cairo_pdf_surface_create_for_stream(appendBytes, &job.bytes, format.width, format.height);
+    job.cr = QvCairo().cairo_create(job.pdf);
     sJob = &job;
     QvSetCommentReader(job.world, readPostScript);
     QvSessionBeginPage();
@@ -663,10 +664,10 @@ int QvRunPrintJob(const std::string& title, QvPageFormat& format, const QvPrintT
     const int ended = QvSessionEndPage();
     QvSetCommentReader(nullptr, nullptr);
     sJob = nullptr;
-    cairo_destroy(job.cr);
-    cairo_surface_finish(job.pdf);
-    const bool pdfOk = cairo_surface_status(job.pdf) == CAIRO_STATUS_SUCCESS && ended == noErr;
-    cairo_surface_destroy(job.pdf);
+    QvCairo().cairo_destroy(job.cr);
+    QvCairo().cairo_surface_finish(job.pdf);
+    const bool pdfOk = QvCairo().cairo_surface_status(job.pdf) == CAIRO_STATUS_SUCCESS && ended == noErr;
+    QvCairo().cairo_surface_destroy(job.pdf);
     SetGWorld(reinterpret_cast<CGrafPtr>(savedPort), nullptr);
     err = pdfOk ? deliver(target, queue, job.bytes, title, format) : int(kPrintPdfFailed);
   }

@@ -2,7 +2,6 @@
 // turned there pixel by pixel (quarter and half turns exactly, any other
 // angle by nearest-pixel lookup) and copied onto the page inside its turned
 // outline.
-#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
 #include "render/Render.h"
+#include "toolbox/CairoLibrary.h"
 
 namespace {
 
@@ -26,15 +26,15 @@ struct Pixels {
 Pixels pixelsOf(GWorldPtr world) {
   Pixels p;
   if (!world || !world->surface) return p;
-  cairo_surface_flush(world->surface);
-  p.base = cairo_image_surface_get_data(world->surface);
-  p.stride = cairo_image_surface_get_stride(world->surface);
-  p.width = cairo_image_surface_get_width(world->surface);
-  p.height = cairo_image_surface_get_height(world->surface);
+  QvCairo().cairo_surface_flush(world->surface);
+  p.base = QvCairo().cairo_image_surface_get_data(world->surface);
+  p.stride = QvCairo().cairo_image_surface_get_stride(world->surface);
+  p.width = QvCairo().cairo_image_surface_get_width(world->surface);
+  p.height = QvCairo().cairo_image_surface_get_height(world->surface);
   return p;
 }
 
-void pixelsDone(GWorldPtr world) { cairo_surface_mark_dirty(world->surface); }
+void pixelsDone(GWorldPtr world) { QvCairo().cairo_surface_mark_dirty(world->surface); }
 
 // The pixel range of r in the world's surface, clipped to it.
 bool clipToWorld(GWorldPtr world, const Rect* r, const Pixels& p, int* x0, int* y0, int* x1, int* y1) {

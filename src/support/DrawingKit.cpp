@@ -1,7 +1,6 @@
 // The interface drawing kit: greys chosen by greyInterface, bevels and
 // frames, hand-drawn marks, small and colour icons, pop-up menu boxes and
 // colour swatches.
-#include <cairo.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +10,7 @@
 
 #include "state/Shared.h"
 #include "support/Support.h"
+#include "toolbox/CairoLibrary.h"
 #include "toolbox/Resources.h"
 #include "toolbox/Windows.h"
 
@@ -99,19 +99,19 @@ const ColourIcon& ColourIconOf(short id) {
   ColourIcon& icon = cache[id];
   std::string path = QvGetFileResourcePath(FOUR_CHAR_CODE("cicn"), id);
   if (path.empty()) return icon;
-  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32) {
-    cairo_surface_flush(s);
-    icon.width = cairo_image_surface_get_width(s);
-    icon.height = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
+  cairo_surface_t* s = QvCairo().cairo_image_surface_create_from_png(path.c_str());
+  if (QvCairo().cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && QvCairo().cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32) {
+    QvCairo().cairo_surface_flush(s);
+    icon.width = QvCairo().cairo_image_surface_get_width(s);
+    icon.height = QvCairo().cairo_image_surface_get_height(s);
+    const int stride = QvCairo().cairo_image_surface_get_stride(s);
+    const unsigned char* data = QvCairo().cairo_image_surface_get_data(s);
     for (int y = 0; y < icon.height; ++y)
       for (int x = 0; x < icon.width; ++x)
         icon.argb.push_back(*reinterpret_cast<const uint32_t*>(data + size_t(y) * stride + size_t(x) * 4));
     icon.ok = true;
   }
-  cairo_surface_destroy(s);
+  QvCairo().cairo_surface_destroy(s);
   return icon;
 }
 

@@ -3,7 +3,6 @@
 // use): it grabs Control plus the key on the root window there, and finds
 // and raises top-level windows by their EWMH properties.
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "support/Desktop.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Sound.h"
+#include "toolbox/X11Library.h"
 
 unsigned long gPSN = 0;
 int gg = 0;
@@ -62,7 +62,7 @@ bool WaylandSession() {
 Display* Connection() {
   if (sDisplay) return sDisplay;
   const char* name = std::getenv("DISPLAY");
-  if (name && *name && !WaylandSession()) sDisplay = XOpenDisplay(nullptr);
+  if (name && *name && !WaylandSession() && QvX11Available()) sDisplay = QvX11().XOpenDisplay(nullptr);
   if (!sDisplay && !sUnavailableSaid) {
     sUnavailableSaid = true;
     std::fprintf(stderr,
@@ -77,7 +77,7 @@ int NoteGrabError(Display*, XErrorEvent*) {
   return 0;
 }
 
-Atom AtomOf(Display* d, const char* name) { return XInternAtom(d, name, False); }
+Atom AtomOf(Display* d, const char* name) { return QvX11().XInternAtom(d, name, False); }
 
 // A window property of 32-bit items (Xlib hands them over as longs).
 std::vector<unsigned long> LongProperty(Display* d, Window w, const char* name, Atom type) {
@@ -86,13 +86,13 @@ std::vector<unsigned long> LongProperty(Display* d, Window w, const char* name, 
   int format;
   unsigned long count, after;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, w, AtomOf(d, name), 0, 4096, False, type, &actualType, &format, &count, &after,
+  if (QvX11().XGetWindowProperty(d, w, AtomOf(d, name), 0, 4096, False, type, &actualType, &format, &count, &after,
                          &data) == Success &&
       data && format == 32) {
     const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
     out.assign(items, items + count);
   }
-  if (data) XFree(data);
+  if (data) QvX11().XFree(data);
   return out;
 }
 
@@ -102,15 +102,15 @@ std::string WindowName(Display* d, Window w) {
   int format;
   unsigned long count, after;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, w, AtomOf(d, "_NET_WM_NAME"), 0, 1024, False, AtomOf(d, "UTF8_STRING"), &actualType,
+  if (QvX11().XGetWindowProperty(d, w, AtomOf(d, "_NET_WM_NAME"), 0, 1024, False, AtomOf(d, "UTF8_STRING"), &actualType,
                          &format, &count, &after, &data) == Success &&
       data && format == 8)
     name.assign(reinterpret_cast<const char*>(data), count);
-  if (data) XFree(data);
+  if (data) QvX11().XFree(data);
   if (!name.empty()) return name;
   char* plain = nullptr;
-  if (XFetchName(d, w, &plain) && plain) name = plain;
-  if (plain) XFree(plain);
+  if (QvX11().XFetchName(d, w, &plain) && plain) name = plain;
+  if (plain) QvX11().XFree(plain);
   return name;
 }
 
@@ -129,13 +129,13 @@ std::vector<Window> TopLevelWindows(Display* d) {
   if (!out.empty()) return out;
   Window rootOut, parent, *children = nullptr;
   unsigned count = 0;
-  if (XQueryTree(d, root, &rootOut, &parent, &children, &count)) {
+  if (QvX11().XQueryTree(d, root, &rootOut, &parent, &children, &count)) {
     for (unsigned i = 0; i < count; ++i) {
       XWindowAttributes a;
-      if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) out.push_back(children[i]);
+      if (QvX11().XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) out.push_back(children[i]);
     }
   }
-  if (children) XFree(children);
+  if (children) QvX11().XFree(children);
   return out;
 }
 
@@ -145,8 +145,8 @@ Window TopLevelOf(Display* d, Window w) {
   for (int depth = 0; w && w != root && depth < 64; ++depth) {
     Window rootOut, parent, *children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(d, w, &rootOut, &parent, &children, &count)) return 0;
-    if (children) XFree(children);
+    if (!QvX11().XQueryTree(d, w, &rootOut, &parent, &children, &count)) return 0;
+    if (children) QvX11().XFree(children);
     if (parent == root) return w;
     w = parent;
   }
@@ -160,7 +160,7 @@ Window FrontWindowOfDesktop(Display* d) {
   if (!active.empty() && active[0]) return active[0];
   Window focus = 0;
   int revert;
-  XGetInputFocus(d, &focus, &revert);
+  QvX11().XGetInputFocus(d, &focus, &revert);
   if (focus == None || focus == PointerRoot) return 0;
   return TopLevelOf(d, focus);
 }
@@ -180,17 +180,17 @@ void Activate(Display* d, Window w) {
     e.xclient.format = 32;
     e.xclient.data.l[0] = 2;  // from a pager: the request is not refused as focus stealing
     e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    QvX11().XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   } else {
-    XRaiseWindow(d, w);
-    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    QvX11().XRaiseWindow(d, w);
+    QvX11().XSetInputFocus(d, w, RevertToParent, CurrentTime);
   }
-  XFlush(d);
+  QvX11().XFlush(d);
 }
 
 void Ungrab(Display* d) {
   if (!gg) return;
-  for (unsigned locks : kLockCombinations) XUngrabKey(d, gg, ControlMask | locks, DefaultRootWindow(d));
+  for (unsigned locks : kLockCombinations) QvX11().XUngrabKey(d, gg, ControlMask | locks, DefaultRootWindow(d));
   gg = 0;
 }
 
@@ -244,34 +244,34 @@ void SetHotKey(const char* key) {
   } else if (const unsigned char c = keycodes2[virtualCode]; c >= 32 && c < 127) {
     sym = c;
   }
-  const KeyCode code = XKeysymToKeycode(d, sym);
+  const KeyCode code = QvX11().XKeysymToKeycode(d, sym);
   if (!code) return;
   // A key another client holds already cannot be grabbed: the application
   // then simply has no hot key, as the failure is not reported.
   sGrabFailed = false;
-  XErrorHandler previous = XSetErrorHandler(NoteGrabError);
+  XErrorHandler previous = QvX11().XSetErrorHandler(NoteGrabError);
   for (unsigned locks : kLockCombinations)
-    XGrabKey(d, code, ControlMask | locks, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync);
-  XSync(d, False);
-  XSetErrorHandler(previous);
+    QvX11().XGrabKey(d, code, ControlMask | locks, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync);
+  QvX11().XSync(d, False);
+  QvX11().XSetErrorHandler(previous);
   gg = code;
   if (sGrabFailed) Ungrab(d);
-  XSync(d, False);
+  QvX11().XSync(d, False);
 }
 
 void UnregisterHotKey() {
   if (!sDisplay) return;
   Ungrab(sDisplay);
-  XCloseDisplay(sDisplay);
+  QvX11().XCloseDisplay(sDisplay);
   sDisplay = nullptr;
 }
 
 bool QvPollHotKey() {
   if (!sDisplay || !gg) return false;
   bool pressed = false;
-  while (XPending(sDisplay)) {
+  while (QvX11().XPending(sDisplay)) {
     XEvent e;
-    XNextEvent(sDisplay, &e);
+    QvX11().XNextEvent(sDisplay, &e);
     if (e.type == KeyPress && e.xkey.keycode == static_cast<unsigned>(gg) && (e.xkey.state & ControlMask)) {
       pressed = true;
       HotKeyEventHandler();

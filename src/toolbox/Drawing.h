@@ -18,7 +18,7 @@
 // grey, then black).
 #pragma once
 
-#include <cairo.h>
+#include "toolbox/CairoLibrary.h"
 
 #include <vector>
 

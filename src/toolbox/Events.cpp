@@ -51,6 +51,7 @@ bool sTextPending = false;  // that key-down has not been matched with its text 
 bool sSentToHandlers = false;  // this wait sent events to window handlers
 bool sTakenOffered = false;    // the entry Fetch took last was offered to them already
 
+void (*sEventSource)() = nullptr;  // QvSetEventSource
 volatile sig_atomic_t sInterrupt = 0;  // the signal noted by NoteInterrupt
 
 void NoteInterrupt(int sig) { sInterrupt = sig; }
@@ -291,6 +292,7 @@ bool SdlEvents() { return (QvVideoRunning() || QvHasDisplay()) && QvEnsureVideo(
 
 void Pump() {
   QvServeSystemClipboard();
+  if (sEventSource) sEventSource();
   if (!SdlEvents()) return;
   SDL_Event e;
   while (QvSdl().SDL_PollEvent(&e)) Translate(e);
@@ -541,6 +543,7 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandl
     int ms = int(std::min<UInt32>(sleep - waited, 60) * 1000 / 60);
     // Another program waiting for our picture is answered within a few ticks.
     if (QvServingSystemClipboard()) ms = std::min(ms, 50);
+    if (sEventSource) ms = std::min(ms, 10);
     SDL_Event e;
     if (SdlEvents()) {
       if (QvSdl().SDL_WaitEventTimeout(&e, std::max(ms, 1))) Translate(e);
@@ -727,6 +730,8 @@ void QvResetEvents() {
   sTextPending = false;
   QvResetAppleEvents();
 }
+
+void QvSetEventSource(void (*dispatch)()) { sEventSource = dispatch; }
 
 void QvCatchInterrupts() {
   // Installed before the video layer starts, which then leaves them alone.

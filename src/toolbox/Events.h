@@ -126,6 +126,12 @@ void QvHoldModifiers(EventModifiers modifiers);
 // Empties the queues and forgets the mouse and key state.
 void QvResetEvents();
 
+// Another source of events beside the screen's (the session bus): dispatch
+// is called on every pump and takes what the source brought without
+// waiting; while one is set, a wait sleeps in slices of at most 10 ms so
+// that the source is heard within them. nullptr removes it.
+void QvSetEventSource(void (*dispatch)());
+
 // Interrupts: from QvCatchInterrupts on, SIGINT and SIGTERM are only noted,
 // so that the work in hand can end at a safe point (a batch between two
 // codes) and the event loop ends as a quit does; a wait for the next event

@@ -1,18 +1,19 @@
 // Font numbers, font files, metrics, advances and Cairo faces (Fonts.h).
 //
 // A font number stands for a name as the application knows it. The name maps
-// to an installed fontconfig family (the table below), and a number and face
-// (bold, italic) resolve once to one font file, read by FreeType. Everything is
-// cached for the life of the process; the drawing code asks for advances and
-// glyphs on every text it measures or draws.
+// to a family of the application's own fonts or to an installed fontconfig
+// family (the table below), and a number and face (bold, italic) resolve once
+// to one font file, read by FreeType. Everything is cached for the life of
+// the process; the drawing code asks for advances and glyphs on every text it
+// measures or draws.
 #include "toolbox/Fonts.h"
 
-#include <cairo-ft.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 #include FT_BBOX_H
+#include FT_FONT_FORMATS_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <array>
@@ -26,6 +27,8 @@
 #include <tuple>
 #include <vector>
 
+#include "toolbox/CairoLibrary.h"
+#include "toolbox/FontconfigLibrary.h"
 #include "toolbox/Resources.h"
 
 namespace {
@@ -105,16 +108,22 @@ const NameEntry* FindEntry(const std::string& key) {
 // ---------------------------------------------------------------------------
 // fontconfig
 
+// The folders of the application's own fonts: the bundle's, where the build
+// generates the bar font.
+std::vector<std::string> AppFontFolders() { return {QvResourcesDir() + "/fonts"}; }
+
+// Started at the first name that is not one of the application's fonts: a run
+// that draws only with those never reads the system's font configuration.
 FcConfig* Config() {
-  static FcConfig* config = [] {
-    FcInit();
+  static FcConfig* config = []() -> FcConfig* {
+    if (!QvFontconfigAvailable()) return nullptr;
+    QvFontconfig().FcInit();
     // Keep our own reference: the application fonts live in this configuration.
-    FcConfig* c = FcConfigReference(nullptr);
-    std::vector<std::string> dirs = {std::string(QV_GEN_DIR) + "/fonts", QvResourcesDir() + "/fonts"};
-    for (const std::string& dir : dirs) {
+    FcConfig* c = QvFontconfig().FcConfigReference(nullptr);
+    for (const std::string& dir : AppFontFolders()) {
       std::error_code ec;
       if (c && std::filesystem::is_directory(dir, ec))
-        FcConfigAppFontAddDir(c, reinterpret_cast<const FcChar8*>(dir.c_str()));
+        QvFontconfig().FcConfigAppFontAddDir(c, reinterpret_cast<const FcChar8*>(dir.c_str()));
     }
     return c;
   }();
@@ -124,14 +133,14 @@ FcConfig* Config() {
 double NumberOf(FcPattern* p, const char* object, double fallback) {
   int i;
   double d;
-  if (FcPatternGetInteger(p, object, 0, &i) == FcResultMatch) return i;
-  if (FcPatternGetDouble(p, object, 0, &d) == FcResultMatch) return d;
+  if (QvFontconfig().FcPatternGetInteger(p, object, 0, &i) == FcResultMatch) return i;
+  if (QvFontconfig().FcPatternGetDouble(p, object, 0, &d) == FcResultMatch) return d;
   return fallback;
 }
 
 std::string StringOf(FcPattern* p, const char* object) {
   FcChar8* s = nullptr;
-  if (FcPatternGetString(p, object, 0, &s) != FcResultMatch || !s) return std::string();
+  if (QvFontconfig().FcPatternGetString(p, object, 0, &s) != FcResultMatch || !s) return std::string();
   return reinterpret_cast<const char*>(s);
 }
 
@@ -162,48 +171,150 @@ struct FontFile {
   bool italic = false;
 };
 
-// The file of a family that suits the face best: the right slant first, then
-// the nearest weight, normal width, a plain style name, and outline formats
-// in the order CFF, TrueType, Type 1 (the URW fonts come in all three).
-std::optional<FontFile> ChooseFile(const std::string& family, bool bold, bool italic) {
-  FcConfig* config = Config();
-  if (!config || family.empty()) return std::nullopt;
-  FcPattern* pat = FcPatternCreate();
-  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddBool(pat, FC_OUTLINE, FcTrue);
-  FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_FONTFORMAT,
-                                     static_cast<char*>(nullptr));
-  FcFontSet* set = FcFontList(config, pat, os);
-  FcObjectSetDestroy(os);
-  FcPatternDestroy(pat);
-  if (!set) return std::nullopt;
+// What the choice of a family's file looks at, in fontconfig's terms.
+struct FileTraits {
+  double weight = FC_WEIGHT_REGULAR;
+  double slant = FC_SLANT_ROMAN;
+  double width = FC_WIDTH_NORMAL;
+  std::string style;
+  std::string format;
+};
 
+// The best file of a family so far: the right slant first, then the nearest
+// weight, normal width, a plain style name, and outline formats in the order
+// CFF, TrueType, Type 1 (the URW fonts come in all three); the path decides a
+// tie.
+struct FileChoice {
+  bool bold, italic;  // the face asked for
   std::optional<FontFile> best;
   double bestScore = 0;
-  for (int i = 0; i < set->nfont; ++i) {
-    FcPattern* p = set->fonts[i];
-    FontFile f;
-    f.path = StringOf(p, FC_FILE);
-    if (f.path.empty()) continue;
-    f.index = int(NumberOf(p, FC_INDEX, 0));
-    const double weight = NumberOf(p, FC_WEIGHT, FC_WEIGHT_REGULAR);
-    const double slant = NumberOf(p, FC_SLANT, FC_SLANT_ROMAN);
-    const double width = NumberOf(p, FC_WIDTH, FC_WIDTH_NORMAL);
-    const std::string format = StringOf(p, FC_FONTFORMAT);
-    f.bold = weight >= FC_WEIGHT_DEMIBOLD;
-    f.italic = slant > FC_SLANT_ROMAN;
+  void Consider(FontFile f, const FileTraits& t) {
+    f.bold = t.weight >= FC_WEIGHT_DEMIBOLD;
+    f.italic = t.slant > FC_SLANT_ROMAN;
     const double target = bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
-    double score = (f.italic != italic ? 100000 : 0) + std::fabs(weight - target) * 10 +
-                   std::fabs(width - FC_WIDTH_NORMAL) * 20 + (PlainStyle(StringOf(p, FC_STYLE)) ? 0 : 500) +
-                   (format == "CFF" ? 0 : format == "TrueType" ? 1 : format == "Type 1" ? 2 : 3);
+    const double score = (f.italic != italic ? 100000 : 0) + std::fabs(t.weight - target) * 10 +
+                         std::fabs(t.width - FC_WIDTH_NORMAL) * 20 + (PlainStyle(t.style) ? 0 : 500) +
+                         (t.format == "CFF" ? 0 : t.format == "TrueType" ? 1 : t.format == "Type 1" ? 2 : 3);
     if (!best || score < bestScore ||
         (score == bestScore && std::tie(f.path, f.index) < std::tie(best->path, best->index))) {
       best = f;
       bestScore = score;
     }
   }
-  FcFontSetDestroy(set);
-  return best;
+};
+
+FT_Library Library() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l) != 0) l = nullptr;
+    return l;
+  }();
+  return lib;
+}
+
+// An OpenType weight class (100 to 1000) on fontconfig's scale, as fontconfig
+// maps it.
+double FontconfigWeightOf(int weightClass) {
+  static const double kMap[][2] = {{100, 0},   {200, 40},  {300, 50},  {350, 55},  {380, 75},  {400, 80},
+                                   {500, 100}, {600, 180}, {700, 200}, {800, 205}, {900, 210}, {1000, 215}};
+  if (weightClass <= 100) return 0;
+  for (size_t i = 1; i < std::size(kMap); ++i)
+    if (weightClass <= kMap[i][0])
+      return kMap[i - 1][1] +
+             (weightClass - kMap[i - 1][0]) * (kMap[i][1] - kMap[i - 1][1]) / (kMap[i][0] - kMap[i - 1][0]);
+  return 215;
+}
+
+// The application's own fonts (the bar font), read with FreeType from their
+// folders, so that a run that draws only with them never starts fontconfig.
+// They come before installed fonts of the same family name: the application
+// uses its own copy whatever the user has installed.
+struct AppFont {
+  std::string key;  // the family name as NameKey gives it
+  FontFile file;
+  FileTraits traits;
+};
+
+const std::vector<AppFont>& AppFonts() {
+  static const std::vector<AppFont> fonts = [] {
+    std::vector<AppFont> found;
+    if (!Library()) return found;
+    for (const std::string& dir : AppFontFolders()) {
+      std::error_code ec;
+      std::vector<std::string> paths;
+      for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.is_regular_file(ec)) paths.push_back(entry.path().string());
+      std::sort(paths.begin(), paths.end());
+      for (const std::string& path : paths) {
+        FT_Long faces = 1;
+        for (FT_Long i = 0; i < faces; ++i) {
+          FT_Face face = nullptr;
+          if (FT_New_Face(Library(), path.c_str(), i, &face) != 0) break;
+          faces = face->num_faces;
+          if (face->family_name && FT_IS_SCALABLE(face)) {
+            AppFont a;
+            a.key = NameKey(face->family_name);
+            a.file.path = path;
+            a.file.index = int(i);
+            const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+            if (os2 && os2->version != 0xFFFF) {
+              static const double kWidths[] = {50, 62.5, 75, 87.5, 100, 112.5, 125, 150, 200};
+              a.traits.weight = FontconfigWeightOf(os2->usWeightClass);
+              if (os2->usWidthClass >= 1 && os2->usWidthClass <= 9) a.traits.width = kWidths[os2->usWidthClass - 1];
+            } else if (face->style_flags & FT_STYLE_FLAG_BOLD) {
+              a.traits.weight = FC_WEIGHT_BOLD;
+            }
+            if (face->style_flags & FT_STYLE_FLAG_ITALIC) a.traits.slant = FC_SLANT_ITALIC;
+            a.traits.style = face->style_name ? face->style_name : "";
+            const char* format = FT_Get_Font_Format(face);
+            a.traits.format = format ? format : "";
+            found.push_back(a);
+          }
+          FT_Done_Face(face);
+        }
+      }
+    }
+    return found;
+  }();
+  return fonts;
+}
+
+// The file of a family that suits the face best (FileChoice).
+std::optional<FontFile> ChooseFile(const std::string& family, bool bold, bool italic) {
+  if (family.empty()) return std::nullopt;
+  FileChoice choice{bold, italic};
+  const std::string key = NameKey(family);
+  for (const AppFont& a : AppFonts())
+    if (a.key == key) choice.Consider(a.file, a.traits);
+  if (choice.best) return choice.best;
+
+  FcConfig* config = Config();
+  if (!config) return std::nullopt;
+  FcPattern* pat = QvFontconfig().FcPatternCreate();
+  QvFontconfig().FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  QvFontconfig().FcPatternAddBool(pat, FC_OUTLINE, FcTrue);
+  FcObjectSet* os = QvFontconfig().FcObjectSetBuild(FC_FILE, FC_INDEX, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH,
+                                                    FC_FONTFORMAT, static_cast<char*>(nullptr));
+  FcFontSet* set = QvFontconfig().FcFontList(config, pat, os);
+  QvFontconfig().FcObjectSetDestroy(os);
+  QvFontconfig().FcPatternDestroy(pat);
+  if (!set) return std::nullopt;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcPattern* p = set->fonts[i];
+    FontFile f;
+    f.path = StringOf(p, FC_FILE);
+    if (f.path.empty()) continue;
+    f.index = int(NumberOf(p, FC_INDEX, 0));
+    FileTraits t;
+    t.weight = NumberOf(p, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    t.slant = NumberOf(p, FC_SLANT, FC_SLANT_ROMAN);
+    t.width = NumberOf(p, FC_WIDTH, FC_WIDTH_NORMAL);
+    t.style = StringOf(p, FC_STYLE);
+    t.format = StringOf(p, FC_FONTFORMAT);
+    choice.Consider(f, t);
+  }
+  QvFontconfig().FcFontSetDestroy(set);
+  return choice.best;
 }
 
 // The PostScript name of an installed font named exactly so (by its
@@ -213,13 +324,13 @@ std::string PostScriptNameOf(const std::string& name) {
   FcConfig* config = Config();
   if (!config || name.empty()) return std::string();
   for (const char* object : {FC_POSTSCRIPT_NAME, FC_FULLNAME, FC_FAMILY}) {
-    FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, object, reinterpret_cast<const FcChar8*>(name.c_str()));
-    FcObjectSet* os = FcObjectSetBuild(FC_POSTSCRIPT_NAME, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH,
+    FcPattern* pat = QvFontconfig().FcPatternCreate();
+    QvFontconfig().FcPatternAddString(pat, object, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcObjectSet* os = QvFontconfig().FcObjectSetBuild(FC_POSTSCRIPT_NAME, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH,
                                        static_cast<char*>(nullptr));
-    FcFontSet* set = FcFontList(config, pat, os);
-    FcObjectSetDestroy(os);
-    FcPatternDestroy(pat);
+    FcFontSet* set = QvFontconfig().FcFontList(config, pat, os);
+    QvFontconfig().FcObjectSetDestroy(os);
+    QvFontconfig().FcPatternDestroy(pat);
     if (!set) continue;
     std::string best;
     double bestScore = 0;
@@ -236,7 +347,7 @@ std::string PostScriptNameOf(const std::string& name) {
         bestScore = score;
       }
     }
-    FcFontSetDestroy(set);
+    QvFontconfig().FcFontSetDestroy(set);
     if (!best.empty()) return best;
   }
   return std::string();
@@ -246,17 +357,17 @@ std::string PostScriptNameOf(const std::string& name) {
 std::optional<FontFile> AnyFile() {
   FcConfig* config = Config();
   if (!config) return std::nullopt;
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
-  FcConfigSubstitute(config, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
+  FcPattern* pat = QvFontconfig().FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+  QvFontconfig().FcConfigSubstitute(config, pat, FcMatchPattern);
+  QvFontconfig().FcDefaultSubstitute(pat);
   FcResult result;
-  FcPattern* match = FcFontMatch(config, pat, &result);
-  FcPatternDestroy(pat);
+  FcPattern* match = QvFontconfig().FcFontMatch(config, pat, &result);
+  QvFontconfig().FcPatternDestroy(pat);
   if (!match) return std::nullopt;
   FontFile f;
   f.path = StringOf(match, FC_FILE);
   f.index = int(NumberOf(match, FC_INDEX, 0));
-  FcPatternDestroy(match);
+  QvFontconfig().FcPatternDestroy(match);
   if (f.path.empty()) return std::nullopt;
   return f;
 }
@@ -317,15 +428,6 @@ short NumberForName(const std::string& name) {
 
 // ---------------------------------------------------------------------------
 // FreeType faces
-
-FT_Library Library() {
-  static FT_Library lib = [] {
-    FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l) != 0) l = nullptr;
-    return l;
-  }();
-  return lib;
-}
 
 // One measuring face per file; its character size is set as needed.
 struct MeasureFace {
@@ -531,19 +633,19 @@ cairo_font_face_t* QvCairoFontFace(short familyID, Style face) {
   // not find it changed by our measuring.
   FT_Face ft = nullptr;
   if (FT_New_Face(Library(), r->file.path.c_str(), r->file.index, &ft) != 0) return nullptr;
-  cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(ft, 0);
+  cairo_font_face_t* cf = QvCairo().cairo_ft_font_face_create_for_ft_face(ft, 0);
   static const cairo_user_data_key_t kFaceKey{};
-  if (cairo_font_face_status(cf) != CAIRO_STATUS_SUCCESS ||
-      cairo_font_face_set_user_data(cf, &kFaceKey, ft, [](void* p) { FT_Done_Face(static_cast<FT_Face>(p)); }) !=
+  if (QvCairo().cairo_font_face_status(cf) != CAIRO_STATUS_SUCCESS ||
+      QvCairo().cairo_font_face_set_user_data(cf, &kFaceKey, ft, [](void* p) { FT_Done_Face(static_cast<FT_Face>(p)); }) !=
           CAIRO_STATUS_SUCCESS) {
-    cairo_font_face_destroy(cf);
+    QvCairo().cairo_font_face_destroy(cf);
     FT_Done_Face(ft);
     return nullptr;
   }
   unsigned synth = 0;
   if (r->wantBold && !r->file.bold) synth |= CAIRO_FT_SYNTHESIZE_BOLD;
   if (r->wantItalic && !r->file.italic) synth |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
-  if (synth) cairo_ft_font_face_set_synthesize(cf, synth);
+  if (synth) QvCairo().cairo_ft_font_face_set_synthesize(cf, synth);
   r->cairo = cf;
   return cf;
 }

@@ -7,7 +7,7 @@
 // its folder is added to fontconfig at first use, nothing is installed.
 #pragma once
 
-#include <cairo.h>
+#include "toolbox/CairoLibrary.h"
 
 #include <string>
 
@@ -69,5 +69,9 @@ std::string MacRomanToUtf8(const unsigned char* text, size_t length);
 std::string MacRomanToUtf8(const char* zeroTerminated);
 // Characters without a Mac Roman form become '?'.
 std::string Utf8ToMacRoman(const std::string& utf8);
+// A text from outside (an argument, a call) as the Mac Roman text the system
+// works in; false when it holds a character Mac Roman has not, a NUL, or is
+// not UTF-8, which would otherwise become another name or other data.
+bool Utf8ToMacRomanExactly(const std::string& utf8, std::string* out);
 // Unicode code point of a Mac Roman byte.
 uint32_t MacRomanToUnicode(unsigned char c);

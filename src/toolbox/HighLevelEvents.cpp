@@ -76,9 +76,12 @@ bool QvTakeHighLevelEvent(EventRecord* event, bool remove) {
 
 OSErr QvDispatchAppleEvent(const AppleEvent& event, AppleEvent* reply) {
   const Handler* h = FindHandler(event.eventClass, event.eventID);
-  if (!h) return errAEEventNotHandled;
   AppleEvent scratch;
-  return h->proc(&event, reply ? reply : &scratch, h->refCon);
+  AppleEvent& answer = reply ? *reply : scratch;
+  if (event.sender) event.sender->Received();
+  const OSErr err = h ? h->proc(&event, &answer, h->refCon) : OSErr(errAEEventNotHandled);
+  if (event.sender) event.sender->Answer(err, answer);
+  return err;
 }
 
 OSErr AEProcessAppleEvent(const EventRecord* event) {
@@ -130,6 +133,11 @@ OSErr QvMissedKeywords(const AppleEvent* event, const std::vector<AEKeyword>& re
   if (out.empty()) return errAEDescNotFound;
   if (missed) *missed = std::move(out);
   return noErr;
+}
+
+void QvDropAppleEventsWithSenders() {
+  std::erase_if(sQueue, [](const AppleEvent& e) { return e.sender != nullptr; });
+  if (sReceived && sReceived->sender) sReceived.reset();
 }
 
 void QvResetAppleEvents() {

@@ -4,6 +4,7 @@
 // parameter as a list of texts (file paths, a script string).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,19 @@ struct AEKeywordText {
   std::string text;
 };
 
+struct AppleEvent;
+
+// Who sent an event and waits for its answer (a caller on the session bus):
+// told when the event's handler starts, then given the handler's result and
+// reply. An event that never reaches its handler is the sender's to answer
+// when its last copy goes.
+class QvEventSender {
+ public:
+  virtual ~QvEventSender() = default;
+  virtual void Received() {}
+  virtual void Answer(OSErr result, const AppleEvent& reply) = 0;
+};
+
 struct AppleEvent {
   AEEventClass eventClass = 0;
   AEEventID eventID = 0;
@@ -54,6 +68,7 @@ struct AppleEvent {
   std::string replyText;                  // a reply's direct object
   std::vector<AEKeywordText> replyParameters;  // a reply's other parameters
   bool hasReply = true;                   // false: the sender wants no reply
+  std::shared_ptr<QvEventSender> sender;  // none for the launch arguments' events
 };
 
 typedef OSErr (*AEEventHandlerProcPtr)(const AppleEvent* event, AppleEvent* reply, long refCon);
@@ -71,7 +86,7 @@ void QvQueueAppleEvent(const AppleEvent& event);
 // the handler's result: errAEEventNotHandled when no handler is installed,
 // paramErr when the record is not the last high-level event received.
 OSErr AEProcessAppleEvent(const EventRecord* event);
-// Calls the handler of an event directly.
+// Calls the handler of an event directly (and tells its sender).
 OSErr QvDispatchAppleEvent(const AppleEvent& event, AppleEvent* reply);
 
 // The direct parameter: number of items, and item index (1-based) as text.
@@ -90,5 +105,8 @@ OSErr QvMissedKeywords(const AppleEvent* event, const std::vector<AEKeyword>& re
 bool QvHighLevelEventPending();
 // Takes the next queued event for delivery; fills the event record.
 bool QvTakeHighLevelEvent(EventRecord* event, bool remove);
+// Takes the events that have a sender out of the queue, unhandled (their
+// senders answer them as they go).
+void QvDropAppleEventsWithSenders();
 // Empties the queue and the handler table.
 void QvResetAppleEvents();

@@ -1,19 +1,19 @@
 // Picture files through GdkPixbuf and librsvg, and their drawing into a port.
 #include "toolbox/ImageImport.h"
 
-#include <cairo.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
-#include <librsvg/rsvg.h>
-#include <tiffio.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
+#include "toolbox/CairoLibrary.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/Files.h"
+#include "toolbox/GdkPixbufLibrary.h"
+#include "toolbox/RsvgLibrary.h"
+#include "toolbox/TiffLibrary.h"
 
 namespace {
 
@@ -76,13 +76,13 @@ int dosEpsPreview(const char* path, bool sizeOnly, int* width, int* height, QvIm
   TIFF* t = QvOpenTiffBytes(bytes.data(), bytes.size());
   if (!t) return 0;
   uint32_t w = 0, h = 0;
-  TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
-  TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+  QvTiff().TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+  QvTiff().TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
   bool ok = w > 0 && h > 0 && w <= uint32_t(kQvImageSideLimit) && h <= uint32_t(kQvImageSideLimit) &&
             uint64_t(w) * h <= kPreviewPixelLimit;
   if (ok && !sizeOnly) {
     std::vector<uint32_t> raster(size_t(w) * h);
-    ok = TIFFReadRGBAImageOriented(t, w, h, raster.data(), ORIENTATION_TOPLEFT, 0) != 0;
+    ok = QvTiff().TIFFReadRGBAImageOriented(t, w, h, raster.data(), ORIENTATION_TOPLEFT, 0) != 0;
     if (ok) {
       out->width = int(w), out->height = int(h);
       out->pixels.resize(raster.size());
@@ -93,7 +93,7 @@ int dosEpsPreview(const char* path, bool sizeOnly, int* width, int* height, QvIm
       }
     }
   }
-  TIFFClose(t);
+  QvTiff().TIFFClose(t);
   *width = int(w), *height = int(h);
   return ok ? 1 : 0;
 }
@@ -130,10 +130,11 @@ bool sniffSvg(const char* path) {
 }
 
 RsvgHandle* openSvg(const char* path) {
+  if (!QvRsvgAvailable()) return nullptr;
   GError* error = nullptr;
-  RsvgHandle* handle = rsvg_handle_new_from_file(path, &error);
-  if (error) g_error_free(error);
-  if (handle) rsvg_handle_set_dpi(handle, 72.0);
+  RsvgHandle* handle = QvRsvg().rsvg_handle_new_from_file(path, &error);
+  if (error) QvGdkPixbuf().g_error_free(error);
+  if (handle) QvRsvg().rsvg_handle_set_dpi(handle, 72.0);
   return handle;
 }
 
@@ -141,13 +142,13 @@ RsvgHandle* openSvg(const char* path) {
 void svgSize(RsvgHandle* handle, double* w, double* h) {
   *w = *h = 100;
   double iw = 0, ih = 0;
-  if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &iw, &ih) && iw > 0 && ih > 0) {
+  if (QvRsvg().rsvg_handle_get_intrinsic_size_in_pixels(handle, &iw, &ih) && iw > 0 && ih > 0) {
     *w = iw, *h = ih;
     return;
   }
   gboolean hasViewBox = FALSE;
   RsvgRectangle viewBox{};
-  rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+  QvRsvg().rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
   if (hasViewBox && viewBox.width > 0 && viewBox.height > 0) *w = viewBox.width, *h = viewBox.height;
 }
 
@@ -156,25 +157,25 @@ bool readSvg(const char* path, int width, int height, QvImage* out) {
   if (!handle) return false;
   double nw, nh;
   svgSize(handle, &nw, &nh);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_t* surface = QvCairo().cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  bool ok = QvCairo().cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
   if (ok) {
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_scale(cr, width / nw, height / nh);
+    cairo_t* cr = QvCairo().cairo_create(surface);
+    QvCairo().cairo_set_source_rgb(cr, 1, 1, 1);
+    QvCairo().cairo_paint(cr);
+    QvCairo().cairo_scale(cr, width / nw, height / nh);
     const RsvgRectangle viewport{0, 0, nw, nh};
     GError* error = nullptr;
-    ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
-    if (error) g_error_free(error);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
+    ok = QvRsvg().rsvg_handle_render_document(handle, cr, &viewport, &error);
+    if (error) QvGdkPixbuf().g_error_free(error);
+    QvCairo().cairo_destroy(cr);
+    QvCairo().cairo_surface_flush(surface);
   }
   if (ok) {
     out->width = width, out->height = height;
     out->pixels.resize(size_t(width) * size_t(height));
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = QvCairo().cairo_image_surface_get_data(surface);
+    const int stride = QvCairo().cairo_image_surface_get_stride(surface);
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
         uint32_t v;
@@ -182,24 +183,25 @@ bool readSvg(const char* path, int width, int height, QvImage* out) {
         out->pixels[size_t(y) * size_t(width) + size_t(x)] = v & 0xFFFFFF;
       }
   }
-  cairo_surface_destroy(surface);
-  g_object_unref(handle);
+  QvCairo().cairo_surface_destroy(surface);
+  QvGdkPixbuf().g_object_unref(handle);
   return ok;
 }
 
 bool readBitmap(const char* path, int width, int height, QvImage* out) {
+  if (!QvGdkPixbufAvailable()) return false;
   GError* error = nullptr;
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file_at_scale(path, width, height, FALSE, &error);
-  if (error) g_error_free(error);
+  GdkPixbuf* pixbuf = QvGdkPixbuf().gdk_pixbuf_new_from_file_at_scale(path, width, height, FALSE, &error);
+  if (error) QvGdkPixbuf().g_error_free(error);
   if (!pixbuf) return false;
-  const int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
-  const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
-  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-  const bool usable = gdk_pixbuf_get_colorspace(pixbuf) == GDK_COLORSPACE_RGB &&
-                      gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 && channels >= (alpha ? 4 : 3) && w == width &&
+  const int w = QvGdkPixbuf().gdk_pixbuf_get_width(pixbuf), h = QvGdkPixbuf().gdk_pixbuf_get_height(pixbuf);
+  const int channels = QvGdkPixbuf().gdk_pixbuf_get_n_channels(pixbuf), stride = QvGdkPixbuf().gdk_pixbuf_get_rowstride(pixbuf);
+  const bool alpha = QvGdkPixbuf().gdk_pixbuf_get_has_alpha(pixbuf);
+  const bool usable = QvGdkPixbuf().gdk_pixbuf_get_colorspace(pixbuf) == GDK_COLORSPACE_RGB &&
+                      QvGdkPixbuf().gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 && channels >= (alpha ? 4 : 3) && w == width &&
                       h == height;
   if (usable) {
-    const guchar* data = gdk_pixbuf_read_pixels(pixbuf);
+    const guchar* data = QvGdkPixbuf().gdk_pixbuf_read_pixels(pixbuf);
     out->width = w, out->height = h;
     out->pixels.resize(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
@@ -210,7 +212,7 @@ bool readBitmap(const char* path, int width, int height, QvImage* out) {
         out->pixels[size_t(y) * size_t(w) + size_t(x)] = over(p[0]) << 16 | over(p[1]) << 8 | over(p[2]);
       }
   }
-  g_object_unref(pixbuf);
+  QvGdkPixbuf().g_object_unref(pixbuf);
   return usable;
 }
 
@@ -257,17 +259,17 @@ QvDosEpsKind QvReadDosEpsHeader(const uint8_t* head, size_t headSize, uint64_t f
 }
 
 QvTiffSilence::QvTiffSilence()
-    : error_(TIFFSetErrorHandler(nullptr)), warning_(TIFFSetWarningHandler(nullptr)) {}
+    : error_(QvTiff().TIFFSetErrorHandler(nullptr)), warning_(QvTiff().TIFFSetWarningHandler(nullptr)) {}
 
 QvTiffSilence::~QvTiffSilence() {
-  TIFFSetErrorHandler(error_);
-  TIFFSetWarningHandler(warning_);
+  QvTiff().TIFFSetErrorHandler(error_);
+  QvTiff().TIFFSetWarningHandler(warning_);
 }
 
 tiff* QvOpenTiffBytes(const uint8_t* data, size_t size) {
-  if (!data || size == 0) return nullptr;
+  if (!data || size == 0 || !QvTiffAvailable()) return nullptr;
   auto* bytes = new TiffBytes{data, size};
-  TIFF* t = TIFFClientOpen("memory", "rm", bytes, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
+  TIFF* t = QvTiff().TIFFClientOpen("memory", "rm", bytes, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
                            tiffUnmap);
   if (!t) delete bytes;  // a failed open does not close
   return t;
@@ -277,17 +279,20 @@ bool QvImageIsVector(const char* path) { return path && !QvExistsNotRegular(path
 
 bool QvImageReadsExtension(const char* extension) {
   if (!extension || !*extension) return false;
-  if (g_ascii_strcasecmp(extension, "svg") == 0) return true;
+  std::string lower = extension;
+  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+  if (lower == "svg") return true;
+  if (!QvGdkPixbufAvailable()) return false;
   bool found = false;
-  GSList* formats = gdk_pixbuf_get_formats();
+  GSList* formats = QvGdkPixbuf().gdk_pixbuf_get_formats();
   for (GSList* f = formats; f && !found; f = f->next) {
     auto* format = static_cast<GdkPixbufFormat*>(f->data);
-    if (gdk_pixbuf_format_is_disabled(format)) continue;
-    gchar** extensions = gdk_pixbuf_format_get_extensions(format);
-    for (gchar** e = extensions; e && *e && !found; ++e) found = g_ascii_strcasecmp(*e, extension) == 0;
-    g_strfreev(extensions);
+    if (QvGdkPixbuf().gdk_pixbuf_format_is_disabled(format)) continue;
+    gchar** extensions = QvGdkPixbuf().gdk_pixbuf_format_get_extensions(format);
+    for (gchar** e = extensions; e && *e && !found; ++e) found = QvGdkPixbuf().g_ascii_strcasecmp(*e, extension) == 0;
+    QvGdkPixbuf().g_strfreev(extensions);
   }
-  g_slist_free(formats);
+  QvGdkPixbuf().g_slist_free(formats);
   return found;
 }
 
@@ -304,10 +309,10 @@ bool QvImageNaturalBounds(const char* path, Rect* bounds) {
     RsvgHandle* handle = openSvg(path);
     if (!handle) return false;
     svgSize(handle, &w, &h);
-    g_object_unref(handle);
+    QvGdkPixbuf().g_object_unref(handle);
   } else {
     int iw = 0, ih = 0;
-    if (!gdk_pixbuf_get_file_info(path, &iw, &ih) || iw <= 0 || ih <= 0) return false;
+    if (!QvGdkPixbufAvailable() || !QvGdkPixbuf().gdk_pixbuf_get_file_info(path, &iw, &ih) || iw <= 0 || ih <= 0) return false;
     w = iw, h = ih;
   }
   SetRect(bounds, 0, 0, short(std::clamp(std::lround(w), 1L, 32767L)), short(std::clamp(std::lround(h), 1L, 32767L)));

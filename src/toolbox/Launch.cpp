@@ -29,14 +29,6 @@ constexpr const char* kNotMacRoman = "holds a character that Mac Roman cannot ho
 
 bool IsOption(const char* arg) { return std::strncmp(arg, "--", 2) == 0; }
 
-// An argument in the locale's encoding (UTF-8) as the Mac Roman text the
-// system works in; false when it holds a character Mac Roman has not (or is
-// not UTF-8), which would otherwise become another name or other data.
-bool ToMacRoman(const char* arg, std::string* out) {
-  *out = Utf8ToMacRoman(arg);
-  return MacRomanToUtf8(out->c_str()) == arg;
-}
-
 }  // namespace
 
 const char* QvLaunchUsage() {
@@ -74,7 +66,7 @@ bool QvParseLaunchArguments(int argc, const char* const* argv, std::vector<Apple
       const char* value = argv[++i];
       if (!script && !*value) return fail("--print needs the name of the file to print after it");
       std::string text;
-      if (!ToMacRoman(value, &text)) return fail(std::string(arg) + " " + kNotMacRoman);
+      if (!Utf8ToMacRomanExactly(value, &text)) return fail(std::string(arg) + " " + kNotMacRoman);
       out.push_back(script ? WithText(kAEMiscStandards, kAEDoScript, text.c_str())
                            : WithText(kCoreEventClass, kAEPrintDocuments, text.c_str()));
     } else if (!filesOnly && std::strcmp(arg, "--help") == 0) {
@@ -89,7 +81,7 @@ bool QvParseLaunchArguments(int argc, const char* const* argv, std::vector<Apple
       return fail("an empty file name");
     } else {
       std::string name;
-      if (!ToMacRoman(arg, &name)) return fail(std::string("the file name ") + arg + " " + kNotMacRoman);
+      if (!Utf8ToMacRomanExactly(arg, &name)) return fail(std::string("the file name ") + arg + " " + kNotMacRoman);
       out.push_back(WithText(kCoreEventClass, kAEOpenDocuments, name.c_str()));
     }
   }

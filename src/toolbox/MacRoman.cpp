@@ -118,3 +118,8 @@ std::string Utf8ToMacRoman(const std::string& utf8) {
   }
   return out;
 }
+
+bool Utf8ToMacRomanExactly(const std::string& utf8, std::string* out) {
+  *out = Utf8ToMacRoman(utf8);
+  return utf8.find('\0') == std::string::npos && MacRomanToUtf8(out->c_str()) == utf8;
+}

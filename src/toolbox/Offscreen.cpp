@@ -83,8 +83,8 @@ bool PixelSource::Open(const BitMap* bits) {
     bounds = port->portRect;
     depth = port->depth;
     data = BeginPixels(port, &stride);
-    width = cairo_image_surface_get_width(port->surface);
-    height = cairo_image_surface_get_height(port->surface);
+    width = QvCairo().cairo_image_surface_get_width(port->surface);
+    height = QvCairo().cairo_image_surface_get_height(port->surface);
     return data != nullptr;
   }
   base = reinterpret_cast<const uint8_t*>(bits->baseAddr);
@@ -199,17 +199,17 @@ void SetCPixel(short h, short v, const RGBColor* color) {
   GrafPtr p = QvCurrentPort();
   if (!p || !p->surface || !color) return;
   long x = long(h) - p->portRect.left, y = long(v) - p->portRect.top;
-  if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(p->surface) ||
-      y >= cairo_image_surface_get_height(p->surface))
+  if (x < 0 || y < 0 || x >= QvCairo().cairo_image_surface_get_width(p->surface) ||
+      y >= QvCairo().cairo_image_surface_get_height(p->surface))
     return;
   int stride;
   uint32_t* data = BeginPixels(p, &stride);
   data[y * stride + x] = QuantizePixel(p->depth, PixelOf(*color));
-  cairo_surface_mark_dirty_rectangle(p->surface, int(x), int(y), 1, 1);
+  QvCairo().cairo_surface_mark_dirty_rectangle(p->surface, int(x), int(y), 1, 1);
 }
 
 bool QvSavePortPNG(GrafPtr port, const char* path) {
   if (!port || !port->surface || !path) return false;
-  cairo_surface_flush(port->surface);
-  return cairo_surface_write_to_png(port->surface, path) == CAIRO_STATUS_SUCCESS;
+  QvCairo().cairo_surface_flush(port->surface);
+  return QvCairo().cairo_surface_write_to_png(port->surface, path) == CAIRO_STATUS_SUCCESS;
 }

@@ -857,7 +857,7 @@ class Player {
       for (long x = 0; x < w; ++x)
         pixels[y * stride + x] = uint32_t(row[x]) << 16 | uint32_t(row[w + x]) << 8 | row[2 * w + x];
     }
-    cairo_surface_mark_dirty(tmp.surface);
+    QvCairo().cairo_surface_mark_dirty(tmp.surface);
     Rect m = MapRect(dstRect);
     RgnHandle maskRgn = nullptr;
     if (withMask) {

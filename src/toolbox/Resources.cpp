@@ -64,9 +64,18 @@ std::string TrimRight(const std::string& s) {
   return s.substr(0, n);
 }
 
+// The words of a line, split at white space as the "C" locale has it (no
+// stream per line: every start-up reads some thousand lines).
 std::vector<std::string> Words(const std::string& s) {
-  std::istringstream in(s);
-  return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+  const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  std::vector<std::string> words;
+  for (size_t i = 0; i < s.size();) {
+    while (i < s.size() && space(s[i])) ++i;
+    const size_t start = i;
+    while (i < s.size() && !space(s[i])) ++i;
+    if (i > start) words.emplace_back(s, start, i - start);
+  }
+  return words;
 }
 
 // Whole decimal number in [lo, hi].
@@ -95,7 +104,10 @@ bool ReadFileBytes(const fs::path& path, std::string* bytes) {
   if (ec || size > kMaxFileBytes) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Read in one piece; a file that changed size meanwhile gives what is there.
+  bytes->resize(size_t(size));
+  in.read(bytes->data(), std::streamsize(size));
+  bytes->resize(size_t(in.gcount()));
   return !in.bad();
 }
 
@@ -332,16 +344,20 @@ class Parser {
   short menuId_ = 0;
 };
 
+// The bundle files: installed, in share/quorvel beside the program's bin
+// folder; in a build tree, in resources beside the program. Never through a
+// path built into the program, so that a moved or installed copy finds its
+// own files.
 std::string FindResourcesDir() {
   char exe[4096];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    exe[n] = '\0';
-    const fs::path candidate = fs::path(exe).parent_path() / "resources";
-    std::error_code ec;
-    if (fs::is_directory(candidate, ec)) return candidate.string();
-  }
-  return std::string(QV_SOURCE_DIR) + "/resources";
+  if (n <= 0) return "resources";
+  exe[n] = '\0';
+  const fs::path folder = fs::path(exe).parent_path();
+  std::error_code ec;
+  const fs::path installed = folder.parent_path() / "share" / "quorvel";
+  if (fs::is_directory(installed, ec)) return installed.string();
+  return (folder / "resources").string();
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 
 #include "toolbox/MacTypes.h"
 
-// The resources folder: "<folder of the executable>/resources" when it
-// exists, else the one of the source tree. Found once.
+// The bundle files' folder: "<folder of the executable>/../share/quorvel"
+// when it exists (an installed program), else "<folder of the
+// executable>/resources" (a build tree, where the build puts them). Found
+// once.
 const std::string& QvResourcesDir();
 
 // Loads every resource file of QvResourcesDir() unless that was done already.

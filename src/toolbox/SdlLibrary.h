@@ -1,10 +1,12 @@
 // SDL2 is loaded when it is first needed (a window, the screen's events, the
 // system clipboard), not when the program starts: a run without a display
-// that only writes files never maps it and the forty libraries it brings.
-// The toolbox calls SDL only through these pointers.
+// that only writes files never maps it and the forty libraries it brings
+// (LazyLibrary.h). The toolbox calls SDL only through these pointers.
 #pragma once
 
 #include <SDL.h>
+
+#include "toolbox/LazyLibrary.h"
 
 #define QV_SDL_FUNCTIONS(X)                                                                                 \
   X(SDL_Init) X(SDL_Quit) X(SDL_WasInit) X(SDL_SetHint) X(SDL_GetError) X(SDL_GetCurrentVideoDriver)       \
@@ -17,9 +19,7 @@
   X(SDL_HasClipboardText) X(SDL_GetClipboardText) X(SDL_SetClipboardText)
 
 struct QvSdlFunctions {
-#define QV_SDL_POINTER(name) decltype(&::name) name;
-  QV_SDL_FUNCTIONS(QV_SDL_POINTER)
-#undef QV_SDL_POINTER
+  QV_SDL_FUNCTIONS(QV_LAZY_POINTER)
 };
 
 // The library's functions, loading it at the first call; nullptr (and a

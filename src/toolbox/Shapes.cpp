@@ -138,14 +138,14 @@ uint32_t QuantizePixel(short depth, uint32_t px) {
 
 void Quantize(GrafPtr port, int x0, int y0, int x1, int y1) {
   if (!port || !port->surface || port->depth >= 32) return;
-  int w = cairo_image_surface_get_width(port->surface), h = cairo_image_surface_get_height(port->surface);
+  int w = QvCairo().cairo_image_surface_get_width(port->surface), h = QvCairo().cairo_image_surface_get_height(port->surface);
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);
   x1 = std::min(x1, w);
   y1 = std::min(y1, h);
   if (x0 >= x1 || y0 >= y1) return;
-  int stride = cairo_image_surface_get_stride(port->surface) / 4;
-  uint32_t* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(port->surface));
+  int stride = QvCairo().cairo_image_surface_get_stride(port->surface) / 4;
+  uint32_t* data = reinterpret_cast<uint32_t*>(QvCairo().cairo_image_surface_get_data(port->surface));
   for (int y = y0; y < y1; ++y) {
     uint32_t* row = data + long(y) * stride;
     for (int x = x0; x < x1; ++x) row[x] = QuantizePixel(port->depth, row[x]);
@@ -153,15 +153,15 @@ void Quantize(GrafPtr port, int x0, int y0, int x1, int y1) {
 }
 
 uint32_t* BeginPixels(GrafPtr port, int* stridePixels) {
-  cairo_surface_flush(port->surface);
-  *stridePixels = cairo_image_surface_get_stride(port->surface) / 4;
-  return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(port->surface));
+  QvCairo().cairo_surface_flush(port->surface);
+  *stridePixels = QvCairo().cairo_image_surface_get_stride(port->surface) / 4;
+  return reinterpret_cast<uint32_t*>(QvCairo().cairo_image_surface_get_data(port->surface));
 }
 
 void EndPixels(GrafPtr port, int x0, int y0, int x1, int y1) {
   if (x0 >= x1 || y0 >= y1) return;
   Quantize(port, x0, y0, x1, y1);
-  cairo_surface_mark_dirty_rectangle(port->surface, x0, y0, x1 - x0, y1 - y0);
+  QvCairo().cairo_surface_mark_dirty_rectangle(port->surface, x0, y0, x1 - x0, y1 - y0);
 }
 
 RectList EffectiveClip(GrafPtr port) {
@@ -242,8 +242,8 @@ void UpdatePixMap(GrafPtr port) {
   pm.bounds = port->portRect;
   pm.pixelSize = port->depth;
   if (port->surface) {
-    pm.baseAddr = reinterpret_cast<Ptr>(cairo_image_surface_get_data(port->surface));
-    pm.rowBytes = cairo_image_surface_get_stride(port->surface);
+    pm.baseAddr = reinterpret_cast<Ptr>(QvCairo().cairo_image_surface_get_data(port->surface));
+    pm.rowBytes = QvCairo().cairo_image_surface_get_stride(port->surface);
   } else {
     pm.baseAddr = nullptr;
     pm.rowBytes = 0;
@@ -258,26 +258,26 @@ bool QvOpenPort(GrafPtr port, const Rect& bounds, short depth) {
   if (!port) return false;
   int w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
   if (w < 0 || h < 0 || (depth != 1 && depth != 4 && depth != 8 && depth != 32)) return false;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
+  cairo_surface_t* surface = QvCairo().cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  if (QvCairo().cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    QvCairo().cairo_surface_destroy(surface);
     return false;
   }
   void* refCon = port->refCon;
   *port = GrafPort{};
   port->refCon = refCon;
   port->surface = surface;
-  port->cr = cairo_create(surface);
+  port->cr = QvCairo().cairo_create(surface);
   port->portRect = bounds;
   port->depth = depth;
   port->clipRgn = NewRgn();
   RectRgn(port->clipRgn, &kWideOpen);
   port->visRgn = NewRgn();
   RectRgn(port->visRgn, &bounds);
-  cairo_surface_flush(surface);
-  if (uint8_t* data = cairo_image_surface_get_data(surface))
-    std::memset(data, 0xFF, size_t(cairo_image_surface_get_stride(surface)) * size_t(h));
-  cairo_surface_mark_dirty(surface);
+  QvCairo().cairo_surface_flush(surface);
+  if (uint8_t* data = QvCairo().cairo_image_surface_get_data(surface))
+    std::memset(data, 0xFF, size_t(QvCairo().cairo_image_surface_get_stride(surface)) * size_t(h));
+  QvCairo().cairo_surface_mark_dirty(surface);
   UpdatePixMap(port);
   return true;
 }
@@ -301,8 +301,8 @@ void QvClosePort(GrafPtr port) {
     KillPoly(port->polySave);
     port->polySave = nullptr;
   }
-  if (port->cr) cairo_destroy(port->cr);
-  if (port->surface) cairo_surface_destroy(port->surface);
+  if (port->cr) QvCairo().cairo_destroy(port->cr);
+  if (port->surface) QvCairo().cairo_surface_destroy(port->surface);
   port->cr = nullptr;
   port->surface = nullptr;
   DisposeRgn(port->clipRgn);
@@ -313,29 +313,29 @@ void QvClosePort(GrafPtr port) {
 
 bool QvResizePort(GrafPtr port, short width, short height) {
   if (!port || !port->surface || width < 0 || height < 0) return false;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
+  cairo_surface_t* surface = QvCairo().cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  if (QvCairo().cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    QvCairo().cairo_surface_destroy(surface);
     return false;
   }
-  cairo_surface_flush(port->surface);
-  cairo_surface_flush(surface);
+  QvCairo().cairo_surface_flush(port->surface);
+  QvCairo().cairo_surface_flush(surface);
   const uint32_t bg = QuantizePixel(port->depth, PixelOf(port->rgbBkColor));
-  uint32_t* dst = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
-  const uint32_t* src = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(port->surface));
-  int dstStride = cairo_image_surface_get_stride(surface) / 4, srcStride = cairo_image_surface_get_stride(port->surface) / 4;
-  int oldW = cairo_image_surface_get_width(port->surface), oldH = cairo_image_surface_get_height(port->surface);
+  uint32_t* dst = reinterpret_cast<uint32_t*>(QvCairo().cairo_image_surface_get_data(surface));
+  const uint32_t* src = reinterpret_cast<const uint32_t*>(QvCairo().cairo_image_surface_get_data(port->surface));
+  int dstStride = QvCairo().cairo_image_surface_get_stride(surface) / 4, srcStride = QvCairo().cairo_image_surface_get_stride(port->surface) / 4;
+  int oldW = QvCairo().cairo_image_surface_get_width(port->surface), oldH = QvCairo().cairo_image_surface_get_height(port->surface);
   for (int y = 0; y < height; ++y) {
     uint32_t* row = dst + long(y) * dstStride;
     int keep = y < oldH ? std::min<int>(width, oldW) : 0;
     if (keep) std::memcpy(row, src + long(y) * srcStride, size_t(keep) * 4);
     std::fill(row + keep, row + width, bg);
   }
-  cairo_surface_mark_dirty(surface);
-  if (port->cr) cairo_destroy(port->cr);
-  cairo_surface_destroy(port->surface);
+  QvCairo().cairo_surface_mark_dirty(surface);
+  if (port->cr) QvCairo().cairo_destroy(port->cr);
+  QvCairo().cairo_surface_destroy(port->surface);
   port->surface = surface;
-  port->cr = cairo_create(surface);
+  port->cr = QvCairo().cairo_create(surface);
   port->portRect.right = ClampShort(long(port->portRect.left) + width);
   port->portRect.bottom = ClampShort(long(port->portRect.top) + height);
   RectRgn(port->visRgn, &port->portRect);

@@ -6,8 +6,6 @@
 // Where there is no X11 display (DISPLAY unset) the picture stays on the
 // scrap only, where our own paste reads it.
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <cairo.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "toolbox/CairoLibrary.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/ScrapInternal.h"
+#include "toolbox/X11Library.h"
 
 namespace {
 
@@ -34,13 +34,13 @@ std::string sPict;        // picture data as on the scrap
 std::string sPng;         // made from it on the first request
 bool sPngTried = false;
 
-Atom AtomOf(const char* name) { return XInternAtom(sDisplay, name, False); }
+Atom AtomOf(const char* name) { return QvX11().XInternAtom(sDisplay, name, False); }
 
 bool Connect() {
   if (sDisplay) return true;
   const char* name = std::getenv("DISPLAY");
-  if (!name || !*name || sUnreachable) return false;
-  sDisplay = XOpenDisplay(nullptr);
+  if (!name || !*name || sUnreachable || !QvX11Available()) return false;
+  sDisplay = QvX11().XOpenDisplay(nullptr);
   if (!sDisplay) {
     // Every render of picture output puts a picture on the scrap; a server
     // that did not answer is not asked again at each.
@@ -49,7 +49,7 @@ bool Connect() {
   }
   XSetWindowAttributes attributes{};
   attributes.event_mask = PropertyChangeMask;
-  sOwner = XCreateWindow(sDisplay, DefaultRootWindow(sDisplay), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+  sOwner = QvX11().XCreateWindow(sDisplay, DefaultRootWindow(sDisplay), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
                          CopyFromParent, CWEventMask, &attributes);
   return true;
 }
@@ -59,9 +59,9 @@ bool Connect() {
 // claim CurrentTime).
 Time ServerTime() {
   const Atom stamp = AtomOf("QUORVEL_TIMESTAMP");
-  XChangeProperty(sDisplay, sOwner, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  QvX11().XChangeProperty(sDisplay, sOwner, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
   XEvent e;
-  XWindowEvent(sDisplay, sOwner, PropertyChangeMask, &e);
+  QvX11().XWindowEvent(sDisplay, sOwner, PropertyChangeMask, &e);
   return e.xproperty.time;
 }
 
@@ -96,8 +96,8 @@ std::string PictureAsPng(const std::string& pict) {
       EraseRect(&bounds);
       DrawPicture(pic, &bounds);
       SetGWorld(savedPort, savedDevice);
-      cairo_surface_flush(world->surface);
-      if (cairo_surface_write_to_png_stream(world->surface, WritePng, &png) != CAIRO_STATUS_SUCCESS) png.clear();
+      QvCairo().cairo_surface_flush(world->surface);
+      if (QvCairo().cairo_surface_write_to_png_stream(world->surface, WritePng, &png) != CAIRO_STATUS_SUCCESS) png.clear();
       DisposeGWorld(world);
     }
   }
@@ -115,8 +115,8 @@ const std::string& Png() {
 
 // Largest property one request can set (the request's own bytes aside).
 size_t LargestProperty() {
-  long units = XExtendedMaxRequestSize(sDisplay);
-  if (units == 0) units = XMaxRequestSize(sDisplay);
+  long units = QvX11().XExtendedMaxRequestSize(sDisplay);
+  if (units == 0) units = QvX11().XMaxRequestSize(sDisplay);
   return size_t(std::max(0L, units * 4 - 64));
 }
 
@@ -128,7 +128,7 @@ int IgnoreError(Display*, XErrorEvent*) { return 0; }
 // the server answer with errors, which must not end the program as Xlib's
 // own handler would: they are passed over while the answer is sent.
 void Answer(const XSelectionRequestEvent& request) {
-  const XErrorHandler previous = XSetErrorHandler(IgnoreError);
+  const XErrorHandler previous = QvX11().XSetErrorHandler(IgnoreError);
   XSelectionEvent reply{};
   reply.type = SelectionNotify;
   reply.display = request.display;
@@ -143,23 +143,23 @@ void Answer(const XSelectionRequestEvent& request) {
   if (sOwning && request.selection == AtomOf("CLIPBOARD")) {
     if (request.target == targets) {
       const Atom offered[] = {targets, timestamp, png};
-      XChangeProperty(sDisplay, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+      QvX11().XChangeProperty(sDisplay, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(offered), 3);
       reply.property = property;
     } else if (request.target == timestamp) {
       const long since = long(sOwnedSince);
-      XChangeProperty(sDisplay, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
+      QvX11().XChangeProperty(sDisplay, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(&since), 1);
       reply.property = property;
     } else if (request.target == png && !Png().empty() && Png().size() <= LargestProperty()) {
-      XChangeProperty(sDisplay, request.requestor, property, png, 8, PropModeReplace,
+      QvX11().XChangeProperty(sDisplay, request.requestor, property, png, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(Png().data()), int(Png().size()));
       reply.property = property;
     }
   }
-  XSendEvent(sDisplay, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-  XSync(sDisplay, False);
-  XSetErrorHandler(previous);
+  QvX11().XSendEvent(sDisplay, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+  QvX11().XSync(sDisplay, False);
+  QvX11().XSetErrorHandler(previous);
 }
 
 }  // namespace
@@ -171,21 +171,21 @@ void QvOfferPictureToSystem(const void* data, long length) {
   sPngTried = false;
   sOwnedSince = ServerTime();
   const Atom clipboard = AtomOf("CLIPBOARD");
-  XSetSelectionOwner(sDisplay, clipboard, sOwner, sOwnedSince);
-  sOwning = XGetSelectionOwner(sDisplay, clipboard) == sOwner;
-  XFlush(sDisplay);
+  QvX11().XSetSelectionOwner(sDisplay, clipboard, sOwner, sOwnedSince);
+  sOwning = QvX11().XGetSelectionOwner(sDisplay, clipboard) == sOwner;
+  QvX11().XFlush(sDisplay);
 }
 
 void QvWithdrawPictureFromSystem() {
   if (!sDisplay || !sOwning) return;
   // Only a selection still ours is given up; another program's stays.
-  if (XGetSelectionOwner(sDisplay, AtomOf("CLIPBOARD")) == sOwner)
-    XSetSelectionOwner(sDisplay, AtomOf("CLIPBOARD"), None, sOwnedSince);
+  if (QvX11().XGetSelectionOwner(sDisplay, AtomOf("CLIPBOARD")) == sOwner)
+    QvX11().XSetSelectionOwner(sDisplay, AtomOf("CLIPBOARD"), None, sOwnedSince);
   sOwning = false;
   sPict.clear();
   sPng.clear();
   // Done by the server before the scrap is used again.
-  XSync(sDisplay, False);
+  QvX11().XSync(sDisplay, False);
 }
 
 bool QvOwnsSystemClipboard() {
@@ -198,9 +198,9 @@ bool QvServingSystemClipboard() { return sDisplay && sOwning; }
 
 void QvServeSystemClipboard() {
   if (!sDisplay) return;
-  while (XPending(sDisplay) > 0) {
+  while (QvX11().XPending(sDisplay) > 0) {
     XEvent e;
-    XNextEvent(sDisplay, &e);
+    QvX11().XNextEvent(sDisplay, &e);
     if (e.type == SelectionRequest) {
       Answer(e.xselectionrequest);
     } else if (e.type == SelectionClear && e.xselectionclear.window == sOwner) {
@@ -209,15 +209,15 @@ void QvServeSystemClipboard() {
       sPng.clear();
     }
   }
-  XFlush(sDisplay);
+  QvX11().XFlush(sDisplay);
 }
 
 void QvCloseSystemClipboard() {
   sUnreachable = false;
   if (!sDisplay) return;
   QvWithdrawPictureFromSystem();
-  XDestroyWindow(sDisplay, sOwner);
-  XCloseDisplay(sDisplay);
+  QvX11().XDestroyWindow(sDisplay, sOwner);
+  QvX11().XCloseDisplay(sDisplay);
   sDisplay = nullptr;
   sOwner = 0;
   sOwning = false;

@@ -32,15 +32,15 @@ void RenderGlyphs(GrafPtr p, const uint8_t* text, int count, double penX, double
   if (!face) return;
   const double size = PortTextSize(p);
   cairo_matrix_t fm, ctm;
-  cairo_matrix_init_scale(&fm, size * sx, size * sy);
-  cairo_matrix_init_identity(&ctm);
-  cairo_font_options_t* opts = cairo_font_options_create();
-  cairo_font_options_set_antialias(opts, p->depth == 1 ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
-  cairo_scaled_font_t* sf = cairo_scaled_font_create(face, &fm, &ctm, opts);
-  cairo_font_options_destroy(opts);
-  if (cairo_scaled_font_status(sf) != CAIRO_STATUS_SUCCESS) {
-    cairo_scaled_font_destroy(sf);
+  QvCairo().cairo_matrix_init_scale(&fm, size * sx, size * sy);
+  QvCairo().cairo_matrix_init_identity(&ctm);
+  cairo_font_options_t* opts = QvCairo().cairo_font_options_create();
+  QvCairo().cairo_font_options_set_antialias(opts, p->depth == 1 ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+  QvCairo().cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
+  cairo_scaled_font_t* sf = QvCairo().cairo_scaled_font_create(face, &fm, &ctm, opts);
+  QvCairo().cairo_font_options_destroy(opts);
+  if (QvCairo().cairo_scaled_font_status(sf) != CAIRO_STATUS_SUCCESS) {
+    QvCairo().cairo_scaled_font_destroy(sf);
     return;
   }
   const int ox = p->portRect.left, oy = p->portRect.top;
@@ -51,7 +51,7 @@ void RenderGlyphs(GrafPtr p, const uint8_t* text, int count, double penX, double
     x += QvCharAdvance(p->txFont, p->txFace, size, text[i], gFractEnable) * sx;
   }
   cairo_text_extents_t ext;
-  cairo_scaled_font_glyph_extents(sf, glyphs.data(), count, &ext);
+  QvCairo().cairo_scaled_font_glyph_extents(sf, glyphs.data(), count, &ext);
 
   // The mask covers the ink (and the underline), limited to the surface.
   const double dpx = penX - ox, dby = baseline - oy;
@@ -59,42 +59,42 @@ void RenderGlyphs(GrafPtr p, const uint8_t* text, int count, double penX, double
   int x1 = int(std::ceil(dpx + std::max(ext.x_bearing + ext.width, width))) + 1;
   int y0 = int(std::floor(dby + ext.y_bearing)) - 1;
   int y1 = int(std::ceil(dby + std::max(ext.y_bearing + ext.height, 2.0 * sy))) + 1;
-  const int sw = cairo_image_surface_get_width(p->surface), sh = cairo_image_surface_get_height(p->surface);
+  const int sw = QvCairo().cairo_image_surface_get_width(p->surface), sh = QvCairo().cairo_image_surface_get_height(p->surface);
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);
   x1 = std::min(x1, sw);
   y1 = std::min(y1, sh);
   if (x0 >= x1 || y0 >= y1) {
-    cairo_scaled_font_destroy(sf);
+    QvCairo().cairo_scaled_font_destroy(sf);
     return;
   }
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
-  cairo_t* cr = cairo_create(mask);
-  cairo_set_scaled_font(cr, sf);
-  cairo_translate(cr, dpx - x0, dby - y0);
-  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  cairo_surface_t* mask = QvCairo().cairo_image_surface_create(CAIRO_FORMAT_A8, x1 - x0, y1 - y0);
+  cairo_t* cr = QvCairo().cairo_create(mask);
+  QvCairo().cairo_set_scaled_font(cr, sf);
+  QvCairo().cairo_translate(cr, dpx - x0, dby - y0);
+  QvCairo().cairo_set_source_rgba(cr, 0, 0, 0, 1);
   if (size * std::max(sx, sy) > 256) {
     // Large glyphs as outlines, so that nothing bigger than the mask is made.
-    cairo_glyph_path(cr, glyphs.data(), count);
-    cairo_fill(cr);
+    QvCairo().cairo_glyph_path(cr, glyphs.data(), count);
+    QvCairo().cairo_fill(cr);
   } else {
-    cairo_show_glyphs(cr, glyphs.data(), count);
+    QvCairo().cairo_show_glyphs(cr, glyphs.data(), count);
   }
   if (p->txFace & underline) {
     double uw = std::max(1.0, std::round(sy));
-    cairo_rectangle(cr, 0, std::round(sy), std::round(width), uw);
-    cairo_fill(cr);
+    QvCairo().cairo_rectangle(cr, 0, std::round(sy), std::round(width), uw);
+    QvCairo().cairo_fill(cr);
   }
-  cairo_destroy(cr);
-  cairo_surface_flush(mask);
-  cairo_scaled_font_destroy(sf);
+  QvCairo().cairo_destroy(cr);
+  QvCairo().cairo_surface_flush(mask);
+  QvCairo().cairo_scaled_font_destroy(sf);
 
   int mode = p->txMode;
   if (mode >= 8 && mode < 16) mode -= 8;
   const int op = (mode >= 0 && mode < 8) ? (mode & 3) : 1;
   const uint32_t fg = PixelOf(p->rgbFgColor), bg = PixelOf(p->rgbBkColor);
-  const uint8_t* m = cairo_image_surface_get_data(mask);
-  const int mstride = cairo_image_surface_get_stride(mask);
+  const uint8_t* m = QvCairo().cairo_image_surface_get_data(mask);
+  const int mstride = QvCairo().cairo_image_surface_get_stride(mask);
   int stride;
   uint32_t* data = BeginPixels(p, &stride);
   Rect box = MakeRect(long(x0) + ox, long(y0) + oy, long(x1) + ox, long(y1) + oy);
@@ -116,7 +116,7 @@ void RenderGlyphs(GrafPtr p, const uint8_t* text, int count, double penX, double
       }
     }
   }
-  cairo_surface_destroy(mask);
+  QvCairo().cairo_surface_destroy(mask);
   EndPixels(p, x0, y0, x1, y1);
 }
 

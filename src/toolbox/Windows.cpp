@@ -214,13 +214,13 @@ void InvalAll(WindowPtr w) {
 
 void BlitPort(GrafPtr port, SDL_Surface* target, int top) {
   if (!port || !port->surface) return;
-  cairo_surface_flush(port->surface);
-  unsigned char* data = cairo_image_surface_get_data(port->surface);
+  QvCairo().cairo_surface_flush(port->surface);
+  unsigned char* data = QvCairo().cairo_image_surface_get_data(port->surface);
   if (!data) return;
-  int width = cairo_image_surface_get_width(port->surface);
-  int height = cairo_image_surface_get_height(port->surface);
-  int stride = cairo_image_surface_get_stride(port->surface);
-  bool alpha = cairo_image_surface_get_format(port->surface) == CAIRO_FORMAT_ARGB32;
+  int width = QvCairo().cairo_image_surface_get_width(port->surface);
+  int height = QvCairo().cairo_image_surface_get_height(port->surface);
+  int stride = QvCairo().cairo_image_surface_get_stride(port->surface);
+  bool alpha = QvCairo().cairo_image_surface_get_format(port->surface) == CAIRO_FORMAT_ARGB32;
   SDL_Surface* src = QvSdl().SDL_CreateRGBSurfaceWithFormatFrom(
       data, width, height, 32, stride, alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
   if (!src) return;
@@ -256,14 +256,15 @@ bool QvEnsureVideo() {
   bool noDisplay = !(display && *display) && !(wayland && *wayland);
   if (noDisplay && !(driver && *driver)) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   QvSdl().SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  // Window surfaces in plain memory: the offscreen driver would otherwise
-  // try a renderer first, which costs a quarter of a second per window.
-  const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  if (chosen && std::strcmp(chosen, "offscreen") == 0) QvSdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Window surfaces in plain memory, shown as they are (on X11 through
+  // shared memory): SDL would otherwise try a renderer first, which costs a
+  // quarter of a second per window offscreen and, on a display without a
+  // graphics card, starts a software OpenGL with its threads and JIT code
+  // for surfaces we only copy into.
+  QvSdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (QvSdl().SDL_Init(SDL_INIT_VIDEO) != 0) {
     // A display that cannot be reached: carry on without one.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    QvSdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (QvSdl().SDL_Init(SDL_INIT_VIDEO) != 0) {
       std::fprintf(stderr, "quorvel: no windows on the screen: %s\n", QvSdl().SDL_GetError());
       sVideo = -1;
@@ -279,17 +280,18 @@ bool QvEnsureVideo() {
 
 bool QvVideoRunning() { return sVideo > 0; }
 
+bool QvDisplayNamed() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return driver && *driver ? std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0
+                           : (display && *display) || (wayland && *wayland);
+}
+
 bool QvHasDisplay() {
   // With no display to reach, SDL would only start its offscreen driver,
   // which shows nothing: the answer is no without starting it.
-  if (sVideo == 0) {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (driver && *driver ? std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0
-                          : !(display && *display) && !(wayland && *wayland))
-      return false;
-  }
+  if (sVideo == 0 && !QvDisplayNamed()) return false;
   QvEnsureVideo();
   return sDisplay;
 }

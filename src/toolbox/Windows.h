@@ -156,6 +156,10 @@ Rect QvGrowRect(WindowPtr window);
 // True when windows can be seen on a screen: SDL runs a driver other than
 // offscreen. Without one, nobody can answer a window that waits for the user.
 bool QvHasDisplay();
+// Whether the environment names a display to show windows on (DISPLAY or
+// WAYLAND_DISPLAY, and no SDL_VIDEODRIVER of offscreen or dummy), asked
+// without starting SDL.
+bool QvDisplayNamed();
 
 // The desktop, global: 1280 x 1024 without a display; with one, the union of
 // the screens' bounds.

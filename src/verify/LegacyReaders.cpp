@@ -1,8 +1,6 @@
 // The legacy picture readers: PICT, EPS with a preview, TIFF and MacPaint.
 #include "verify/LegacyReaders.h"
 
-#include <tiffio.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "toolbox/Files.h"
 #include "toolbox/ImageImport.h"
 #include "toolbox/Resources.h"
+#include "toolbox/TiffLibrary.h"
 
 namespace {
 
@@ -84,12 +83,12 @@ PicHandle readTiff(TIFF* tiff) {
   PicHandle picture = nullptr;
   uint16_t bps = 1, spp = 1, photometric = 0, planar = PLANARCONFIG_CONTIG;
   uint32_t width = 0, height = 0;
-  TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bps);
-  TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &spp);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-  const bool hasPhotometric = TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) != 0;
+  QvTiff().TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bps);
+  QvTiff().TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &spp);
+  QvTiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+  QvTiff().TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+  QvTiff().TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  const bool hasPhotometric = QvTiff().TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) != 0;
   uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
   do {
     if (!hasPhotometric) {
@@ -103,7 +102,7 @@ PicHandle readTiff(TIFF* tiff) {
     }
     // Sizes past the reader's limits or beyond the rows the file says it
     // holds are refused before anything is allocated.
-    const tmsize_t rowBytes = TIFFScanlineSize(tiff);
+    const tmsize_t rowBytes = QvTiff().TIFFScanlineSize(tiff);
     const uint64_t needed = (uint64_t(width) * spp * bps + 7) / 8;
     if ((bps != 1 && bps != 2 && bps != 4 && bps != 8 && bps != 16) || spp == 0 || width == 0 || height == 0 ||
         width > kTiffSideLimit || height > kTiffSideLimit || uint64_t(width) * height > kTiffPixelLimit ||
@@ -119,7 +118,7 @@ PicHandle readTiff(TIFF* tiff) {
         break;
       }
       if (photometric == 3) {
-        if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue)) {
+        if (!QvTiff().TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue)) {
           Message(55);
           break;
         }
@@ -137,7 +136,7 @@ PicHandle readTiff(TIFF* tiff) {
     const unsigned scale = 65535 / maxval;
     bool rowFailed = false, rowUnsupported = false;
     for (uint32_t y = 0; y < height; ++y) {
-      if (TIFFReadScanline(tiff, row.data(), y, 0) < 0 && !rowFailed) {
+      if (QvTiff().TIFFReadScanline(tiff, row.data(), y, 0) < 0 && !rowFailed) {
         rowFailed = true;  // drawn from what the buffer holds; told once
         Message(62);
       }
@@ -165,7 +164,7 @@ PicHandle readTiff(TIFF* tiff) {
     picture = QvRecordImage(image);
     if (!picture) Message(64);
   } while (false);
-  TIFFClose(tiff);
+  QvTiff().TIFFClose(tiff);
   return picture;
 }
 
@@ -301,7 +300,7 @@ PicHandle DoReadEPS(short refNum, short* err, Rect* bounds, const unsigned char*
 PicHandle DoReadTIFF(const unsigned char* name, short /*vRefNum*/, long /*dirID*/) {
   const std::string path(reinterpret_cast<const char*>(name + 1), name[0]);
   const QvTiffSilence quiet;  // the reader reports by number
-  TIFF* tiff = TIFFOpen(path.c_str(), "r");
+  TIFF* tiff = QvTiff().TIFFOpen(path.c_str(), "r");
   if (!tiff) {
     Message(52);
     return nullptr;

@@ -203,19 +203,19 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, ExportNamesByKind, ::testing::ValuesIn(kKind
                          });
 
 // Failures after the output file was begun: a PDF that cannot be made
-// (ps2pdf not on the path) and writes that fail (files may not grow). The
+// (Ghostscript not on the path) and writes that fail (files may not grow). The
 // earlier file stays, the folders the run made go, the run fails with its
 // message.
 TEST_F(ExportNames, FailedRunsLeaveTheTargetAndNoFolder) {
   struct Case {
     const char* what;
     const char* saved;
-    bool noPs2pdf;
+    bool noGhostscript;
     long sizeLimit;  // bytes a file may grow to
     int message;
   };
   const Case cases[] = {
-      {"no ps2pdf", "pdf", true, 1L << 30, 95},
+      {"no Ghostscript", "pdf", true, 1L << 30, 95},
       {"UTF-16 text, disk full", "textfile", false, 100, 93},
       {"text, disk full", "textfileascii", false, 100, 93},
       {"EPS, disk full", "eps5", false, 100, 39},
@@ -228,7 +228,7 @@ TEST_F(ExportNames, FailedRunsLeaveTheTargetAndNoFolder) {
       const fs::path root = makeTree();
       const auto before = snapshot(root);
       qvtest::CaptureMessages();
-      if (c.noPs2pdf) setenv("PATH", (root / "elsewhere").c_str(), 1);
+      if (c.noGhostscript) setenv("PATH", (root / "elsewhere").c_str(), 1);
       OSErr err = noErr;
       qvtest::WithFileSizeLimit(c.sizeLimit, [&] {
         err = qvtest::DoScript("{type:\"EAN 13\", data:\"590123412345\", saved:\"" + std::string(c.saved) +

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "common/AppRun.h"
@@ -114,3 +115,65 @@ TEST(StartupRun, SettingsFileTroubleOnlyInforms) {
 }
 
 }  // namespace
+
+namespace {
+
+// The libraries the dynamic loader brought into a run, as LD_DEBUG=libs
+// names them on standard error ("calling init: /path/libfoo.so.1").
+std::set<std::string> LoadedLibraries(const std::string& errors) {
+  std::set<std::string> loaded;
+  size_t at = 0;
+  while ((at = errors.find("calling init: ", at)) != std::string::npos) {
+    at += 14;
+    const size_t end = errors.find('\n', at);
+    const std::string path = errors.substr(at, end - at);
+    loaded.insert(path.substr(path.rfind('/') + 1));
+  }
+  return loaded;
+}
+
+bool AnyStartsWith(const std::set<std::string>& names, const std::string& prefix) {
+  for (const std::string& n : names)
+    if (n.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+// An unattended run that writes an EAN-13 EPS loads none of the libraries
+// that only windows, picture files, printing, TIFF files, the HTTP service or
+// the session bus need; a run that keeps a picture (PICT) loads Cairo for
+// it. (The EPS run still draws the picture it does not keep, so Cairo comes
+// with it for now.)
+TEST(StartupRun, UnattendedRunLoadsOnlyWhatItUses) {
+  const std::string home = qvtest::ScratchDir("startup-libs");
+  const std::string out = qvtest::ScratchDir("startup-libs-out");
+  setenv("LD_DEBUG", "libs", 1);
+  const qvtest::AppRun eps = qvtest::RunApp(
+      {"--script", "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:\"" + out + "/a.eps\"}", "--quit"},
+      home);
+  const qvtest::AppRun pict = qvtest::RunApp(
+      {"--script", "{type:\"EAN 13\", data:\"590123412345\", saved:\"pictfile\", export:\"" + out + "/a.pict\"}",
+       "--quit"},
+      home);
+  unsetenv("LD_DEBUG");
+  ASSERT_EQ(eps.status, 0) << eps.errors;
+  ASSERT_EQ(pict.status, 0) << pict.errors;
+  EXPECT_TRUE(std::filesystem::exists(out + "/a.eps"));
+  EXPECT_TRUE(std::filesystem::exists(out + "/a.pict"));
+
+  const std::set<std::string> epsLibs = LoadedLibraries(eps.errors);
+  const std::set<std::string> pictLibs = LoadedLibraries(pict.errors);
+  // The loader's report was read: FreeType (the glyphs of the digits) is there.
+  ASSERT_TRUE(AnyStartsWith(epsLibs, "libfreetype.so")) << eps.errors.substr(0, 2000);
+  for (const char* lazy :
+       {"libSDL2", "librsvg", "libgdk_pixbuf", "libcups.so", "libcivetweb.so", "libtiff.so", "libgio-2.0.so"}) {
+    SCOPED_TRACE(lazy);
+    EXPECT_FALSE(AnyStartsWith(epsLibs, lazy));
+  }
+  EXPECT_TRUE(AnyStartsWith(pictLibs, "libcairo.so"));
+  for (const char* lazy : {"libSDL2", "librsvg", "libgdk_pixbuf", "libcups.so", "libcivetweb.so", "libgio-2.0.so"}) {
+    SCOPED_TRACE(lazy);
+    EXPECT_FALSE(AnyStartsWith(pictLibs, lazy));
+  }
+}

@@ -27,8 +27,10 @@ AppRun RunApp(const std::vector<std::string>& args, const std::string& home, con
   return RunAppAndSignal(args, 0, nullptr, home, workDir);
 }
 
-AppRun RunAppAndSignal(const std::vector<std::string>& args, int signal, const std::function<bool()>& ready,
-                       const std::string& homeIn, const std::string& workDirIn) {
+namespace {
+
+AppRun Run(const std::string& bin, const std::vector<std::string>& args, int signal, const std::function<bool()>& ready,
+           const std::string& homeIn, const std::string& workDirIn) {
   AppRun result;
   const std::string home = homeIn.empty() ? ScratchDir("app-home") : homeIn;
   const std::string workDir = workDirIn.empty() ? OutDir() : workDirIn;
@@ -51,7 +53,6 @@ AppRun RunAppAndSignal(const std::vector<std::string>& args, int signal, const s
   std::vector<char*> envp;
   for (std::string& v : env) envp.push_back(v.data());
   envp.push_back(nullptr);
-  const std::string bin = AppBinary();
   std::vector<std::string> all{bin};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -93,6 +94,18 @@ AppRun RunAppAndSignal(const std::vector<std::string>& args, int signal, const s
   text << in.rdbuf();
   result.errors = text.str();
   return result;
+}
+
+}  // namespace
+
+AppRun RunAppAndSignal(const std::vector<std::string>& args, int signal, const std::function<bool()>& ready,
+                       const std::string& home, const std::string& workDir) {
+  return Run(AppBinary(), args, signal, ready, home, workDir);
+}
+
+AppRun RunAppBinary(const std::string& binary, const std::vector<std::string>& args, const std::string& home,
+                    const std::string& workDir) {
+  return Run(binary, args, 0, nullptr, home, workDir);
 }
 
 std::string ElementStringOfTextFile(const std::string& path) {

@@ -24,6 +24,10 @@ std::string AppBinary();
 AppRun RunApp(const std::vector<std::string>& args, const std::string& home = "",
               const std::string& workDir = "");
 
+// As RunApp, with another binary of the program (an installed copy).
+AppRun RunAppBinary(const std::string& binary, const std::vector<std::string>& args, const std::string& home = "",
+                    const std::string& workDir = "");
+
 // As RunApp, and sends the running application the signal once ready()
 // answers true (asked every 10 ms while it runs).
 AppRun RunAppAndSignal(const std::vector<std::string>& args, int signal, const std::function<bool()>& ready,

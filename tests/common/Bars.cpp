@@ -187,4 +187,34 @@ Bitmap TurnClockwise(const Bitmap& b, int angle) {
   return o;
 }
 
+std::string WidenEpsBar(const std::string& eps, int n, double points) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : eps) {
+    line += c;
+    if (c == '\r') lines.push_back(line), line.clear();
+  }
+  lines.push_back(line);
+  int bar = 0;
+  bool ink = false;
+  for (size_t i = 0; i + 5 < lines.size(); ++i) {
+    if (lines[i].size() > 3 && lines[i].compare(lines[i].size() - 3, 3, " k\r") == 0) ink = lines[i] == "0 0 0 1 k\r";
+    if (!ink || lines[i].find(" m\r") == std::string::npos || lines[i + 5] != "f\r") continue;
+    if (++bar != n) continue;
+    // Points 1 and 2 are the right edge.
+    for (size_t k : {i + 1, i + 2}) {
+      double x, y;
+      char op;
+      std::sscanf(lines[k].c_str(), "%lf %lf %c", &x, &y, &op);
+      char text[64];
+      std::snprintf(text, sizeof text, "%.6f %.6f %c\r", x + points, y, op);
+      lines[k] = text;
+    }
+    break;
+  }
+  std::string out;
+  for (const std::string& l : lines) out += l;
+  return out;
+}
+
 }  // namespace qvtest

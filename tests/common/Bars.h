@@ -51,4 +51,9 @@ Bitmap DarkPartFramed(const Bitmap& b, int marginPx = 40);
 // the renderers, which turn counterclockwise.
 Bitmap TurnClockwise(const Bitmap& b, int angle);
 
+// An EPS the system wrote with its n-th bar path (1-based; the five-point
+// paths after the first fill colour other than white, "0 0 0 1 k") widened
+// to the right by points: a symbol out of specification for the verifier.
+std::string WidenEpsBar(const std::string& eps, int n, double points);
+
 }  // namespace qvtest

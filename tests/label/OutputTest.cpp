@@ -307,15 +307,17 @@ TEST_F(BatchTest, OutputCommandKeepsTheLabelLayout) {
 }
 
 TEST_F(BatchTest, PostScriptToPdfWithAnArgumentVector) {
-  // A folder whose name a shell would take apart.
-  const std::string odd = folder + "/a;b $(touch pwned) 'q'";
+  // A folder whose name a shell would take apart, with a "%d" that
+  // Ghostscript would take for a page number.
+  const std::string odd = folder + "/a;b $(touch pwned) 'q' %d";
   std::filesystem::create_directories(odd);
   const std::string eps = odd + "/c.EPS";
   WriteFile(eps,
             "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 20\n0 0 moveto 20 0 lineto 20 20 lineto closepath fill\n"
             "showpage\n");
-  ASSERT_EQ(access("/usr/bin/ps2pdf", X_OK), 0) << "ps2pdf is missing (Debian package ghostscript)";
+  ASSERT_EQ(access("/usr/bin/gs", X_OK), 0) << "Ghostscript (the Debian package ghostscript) is not installed";
   ASSERT_TRUE(QvConvertToPdf(eps, odd + "/c.pdf"));
+  EXPECT_EQ(FilesIn(odd), (std::vector<std::string>{"c.EPS", "c.pdf"}));
   EXPECT_EQ(ReadFile(odd + "/c.pdf").substr(0, 5), "%PDF-");
   EXPECT_FALSE(std::filesystem::exists("pwned"));
   EXPECT_FALSE(std::filesystem::exists(folder + "/pwned"));

@@ -19,7 +19,7 @@
 
 namespace {
 
-const std::string kBarFontFile = std::string(QV_GEN_DIR) + "/fonts/Quorvel.otf";
+const std::string kBarFontFile = std::string(QV_BINARY_DIR) + "/resources/fonts/Quorvel.otf";
 
 std::string BaseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 

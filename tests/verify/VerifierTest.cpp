@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/EventHandlers.h"
+#include "common/Bars.h"
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
 #include "common/TestKit.h"
@@ -83,38 +84,6 @@ std::vector<std::string> Deviations(const std::string& log) {
   return values;
 }
 
-// Widens the n-th bar path (1-based; the five-point paths after the first
-// fill colour other than white) to the right by points.
-std::string WidenBar(const std::string& eps, int n, double points) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : eps) {
-    line += c;
-    if (c == '\r') lines.push_back(line), line.clear();
-  }
-  lines.push_back(line);
-  int bar = 0;
-  bool ink = false;
-  for (size_t i = 0; i + 5 < lines.size(); ++i) {
-    if (lines[i].size() > 3 && lines[i].compare(lines[i].size() - 3, 3, " k\r") == 0) ink = lines[i] == "0 0 0 1 k\r";
-    if (!ink || lines[i].find(" m\r") == std::string::npos || lines[i + 5] != "f\r") continue;
-    if (++bar != n) continue;
-    // Points 1 and 2 are the right edge.
-    for (size_t k : {i + 1, i + 2}) {
-      double x, y;
-      char op;
-      std::sscanf(lines[k].c_str(), "%lf %lf %c", &x, &y, &op);
-      char text[64];
-      std::snprintf(text, sizeof text, "%.6f %.6f %c\r", x + points, y, op);
-      lines[k] = text;
-    }
-    break;
-  }
-  std::string out;
-  for (const std::string& l : lines) out += l;
-  return out;
-}
-
 struct Case {
   const char* type;
   const char* data;
@@ -151,7 +120,7 @@ TEST_F(VerifierTest, PassesCodesTheSystemWroteAndFailsAWidenedBar) {
 
     // The tenth bar 50 micrometres wider (0.141732 points), its space after
     // it as much narrower.
-    const std::string widened = Write("widened.eps", WidenBar(qvtest::ReadFile(path), 10, 0.141732));
+    const std::string widened = Write("widened.eps", qvtest::WidenEpsBar(qvtest::ReadFile(path), 10, 0.141732));
     EXPECT_EQ(extractPathsFromEPS(widened.c_str()), kVerifyFail) << Log();
     const std::string bad = Log();
     EXPECT_NE(bad.find("Out of readable specification - FAIL\r"), std::string::npos) << bad;
@@ -256,7 +225,7 @@ TEST_F(VerifierTest, RefusesWhatIsNoBarGroup) {
 
 TEST_F(VerifierTest, VerifyEventRepliesWithTheVerdictAfterVerifying) {
   const std::string good = Eps("EAN 13", "590123412345");
-  const std::string bad = Write("bad.eps", WidenBar(qvtest::ReadFile(good), 12, 0.2));
+  const std::string bad = Write("bad.eps", qvtest::WidenEpsBar(qvtest::ReadFile(good), 12, 0.2));
   for (const auto& [path, verdict] : {std::pair{good, "PASS"}, std::pair{bad, "FAIL"}}) {
     std::remove(verifierLog);
     AppleEvent reply;
@@ -328,7 +297,7 @@ TEST_F(VerifierTest, ResultsWindowShowsTheVerificationAndItsVerdict) {
   EXPECT_GT(dark, 500);
 
   // A widened bar: the window made anew says so.
-  const std::string widened = Write("widened.eps", WidenBar(qvtest::ReadFile(path), 10, 0.141732));
+  const std::string widened = Write("widened.eps", qvtest::WidenEpsBar(qvtest::ReadFile(path), 10, 0.141732));
   ASSERT_EQ(extractPathsFromEPS(widened.c_str()), kVerifyFail) << Log();
   DisplayResults();
   EXPECT_EQ(QvWindowCount(), windows + 1);

@@ -44,11 +44,11 @@ void DrawOutlines(const OutlineLayout& l, unsigned first, unsigned count, Fixed1
   cairo_t* cr = cairo ? port->cr : nullptr;
   const double red = walk == Walk::kQuadratic ? 1 : 0, blue = walk == Walk::kQuadratic ? 0 : 1;
   if (cr) {
-    cairo_save(cr);
-    cairo_translate(cr, -port->portRect.left, -port->portRect.top);
-    cairo_new_path(cr);
-    cairo_set_source_rgba(cr, red, 0, blue, 1);
-    cairo_set_line_width(cr, 1.0);
+    QvCairo().cairo_save(cr);
+    QvCairo().cairo_translate(cr, -port->portRect.left, -port->portRect.top);
+    QvCairo().cairo_new_path(cr);
+    QvCairo().cairo_set_source_rgba(cr, red, 0, blue, 1);
+    QvCairo().cairo_set_line_width(cr, 1.0);
   } else {
     ForeColor(walk == Walk::kQuadratic ? redColor : blueColor);
   }
@@ -74,10 +74,10 @@ void DrawOutlines(const OutlineLayout& l, unsigned first, unsigned count, Fixed1
     }
   }
   if (cr) {
-    cairo_close_path(cr);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-    cairo_surface_mark_dirty(port->surface);
+    QvCairo().cairo_close_path(cr);
+    QvCairo().cairo_stroke(cr);
+    QvCairo().cairo_restore(cr);
+    QvCairo().cairo_surface_mark_dirty(port->surface);
   } else {
     ForeColor(blackColor);
   }

@@ -5,7 +5,7 @@
 // takes the outlines as cubic curves and strokes them in blue.
 #pragma once
 
-#include <cairo.h>
+#include "toolbox/CairoLibrary.h"
 #include <ft2build.h>
 #include FT_FREETYPE_H
 

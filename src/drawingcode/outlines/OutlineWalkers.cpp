@@ -131,10 +131,10 @@ void MyQuadraticLineProc(QuadraticWalker* w, float x1, float y1, float x2, float
   if (gFilterDegenerates && x1 == x2 && y1 == y2) return;
   if (w->cr) {
     if (w->newPath) {
-      cairo_move_to(w->cr, x1, y1);
+      QvCairo().cairo_move_to(w->cr, x1, y1);
       w->newPath = false;
     }
-    cairo_line_to(w->cr, x2, y2);
+    QvCairo().cairo_line_to(w->cr, x2, y2);
   } else {
     PenSegment(x1, y1, x2, y2);
   }
@@ -144,11 +144,11 @@ void MyQuadraticCurveProc(QuadraticWalker* w, float x1, float y1, float cx, floa
   CountQuadratic(w, true);
   if (w->cr) {
     if (w->newPath) {
-      cairo_move_to(w->cr, x1, y1);
+      QvCairo().cairo_move_to(w->cr, x1, y1);
       w->newPath = false;
     }
     // Cairo draws cubics: the quadratic's controls raised by two thirds.
-    cairo_curve_to(w->cr, x1 + 2 * (cx - x1) / 3, y1 + 2 * (cy - y1) / 3, x2 + 2 * (cx - x2) / 3,
+    QvCairo().cairo_curve_to(w->cr, x1 + 2 * (cx - x1) / 3, y1 + 2 * (cy - y1) / 3, x2 + 2 * (cx - x2) / 3,
                    y2 + 2 * (cy - y2) / 3, x2, y2);
   } else {
     PenSegment(x1, y1, x2, y2);
@@ -167,7 +167,7 @@ void MyQuadraticClosePathProc(QuadraticWalker* w) {
 
 void MyCubicMoveToProc(CubicWalker* w, float x, float y) {
   CountCubic(w, 0);
-  if (w->cr) cairo_move_to(w->cr, x, y);
+  if (w->cr) QvCairo().cairo_move_to(w->cr, x, y);
   else MoveTo(short(x), short(y));
   w->currentX = x;
   w->currentY = y;
@@ -176,7 +176,7 @@ void MyCubicMoveToProc(CubicWalker* w, float x, float y) {
 void MyCubicLineToProc(CubicWalker* w, float x, float y) {
   CountCubic(w, 1);
   if (!(gFilterDegenerates && x == w->currentX && y == w->currentY)) {
-    if (w->cr) cairo_line_to(w->cr, x, y);
+    if (w->cr) QvCairo().cairo_line_to(w->cr, x, y);
     else PenSegment(w->currentX, w->currentY, x, y);
   }
   w->currentX = x;
@@ -185,7 +185,7 @@ void MyCubicLineToProc(CubicWalker* w, float x, float y) {
 
 void MyCubicCurveToProc(CubicWalker* w, float c1x, float c1y, float c2x, float c2y, float x, float y) {
   CountCubic(w, 2);
-  if (w->cr) cairo_curve_to(w->cr, c1x, c1y, c2x, c2y, x, y);
+  if (w->cr) QvCairo().cairo_curve_to(w->cr, c1x, c1y, c2x, c2y, x, y);
   else PenSegment(w->currentX, w->currentY, x, y);
   w->currentX = x;
   w->currentY = y;

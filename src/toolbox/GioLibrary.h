@@ -1,0 +1,28 @@
+// GLib's gio, loaded when the session bus is first used (LazyLibrary.h): a
+// run that never serves or calls the bus (an unattended run) never maps it.
+#pragma once
+
+#include <gio/gio.h>
+
+#include "toolbox/LazyLibrary.h"
+
+#define QV_GIO_FUNCTIONS(X)                                                                                        \
+  X(g_dbus_node_info_new_for_xml) X(g_dbus_node_info_unref) X(g_dbus_connection_new_for_address_sync)              \
+  X(g_dbus_connection_register_object) X(g_dbus_connection_unregister_object) X(g_dbus_connection_call_sync)       \
+  X(g_dbus_connection_flush_sync) X(g_dbus_connection_close_sync) X(g_dbus_method_invocation_return_value)         \
+  X(g_dbus_method_invocation_return_dbus_error) X(g_dbus_error_get_remote_error) X(g_dbus_error_strip_remote_error) \
+  X(g_variant_new_string) X(g_variant_new_boolean) X(g_variant_new_strv) X(g_variant_new_tuple)                    \
+  X(g_variant_new_uint32) X(g_variant_get_type_string) X(g_variant_n_children) X(g_variant_get_child_value)        \
+  X(g_variant_get_string) X(g_variant_get_strv) X(g_variant_get_boolean) X(g_variant_get_uint32)                   \
+  X(g_variant_unref) X(g_main_context_iteration) X(g_object_unref) X(g_error_free) X(g_free) X(g_utf8_validate)
+
+struct QvGioFunctions {
+  QV_GIO_FUNCTIONS(QV_LAZY_POINTER)
+};
+
+// The library's functions, loading it at the first call; the program ends
+// with a message when it cannot be loaded.
+const QvGioFunctions& QvGio();
+// Loads the library: false, with a message on standard error, when it
+// cannot be loaded.
+bool QvGioAvailable();

@@ -1,0 +1,26 @@
+// Xlib, loaded when the hot key or the system clipboard first reaches the
+// X server (LazyLibrary.h).
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+
+#include "toolbox/LazyLibrary.h"
+
+#define QV_X11_FUNCTIONS(X) \
+  X(XChangeProperty) X(XCloseDisplay) X(XCreateWindow) X(XDestroyWindow) X(XExtendedMaxRequestSize) \
+  X(XFetchName) X(XFlush) X(XFree) X(XGetInputFocus) X(XGetSelectionOwner) X(XGetWindowAttributes) \
+  X(XGetWindowProperty) X(XGrabKey) X(XInternAtom) X(XKeysymToKeycode) X(XMaxRequestSize) X(XNextEvent) \
+  X(XOpenDisplay) X(XPending) X(XQueryTree) X(XRaiseWindow) X(XSendEvent) X(XSetErrorHandler) \
+  X(XSetInputFocus) X(XSetSelectionOwner) X(XSync) X(XUngrabKey) X(XWindowEvent)
+
+struct QvX11Functions {
+  QV_X11_FUNCTIONS(QV_LAZY_POINTER)
+};
+
+// The library's functions, loading it at the first call; the program ends
+// with a message when it cannot be loaded.
+const QvX11Functions& QvX11();
+// Loads the library: false, with a message on standard error, when it
+// cannot be loaded.
+bool QvX11Available();

@@ -1,0 +1,126 @@
+// The program as it is installed: `cmake --install` into a scratch prefix
+// (DESTDIR), the prefix copied elsewhere so that the program can only find
+// its own files, and run there with a home of its own; the desktop entry,
+// and the label files' type as xdg-mime sees it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/AppRun.h"
+#include "common/Cups.h"
+#include "common/Decode.h"
+#include "common/Ghostscript.h"
+#include "common/SheetFixture.h"
+#include "common/TestKit.h"
+#include "common/Xvfb.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The installed tree, copied away from where it was installed: its usr/.
+// Made once per test binary run.
+const std::string& InstalledPrefix() {
+  static const std::string prefix = [] {
+    const std::string root = qvtest::ScratchDir("install");
+    const std::string stage = root + "/stage";
+    std::string log;
+    if (qvtest::RunProgram({"cmake", "-E", "env", "DESTDIR=" + stage, "cmake", "--install", QV_BINARY_DIR, "--prefix",
+                            "/usr"},
+                           &log) != 0) {
+      ADD_FAILURE() << "cmake --install failed: " << log;
+      return std::string();
+    }
+    // Elsewhere, and the staged copy gone: nothing points back to the trees.
+    const std::string moved = root + "/elsewhere/usr";
+    fs::create_directories(moved);
+    fs::copy(stage + "/usr", moved, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::remove_all(stage);
+    return moved;
+  }();
+  return prefix;
+}
+
+// xdg-utils' commands with the installed prefix first on XDG_DATA_DIRS and
+// folders of the test's own for the user's settings.
+int RunXdg(const std::vector<std::string>& command, std::string* output) {
+  const std::string home = qvtest::ScratchDir("install-xdg-home");
+  std::vector<std::string> argv{"env", "-i", "PATH=/usr/bin:/bin", "HOME=" + home,
+                                "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
+                                "XDG_CONFIG_DIRS=" + home + "/etc-xdg",
+                                "XDG_DATA_DIRS=" + InstalledPrefix() + "/share:/usr/share"};
+  argv.insert(argv.end(), command.begin(), command.end());
+  const int status = qvtest::RunProgram(argv, output);
+  while (output && !output->empty() && output->back() == '\n') output->pop_back();
+  return status;
+}
+
+TEST(Install, TheInstalledCopyMakesCodesAndPrintsLabelsWithItsOwnFiles) {
+  const std::string& prefix = InstalledPrefix();
+  ASSERT_FALSE(prefix.empty());
+  const std::string program = prefix + "/bin/quorvel";
+  ASSERT_TRUE(fs::exists(program));
+  for (const char* file : {"share/quorvel/messages.qvr", "share/quorvel/dialogs.xml", "share/quorvel/fonts/Quorvel.otf",
+                           "share/quorvel/help/index.html"})
+    EXPECT_TRUE(fs::exists(prefix + "/" + file)) << file;
+
+  // A code.
+  const std::string home = qvtest::ScratchDir("install-home");
+  const std::string out = qvtest::ScratchDir("install-out");
+  const std::string eps = out + "/code.eps";
+  qvtest::AppRun r = qvtest::RunAppBinary(
+      program, {"--script", "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:\"" + eps + "\"}", "--quit"},
+      home, out);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const qvtest::GsRender code = qvtest::RenderWithGhostscript(eps, 400);
+  ASSERT_TRUE(code.ok) << code.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(code.bitmap, "EAN-13").text, "5901234123457");
+
+  // A label file opened and its sheet printed to PDF (a queue that prints
+  // into a file).
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  const std::string pdf = cups.outDir + "/qvfile.pdf";
+  fs::remove(pdf);
+  const std::string sheet = out + "/sheet.lbl";
+  fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
+  r = qvtest::RunAppBinary(program, {"--print", sheet, "--quit"}, home, out);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_TRUE(fs::exists(pdf)) << r.errors;
+  const std::string kept = out + "/sheet.pdf";
+  fs::copy_file(pdf, kept, fs::copy_options::overwrite_existing);
+  const qvtest::GsRender page = qvtest::RenderWithGhostscript(kept, 200);
+  ASSERT_TRUE(page.ok) << page.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "EAN-13").text, "5901234123457");
+  EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "Code128").text, "QV-128");
+}
+
+TEST(Install, TheDesktopKnowsTheProgramAndItsLabelFiles) {
+  const std::string& prefix = InstalledPrefix();
+  ASSERT_FALSE(prefix.empty());
+  for (const char* program : {"desktop-file-validate", "update-mime-database", "update-desktop-database", "xdg-mime",
+                              "mimetype"})
+    ASSERT_TRUE(qvtest::OnPath(program)) << program << " is missing: install the packages of quorvel-packages";
+  const std::string entry = prefix + "/share/applications/org.quorvel.Quorvel.desktop";
+  std::string log;
+  EXPECT_EQ(qvtest::RunProgram({"desktop-file-validate", entry}, &log), 0) << log;
+  EXPECT_EQ(log, "");
+  for (int size : {16, 32, 48, 256})
+    EXPECT_TRUE(fs::exists(prefix + "/share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +
+                           "/apps/org.quorvel.Quorvel.png"))
+        << size;
+
+  ASSERT_EQ(qvtest::RunProgram({"update-mime-database", prefix + "/share/mime"}, &log), 0) << log;
+  ASSERT_EQ(qvtest::RunProgram({"update-desktop-database", prefix + "/share/applications"}, &log), 0) << log;
+  const std::string label = qvtest::ScratchDir("install-label") + "/shelf.lbl";
+  fs::copy_file(qvtest::SheetFixturePath(), label, fs::copy_options::overwrite_existing);
+  std::string type, application;
+  ASSERT_EQ(RunXdg({"xdg-mime", "query", "filetype", label}, &type), 0) << type;
+  EXPECT_EQ(type, "application/x-quorvel-label");
+  ASSERT_EQ(RunXdg({"xdg-mime", "query", "default", "application/x-quorvel-label"}, &application), 0) << application;
+  EXPECT_EQ(application, "org.quorvel.Quorvel.desktop");
+}
+
+}  // namespace
