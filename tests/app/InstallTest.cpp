@@ -91,7 +91,9 @@ TEST(Install, TheInstalledCopyMakesCodesAndPrintsLabelsWithItsOwnFiles) {
   ASSERT_TRUE(fs::exists(pdf)) << r.errors;
   const std::string kept = out + "/sheet.pdf";
   fs::copy_file(pdf, kept, fs::copy_options::overwrite_existing);
-  const qvtest::GsRender page = qvtest::RenderWithGhostscript(kept, 200);
+  // The page is vector graphics: the EAN-13's modules of under a point need
+  // a fine render to read.
+  const qvtest::GsRender page = qvtest::RenderWithGhostscript(kept, 400);
   ASSERT_TRUE(page.ok) << page.log;
   EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "EAN-13").text, "5901234123457");
   EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "Code128").text, "QV-128");

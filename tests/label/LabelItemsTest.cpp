@@ -129,6 +129,8 @@ TEST_F(LabelItems, EverySettingTogetherComesBack) {
   black2 = 11; cyan2 = 12; magenta2 = 13; yellow2 = 14; black22 = 21; cyan22 = 22; magenta22 = 23; yellow22 = 24;
   non_light = 0; strip_extra = 3; flushBars = 1; numRepeat = 4; selected = 1; len1 = 5; len2 = 2; TEface = 1;
   TEjust = -1;
+  std::strcpy(chMainCode, "QV-12345");  // a text the stored length fits in
+  std::strcpy(chMainCode2, "QV-12345");
   setItemData(n, 4);
   ResetSettings();
   getItemData(n);

@@ -96,7 +96,7 @@ const Case kCases[] = {
     {"EAN 13", "590123412345", "", "Code is EAN-GS1 13", "5901234123457"},
     {"UPC A", "03600029145", "", "Code is UPCA", "0036000291452"},
     {"Code 128", "Quorvel-128", "", "Code is 128 or MS BEL or MS SHOE", "Quorvel-128"},
-    {"Code 39", "CODE39", "", "Code is 39", "CODE39"},
+    {"Code 39", "CODE39", "", "Code is 39", "CODE39W"},  // with its mod 43 check character
     {"ITF 14", "1540014128876", "", "Code is ITF 14", "15400141288763"},
     {"Codabar", "A123456B", "", "Code is Codabar", "A123456B"},
 };
