@@ -516,7 +516,11 @@ void setMaskingPattern(int mask) {
     }
 }
 
-void setFormatInfoPattern(int mask) {
+// Calls set(x, y, dark) for every module of the format information of the
+// mask at the current level, both copies, and for the dark module beside
+// the lower one.
+template <typename Set>
+void placeFormatInfo(int mask, Set set) {
   static const int levelBits[4] = {1, 0, 3, 2};  // L, M, Q, H
   const int data = levelBits[m_nLevel] << 3 | mask;
   int value = data << 10;
@@ -526,22 +530,39 @@ void setFormatInfoPattern(int mask) {
   const int n = m_nSymbolSize;
   for (int k = 0; k < 15; ++k) {
     const bool dark = (bits >> k) & 1;
-    if (k < 6) setModule(8, k, dark);
-    else if (k == 6) setModule(8, 7, dark);
-    else if (k == 7) setModule(8, 8, dark);
-    else if (k == 8) setModule(7, 8, dark);
-    else setModule(14 - k, 8, dark);
-    if (k < 8) setModule(n - 1 - k, 8, dark);
-    else setModule(8, n - 15 + k, dark);
+    if (k < 6) set(8, k, dark);
+    else if (k == 6) set(8, 7, dark);
+    else if (k == 7) set(8, 8, dark);
+    else if (k == 8) set(7, 8, dark);
+    else set(14 - k, 8, dark);
+    if (k < 8) set(n - 1 - k, 8, dark);
+    else set(8, n - 15 + k, dark);
   }
-  setModule(8, n - 8, true);
+  set(8, n - 8, true);
 }
 
-// The mask score of a matrix, row-major, 1 dark.
+void setFormatInfoPattern(int mask) { placeFormatInfo(mask, setModule); }
+
+// Whether the four modules before position `first` of a line (or after
+// position `last`) are light; the symbol's edge counts as light.
+bool lightBefore(const unsigned char* m, int stride, int first) {
+  for (int i = first - 1; i >= first - 4 && i >= 0; --i)
+    if (m[i * stride]) return false;
+  return true;
+}
+bool lightAfter(const unsigned char* m, int stride, int last, int n) {
+  for (int i = last + 1; i <= last + 4 && i < n; ++i)
+    if (m[i * stride]) return false;
+  return true;
+}
+
+// The mask score of a matrix, row-major, 1 dark: the four penalty rules of
+// the QR Code symbology.
 int countPenalty(const unsigned char* dark, int n) {
   int score = 0;
-  // Runs of one colour of 6 or more, and the finder-like pattern
-  // 1011101 with a light module or the edge on both sides, in rows and columns.
+  // Runs of one colour of 5 or more (3 for five, one more for each further
+  // module), and the finder-like pattern 1011101 with four light modules
+  // (or the edge) before or after it, in rows and columns.
   for (int line = 0; line < n; ++line) {
     for (int across = 0; across < 2; ++across) {
       const int stride = across ? n : 1;
@@ -554,17 +575,14 @@ int countPenalty(const unsigned char* dark, int n) {
         if (c == last) {
           ++run;
         } else {
-          if (run >= 6) score += run - 5 + 3;
+          if (run >= 5) score += run - 2;
           run = 1;
           last = c;
         }
         window = ((window << 1) | c) & 0x7F;
-        if (i >= 6 && window == 0x5D) {
-          const int first = i - 6;
-          if ((first == 0 || m[(first - 1) * stride] == 0) && (i + 1 == n || m[(i + 1) * stride] == 0)) score += 40;
-        }
+        if (i >= 6 && window == 0x5D && (lightBefore(m, stride, i - 6) || lightAfter(m, stride, i, n))) score += 40;
       }
-      if (run >= 6) score += run - 5 + 3;
+      if (run >= 5) score += run - 2;
     }
   }
   // 2 x 2 blocks of one colour.
@@ -574,11 +592,11 @@ int countPenalty(const unsigned char* dark, int n) {
     for (int x = 0; x + 1 < n; ++x)
       if (a[x] == a[x + 1] && a[x] == b[x] && a[x] == b[x + 1]) score += 3;
   }
-  // Balance of light and dark.
-  int light = 0;
-  for (int i = 0; i < n * n; ++i) light += dark[i] == 0;
-  const int percent = 100 * light / (n * n);
-  return score + 10 * (std::abs(50 - percent) / 5);
+  // Balance: 10 for every whole 5 % that the share of dark modules lies
+  // away from half.
+  int darkCount = 0;
+  for (int i = 0; i < n * n; ++i) darkCount += dark[i] != 0;
+  return score + 10 * (std::abs(200 * darkCount - 100 * n * n) / (10 * n * n));
 }
 
 // The matrix under one mask, row-major, 1 dark: function modules as they
@@ -607,7 +625,10 @@ int chooseMask() {
     }
   int best = 0, bestScore = 0;
   for (int mask = 0; mask < 8; ++mask) {
+    // The matrix as it will stand: masked, with the format information of
+    // this mask and the dark module.
     masked[mask](base, function, work, n);
+    placeFormatInfo(mask, [n](int x, int y, bool dark) { work[y * n + x] = dark; });
     const int score = countPenalty(work, n);
     if (mask == 0 || score < bestScore) {
       best = mask;

@@ -142,6 +142,50 @@ void MatchZint(int firstVersion, int lastVersion) {
 TEST(QRCode, MatchesZintModuleForModuleUpToVersion20) { MatchZint(1, 20); }
 TEST(QRCode, MatchesZintModuleForModuleFromVersion21) { MatchZint(21, 40); }
 
+// The mask chosen when none is asked for is the one zint chooses for the
+// same symbol, for texts of every segment mode across versions and levels.
+TEST(QRCode, AutomaticMaskIsZintsChoice) {
+  CaptureMessages();
+  variation1 = kVarQRStandard;
+  code = kCodeQRCode;
+  struct Data {
+    std::string text;
+    int version;
+  } const data[] = {
+      // Texts of one segment mode each, so that zint's segments are these.
+      {"1", 1},
+      {"HELLO WORLD", 1},
+      {"quorvel", 2},
+      {"01234567", 3},
+      {"quorvel labels", 4},
+      {"https://quorvel.example/a?b=c", 5},
+      {Digits(60), 6},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 $%*+-./:", 7},
+      {Digits(200), 10},
+      {"quorvel: labels, sheets and barcodes", 13},
+      {Digits(400), 17},
+      {"QUORVEL LABEL SHEETS", 22},
+      {Digits(900), 27},
+      {Digits(1400), 33},
+      {Digits(2500), 40},
+  };
+  int compared = 0;
+  for (const Data& d : data)
+    for (int level = 0; level < 4; ++level) {
+      if (Direct(d.text, level, d.version, 0, -1) != 0 || cu_len == 0) continue;  // too long for this version
+      SCOPED_TRACE(d.text.substr(0, 12) + " version " + std::to_string(d.version) + "-" + kLevels[level] + ", mask " +
+                   std::to_string(QvQRLastSymbol().mask));
+      const GridRead read = Matrix();
+      const ZintRun z = ZintDump("QRCODE", d.text,
+                                 {"--vers=" + std::to_string(d.version), "--secure=" + std::to_string(level + 1)});
+      ASSERT_TRUE(z.ok) << z.error;
+      ASSERT_EQ(z.rows.size(), size_t(4 * d.version + 17));
+      EXPECT_EQ(DumpLikeZint(FirstRows(read.grid, z.rows.size())), DumpText(z));
+      ++compared;
+    }
+  EXPECT_GE(compared, 40);
+}
+
 // The segments and versions chosen: the bits of the stream tell the segments.
 TEST(QRCode, SegmentsAndVersions) {
   const std::string abc = "ABC", def = "DEF";
