@@ -140,6 +140,64 @@ TEST(DataMatrix, EverySizeAsZintDrawsIt) {
   }
 }
 
+// The largest sizes hold exactly their data codewords: text that fills one
+// gets that size by itself, and it is the symbol zint makes of the same
+// text, module for module; one codeword more takes the next size, and past
+// the largest is refused. The largest rectangle, asked for by name, holds
+// its 49 codewords and gives way to a square at 50.
+TEST(DataMatrix, LargestSizesHoldExactlyTheirCodewords) {
+  // Characters of one codeword each, for which neither C40, Text, X12 nor
+  // EDIFACT is shorter, so that zint keeps to ASCII as well.
+  auto text = [](int codewords) {
+    std::string s;
+    for (int i = 0; i < codewords; ++i) s.push_back("`{|}~"[i % 5]);
+    return s;
+  };
+  struct Case {
+    const char* size;
+    int codewords;
+    const char* next;  // the size one codeword more takes; nullptr: refused
+  };
+  const Case cases[] = {{"96X96", 696, "104X104"},
+                        {"104X104", 816, "120X120"},
+                        {"120X120", 1050, "132X132"},
+                        {"132X132", 1304, "144X144"},
+                        {"144X144", 1558, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    CaptureMessages();
+    const std::string full = text(c.codewords);
+    ASSERT_EQ(encode(full), 0) << QvRefusalText();
+    const QvDataMatrixSize& size = QvDataMatrixSizeRow(QvDataMatrixLast().size);
+    EXPECT_STREQ(size.name, c.size);
+    EXPECT_EQ(QvDataMatrixLast().dataCount, c.codewords);
+    const ZintRun z = ZintDump("71", full, {"--square"});
+    ASSERT_TRUE(z.ok) << z.error;
+    EXPECT_EQ(DumpLikeZint(symbolRows()), DumpText(z));
+    EXPECT_TRUE(Messages().empty());
+
+    const int more = encode(full + "`");
+    if (c.next) {
+      ASSERT_EQ(more, 0) << QvRefusalText();
+      EXPECT_STREQ(QvDataMatrixSizeRow(QvDataMatrixLast().size).name, c.next);
+    } else {
+      EXPECT_EQ(more, 1);
+      EXPECT_EQ(cu_len, 0);
+      ASSERT_EQ(Messages().size(), 1u);
+      EXPECT_NE(Messages()[0].text.find("1559"), std::string::npos) << Messages()[0].text;
+    }
+  }
+
+  CaptureMessages();
+  ASSERT_EQ(encode(text(49), "16X48"), 0);
+  EXPECT_STREQ(QvDataMatrixSizeRow(QvDataMatrixLast().size).name, "16X48");
+  EXPECT_TRUE(Messages().empty());
+  ASSERT_EQ(encode(text(50), "16X48"), 0);
+  EXPECT_STREQ(QvDataMatrixSizeRow(QvDataMatrixLast().size).name, "32X32");  // the first square of 50 or more
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].number, 110);
+}
+
 TEST(DataMatrix, ZxingReadsEverySize) {
   CaptureMessages();
   const std::string words = "Quorvel Data Matrix, ECC two hundred! ";
