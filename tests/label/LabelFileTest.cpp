@@ -1,7 +1,8 @@
 // The label file: a label of every item kind saved and read back (records,
-// EPS and picture unchanged), files of an older version and of the other
-// byte order, damaged files refused without changing the open document,
-// and the save that replaces a file only when every write succeeded.
+// EPS and picture unchanged), the most items a file holds, the unit a label
+// was saved in, files of an older version and of the other byte order,
+// damaged files refused without changing the open document, and the save
+// that replaces a file only when every write succeeded.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -279,6 +280,18 @@ TEST_F(LabelFile, StoredForms) {
   ASSERT_TRUE(QvLoadLabelFileBytes(again, nullptr));
   EXPECT_TRUE(QvLabelFileBytes() == again);
 
+  // The longest import name read back: 58 characters, stored as 59 bytes
+  // with the count byte; one character more is passed over.
+  for (const int length : {58, 59}) {
+    SCOPED_TRACE(length);
+    impoFile[0] = static_cast<unsigned char>(length);
+    std::memset(impoFile + 1, 'n', size_t(length));
+    const Bytes named = QvLabelFileBytes();
+    impoFile[0] = 0;
+    ASSERT_TRUE(QvLoadLabelFileBytes(named, nullptr)) << QvLabelFileProblem();
+    EXPECT_EQ(impoFile[0], length == 58 ? 58 : 0);
+  }
+
   // A stored import name of 60 bytes or more leaves the import file as it was.
   Bytes longName = bytes;
   const size_t name = kLabelHeadSize + sizeof(LabelItem) + 7;
@@ -288,6 +301,53 @@ TEST_F(LabelFile, StoredForms) {
   impoFile[0] = 0;
   ASSERT_TRUE(QvLoadLabelFileBytes(longName, nullptr)) << QvLabelFileProblem();
   EXPECT_EQ(impoFile[0], 0);
+}
+
+// A file of exactly 100 items, the most a label holds, reads back whole; the
+// same file with a 101st record (sound in every other way) is refused and
+// changes nothing.
+TEST_F(LabelFile, HundredItemsAreReadAndOneMoreIsRefused) {
+  labelBack.labelWidth = labelBack.sheetWidth = 3000;
+  labelBack.labelHeight = labelBack.sheetHeight = 2400;
+  line = 1;
+  for (int n = 0; n < kMaxLabelItems; ++n) Add(kItemRect, {short(n), short(n), short(n + 20), short(n + 30)});
+  const Bytes hundred = QvLabelFileBytes();
+  killLabelItems();
+  std::string why;
+  ASSERT_TRUE(QvLoadLabelFileBytes(hundred, &why)) << why;
+  EXPECT_EQ(labelBack.topItem, kMaxLabelItems - 1);
+  EXPECT_EQ(Item(kMaxLabelItems - 1)->itRect.left, kMaxLabelItems - 1);
+  EXPECT_EQ(QvLabelFileBytes(), hundred);
+
+  // A copy of the last record after it, its four empty name-tag blocks at
+  // the end, and the count of items one more.
+  Bytes more = hundred;
+  const long records = long(kLabelHeadSize + kMaxLabelItems * sizeof(LabelItem));
+  more.insert(more.begin() + records, hundred.begin() + records - long(sizeof(LabelItem)), hundred.begin() + records);
+  more.insert(more.end(), 16, 0);
+  const int16_t topItem = kMaxLabelItems;
+  std::memcpy(more.data() + offsetof(LabelLayout, topItem), &topItem, sizeof topItem);
+  EXPECT_FALSE(QvLoadLabelFileBytes(more, &why));
+  EXPECT_NE(why.find("100"), std::string::npos) << why;
+  EXPECT_EQ(QvLabelFileBytes(), hundred);
+}
+
+// A label saved in each measurement unit opens in that unit again.
+TEST_F(LabelFile, EachUnitComesBackAsSaved) {
+  const std::string dir = qvtest::ScratchDir("labelfile-units");
+  labelBack.labelWidth = 2000;
+  labelBack.labelHeight = 1000;
+  for (const int unit : {kMeasInch, kMeasCm, kMeasMm, kMeasPoint, kMeas812}) {
+    SCOPED_TRACE(unit);
+    SetPath(dir + "/unit" + std::to_string(unit) + ".lbl");
+    gMeasType = unit;
+    ASSERT_EQ(saveObjects(0), 1);
+    gMeasType = unit == kMeasMm ? kMeasInch : kMeasMm;
+    ASSERT_EQ(loadObjects(0), 1);
+    EXPECT_EQ(gMeasType, unit);
+    EXPECT_EQ(labelDesc.measType, unit);
+  }
+  EXPECT_TRUE(qvtest::Messages().empty());
 }
 
 // Fixtures made by hand: an old file (sheet record of 52 bytes, lengths in
@@ -404,6 +464,7 @@ TEST_F(LabelFile, DamagedFilesChangeNothing) {
   const size_t name = picture + 4 + size_t(GetHandleSize(QvHandleOfRef(Item(12)->externalH)));
   patched("import name past the end", name, {0x10, 0, 0, 0});
   patched("import name's count beyond its bytes", name + 4, {40});
+  patched("import name's count one more than its bytes", name + 4, {9});
   patched("name tag past the end", name + 13, {0, 0x10, 0, 0});
   patched("negative name tag", name + 13, {0xFF, 0xFF, 0xFF, 0xF0});
   patched("text without an end", kLabelHeadSize + offsetof(LabelItem, chAddCode), Bytes(kItemTextSize, 'x'));
