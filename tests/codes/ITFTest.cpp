@@ -105,6 +105,36 @@ TEST(ITF, VariantsDecodeWithZxing) {
   }
 }
 
+// The Next variant's leading characters: each letter and digit of its table
+// becomes its two digits in the bars, with and without a check digit; a
+// digit outside the table stands twice. The line under the bars keeps the
+// character typed.
+TEST(ITF, NextTurnsEveryLeadingCharacterOfItsTableIntoItsDigits) {
+  struct Case {
+    char leading;
+    const char* withCheck;     // typed: the character and 12345
+    const char* withoutCheck;  // typed: the character and 1234
+  };
+  const Case cases[] = {
+      {'M', "23123458", "231234"}, {'N', "24123457", "241234"}, {'1', "01123456", "011234"},
+      {'2', "02123455", "021234"}, {'9', "09123458", "091234"}, {'0', "00123457", "001234"},
+      {'A', "11123453", "111234"}, {'B', "12123452", "121234"}, {'Z', "36123452", "361234"},
+      {'5', "55123457", "551234"},
+  };
+  for (const Case& c : cases) {
+    for (const int noCheck : {0, 1}) {
+      const std::string typed = std::string(1, c.leading) + (noCheck ? "1234" : "12345");
+      SCOPED_TRACE(typed);
+      ASSERT_EQ(Encode(kCodeITF, kVarITFNext, noCheck, typed, 1), 0) << QvRefusalText();
+      const Decoded d = DecodeRow0();
+      ASSERT_TRUE(d.ok);
+      EXPECT_EQ(d.text, noCheck ? c.withoutCheck : c.withCheck);
+      EXPECT_EQ(Symbol().text.substr(0, 2), std::string(1, c.leading) + "?");
+      EXPECT_EQ(std::string(chMainCode), typed);
+    }
+  }
+}
+
 // The wide bar and space bytes of each ratio, seen in the stop pattern (wide
 // bar, narrow space, narrow bar) and in the first pair 00 (NNWWN, NNWWN).
 TEST(ITF, WideElementsFollowTheRatio) {
