@@ -118,7 +118,8 @@ void serialBarcode(const char* start, int repeat) {
   proMode = 1;
 }
 
-// The cells (column, row) of a printed port that are dark at their centre.
+// The cells (column, row) of a page at 72 dpi whose frame shows on the left
+// edge (drawn inside the cell in a port, astride its edge in a PDF).
 std::set<std::pair<int, int>> darkCells(const Bitmap& b, int across, int down) {
   std::set<std::pair<int, int>> out;
   for (int col = 1; col <= across; ++col)
@@ -521,6 +522,124 @@ TEST_F(PrintJobTest, SerialRunOnASheetPrintsEveryLabelAtItsPlace) {
   // The serial item keeps where the job stopped: the last label had shown
   // 1004 once of its two times, so it did not advance.
   EXPECT_EQ(std::string(QvLabelItem(labelParts[0])->serPos).substr(0, 4), "1004");
+}
+
+// Every cell order with more labels than a row or a column holds, over two
+// pages: on the first page the start cell comes first and the later rows or
+// columns start at their own first cell; the second page starts at the
+// sheet's first cell, whatever the start position was.
+TEST_F(PrintJobTest, EveryCellOrderStartsLaterRowsColumnsAndPagesAtTheirFirstCell) {
+  using Cells = std::set<std::pair<int, int>>;
+  struct Case {
+    int orient, startX, startY, labels;
+    std::vector<Cells> pages;  // (column, row) of each page's labels
+  };
+  auto column = [](int col, int from, int to) {
+    Cells c;
+    for (int row = std::min(from, to); row <= std::max(from, to); ++row) c.insert({col, row});
+    return c;
+  };
+  auto join = [](std::initializer_list<Cells> parts) {
+    Cells all;
+    for (const Cells& p : parts) all.insert(p.begin(), p.end());
+    return all;
+  };
+  auto row = [](int r, int from, int to) {
+    Cells c;
+    for (int col = from; col <= to; ++col) c.insert({col, r});
+    return c;
+  };
+  const Case cases[] = {
+      // Rows: (3, 2), then rows 3 to 8 from column 1; page 2 from (1, 1).
+      {0, 3, 2, 26,
+       {join({row(2, 3, 3), row(3, 1, 3), row(4, 1, 3), row(5, 1, 3), row(6, 1, 3), row(7, 1, 3), row(8, 1, 3)}),
+        join({row(1, 1, 3), row(2, 1, 3), row(3, 1, 1)})}},
+      // Columns from the right, each from the bottom: the rightmost up to
+      // the start row (the start column counts for nothing), the others up
+      // to row 1; page 2 again from the bottom of the rightmost column.
+      {1, 1, 2, 25, {join({column(3, 8, 2), column(2, 8, 1), column(1, 8, 1)}), column(3, 8, 7)}},
+      // Columns from the start column, each later one from row 1.
+      {2, 2, 3, 17, {join({column(2, 3, 8), column(3, 1, 8)}), column(1, 1, 3)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.orient);
+    sheet(3, 8, 100, 100, 1500, 800, 100, 100);
+    fillItem(Rect{0, 0, 80, 150});
+    iOrient = c.orient;
+    startX = c.startX;
+    startY = c.startY;
+    nLabels = c.labels;
+    nPages = 2;
+    iRepeats = 1;
+    pCutMarks = 0;
+    const std::string pdf = OutDir() + "/print_order_" + std::to_string(c.orient) + ".pdf";
+    std::filesystem::remove(pdf);
+    QvNextPrintTarget().pdfPath = pdf;
+    CaptureMessages();
+    ASSERT_EQ(PrintLabels(kPrintToPrinter), 0);
+    EXPECT_TRUE(Messages().empty());
+    const std::vector<Bitmap> pages = pagesOf(pdf, 72);
+    ASSERT_EQ(pages.size(), c.pages.size());
+    for (size_t p = 0; p < pages.size(); ++p) EXPECT_EQ(darkCells(pages[p], 3, 8), c.pages[p]) << "page " << p + 1;
+  }
+}
+
+// A page format whose four margins differ: the printable rectangle is the
+// paper less each margin on its own side at every resolution, and a page
+// painted over the whole printable rectangle prints exactly there.
+TEST_F(PrintJobTest, EachMarginOfThePageFormatStaysOnItsOwnSide) {
+  QvPageFormat f;
+  f.width = 612;
+  f.height = 792;
+  f.left = 18;
+  f.top = 27;
+  f.right = 45;
+  f.bottom = 63;
+  for (const double dpi : {72.0, 300.0}) {
+    SCOPED_TRACE(dpi);
+    f.hRes = f.vRes = dpi;
+    const double k = dpi / 72;
+    const QvDoubleRect page = QvAdjustedPageRect(f), paper = QvAdjustedPaperRect(f);
+    EXPECT_DOUBLE_EQ(page.top, 0);
+    EXPECT_DOUBLE_EQ(page.left, 0);
+    EXPECT_DOUBLE_EQ(page.bottom, (792 - 27 - 63) * k);
+    EXPECT_DOUBLE_EQ(page.right, (612 - 18 - 45) * k);
+    EXPECT_DOUBLE_EQ(paper.top, -27 * k);
+    EXPECT_DOUBLE_EQ(paper.left, -18 * k);
+    EXPECT_DOUBLE_EQ(paper.bottom, (792 - 27) * k);
+    EXPECT_DOUBLE_EQ(paper.right, (612 - 18) * k);
+  }
+  f.hRes = f.vRes = 72;
+
+  const std::string pdf = OutDir() + "/print_margins.pdf";
+  std::filesystem::remove(pdf);
+  QvPrintTarget target;
+  target.pdfPath = pdf;
+  const int err = QvRunPrintJob("margins", f, target, [&f](GrafPtr) {
+    // The format has the job's resolution now: the port's units.
+    const QvDoubleRect r = QvAdjustedPageRect(f);
+    const Rect whole{0, 0, short(r.bottom), short(r.right)};
+    PaintRect(&whole);
+  });
+  ASSERT_EQ(err, 0) << QvPrintErrorReason();
+  const std::vector<Bitmap> pages = pagesOf(pdf, 72);
+  ASSERT_EQ(pages.size(), 1u);
+  const Bitmap& b = pages[0];
+  EXPECT_EQ(b.width, 612);
+  EXPECT_EQ(b.height, 792);
+  int x0 = b.width, x1 = -1, y0 = b.height, y1 = -1;
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x)
+      if (b.at(x, y) < 128) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  EXPECT_EQ(x0, 18);
+  EXPECT_EQ(y0, 27);
+  EXPECT_EQ(x1 + 1, 612 - 45);
+  EXPECT_EQ(y1 + 1, 792 - 63);
 }
 
 TEST_F(PrintJobTest, AMissingOrStoppedQueueIsReportedWithItsReason) {
