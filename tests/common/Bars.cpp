@@ -1,5 +1,7 @@
 #include "common/Bars.h"
 
+#include "state/Shared.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -96,41 +98,69 @@ std::string BandsInBitmap(const Bitmap& b, const std::vector<std::string>& bandR
   return "";
 }
 
-std::string ModulesInBitmap(const Bitmap& b, const ModuleGrid& grid, int threshold) {
-  const ModuleGrid g = TrimGrid(grid);
-  if (g.empty() || g[0].empty()) return "the grid has no dark module";
-  int x0 = b.width, x1 = -1, y0 = b.height, y1 = -1;
+namespace {
+
+// The smallest rectangle that holds every pixel darker than threshold;
+// false when there is none.
+bool DarkArea(const Bitmap& b, int threshold, int* x0, int* y0, int* x1, int* y1) {
+  *x0 = b.width;
+  *y0 = b.height;
+  *x1 = *y1 = -1;
   for (int y = 0; y < b.height; ++y)
     for (int x = 0; x < b.width; ++x)
       if (b.at(x, y) < threshold) {
-        x0 = std::min(x0, x);
-        x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y);
+        *x0 = std::min(*x0, x);
+        *x1 = std::max(*x1, x);
+        *y0 = std::min(*y0, y);
+        *y1 = std::max(*y1, y);
       }
-  if (x1 < 0) return "nothing dark in the picture";
-  const size_t columns = g[0].size();
+  return *x1 >= 0;
+}
+
+// Runs of pixel rows down the dark area that sample alike at the centre of
+// every module column of a symbol `columns` modules wide ('1' dark).
+struct SampledRun {
+  std::string row;
+  int height;
+};
+std::vector<SampledRun> SampledRuns(const Bitmap& b, size_t columns, int threshold) {
+  std::vector<SampledRun> runs;
+  int x0, y0, x1, y1;
+  if (!DarkArea(b, threshold, &x0, &y0, &x1, &y1)) return runs;
   const double module = double(x1 + 1 - x0) / double(columns);
-  // The distinct rows seen down the dark area.
-  std::vector<std::string> seen;
-  std::string last;
-  int runs = 0;
   for (int y = y0; y <= y1; ++y) {
     std::string row;
     for (size_t c = 0; c < columns; ++c) {
       const int x = std::min(x1, int(x0 + (double(c) + 0.5) * module));
       row.push_back(b.at(x, y) < threshold ? '1' : '0');
     }
-    if (row == last) {
-      if (++runs == 2 && (seen.empty() || seen.back() != row)) seen.push_back(row);
-    } else {
-      last = row;
-      runs = 1;
-    }
+    if (!runs.empty() && runs.back().row == row) ++runs.back().height;
+    else runs.push_back({row, 1});
   }
-  std::vector<std::string> want;
+  return runs;
+}
+
+// The grid's rows with repeats of a row counted once.
+std::vector<std::string> DistinctRows(const ModuleGrid& g) {
+  std::vector<std::string> rows;
   for (const std::string& row : g)
-    if (want.empty() || want.back() != row) want.push_back(row);
+    if (rows.empty() || rows.back() != row) rows.push_back(row);
+  return rows;
+}
+
+}  // namespace
+
+std::string ModulesInBitmap(const Bitmap& b, const ModuleGrid& grid, int threshold) {
+  const ModuleGrid g = TrimGrid(grid);
+  if (g.empty() || g[0].empty()) return "the grid has no dark module";
+  const std::vector<SampledRun> runs = SampledRuns(b, g[0].size(), threshold);
+  if (runs.empty()) return "nothing dark in the picture";
+  // The distinct rows seen down the dark area: a row seen on one pixel row
+  // only is an edge between two rows.
+  std::vector<std::string> seen;
+  for (const SampledRun& r : runs)
+    if (r.height >= 2 && (seen.empty() || seen.back() != r.row)) seen.push_back(r.row);
+  const std::vector<std::string> want = DistinctRows(g);
   for (size_t i = 0; i < std::max(want.size(), seen.size()); ++i) {
     const std::string a = i < want.size() ? want[i] : "(none)";
     const std::string m = i < seen.size() ? seen[i] : "(none)";
@@ -141,16 +171,59 @@ std::string ModulesInBitmap(const Bitmap& b, const ModuleGrid& grid, int thresho
   return "";
 }
 
+std::vector<int> ModuleRowHeights(const Bitmap& b, const ModuleGrid& grid, int threshold) {
+  const ModuleGrid g = TrimGrid(grid);
+  const std::vector<std::string> want = DistinctRows(g);
+  std::vector<int> heights(want.size(), -1);
+  if (g.empty() || g[0].empty()) return heights;
+  const std::vector<SampledRun> runs = SampledRuns(b, g[0].size(), threshold);
+  size_t at = 0;
+  for (size_t i = 0; i < want.size(); ++i) {
+    while (at < runs.size() && runs[at].row != want[i]) ++at;  // edges between rows
+    if (at == runs.size()) break;
+    heights[i] = runs[at++].height;
+  }
+  return heights;
+}
+
+const std::vector<DataBarForm>& DataBarForms() {
+  static const std::vector<DataBarForm> forms = {
+      {"DataBar14", kVarDataBar14, "0950110153000", "", 1, 0},
+      {"Truncated", kVarDataBarTruncated, "0950110153000", "", 1, 0},
+      {"Limited", kVarDataBarLimited, "0950110153000", "", 1, 0},
+      {"Expanded", kVarDataBarExpanded, "(01)09501101530003(3103)000123", "", 1, 0},
+      {"Stacked", kVarDataBarStacked, "0950110153000", "", 2, 1},
+      {"StackedOmni", kVarDataBarStackedOmni, "0950110153000", "", 2, 3},
+      {"ExpandedStackedTwoRows", kVarDataBarExpandedStacked, "(01)09501101530003(3103)000123", "4", 2, 3},
+      {"ExpandedStackedFourRows", kVarDataBarExpandedStacked, "(01)98898765432106(3202)012345(15)991231", "2", 4,
+       3},
+  };
+  return forms;
+}
+
+std::string DataBarRowHeightsFault(const std::vector<int>& heights, const DataBarForm& form, double modulePx,
+                                   double barsPx) {
+  const size_t rows = size_t(form.barRows + (form.barRows - 1) * form.between);
+  if (heights.size() != rows)
+    return std::to_string(heights.size()) + " rows, not " + std::to_string(rows);
+  int total = 0;
+  for (size_t i = 0; i < rows; ++i) {
+    if (heights[i] < 0) return "row " + std::to_string(i) + " is not drawn";
+    total += heights[i];
+    const bool barRow = i % size_t(form.between + 1) == 0;
+    const double want = barRow ? heights[0] : modulePx;
+    if (std::fabs(heights[i] - want) > (barRow ? 1.0 : 1.5))
+      return "row " + std::to_string(i) + " is " + std::to_string(heights[i]) + " pixels high, not " +
+             std::to_string(want);
+  }
+  if (std::fabs(total - barsPx) > 2.0)
+    return "the rows are " + std::to_string(total) + " pixels high together, not " + std::to_string(barsPx);
+  return "";
+}
+
 Bitmap DarkPartFramed(const Bitmap& b, int marginPx) {
-  int x0 = b.width, x1 = -1, y0 = b.height, y1 = -1;
-  for (int y = 0; y < b.height; ++y)
-    for (int x = 0; x < b.width; ++x)
-      if (b.at(x, y) < 128) {
-        x0 = std::min(x0, x);
-        x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y);
-      }
+  int x0, y0, x1, y1;
+  DarkArea(b, 128, &x0, &y0, &x1, &y1);
   Bitmap page;
   if (x1 < 0) return page;
   page.width = x1 - x0 + 1 + 2 * marginPx;

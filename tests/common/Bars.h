@@ -42,6 +42,31 @@ std::string BandsInBitmap(const Bitmap& b, const std::vector<std::string>& bandR
 // what differs first.
 std::string ModulesInBitmap(const Bitmap& b, const ModuleGrid& grid, int threshold = 128);
 
+// The heights in pixels of the grid's rows as drawn, top first, measured as
+// ModulesInBitmap samples them; rows that repeat the row above count as one
+// (so the result has one height for each such run), and pixel rows that
+// sample as no row of the grid (the edges between rows) count for none.
+// -1 for a row not found in order.
+std::vector<int> ModuleRowHeights(const Bitmap& b, const ModuleGrid& grid, int threshold = 128);
+
+// The forms of GS1 DataBar as the row-height tests draw them: one-row forms,
+// and stacked forms whose bar rows have separator rows between them.
+struct DataBarForm {
+  const char* name;
+  int variation;
+  const char* data;
+  const char* segments;  // segments a row of the expanded stacked forms, else ""
+  int barRows;
+  int between;           // separator rows between two bar rows
+};
+const std::vector<DataBarForm>& DataBarForms();
+// Empty when row heights in pixels (ModuleRowHeights of the symbol's module
+// rows) are those of the form: its bar rows alike (within 1 pixel), each
+// separator row one module high (within 1.5) and all together the bar
+// height (within 2); otherwise what differs first.
+std::string DataBarRowHeightsFault(const std::vector<int>& heights, const DataBarForm& form, double modulePx,
+                                   double barsPx);
+
 // The dark part of a bitmap (grey below 128) with a white margin of
 // marginPx on every side, as the symbol would stand on a page of its own;
 // empty when nothing is dark.

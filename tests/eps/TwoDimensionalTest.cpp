@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "EpsKit.h"
@@ -204,6 +205,41 @@ TEST(TwoDimensionalGrids, ModulesOfTheElementStringInsideTheirQuietZone) {
     EXPECT_GE(r.bitmap.width - x1, c.quietX * pixels) << "right";
     EXPECT_GE(y0 + 1, c.quietY * pixels) << "top";
     EXPECT_GE(r.bitmap.height - y1, c.quietY * pixels) << "bottom";
+  }
+}
+
+// The heights of the rows of every DataBar form as Ghostscript paints them:
+// a one-row form fills the bar height; in the stacked forms each separator
+// row is one module high and the bar rows share the rest alike. Every form
+// is written first and rendered with the others in one run.
+TEST(TwoDimensionalRows, DataBarRowHeightsOfEveryForm) {
+  const int dpi = 288;                                      // four pixels a point: row edges fall on pixels
+  const double hei = 30;                                    // millimetres: 85 points of bars
+  const double barsPx = int(hei * 72 / 25.4) * dpi / 72.0;  // whole points, as the writer places them
+  const double modulePx = 0.33 / 25.4 * dpi;
+  const Flavour eps{"Ai5", kIllAi5, kPostEps};
+  std::vector<ModuleGrid> grids;
+  std::vector<GsPage> files;
+  for (const DataBarForm& form : DataBarForms()) {
+    SCOPED_TRACE(form.name);
+    ResetAll();
+    ASSERT_TRUE(SingleCode(kCodeDataBar, form.variation, form.data, 100, hei)) << QvRefusalText();
+    if (form.segments[0]) {
+      std::snprintf(chAddCode2, sizeof chAddCode2, "%s", form.segments);
+      len22 = int(std::strlen(form.segments));
+      ASSERT_EQ(StoreSingleCode(), 0);
+    }
+    grids.push_back(ReadModuleRows(chNum, cu_len).grid);
+    UseFlavour(eps);
+    files.push_back({WriteDocument(FileName(std::string("rows-") + form.name, eps)), {}});
+  }
+  const std::vector<GsRender> pages = RenderEachWithGhostscript(files, dpi);
+  ASSERT_EQ(pages.size(), files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i].path);
+    ASSERT_TRUE(pages[i].ok) << pages[i].log;
+    EXPECT_EQ(DataBarRowHeightsFault(ModuleRowHeights(pages[i].bitmap, grids[i]), DataBarForms()[i], modulePx, barsPx),
+              "");
   }
 }
 

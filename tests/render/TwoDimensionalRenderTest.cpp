@@ -41,9 +41,11 @@ const Symbol kSymbols[] = {
 
 // The single code's recorded picture played back at 50 micrometres to the
 // pixel, on white.
-Bitmap singleCodePicture(int type, int variant, const char* data, double siz, bool text) {
-  singleCode(type, variant, data, "", 0, siz);
+Bitmap singleCodePicture(int type, int variant, const char* data, double siz, bool text, const char* addOn = "",
+                         double hei = 15) {
+  singleCode(type, variant, data, addOn, 0, siz);
   human = text ? 1 : 0;
+  Hei = hei;
   setItemData(0, 4);
   World scratch(0, 0, 10, 10);
   PICout2(0, 0, kDrawWindow);
@@ -170,5 +172,20 @@ TEST(TwoDimensionalRender, ModuleGridsOfTheElementString) {
       grid = ReadModuleRows(chNum, cu_len).grid;
     }
     EXPECT_EQ(ModulesInBitmap(b, grid), "");
+  }
+}
+
+// The heights of the rows of every DataBar form in the picture: a one-row
+// form fills the bar height; in the stacked forms each separator row is one
+// module high and the bar rows share the rest alike.
+TEST(TwoDimensionalRender, DataBarRowHeightsOfEveryForm) {
+  const double hei = 30;  // millimetres
+  const double pixelsPerMm = 1000 / 50.0;
+  for (const DataBarForm& form : DataBarForms()) {
+    SCOPED_TRACE(form.name);
+    qvtest::ResetAll();
+    const Bitmap b = singleCodePicture(kCodeDataBar, form.variation, form.data, 100, false, form.segments, hei);
+    const ModuleGrid grid = ReadModuleRows(chNum, cu_len).grid;
+    EXPECT_EQ(DataBarRowHeightsFault(ModuleRowHeights(b, grid), form, 0.33 * pixelsPerMm, hei * pixelsPerMm), "");
   }
 }
