@@ -132,6 +132,32 @@ TEST_F(CanvasTest, MarqueeSelectsTheItemsWhollyInside) {
   Save("marquee");
 }
 
+// A marquee whose edge lies exactly on an edge of an item takes the item; a
+// marquee whose edge is one point inside the item does not. Each marquee is
+// pressed where no item is and released at its opposite corner.
+TEST_F(CanvasTest, AMarqueeWhoseEdgeLiesOnAnItemsEdgeSelectsIt) {
+  MakeFrame(40, 30, 100, 80);
+  struct Case {
+    const char* name;
+    int pressX, pressY, releaseX, releaseY;
+    bool selected;
+  };
+  const Case cases[] = {
+      {"left edge on the item's", 40, 90, 120, 20, true},   {"top edge on the item's", 120, 30, 30, 90, true},
+      {"right edge on the item's", 100, 90, 30, 20, true},  {"bottom edge on the item's", 120, 80, 30, 20, true},
+      {"left edge a point inside", 41, 90, 120, 20, false}, {"top edge a point inside", 120, 31, 30, 90, false},
+      {"right edge a point inside", 99, 90, 30, 20, false}, {"bottom edge a point inside", 120, 79, 30, 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Click(At(230, 140));
+    ASSERT_EQ(Item(0).selected, 0);
+    Drag(At(c.pressX, c.pressY), At(c.releaseX, c.releaseY));
+    EXPECT_EQ(Item(0).selected, c.selected ? 1 : 0);
+    EXPECT_EQ(Item(0).itRect, R(40, 30, 100, 80)) << "the marquee moves nothing";
+  }
+}
+
 TEST_F(CanvasTest, DraggingMovesTheSelectionAndShiftLocksAnAxis) {
   struct Case {
     const char* name;

@@ -84,6 +84,25 @@ TEST_F(SettingsWindowTest, NumberFieldsTakeDigitsAndOthersAsTheirKindSays) {
   for (const FieldCase& c : kCases) Expect(c);
 }
 
+// Every field of the import panel that a click reaches, by its kind: the
+// record delimiter (the undrawn field over the template's upper right) and
+// the template take every key; the import numbers and the code length take
+// digits only, and the code length becomes the length of the code.
+TEST_F(SettingsWindowTest, ImportPanelFieldsKeepTheCharactersOfTheirKind) {
+  auto import = [] { UpperTab(2); };
+  const FieldCase kCases[] = {
+      {"record delimiter", kCodeCode128, 0, import, [] { return TEBack2[3]; }, ";,|x7", ";,|x7", 0},
+      {"template", kCodeCode128, 0, import, [] { return TEBack2[4]; }, "<<1>>;a9", "<<1>>;a9", 0},
+      {"first import number", kCodeCode128, 0, import, [] { return TEBack2[5]; }, "2;a", "2", 2},
+      {"second import number", kCodeCode128, 0, import, [] { return TEBack2[7]; }, "3.4", "34", 1},
+      {"third import number", kCodeCode128, 0, import, [] { return TEBack2[8]; }, "-56", "56", 1},
+      {"code length", kCodeCode128, 0, import, [] { return TEBack2[6]; }, "1x2", "12", 1},
+  };
+  for (const FieldCase& c : kCases) Expect(c);
+  EXPECT_EQ(len1, 12);  // the code length typed last
+  EXPECT_EQ(gglen, 12);
+}
+
 // The colour percentages.
 TEST_F(SettingsWindowTest, ColourFieldsTakePercentagesOnly) {
   [[maybe_unused]] auto none = [] {};

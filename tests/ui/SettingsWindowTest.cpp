@@ -182,6 +182,35 @@ TEST_F(SettingsWindowTest, TabKeyWalksTheFieldsOfEachPanel) {
   }
 }
 
+// Option-arrows walk the panels and their sub-panels one step at a time in
+// both directions: left from the code panel wraps to the manual-entry panel
+// and walks the colour and option sub-panels from their last; right from
+// the manual-entry panel wraps to the code panel.
+TEST_F(SettingsWindowTest, OptionArrowsWalkThePanelsBothWaysAndWrapAtBothEnds) {
+  struct Step {
+    unsigned char key;  // 28 left, 29 right
+    int background, opTab, colTab;  // the sub-panel counts on panels 3 and 4 only
+  };
+  const Step kWalk[] = {
+      {28, 5, 0, 0}, {28, 4, 0, 1}, {28, 4, 0, 0}, {28, 3, 2, 0}, {28, 3, 1, 0}, {28, 3, 0, 0}, {28, 2, 0, 0},
+      {28, 1, 0, 0}, {28, 0, 0, 0}, {28, 5, 0, 0}, {29, 0, 0, 0}, {29, 1, 0, 0}, {28, 0, 0, 0}, {28, 5, 0, 0},
+      {28, 4, 0, 1}, {29, 5, 0, 0}, {29, 0, 0, 0},
+  };
+  ASSERT_EQ(background, 0);
+  int step = 0;
+  for (const Step& s : kWalk) {
+    SCOPED_TRACE(++step);
+    Key(s.key, optionKey);
+    EXPECT_EQ(background, s.background);
+    if (s.background == 3) {
+      EXPECT_EQ(opTab, s.opTab);
+    }
+    if (s.background == 4) {
+      EXPECT_EQ(colTab, s.colTab);
+    }
+  }
+}
+
 TEST_F(SettingsWindowTest, MarksAndTheOutputCheckToggleSettings) {
   // The output mark of the code panel.
   const int before = showDia;
