@@ -1,8 +1,6 @@
 #include "eps/Glyphs.h"
 
-#include <cstdint>
 #include <cstring>
-#include <unordered_map>
 
 #include "state/Shared.h"
 #include "eps/Eps.h"
@@ -119,55 +117,26 @@ void WriteOutlineText(const QvOutlineGlyph& glyph, int ox, int oy) {
   if (counters && compound) Put("*U\r");
 }
 
-// The outlines already written: in a batch every code writes the same
-// glyphs at the same places, so each is formatted once and its text put
-// back after that. Bounded: forgotten all at once when full.
+// What makes an outline's text: the glyph, where it stands, its scale and
+// the flavour's framing.
 struct OutlineKey {
   const QvOutlineGlyph* glyph;
   int ox, oy;
-  double scale;
   int flavour;
-  bool operator==(const OutlineKey& k) const {
-    return glyph == k.glyph && ox == k.ox && oy == k.oy && std::memcmp(&scale, &k.scale, sizeof scale) == 0 &&
-           flavour == k.flavour;
-  }
+  int spare = 0;  // no padding: the key is hashed and compared by its bytes
+  double scale;
+  bool operator==(const OutlineKey& k) const { return std::memcmp(this, &k, sizeof k) == 0; }
 };
-struct OutlineHash {
-  size_t operator()(const OutlineKey& k) const {
-    uint64_t bits;
-    std::memcpy(&bits, &k.scale, sizeof bits);
-    uint64_t h = reinterpret_cast<uintptr_t>(k.glyph);
-    for (uint64_t v : {uint64_t(uint32_t(k.ox)), uint64_t(uint32_t(k.oy)), bits, uint64_t(uint32_t(k.flavour))})
-      h = (h ^ v) * 0x100000001B3ULL;
-    return size_t(h ^ (h >> 29));
-  }
-};
-constexpr size_t kOutlinesKept = 1024;
-std::unordered_map<OutlineKey, QvEpsRecord, OutlineHash>& KeptOutlines() {
-  static std::unordered_map<OutlineKey, QvEpsRecord, OutlineHash> kept;
-  return kept;
-}
 
 }  // namespace
 
 void QvWriteOutline(const QvOutlineGlyph& glyph, int ox, int oy) {
   // Only an outline that starts its own path reads the same wherever it
-  // stands; the reader needs that to take a record for its text.
+  // stands; the reader needs that to take a record for its text. In a batch
+  // every code writes the same glyphs at the same places.
   if (glyph.length < 3 || glyph.data[0] != kGlyphMove) return WriteOutlineText(glyph, ox, oy);
-  const OutlineKey key{&glyph, ox, oy, globHeight, ill};
-  auto& kept = KeptOutlines();
-  const auto found = kept.find(key);
-  if (found != kept.end() && QvEpsPutRecord(found->second)) return;
-  QvEpsRecord record;
-  QvEpsBeginRecord(&record);
-  WriteOutlineText(glyph, ox, oy);
-  if (!QvEpsEndRecord()) return;
-  if (found != kept.end()) {
-    found->second = std::move(record);
-    return;
-  }
-  if (kept.size() >= kOutlinesKept) kept.clear();
-  kept.emplace(key, std::move(record));
+  static QvEpsRecords<OutlineKey, QvBytesHash<OutlineKey>> kept;
+  kept.Put(OutlineKey{&glyph, ox, oy, ill, 0, globHeight}, [&] { WriteOutlineText(glyph, ox, oy); });
 }
 
 int getCharacterOut(const char* c, int x, int y) {

@@ -343,14 +343,13 @@ class Parser {
     std::string text = Utf8ToMacRoman(bytes);
     if (std::count(text.begin(), text.end(), '?') != std::count(bytes.begin(), bytes.end(), '?'))
       Problem(path.filename().string() + ": a character is not valid UTF-8 or has no Mac Roman form");
-    if (lineEndsToCR) {
-      std::string cr;
-      cr.reserve(text.size());
+    if (lineEndsToCR) {  // in place: the text only shortens
+      size_t n = 0;
       for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // CR LF: one CR
-        cr += text[i] == '\n' ? '\r' : text[i];
+        text[n++] = text[i] == '\n' ? '\r' : text[i];
       }
-      text.swap(cr);
+      text.resize(n);
     }
     if (!t_.texts.emplace(id, std::move(text)).second) Problem("TEXT " + std::to_string(id) + " is defined twice");
   }
