@@ -12,6 +12,7 @@
 #include "codes/Codes.h"
 #include "eps/Eps.h"
 #include "eps/EpsText.h"
+#include "eps/Records.h"
 
 namespace {
 
@@ -40,6 +41,22 @@ void FloatRect(double x0, double x1, double yA, double yB, bool filled) {
   const PathOps& op = Ops();
   const double corners[5][2] = {{x0, yA}, {x1, yA}, {x1, yB}, {x0, yB}, {x0, yA}};
   for (int i = 0; i < 5; ++i) QvEpsReals(corners[i], 2, i == 0 ? op.first : i < 4 ? op.next : filled ? op.filled : op.stroked);
+}
+
+// What makes a bar's text: its corners and the flavour's operators.
+struct BarKey {
+  double x0, x1, yA, yB;
+  const PathOps* ops;
+  int filled;
+  int spare = 0;  // no padding: the key is hashed and compared by its bytes
+  bool operator==(const BarKey& k) const { return std::memcmp(this, &k, sizeof k) == 0; }
+};
+
+// A bar of a linear code: in a batch the codes' bars stand at the same few
+// places, so each is formatted once and its text put back after that.
+void BarRect(double x0, double x1, double yA, double yB, bool filled) {
+  static QvEpsRecords<BarKey, QvBytesHash<BarKey>> kept;
+  kept.Put(BarKey{x0, x1, yA, yB, &Ops(), filled ? 1 : 0}, [&] { FloatRect(x0, x1, yA, yB, filled); });
 }
 
 // A value in 1/100000 point in the fixed-point form: truncated to four decimals.
@@ -294,7 +311,7 @@ void DrawBlock(int x, int w, int ts, double g, int /*y*/, double drop, double to
     b = (Hei - cuHei) * kPointsPerMm - drop;
   }
   if (AboveHu != 1) b += g;
-  FloatRect(x0, x1, yA, b + bottom + gxyy, true);
+  BarRect(x0, x1, yA, b + bottom + gxyy, true);
 }
 
 void DrawBlockg(int x, int w, int ts, double g, int /*y*/, double drop, int topDrop, int tsd, int left,

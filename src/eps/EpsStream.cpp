@@ -15,6 +15,7 @@
 
 #include "eps/Eps.h"
 #include "eps/PaintReader.h"
+#include "eps/Records.h"
 #include "toolbox/Files.h"
 #include "toolbox/Numbers.h"
 
@@ -51,6 +52,11 @@ size_t gBodyAt = 0;
 // From QvEpsMarkBody on, the held page is read as it is written.
 bool gReading = false;
 QvPaintReader gReader;
+
+// The record being made (QvEpsBeginRecord): every byte written goes to it
+// as well.
+QvEpsRecord* gRecord = nullptr;
+bool gRecordRead = false;  // the page was being read when it began
 
 void Note(OSErr err) {
   if (gError == noErr) gError = err;
@@ -113,12 +119,14 @@ char* Room(size_t n) {
 }
 
 void Wrote(size_t n) {
+  if (gRecord) gRecord->text.append(gHolding ? gHeld.storage.data() + gHeld.size : gBuffer + gUsed, n);
   if (gHolding) gHeld.size += n;
   else gUsed += n;
 }
 
 void Append(const char* bytes, size_t n) {
   Follow();
+  if (gRecord) gRecord->text.append(bytes, n);
   if (!gHolding) {
     Buffer(bytes, n);
     return;
@@ -325,6 +333,42 @@ void QvEpsReals(const double* reals, int count, const char* tail) {
   Wrote(size_t(p - text));
   ReadNumbers(text, size_t(p - text), numbers, direct ? values : nullptr, count);
   if (apart) Append(tail, tailLength);
+}
+
+void QvEpsBeginRecord(QvEpsRecord* record) {
+  if (gRecord || !record) return;
+  Follow();
+  record->text.clear();
+  record->read = false;
+  gRecord = record;
+  gRecordRead = gHolding && gReading && gReader.BeginRepeat();
+}
+
+bool QvEpsEndRecord() {
+  QvEpsRecord* record = gRecord;
+  if (!record) return false;
+  gRecord = nullptr;
+  // A page that was being read must still be: the text told the reader all.
+  if (gRecordRead) {
+    if (!gHolding || !gReading) return false;
+    record->read = gReader.EndRepeat(&record->effect);
+    return record->read;
+  }
+  return !(gHolding && gReading);
+}
+
+bool QvEpsPutRecord(const QvEpsRecord& record) {
+  if (gRecord) return false;
+  Follow();
+  const bool reading = gHolding && gReading;
+  if (reading && (!record.read || !gReader.ApplyRepeat(record.effect))) return false;
+  if (gHolding) {
+    std::memcpy(gHeld.Room(record.text.size()), record.text.data(), record.text.size());
+    gHeld.size += record.text.size();
+  } else {
+    Buffer(record.text.data(), record.text.size());
+  }
+  return true;
 }
 
 bool QvEpsHolding() { return gHolding; }

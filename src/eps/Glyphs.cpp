@@ -4,6 +4,7 @@
 
 #include "state/Shared.h"
 #include "eps/Eps.h"
+#include "eps/Records.h"
 
 namespace {
 
@@ -78,7 +79,9 @@ void TextPositionAccurate(int x, int y) {
     EpsPrintf("0 To\r%s %f %f 0 Tp\rTP\r0 Tr\r", m, x / 100000.0, y / 100000.0);
 }
 
-void QvWriteOutline(const QvOutlineGlyph& glyph, int ox, int oy) {
+namespace {
+
+void WriteOutlineText(const QvOutlineGlyph& glyph, int ox, int oy) {
   const bool counters = glyph.contours > 1;
   const bool compound = (ill >= 93 || ill == kIllIndigo) && ill != kIllPdf;
   // PDF, and the Type 3 font form, which has no colour to paint counters
@@ -112,6 +115,28 @@ void QvWriteOutline(const QvOutlineGlyph& glyph, int ox, int oy) {
     }
   }
   if (counters && compound) Put("*U\r");
+}
+
+// What makes an outline's text: the glyph, where it stands, its scale and
+// the flavour's framing.
+struct OutlineKey {
+  const QvOutlineGlyph* glyph;
+  int ox, oy;
+  int flavour;
+  int spare = 0;  // no padding: the key is hashed and compared by its bytes
+  double scale;
+  bool operator==(const OutlineKey& k) const { return std::memcmp(this, &k, sizeof k) == 0; }
+};
+
+}  // namespace
+
+void QvWriteOutline(const QvOutlineGlyph& glyph, int ox, int oy) {
+  // Only an outline that starts its own path reads the same wherever it
+  // stands; the reader needs that to take a record for its text. In a batch
+  // every code writes the same glyphs at the same places.
+  if (glyph.length < 3 || glyph.data[0] != kGlyphMove) return WriteOutlineText(glyph, ox, oy);
+  static QvEpsRecords<OutlineKey, QvBytesHash<OutlineKey>> kept;
+  kept.Put(OutlineKey{&glyph, ox, oy, ill, 0, globHeight}, [&] { WriteOutlineText(glyph, ox, oy); });
 }
 
 int getCharacterOut(const char* c, int x, int y) {

@@ -35,6 +35,24 @@ class QvPaintReader {
   // as ended, as at the end of the page).
   QvExtent Painted() const;
 
+  // What a piece of text that begins with a moveto and ends its paths with
+  // a fill does to the reader: the same text read again under the same
+  // translation does the same, whatever came before it.
+  struct Repeat {
+    QvExtent painted;  // what its fills paint
+    double start[2] = {0, 0}, at[2] = {0, 0};  // where its last path started and ended
+    double dx = 0, dy = 0;  // the translation it was read under
+  };
+  // Reading a piece apart: false when the text so far leaves a token,
+  // comment or string open (the piece would not read on its own).
+  bool BeginRepeat();
+  // The end of the piece begun: false, with everything as if it had been
+  // read plainly, when it did not end its paths with a fill.
+  bool EndRepeat(Repeat* repeat);
+  // The piece read again: false (nothing done) when the reader is not
+  // between tokens or is under another translation.
+  bool ApplyRepeat(const Repeat& repeat);
+
  private:
   enum class Mode { kBetween, kToken, kComment, kString };
 
@@ -64,6 +82,11 @@ class QvPaintReader {
   bool escape_ = false;  // a backslash in the string awaits its character
 
   QvExtent painted_;
+  // While a piece is read apart: what was painted before it, and the path
+  // open when it began (its first fill paints that path as well).
+  bool apart_ = false;
+  QvExtent paintedBefore_, pathBefore_;
+  long fills_ = 0;  // fills read since the piece began
   // The numbers given since the last operator: only the last kKept of them
   // can be taken (no operator takes more than seven), so they are kept in a
   // ring.

@@ -113,6 +113,7 @@ void QvPaintReader::Reset() {
   depth_ = 0;
   escape_ = false;
   painted_ = QvExtent();
+  apart_ = false;
   count_ = 0;
   name_.clear();
   string_.clear();
@@ -240,6 +241,52 @@ void QvPaintReader::LineTo(Point p) {
 void QvPaintReader::Fill() {
   painted_.add(path_);
   Clear();
+  ++fills_;
+}
+
+bool QvPaintReader::BeginRepeat() {
+  if (mode_ != Mode::kBetween || apart_) return false;
+  apart_ = true;
+  paintedBefore_ = painted_;
+  pathBefore_ = path_;
+  painted_ = QvExtent();
+  path_ = QvExtent();
+  fills_ = 0;
+  return true;
+}
+
+bool QvPaintReader::EndRepeat(Repeat* repeat) {
+  if (!apart_) return false;
+  apart_ = false;
+  const bool whole = mode_ == Mode::kBetween && fills_ > 0 && !path_.any && segments_.empty();
+  if (whole) {
+    repeat->painted = painted_;
+    repeat->start[0] = start_.x;
+    repeat->start[1] = start_.y;
+    repeat->at[0] = at_.x;
+    repeat->at[1] = at_.y;
+    repeat->dx = dx_;
+    repeat->dy = dy_;
+  }
+  // The path open before the piece was painted by its first fill; without
+  // a fill it is still open, now with the piece's points.
+  const QvExtent piece = painted_;
+  painted_ = paintedBefore_;
+  painted_.add(piece);
+  if (fills_ > 0) painted_.add(pathBefore_);
+  else path_.add(pathBefore_);
+  return whole;
+}
+
+bool QvPaintReader::ApplyRepeat(const Repeat& repeat) {
+  if (mode_ != Mode::kBetween || apart_ || repeat.dx != dx_ || repeat.dy != dy_) return false;
+  painted_.add(path_);
+  painted_.add(repeat.painted);
+  Clear();
+  start_ = {repeat.start[0], repeat.start[1]};
+  at_ = {repeat.at[0], repeat.at[1]};
+  count_ = 0;
+  return true;
 }
 
 // Butt ends and mitred corners: each segment widens across its own

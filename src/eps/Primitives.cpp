@@ -8,27 +8,27 @@ int gEpsOpenGroups;
 
 namespace {
 
-// A percentage as the colour operators take it: 0, 1, or .05, .50 ...
-void Component(int v) {
-  char text[5];
-  if (v <= 0) {
-    TEInsert2("0 ", 2);
-  } else if (v >= 100) {
-    TEInsert2("1 ", 2);
-  } else {
-    text[0] = '.';
-    text[1] = char('0' + v / 10);
-    text[2] = char('0' + v % 10);
-    text[3] = ' ';
-    TEInsert2(text, 4);
+// A percentage as the colour operators take it (0, 1, or .05, .50 ...) and
+// a blank, at out; its length.
+int Component(int v, char* out) {
+  if (v <= 0 || v >= 100) {
+    out[0] = v <= 0 ? '0' : '1';
+    out[1] = ' ';
+    return 2;
   }
+  out[0] = '.';
+  out[1] = char('0' + v / 10);
+  out[2] = char('0' + v % 10);
+  out[3] = ' ';
+  return 4;
 }
 
+// The four components, written as one piece.
 void Components(int c, int m, int y, int k) {
-  Component(c);
-  Component(m);
-  Component(y);
-  Component(k);
+  char text[16];
+  int n = 0;
+  for (const int v : {c, m, y, k}) n += Component(v, text + n);
+  TEInsert2(text, n);
 }
 
 // The spot colour's name as the inside of a PostScript string.

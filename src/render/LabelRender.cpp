@@ -40,17 +40,20 @@ struct RenderGuard {
 // A port of its own for a screen render with no window to draw in (a run
 // without the settings window or the preview): the picture the Output
 // command writes is still recorded there.
+// The port of a render with no window: its outcome is the recorded picture
+// alone, so the port has no pixels to draw into.
 struct ScratchPort {
-  GWorldPtr world = nullptr;
+  GrafPort port;
+  bool opened = false;
   ~ScratchPort() {
-    if (world) DisposeGWorld(world);
+    if (opened) QvClosePort(&port);
   }
   bool open() {
     Rect r;
     SetRect(&r, 0, 0, 8, 8);
-    if (NewGWorld(&world, 32, &r, nullptr, nullptr, 0) != noErr) world = nullptr;
-    if (world) SetPort(world);
-    return world != nullptr;
+    opened = QvOpenRecordingPort(&port, r);
+    if (opened) SetPort(&port);
+    return opened;
   }
 };
 

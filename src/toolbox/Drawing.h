@@ -151,7 +151,12 @@ typedef GrafPort* GWorldPtr;
 // top-left pixel is local point (bounds.left, bounds.top); depth 1, 4, 8 or 32.
 // The pixels start white. Returns false when the surface cannot be made.
 bool QvOpenPort(GrafPtr port, const Rect& bounds, short depth = 32);
-// Releases what QvOpenPort made; the struct itself belongs to the caller.
+// Sets up a port without pixels over bounds: what is drawn into it is only
+// recorded (pictures, regions, polygons) and text is measured, so no image
+// surface is made. For drawing whose only outcome is a recording.
+bool QvOpenRecordingPort(GrafPtr port, const Rect& bounds);
+// Releases what QvOpenPort or QvOpenRecordingPort made; the struct itself
+// belongs to the caller.
 void QvClosePort(GrafPtr port);
 // Makes the port's surface width x height pixels, keeping the top-left pixels.
 bool QvResizePort(GrafPtr port, short width, short height);

@@ -447,28 +447,29 @@ MeasureFace* FaceForFile(const FontFile& file) {
   return it->second.face ? &it->second : nullptr;
 }
 
-// Index of a code in the face's charmap of one encoding; the face's charmap is
-// left as it was.
-FT_UInt IndexIn(FT_Face face, FT_Encoding encoding, FT_ULong code) {
+// The glyph of every byte: its Unicode character (Mac Roman), else the byte
+// in an Apple Roman map; a byte-coded font's byte in a Unicode, Adobe
+// custom or symbol (0xF000 + byte) map. Each map of an encoding is tried in
+// turn, chosen once for all bytes; the face's map is left as it was.
+void MapChars(FT_Face face, bool byteCoded, std::array<FT_UInt, 256>* glyphs) {
+  glyphs->fill(0);
   FT_CharMap saved = face->charmap;
-  FT_UInt glyph = 0;
-  for (int i = 0; i < face->num_charmaps && glyph == 0; ++i)
-    if (face->charmaps[i]->encoding == encoding && FT_Set_Charmap(face, face->charmaps[i]) == 0)
-      glyph = FT_Get_Char_Index(face, code);
-  if (saved) FT_Set_Charmap(face, saved);
-  return glyph;
-}
-
-FT_UInt MapChar(FT_Face face, unsigned char c, bool byteCoded) {
+  const auto pass = [&](FT_Encoding encoding, auto code) {
+    for (int i = 0; i < face->num_charmaps; ++i) {
+      if (face->charmaps[i]->encoding != encoding || FT_Set_Charmap(face, face->charmaps[i]) != 0) continue;
+      for (int c = 0; c < 256; ++c)
+        if ((*glyphs)[c] == 0) (*glyphs)[c] = FT_Get_Char_Index(face, code(uint8_t(c)));
+    }
+  };
   if (byteCoded) {
-    FT_UInt g = IndexIn(face, FT_ENCODING_UNICODE, c);
-    if (!g) g = IndexIn(face, FT_ENCODING_ADOBE_CUSTOM, c);
-    if (!g) g = IndexIn(face, FT_ENCODING_MS_SYMBOL, 0xF000 + c);
-    return g;
+    pass(FT_ENCODING_UNICODE, [](uint8_t c) { return FT_ULong(c); });
+    pass(FT_ENCODING_ADOBE_CUSTOM, [](uint8_t c) { return FT_ULong(c); });
+    pass(FT_ENCODING_MS_SYMBOL, [](uint8_t c) { return FT_ULong(0xF000 + c); });
+  } else {
+    pass(FT_ENCODING_UNICODE, [](uint8_t c) { return FT_ULong(MacRomanToUnicode(c)); });
+    pass(FT_ENCODING_APPLE_ROMAN, [](uint8_t c) { return FT_ULong(c); });
   }
-  FT_UInt g = IndexIn(face, FT_ENCODING_UNICODE, MacRomanToUnicode(c));
-  if (!g) g = IndexIn(face, FT_ENCODING_APPLE_ROMAN, c);
-  return g;
+  if (saved) FT_Set_Charmap(face, saved);
 }
 
 // A font number and face resolved to a file, with what is known of it.
@@ -514,11 +515,9 @@ Resolved* Resolve(short familyID, Style face) {
   }
   if (r->measure) {
     FT_Face f = r->measure->face;
-    const bool byteCoded = rec.entry && rec.entry->byteCoded;
-    for (int c = 0; c < 256; ++c) {
-      r->glyph[c] = MapChar(f, uint8_t(c), byteCoded);
+    MapChars(f, rec.entry && rec.entry->byteCoded, &r->glyph);
+    for (int c = 0; c < 256; ++c)
       if (FT_Get_Advance(f, r->glyph[c], FT_LOAD_NO_SCALE, &r->designAdvance[c]) != 0) r->designAdvance[c] = 0;
-    }
   }
   return cache.emplace(key, std::move(r)).first->second.get();
 }

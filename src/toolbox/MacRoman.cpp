@@ -108,9 +108,12 @@ std::string MacRomanToUtf8(const char* zeroTerminated) {
 }
 
 std::string Utf8ToMacRoman(const std::string& utf8) {
-  std::string out;
-  out.reserve(utf8.size());
+  // ASCII is the same in both: the leading run of it is taken whole.
   size_t i = 0;
+  while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80) ++i;
+  std::string out(utf8, 0, i);
+  if (i == utf8.size()) return out;
+  out.reserve(utf8.size());
   while (i < utf8.size()) {
     const long cp = DecodeUtf8(utf8, i);
     const int b = cp < 0 ? -1 : MacRomanOf(uint32_t(cp));

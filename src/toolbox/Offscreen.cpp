@@ -112,7 +112,8 @@ void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect,
               RgnHandle maskRgn) {
   PixelSource src;
   GrafPtr dst = dstBits ? dstBits->port : nullptr;
-  if (!src.Open(srcBits) || !dst || !dst->surface || !srcRect || !dstRect) {
+  // A port without pixels takes bits only into a picture it records.
+  if (!src.Open(srcBits) || !dst || (!dst->surface && !dst->picSave) || !srcRect || !dstRect) {
     SetError(paramErr);
     return;
   }

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "toolbox/Fonts.h"
@@ -52,40 +52,42 @@ ResType TypeOf(const std::string& s) {
          ResType(uint8_t(s[3]));
 }
 
-std::string TrimLeft(const std::string& s) {
+std::string_view TrimLeft(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
   return s.substr(i);
 }
 
-std::string TrimRight(const std::string& s) {
+std::string_view TrimRight(std::string_view s) {
   size_t n = s.size();
   while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t')) --n;
   return s.substr(0, n);
 }
 
 // The words of a line, split at white space as the "C" locale has it (no
-// stream per line: every start-up reads some thousand lines).
-std::vector<std::string> Words(const std::string& s) {
+// stream or copy per line: every start-up reads some thousand lines).
+void SplitWords(std::string_view s, std::vector<std::string_view>* words) {
   const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-  std::vector<std::string> words;
+  words->clear();
   for (size_t i = 0; i < s.size();) {
     while (i < s.size() && space(s[i])) ++i;
     const size_t start = i;
     while (i < s.size() && !space(s[i])) ++i;
-    if (i > start) words.emplace_back(s, start, i - start);
+    if (i > start) words->push_back(s.substr(start, i - start));
   }
-  return words;
 }
 
 // Whole decimal number in [lo, hi].
-bool ParseNumber(const std::string& s, long lo, long hi, long* out) {
+bool ParseNumber(std::string_view s, long lo, long hi, long* out) {
   if (s.empty() || s.size() > 7) return false;
   size_t i = s[0] == '-' ? 1 : 0;
   if (i == s.size()) return false;
-  for (size_t k = i; k < s.size(); ++k)
+  long v = 0;
+  for (size_t k = i; k < s.size(); ++k) {
     if (s[k] < '0' || s[k] > '9') return false;
-  const long v = std::stol(s);
+    v = v * 10 + (s[k] - '0');
+  }
+  if (i == 1) v = -v;
   if (v < lo || v > hi) return false;
   *out = v;
   return true;
@@ -123,12 +125,15 @@ class Parser {
       Problem("cannot be read");
       return;
     }
-    if (content.compare(0, 3, "\xEF\xBB\xBF") == 0) content.erase(0, 3);
-    std::istringstream in(content);
-    std::string line;
-    while (std::getline(in, line)) {
+    std::string_view rest(content);
+    if (rest.compare(0, 3, "\xEF\xBB\xBF") == 0) rest.remove_prefix(3);
+    // Line by line, each ended by a line feed (the last one may lack it).
+    while (!rest.empty()) {
+      const size_t end = rest.find('\n');
+      std::string_view line = rest.substr(0, end);
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
       ++lineNo_;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       Line(TrimLeft(line));
     }
   }
@@ -136,6 +141,7 @@ class Parser {
  private:
   // kSkip: the entries or items of a list or menu defined twice.
   enum class Block { kNone, kStrings, kMenu, kSkip };
+  using Words = std::vector<std::string_view>;
 
   void Problem(const std::string& what) {
     std::string where = file_.filename().string();
@@ -144,9 +150,21 @@ class Parser {
   }
 
   // Mac Roman form of a UTF-8 text with its escapes resolved.
-  bool Text(const std::string& utf8, size_t maxLength, std::string* out) {
-    std::string mac = Utf8ToMacRoman(utf8);
-    if (std::count(mac.begin(), mac.end(), '?') != std::count(utf8.begin(), utf8.end(), '?')) {
+  bool Text(std::string_view utf8, size_t maxLength, std::string* out) {
+    // Plain ASCII without escapes, most texts, is its own Mac Roman form.
+    bool plain = true;
+    for (const char c : utf8) plain = plain && static_cast<unsigned char>(c) < 0x80 && c != '\\';
+    if (plain) {
+      out->assign(utf8);
+      if (out->size() > maxLength) {
+        Problem("text longer than " + std::to_string(maxLength) + " characters; cut");
+        out->resize(maxLength);
+      }
+      return true;
+    }
+    const std::string whole(utf8);
+    std::string mac = Utf8ToMacRoman(whole);
+    if (std::count(mac.begin(), mac.end(), '?') != std::count(whole.begin(), whole.end(), '?')) {
       Problem("a character is not valid UTF-8 or has no Mac Roman form");
       return false;
     }
@@ -195,23 +213,24 @@ class Parser {
 
   // Splits "head: text" at the first colon; the text loses one blank after
   // the colon and its trailing blanks.
-  static bool SplitColon(const std::string& line, std::string* head, std::string* text) {
+  static bool SplitColon(std::string_view line, std::string_view* head, std::string_view* text) {
     const size_t colon = line.find(':');
-    if (colon == std::string::npos) return false;
+    if (colon == std::string_view::npos) return false;
     *head = TrimRight(line.substr(0, colon));
-    std::string rest = line.substr(colon + 1);
-    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    std::string_view rest = line.substr(colon + 1);
+    if (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
     *text = TrimRight(rest);
     return true;
   }
 
-  void Line(const std::string& line) {
+  void Line(std::string_view line) {
     if (line.empty() || line[0] == '#') return;
-    std::string head, text;
+    std::string_view head, text;
     const bool hasColon = SplitColon(line, &head, &text);
-    const std::vector<std::string> words = Words(hasColon ? head : line);
+    Words& words = words_;
+    SplitWords(hasColon ? head : line, &words);
     if (words.empty()) return Problem("cannot read this line");
-    const std::string& key = words[0];
+    const std::string_view key = words[0];
     if (key == "STR#") return StartStrings(words);
     if (key == "MENU") return StartMenu(words, hasColon, text);
     const bool isEntry = hasColon && words.size() == 1 && key[0] >= '0' && key[0] <= '9';
@@ -222,10 +241,10 @@ class Parser {
     Problem("cannot read this line");
   }
 
-  bool Id(const std::string& word, short* id) {
+  bool Id(std::string_view word, short* id) {
     long v;
     if (!ParseNumber(word, -32768, 32767, &v)) {
-      Problem("bad resource id \"" + word + "\"");
+      Problem("bad resource id \"" + std::string(word) + "\"");
       return false;
     }
     *id = short(v);
@@ -234,30 +253,30 @@ class Parser {
 
   // Until a header is read successfully, the lines under it are skipped.
   // The words after the id name the list for its readers only.
-  void StartStrings(const std::vector<std::string>& words) {
+  void StartStrings(const Words& words) {
     block_ = Block::kSkip;
     short id;
     if (words.size() < 2) return Problem("write a string list as: STR# <id> [name]");
     if (!Id(words[1], &id)) return;
-    if (!t_.stringLists.emplace(id, std::vector<std::string>()).second)
-      return Problem("string list " + std::to_string(id) + " is defined twice");
+    const auto made = t_.stringLists.emplace(id, std::vector<std::string>());
+    if (!made.second) return Problem("string list " + std::to_string(id) + " is defined twice");
     block_ = Block::kStrings;
-    listId_ = id;
+    list_ = &made.first->second;
   }
 
-  void Entry(const std::string& indexWord, const std::string& utf8) {
+  void Entry(std::string_view indexWord, std::string_view utf8) {
     long index;
-    std::vector<std::string>& list = t_.stringLists[listId_];
-    if (!ParseNumber(indexWord, 1, 32767, &index)) return Problem("bad entry number \"" + indexWord + "\"");
+    std::vector<std::string>& list = *list_;
+    if (!ParseNumber(indexWord, 1, 32767, &index)) return Problem("bad entry number \"" + std::string(indexWord) + "\"");
     if (size_t(index) <= list.size())
-      return Problem("entry " + indexWord + " comes after entry " + std::to_string(list.size()));
+      return Problem("entry " + std::string(indexWord) + " comes after entry " + std::to_string(list.size()));
     std::string text;
     if (!Text(utf8, kMaxEntry, &text)) return;
     list.resize(size_t(index) - 1);  // entries skipped over are empty
-    list.push_back(text);
+    list.push_back(std::move(text));
   }
 
-  void StartMenu(const std::vector<std::string>& words, bool hasColon, const std::string& utf8) {
+  void StartMenu(const Words& words, bool hasColon, std::string_view utf8) {
     block_ = Block::kSkip;
     short id;
     if (!hasColon || words.size() != 2) return Problem("write a menu as: MENU <id>: <title>");
@@ -265,40 +284,41 @@ class Parser {
     QvMenuResource menu;
     menu.id = id;
     if (!Text(utf8, kMaxEntry, &menu.title)) return;
-    if (!t_.menus.emplace(id, menu).second) return Problem("menu " + std::to_string(id) + " is defined twice");
+    const auto made = t_.menus.emplace(id, menu);
+    if (!made.second) return Problem("menu " + std::to_string(id) + " is defined twice");
     block_ = Block::kMenu;
-    menuId_ = id;
+    menu_ = &made.first->second;
   }
 
-  void Item(const std::vector<std::string>& words, bool hasColon, const std::string& utf8) {
+  void Item(const Words& words, bool hasColon, std::string_view utf8) {
     if (block_ != Block::kMenu) return Problem("a menu item outside a menu");
     if (!hasColon) return Problem("write a menu item as: item [attributes]: <text>");
     QvMenuItem item;
     for (size_t i = 1; i < words.size(); ++i) {
-      const std::string& a = words[i];
+      const std::string_view a = words[i];
       if (a == "disabled") {
         item.enabled = false;
       } else if (a == "checked") {
         item.checked = true;
-      } else if (a.rfind("key=", 0) == 0) {
+      } else if (a.substr(0, 4) == "key=") {
         std::string key;
         if (!Text(a.substr(4), kMaxEntry, &key)) return;
         if (key.size() != 1) return Problem("key= takes one character");
         item.commandKey = key[0];
-      } else if (a.rfind("submenu=", 0) == 0) {
+      } else if (a.substr(0, 8) == "submenu=") {
         if (!Id(a.substr(8), &item.submenuId)) return;
       } else {
-        return Problem("unknown menu item attribute \"" + a + "\"");
+        return Problem("unknown menu item attribute \"" + std::string(a) + "\"");
       }
     }
     if (!Text(utf8, kMaxEntry, &item.text)) return;
     if (item.text.empty()) return Problem("a menu item needs a text (\"-\" for a separator)");
-    t_.menus[menuId_].items.push_back(item);
+    menu_->items.push_back(std::move(item));
   }
 
-  void FileResource(const std::vector<std::string>& words, const std::string& utf8) {
+  void FileResource(const Words& words, std::string_view utf8) {
     block_ = Block::kNone;
-    const std::string& type = words[0];
+    const std::string type(words[0]);
     short id;
     if (!Id(words[1], &id)) return;
     const bool isText = type == "TEXT";
@@ -308,11 +328,11 @@ class Parser {
       if (words[2] == "asis") {
         lineEndsToCR = false;
       } else if (words[2] != "cr") {
-        return Problem("line ends of a TEXT are \"cr\" or \"asis\", not \"" + words[2] + "\"");
+        return Problem("line ends of a TEXT are \"cr\" or \"asis\", not \"" + std::string(words[2]) + "\"");
       }
     }
     if (utf8.empty()) return Problem("no file named");
-    const fs::path path = dir_ / utf8;
+    const fs::path path = dir_ / fs::path(std::string(utf8));
     std::string bytes;
     if (!ReadFileBytes(path, &bytes)) return Problem("cannot read " + path.string());
     if (!isText) {
@@ -323,14 +343,13 @@ class Parser {
     std::string text = Utf8ToMacRoman(bytes);
     if (std::count(text.begin(), text.end(), '?') != std::count(bytes.begin(), bytes.end(), '?'))
       Problem(path.filename().string() + ": a character is not valid UTF-8 or has no Mac Roman form");
-    if (lineEndsToCR) {
-      std::string cr;
-      cr.reserve(text.size());
+    if (lineEndsToCR) {  // in place: the text only shortens
+      size_t n = 0;
       for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // CR LF: one CR
-        cr += text[i] == '\n' ? '\r' : text[i];
+        text[n++] = text[i] == '\n' ? '\r' : text[i];
       }
-      text.swap(cr);
+      text.resize(n);
     }
     if (!t_.texts.emplace(id, std::move(text)).second) Problem("TEXT " + std::to_string(id) + " is defined twice");
   }
@@ -340,8 +359,9 @@ class Parser {
   fs::path dir_;
   int lineNo_ = 0;
   Block block_ = Block::kNone;
-  short listId_ = 0;
-  short menuId_ = 0;
+  std::vector<std::string>* list_ = nullptr;  // the string list being read
+  QvMenuResource* menu_ = nullptr;            // the menu being read
+  Words words_;                               // the words of the line, kept for the next
 };
 
 // The bundle files: installed, in share/quorvel beside the program's bin

@@ -254,6 +254,30 @@ void UpdatePixMap(GrafPtr port) {
 
 // ---- Ports ----
 
+namespace {
+
+// A fresh port state over bounds, keeping the owner's refCon.
+void ResetPort(GrafPtr port, const Rect& bounds, short depth) {
+  void* refCon = port->refCon;
+  *port = GrafPort{};
+  port->refCon = refCon;
+  port->portRect = bounds;
+  port->depth = depth;
+  port->clipRgn = NewRgn();
+  RectRgn(port->clipRgn, &kWideOpen);
+  port->visRgn = NewRgn();
+  RectRgn(port->visRgn, &bounds);
+}
+
+}  // namespace
+
+bool QvOpenRecordingPort(GrafPtr port, const Rect& bounds) {
+  if (!port || bounds.right < bounds.left || bounds.bottom < bounds.top) return false;
+  ResetPort(port, bounds, 32);
+  UpdatePixMap(port);
+  return true;
+}
+
 bool QvOpenPort(GrafPtr port, const Rect& bounds, short depth) {
   if (!port) return false;
   int w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
@@ -263,17 +287,9 @@ bool QvOpenPort(GrafPtr port, const Rect& bounds, short depth) {
     QvCairo().cairo_surface_destroy(surface);
     return false;
   }
-  void* refCon = port->refCon;
-  *port = GrafPort{};
-  port->refCon = refCon;
+  ResetPort(port, bounds, depth);
   port->surface = surface;
   port->cr = QvCairo().cairo_create(surface);
-  port->portRect = bounds;
-  port->depth = depth;
-  port->clipRgn = NewRgn();
-  RectRgn(port->clipRgn, &kWideOpen);
-  port->visRgn = NewRgn();
-  RectRgn(port->visRgn, &bounds);
   QvCairo().cairo_surface_flush(surface);
   if (uint8_t* data = QvCairo().cairo_image_surface_get_data(surface))
     std::memset(data, 0xFF, size_t(QvCairo().cairo_image_surface_get_stride(surface)) * size_t(h));

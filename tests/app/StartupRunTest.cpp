@@ -141,10 +141,11 @@ bool AnyStartsWith(const std::set<std::string>& names, const std::string& prefix
 }  // namespace
 
 // An unattended run that writes an EAN-13 EPS loads none of the libraries
-// that only windows, picture files, printing, TIFF files, the HTTP service or
-// the session bus need; a run that keeps a picture (PICT) loads Cairo for
-// it. (The EPS run still draws the picture it does not keep, so Cairo comes
-// with it for now.)
+// that only windows, drawn pictures, picture files, printing, TIFF files,
+// the HTTP service or the session bus need, and nor does one that keeps the
+// picture (PICT): a picture is recorded without pixels. A run whose file
+// holds a drawn preview (the DOS EPS with its TIFF) loads Cairo and libtiff
+// for it.
 TEST(StartupRun, UnattendedRunLoadsOnlyWhatItUses) {
   const std::string home = qvtest::ScratchDir("startup-libs");
   const std::string out = qvtest::ScratchDir("startup-libs-out");
@@ -156,24 +157,29 @@ TEST(StartupRun, UnattendedRunLoadsOnlyWhatItUses) {
       {"--script", "{type:\"EAN 13\", data:\"590123412345\", saved:\"pictfile\", export:\"" + out + "/a.pict\"}",
        "--quit"},
       home);
+  const qvtest::AppRun preview = qvtest::RunApp(
+      {"--script", "{type:\"EAN 13\", data:\"590123412345\", saved:\"epsPC\", export:\"" + out + "/b.eps\"}",
+       "--quit"},
+      home);
   unsetenv("LD_DEBUG");
-  ASSERT_EQ(eps.status, 0) << eps.errors;
-  ASSERT_EQ(pict.status, 0) << pict.errors;
-  EXPECT_TRUE(std::filesystem::exists(out + "/a.eps"));
-  EXPECT_TRUE(std::filesystem::exists(out + "/a.pict"));
+  for (const qvtest::AppRun* run : {&eps, &pict, &preview}) ASSERT_EQ(run->status, 0) << run->errors;
+  for (const char* file : {"/a.eps", "/a.pict", "/b.eps"}) EXPECT_TRUE(std::filesystem::exists(out + file)) << file;
 
   const std::set<std::string> epsLibs = LoadedLibraries(eps.errors);
   const std::set<std::string> pictLibs = LoadedLibraries(pict.errors);
+  const std::set<std::string> previewLibs = LoadedLibraries(preview.errors);
   // The loader's report was read: FreeType (the glyphs of the digits) is there.
   ASSERT_TRUE(AnyStartsWith(epsLibs, "libfreetype.so")) << eps.errors.substr(0, 2000);
-  for (const char* lazy :
-       {"libSDL2", "librsvg", "libgdk_pixbuf", "libcups.so", "libcivetweb.so", "libtiff.so", "libgio-2.0.so"}) {
+  for (const char* lazy : {"libcairo.so", "libSDL2", "librsvg", "libgdk_pixbuf", "libcups.so", "libcivetweb.so",
+                           "libtiff.so", "libgio-2.0.so"}) {
     SCOPED_TRACE(lazy);
     EXPECT_FALSE(AnyStartsWith(epsLibs, lazy));
+    EXPECT_FALSE(AnyStartsWith(pictLibs, lazy));
   }
-  EXPECT_TRUE(AnyStartsWith(pictLibs, "libcairo.so"));
+  EXPECT_TRUE(AnyStartsWith(previewLibs, "libcairo.so"));
+  EXPECT_TRUE(AnyStartsWith(previewLibs, "libtiff.so"));
   for (const char* lazy : {"libSDL2", "librsvg", "libgdk_pixbuf", "libcups.so", "libcivetweb.so", "libgio-2.0.so"}) {
     SCOPED_TRACE(lazy);
-    EXPECT_FALSE(AnyStartsWith(pictLibs, lazy));
+    EXPECT_FALSE(AnyStartsWith(previewLibs, lazy));
   }
 }

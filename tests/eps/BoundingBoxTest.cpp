@@ -20,6 +20,7 @@
 #include "EpsKit.h"
 #include "codes/Codes.h"
 #include "eps/Eps.h"
+#include "eps/Records.h"
 #include "state/Shared.h"
 #include "common/Ghostscript.h"
 #include "common/Pascal.h"
@@ -315,6 +316,65 @@ TEST(BoundingBox, PaintedAsWrittenIsPaintedAsRead) {
         EXPECT_TRUE(SameExtent(QvEpsHeldExtent(), whole)) << "cut at " << cut;
       });
     }
+  }
+}
+
+// Text written once and put back from its record: the page gets the same
+// bytes, and what it paints is what reading the whole page finds, whatever
+// stands before it (an open path its first fill paints). Text that does not
+// read on its own (no fill at its end, a token open before it) makes no
+// record, and a record is not put back under another translation.
+TEST(BoundingBox, RecordedTextPaintsAsRead) {
+  const std::string glyph = "0 0 m 10 0 l 10 10 l 5 12 3 -4 0 10 c f\r0 0 0 0 k\r2 2 m 8 2 l 8 8 l f\r";
+  struct Case {
+    const char* name;
+    std::string before, piece, after;  // as recorded
+    bool recorded;
+    std::string putAfter;  // what stands before the piece where it is put back
+    bool put;
+  } cases[] = {
+      {"alone", "", glyph, "", true, "", true},
+      {"after other paint", "-5 -5 m -4 -4 l f\r", glyph, "1 w\r", true, "30 30 m 31 32 l f\r", true},
+      {"an open path before", "50 60 m 70 80 l\r", glyph, "", true, "-20 -30 m -10 90 l\r", true},
+      {"stroked after", "", glyph, "0 0 m 100 0 l S\r", true, "1 1 m\r", true},
+      {"no fill at its end", "", "0 0 m 10 0 l 10 10 l\r", "f\r", false, "", false},
+      {"a token open before", "12", glyph, "", false, "", false},
+      {"another translation", "", glyph, "", true, "10 20 translate\r", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QvEpsRecord record;
+    bool recorded = false;
+    Capture([&] {
+      QvEpsHold("");
+      QvEpsMarkBody();
+      QvEpsWriteRaw(c.before.data(), c.before.size());
+      QvEpsBeginRecord(&record);
+      QvEpsWriteRaw(c.piece.data(), c.piece.size());
+      recorded = QvEpsEndRecord();
+      QvEpsWriteRaw(c.after.data(), c.after.size());
+      const std::string whole = c.before + c.piece + c.after;
+      EXPECT_EQ(QvEpsHeldBody(), whole);
+      EXPECT_TRUE(SameExtent(QvEpsHeldExtent(), QvPaintedExtent(whole))) << Described(QvEpsHeldExtent());
+    });
+    ASSERT_EQ(recorded, c.recorded);
+    if (!recorded) continue;
+    EXPECT_EQ(record.text, c.piece);
+    Capture([&] {
+      QvEpsHold("");
+      QvEpsMarkBody();
+      QvEpsWriteRaw(c.putAfter.data(), c.putAfter.size());
+      const bool put = QvEpsPutRecord(record);
+      EXPECT_EQ(put, c.put);
+      if (!put) QvEpsWriteRaw(c.piece.data(), c.piece.size());
+      QvEpsWriteRaw(c.after.data(), c.after.size());
+      const std::string whole = c.putAfter + c.piece + c.after;
+      EXPECT_EQ(QvEpsHeldBody(), whole);
+      EXPECT_TRUE(SameExtent(QvEpsHeldExtent(), QvPaintedExtent(whole)))
+          << Described(QvEpsHeldExtent()) << " against " << Described(QvPaintedExtent(whole));
+    });
+    // Where the page is not read, the record is the text alone.
+    EXPECT_EQ(Capture([&] { EXPECT_TRUE(QvEpsPutRecord(record)); }), c.piece);
   }
 }
 

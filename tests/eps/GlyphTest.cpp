@@ -122,6 +122,14 @@ TEST(Glyph, ZeroIsWrittenWithTheGivenOperatorsInEachFlavour) {
   for (const Framing& c : cases) {
     ill = c.ill;
     EXPECT_EQ(Lines(Capture([&] { QvWriteOutline(*zero, ox, oy); })), c.lines) << "ill " << c.ill;
+    // Written again at the same place (put back from what the first writing
+    // recorded), and at another size there.
+    EXPECT_EQ(Lines(Capture([&] { QvWriteOutline(*zero, ox, oy); })), c.lines) << "ill " << c.ill << ", again";
+    SetDrawTxtSize(120);
+    const std::vector<std::string> larger = Lines(Capture([&] { QvWriteOutline(*zero, ox, oy); }));
+    SetDrawTxtSize(100);
+    ASSERT_FALSE(larger.empty());
+    EXPECT_EQ(larger[c.lines[0] == "*u" ? 1 : 0], ContourLines(kZeroOuter, ox, oy, 120 / 70560.0)[0]);
   }
 }
 
