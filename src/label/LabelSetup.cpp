@@ -374,9 +374,13 @@ void ForgetLocalFields() {
   curLocalTE = 0;
 }
 
+void (*gOpenCanvas)() = nullptr;
+
 void RefreshPreviewWindow() {
   if (labelBack.labelWidth != 0 && labelBack.labelHeight != 0) {
-    if (disp2) {
+    if (!disp2 && gOpenCanvas) {
+      gOpenCanvas();
+    } else if (disp2) {
       Rect all;
       InvalWindowRect(disp2, GetWindowPortBounds(disp2, &all));
     }
@@ -386,6 +390,8 @@ void RefreshPreviewWindow() {
 }
 
 }  // namespace
+
+void QvSetLabelCanvasOpener(void (*openCanvas)()) { gOpenCanvas = openCanvas; }
 
 void QvSetLayoutDialogHook(void (*CreateDialogManager)(const char*, const char*)) {
   gLayoutDialog = CreateDialogManager;

@@ -56,6 +56,17 @@ volatile sig_atomic_t sInterrupt = 0;  // the signal noted by NoteInterrupt
 
 void NoteInterrupt(int sig) { sInterrupt = sig; }
 
+void (*sInterruptEnd)(int) = nullptr;
+
+// Between two events: a noted signal ends a run that asked for it.
+void EndIfInterrupted() {
+  if (sInterrupt && sInterruptEnd) {
+    void (*end)(int) = sInterruptEnd;
+    sInterruptEnd = nullptr;  // once, whatever the ending waits for
+    end(sInterrupt);
+  }
+}
+
 bool sFocusKnown = false;
 bool sAppFocused = false;
 
@@ -259,6 +270,7 @@ void Translate(const SDL_Event& e) {
       if (e.button.button != SDL_BUTTON_LEFT) break;
       if (!SDLToGlobal(e.button.windowID, e.button.x, e.button.y, &p)) break;
       sMouse = p;
+      if (e.type == SDL_MOUSEBUTTONDOWN) QvPressedInWindow(QvWindowFromSDLID(e.button.windowID), p);
       if (e.type == SDL_MOUSEBUTTONDOWN)
         Enqueue(mouseDown, 0, p, EventModifiers(QvModifiersNow() & kKeyModifiers));
       else
@@ -536,6 +548,7 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandl
   UInt32 start = TickCount();
   sSentToHandlers = false;
   for (;;) {
+    EndIfInterrupted();
     Pump();
     if (Take(mask, event)) return true;
     UInt32 waited = TickCount() - start;
@@ -560,6 +573,7 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandl
 
 Boolean GetNextEvent(EventMask mask, EventRecord* event) {
   if (!event) return false;
+  EndIfInterrupted();
   Pump();
   if (Take(mask, event)) return true;
   NullEvent(event);
@@ -744,3 +758,5 @@ void QvCatchInterrupts() {
 }
 
 int QvInterruptSignal() { return sInterrupt; }
+
+void QvSetInterruptEnd(void (*endRun)(int signal)) { sInterruptEnd = endRun; }

@@ -59,6 +59,10 @@ void QvUpdateDelivered(WindowPtr window);
 void QvHandleSDLWindowEvent(const SDL_Event& event);
 // The window shown in the SDL window with this id, or null.
 WindowPtr QvWindowFromSDLID(uint32_t id);
+// A press came from the SDL window of w at the global point where: w goes
+// in front of the windows the list has above it at that point (the window
+// manager showed it there), without becoming active.
+void QvPressedInWindow(WindowPtr w, Point where);
 // Shows every visible window's port on the screen.
 void QvFlushAllWindows();
 // Forgets every window (tests); the records are disposed.

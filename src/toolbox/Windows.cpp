@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "toolbox/DisplayLoss.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/SdlLibrary.h"
 #include "toolbox/ToolboxInternal.h"
@@ -256,6 +257,9 @@ bool QvEnsureVideo() {
   bool noDisplay = !(display && *display) && !(wayland && *wayland);
   if (noDisplay && !(driver && *driver)) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   QvSdl().SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The click that brings a window forward also acts, as on an X11 desktop
+  // (SDL would drop a press that comes with the window's focus).
+  QvSdl().SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Window surfaces in plain memory, shown as they are (on X11 through
   // shared memory): SDL would otherwise try a renderer first, which costs a
   // quarter of a second per window offscreen and, on a display without a
@@ -273,6 +277,7 @@ bool QvEnsureVideo() {
   }
   const char* current = QvSdl().SDL_GetCurrentVideoDriver();
   sDisplay = current && std::strcmp(current, "offscreen") != 0 && std::strcmp(current, "dummy") != 0;
+  if (current && std::strcmp(current, "x11") == 0) QvWatchDisplayLoss();
   sVideo = 1;
   std::atexit(QvSdl().SDL_Quit);
   return true;
@@ -572,6 +577,20 @@ Rect QvMenuBarRect() {
 }
 
 // ---------------------------------------------------------------- finding and tracking
+
+void QvPressedInWindow(WindowPtr w, Point where) {
+  if (!Listed(w) || !w->visible) return;
+  // The window the user saw at that point: the window manager may have put
+  // it in front of windows the list still has above it there.
+  for (size_t i = 0; i < sWindows.size(); ++i) {
+    WindowPtr above = sWindows[i];
+    if (above == w) return;
+    if (!above->visible || !InRect(where, QvStructureRect(above))) continue;
+    sWindows.erase(std::find(sWindows.begin(), sWindows.end(), w));
+    sWindows.insert(sWindows.begin() + long(i), w);
+    return;
+  }
+}
 
 short FindWindow(Point where, WindowPtr* window) {
   if (window) *window = nullptr;
