@@ -385,6 +385,9 @@ void QvShutDown() {
   QvClosePrintWin();
   QvDisposePrintRecord();
   QvDisposeSettingsWindow();
+  // The picture of the last render that no output took.
+  if (Pict) KillPicture(Pict);
+  Pict = nullptr;
   CleanUpApp();
   // The picture the last drawing of the canvas recorded (kept for the
   // clipboard).

@@ -63,6 +63,9 @@ WindowPtr QvWindowFromSDLID(uint32_t id);
 // in front of the windows the list has above it at that point (the window
 // manager showed it there), without becoming active.
 void QvPressedInWindow(WindowPtr w, Point where);
+// Gives the keyboard back to the active window's SDL window (after a window
+// of the layer's own, such as an open menu, took it and went).
+void QvFocusActiveWindow();
 // Shows every visible window's port on the screen.
 void QvFlushAllWindows();
 // Forgets every window (tests); the records are disposed.

@@ -175,6 +175,16 @@ void RestackSDL() {
     if ((*it)->visible && (*it)->sdl) QvSdl().SDL_RaiseWindow((*it)->sdl);
 }
 
+// The keyboard goes to the active window's SDL window. Without a window
+// manager SDL gives the focus to each window it shows, and the focus goes
+// nowhere when that window goes: keys typed then would reach no window of
+// ours. The order on the screen stays the list's.
+void FocusActive() {
+  if (!sDisplay || !sActive || !sActive->sdl || !sActive->visible) return;
+  QvSdl().SDL_SetWindowInputFocus(sActive->sdl);
+  RestackSDL();
+}
+
 void Activate(WindowPtr w) {
   if (w == sActive) return;
   if (sActive) {
@@ -186,6 +196,7 @@ void Activate(WindowPtr w) {
     w->hilited = true;
     QueueActivate(w, true);
   }
+  FocusActive();
 }
 
 void MoveInList(WindowPtr w, size_t index) {
@@ -240,6 +251,8 @@ void CloseMenuBarPort() {
 }  // namespace
 
 void QvSetWindowEventHooks(const QvWindowEventHooks& hooks) { sEvents = hooks; }
+
+void QvFocusActiveWindow() { FocusActive(); }
 
 void QvSetWindowControlsHook(void (*forgetWindowControls)(WindowPtr)) { sForgetControls = forgetWindowControls; }
 
@@ -371,6 +384,7 @@ void DisposeWindow(WindowPtr w) {
     SetPort(front ? &front->port : nullptr);
   }
   if (w->sdl) QvSdl().SDL_DestroyWindow(w->sdl);
+  if (w->sdl) FocusActive();
   if (w->savedVisRgn) {
     DisposeRgn(w->port.visRgn);
     w->port.visRgn = w->savedVisRgn;
@@ -395,6 +409,7 @@ void ShowWindow(WindowPtr w) {
     RestackSDL();
   }
   if (FrontWindow() == w) Activate(w);
+  else if (w->sdl) FocusActive();
 }
 
 void HideWindow(WindowPtr w) {
@@ -406,6 +421,8 @@ void HideWindow(WindowPtr w) {
     QueueActivate(w, false);
     sActive = nullptr;
     Activate(FrontWindow());
+  } else if (w->sdl) {
+    FocusActive();
   }
 }
 

@@ -93,7 +93,8 @@ std::vector<std::string> EnvironmentWith(const std::string& display) {
   return env;
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const char* output) {
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const char* output,
+            bool quiet) {
   std::vector<char*> args, envp;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -103,7 +104,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, output ? output : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // Standard error stays the test's: what went wrong shows in its log.
+  if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = 0;
   posix_spawn_file_actions_destroy(&actions);
@@ -167,7 +169,7 @@ bool WaitUntil(const std::function<bool()>& ready, double seconds) {
 
 WindowManager::WindowManager(const std::string& display) {
   // No configuration of the user's: the built-in defaults.
-  pid_ = Spawn({"openbox", "--config-file", "/dev/null"}, EnvironmentWith(display), nullptr);
+  pid_ = Spawn({"openbox", "--config-file", "/dev/null"}, EnvironmentWith(display), nullptr, true);
   for (int i = 0; i < 200 && pid_ && !WindowManagerAnnounced(display); ++i) {
     int status;
     if (waitpid(pid_, &status, WNOHANG) == pid_) pid_ = 0;
@@ -188,7 +190,7 @@ WindowManager::~WindowManager() {
 
 int RunOnDisplay(const std::string& display, const std::vector<std::string>& argv, std::string* output) {
   const std::string out = std::filesystem::temp_directory_path() / ("qv-run-" + std::to_string(getpid()) + ".out");
-  const pid_t pid = Spawn(argv, EnvironmentWith(display), out.c_str());
+  const pid_t pid = Spawn(argv, EnvironmentWith(display), out.c_str(), false);
   if (!pid) return -1;
   int status = 0;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
