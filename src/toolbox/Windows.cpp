@@ -273,6 +273,9 @@ bool QvEnsureVideo() {
   // The click that brings a window forward also acts, as on an X11 desktop
   // (SDL would drop a press that comes with the window's focus).
   QvSdl().SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // A label editor leaves the screen saver to the desktop (SDL would hold
+  // it off, through D-Bus, for as long as the run lasts).
+  QvSdl().SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Window surfaces in plain memory, shown as they are (on X11 through
   // shared memory): SDL would otherwise try a renderer first, which costs a
   // quarter of a second per window offscreen and, on a display without a

@@ -49,7 +49,12 @@ pid_t SpawnApp(const std::string& bin, const std::vector<std::string>& args, con
   env.push_back("LSAN_OPTIONS=suppressions=" QV_LSAN_SUPPRESSIONS);
   env.push_back("HOME=" + home);
   env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
-  if (!display.empty()) env.push_back("DISPLAY=" + display);
+  if (!display.empty()) {
+    env.push_back("DISPLAY=" + display);
+    // No session bus of the user's: SDL's input-method connection fails at
+    // once instead of starting one through the X server (dbus-launch).
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent");
+  }
   std::vector<char*> envp;
   for (std::string& v : env) envp.push_back(v.data());
   envp.push_back(nullptr);

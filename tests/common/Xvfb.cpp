@@ -152,8 +152,13 @@ Window FindIn(Display* d, Window w, Atom pidAtom, unsigned long pid, const std::
 unsigned long FindAppWindow(const std::string& display, int pid, const std::string& title) {
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return 0;
+  // Windows come and go while the tree is walked: an error about one that
+  // went is no reason to end the test (Xlib's own handler would).
+  const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   const Window w =
       FindIn(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WM_PID", False), static_cast<unsigned long>(pid), title, 3);
+  XSync(d, False);
+  XSetErrorHandler(previous);
   XCloseDisplay(d);
   return w;
 }
