@@ -142,15 +142,19 @@ void mouseDownEvent(const EventRecord& event) {
   }
 }
 
-bool CanvasTakesKeys() { return disp2 && activeWindow == disp2 && curLocalTE == 0; }
+// The local fields are the canvas's own unless the label setup or print
+// window holds them.
+bool CanvasEditsAField() { return !LabelWin && !PrintWin && curLocalTE > 0 && curLocalTE < 13; }
+
+bool CanvasTakesKeys() { return disp2 && activeWindow == disp2 && !CanvasEditsAField(); }
 
 // The text field that has the focus in the window that receives keys.
 TEHandle KeyField() {
   if (!activeWindow) return nullptr;
   if (activeWindow == wp) return curTE == 0 ? QvFocusedField() : nullptr;
   if (activeWindow == ControlsWin) return gcTE;
-  if ((activeWindow == LabelWin || activeWindow == disp2) && curLocalTE > 0 && curLocalTE < 13)
-    return TELocal[curLocalTE];
+  if (activeWindow == LabelWin && curLocalTE > 0 && curLocalTE < 13) return TELocal[curLocalTE];
+  if (activeWindow == disp2 && CanvasEditsAField()) return TELocal[curLocalTE];
   return nullptr;
 }
 

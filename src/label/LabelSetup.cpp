@@ -667,9 +667,10 @@ bool QvLabelWindowEvent(const EventRecord& event) {
     }
     case keyDown:
     case autoKey:
-      // Keys go to the window that receives them; the settings window
-      // floats in front of the screen, so that need not be the front one.
-      if ((FrontWindow() != LabelWin && activeWindow != LabelWin) || (event.modifiers & cmdKey)) return false;
+      // Keys go to the window that receives them, the one last clicked or
+      // brought forward; the settings window floats in front of the screen,
+      // so that need not be the front one.
+      if (activeWindow != LabelWin || (event.modifiers & cmdKey)) return false;
       ProcessCharsLabel(event);
       return true;
     case updateEvt:
