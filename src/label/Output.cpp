@@ -270,7 +270,7 @@ std::string QvOutputBaseName() {
     std::string cleaned;
     for (size_t i = 0; i < typed.size(); ++i) {
       const unsigned char c = static_cast<unsigned char>(typed[i]);
-      if (c == '\\' || c < 32) {
+      if (c == '\\' || c <= 32) {
         ++i;  // and the character after it
         continue;
       }

@@ -84,7 +84,7 @@ class User {
   bool FileMenu(int row) const {
     return ClickSettings(56, 10 - kMenuStrip) && Click(kSettings, 95, 29 + 18 * row);
   }
-  bool Screenshot(const std::string& path) const { return Run({"import", "-window", "root", path}, false); }
+  bool Screenshot(const std::string& path) const { return Run({"import", "-window", "root", path}); }
 
  private:
   // As a user waits for the screen to answer before the next step: until
