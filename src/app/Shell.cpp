@@ -212,7 +212,9 @@ void activateEvent(const EventRecord& event) {
     if (event.modifiers & activeFlag) DoActivate();
     else deactivateAll();
   }
-  activeWindow = window;
+  // The window that comes forward receives the keys; one that goes behind
+  // gives nothing (its deactivation may come after another's click).
+  if (event.modifiers & activeFlag) activeWindow = window;
 }
 
 void osEvent(const EventRecord& event) {
@@ -247,6 +249,13 @@ bool QvEventLoopPass() {
     return false;
   }
   if (!QvIsUnattended()) sSleepTime = 60;
+  // Every press on a window makes it the one that receives the keys, the
+  // windows that take their own events included.
+  if (event.what == mouseDown) {
+    WindowPtr pressed = nullptr;
+    FindWindow(event.where, &pressed);
+    if (pressed) activeWindow = pressed;
+  }
   if (QvLabelWindowEvent(event) || QvHelpWindowEvent(event) || QvPrintWindowEvent(event) ||
       QvControlsWindowEvent(event) || QvRulerWindowEvent(event)) {  // windows that take their own events
     doIdle();

@@ -154,17 +154,6 @@ bool ReadLabel(const std::string& path, LabelLayout* sheet, std::vector<ItemSeen
   return true;
 }
 
-// A run that ended with status 0, or whose only fault was a leak report of
-// the sanitized build naming none of our sources: blocks that the system's
-// libraries keep (the X and input-method layers SDL loads on a display),
-// which the suppressions file cannot name when the library's frames are not
-// symbolized at exit.
-bool EndedWell(int status, const std::string& errors) {
-  if (status == 0) return true;
-  const size_t report = errors.find("ERROR: LeakSanitizer: detected memory leaks");
-  return status == 134 && report != std::string::npos && errors.find(QV_SOURCE_DIR "/src/", report) == std::string::npos;
-}
-
 // The template list's row of the named template.
 int TemplateRow(const std::string& name) {
   std::vector<char> list(kTemplateListSize);
@@ -277,7 +266,8 @@ void Walk(const std::string& display, const std::string& mode) {
   ASSERT_TRUE(user.Keys({"Return"}));
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(label) && user.Window("Save", 0) == 0; }, kStep));
   ASSERT_TRUE(user.Keys({"ctrl+q"}));
-  EXPECT_TRUE(EndedWell(app.Wait(kStep), app.Errors())) << app.Errors();
+  EXPECT_EQ(app.Wait(kStep), 0) << app.Errors();
+  EXPECT_FALSE(qvtest::LeaksOfOurs(app.Errors())) << app.Errors();
 
   LabelLayout sheet;
   std::vector<ItemSeen> saved;
@@ -304,7 +294,8 @@ void Walk(const std::string& display, const std::string& mode) {
   ASSERT_TRUE(user2.Keys({"Return"}));
   ASSERT_TRUE(WaitUntil([&] { return fs::last_write_time(label) != written; }, kStep)) << "not saved as walk.lbl";
   ASSERT_TRUE(user2.Keys({"ctrl+q"}));
-  EXPECT_TRUE(EndedWell(again.Wait(kStep), again.Errors())) << again.Errors();
+  EXPECT_EQ(again.Wait(kStep), 0) << again.Errors();
+  EXPECT_FALSE(qvtest::LeaksOfOurs(again.Errors())) << again.Errors();
   std::vector<ItemSeen> reopened;
   ASSERT_TRUE(ReadLabel(label, &sheet, &reopened));
   ASSERT_EQ(reopened.size(), saved.size());

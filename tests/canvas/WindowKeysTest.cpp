@@ -12,8 +12,8 @@
 
 namespace {
 
-// A barcode item on the label, selected, with the label setup screen open
-// beside the canvas and the settings window.
+// A barcode item on the label, selected, beside the settings window. A click
+// is posted where the window clicked shows (no other window above it there).
 class WindowKeys : public CanvasTest {
  protected:
   void SetUp() override {
@@ -21,7 +21,10 @@ class WindowKeys : public CanvasTest {
     Tool(2, 2);  // barcode
     Click(At(40, 40));
     ASSERT_EQ(labelBack.topItem, 0);
-    glablayer = 0;  // the measurements, with their fields
+  }
+  // The label setup screen, on its measurements with their fields.
+  static void OpenSetup() {
+    glablayer = 0;
     QvOpenLabelSetupWindow();
     ASSERT_TRUE(LabelWin);
     Pump();
@@ -62,12 +65,16 @@ std::vector<KeyWindow> KeyWindows() {
       {"canvas", [] { WindowKeys::Click(WindowKeys::At(45, 45)); }, 29,  // right arrow: moves the item
        [] { return std::to_string(WindowKeys::Item(0).itRect.left); }},
       {"label setup's field",
-       [] { WindowKeys::ClickIn(LabelWin, WindowKeys::Middle(QvLabelSetupWindowLayout().fields[kFieldLabelWidth])); },
+       [] {
+         WindowKeys::ClickIn(LabelWin, WindowKeys::Middle(QvLabelSetupWindowLayout().fields[kFieldLabelWidth]));
+         WindowKeys::Key(8);  // the field's number, selected by the click, goes
+       },
        '3', [] { return WindowKeys::FieldText(WindowKeys::SetupField()); }},
   };
 }
 
 TEST_F(WindowKeys, AKeyReachesOnlyTheWindowInFront) {
+  OpenSetup();
   const std::vector<KeyWindow> windows = KeyWindows();
   for (const KeyWindow& target : windows) {
     for (const KeyWindow& other : windows) {
@@ -127,10 +134,15 @@ struct FirstClick {
 };
 
 TEST_F(WindowKeys, TheFirstClickOnAWindowBehindActs) {
+  OpenSetup();
   QvShowHelp();
   Pump();
+  // The help window where no other window lies.
+  ASSERT_TRUE(QvHelpWindow());
+  MoveWindow(QvHelpWindow(), 700, 600, false);
+  const Point helpText{20, 20};
   const FirstClick cases[] = {
-      {"tool palette", [] { WindowKeys::Tool(2, 3); }, [] { return pTool == kItemOval; }},
+      {"tool palette", [] { WindowKeys::Tool(2, 3, 5); }, [] { return pTool == kItemOval; }},
       {"canvas item", [] { WindowKeys::Click(WindowKeys::At(45, 45)); }, [] { return WindowKeys::Item(0).selected == 1; }},
       {"settings window's tab", [] { WindowKeys::UpperTab(1); }, [] { return background == 1; }},
       {"label setup's tab",
@@ -141,14 +153,14 @@ TEST_F(WindowKeys, TheFirstClickOnAWindowBehindActs) {
   };
   for (const FirstClick& c : cases) {
     SCOPED_TRACE(c.name);
-    // Another window in front: the label setup screen, or the canvas when
-    // the setup screen is the one clicked.
-    if (std::string(c.name).find("label setup") == std::string::npos) {
+    // Another window in front: the help window, or the label setup screen
+    // when the help window is the one clicked.
+    if (std::string(c.name).find("help") == std::string::npos) {
+      ClickIn(QvHelpWindow(), helpText);
+      EXPECT_EQ(activeWindow, QvHelpWindow());
+    } else {
       ClickIn(LabelWin, Middle(QvLabelSetupWindowLayout().measurementsTab));
       EXPECT_EQ(activeWindow, LabelWin);
-    } else {
-      Click(At(200, 140));
-      EXPECT_EQ(activeWindow, disp2);
     }
     selectAllItems(0);
     c.click();

@@ -45,7 +45,12 @@ pid_t SpawnApp(const std::string& bin, const std::vector<std::string>& args, con
   }
   // A leak of the sanitized binary ends it with a report, which the exit
   // status shows; the system libraries' own caches are suppressed.
-  env.push_back("ASAN_OPTIONS=detect_leaks=1:abort_on_error=1");
+  // On a display the X and input-method libraries SDL loads keep blocks at
+  // exit that no suppression can name (their frames are gone by then): the
+  // report is kept but not made the exit status, which stays the program's
+  // own, and the test reads the report (LeaksOfOurs).
+  env.push_back(display.empty() ? "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
+                                : "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:exitcode=0");
   env.push_back("LSAN_OPTIONS=suppressions=" QV_LSAN_SUPPRESSIONS);
   env.push_back("HOME=" + home);
   env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
@@ -157,6 +162,11 @@ int AppOnDisplay::Wait(double seconds) {
 }
 
 std::string AppOnDisplay::Errors() const { return ReadAll(errPath_); }
+
+bool LeaksOfOurs(const std::string& errors) {
+  const size_t report = errors.find("ERROR: LeakSanitizer: detected memory leaks");
+  return report != std::string::npos && errors.find(QV_SOURCE_DIR "/src/", report) != std::string::npos;
+}
 
 std::string ElementStringOfTextFile(const std::string& path) {
   const std::string utf16 = ReadFile(path);

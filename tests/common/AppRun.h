@@ -62,6 +62,11 @@ class AppOnDisplay {
   std::string errPath_;
 };
 
+// Whether the standard error of a run on a display holds a leak report that
+// names one of our sources (leaks of the system's libraries alone do not
+// count; the run's exit status is its own, see AppOnDisplay).
+bool LeaksOfOurs(const std::string& errors);
+
 // The element string of a text file the application wrote (the "textfile"
 // output: UTF-16 with a byte-order mark, rows ended by CR LF) as the Mac
 // Roman bytes of the element buffer, rows ended by carriage returns.
