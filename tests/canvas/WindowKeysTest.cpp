@@ -163,6 +163,7 @@ TEST_F(WindowKeys, TheFirstClickOnAWindowBehindActs) {
       EXPECT_EQ(activeWindow, LabelWin);
     }
     selectAllItems(0);
+    pTool = kItemSelect;
     c.click();
     EXPECT_TRUE(c.acted()) << "one click was not enough";
   }
