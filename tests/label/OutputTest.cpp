@@ -127,9 +127,15 @@ TEST_F(BatchTest, MadeNames) {
   // whatever fileTyp says.
   fileDia = 0;
   fileTyp = 0;
+  code = kCodeCode128;
+  variation1 = 0;
+  appID = 1;
+  std::strcpy(chMainCode2, "a b");
+  std::strcpy(chMainCode, "a b");
+  len1 = len11 = 3;
   tool = kOutEps;
   ill = kIllAi5;
-  EXPECT_EQ(QvOutputBaseName(), "https---example.com-q-id=42.EPS");
+  EXPECT_EQ(QvOutputBaseName(), "a.EPS");
   // Placing: the fixed name in the current folder, and the script's path.
   fileDia = 2;
   std::string path;
