@@ -423,8 +423,9 @@ int InterruptedStatus(int caught) {
 // A signal that came while a loop of its own waited (a dialog, a panel, a
 // menu): the run ends there, as it would at the end of the event loop.
 [[noreturn]] void EndInterruptedRun(int caught) {
+  const int status = InterruptedStatus(caught);
   QvShutDown();
-  std::exit(InterruptedStatus(caught));
+  std::exit(status);
 }
 
 }  // namespace
@@ -458,9 +459,12 @@ int QvApplicationMain(int argc, const char* const* argv) {
   if (QvHasDisplay() && !QvIsUnattended() && !quits) QvStartBusService();
   for (const AppleEvent& e : events) QvQueueAppleEvent(e);
   MainEvent();
+  // Said as soon as the signal is taken; the shut-down follows.
+  const int caught = QvInterruptSignal();
+  const int interrupted = caught ? InterruptedStatus(caught) : 0;
   QvShutDown();
   QvSetInterruptEnd(nullptr);
-  if (const int caught = QvInterruptSignal()) return InterruptedStatus(caught);
+  if (interrupted) return interrupted;
   const bool failed = QvFailureCount() > 0 || QvMessagesRaised() > 0;
   return QvIsUnattended() && failed ? 1 : 0;
 }
