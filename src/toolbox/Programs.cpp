@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include "toolbox/Events.h"
+
 extern char** environ;
 
 namespace {
@@ -81,7 +83,8 @@ bool QvOpenWithDesktop(const std::string& target) {
   // An opener that fails says so at once; one that is still at work after
   // a moment runs the program it chose (some keep running with it), and the
   // application goes on with its windows meanwhile.
-  for (int waited = 0; waited < kOpenerWaitMs; waited += 10) {
+  // A signal cuts the moment short: the run is ending.
+  for (int waited = 0; waited < kOpenerWaitMs && !QvInterruptSignal(); waited += 10) {
     int status = 0;
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;

@@ -214,6 +214,8 @@ void QvServeSystemClipboard() {
   QvX11().XFlush(sDisplay);
 }
 
+int QvSystemClipboardConnection() { return sDisplay ? QvX11().XConnectionNumber(sDisplay) : -1; }
+
 void QvCloseSystemClipboard() {
   sUnreachable = false;
   if (!sDisplay) return;

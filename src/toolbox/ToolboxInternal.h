@@ -16,6 +16,11 @@ union SDL_Event;
 bool QvEnsureVideo();
 // True once SDL's video runs (windows were made, or there is a display).
 bool QvVideoRunning();
+// The descriptor of the X connection SDL's video reads the screen's events
+// from, for a wait that watches others beside it; *queued tells whether Xlib
+// holds events read already (which the descriptor no longer shows). -1 when
+// there is none to watch: another driver, or no window yet.
+int QvVideoConnection(bool* queued);
 
 // The floors of the layer, lowest first: windows, events, then controls,
 // menus and text fields. Where a lower half needs an upper one, the upper

@@ -8,10 +8,13 @@
 #include <cstring>
 #include <vector>
 
+#include <SDL_syswm.h>
+
 #include "toolbox/DisplayLoss.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/SdlLibrary.h"
 #include "toolbox/ToolboxInternal.h"
+#include "toolbox/X11Library.h"
 
 namespace {
 
@@ -300,6 +303,24 @@ bool QvEnsureVideo() {
 }
 
 bool QvVideoRunning() { return sVideo > 0; }
+
+int QvVideoConnection(bool* queued) {
+  *queued = false;
+  if (!QvVideoRunning()) return -1;
+  const char* driver = QvSdl().SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return -1;
+  // Every window of SDL's shares its one connection.
+  for (WindowPtr w : sWindows) {
+    if (!w->sdl) continue;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!QvSdl().SDL_GetWindowWMInfo(w->sdl, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    Display* display = info.info.x11.display;
+    *queued = QvX11().XEventsQueued(display, QueuedAfterFlush) > 0;
+    return QvX11().XConnectionNumber(display);
+  }
+  return -1;
+}
 
 bool QvDisplayNamed() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
