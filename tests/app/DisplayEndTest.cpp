@@ -103,20 +103,22 @@ TEST(DisplayEnd, SigtermEndsAnIdleRunAndOneWaitingInAModalDialog) {
   ASSERT_TRUE(server.ok()) << "cannot start Xvfb";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    AppOnDisplay app(c.args, server.display());
+    // The leak check at exit runs, but its report is not symbolised: on a
+    // loaded machine symbolising the system libraries' suppressed blocks
+    // alone takes seconds, which are no part of the program's ending (a
+    // leak still makes the status 23; run again with symbolize=1 to read it).
+    AppOnDisplay app(c.args, server.display(), "", "", "symbolize=0");
     ASSERT_TRUE(app.started());
     ASSERT_TRUE(WaitUntil([&] { return Shown(server, app, c.waitFor); }, kStartSeconds)) << app.Errors();
     kill(app.pid(), SIGTERM);
-    // The run has ended once it says so; the sanitized build's own checks
-    // at exit (a heap walk) may take a moment more on a loaded machine.
-    const auto start = std::chrono::steady_clock::now();
-    const bool said = WaitUntil([&] { return app.Errors().find("interrupted by SIGTERM") != std::string::npos; },
-                                kEndSeconds);
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_TRUE(said) << "still running " << took << " s after SIGTERM";
-    EXPECT_EQ(app.Wait(30), 143) << app.Errors();
-    EXPECT_NE(app.Errors().find("interrupted by SIGTERM"), std::string::npos) << app.Errors();
-    EXPECT_FALSE(qvtest::LeaksOfOurs(app.Errors())) << app.Errors();
+    int status = -1;
+    const double took = SecondsToEnd(app, &status);
+    EXPECT_NE(status, -1) << "still running " << took << " s after SIGTERM";
+    EXPECT_LT(took, kEndSeconds);
+    EXPECT_EQ(status, 143) << app.Errors();
+    const std::string errors = app.Errors();
+    EXPECT_NE(errors.find("quorvel: interrupted by SIGTERM"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("LeakSanitizer"), std::string::npos) << errors;
   }
 }
 

@@ -30,10 +30,12 @@ AppRun RunApp(const std::vector<std::string>& args, const std::string& home, con
 namespace {
 
 // Starts bin with the arguments in workDir, its standard error into
-// errPath, HOME and XDG_CONFIG_HOME in home, and DISPLAY when display is not
-// empty (no display at all otherwise). Its process id, 0 when it did not start.
-pid_t SpawnApp(const std::string& bin, const std::vector<std::string>& args, const std::string& home, const std::string& workDir,
-               const std::string& errPath, const std::string& display) {
+// errPath, HOME and XDG_CONFIG_HOME in home, DISPLAY when display is not
+// empty (no display at all otherwise) and the sanitizer options added to
+// ours. Its process id, 0 when it did not start.
+pid_t SpawnApp(const std::string& bin, const std::vector<std::string>& args, const std::string& home,
+               const std::string& workDir, const std::string& errPath, const std::string& display,
+               const std::string& sanitizerOptions = "") {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
@@ -45,12 +47,7 @@ pid_t SpawnApp(const std::string& bin, const std::vector<std::string>& args, con
   }
   // A leak of the sanitized binary ends it with a report, which the exit
   // status shows; the system libraries' own caches are suppressed.
-  // On a display the X and input-method libraries SDL loads keep blocks at
-  // exit that no suppression can name (their frames are gone by then): the
-  // report is kept but not made the exit status, which stays the program's
-  // own, and the test reads the report (LeaksOfOurs).
-  env.push_back(display.empty() ? "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
-                                : "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:exitcode=0");
+  env.push_back("ASAN_OPTIONS=detect_leaks=1:abort_on_error=1" + (sanitizerOptions.empty() ? "" : ":" + sanitizerOptions));
   env.push_back("LSAN_OPTIONS=suppressions=" QV_LSAN_SUPPRESSIONS);
   env.push_back("HOME=" + home);
   env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
@@ -133,9 +130,9 @@ AppRun RunAppBinary(const std::string& binary, const std::vector<std::string>& a
 }
 
 AppOnDisplay::AppOnDisplay(const std::vector<std::string>& args, const std::string& display, const std::string& home,
-                           const std::string& workDir)
+                           const std::string& workDir, const std::string& sanitizerOptions)
     : home_(home.empty() ? ScratchDir("app-home") : home), errPath_(home_ + "/.app-stderr.txt") {
-  pid_ = SpawnApp(AppBinary(), args, home_, workDir.empty() ? OutDir() : workDir, errPath_, display);
+  pid_ = SpawnApp(AppBinary(), args, home_, workDir.empty() ? OutDir() : workDir, errPath_, display, sanitizerOptions);
 }
 
 AppOnDisplay::~AppOnDisplay() {
@@ -162,11 +159,6 @@ int AppOnDisplay::Wait(double seconds) {
 }
 
 std::string AppOnDisplay::Errors() const { return ReadAll(errPath_); }
-
-bool LeaksOfOurs(const std::string& errors) {
-  const size_t report = errors.find("ERROR: LeakSanitizer: detected memory leaks");
-  return report != std::string::npos && errors.find(QV_SOURCE_DIR "/src/", report) != std::string::npos;
-}
 
 std::string ElementStringOfTextFile(const std::string& path) {
   const std::string utf16 = ReadFile(path);

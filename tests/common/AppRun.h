@@ -35,12 +35,14 @@ AppRun RunAppAndSignal(const std::vector<std::string>& args, int signal, const s
 
 // The application running on an X display of the test's own (DISPLAY set,
 // SDL's driver left to choose), as a user starts it from a desktop; driven
-// from outside (xdotool) while the test waits on what it does. Stopped with
-// SIGKILL if it still runs when the object goes.
+// from outside (xdotool) while the test waits on what it does. A leak makes
+// its exit status LeakSanitizer's; sanitizerOptions are added to the
+// sanitizers' options. Stopped with SIGKILL if it still runs when the object
+// goes.
 class AppOnDisplay {
  public:
   AppOnDisplay(const std::vector<std::string>& args, const std::string& display, const std::string& home = "",
-               const std::string& workDir = "");
+               const std::string& workDir = "", const std::string& sanitizerOptions = "");
   ~AppOnDisplay();
   AppOnDisplay(const AppOnDisplay&) = delete;
   AppOnDisplay& operator=(const AppOnDisplay&) = delete;
@@ -61,11 +63,6 @@ class AppOnDisplay {
   std::string home_;
   std::string errPath_;
 };
-
-// Whether the standard error of a run on a display holds a leak report that
-// names one of our sources (leaks of the system's libraries alone do not
-// count; the run's exit status is its own, see AppOnDisplay).
-bool LeaksOfOurs(const std::string& errors);
 
 // The element string of a text file the application wrote (the "textfile"
 // output: UTF-16 with a byte-order mark, rows ended by CR LF) as the Mac
