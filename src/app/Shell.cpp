@@ -1,6 +1,7 @@
 // Start-up, the event loop and shut-down.
 #include "app/Shell.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -141,12 +142,43 @@ void mouseDownEvent(const EventRecord& event) {
   }
 }
 
+// The local fields are the canvas's own unless the label setup or print
+// window holds them.
+bool CanvasEditsAField() { return !LabelWin && !PrintWin && curLocalTE > 0 && curLocalTE < 13; }
+
+bool CanvasTakesKeys() { return disp2 && activeWindow == disp2 && !CanvasEditsAField(); }
+
+// The text field that has the focus in the window that receives keys.
+TEHandle KeyField() {
+  if (!activeWindow) return nullptr;
+  if (activeWindow == wp) return curTE == 0 ? QvFocusedField() : nullptr;
+  if (activeWindow == ControlsWin) return gcTE;
+  if (activeWindow == LabelWin && curLocalTE > 0 && curLocalTE < 13) return TELocal[curLocalTE];
+  if (activeWindow == disp2 && CanvasEditsAField()) return TELocal[curLocalTE];
+  return nullptr;
+}
+
+// Ctrl-A in a text field selects the field's whole text, and nothing else.
+bool SelectAllInKeyField() {
+  TEHandle te = KeyField();
+  if (!te) return false;
+  GrafPtr saved = QvCurrentPort();
+  SetPort(GetWindowPort(activeWindow));
+  TESetSelect(0, 32767, te);
+  QvFlushWindow(activeWindow);
+  SetPort(saved);
+  return true;
+}
+
 void keyEvent(const EventRecord& event) {
   changed = 1;
   theChar = static_cast<int>(event.message & charCodeMask);
   const unsigned char key = static_cast<unsigned char>(theChar);
   if (event.modifiers & cmdKey) {
-    if (!doCmdKey(key)) doCmdKeyDisp(key);
+    if (std::toupper(key) == 'A' && SelectAllInKeyField()) return;
+    // The canvas's own shortcuts act on its items only while it receives
+    // the keys and none of its fields is being edited.
+    if (!doCmdKey(key) && CanvasTakesKeys()) doCmdKeyDisp(key);
     return;
   }
   if (!activeWindow || (activeWindow != wp && activeWindow != disp2)) return;
@@ -167,13 +199,22 @@ void updateEvent(const EventRecord& event) {
   EndUpdate(window);
 }
 
+// Draws every window that owes an update now, so that no window waits blank
+// for the loop while start-up goes on.
+void drawOwedUpdates() {
+  EventRecord event;
+  for (int i = 0; i < 64 && GetNextEvent(updateMask, &event); ++i) updateEvent(event);
+}
+
 void activateEvent(const EventRecord& event) {
   WindowPtr window = reinterpret_cast<WindowPtr>(event.message);
   if (window && window == wp) {
     if (event.modifiers & activeFlag) DoActivate();
     else deactivateAll();
   }
-  activeWindow = window;
+  // The window that comes forward receives the keys; one that goes behind
+  // gives nothing (its deactivation may come after another's click).
+  if (event.modifiers & activeFlag) activeWindow = window;
 }
 
 void osEvent(const EventRecord& event) {
@@ -193,6 +234,7 @@ void doIdle() {
   // and the canvas blink theirs once they have fields.
   if (curTE == 0) QvBlinkSettingsField();
   if (ControlsWin && gcTE) TEIdle(gcTE);
+  QvToolPaletteFollowTool();
 }
 
 bool QvEventLoopPass() {
@@ -207,6 +249,13 @@ bool QvEventLoopPass() {
     return false;
   }
   if (!QvIsUnattended()) sSleepTime = 60;
+  // Every press on a window makes it the one that receives the keys, the
+  // windows that take their own events included.
+  if (event.what == mouseDown) {
+    WindowPtr pressed = nullptr;
+    FindWindow(event.where, &pressed);
+    if (pressed) activeWindow = pressed;
+  }
   if (QvLabelWindowEvent(event) || QvHelpWindowEvent(event) || QvPrintWindowEvent(event) ||
       QvControlsWindowEvent(event) || QvRulerWindowEvent(event)) {  // windows that take their own events
     doIdle();
@@ -258,6 +307,7 @@ void QvConnectFloors() {
     LibAnswerS(question, text, name, post);
     return pressed != 1;
   });
+  QvSetLabelCanvasOpener(QvOpenLabelCanvas);
   // The coupon form's data goes into the settings window, which makes the code.
   QvSetCouponHooks({QvCouponIntoSettingsWindow});
 }
@@ -296,6 +346,7 @@ void QvStartUp(const QvLaunchOptions& options) {
   // drawn into it). Then the print record with the saved page format.
   codeid = codeidn = 0;
   if (!QvIsUnattended()) Create_Window();
+  drawOwedUpdates();
   BuildDocStruct();
   // The custom code types' menu reads every custom file for its name; the
   // defaults file read below replaces the settings the last one left. An
@@ -325,6 +376,7 @@ void QvStartUp(const QvLaunchOptions& options) {
   // layer and reads the system's font configuration.
   if (!QvIsUnattended()) initializeCocoa(handleCommand);
   if (iBrow == 0 && shown) QvShowHelp();
+  drawOwedUpdates();
 
   checkIncomingFiles();
 }
@@ -346,6 +398,9 @@ void QvShutDown() {
   QvClosePrintWin();
   QvDisposePrintRecord();
   QvDisposeSettingsWindow();
+  // The picture of the last render that no output took.
+  if (Pict) KillPicture(Pict);
+  Pict = nullptr;
   CleanUpApp();
   // The picture the last drawing of the canvas recorded (kept for the
   // clipboard).
@@ -354,6 +409,26 @@ void QvShutDown() {
 }
 
 int QvFailedEvents() { return sFailedEvents; }
+
+namespace {
+
+// Ended by a signal: the work in hand stopped at a safe point, and the
+// status says so as a shell's would.
+int InterruptedStatus(int caught) {
+  const char* name = sigabbrev_np(caught);
+  std::fprintf(stderr, "quorvel: interrupted by SIG%s\n", name ? name : "?");
+  return 128 + caught;
+}
+
+// A signal that came while a loop of its own waited (a dialog, a panel, a
+// menu): the run ends there, as it would at the end of the event loop.
+[[noreturn]] void EndInterruptedRun(int caught) {
+  const int status = InterruptedStatus(caught);
+  QvShutDown();
+  std::exit(status);
+}
+
+}  // namespace
 
 int QvApplicationMain(int argc, const char* const* argv) {
   std::vector<AppleEvent> events;
@@ -373,6 +448,9 @@ int QvApplicationMain(int argc, const char* const* argv) {
   if (QvHandOverToRunningInstance(events, options, &handedOver)) return handedOver;
   QvSetLaunchedWithArguments(argc > 1);
   QvCatchInterrupts();
+  // An unattended run stops its batch between two codes and ends through
+  // the loop; one with windows ends wherever it waits.
+  if (!QvIsUnattended()) QvSetInterruptEnd(EndInterruptedRun);
   QvStartUp(options);
   // The application on a screen answers other programs; a run that quits
   // after its launch events stays on its own.
@@ -381,14 +459,12 @@ int QvApplicationMain(int argc, const char* const* argv) {
   if (QvHasDisplay() && !QvIsUnattended() && !quits) QvStartBusService();
   for (const AppleEvent& e : events) QvQueueAppleEvent(e);
   MainEvent();
+  // Said as soon as the signal is taken; the shut-down follows.
+  const int caught = QvInterruptSignal();
+  const int interrupted = caught ? InterruptedStatus(caught) : 0;
   QvShutDown();
-  // Ended by a signal: the work in hand stopped at a safe point, and the
-  // status says so as a shell's would.
-  if (const int caught = QvInterruptSignal()) {
-    const char* name = sigabbrev_np(caught);
-    std::fprintf(stderr, "quorvel: interrupted by SIG%s\n", name ? name : "?");
-    return 128 + caught;
-  }
+  QvSetInterruptEnd(nullptr);
+  if (interrupted) return interrupted;
   const bool failed = QvFailureCount() > 0 || QvMessagesRaised() > 0;
   return QvIsUnattended() && failed ? 1 : 0;
 }

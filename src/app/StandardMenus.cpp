@@ -93,10 +93,7 @@ void openLabel(bool alreadyChosen) {
     return;
   }
   ClosePreview();
-  if (hideIF != 1) NewPreviewWindow();
-  selectAllItems(0);
-  if (disp2) SelectWindowF(disp2);
-  invalidateWp();
+  QvOpenLabelCanvas();
 }
 
 void save(int mode) {
@@ -149,6 +146,15 @@ void editField(int item, TEHandle te) {
 }
 
 }  // namespace
+
+void QvOpenLabelCanvas() {
+  showPalettes();
+  if (hideIF != 1 && !disp2) NewPreviewWindow();
+  selectAllItems(0);
+  if (disp2) SelectWindowF(disp2);
+  activeWindow = disp2 ? disp2 : wp;
+  invalidateWp();
+}
 
 int DoFile(int item) {
   switch (item) {
@@ -224,7 +230,9 @@ int DoEditMenu(int item) {
     case 5:
       if (activeWindow == wp && wp) {
         if (TEHandle te = focusedCodeField()) editField(item, te);
-      } else {
+      } else if (disp2 && activeWindow == disp2) {
+        // The label items, while the canvas receives the keys; no other
+        // window's cut or paste reaches them.
         doCmdKeyDisp(kCanvasKeys[item]);
       }
       return 1;

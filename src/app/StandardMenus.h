@@ -13,6 +13,9 @@ int DoCommand(long menuResult);
 // 11 print, 12 print from the preview, 14 quit, 15 clear, 202 open the
 // label file already chosen (gDefaultS). Always 1.
 int DoFile(int item);
+// The label defined on the canvas, with the tool palette and the command
+// bar: the canvas is made when there is none and receives the keys.
+void QvOpenLabelCanvas();
 // The Edit commands by item: 1 undo, 3 cut, 4 copy, 5 paste, 6 clear,
 // 7 duplicate. 1 for items 3 to 7, else 0.
 int DoEditMenu(int item);

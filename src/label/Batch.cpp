@@ -45,12 +45,6 @@ void AppendText(char* into, size_t size, const char* text) {
 
 // The base name of the code's output file: the code-type name and the code
 // text, or the code text alone.
-void SetTitleFromCode() {
-  title[0] = 0;
-  if (!appID) AppendText(title, sizeof title, TeF);
-  AppendText(title, sizeof title, chMainCode);
-}
-
 bool AskForSheetRun() { return labelBack3.labelWidth != 0 && AskerBox(142, 28, 29, 30) == 0; }
 
 void SerialRun() {
@@ -112,7 +106,6 @@ void SerialRun() {
     if (tool == kOutTextFile) showDia = 1;
     QvRenderForOutput();
     if (tool == kOutTextFile) showDia = 0;
-    SetTitleFromCode();
     outer2();
     if (sheet || QvInterruptSignal()) break;  // interrupted: the files so far are whole
     if (!addOnRun) {
@@ -243,11 +236,9 @@ void ImportRun() {
         impoMode = mode;
         if (!watch.failed() && Pict) {
           len1 = len11 = static_cast<int>(strnlen(chMainCode2, kMainCodeSize));
-          if (titleField > 0) {
-            std::snprintf(title, sizeof title, "%.51s", importItems[titleField - 1]);
-          } else {
-            SetTitleFromCode();
-          }
+          // A title field names the file; otherwise the code does.
+          if (titleField > 0) std::snprintf(title, sizeof title, "%.51s", importItems[titleField - 1]);
+          else title[0] = 0;
           outer2();
         }
       }
@@ -330,11 +321,13 @@ void ProcessBarcodes() {
       break;
     case 1:
     case 2:
+      QvBeginOutputRun();
       if (background == 1) {
         SerialRun();
       } else {
         ImportRun();
       }
+      QvEndOutputRun();
       gcite = 0;
       gtlen = 0;
       gemode = 0;

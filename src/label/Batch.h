@@ -188,9 +188,14 @@ int OldFile(std::string* name);
 void QvOutputFileType(OSType* type, OSType* creator);
 // The extension of output kind `tool` with fileTyp 1 ("" for none).
 const char* QvOutputExtension();
-// Replaces what may not stand in a file name: '/', control characters and a
-// leading '.' become '-'.
+// Replaces what may not stand in a file name, or stands there awkwardly:
+// '/', '?', '*', ':', '\\', control characters and a leading '.' become '-'.
 void QvSanitiseFileName(std::string* name);
+// A serial or import run: between the two, a name asked for (naming mode 0
+// without the output check box) is asked once, in the save panel, and its
+// folder takes every file of the run; a cancel there writes no file of it.
+void QvBeginOutputRun();
+void QvEndOutputRun();
 // The name of the PDF made from a made EPS name: ".pdf" in place of a
 // PostScript or PDF extension, added after any other.
 std::string QvPdfName(const std::string& epsPath);

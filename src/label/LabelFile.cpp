@@ -495,10 +495,14 @@ int saveObjects(int mode) {
   std::string path = DocumentPath();
   short vRef = gVRef;
   long dirID = gdirID;
-  if (path.empty() || path == kUntitled) mode = 1;
+  const bool untitled = path.empty() || path == kUntitled;
+  if (untitled) mode = 1;
   if (mode != 0) {
+    // The panel offers the document's own name in its folder.
+    std::string proposal = "Untitled.lbl";
+    if (!untitled && QvResolvePath(path, vRef, dirID, &proposal) != noErr) proposal = "Untitled.lbl";
     char chosen[kQvMaxPath + 1];
-    if (SaveFileDialog(nullptr, "Untitled.lbl", nullptr, chosen) != 0 || !chosen[0]) return 0;
+    if (SaveFileDialog(nullptr, proposal.c_str(), nullptr, chosen) != 0 || !chosen[0]) return 0;
     path = chosen;
     vRef = 0;
     dirID = 0;

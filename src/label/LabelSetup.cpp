@@ -374,9 +374,13 @@ void ForgetLocalFields() {
   curLocalTE = 0;
 }
 
+void (*gOpenCanvas)() = nullptr;
+
 void RefreshPreviewWindow() {
   if (labelBack.labelWidth != 0 && labelBack.labelHeight != 0) {
-    if (disp2) {
+    if (!disp2 && gOpenCanvas) {
+      gOpenCanvas();
+    } else if (disp2) {
       Rect all;
       InvalWindowRect(disp2, GetWindowPortBounds(disp2, &all));
     }
@@ -386,6 +390,8 @@ void RefreshPreviewWindow() {
 }
 
 }  // namespace
+
+void QvSetLabelCanvasOpener(void (*openCanvas)()) { gOpenCanvas = openCanvas; }
 
 void QvSetLayoutDialogHook(void (*CreateDialogManager)(const char*, const char*)) {
   gLayoutDialog = CreateDialogManager;
@@ -661,9 +667,10 @@ bool QvLabelWindowEvent(const EventRecord& event) {
     }
     case keyDown:
     case autoKey:
-      // Keys go to the window that receives them; the settings window
-      // floats in front of the screen, so that need not be the front one.
-      if ((FrontWindow() != LabelWin && activeWindow != LabelWin) || (event.modifiers & cmdKey)) return false;
+      // Keys go to the window that receives them, the one last clicked or
+      // brought forward; the settings window floats in front of the screen,
+      // so that need not be the front one.
+      if (activeWindow != LabelWin || (event.modifiers & cmdKey)) return false;
       ProcessCharsLabel(event);
       return true;
     case updateEvt:

@@ -33,8 +33,9 @@
 
 namespace {
 
-constexpr size_t kNameMax = 100;  // a made name before its extension
-constexpr size_t kNameKept = 30;  // characters of a made name that are kept
+// The longest made name with its extension: a file system's 255 bytes, with
+// room for the temporary file's prefix beside it.
+constexpr size_t kNameMax = 240;
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -238,14 +239,17 @@ const char* QvOutputExtension() {
 
 void QvSanitiseFileName(std::string* name) {
   for (char& c : *name) {
-    if (c == '/' || static_cast<unsigned char>(c) < ' ' || c == 127) c = '-';
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < ' ' || u == 127 || std::strchr("/?*:\\", c)) c = '-';
   }
   if (!name->empty() && (*name)[0] == '.') (*name)[0] = '-';
 }
 
 std::string QvOutputBaseName() {
   // A batch title is the whole base name (it already leaves the type out
-  // when appID is set); appID leaves out the type's name otherwise.
+  // when appID is set); appID leaves out the type's name otherwise. Every
+  // code, single or of a run, is named by the same rule: the type's name,
+  // then the whole code text as typed with its check digit.
   std::string name;
   if (title[0]) name = title;
   else if (!appID) name = std::string(TeF) + " ";
@@ -300,36 +304,46 @@ std::string QvOutputBaseName() {
       }
     } else {
       name += cleaned;
+      // The check digit the encoder added, for a single code and a run alike.
       const size_t full = std::strlen(chMainCode);
-      if (nCheck == 0 && full > typed.size() && full > 0 && proMode == 0) name += chMainCode[full - 1];
+      if (nCheck == 0 && full > typed.size() && full > 0 && !QvMatrixCode(code)) name += chMainCode[full - 1];
     }
   }
   name.append(chAddCode2, strnlen(chAddCode2, static_cast<size_t>(std::clamp(len22, 0, kAddCodeSize - 1))));
 
-  if (name.size() > kNameMax) name.resize(kNameMax);
   std::replace(name.begin(), name.end(), '\0', ' ');
   if (!name.empty() && name.back() == ' ') name.pop_back();
   for (char& c : name) {
     const unsigned char u = static_cast<unsigned char>(c);
-    if (c == ' ' || c == '/' || c == '#' || c == ':' || c == '\\' || u < ' ' || u > '~') c = '-';
+    if (c == ' ' || c == '#' || u > '~') c = '-';
   }
-
-  const bool matrix = QvMatrixCode(code);
-  if (matrix && human == 1) {
-    // The item's data less its last two characters; no replacements but
-    // those that keep the name a name in its folder.
-    name.clear();
-    if (!appID) name = std::string(title[0] ? title : TeF) + "-";
-    if (const LabelItem* item = QvLabelItem(labelParts[0])) {
-      std::string data(item->chMainCode, strnlen(item->chMainCode, kItemTextSize));
-      data.resize(data.size() >= 2 ? data.size() - 2 : 0);
-      name += data;
-    }
-  }
-  if (fileTyp == 1) name += QvOutputExtension();
-  if (name.size() > kNameKept) name.erase(0, name.size() - kNameKept);
   QvSanitiseFileName(&name);
-  return name;
+  // The whole name, cut at its end only where the file system's limit on a
+  // name would be passed; the extension of the output kind follows it when
+  // asked for, and always when the user places the file (a name offered in
+  // the save panel, or one of a run into a chosen folder).
+  const std::string extension = fileTyp == 1 || fileDia == 0 ? QvOutputExtension() : "";
+  if (name.size() > kNameMax - extension.size()) name.resize(kNameMax - extension.size());
+  return name + extension;
+}
+
+namespace {
+
+// The output run in hand (a serial or import run).
+struct OutputRun {
+  bool running = false;
+  bool folderAsked = false;  // its folder came from the save panel
+  bool cancelled = false;    // the save panel was cancelled
+} gRun;
+
+}  // namespace
+
+void QvBeginOutputRun() { gRun = OutputRun{true, false, false}; }
+
+void QvEndOutputRun() {
+  // A folder asked for in the save panel was this run's only.
+  if (gRun.folderAsked) gfoldername[0] = 0;
+  gRun = OutputRun{};
 }
 
 int NewFile(std::string* path) {
@@ -357,6 +371,23 @@ int NewFile(std::string* path) {
           SetPrefixed(gfoldername, sizeof gfoldername, WithSlash(chosen));
         }
         *path = Prefixed(gfoldername) + name;
+      } else if (gRun.running) {
+        // A run asks for its place once: the save panel for its first file,
+        // whose folder then takes every file of the run. Cancelled, the run
+        // writes no files.
+        if (gRun.cancelled) return 0;
+        if (gfoldername[0] == 0) {
+          char chosen[kQvMaxPath + 1];
+          if (SaveFileDialog(nullptr, name.c_str(), nullptr, chosen) != 0 || !chosen[0]) {
+            gRun.cancelled = true;
+            return 0;
+          }
+          SetPrefixed(gfoldername, sizeof gfoldername, WithSlash(FolderOf(chosen)));
+          gRun.folderAsked = true;
+          *path = chosen;
+        } else {
+          *path = Prefixed(gfoldername) + name;
+        }
       } else {
         char chosen[kQvMaxPath + 1];
         if (SaveFileDialog(nullptr, name.c_str(), nullptr, chosen) != 0 || !chosen[0]) return 0;

@@ -295,7 +295,11 @@ void QvRunFilePanel(QvFilePanel* panel) {
 }
 
 int SaveFileDialog(const char*, const char* proposedName, const char*, char* pathOut, size_t pathSize) {
-  QvFilePanel panel(QvPanelKind::kSave, std::string(), proposedName ? proposedName : "");
+  // A proposal with a folder opens the panel in that folder.
+  const std::string proposal = proposedName ? proposedName : "";
+  const size_t slash = proposal.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : proposal.substr(0, slash == 0 ? 1 : slash);
+  QvFilePanel panel(QvPanelKind::kSave, folder, slash == std::string::npos ? proposal : proposal.substr(slash + 1));
   QvRunFilePanel(&panel);
   int result = 0;
   CopyPath(panel.result(), pathOut, pathSize, &result);

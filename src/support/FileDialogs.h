@@ -124,8 +124,8 @@ QvFilePanelLayout QvFilePanelWindowLayout(QvPanelKind kind);
 typedef void (*QvFilePanelWindowObserver)(WindowPtr window, const QvFilePanel& panel);
 void QvSetFilePanelWindowObserver(QvFilePanelWindowObserver observer);
 
-// Save panel with the proposed name; the chosen POSIX path, or an empty
-// text on Cancel. Result 0; -1 when the path did not fit pathOut (which is
+// Save panel with the proposed name (a path opens it in that folder); the
+// chosen POSIX path, or an empty text on Cancel. Result 0; -1 when the path did not fit pathOut (which is
 // then empty).
 int SaveFileDialog(const char* unused1, const char* proposedName, const char* unused2, char* pathOut,
                    size_t pathSize);

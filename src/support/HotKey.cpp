@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/Desktop.h"
+#include "toolbox/DisplayLoss.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Sound.h"
 #include "toolbox/X11Library.h"
@@ -63,6 +64,7 @@ Display* Connection() {
   if (sDisplay) return sDisplay;
   const char* name = std::getenv("DISPLAY");
   if (name && *name && !WaylandSession() && QvX11Available()) sDisplay = QvX11().XOpenDisplay(nullptr);
+  if (sDisplay) QvWatchDisplayLoss();
   if (!sDisplay && !sUnavailableSaid) {
     sUnavailableSaid = true;
     std::fprintf(stderr,

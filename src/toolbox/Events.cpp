@@ -1,11 +1,17 @@
 // Events: our queue in front of SDL's, the mouse and key state, ticks.
 #include "toolbox/Events.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <thread>
@@ -53,8 +59,30 @@ bool sTakenOffered = false;    // the entry Fetch took last was offered to them 
 
 void (*sEventSource)() = nullptr;  // QvSetEventSource
 volatile sig_atomic_t sInterrupt = 0;  // the signal noted by NoteInterrupt
+// A byte written here wakes a wait for input at once (the self-pipe), even
+// one the signal came just before.
+int sWakePipe[2] = {-1, -1};
 
-void NoteInterrupt(int sig) { sInterrupt = sig; }
+void NoteInterrupt(int sig) {
+  sInterrupt = sig;
+  if (sWakePipe[1] >= 0) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(sWakePipe[1], &byte, 1);
+    errno = saved;
+  }
+}
+
+void (*sInterruptEnd)(int) = nullptr;
+
+// Between two events: a noted signal ends a run that asked for it.
+void EndIfInterrupted() {
+  if (sInterrupt && sInterruptEnd) {
+    void (*end)(int) = sInterruptEnd;
+    sInterruptEnd = nullptr;  // once, whatever the ending waits for
+    end(sInterrupt);
+  }
+}
 
 bool sFocusKnown = false;
 bool sAppFocused = false;
@@ -259,6 +287,7 @@ void Translate(const SDL_Event& e) {
       if (e.button.button != SDL_BUTTON_LEFT) break;
       if (!SDLToGlobal(e.button.windowID, e.button.x, e.button.y, &p)) break;
       sMouse = p;
+      if (e.type == SDL_MOUSEBUTTONDOWN) QvPressedInWindow(QvWindowFromSDLID(e.button.windowID), p);
       if (e.type == SDL_MOUSEBUTTONDOWN)
         Enqueue(mouseDown, 0, p, EventModifiers(QvModifiersNow() & kKeyModifiers));
       else
@@ -289,6 +318,48 @@ void CheckFocus() {
 // SDL's events are read once its video runs, or when there is a display to
 // show windows on (which starts it). A run with neither never loads SDL.
 bool SdlEvents() { return (QvVideoRunning() || QvHasDisplay()) && QvEnsureVideo(); }
+
+// Sleeps up to ms milliseconds, until the X connection of the screen (screen,
+// -1 for none), that of our clipboard or the wake pipe has something to
+// read, or a signal comes.
+void WaitForInput(int screen, int ms) {
+  pollfd watched[3];
+  nfds_t n = 0;
+  if (sWakePipe[0] >= 0) watched[n++] = pollfd{sWakePipe[0], POLLIN, 0};
+  if (screen >= 0) watched[n++] = pollfd{screen, POLLIN, 0};
+  const int clipboard = QvSystemClipboardConnection();
+  if (clipboard >= 0) watched[n++] = pollfd{clipboard, POLLIN, 0};
+  // With nothing to watch this is a plain sleep, which a signal cuts short.
+  if (poll(watched, n, std::max(ms, 0)) <= 0) return;
+  if (sWakePipe[0] >= 0 && (watched[0].revents & POLLIN)) {
+    char bytes[64];
+    while (read(sWakePipe[0], bytes, sizeof bytes) > 0) {
+    }
+  }
+}
+
+// Waits up to ms milliseconds for the next thing a wait must see: the
+// screen's events, other programs' requests for our picture, a signal.
+void WaitForEvents(int ms) {
+  if (!SdlEvents()) {
+    if (!sInterrupt) WaitForInput(-1, ms);
+    return;
+  }
+  bool queued = false;
+  const int screen = QvVideoConnection(&queued);
+  if (queued) return;  // the next pump takes them
+  const char* driver = QvSdl().SDL_GetCurrentVideoDriver();
+  const bool offscreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (screen >= 0 || offscreen) {
+    // Offscreen nothing comes from outside but what is posted.
+    WaitForInput(screen, ms);
+  } else {
+    // A driver whose connection we cannot watch (or no window yet): SDL
+    // waits, in short slices so that a signal is heard within them.
+    SDL_Event e;
+    if (QvSdl().SDL_WaitEventTimeout(&e, std::clamp(ms, 1, 20))) Translate(e);
+  }
+}
 
 void Pump() {
   QvServeSystemClipboard();
@@ -469,6 +540,7 @@ long FirstMouseEntry() {
 // StillDown and WaitMouseUp: one move per call, so a tracking loop sees each
 // point the mouse passed.
 Boolean TrackButton(bool takeRelease) {
+  EndIfInterrupted();  // a signal ends a drag too
   Pump();
   long i = FirstMouseEntry();
   if (i >= 0 && sQueue[size_t(i)].move) {
@@ -536,23 +608,14 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandl
   UInt32 start = TickCount();
   sSentToHandlers = false;
   for (;;) {
+    EndIfInterrupted();
     Pump();
     if (Take(mask, event)) return true;
     UInt32 waited = TickCount() - start;
     if (waited >= sleep || sInterrupt || sSentToHandlers) break;
     int ms = int(std::min<UInt32>(sleep - waited, 60) * 1000 / 60);
-    // Another program waiting for our picture is answered within a few ticks.
-    if (QvServingSystemClipboard()) ms = std::min(ms, 50);
     if (sEventSource) ms = std::min(ms, 10);
-    SDL_Event e;
-    if (SdlEvents()) {
-      if (QvSdl().SDL_WaitEventTimeout(&e, std::max(ms, 1))) Translate(e);
-    } else if (!sInterrupt) {
-      // A signal cuts the sleep short.
-      ms = std::max(ms, 1);
-      const timespec pause{ms / 1000, (ms % 1000) * 1000000L};
-      nanosleep(&pause, nullptr);
-    }
+    WaitForEvents(std::max(ms, 1));
   }
   NullEvent(event);
   return false;
@@ -560,6 +623,7 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandl
 
 Boolean GetNextEvent(EventMask mask, EventRecord* event) {
   if (!event) return false;
+  EndIfInterrupted();
   Pump();
   if (Take(mask, event)) return true;
   NullEvent(event);
@@ -734,6 +798,7 @@ void QvResetEvents() {
 void QvSetEventSource(void (*dispatch)()) { sEventSource = dispatch; }
 
 void QvCatchInterrupts() {
+  if (sWakePipe[0] < 0 && pipe2(sWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) sWakePipe[0] = sWakePipe[1] = -1;
   // Installed before the video layer starts, which then leaves them alone.
   struct sigaction action = {};
   action.sa_handler = NoteInterrupt;
@@ -744,3 +809,5 @@ void QvCatchInterrupts() {
 }
 
 int QvInterruptSignal() { return sInterrupt; }
+
+void QvSetInterruptEnd(void (*endRun)(int signal)) { sInterruptEnd = endRun; }

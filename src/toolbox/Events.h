@@ -138,3 +138,8 @@ void QvSetEventSource(void (*dispatch)());
 // returns at once. The signal noted, or 0.
 void QvCatchInterrupts();
 int QvInterruptSignal();
+// A run with windows ends on a signal whatever loop waits (a modal dialog,
+// a file panel, a menu): once set, WaitNextEvent and GetNextEvent call
+// endRun(signal) when an interrupt has been noted, between two events,
+// instead of returning. endRun does not return. Null takes it away.
+void QvSetInterruptEnd(void (*endRun)(int signal));

@@ -574,6 +574,11 @@ OSErr QvCommitReplacement(short refNum) {
 
 void QvAbandonReplacement(short refNum) { FSClose(refNum); }
 
+void QvAbandonAllReplacements() {
+  for (const OpenFile& f : Refs())
+    if (f.fd >= 0 && !f.temporary.empty()) DropReplacement(f);
+}
+
 OSErr QvOpenTemporaryFile(const std::string& folder, short* refNum, std::string* path) {
   if (!refNum || !path) return paramErr;
   *refNum = 0;

@@ -125,6 +125,10 @@ std::string QvReplacementPath(short refNum);
 OSErr QvCommitReplacement(short refNum);
 // Closes and removes the temporary file and the folders the replacement made.
 void QvAbandonReplacement(short refNum);
+// Removes the temporary files (and made folders) of every replacement still
+// open, leaving their targets as they were: for a process about to end
+// without finishing them.
+void QvAbandonAllReplacements();
 // A new empty temporary file ".quorvel-XXXXXX" in folder, open for reading
 // and writing; its POSIX path in *path. The caller removes it (QvDeleteFile).
 OSErr QvOpenTemporaryFile(const std::string& folder, short* refNum, std::string* path);

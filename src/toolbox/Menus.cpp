@@ -411,12 +411,16 @@ void DrawOpenMenu(OpenMenu& o) {
 }
 
 void CloseFrom(size_t depth) {
+  bool shown = false;
   while (sOpen.size() > depth) {
     std::unique_ptr<OpenMenu>& o = sOpen.back();
     if (o->sdl) QvSdl().SDL_DestroyWindow(o->sdl);
+    shown = shown || o->sdl;
     if (o->portOpen) QvClosePort(&o->port);
     sOpen.pop_back();
   }
+  // The keyboard goes back to the window that had it before the menu.
+  if (shown) QvFocusActiveWindow();
 }
 
 void Open(MenuHandle h, const Rect& frame, short parentItem) {

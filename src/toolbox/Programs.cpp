@@ -5,11 +5,18 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <vector>
+
+#include "toolbox/Events.h"
 
 extern char** environ;
 
 namespace {
+
+constexpr int kOpenerWaitMs = 2000;
 
 int WaitFor(pid_t pid) {
   int status = 0;
@@ -56,8 +63,35 @@ int QvRunProgramOutput(const char* const* argv, std::string* out, size_t limit) 
   return WaitFor(pid);
 }
 
+namespace {
+
+std::vector<pid_t> sOpeners;  // openers still running when we went on
+
+// Collects the openers that ended since.
+void ReapOpeners() {
+  std::erase_if(sOpeners, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+}  // namespace
+
 bool QvOpenWithDesktop(const std::string& target) {
   if (target.empty()) return false;
+  ReapOpeners();
   const char* argv[] = {"xdg-open", target.c_str(), nullptr};
-  return QvRunProgram(argv) == 0;
+  pid_t pid;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
+  // An opener that fails says so at once; one that is still at work after
+  // a moment runs the program it chose (some keep running with it), and the
+  // application goes on with its windows meanwhile.
+  // A signal cuts the moment short: the run is ending.
+  for (int waited = 0; waited < kOpenerWaitMs && !QvInterruptSignal(); waited += 10) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (done < 0 && errno != EINTR) return false;
+    const timespec pause{0, 10 * 1000000L};
+    nanosleep(&pause, nullptr);
+  }
+  sOpeners.push_back(pid);
+  return true;
 }

@@ -15,5 +15,7 @@ int QvRunProgram(const char* const* argv);
 int QvRunProgramOutput(const char* const* argv, std::string* out, size_t limit);
 // Hands a file, folder or address (UTF-8) to the desktop's opener,
 // xdg-open, which opens it with the user's chosen program. false when the
-// opener could not be run or reported a failure.
+// opener could not be run or reported a failure. It is waited for two
+// seconds at most: an opener still at work then keeps the program it started
+// (a browser, an editor) and is left to run beside the application.
 bool QvOpenWithDesktop(const std::string& target);

@@ -14,3 +14,6 @@ bool QvOwnsSystemClipboard();
 bool QvServingSystemClipboard();
 // Answers the requests of other programs for our picture.
 void QvServeSystemClipboard();
+// The descriptor of our clipboard connection, for a wait to watch beside the
+// screen's; -1 when there is none.
+int QvSystemClipboardConnection();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "toolbox/CairoLibrary.h"
+#include "toolbox/DisplayLoss.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/ScrapInternal.h"
 #include "toolbox/X11Library.h"
@@ -47,6 +48,7 @@ bool Connect() {
     sUnreachable = true;
     return false;
   }
+  QvWatchDisplayLoss();
   XSetWindowAttributes attributes{};
   attributes.event_mask = PropertyChangeMask;
   sOwner = QvX11().XCreateWindow(sDisplay, DefaultRootWindow(sDisplay), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
@@ -211,6 +213,8 @@ void QvServeSystemClipboard() {
   }
   QvX11().XFlush(sDisplay);
 }
+
+int QvSystemClipboardConnection() { return sDisplay ? QvX11().XConnectionNumber(sDisplay) : -1; }
 
 void QvCloseSystemClipboard() {
   sUnreachable = false;

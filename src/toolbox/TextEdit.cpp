@@ -467,6 +467,8 @@ void TEKey(short key, TEHandle te) {
       return;
     case 30: VerticalMove(*t, -1); return;
     case 31: VerticalMove(*t, 1); return;
+    case kHomeKey: MoveCaret(*t, LineStart(*t, std::max(LineOf(*t, t->selStart), 0))); return;
+    case kEndKey: MoveCaret(*t, LineEnd(*t, std::max(LineOf(*t, t->selEnd), 0))); return;
     case 13:
       if (!SingleLine(*t)) ReplaceSelection(*t, std::string(1, '\r'));
       return;

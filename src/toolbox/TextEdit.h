@@ -20,6 +20,10 @@
 enum : short { teFlushDefault = 0, teCenter = 1, teFlushRight = -1, teFlushLeft = -2 };
 enum : short { teJustLeft = 0, teJustCenter = 1, teJustRight = -1, teForceLeft = -2 };
 
+// The characters of the Home and End keys: TEKey moves the caret to the
+// start or the end of its line.
+constexpr unsigned char kHomeKey = 1, kEndKey = 4;
+
 // Longest text a field holds.
 constexpr short kQvTEMaxLength = 32767;
 

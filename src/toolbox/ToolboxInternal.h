@@ -16,6 +16,11 @@ union SDL_Event;
 bool QvEnsureVideo();
 // True once SDL's video runs (windows were made, or there is a display).
 bool QvVideoRunning();
+// The descriptor of the X connection SDL's video reads the screen's events
+// from, for a wait that watches others beside it; *queued tells whether Xlib
+// holds events read already (which the descriptor no longer shows). -1 when
+// there is none to watch: another driver, or no window yet.
+int QvVideoConnection(bool* queued);
 
 // The floors of the layer, lowest first: windows, events, then controls,
 // menus and text fields. Where a lower half needs an upper one, the upper
@@ -59,6 +64,13 @@ void QvUpdateDelivered(WindowPtr window);
 void QvHandleSDLWindowEvent(const SDL_Event& event);
 // The window shown in the SDL window with this id, or null.
 WindowPtr QvWindowFromSDLID(uint32_t id);
+// A press came from the SDL window of w at the global point where: w goes
+// in front of the windows the list has above it at that point (the window
+// manager showed it there), without becoming active.
+void QvPressedInWindow(WindowPtr w, Point where);
+// Gives the keyboard back to the active window's SDL window (after a window
+// of the layer's own, such as an open menu, took it and went).
+void QvFocusActiveWindow();
 // Shows every visible window's port on the screen.
 void QvFlushAllWindows();
 // Forgets every window (tests); the records are disposed.

@@ -8,9 +8,13 @@
 #include <cstring>
 #include <vector>
 
+#include <SDL_syswm.h>
+
+#include "toolbox/DisplayLoss.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/SdlLibrary.h"
 #include "toolbox/ToolboxInternal.h"
+#include "toolbox/X11Library.h"
 
 namespace {
 
@@ -174,6 +178,16 @@ void RestackSDL() {
     if ((*it)->visible && (*it)->sdl) QvSdl().SDL_RaiseWindow((*it)->sdl);
 }
 
+// The keyboard goes to the active window's SDL window. Without a window
+// manager SDL gives the focus to each window it shows, and the focus goes
+// nowhere when that window goes: keys typed then would reach no window of
+// ours. The order on the screen stays the list's.
+void FocusActive() {
+  if (!sDisplay || !sActive || !sActive->sdl || !sActive->visible) return;
+  QvSdl().SDL_SetWindowInputFocus(sActive->sdl);
+  RestackSDL();
+}
+
 void Activate(WindowPtr w) {
   if (w == sActive) return;
   if (sActive) {
@@ -185,6 +199,7 @@ void Activate(WindowPtr w) {
     w->hilited = true;
     QueueActivate(w, true);
   }
+  FocusActive();
 }
 
 void MoveInList(WindowPtr w, size_t index) {
@@ -240,6 +255,8 @@ void CloseMenuBarPort() {
 
 void QvSetWindowEventHooks(const QvWindowEventHooks& hooks) { sEvents = hooks; }
 
+void QvFocusActiveWindow() { FocusActive(); }
+
 void QvSetWindowControlsHook(void (*forgetWindowControls)(WindowPtr)) { sForgetControls = forgetWindowControls; }
 
 // ---------------------------------------------------------------- video
@@ -256,6 +273,12 @@ bool QvEnsureVideo() {
   bool noDisplay = !(display && *display) && !(wayland && *wayland);
   if (noDisplay && !(driver && *driver)) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   QvSdl().SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The click that brings a window forward also acts, as on an X11 desktop
+  // (SDL would drop a press that comes with the window's focus).
+  QvSdl().SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // A label editor leaves the screen saver to the desktop (SDL would hold
+  // it off, through D-Bus, for as long as the run lasts).
+  QvSdl().SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Window surfaces in plain memory, shown as they are (on X11 through
   // shared memory): SDL would otherwise try a renderer first, which costs a
   // quarter of a second per window offscreen and, on a display without a
@@ -273,12 +296,31 @@ bool QvEnsureVideo() {
   }
   const char* current = QvSdl().SDL_GetCurrentVideoDriver();
   sDisplay = current && std::strcmp(current, "offscreen") != 0 && std::strcmp(current, "dummy") != 0;
+  if (current && std::strcmp(current, "x11") == 0) QvWatchDisplayLoss();
   sVideo = 1;
   std::atexit(QvSdl().SDL_Quit);
   return true;
 }
 
 bool QvVideoRunning() { return sVideo > 0; }
+
+int QvVideoConnection(bool* queued) {
+  *queued = false;
+  if (!QvVideoRunning()) return -1;
+  const char* driver = QvSdl().SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return -1;
+  // Every window of SDL's shares its one connection.
+  for (WindowPtr w : sWindows) {
+    if (!w->sdl) continue;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!QvSdl().SDL_GetWindowWMInfo(w->sdl, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    Display* display = info.info.x11.display;
+    *queued = QvX11().XEventsQueued(display, QueuedAfterFlush) > 0;
+    return QvX11().XConnectionNumber(display);
+  }
+  return -1;
+}
 
 bool QvDisplayNamed() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -366,6 +408,7 @@ void DisposeWindow(WindowPtr w) {
     SetPort(front ? &front->port : nullptr);
   }
   if (w->sdl) QvSdl().SDL_DestroyWindow(w->sdl);
+  if (w->sdl) FocusActive();
   if (w->savedVisRgn) {
     DisposeRgn(w->port.visRgn);
     w->port.visRgn = w->savedVisRgn;
@@ -390,6 +433,7 @@ void ShowWindow(WindowPtr w) {
     RestackSDL();
   }
   if (FrontWindow() == w) Activate(w);
+  else if (w->sdl) FocusActive();
 }
 
 void HideWindow(WindowPtr w) {
@@ -401,6 +445,8 @@ void HideWindow(WindowPtr w) {
     QueueActivate(w, false);
     sActive = nullptr;
     Activate(FrontWindow());
+  } else if (w->sdl) {
+    FocusActive();
   }
 }
 
@@ -572,6 +618,20 @@ Rect QvMenuBarRect() {
 }
 
 // ---------------------------------------------------------------- finding and tracking
+
+void QvPressedInWindow(WindowPtr w, Point where) {
+  if (!Listed(w) || !w->visible) return;
+  // The window the user saw at that point: the window manager may have put
+  // it in front of windows the list still has above it there.
+  for (size_t i = 0; i < sWindows.size(); ++i) {
+    WindowPtr above = sWindows[i];
+    if (above == w) return;
+    if (!above->visible || !InRect(where, QvStructureRect(above))) continue;
+    sWindows.erase(std::find(sWindows.begin(), sWindows.end(), w));
+    sWindows.insert(sWindows.begin() + long(i), w);
+    return;
+  }
+}
 
 short FindWindow(Point where, WindowPtr* window) {
   if (window) *window = nullptr;

@@ -8,11 +8,11 @@
 #include "toolbox/LazyLibrary.h"
 
 #define QV_X11_FUNCTIONS(X) \
-  X(XChangeProperty) X(XCloseDisplay) X(XCreateWindow) X(XDestroyWindow) X(XExtendedMaxRequestSize) \
+  X(XChangeProperty) X(XCloseDisplay) X(XConnectionNumber) X(XCreateWindow) X(XDestroyWindow) X(XEventsQueued) X(XExtendedMaxRequestSize) \
   X(XFetchName) X(XFlush) X(XFree) X(XGetInputFocus) X(XGetSelectionOwner) X(XGetWindowAttributes) \
   X(XGetWindowProperty) X(XGrabKey) X(XInternAtom) X(XKeysymToKeycode) X(XMaxRequestSize) X(XNextEvent) \
   X(XOpenDisplay) X(XPending) X(XQueryTree) X(XRaiseWindow) X(XSendEvent) X(XSetErrorHandler) \
-  X(XSetInputFocus) X(XSetSelectionOwner) X(XSync) X(XUngrabKey) X(XWindowEvent)
+  X(XSetInputFocus) X(XSetIOErrorHandler) X(XSetSelectionOwner) X(XSync) X(XUngrabKey) X(XWindowEvent)
 
 struct QvX11Functions {
   QV_X11_FUNCTIONS(QV_LAZY_POINTER)

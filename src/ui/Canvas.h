@@ -111,6 +111,9 @@ void QvUseFont(const char* name, short size, Style face);
 
 void ShowToolWin();
 void ToolUpdate();
+// Asks the palette to be drawn again when the tool changed since it was
+// drawn (the canvas gives the arrow back after placing an item).
+void QvToolPaletteFollowTool();
 void DrawToolItem(int column, int row);
 void doMouseTool(short part, WindowPtr window, const EventRecord& event);
 void doShapeMenu(int item);

@@ -338,6 +338,13 @@ void Filter() {
   }
   if (!te || !*te) return;
   const int ch = theChar & 0xFF;
+  // Moving the caret and deleting forward edit the field whatever the code
+  // type lets in.
+  if (ch == 127 || (ch >= 28 && ch <= 31) || ch == kHomeKey || ch == kEndKey) {
+    TEKey(short(ch), te);
+    if (ch == 127 && te == TEX && code == kCodeCode39) storeCode39AddOn();
+    return;
+  }
   short selStart = 0, selEnd = 0;
   TEGetSelect(&selStart, &selEnd, te);
   if (selStart != selEnd || ch == 8) {

@@ -139,6 +139,11 @@ void DrawToolItem(int column, int row) {
     stroke(r.right - 2, r.bottom - 4, r.right - 2, r.bottom - 2);
     stroke(r.right - 2, r.bottom - 2, r.right - 4, r.bottom - 2);
   }
+  // The chosen tool stands out: its cell is shown inverted.
+  if (current) {
+    InsetRect(&r, 1, 1);
+    InvertRect(&r);
+  }
 }
 
 void Draw3dButton(const unsigned char* title, const Rect* r, int state) {
@@ -161,8 +166,17 @@ void Draw3dButton(const unsigned char* title, const Rect* r, int state) {
   }
 }
 
+namespace {
+int sDrawnTool = -1;  // the tool the palette shows
+}  // namespace
+
+void QvToolPaletteFollowTool() {
+  if (ToolWin && pTool != sDrawnTool) invalidate(ToolWin);
+}
+
 void ToolUpdate() {
   if (!ToolWin) return;
+  sDrawnTool = pTool;
   GrafPtr saved = QvCurrentPort();
   SetPort(GetWindowPort(ToolWin));
   PenMode(patCopy);

@@ -29,12 +29,13 @@ AppRun RunApp(const std::vector<std::string>& args, const std::string& home, con
 
 namespace {
 
-AppRun Run(const std::string& bin, const std::vector<std::string>& args, int signal, const std::function<bool()>& ready,
-           const std::string& homeIn, const std::string& workDirIn) {
-  AppRun result;
-  const std::string home = homeIn.empty() ? ScratchDir("app-home") : homeIn;
-  const std::string workDir = workDirIn.empty() ? OutDir() : workDirIn;
-  const std::string errPath = home + "/.app-stderr.txt";
+// Starts bin with the arguments in workDir, its standard error into
+// errPath, HOME and XDG_CONFIG_HOME in home, DISPLAY when display is not
+// empty (no display at all otherwise) and the sanitizer options added to
+// ours. Its process id, 0 when it did not start.
+pid_t SpawnApp(const std::string& bin, const std::vector<std::string>& args, const std::string& home,
+               const std::string& workDir, const std::string& errPath, const std::string& display,
+               const std::string& sanitizerOptions = "") {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
@@ -46,10 +47,16 @@ AppRun Run(const std::string& bin, const std::vector<std::string>& args, int sig
   }
   // A leak of the sanitized binary ends it with a report, which the exit
   // status shows; the system libraries' own caches are suppressed.
-  env.push_back("ASAN_OPTIONS=detect_leaks=1:abort_on_error=1");
+  env.push_back("ASAN_OPTIONS=detect_leaks=1:abort_on_error=1" + (sanitizerOptions.empty() ? "" : ":" + sanitizerOptions));
   env.push_back("LSAN_OPTIONS=suppressions=" QV_LSAN_SUPPRESSIONS);
   env.push_back("HOME=" + home);
   env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
+  if (!display.empty()) {
+    env.push_back("DISPLAY=" + display);
+    // No session bus of the user's: SDL's input-method connection fails at
+    // once instead of starting one through the X server (dbus-launch).
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent");
+  }
   std::vector<char*> envp;
   for (std::string& v : env) envp.push_back(v.data());
   envp.push_back(nullptr);
@@ -67,7 +74,24 @@ AppRun Run(const std::string& bin, const std::vector<std::string>& args, int sig
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
+  return rc == 0 ? pid : 0;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+AppRun Run(const std::string& bin, const std::vector<std::string>& args, int signal, const std::function<bool()>& ready,
+           const std::string& homeIn, const std::string& workDirIn) {
+  AppRun result;
+  const std::string home = homeIn.empty() ? ScratchDir("app-home") : homeIn;
+  const std::string workDir = workDirIn.empty() ? OutDir() : workDirIn;
+  const std::string errPath = home + "/.app-stderr.txt";
+  const pid_t pid = SpawnApp(bin, args, home, workDir, errPath, "");
+  if (pid == 0) {
     result.errors = "cannot start " + bin;
     return result;
   }
@@ -89,10 +113,7 @@ AppRun Run(const std::string& bin, const std::vector<std::string>& args, int sig
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  std::ifstream in(errPath);
-  std::stringstream text;
-  text << in.rdbuf();
-  result.errors = text.str();
+  result.errors = ReadAll(errPath);
   return result;
 }
 
@@ -107,6 +128,37 @@ AppRun RunAppBinary(const std::string& binary, const std::vector<std::string>& a
                     const std::string& workDir) {
   return Run(binary, args, 0, nullptr, home, workDir);
 }
+
+AppOnDisplay::AppOnDisplay(const std::vector<std::string>& args, const std::string& display, const std::string& home,
+                           const std::string& workDir, const std::string& sanitizerOptions)
+    : home_(home.empty() ? ScratchDir("app-home") : home), errPath_(home_ + "/.app-stderr.txt") {
+  pid_ = SpawnApp(AppBinary(), args, home_, workDir.empty() ? OutDir() : workDir, errPath_, display, sanitizerOptions);
+}
+
+AppOnDisplay::~AppOnDisplay() {
+  if (Running()) {
+    kill(pid_, SIGKILL);
+    Wait(10);
+  }
+}
+
+bool AppOnDisplay::Running() { return Wait(0) == -1 && pid_ > 0; }
+
+int AppOnDisplay::Wait(double seconds) {
+  if (pid_ <= 0 || status_ != -1) return status_;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return status_;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+std::string AppOnDisplay::Errors() const { return ReadAll(errPath_); }
 
 std::string ElementStringOfTextFile(const std::string& path) {
   const std::string utf16 = ReadFile(path);

@@ -33,6 +33,37 @@ AppRun RunAppBinary(const std::string& binary, const std::vector<std::string>& a
 AppRun RunAppAndSignal(const std::vector<std::string>& args, int signal, const std::function<bool()>& ready,
                        const std::string& home = "", const std::string& workDir = "");
 
+// The application running on an X display of the test's own (DISPLAY set,
+// SDL's driver left to choose), as a user starts it from a desktop; driven
+// from outside (xdotool) while the test waits on what it does. A leak makes
+// its exit status LeakSanitizer's; sanitizerOptions are added to the
+// sanitizers' options. Stopped with SIGKILL if it still runs when the object
+// goes.
+class AppOnDisplay {
+ public:
+  AppOnDisplay(const std::vector<std::string>& args, const std::string& display, const std::string& home = "",
+               const std::string& workDir = "", const std::string& sanitizerOptions = "");
+  ~AppOnDisplay();
+  AppOnDisplay(const AppOnDisplay&) = delete;
+  AppOnDisplay& operator=(const AppOnDisplay&) = delete;
+  bool started() const { return pid_ > 0; }
+  int pid() const { return pid_; }
+  const std::string& home() const { return home_; }
+  // Whether it still runs.
+  bool Running();
+  // Waits up to the given time for it to end: its exit status, 128 + the
+  // signal that ended it, or -1 when it still runs.
+  int Wait(double seconds);
+  // Its standard error so far.
+  std::string Errors() const;
+
+ private:
+  int pid_ = 0;
+  int status_ = -1;
+  std::string home_;
+  std::string errPath_;
+};
+
 // The element string of a text file the application wrote (the "textfile"
 // output: UTF-16 with a byte-order mark, rows ended by CR LF) as the Mac
 // Roman bytes of the element buffer, rows ended by carriage returns.

@@ -6,9 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "toolbox/Events.h"
@@ -30,12 +36,12 @@ bool OnPath(const char* program) {
   return false;
 }
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(const char* screen) {
   for (int n = 200 + getpid() % 300; n < 1000 && pid_ == 0; n += 7) {
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
     if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
     display_ = ":" + std::to_string(n);
-    const char* argv[] = {"Xvfb", display_.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24", nullptr};
+    const char* argv[] = {"Xvfb", display_.c_str(), "-nolisten", "tcp", "-screen", "0", screen, nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
@@ -58,6 +64,156 @@ void Xvfb::Stop() {
   int status;
   waitpid(pid_, &status, 0);
   pid_ = 0;
+}
+
+namespace {
+
+// Whether the X server at display has a window manager that announced
+// itself (_NET_SUPPORTING_WM_CHECK on the root window).
+bool WindowManagerAnnounced(const std::string& display) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool there = XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False),
+                                        0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                     count == 1;
+  if (data) XFree(data);
+  XCloseDisplay(d);
+  return there;
+}
+
+std::vector<std::string> EnvironmentWith(const std::string& display) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+  env.push_back("DISPLAY=" + display);
+  return env;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const char* output,
+            bool quiet) {
+  std::vector<char*> args, envp;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const std::string& v : env) envp.push_back(const_cast<char*>(v.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output ? output : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // Standard error stays the test's: what went wrong shows in its log.
+  if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+}  // namespace
+
+namespace {
+
+Window FindIn(Display* d, Window w, Atom pidAtom, unsigned long pid, const std::string& title, int depth) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a)) return 0;
+  if (w != DefaultRootWindow(d) && a.map_state != IsViewable) return 0;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool ours = false;
+  if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+          Success &&
+      count == 1 && format == 32)
+    ours = *reinterpret_cast<unsigned long*>(data) == pid;
+  if (data) XFree(data);
+  if (ours) {
+    char* name = nullptr;
+    const bool named = XFetchName(d, w, &name) && name && title == name;
+    if (name) XFree(name);
+    if (named) return w;
+  }
+  if (depth == 0) return 0;
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  Window found = 0;
+  if (XQueryTree(d, w, &root, &parent, &children, &n)) {
+    for (unsigned i = n; i-- > 0 && !found;) found = FindIn(d, children[i], pidAtom, pid, title, depth - 1);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+unsigned long FindAppWindow(const std::string& display, int pid, const std::string& title) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return 0;
+  // Windows come and go while the tree is walked: an error about one that
+  // went is no reason to end the test (Xlib's own handler would).
+  const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const Window w =
+      FindIn(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WM_PID", False), static_cast<unsigned long>(pid), title, 3);
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(d);
+  return w;
+}
+
+bool WaitUntil(const std::function<bool()>& ready, double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    if (ready()) return true;
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+WindowManager::WindowManager(const std::string& display) {
+  // No configuration of the user's: the built-in defaults.
+  pid_ = Spawn({"openbox", "--config-file", "/dev/null"}, EnvironmentWith(display), nullptr, true);
+  for (int i = 0; i < 200 && pid_ && !WindowManagerAnnounced(display); ++i) {
+    int status;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) pid_ = 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (pid_ && !WindowManagerAnnounced(display)) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+}
+
+WindowManager::~WindowManager() {
+  if (!pid_) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+int RunOnDisplay(const std::string& display, const std::vector<std::string>& argv, std::string* output) {
+  const std::string out = std::filesystem::temp_directory_path() / ("qv-run-" + std::to_string(getpid()) + ".out");
+  const pid_t pid = Spawn(argv, EnvironmentWith(display), out.c_str(), false);
+  if (!pid) return -1;
+  int status = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      std::filesystem::remove(out);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (output) {
+    std::ifstream in(out);
+    output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::filesystem::remove(out);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int RunWhilePumping(const std::vector<const char*>& argv, const std::string& output) {

@@ -2,6 +2,7 @@
 // does on an X11 display, and the helpers such tests share.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,18 +15,48 @@ bool OnPath(const char* program);
 // An X server on a display number no other test takes; stopped when it goes.
 class Xvfb {
  public:
-  Xvfb();
+  // screen: Xvfb's WIDTHxHEIGHTxDEPTH.
+  explicit Xvfb(const char* screen = "640x480x24");
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
   bool ok() const { return pid_ != 0; }
   const std::string& display() const { return display_; }
+  // Stops the server (as a desktop session that ends); its clients lose it.
+  void Stop();
 
  private:
-  void Stop();
   int pid_ = 0;
   std::string display_;
 };
+
+// A window manager (openbox, without its own configuration of the user) on
+// a test's X server, as on a user's desktop: it decorates, places and
+// stacks the windows and gives the focus to the one clicked. Ready once it
+// announces itself on the root window; stopped when it goes.
+class WindowManager {
+ public:
+  explicit WindowManager(const std::string& display);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool ok() const { return pid_ != 0; }
+
+ private:
+  int pid_ = 0;
+};
+
+// The shown window of process pid named title (its whole name) on the
+// display, found under the root window and inside a window manager's
+// frames; 0 when there is none.
+unsigned long FindAppWindow(const std::string& display, int pid, const std::string& title);
+// Asks ready() every 20 ms until it answers true (true) or the time is up.
+bool WaitUntil(const std::function<bool()>& ready, double seconds);
+
+// Runs a program to its end with DISPLAY set (xdotool, import), its
+// standard output kept; its exit status, -1 when it did not start or
+// ran past 60 seconds.
+int RunOnDisplay(const std::string& display, const std::vector<std::string>& argv, std::string* output = nullptr);
 
 // Runs a program with its standard output into a file while the event pump
 // runs (EventAvail), so that the application can answer it (the clipboard);

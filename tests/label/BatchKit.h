@@ -123,10 +123,9 @@ class BatchTest : public testing::Test {
 // become '-', and only the last 30 characters are kept.
 inline std::string MadeName(std::string base, const std::string& extension) {
   for (char& c : base) {
-    if (c == ' ' || c == '/' || c == ':' || c == '#' || c == '\\') c = '-';
+    if (c == ' ' || c == '/' || c == ':' || c == '#' || c == '\\' || c == '?' || c == '*') c = '-';
   }
-  base += extension;
-  return base.size() > 30 ? base.substr(base.size() - 30) : base;
+  return base + extension;
 }
 
 }  // namespace batchtest

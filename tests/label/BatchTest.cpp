@@ -52,11 +52,11 @@ TEST_F(BatchTest, SerialRunWritesOneFilePerCodeNamedByTypeAndCode) {
         qvtest::ReadLinear(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     EXPECT_FALSE(s.rows.empty()) << names[i];
     // Named by the code-type name and the code with its check digit.
-    EXPECT_EQ(names[i].substr(0, names[i].size() - 5), MadeName(std::string(TeF) + data[i], "")) << names[i];
+    EXPECT_EQ(names[i].substr(0, names[i].size() - 5), MadeName(std::string(TeF) + " " + data[i], "")) << names[i];
     EXPECT_EQ(names[i].substr(names[i].size() - 4), ".TXT");
     const std::string decoded = DecodeElementFile(bytes);
     EXPECT_EQ(decoded.substr(0, 12), data[i]);
-    EXPECT_EQ(names[i], MadeName(std::string(TeF) + decoded, ".TXT"));
+    EXPECT_EQ(names[i], MadeName(std::string(TeF) + " " + decoded, ".TXT"));
   }
   // The run leaves the panel mode, no title and no sheet run behind.
   EXPECT_EQ(background, 1);
@@ -99,7 +99,7 @@ TEST_F(BatchTest, AddOnRunStepsTheAddOnInDecimal) {
   ASSERT_EQ(names.size(), 3u);
   const char* addOns[] = {"05", "07", "09"};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(names[i], MadeName(std::string(TeF) + "5012345678900" + addOns[i], ".TXT"));
+    EXPECT_EQ(names[i], MadeName(std::string(TeF) + " " + "5012345678900" + addOns[i], ".TXT"));
   }
 }
 

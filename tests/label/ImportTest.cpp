@@ -169,7 +169,7 @@ TEST_F(BatchTest, ImportRunEdges) {
   std::filesystem::create_directories(folder);
   SetImportPanel("1", "0", "1");
   ProcessBarcodes();
-  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{MadeName(std::string(TeF) + "5012345678900", ".TXT")}));
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{MadeName(std::string(TeF) + " " + "5012345678900", ".TXT")}));
 
   // An import file that cannot be opened is reported.
   qvtest::CaptureMessages();

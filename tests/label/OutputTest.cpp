@@ -96,12 +96,15 @@ TEST_F(BatchTest, MadeNames) {
       {"PDF extension", kCodeCode128, 0, "abc", "", 0, 1, kOutEps, kIllPdf, "abc.PDF"},
       {"EPS extension", kCodeCode128, 0, "abc", "", 0, 1, kOutEps, kIllAi88, "abc.EPS"},
       {"text file: none", kCodeCode128, 0, "abc", "", 0, 1, kOutTextFile, 0, "abc"},
-      {"last 30 kept", kCodeCode128, 0, "0123456789012345678901234567890123456789", "", 0, 1, kOutPict, 0,
-       "45678901234567890123456789.PIC"},
-      {"matrix text: the item's data", kCodeQRCode, 1, "ignored", "../x/y\v\v", 0, 0, kOutText, 0, "-.-x-y"},
+      {"the whole code text kept", kCodeCode128, 0, "0123456789012345678901234567890123456789", "", 0, 1, kOutPict,
+       0, "0123456789012345678901234567890123456789.PIC"},
+      {"awkward characters", kCodeCode128, 0, "a?b*c", "", 0, 0, kOutText, 0, "a-b-c"},
+      {"matrix text: the typed data, whole", kCodeQRCode, 1, "https://example.com/q?id=42", "other", 0, 0, kOutText,
+       0, "https---example.com-q-id=42"},
       {"type name", kCodeCode128, 0, "abc", "", 1, 0, kOutText, 0, "Code-128-abc"},
       {"UPC-E: the number before expansion", kCodeUPCE, 0, "0123456", "", 0, 0, kOutText, 0, "01234565"},
   };
+  fileDia = 3;  // a folder of the settings': the extension as fileTyp says
   for (const Case& c : cases) {
     code = c.type;
     variation1 = c.type == kCodeUPCE ? 1 : 0;
@@ -120,6 +123,19 @@ TEST_F(BatchTest, MadeNames) {
     title[0] = 0;
     EXPECT_EQ(QvOutputBaseName(), c.expected) << c.what;
   }
+  // A name the user places (naming mode 0) carries the kind's extension
+  // whatever fileTyp says.
+  fileDia = 0;
+  fileTyp = 0;
+  code = kCodeCode128;
+  variation1 = 0;
+  appID = 1;
+  std::strcpy(chMainCode2, "a b");
+  std::strcpy(chMainCode, "a b");
+  len1 = len11 = 3;
+  tool = kOutEps;
+  ill = kIllAi5;
+  EXPECT_EQ(QvOutputBaseName(), "a.EPS");
   // Placing: the fixed name in the current folder, and the script's path.
   fileDia = 2;
   std::string path;

@@ -1,0 +1,336 @@
+// The label workflow as a user meets it on an X11 desktop: the real program
+// on a private Xvfb, without a window manager and with one, driven only by
+// xdotool's clicks and keys at the places the windows show.
+//
+// One walk: a serial run of ten codes into one chosen folder (each file
+// decodes to its number); File > New Label, "A4 2x3", OK, a canvas of that
+// label; a barcode and a text placed with the tool palette; the code field
+// edited with End, Backspace and Ctrl-A while both items stay; Save As; Quit;
+// a second start with the file shows the same items, and its Save As offers
+// the document's own name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/AppRun.h"
+#include "common/Decode.h"
+#include "common/Ghostscript.h"
+#include "common/TestKit.h"
+#include "common/Xvfb.h"
+#include "label/LabelFile.h"
+#include "label/LabelItems.h"
+#include "label/LabelSetup.h"
+#include "label/Templates.h"
+#include "label/Units.h"
+#include "state/Shared.h"
+#include "support/FileDialogs.h"
+#include "toolbox/Handles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qvtest::AppOnDisplay;
+using qvtest::WaitUntil;
+
+constexpr const char* kSettings = "Quorvel x11";
+constexpr double kStart = 120;  // start-up of the sanitized binary on a loaded machine
+constexpr double kStep = 60;    // a window or a file to come after a click
+constexpr short kMenuStrip = 20;  // the settings window's menu bar above its content
+
+// What a user does, through xdotool on the test's display.
+class User {
+ public:
+  User(std::string display, int pid) : display_(std::move(display)), pid_(pid) {}
+
+  // The window of that title once it is shown; 0 after the time, with a
+  // picture of the screen then in the test's out folder.
+  unsigned long Window(const std::string& title, double seconds = kStep) const {
+    unsigned long w = 0;
+    WaitUntil([&] { return (w = qvtest::FindAppWindow(display_, pid_, title)) != 0; }, seconds);
+    if (!w && seconds > 0) Screenshot(qvtest::OutDir() + "/user-walk-missing-window.png");
+    return w;
+  }
+  bool Gone(const std::string& title) const {
+    return WaitUntil([&] { return qvtest::FindAppWindow(display_, pid_, title) == 0; }, kStep);
+  }
+  // A click (or a double click) at a point of the window of that title,
+  // relative to the window's top-left corner; the window is looked for
+  // again when it went in the meantime.
+  bool Click(const std::string& title, int x, int y, int count = 1) const {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const unsigned long window = Window(title);
+      if (window && Run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
+                         std::to_string(y), "click", "--repeat", std::to_string(count), "--delay", "120", "1"}))
+        return true;
+    }
+    return false;
+  }
+  // A click in the settings window's content (below its menu bar).
+  bool ClickSettings(int x, int y) const { return Click(kSettings, x, y + kMenuStrip); }
+  bool Type(const std::string& text) const { return Run({"xdotool", "type", "--delay", "40", text}); }
+  bool Keys(const std::vector<std::string>& keys) const {
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "150"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    return Run(argv);
+  }
+  // File menu item: the menu opens under its title in the settings
+  // window's bar; the item's row counts from 0.
+  bool FileMenu(int row) const {
+    return ClickSettings(56, 10 - kMenuStrip) && Click(kSettings, 95, 29 + 18 * row);
+  }
+  bool Screenshot(const std::string& path) const { return Run({"import", "-window", "root", path}); }
+
+ private:
+  // As a user waits for the screen to answer before the next step: until
+  // the program waits for input (its main thread blocked in poll or a
+  // sleep, not in a reply from the X server, which waits without a time
+  // limit) and uses no processor time, seen three times in a row.
+  void Settle() const {
+    const std::string proc = "/proc/" + std::to_string(pid_);
+    auto cpu = [&] {
+      const std::string stat = qvtest::ReadFile(proc + "/stat");
+      const size_t close = stat.rfind(')');
+      if (close == std::string::npos) return -1LL;
+      std::istringstream in(stat.substr(close + 2));
+      std::string field;
+      long long ticks = 0;
+      for (int i = 3; i <= 15 && in >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::stoll(field);
+      return ticks;
+    };
+    auto waiting = [&] {
+      const std::string call = qvtest::ReadFile(proc + "/syscall");
+      if (call.empty()) return true;  // not readable here: the processor time alone tells
+      std::istringstream in(call);
+      std::string number, fds, count, timeout;
+      if (!(in >> number >> fds >> count >> timeout)) return false;  // running
+      constexpr const char* kPoll = "7";
+      constexpr const char* kNanosleep = "35";
+      constexpr const char* kClockNanosleep = "230";
+      if (number == kPoll) return timeout != "0xffffffffffffffff";
+      return number == kNanosleep || number == kClockNanosleep;
+    };
+    long long last = cpu();
+    int quiet = 0;
+    WaitUntil(
+        [&] {
+          const long long now = cpu();
+          quiet = now == last && waiting() ? quiet + 1 : 0;
+          last = now;
+          return quiet >= 3 || now < 0;
+        },
+        30);
+  }
+  bool Run(const std::vector<std::string>& argv, bool settle = true) const {
+    if (settle) Settle();
+    return qvtest::RunOnDisplay(display_, argv) == 0;
+  }
+  std::string display_;
+  int pid_;
+};
+
+// File menu rows.
+constexpr int kNewLabel = 0, kSaveAs = 3;
+
+struct ItemSeen {
+  int kind;
+  Rect rect;
+  std::string code, text;
+  bool operator==(const ItemSeen& o) const {
+    return kind == o.kind && std::memcmp(&rect, &o.rect, sizeof rect) == 0 && code == o.code && text == o.text;
+  }
+};
+
+// The sheet and the items of a label file, as this program reads it back.
+bool ReadLabel(const std::string& path, LabelLayout* sheet, std::vector<ItemSeen>* items) {
+  const std::string bytes = qvtest::ReadFile(path);
+  std::string why;
+  if (!QvLoadLabelFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)) {
+    ADD_FAILURE() << path << ": " << why;
+    return false;
+  }
+  *sheet = labelBack;
+  items->clear();
+  for (int n = 0; n <= labelBack.topItem; ++n) {
+    const LabelItem* it = QvLabelItem(labelParts[n]);
+    if (!it) continue;
+    ItemSeen seen{it->iteTyp, it->itRect, std::string(it->chMainCode, strnlen(it->chMainCode, kItemTextSize)), ""};
+    if (it->iteTyp == kItemText)
+      if (Handle h = QvHandleOfRef(it->externalH)) seen.text.assign(*h, size_t(GetHandleSize(h)));
+    seen.text.resize(strnlen(seen.text.c_str(), seen.text.size()));
+    items->push_back(seen);
+  }
+  return true;
+}
+
+// The template list's row of the named template.
+int TemplateRow(const std::string& name) {
+  std::vector<char> list(kTemplateListSize);
+  if (LoadLabelTemplates(list.data(), int(list.size())) < 0) return -1;
+  const std::string text(list.data());
+  int row = 0;
+  for (size_t at = 0; at < text.size(); ++row) {
+    const size_t end = std::min(text.find('\r', at), text.size());
+    if (text.compare(at, name.size() + 1, name + " ") == 0) return row;
+    at = end + 1;
+  }
+  return -1;
+}
+
+void Walk(const std::string& display, const std::string& mode) {
+  const std::string work = qvtest::ScratchDir("user-walk-" + mode);
+  const std::string home = qvtest::ScratchDir("user-walk-home-" + mode);
+  const std::string serial = work + "/serial";
+  fs::create_directories(serial);
+  const std::string label = work + "/walk.lbl";
+  const std::string shots = qvtest::OutDir() + "/user-walk-" + mode;
+
+  AppOnDisplay app({}, display, home, work);
+  ASSERT_TRUE(app.started());
+  User user(display, app.pid());
+  ASSERT_NE(user.Window(kSettings, kStart), 0u) << app.Errors();
+
+  // A serial run of ten codes, EPS files (Ctrl-E), from the serial panel.
+  ASSERT_TRUE(user.ClickSettings(50, 250));  // the serial panel's tab
+  for (const auto& [y, text] : std::vector<std::pair<int, std::string>>{
+           {36, "590123412300"}, {76, "590123412309"}, {97, "1"}}) {  // first, last, step
+    ASSERT_TRUE(user.ClickSettings(85, y));
+    ASSERT_TRUE(user.Type(text));
+  }
+  ASSERT_TRUE(user.ClickSettings(30, 160));  // the panel, beside its fields
+  ASSERT_TRUE(user.Keys({"ctrl+e"}));
+  ASSERT_TRUE(user.ClickSettings(60, 220));  // OK
+  // The place is asked for once: the save panel, where the folder is chosen.
+  ASSERT_NE(user.Window("Save"), 0u) << app.Errors();
+  const QvFilePanelLayout at = QvFilePanelWindowLayout(QvPanelKind::kSave);
+  ASSERT_TRUE(user.Click("Save", at.list.left + 30, at.list.top + at.rowHeight / 2, 2));  // into "serial/"
+  ASSERT_TRUE(user.Keys({"Return"}));
+  auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(serial)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const bool all = WaitUntil([&] { return files().size() >= 10; }, 3 * kStep);
+  user.Screenshot(shots + "-serial.png");
+  ASSERT_TRUE(all) << files().size() << " files; " << app.Errors();
+  EXPECT_TRUE(user.Gone("Save")) << "the panel was asked again";
+  ASSERT_TRUE(WaitUntil([&] { return user.Window("Save", 0) == 0 && files().size() == 10; }, kStep));
+  std::set<std::string> decoded;
+  const std::vector<std::string> names = files();
+  std::vector<qvtest::GsPage> pages;
+  for (const std::string& name : names) pages.push_back({serial + "/" + name, {}});
+  const std::vector<qvtest::GsRender> rendered = qvtest::RenderEachWithGhostscript(pages, 300);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    EXPECT_EQ(name.substr(name.size() - 4), ".EPS") << name;
+    const qvtest::GsRender& page = rendered[i];
+    ASSERT_TRUE(page.ok) << page.log;
+    const qvtest::Decoded d = qvtest::DecodeBitmap(page.bitmap, "EAN-13");
+    EXPECT_TRUE(d.ok) << name;
+    // Each file is named after the code it holds.
+    EXPECT_EQ(name, "EAN-UCC-13-" + d.text + ".EPS");
+    decoded.insert(d.text.substr(0, 12));
+  }
+  std::set<std::string> expected;
+  for (int n = 0; n < 10; ++n) expected.insert("59012341230" + std::to_string(n));
+  EXPECT_EQ(decoded, expected);
+
+  // File > New Label, the template "A4 2x3", OK: the canvas of that label.
+  ASSERT_TRUE(user.FileMenu(kNewLabel));
+  ASSERT_NE(user.Window("Label Setup"), 0u) << app.Errors();
+  const QvLabelSetupLayout& layout = QvLabelSetupWindowLayout();
+  const int row = TemplateRow("A4 2x3");
+  ASSERT_GE(row, 0);
+  ASSERT_LT(row, layout.listRows);
+  ASSERT_TRUE(user.Click("Label Setup", layout.list.left + 40, layout.list.top + row * layout.lineHeight + layout.lineHeight / 2));
+  const Rect ok = layout.buttons[kButtonOK];
+  ASSERT_TRUE(user.Click("Label Setup", (ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+  const std::string canvas = "Untitled";
+  ASSERT_NE(user.Window(canvas), 0u) << "no canvas after Label Setup's OK" << app.Errors();
+  EXPECT_TRUE(user.Gone("Label Setup"));
+
+  // The barcode tool and the text tool each place an item (label points
+  // (40, 40) and (60, 180); the canvas shows the label from (32, 52)).
+  ASSERT_NE(user.Window("Tools"), 0u);
+  auto tool = [&](int column, int row) { return user.Click("Tools", 20 * column - 4, 20 * row + 16); };
+  ASSERT_TRUE(tool(2, 2));
+  ASSERT_TRUE(user.Click(canvas, 72, 92));
+  ASSERT_TRUE(tool(2, 1));
+  ASSERT_TRUE(user.Click(canvas, 92, 232));
+  ASSERT_TRUE(user.ClickSettings(60, 85));  // the text item's field
+  ASSERT_TRUE(user.Type("Hello"));
+  user.Screenshot(shots + "-canvas.png");
+
+  // The barcode again; its code edited in the code field with End,
+  // Backspace and Ctrl-A: the field changes, the items stay.
+  ASSERT_TRUE(user.Click(canvas, 110, 120));
+  ASSERT_TRUE(user.ClickSettings(68, 57));
+  ASSERT_TRUE(user.Keys({"End", "BackSpace", "BackSpace"}));
+  ASSERT_TRUE(user.Type("12"));
+  ASSERT_TRUE(user.Keys({"ctrl+a", "BackSpace"}));
+  ASSERT_TRUE(user.Type("590123412345"));
+  ASSERT_TRUE(user.Keys({"Return"}));
+
+  // Save As, a name, Return.
+  ASSERT_TRUE(user.FileMenu(kSaveAs));
+  ASSERT_NE(user.Window("Save"), 0u) << app.Errors();
+  ASSERT_TRUE(user.Type("walk.lbl"));
+  ASSERT_TRUE(user.Keys({"Return"}));
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(label) && user.Window("Save", 0) == 0; }, kStep));
+  ASSERT_TRUE(user.Keys({"ctrl+q"}));
+  EXPECT_EQ(app.Wait(kStep), 0) << app.Errors();
+
+  LabelLayout sheet;
+  std::vector<ItemSeen> saved;
+  ASSERT_TRUE(ReadLabel(label, &sheet, &saved));
+  EXPECT_EQ(QvLabelCount(sheet.across), 2);
+  EXPECT_EQ(QvLabelCount(sheet.down), 3);
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(saved[0].kind, kItemBarcode);
+  EXPECT_EQ(saved[0].code.substr(0, 12), "590123412345");
+  EXPECT_EQ(saved[1].kind, kItemText);
+  EXPECT_NE(saved[1].text.find("Hello"), std::string::npos) << saved[1].text;
+
+  // A second start with the file: the canvas shows it; Save As offers its
+  // own name in its folder, so Return writes the same file again, and what
+  // it writes holds the same items.
+  const std::string first = work + "/walk-first.lbl";
+  fs::copy_file(label, first);
+  const auto written = fs::last_write_time(label);
+  AppOnDisplay again({label}, display, home, work);
+  User user2(display, again.pid());
+  ASSERT_NE(user2.Window(label, kStart), 0u) << again.Errors();
+  ASSERT_TRUE(user2.FileMenu(kSaveAs));
+  ASSERT_NE(user2.Window("Save"), 0u) << again.Errors();
+  ASSERT_TRUE(user2.Keys({"Return"}));
+  ASSERT_TRUE(WaitUntil([&] { return fs::last_write_time(label) != written; }, kStep)) << "not saved as walk.lbl";
+  ASSERT_TRUE(user2.Keys({"ctrl+q"}));
+  EXPECT_EQ(again.Wait(kStep), 0) << again.Errors();
+  std::vector<ItemSeen> reopened;
+  ASSERT_TRUE(ReadLabel(label, &sheet, &reopened));
+  ASSERT_EQ(reopened.size(), saved.size());
+  for (size_t i = 0; i < saved.size(); ++i) EXPECT_TRUE(reopened[i] == saved[i]) << "item " << i;
+}
+
+TEST(UserWalk, NewLabelItemsSaveReopenAndASerialRunWithoutAWindowManager) {
+  qvtest::Xvfb server("1280x1024x24");
+  ASSERT_TRUE(server.ok()) << "cannot start Xvfb";
+  Walk(server.display(), "bare");
+}
+
+TEST(UserWalk, NewLabelItemsSaveReopenAndASerialRunUnderAWindowManager) {
+  qvtest::Xvfb server("1280x1024x24");
+  ASSERT_TRUE(server.ok()) << "cannot start Xvfb";
+  qvtest::WindowManager manager(server.display());
+  ASSERT_TRUE(manager.ok()) << "cannot start the window manager (openbox)";
+  Walk(server.display(), "managed");
+}
+
+}  // namespace
