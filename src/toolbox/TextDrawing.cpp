@@ -8,6 +8,7 @@
 
 #include "toolbox/Fonts.h"
 #include "toolbox/DrawingInternal.h"
+#include "toolbox/LayoutRecord.h"
 
 using namespace qd;
 
@@ -120,6 +121,16 @@ void RenderGlyphs(GrafPtr p, const uint8_t* text, int count, double penX, double
   EndPixels(p, x0, y0, x1, y1);
 }
 
+// The run's box for the layout recorder: its advance, from the font's ascent
+// to its descent (edges rounded, so that runs set one after another touch).
+void NoteRun(GrafPtr p, const uint8_t* text, int count, double penX, double width, double sy) {
+  QvFontMetrics fm{};
+  if (!QvGetFontMetrics(p->txFont, p->txFace, PortTextSize(p), &fm)) return;
+  const Rect box = MakeRect(std::lround(penX), std::lround(p->pnLoc.v - fm.ascent * sy), std::lround(penX + width),
+                            std::lround(p->pnLoc.v + fm.descent * sy));
+  qvlayout::NoteText(p, box, text, count);
+}
+
 void TextOp(const uint8_t* text, int count, double sx, double sy, Point numer, Point denom) {
   GrafPtr p = QvCurrentPort();
   if (!p || !text || count <= 0 || p->polySave || p->rgnSave) return;
@@ -153,6 +164,7 @@ void DrawTextRun(GrafPtr p, const uint8_t* text, int count, double sx, double sy
       }
     }
     RenderGlyphs(p, text, count, penX, p->pnLoc.v, sx, sy, width);
+    if (QvLayoutRecording()) NoteRun(p, text, count, penX, width, sy);
   }
   const double end = penX + width;
   const double whole = std::floor(end);
