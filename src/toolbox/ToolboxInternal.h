@@ -57,6 +57,9 @@ WindowPtr QvWindowOwingUpdate();
 void QvUpdateDelivered(WindowPtr window);
 // An SDL window event (moved, exposed, close request) for one of ours.
 void QvHandleSDLWindowEvent(const SDL_Event& event);
+// The global point of a position in the menu bar's SDL window; false when
+// the SDL window is not the bar's.
+bool QvMenuBarSDLToGlobal(uint32_t sdlWindowID, int x, int y, Point* global);
 // The window shown in the SDL window with this id, or null.
 WindowPtr QvWindowFromSDLID(uint32_t id);
 // Shows every visible window's port on the screen.

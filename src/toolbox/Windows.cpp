@@ -46,11 +46,14 @@ constexpr short kDesktopHeight = 1024;
 std::vector<WindowPtr> sWindows;  // front to back
 WindowPtr sActive = nullptr;      // the window last activated
 
+// The menu bar: a strip across the top of the desktop, in an SDL window of
+// its own when there is a display. It belongs to one window and goes with it.
 struct MenuBar {
   WindowPtr window = nullptr;
   short height = 0;
   GrafPort port;
   bool portOpen = false;
+  SDL_Window* sdl = nullptr;
 };
 MenuBar sMenuBar;
 
@@ -68,10 +71,7 @@ short ClampSide(int n) { return short(std::clamp(n, 1, int(kQvMaxWindowSide))); 
 
 bool Listed(WindowPtr w) { return w && std::find(sWindows.begin(), sWindows.end(), w) != sWindows.end(); }
 
-short MenuBarHeightOf(WindowPtr w) { return (w && w == sMenuBar.window) ? sMenuBar.height : 0; }
-
-// Frame margins around the content: top (title bar and menu bar), left,
-// bottom, right.
+// Frame margins around the content: top (title bar), left, bottom, right.
 struct Margins {
   short top, left, bottom, right;
 };
@@ -90,7 +90,6 @@ Margins FrameOf(WindowPtr w) {
     case kQvPlainWindow: break;
     case kQvShadowWindow: m.bottom += kShadow; m.right += kShadow; break;
   }
-  m.top = short(m.top + MenuBarHeightOf(w));
   return m;
 }
 
@@ -144,12 +143,10 @@ void SetSDLTitle(WindowPtr w) {
   QvSdl().SDL_SetWindowTitle(w->sdl, utf8.c_str());
 }
 
-// The SDL window shows the menu bar strip (when it has one) above the port.
 void PlaceSDLWindow(WindowPtr w) {
   if (!w->sdl) return;
-  short strip = MenuBarHeightOf(w);
-  QvSdl().SDL_SetWindowSize(w->sdl, Width(w->contentRect), Height(w->contentRect) + strip);
-  QvSdl().SDL_SetWindowPosition(w->sdl, w->contentRect.left, w->contentRect.top - strip);
+  QvSdl().SDL_SetWindowSize(w->sdl, Width(w->contentRect), Height(w->contentRect));
+  QvSdl().SDL_SetWindowPosition(w->sdl, w->contentRect.left, w->contentRect.top);
 }
 
 void CreateSDLWindow(WindowPtr w) {
@@ -230,10 +227,10 @@ void BlitPort(GrafPtr port, SDL_Surface* target, int top) {
   QvSdl().SDL_FreeSurface(src);
 }
 
-void CloseMenuBarPort() {
+void CloseMenuBar() {
+  if (sMenuBar.sdl) QvSdl().SDL_DestroyWindow(sMenuBar.sdl);
   if (sMenuBar.portOpen) QvClosePort(&sMenuBar.port);
-  sMenuBar.portOpen = false;
-  sMenuBar.port = GrafPort{};
+  sMenuBar = MenuBar{};
 }
 
 }  // namespace
@@ -424,7 +421,6 @@ void SizeWindow(WindowPtr w, short width, short height, Boolean update) {
   if (w->savedVisRgn) RectRgn(w->savedVisRgn, &w->port.portRect);
   w->contentRect.right = short(std::min(w->contentRect.left + width, 32767));
   w->contentRect.bottom = short(std::min(w->contentRect.top + height, 32767));
-  if (w == sMenuBar.window && sMenuBar.portOpen) QvResizePort(&sMenuBar.port, width, sMenuBar.height);
   PlaceSDLWindow(w);
   if (update) InvalAll(w);
 }
@@ -523,7 +519,7 @@ Rect QvTitleBarRect(WindowPtr w) {
   Rect s = QvStructureRect(w);
   const Rect& c = w->contentRect;
   if (w->sideTitle) return MakeRect(s.top, s.left, s.bottom, c.left - 1);
-  return MakeRect(s.top, s.left, c.top - MenuBarHeightOf(w), s.right);
+  return MakeRect(s.top, s.left, c.top, s.right);
 }
 
 Rect QvGoAwayRect(WindowPtr w) {
@@ -547,37 +543,46 @@ Rect QvGrowRect(WindowPtr w) {
 // ---------------------------------------------------------------- menu bar
 
 void QvSetMenuBarWindow(WindowPtr w, short height) {
-  WindowPtr old = sMenuBar.window;
-  CloseMenuBarPort();
-  sMenuBar.window = nullptr;
-  sMenuBar.height = 0;
-  if (old && Listed(old)) PlaceSDLWindow(old);
+  CloseMenuBar();
   if (!Listed(w) || height <= 0) return;
   height = std::min<short>(height, 200);
-  if (!QvOpenPort(&sMenuBar.port, MakeRect(0, 0, height, Width(w->contentRect)), 32)) return;
+  const Rect desk = QvDesktopBounds();
+  if (!QvOpenPort(&sMenuBar.port, MakeRect(0, 0, height, Width(desk)), 32)) return;
   sMenuBar.portOpen = true;
   sMenuBar.window = w;
   sMenuBar.height = height;
-  PlaceSDLWindow(w);
+  if (sDisplay) {
+    sMenuBar.sdl = QvSdl().SDL_CreateWindow("", desk.left, desk.top, Width(desk), height,
+                                            SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+    if (sMenuBar.sdl) QvSdl().SDL_ShowWindow(sMenuBar.sdl);
+  }
 }
 
 WindowPtr QvMenuBarWindow() { return sMenuBar.window; }
 GrafPtr QvMenuBarPort() { return sMenuBar.portOpen ? &sMenuBar.port : nullptr; }
 
 Rect QvMenuBarRect() {
-  WindowPtr w = sMenuBar.window;
-  if (!w) return Rect{};
-  const Rect& c = w->contentRect;
-  return MakeRect(c.top - sMenuBar.height, c.left, c.top, c.right);
+  if (!sMenuBar.window) return Rect{};
+  const Rect desk = QvDesktopBounds();
+  return MakeRect(desk.top, desk.left, desk.top + sMenuBar.height, desk.left + Width(sMenuBar.port.portRect));
+}
+
+bool QvMenuBarSDLToGlobal(uint32_t id, int x, int y, Point* global) {
+  if (!sMenuBar.sdl || QvSdl().SDL_GetWindowID(sMenuBar.sdl) != id) return false;
+  const Rect bar = QvMenuBarRect();
+  global->h = short(std::clamp(bar.left + x, -32768, 32767));
+  global->v = short(std::clamp(bar.top + y, -32768, 32767));
+  return true;
 }
 
 // ---------------------------------------------------------------- finding and tracking
 
 short FindWindow(Point where, WindowPtr* window) {
   if (window) *window = nullptr;
+  // The bar lies above every window.
+  if (sMenuBar.window && InRect(where, QvMenuBarRect())) return inMenuBar;
   for (WindowPtr w : sWindows) {
     if (!w->visible) continue;
-    if (w == sMenuBar.window && InRect(where, QvMenuBarRect())) return inMenuBar;
     if (!InRect(where, QvStructureRect(w))) continue;
     if (window) *window = w;
     if (InRect(where, QvGoAwayRect(w))) return inGoAway;
@@ -712,15 +717,13 @@ void QvFlushWindow(WindowPtr w) {
   if (!Listed(w) || !w->sdl || !w->visible) return;
   SDL_Surface* target = QvSdl().SDL_GetWindowSurface(w->sdl);
   if (!target) return;
-  short strip = MenuBarHeightOf(w);
-  if (strip) BlitPort(&sMenuBar.port, target, 0);
-  BlitPort(&w->port, target, strip);
+  BlitPort(&w->port, target, 0);
   QvSdl().SDL_UpdateWindowSurface(w->sdl);
 }
 
 void QDFlushPortBuffer(GrafPtr port, RgnHandle) {
   if (port && port == QvMenuBarPort()) {
-    QvFlushWindow(sMenuBar.window);
+    if (sMenuBar.sdl) QvShowPortInSDLWindow(port, sMenuBar.sdl);
     return;
   }
   if (WindowPtr w = GetWindowFromPort(port)) QvFlushWindow(w);
@@ -754,6 +757,10 @@ WindowPtr QvWindowFromSDLID(uint32_t id) {
 
 void QvHandleSDLWindowEvent(const SDL_Event& e) {
   if (e.type != SDL_WINDOWEVENT) return;
+  if (sMenuBar.sdl && e.window.windowID == QvSdl().SDL_GetWindowID(sMenuBar.sdl)) {
+    if (e.window.event == SDL_WINDOWEVENT_EXPOSED) QvShowPortInSDLWindow(&sMenuBar.port, sMenuBar.sdl);
+    return;
+  }
   WindowPtr w = QvWindowFromSDLID(e.window.windowID);
   if (!w) return;
   switch (e.window.event) {
@@ -762,7 +769,7 @@ void QvHandleSDLWindowEvent(const SDL_Event& e) {
       // nothing but the layer moves windows.
       if (!sDisplay) break;
       short width = Width(w->contentRect), height = Height(w->contentRect);
-      int top = e.window.data2 + MenuBarHeightOf(w), left = e.window.data1;
+      int top = e.window.data2, left = e.window.data1;
       w->contentRect = MakeRect(top, left, std::min(top + height, 32767), std::min(left + width, 32767));
       break;
     }
