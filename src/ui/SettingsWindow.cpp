@@ -71,7 +71,15 @@ TEHandle mainField(int field) {
   }
 }
 
-void setMainField(int field, const char* text) { QvSetFieldText(mainField(field), text ? text : ""); }
+void setMainField(int field, const char* text) {
+  QvSetFieldText(mainField(field), text ? text : "");
+  // A new code type changes the header, the labels and the fields: the whole
+  // window shows it at once.
+  if (field == kFieldType && wp) {
+    Rect all;
+    InvalWindowRect(wp, GetWindowPortBounds(wp, &all));
+  }
+}
 
 const char* mainFieldText(int field) {
   static char text[kMainCodeSize];
