@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Services.h"
+#include "codes/Codes.h"
 #include "label/Batch.h"
 #include "support/Support.h"
 #include "toolbox/Drawing.h"
@@ -50,6 +51,7 @@ std::string PercentEscaped(const std::string& utf8Path) {
 }
 
 constexpr short kAddressList = 142;  // link texts and web addresses
+constexpr short kMsgNothingOpensPage = 176;  // no browser or viewer could be started
 constexpr int kRowWidth = 190, kRowHeight = 16;
 constexpr OSType kApplicationType = FOUR_CHAR_CODE("APPL");
 constexpr OSType kOurSignature = FOUR_CHAR_CODE("QVLT");
@@ -113,12 +115,14 @@ OSErr FindProcess(OSType type, OSType signature, ProcessSerialNumber* process) {
 
 void CPURLHandlerLaunchURL(const char* address) {
   if (!address) return;
-  Open(MacRomanToUtf8(address));
+  const std::string target = MacRomanToUtf8(address);
+  // The user asked for a page: that nothing could show it is said.
+  if (!Open(target) && !target.empty() && target[0] != '-') QvDocumentMessage(kMsgNothingOpensPage);
 }
 
 void CPURLHandlerLaunchPDF(const char* name) {
   if (!name || !*name) return;
-  Open(QvResourcesDir() + "/" + MacRomanToUtf8(name));
+  if (!Open(QvResourcesDir() + "/" + MacRomanToUtf8(name))) QvDocumentMessage(kMsgNothingOpensPage);
 }
 
 void TestCAppleScript(const char* path) {

@@ -199,7 +199,8 @@ int handleCommand(int state);
 int initializeCocoa(int (*callback)(int));
 // Shows the help window. 0.
 int orderWindowFront();
-// Opens the page in the browser; with tick 1 the check box is ticked. 0.
+// Gives the window the page its button opens in the browser; with tick 1 the
+// check box is ticked. Starts no browser. 0.
 int DisplayCocoaWebWindow(const std::string& url, int tick);
 // Tells the shared controller a new text; the window's text is fixed. 0.
 int changeText(const char* text);
@@ -208,12 +209,14 @@ int DisplayCocoaWebWindowdd(const std::string& url);
 // A demonstration window, kept until it is closed or Command-Q. 0, or 1
 // when no window could be made.
 int maini();
-// The whole help command: the window, and the page in the browser.
+// The whole help command: the window, ready to open the help page in the
+// browser when its button is pressed.
 void QvShowHelp();
 // The help window while it is open (tests), and its parts (local).
 WindowPtr QvHelpWindow();
 Rect QvHelpCheckBox();
 Rect QvHelpCloseButton();
+Rect QvHelpPagesButton();
 // Takes an event of the help window; true when it was one.
 bool QvHelpWindowEvent(const struct EventRecord& event);
 void QvCloseHelpWindow();

@@ -283,7 +283,10 @@ TEST(HelpWindow, CheckBoxSetsTheStartUpChoiceAndCloseLeavesIt) {
   iBrow = 0;
   QvShowHelp();
   ASSERT_NE(QvHelpWindow(), nullptr);
-  // The page opens in the browser as a file URL of the bundle's help page.
+  // Showing the window starts no browser; its button opens the page, a file
+  // URL of the bundle's help page.
+  EXPECT_EQ(opener.Arguments(), "");
+  ClickHelp(Middle(QvHelpPagesButton()));
   const std::string url = opener.Arguments();
   EXPECT_EQ(url.rfind("file:///", 0), 0u) << url;
   EXPECT_NE(url.find("/help/index.html\n"), std::string::npos) << url;
@@ -305,6 +308,27 @@ TEST(HelpWindow, CheckBoxSetsTheStartUpChoiceAndCloseLeavesIt) {
   ASSERT_NE(QvHelpWindow(), nullptr);
   ClickHelp(Middle(QvHelpCheckBox()));
   EXPECT_EQ(iBrow, 0);
+  QvCloseHelpWindow();
+}
+
+TEST(HelpWindow, AnOpenerThatFailsIsToldInAMessage) {
+  const std::string dir = qvtest::ScratchDir("help-no-browser");
+  const std::string bin = dir + "/bin";
+  std::filesystem::create_directories(bin);
+  // xdg-open's answer when it finds no browser.
+  std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nexit 3\n";
+  std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  qvtest::CaptureMessages();
+  QvShowHelp();
+  EXPECT_TRUE(qvtest::Messages().empty()) << "the window alone asks for no browser";
+  ClickHelp(Middle(QvHelpPagesButton()));
+  ASSERT_EQ(qvtest::Messages().size(), 1u);
+  EXPECT_EQ(qvtest::Messages()[0].number, 176);
+  QvShellMenuCommand(131, 1);  // Help > Manual
+  EXPECT_EQ(qvtest::Messages().size(), 2u);
+  setenv("PATH", oldPath.c_str(), 1);
   QvCloseHelpWindow();
 }
 
