@@ -67,7 +67,7 @@ void DrawBg3(WindowPtr) {
     Label(34, 99, 213);
     Label(35, 17, 230);
     Label(36, 17, 250);
-    if (qvui::LabelDefined()) Label(36, 18, 11);
+    if (qvui::LabelDefined()) Label(kOrientationCaption, 18, 11);
     PenSize(2, 2);
     Mark(10, 21, Hgauge != 0);
     Mark(10, 35, non_light == 1);
