@@ -141,7 +141,7 @@ void DrawBgCustomText(WindowPtr) {
     Label(18, 28, 184);
     Label(20, 28, 245);
     Label(19, 10, 225);
-    MoveTo(91, 225);
+    MoveTo(90, 225);  // the sign, clear of the baseline button
     DrawChar(gBaseAdjust < 0 ? '-' : '+');
     ValueButton(Box(98, 213, 125, 230));
     PanelText();

@@ -1,5 +1,6 @@
 #include "common/LayoutCheck.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -15,6 +16,14 @@ bool Meet(const Rect& a, const Rect& b) {
 
 bool Inside(const Rect& in, const Rect& out) {
   return in.left >= out.left && in.right <= out.right && in.top >= out.top && in.bottom <= out.bottom;
+}
+
+// Two runs of one line set glyph by glyph (same baseline box) whose edges
+// meet within a pixel: the rounding of scaled glyph positions, not an overlap.
+bool NextGlyph(const Rect& a, const Rect& b) {
+  if (a.top != b.top || a.bottom != b.bottom) return false;
+  const int overlap = std::min(a.right, b.right) - std::max(a.left, b.left);
+  return overlap <= 1 && a.left != b.left;
 }
 
 std::string Box(const Rect& r) {
@@ -39,7 +48,8 @@ void GroupFaults(const std::vector<const QvLayoutRecord*>& group, std::vector<st
     const QvLayoutRecord& t = *texts[i];
     if (!Inside(t.box, port.box)) fault(Name(t) + " runs out of the window " + Box(port.box));
     for (size_t j = i + 1; j < texts.size(); ++j)
-      if (Meet(t.box, texts[j]->box)) fault(Name(t) + " overlaps " + Name(*texts[j]));
+      if (Meet(t.box, texts[j]->box) && !NextGlyph(t.box, texts[j]->box))
+        fault(Name(t) + " overlaps " + Name(*texts[j]));
     for (const QvLayoutRecord* b : boxes)
       if (Meet(t.box, b->box) && !Inside(t.box, b->box)) fault(Name(t) + " runs out of or over " + Name(*b));
   }

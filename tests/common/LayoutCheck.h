@@ -2,7 +2,8 @@
 // menus drew, judged as a user would see it. A fault is text over other
 // text, text that runs partly out of a control, field or box it starts in
 // (or out of its window), and two controls partly over each other (a box
-// wholly inside another, a group inside its frame, is fine).
+// wholly inside another, a group inside its frame, is fine). Glyphs of one
+// line set one by one may meet within a pixel (scaled positions round).
 #pragma once
 
 #include <functional>

@@ -214,7 +214,17 @@ std::vector<Case> WindowCases() {
            SettingsWindowTest::Pump();
          });
        }},
-      {"About box", [] { return ModalFaults([] { DoAbout(0); }); }},
+      {"About box", [] {
+         // The box shows its logo picture and no text or control: nothing
+         // may overlap, and it must have been shown.
+         static bool shown;
+         shown = false;
+         QvSetAboutObserver([](WindowPtr) { shown = true; });
+         qvtest::LayoutRecording recording;
+         DoAbout(0);
+         QvSetAboutObserver(nullptr);
+         return shown ? qvtest::LayoutFaults() : Faults{"the About box was not shown"};
+       }},
   };
 }
 
