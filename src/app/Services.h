@@ -142,10 +142,17 @@ void selectfileinfinder(const char* path);
 // Launching (Launching.cpp): addresses, the manual and documents open with
 // the desktop's opener (xdg-open), each given as one argument.
 
-// Opens a web address in the user's browser.
+// Opens a web address in the user's browser. The browser is started and
+// not waited for; an opener that cannot be started is told in message 176
+// at once, one that finds nothing to show the page with when it ends
+// (QvTellFailedOpeners).
 void CPURLHandlerLaunchURL(const char* address);
-// Opens a file of the bundle (the manual) with the user's viewer.
+// Opens a file of the bundle (the manual) with the user's viewer, the same way.
 void CPURLHandlerLaunchPDF(const char* name);
+// Collects the openers of pages that have ended (with wait, once every one
+// has ended) and tells in message 176 that a page could not be shown. The
+// event loop calls it on every pass.
+void QvTellFailedOpeners(bool wait);
 // Opens a file with the program the desktop chose for it.
 void TestCAppleScript(const char* path);
 // The file URL of the bundle's help page (help/index.html), percent-escaped.

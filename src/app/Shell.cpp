@@ -202,6 +202,7 @@ bool QvEventLoopPass() {
   const bool got = WaitNextEvent(everyEvent, &event, sSleepTime, nullptr);
   gmyEvent = event;
   QvPollHotKey();
+  QvTellFailedOpeners(false);
   if (!got) {
     doIdle();
     return false;

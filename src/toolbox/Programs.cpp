@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -56,8 +57,45 @@ int QvRunProgramOutput(const char* const* argv, std::string* out, size_t limit) 
   return WaitFor(pid);
 }
 
-bool QvOpenWithDesktop(const std::string& target) {
+namespace {
+
+// The openers started and not yet collected; watched ones count when they fail.
+struct Opener {
+  pid_t pid;
+  bool watched;
+};
+std::vector<Opener> sOpeners;
+
+}  // namespace
+
+bool QvOpenWithDesktop(const std::string& target, bool watched) {
   if (target.empty()) return false;
   const char* argv[] = {"xdg-open", target.c_str(), nullptr};
-  return QvRunProgram(argv) == 0;
+  // Its standard input is not ours: a program it starts in the terminal
+  // must not take the keys typed there.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  sOpeners.push_back(Opener{pid, watched});
+  return true;
+}
+
+int QvCollectOpeners(bool wait) {
+  int failed = 0;
+  std::erase_if(sOpeners, [&](const Opener& o) {
+    int status = 0;
+    pid_t got;
+    do {
+      got = waitpid(o.pid, &status, wait ? 0 : WNOHANG);
+    } while (got < 0 && errno == EINTR);
+    if (got == 0) return false;  // still running
+    // An opener reaped elsewhere (got < 0) is gone all the same.
+    if (got == o.pid && o.watched && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) ++failed;
+    return true;
+  });
+  return failed;
 }
