@@ -11,6 +11,7 @@
 #include "toolbox/Fonts.h"
 #include "toolbox/SdlLibrary.h"
 #include "toolbox/ToolboxInternal.h"
+#include "toolbox/WindowManagerHints.h"
 
 namespace {
 
@@ -160,6 +161,12 @@ void CreateSDLWindow(WindowPtr w) {
     std::fprintf(stderr, "quorvel: cannot make a window on the screen: %s\n", QvSdl().SDL_GetError());
     return;
   }
+  if (w->titleBar) {
+    // The zoom box of the old frames, and the zooming variants of the 1024 family.
+    const bool zoom = w->procID == zoomDocProc || w->procID == zoomNoGrow ||
+                      (w->procID >= kWindowDocumentProc && w->procID < kWindowPlainDialogProc && (w->procID & 6));
+    QvSetFrameButtons(w->sdl, w->goAway, w->growBox, zoom);
+  }
   SetSDLTitle(w);
 }
 
@@ -255,9 +262,10 @@ bool QvEnsureVideo() {
   QvSdl().SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Window surfaces in plain memory, shown as they are (on X11 through
   // shared memory): SDL would otherwise try a renderer first, which costs a
-  // quarter of a second per window offscreen and, on a display without a
-  // graphics card, starts a software OpenGL with its threads and JIT code
-  // for surfaces we only copy into.
+  // quarter of a second per window offscreen, starts a software OpenGL with
+  // its threads and JIT code on a display without a graphics card, and on
+  // X11 makes the window anew, without what the window manager was told of
+  // it (its frame buttons, the menu bar's kind).
   QvSdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (QvSdl().SDL_Init(SDL_INIT_VIDEO) != 0) {
     // A display that cannot be reached: carry on without one.
@@ -552,8 +560,7 @@ void QvSetMenuBarWindow(WindowPtr w, short height) {
   sMenuBar.window = w;
   sMenuBar.height = height;
   if (sDisplay) {
-    sMenuBar.sdl = QvSdl().SDL_CreateWindow("", desk.left, desk.top, Width(desk), height,
-                                            SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+    sMenuBar.sdl = QvCreateDockWindow(desk.left, desk.top, Width(desk), height);
     if (sMenuBar.sdl) QvSdl().SDL_ShowWindow(sMenuBar.sdl);
   }
 }
