@@ -12,7 +12,7 @@
   X(SDL_Init) X(SDL_Quit) X(SDL_WasInit) X(SDL_SetHint) X(SDL_GetError) X(SDL_GetCurrentVideoDriver)       \
   X(SDL_GetNumVideoDisplays) X(SDL_GetDisplayBounds) X(SDL_UnionRect) X(SDL_free)              \
   X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_ShowWindow) X(SDL_HideWindow) X(SDL_RaiseWindow)          \
-  X(SDL_SetWindowTitle) X(SDL_SetWindowSize) X(SDL_SetWindowPosition) X(SDL_GetWindowID)                   \
+  X(SDL_SetWindowTitle) X(SDL_SetWindowInputFocus) X(SDL_SetWindowSize) X(SDL_SetWindowPosition) X(SDL_GetWindowID)                   \
   X(SDL_GetWindowSurface) X(SDL_UpdateWindowSurface) X(SDL_CreateRGBSurfaceWithFormatFrom)                 \
   X(SDL_SetSurfaceBlendMode) X(SDL_UpperBlit) X(SDL_FreeSurface) X(SDL_PollEvent) X(SDL_WaitEventTimeout)  \
   X(SDL_FlushEvents) X(SDL_GetModState) X(SDL_GetKeyboardFocus) X(SDL_CreateSystemCursor) X(SDL_SetCursor) \

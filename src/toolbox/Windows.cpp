@@ -188,6 +188,9 @@ void Activate(WindowPtr w) {
   if (w) {
     w->hilited = true;
     QueueActivate(w, true);
+    // The active window takes the keyboard: without a window manager nobody
+    // else gives it back when the window that had it goes.
+    if (sDisplay && w->sdl && w->visible) QvSdl().SDL_SetWindowInputFocus(w->sdl);
   }
 }
 
@@ -562,6 +565,9 @@ void QvSetMenuBarWindow(WindowPtr w, short height) {
   if (sDisplay) {
     sMenuBar.sdl = QvCreateDockWindow(desk.left, desk.top, Width(desk), height);
     if (sMenuBar.sdl) QvSdl().SDL_ShowWindow(sMenuBar.sdl);
+    // Shown without a window manager, SDL gives the bar the keyboard: it
+    // goes back to the active window.
+    if (sActive && sActive->sdl && sActive->visible) QvSdl().SDL_SetWindowInputFocus(sActive->sdl);
   }
 }
 
