@@ -9,7 +9,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -70,17 +74,57 @@ WindowPtr MakeWindow(short left, short width, const char* title, short procID) {
   return NewCWindow(nullptr, &bounds, t, true, procID, kQvInFront, true, 0);
 }
 
+// The windows are made in a child process, which ends (without its exit
+// handlers) before the X server does: SDL would otherwise find its server
+// gone when the process ends.
+class WindowsInChild {
+ public:
+  explicit WindowsInChild(const std::function<bool()>& make) {
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(go_) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(go_[1]);
+      const char made = make() ? '1' : '0';
+      if (write(ready[1], &made, 1) != 1) _exit(1);
+      char c;
+      while (read(go_[0], &c, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    close(go_[0]);
+    char made = '0';
+    made_ = pid_ > 0 && read(ready[0], &made, 1) == 1 && made == '1';
+    close(ready[0]);
+  }
+  ~WindowsInChild() {
+    close(go_[1]);  // the child ends
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  bool made() const { return made_; }
+
+ private:
+  pid_t pid_ = -1;
+  int go_[2] = {-1, -1};
+  bool made_ = false;
+};
+
 TEST(WindowManagerHints, FramesOfferTheirButtonsAndTheMenuBarIsADock) {
   qvtest::Xvfb server;
   ASSERT_TRUE(server.ok()) << "Xvfb could not be started";
   qvtest::EnvironmentGuard guard({"DISPLAY", "SDL_VIDEODRIVER"});
   setenv("DISPLAY", server.display().c_str(), 1);
   unsetenv("SDL_VIDEODRIVER");
-  WindowPtr narrow = MakeWindow(10, 140, "Narrow", noGrowDocProc);
-  WindowPtr growing = MakeWindow(300, 300, "Growing", documentProc);
-  ASSERT_TRUE(narrow && growing);
-  ASSERT_TRUE(QvHasDisplay()) << "SDL did not take the X server";
-  QvSetMenuBarWindow(narrow, 20);
+  WindowsInChild child([] {
+    WindowPtr narrow = MakeWindow(10, 140, "Narrow", noGrowDocProc);
+    WindowPtr growing = MakeWindow(300, 300, "Growing", documentProc);
+    if (!narrow || !growing || !QvHasDisplay()) return false;
+    QvSetMenuBarWindow(narrow, 20);
+    return true;
+  });
+  ASSERT_TRUE(child.made()) << "no windows on the X server";
 
   Display* d = XOpenDisplay(server.display().c_str());
   ASSERT_NE(d, nullptr);
@@ -123,8 +167,6 @@ TEST(WindowManagerHints, FramesOfferTheirButtonsAndTheMenuBarIsADock) {
   }
   EXPECT_EQ(docks, 1);
   XCloseDisplay(d);
-  DisposeWindow(growing);
-  DisposeWindow(narrow);
 }
 
 }  // namespace
