@@ -131,9 +131,9 @@ bool SDLToGlobal(uint32_t windowID, int x, int y, Point* out) {
     if (QvMenuBarSDLToGlobal(windowID, x, y, out)) return true;
     return sTransientToGlobal && sTransientToGlobal(windowID, x, y, out);
   }
-  Rect c = QvContentRect(w);
-  out->h = short(std::clamp(c.left + x, -32768, 32767));
-  out->v = short(std::clamp(c.top + y, -32768, 32767));
+  const Point origin = QvSDLWindowOrigin(w);
+  out->h = short(std::clamp(origin.h + x, -32768, 32767));
+  out->v = short(std::clamp(origin.v + y, -32768, 32767));
   return true;
 }
 

@@ -421,12 +421,18 @@ void DrawOpenMenu(OpenMenu& o) {
 }
 
 void CloseFrom(size_t depth) {
+  bool closedWindow = false;
   while (sOpen.size() > depth) {
     std::unique_ptr<OpenMenu>& o = sOpen.back();
-    if (o->sdl) QvSdl().SDL_DestroyWindow(o->sdl);
+    if (o->sdl) {
+      QvSdl().SDL_DestroyWindow(o->sdl);
+      closedWindow = true;
+    }
     if (o->portOpen) QvClosePort(&o->port);
     sOpen.pop_back();
   }
+  // SDL let the keyboard go with the menu's window.
+  if (closedWindow && sOpen.empty()) QvKeyboardToActiveWindow();
 }
 
 void Open(MenuHandle h, const Rect& frame, short parentItem) {

@@ -9,6 +9,7 @@
 #include "toolbox/Fonts.h"
 #include "toolbox/DrawingInternal.h"
 #include "toolbox/LayoutRecord.h"
+#include "toolbox/TextFit.h"
 
 using namespace qd;
 
@@ -229,6 +230,22 @@ short TextWidth(const void* textBuf, short firstByte, short byteCount) {
   GrafPtr p = QvCurrentPort();
   if (!p || !textBuf || firstByte < 0 || byteCount <= 0) return 0;
   return RoundWidth(MeasureText(p, static_cast<const uint8_t*>(textBuf) + firstByte, byteCount, 1));
+}
+
+std::string QvTextEndingToFit(const std::string& text, short room) {
+  auto width = [](const std::string& t) { return TextWidth(t.data(), 0, short(std::min<size_t>(t.size(), 32767))); };
+  if (width(text) <= room) return text;
+  const char kEllipsis = char(0xC9);  // Mac Roman
+  // The longest start that fits with the ellipsis, found by halving.
+  size_t low = 0, high = std::min<size_t>(text.size(), 32766);
+  while (low < high) {
+    const size_t mid = (low + high + 1) / 2;
+    if (width(text.substr(0, mid) + kEllipsis) <= room)
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  return text.substr(0, low) + kEllipsis;
 }
 
 void GetFontInfo(FontInfo* info) {

@@ -62,6 +62,11 @@ void QvHandleSDLWindowEvent(const SDL_Event& event);
 bool QvMenuBarSDLToGlobal(uint32_t sdlWindowID, int x, int y, Point* global);
 // The window shown in the SDL window with this id, or null.
 WindowPtr QvWindowFromSDLID(uint32_t id);
+// The global point of the SDL window's top-left: the content's, or the
+// frame's when the layer draws the frame itself.
+Point QvSDLWindowOrigin(WindowPtr window);
+// The open menus closed: the active window takes the keyboard back.
+void QvKeyboardToActiveWindow();
 // Shows every visible window's port on the screen.
 void QvFlushAllWindows();
 // Forgets every window (tests); the records are disposed.

@@ -1,9 +1,12 @@
 // What the toolbox tells an X11 window manager about its windows beyond what
-// SDL says: the buttons of a titled window's frame, and the menu bar's kind.
+// SDL says: the buttons of a titled window's frame and the menu bar's kind;
+// and whether a window manager runs at all.
 // Kept apart from the window layer, as Xlib's names clash with the classic
 // ones. Elsewhere than on X11 nothing is done.
 #include <SDL.h>
 #include <SDL_syswm.h>
+
+#include <string>
 
 #include "toolbox/SdlLibrary.h"
 #include "toolbox/X11Library.h"
@@ -82,4 +85,42 @@ SDL_Window* QvCreateDockWindow(int x, int y, int width, int height) {
     QvX11().XFlush(display);
   }
   return sdl;
+}
+
+void QvRefocusWindow(SDL_Window* sdl) {
+  Display* display;
+  Window window;
+  if (!X11Of(sdl, &display, &window)) return;
+  QvX11().XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+  QvX11().XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  QvX11().XFlush(display);
+}
+
+bool QvWindowManagerRunning() {
+  if (!QvX11Available()) return false;
+  Display* display = QvX11().XOpenDisplay(nullptr);
+  if (!display) return false;
+  const Window root = DefaultRootWindow(display);
+  bool running = false;
+  // An EWMH window manager names its check window on the root window.
+  const Atom check = QvX11().XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check != None) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (QvX11().XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                                   &data) == Success &&
+        data && format == 32 && count == 1)
+      running = *reinterpret_cast<unsigned long*>(data) != 0;
+    if (data) QvX11().XFree(data);
+  }
+  // Any other holds the manager selection of its screen.
+  if (!running) {
+    const std::string selection = "WM_S" + std::to_string(DefaultScreen(display));
+    const Atom owner = QvX11().XInternAtom(display, selection.c_str(), True);
+    running = owner != None && QvX11().XGetSelectionOwner(display, owner) != None;
+  }
+  QvX11().XCloseDisplay(display);
+  return running;
 }

@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "toolbox/Fonts.h"
 #include "toolbox/SdlLibrary.h"
+#include "toolbox/TextFit.h"
 #include "toolbox/ToolboxInternal.h"
+#include "toolbox/WidgetDraw.h"
 #include "toolbox/WindowManagerHints.h"
 
 namespace {
@@ -60,6 +63,11 @@ MenuBar sMenuBar;
 
 int sVideo = 0;  // 0 not started, 1 running, -1 unavailable
 bool sDisplay = false;
+// No window manager frames the windows on the display: the layer draws the
+// frames of titled windows itself, title bar and close box included.
+bool sSelfFramed = false;
+// The frames it draws, each the size of its window's structure.
+std::map<WindowPtr, GrafPort> sFrames;
 
 // PtInRect for rectangles computed on the spot.
 bool InRect(Point p, const Rect& r) { return PtInRect(p, &r); }
@@ -92,6 +100,12 @@ Margins FrameOf(WindowPtr w) {
     case kQvShadowWindow: m.bottom += kShadow; m.right += kShadow; break;
   }
   return m;
+}
+
+Rect StructureOf(WindowPtr w) {
+  const Margins m = FrameOf(w);
+  const Rect& c = w->contentRect;
+  return MakeRect(c.top - m.top, c.left - m.left, c.bottom + m.bottom, c.right + m.right);
 }
 
 void ApplyProcID(WindowPtr w, short procID, bool goAwayFlag) {
@@ -144,10 +158,17 @@ void SetSDLTitle(WindowPtr w) {
   QvSdl().SDL_SetWindowTitle(w->sdl, utf8.c_str());
 }
 
+bool SelfFramed(WindowPtr w) { return sSelfFramed && w->titleBar; }
+
+// What the SDL window shows, in global coordinates: the content, or the
+// whole structure when the layer draws the frame.
+Rect SDLArea(WindowPtr w) { return SelfFramed(w) ? StructureOf(w) : w->contentRect; }
+
 void PlaceSDLWindow(WindowPtr w) {
   if (!w->sdl) return;
-  QvSdl().SDL_SetWindowSize(w->sdl, Width(w->contentRect), Height(w->contentRect));
-  QvSdl().SDL_SetWindowPosition(w->sdl, w->contentRect.left, w->contentRect.top);
+  const Rect a = SDLArea(w);
+  QvSdl().SDL_SetWindowSize(w->sdl, Width(a), Height(a));
+  QvSdl().SDL_SetWindowPosition(w->sdl, a.left, a.top);
 }
 
 void CreateSDLWindow(WindowPtr w) {
@@ -155,8 +176,8 @@ void CreateSDLWindow(WindowPtr w) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (w->kind == kQvFloatingWindow) flags |= SDL_WINDOW_UTILITY;
   if (!w->titleBar) flags |= SDL_WINDOW_BORDERLESS;
-  w->sdl = QvSdl().SDL_CreateWindow("", w->contentRect.left, w->contentRect.top, Width(w->contentRect),
-                            Height(w->contentRect), flags);
+  const Rect a = SDLArea(w);
+  w->sdl = QvSdl().SDL_CreateWindow("", a.left, a.top, Width(a), Height(a), flags);
   if (!w->sdl) {
     std::fprintf(stderr, "quorvel: cannot make a window on the screen: %s\n", QvSdl().SDL_GetError());
     return;
@@ -183,11 +204,13 @@ void Activate(WindowPtr w) {
   if (sActive) {
     sActive->hilited = false;
     QueueActivate(sActive, false);
+    if (SelfFramed(sActive)) QvFlushWindow(sActive);  // its title bar dims
   }
   sActive = w;
   if (w) {
     w->hilited = true;
     QueueActivate(w, true);
+    if (SelfFramed(w)) QvFlushWindow(w);
     // The active window takes the keyboard: without a window manager nobody
     // else gives it back when the window that had it goes.
     if (sDisplay && w->sdl && w->visible) QvSdl().SDL_SetWindowInputFocus(w->sdl);
@@ -219,7 +242,7 @@ void InvalAll(WindowPtr w) {
   w->updatePending = true;
 }
 
-void BlitPort(GrafPtr port, SDL_Surface* target, int top) {
+void BlitPort(GrafPtr port, SDL_Surface* target, int left, int top) {
   if (!port || !port->surface) return;
   QvCairo().cairo_surface_flush(port->surface);
   unsigned char* data = QvCairo().cairo_image_surface_get_data(port->surface);
@@ -232,9 +255,69 @@ void BlitPort(GrafPtr port, SDL_Surface* target, int top) {
       data, width, height, 32, stride, alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
   if (!src) return;
   QvSdl().SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-  SDL_Rect at{0, top, width, height};
+  SDL_Rect at{left, top, width, height};
   QvSdl().SDL_UpperBlit(src, nullptr, target, &at);
   QvSdl().SDL_FreeSurface(src);
+}
+
+// The frame of a titled window as the classic look draws it, into its port
+// in sFrames (structure coordinates): a one-pixel black border and
+// the title bar with the title centred in bold, cut with an ellipsis where
+// it does not fit, and the close box; an inactive window's title is dimmed
+// and its close box hidden. False when the port cannot be made.
+bool DrawFrame(WindowPtr w) {
+  const Rect s = StructureOf(w);
+  const short width = Width(s), height = Height(s);
+  auto found = sFrames.find(w);
+  if (found == sFrames.end()) {
+    // Opened where it stays: a port is not copied once open.
+    found = sFrames.try_emplace(w).first;
+    if (!QvOpenPort(&found->second, MakeRect(0, 0, height, width), 32)) {
+      sFrames.erase(found);
+      return false;
+    }
+  } else if (Width(found->second.portRect) != width || Height(found->second.portRect) != height) {
+    if (!QvResizePort(&found->second, width, height)) return false;
+  }
+  GrafPtr frame = &found->second;
+  widget::PortScope scope(frame);
+  const Rect all = MakeRect(0, 0, height, width);
+  widget::FillColour(all, widget::kBlack);
+  Rect bar = QvTitleBarRect(w);
+  OffsetRect(&bar, short(-s.left), short(-s.top));
+  InsetRect(&bar, 1, 1);
+  const bool active = w->hilited;
+  widget::FillColour(bar, active ? widget::kFace : widget::kWhite);
+  Rect box = QvGoAwayRect(w);
+  OffsetRect(&box, short(-s.left), short(-s.top));
+  const bool showBox = active && !EmptyRect(&box);
+  if (showBox) {
+    widget::FillColour(box, widget::kWhite);
+    widget::Fore(widget::kBlack);
+    PenSize(1, 1);
+    FrameRect(&box);
+  }
+  if (w->sideTitle || w->title.empty()) return true;
+  const bool floating = w->kind == kQvFloatingWindow;
+  if (floating) {
+    TextFont(applFont);
+    TextSize(9);
+  } else {
+    TextFont(systemFont);
+    TextSize(12);
+  }
+  TextFace(bold);
+  TextMode(srcOr);
+  // The title keeps clear of the close box on both sides, so that it stays
+  // centred in the bar.
+  const short side = short(EmptyRect(&box) ? 4 : box.right - bar.left + 4);
+  const short room = short(Width(bar) - 2 * side);
+  if (room <= 0) return true;
+  const std::string title = QvTextEndingToFit(w->title, room);
+  const short textWidth = widget::WidthOf(title);
+  widget::Fore(active ? widget::kBlack : widget::kDimmed);
+  widget::DrawAt(short(bar.left + (Width(bar) - textWidth) / 2), widget::CentredBaseline(bar), title);
+  return true;
 }
 
 void CloseMenuBar() {
@@ -281,6 +364,8 @@ bool QvEnsureVideo() {
   }
   const char* current = QvSdl().SDL_GetCurrentVideoDriver();
   sDisplay = current && std::strcmp(current, "offscreen") != 0 && std::strcmp(current, "dummy") != 0;
+  // Asked once: a window manager started later finds our frames drawn.
+  sSelfFramed = sDisplay && std::strcmp(current, "x11") == 0 && !QvWindowManagerRunning();
   sVideo = 1;
   std::atexit(QvSdl().SDL_Quit);
   return true;
@@ -374,6 +459,10 @@ void DisposeWindow(WindowPtr w) {
     SetPort(front ? &front->port : nullptr);
   }
   if (w->sdl) QvSdl().SDL_DestroyWindow(w->sdl);
+  if (auto frame = sFrames.find(w); frame != sFrames.end()) {
+    QvClosePort(&frame->second);
+    sFrames.erase(frame);
+  }
   if (w->savedVisRgn) {
     DisposeRgn(w->port.visRgn);
     w->port.visRgn = w->savedVisRgn;
@@ -459,7 +548,9 @@ void SendBehind(WindowPtr w, WindowPtr behind) {
 }
 
 void HiliteWindow(WindowPtr w, Boolean hilite) {
-  if (Listed(w)) w->hilited = hilite;
+  if (!Listed(w) || w->hilited == bool(hilite)) return;
+  w->hilited = hilite;
+  if (SelfFramed(w)) QvFlushWindow(w);
 }
 
 Boolean IsWindowHilited(WindowPtr w) { return Listed(w) && w->hilited; }
@@ -485,6 +576,7 @@ void SetWTitle(WindowPtr w, ConstStr255Param title) {
   if (!Listed(w)) return;
   w->title = TitleOf(title);
   SetSDLTitle(w);
+  if (SelfFramed(w)) QvFlushWindow(w);
 }
 
 void GetWTitle(WindowPtr w, Str255 title) {
@@ -518,12 +610,7 @@ Rect* GetWindowPortBounds(WindowPtr w, Rect* bounds) {
 
 Rect QvContentRect(WindowPtr w) { return Listed(w) ? w->contentRect : Rect{}; }
 
-Rect QvStructureRect(WindowPtr w) {
-  if (!Listed(w)) return Rect{};
-  Margins m = FrameOf(w);
-  const Rect& c = w->contentRect;
-  return MakeRect(c.top - m.top, c.left - m.left, c.bottom + m.bottom, c.right + m.right);
-}
+Rect QvStructureRect(WindowPtr w) { return Listed(w) ? StructureOf(w) : Rect{}; }
 
 Rect QvTitleBarRect(WindowPtr w) {
   if (!Listed(w) || !w->titleBar) return Rect{};
@@ -730,7 +817,13 @@ void QvFlushWindow(WindowPtr w) {
   if (!Listed(w) || !w->sdl || !w->visible) return;
   SDL_Surface* target = QvSdl().SDL_GetWindowSurface(w->sdl);
   if (!target) return;
-  BlitPort(&w->port, target, 0);
+  if (SelfFramed(w) && DrawFrame(w)) {
+    BlitPort(&sFrames[w], target, 0, 0);
+    const Rect s = StructureOf(w);
+    BlitPort(&w->port, target, w->contentRect.left - s.left, w->contentRect.top - s.top);
+  } else {
+    BlitPort(&w->port, target, 0, 0);
+  }
   QvSdl().SDL_UpdateWindowSurface(w->sdl);
 }
 
@@ -751,7 +844,7 @@ void QvShowPortInSDLWindow(GrafPtr port, SDL_Window* window) {
   if (!port || !window) return;
   SDL_Surface* target = QvSdl().SDL_GetWindowSurface(window);
   if (!target) return;
-  BlitPort(port, target, 0);
+  BlitPort(port, target, 0, 0);
   QvSdl().SDL_UpdateWindowSurface(window);
 }
 
@@ -761,6 +854,17 @@ bool QvSaveWindowPNG(WindowPtr w, const char* path) {
 }
 
 // ---------------------------------------------------------------- SDL window events
+
+void QvKeyboardToActiveWindow() {
+  if (!sDisplay || !sActive || !sActive->sdl || !sActive->visible) return;
+  if (QvSdl().SDL_GetKeyboardFocus() != sActive->sdl) QvRefocusWindow(sActive->sdl);
+}
+
+Point QvSDLWindowOrigin(WindowPtr w) {
+  if (!Listed(w)) return Point{};
+  const Rect a = SDLArea(w);
+  return Point{a.top, a.left};
+}
 
 WindowPtr QvWindowFromSDLID(uint32_t id) {
   for (WindowPtr w : sWindows)
@@ -782,7 +886,8 @@ void QvHandleSDLWindowEvent(const SDL_Event& e) {
       // nothing but the layer moves windows.
       if (!sDisplay) break;
       short width = Width(w->contentRect), height = Height(w->contentRect);
-      int top = e.window.data2, left = e.window.data1;
+      const Rect area = SDLArea(w);
+      int top = e.window.data2 + w->contentRect.top - area.top, left = e.window.data1 + w->contentRect.left - area.left;
       w->contentRect = MakeRect(top, left, std::min(top + height, 32767), std::min(left + width, 32767));
       break;
     }

@@ -17,6 +17,7 @@
 #include "toolbox/Controls.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Windows.h"
+#include "toolbox/TextFit.h"
 #include "ui/Canvas.h"
 
 namespace {
@@ -235,13 +236,7 @@ void DrawDragBar(WindowPtr window) {
            std::string(chMainCode2, size_t(std::clamp(len11, 0, int(strnlen(chMainCode2, 255)))));
   }
   // What does not fit the bar ends in an ellipsis, never past the window.
-  const int room = all.right - 10;
-  if (TextWidth(text.data(), 0, short(std::min<size_t>(text.size(), 255))) > room) {
-    const char kEllipsis = char(0xC9);  // Mac Roman
-    while (!text.empty() && TextWidth((text + kEllipsis).data(), 0, short(std::min<size_t>(text.size() + 1, 255))) > room)
-      text.pop_back();
-    text += kEllipsis;
-  }
+  text = QvTextEndingToFit(text, short(std::clamp(all.right - 10, 0, 32767)));
   MoveTo(5, 14);
   DrawText(text.data(), 0, short(std::min<size_t>(text.size(), 255)));
   ForeColor(blackColor);

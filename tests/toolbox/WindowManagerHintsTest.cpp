@@ -2,7 +2,8 @@
 // the test's own: a narrow window without grow or zoom box offers only the
 // frame buttons it has (so that its title keeps their room), a window with a
 // grow box may be resized and maximised, and the menu bar is a dock that
-// never takes the keyboard, across the top of the screen.
+// never takes the keyboard, across the top of the screen. With no window
+// manager on the server, the layer draws the frames with their titles itself.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -166,6 +167,25 @@ TEST(WindowManagerHints, FramesOfferTheirButtonsAndTheMenuBarIsADock) {
     XFree(wm);
   }
   EXPECT_EQ(docks, 1);
+
+  // No window manager runs: the layer frames titled windows itself, the
+  // X window holding the title bar and border around the content (50, 10)
+  // to (330, 150), and the title drawn in the bar.
+  const Window narrow = Named(d, "Narrow");
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(d, narrow, &a));
+  EXPECT_EQ(a.x, 9);
+  EXPECT_EQ(a.y, 50 - 22);
+  EXPECT_EQ(a.width, 140 + 2);
+  EXPECT_EQ(a.height, 280 + 22 + 1);
+  XImage* bar = XGetImage(d, narrow, 1, 1, unsigned(a.width - 2), 20, AllPlanes, ZPixmap);
+  ASSERT_NE(bar, nullptr);
+  int ink = 0;  // pixels of the title's glyphs, black or dimmed
+  for (int y = 0; y < bar->height; ++y)
+    for (int x = 30; x < bar->width - 30; ++x)
+      if ((XGetPixel(bar, x, y) & 0xFF) < 0xA0) ++ink;
+  XDestroyImage(bar);
+  EXPECT_GT(ink, 40) << "no title in the bar";
   XCloseDisplay(d);
 }
 
