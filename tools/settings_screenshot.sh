@@ -2,9 +2,9 @@
 # Makes docs/settings-window.png: quorvel started without arguments on an
 # Xvfb display, the help window closed with its Close button, an EAN-13
 # typed into the code field and Return pressed, the screen taken with
-# ImageMagick's import. Xvfb runs no window manager, so the windows show
-# without title bars; the menu bar is the application's own strip across the
-# top of the screen.
+# ImageMagick's import. Xvfb runs no window manager: the program draws the
+# windows' frames and titles itself; the menu bar is the application's own
+# strip across the top of the screen.
 # Needs: xvfb xauth xdotool imagemagick (x11-xserver-utils for the
 # background colour), and a built quorvel.
 #   tools/settings_screenshot.sh [QUORVEL_BINARY]
