@@ -1,7 +1,9 @@
 // The help window: a small window of our own with a line saying where the
-// help pages open, the "show at start-up" check box and a Close button. The
-// pages themselves (resources/help/) open in the user's browser. The check
-// box reports through the callback into iBrow, which the defaults file keeps.
+// help pages open, the "show at start-up" check box, a button that opens the
+// pages and a Close button. The pages themselves (resources/help/) open in
+// the user's browser, and only when asked for: showing the window starts no
+// browser. The check box reports through the callback into iBrow, which the
+// defaults file keeps.
 #include <string>
 
 #include "app/Services.h"
@@ -17,10 +19,11 @@
 
 namespace {
 
-const Rect kHelpBounds{120, 160, 230, 580};  // global content, 420 x 110
-const Rect kCheckBox{64, 16, 82, 260};
-const Rect kCloseButton{78, 326, 98, 404};
-const Rect kTextBox{14, 16, 56, 404};
+const Rect kHelpBounds{120, 160, 240, 620};  // global content, 460 x 120
+const Rect kTextBox{14, 16, 60, 444};
+const Rect kCheckBox{88, 16, 106, 228};
+const Rect kPagesButton{86, 240, 106, 364};
+const Rect kCloseButton{86, 374, 106, 444};
 
 // The help window's controller: the window with its check box and Close
 // button, and the callback that receives the check box's state.
@@ -28,6 +31,8 @@ struct Controller {
   WindowPtr window = nullptr;
   ControlHandle textField = nullptr;  // the "show at start-up" check box
   ControlHandle closeButton = nullptr;
+  ControlHandle pagesButton = nullptr;
+  std::string url;  // the page the button opens
   int (*_callBack)(int) = nullptr;
 
   static Controller* sharedController();
@@ -38,7 +43,8 @@ struct Controller {
   void changeState();
   void buttonPressed();
   void checkPressed();
-  void loadWebPage(const std::string& url);
+  void loadWebPage(const std::string& page);
+  void openPages();
   bool windowShouldClose() { return true; }
   void windowWillClose() {}
 };
@@ -74,6 +80,8 @@ Controller* Controller::init() {
   textField = NewControl(window, &kCheckBox, label, true, 0, 0, 1, checkBoxProc, 0);
   ListText(139, 42, label);
   closeButton = NewControl(window, &kCloseButton, label, true, 0, 0, 1, pushButProc, 0);
+  ListText(139, 43, label);
+  pagesButton = NewControl(window, &kPagesButton, label, true, 0, 0, 1, pushButProc, 0);
   return this;
 }
 
@@ -106,11 +114,17 @@ void Controller::checkPressed() {
   if (_callBack) _callBack(ticked ? 1 : 2);
 }
 
-// The pages open in the user's browser; a controller without a window shows
+// The page the window's button opens; a controller without a window keeps
 // nothing.
-void Controller::loadWebPage(const std::string& url) {
+void Controller::loadWebPage(const std::string& page) {
   if (!window) return;
-  CPURLHandlerLaunchURL(Utf8ToMacRoman(url).c_str());
+  url = page;
+}
+
+// The user asked for the pages: they open in the browser (a failure is told
+// in a message).
+void Controller::openPages() {
+  if (!url.empty()) CPURLHandlerLaunchURL(Utf8ToMacRoman(url).c_str());
 }
 
 // A page controller made without the window: it has nowhere to show a page.
@@ -207,6 +221,7 @@ void QvShowHelp() {
 WindowPtr QvHelpWindow() { return sController.window; }
 Rect QvHelpCheckBox() { return kCheckBox; }
 Rect QvHelpCloseButton() { return kCloseButton; }
+Rect QvHelpPagesButton() { return kPagesButton; }
 
 void QvCloseHelpWindow() {
   if (sController.window) DisposeWindow(sController.window);
@@ -246,6 +261,8 @@ bool QvHelpWindowEvent(const EventRecord& event) {
   if (FindControl(local, w, &control) && control && TrackControl(control, local, nullptr)) {
     if (control == sController.textField) {
       sController.checkPressed();
+    } else if (control == sController.pagesButton) {
+      sController.openPages();
     } else if (control == sController.closeButton) {
       SetPort(saved);
       sController.buttonPressed();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Services.h"
+#include "codes/Codes.h"
 #include "label/Batch.h"
 #include "support/Support.h"
 #include "toolbox/Drawing.h"
@@ -25,11 +26,12 @@
 namespace {
 
 // The opener reads an argument that begins with "-" as an option of its own.
-// false when the target was refused or the opener failed.
-bool Open(const std::string& target) {
+// false when the target was refused or the opener could not be started; a
+// watched opener that fails later is told by QvTellFailedOpeners.
+bool Open(const std::string& target, bool watched = false) {
   if (target.empty() || target[0] == '-') return false;
   if (QvIsUnattended()) return true;  // nobody would see what opens
-  return QvOpenWithDesktop(target);
+  return QvOpenWithDesktop(target, watched);
 }
 
 std::string PercentEscaped(const std::string& utf8Path) {
@@ -50,6 +52,7 @@ std::string PercentEscaped(const std::string& utf8Path) {
 }
 
 constexpr short kAddressList = 142;  // link texts and web addresses
+constexpr short kMsgNothingOpensPage = 176;  // no browser or viewer could be started
 constexpr int kRowWidth = 190, kRowHeight = 16;
 constexpr OSType kApplicationType = FOUR_CHAR_CODE("APPL");
 constexpr OSType kOurSignature = FOUR_CHAR_CODE("QVLT");
@@ -111,14 +114,22 @@ OSErr FindProcess(OSType type, OSType signature, ProcessSerialNumber* process) {
 
 }  // namespace
 
+// The user asked for a page: that nothing could show it is said, at once
+// when the opener cannot be started, or when it ends having found nothing.
 void CPURLHandlerLaunchURL(const char* address) {
   if (!address) return;
-  Open(MacRomanToUtf8(address));
+  const std::string target = MacRomanToUtf8(address);
+  if (!Open(target, true) && !target.empty() && target[0] != '-') QvDocumentMessage(kMsgNothingOpensPage);
 }
 
 void CPURLHandlerLaunchPDF(const char* name) {
   if (!name || !*name) return;
-  Open(QvResourcesDir() + "/" + MacRomanToUtf8(name));
+  if (!Open(QvResourcesDir() + "/" + MacRomanToUtf8(name), true)) QvDocumentMessage(kMsgNothingOpensPage);
+}
+
+void QvTellFailedOpeners(bool wait) {
+  // Several pages asked for at once and none shown: one message says so.
+  if (QvCollectOpeners(wait) > 0) QvDocumentMessage(kMsgNothingOpensPage);
 }
 
 void TestCAppleScript(const char* path) {

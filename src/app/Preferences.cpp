@@ -31,9 +31,15 @@ struct Mark {
   short labelX, labelY;
   short entry;  // of 'STR#' 137
 };
+// Each mark with its caption on a row of its own, so that no caption runs
+// into the next mark.
 const Mark kMarks[7] = {{100, 40, 120, 50, 12},   {100, 60, 120, 70, 13},   {100, 80, 120, 90, 14},
                         {100, 160, 120, 170, 18}, {100, 280, 120, 292, 24}, {100, 300, 120, 312, 25},
-                        {200, 300, 220, 312, 26}};
+                        {100, 320, 120, 332, 26}};
+// The thermal printer's fields: a heading above them, each field captioned
+// at its right ('STR#' 137 entries).
+constexpr short kThermalHeading = 28;
+const short kThermalCaptions[4] = {29, 30, 31, 32};
 
 int* const kMarkSettings[5] = {&hideIF, &printScreen, &printForever, &askForRepeat, &startLabels};
 
@@ -121,7 +127,10 @@ int prefUpdate() {
     drawMark(kMarks[i].x, kMarks[i].y, MarkOn(i) ? 1 : 0);
     BuildStringItem(kMarks[i].labelX, kMarks[i].labelY, 137, kMarks[i].entry);
   }
+  BuildStringItem(kThermalFields[0].left, short(kThermalFields[0].top - 8), 137, kThermalHeading);
   for (int i = 1; i <= 4; ++i) {
+    const Rect& f = kThermalFields[i - 1];
+    BuildStringItem(short(f.right + 8), short(f.bottom - 4), 137, kThermalCaptions[i - 1]);
     if (!TEWin[i]) continue;
     ThreeDTE(TEWin[i]);
     TEUpdate(&(*TEWin[i])->viewRect, TEWin[i]);

@@ -142,10 +142,17 @@ void selectfileinfinder(const char* path);
 // Launching (Launching.cpp): addresses, the manual and documents open with
 // the desktop's opener (xdg-open), each given as one argument.
 
-// Opens a web address in the user's browser.
+// Opens a web address in the user's browser. The browser is started and
+// not waited for; an opener that cannot be started is told in message 176
+// at once, one that finds nothing to show the page with when it ends
+// (QvTellFailedOpeners).
 void CPURLHandlerLaunchURL(const char* address);
-// Opens a file of the bundle (the manual) with the user's viewer.
+// Opens a file of the bundle (the manual) with the user's viewer, the same way.
 void CPURLHandlerLaunchPDF(const char* name);
+// Collects the openers of pages that have ended (with wait, once every one
+// has ended) and tells in message 176 that a page could not be shown. The
+// event loop calls it on every pass.
+void QvTellFailedOpeners(bool wait);
 // Opens a file with the program the desktop chose for it.
 void TestCAppleScript(const char* path);
 // The file URL of the bundle's help page (help/index.html), percent-escaped.
@@ -199,7 +206,8 @@ int handleCommand(int state);
 int initializeCocoa(int (*callback)(int));
 // Shows the help window. 0.
 int orderWindowFront();
-// Opens the page in the browser; with tick 1 the check box is ticked. 0.
+// Gives the window the page its button opens in the browser; with tick 1 the
+// check box is ticked. Starts no browser. 0.
 int DisplayCocoaWebWindow(const std::string& url, int tick);
 // Tells the shared controller a new text; the window's text is fixed. 0.
 int changeText(const char* text);
@@ -208,12 +216,14 @@ int DisplayCocoaWebWindowdd(const std::string& url);
 // A demonstration window, kept until it is closed or Command-Q. 0, or 1
 // when no window could be made.
 int maini();
-// The whole help command: the window, and the page in the browser.
+// The whole help command: the window, ready to open the help page in the
+// browser when its button is pressed.
 void QvShowHelp();
 // The help window while it is open (tests), and its parts (local).
 WindowPtr QvHelpWindow();
 Rect QvHelpCheckBox();
 Rect QvHelpCloseButton();
+Rect QvHelpPagesButton();
 // Takes an event of the help window; true when it was one.
 bool QvHelpWindowEvent(const struct EventRecord& event);
 void QvCloseHelpWindow();

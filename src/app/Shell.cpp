@@ -244,6 +244,7 @@ bool QvEventLoopPass() {
   const bool got = WaitNextEvent(everyEvent, &event, sSleepTime, nullptr);
   gmyEvent = event;
   QvPollHotKey();
+  QvTellFailedOpeners(false);
   if (!got) {
     doIdle();
     return false;

@@ -116,8 +116,8 @@ std::string FieldText(int k) {
   if (k == kFieldAcross) std::snprintf(text, sizeof text, "%d", QvLabelCount(labelBack2.across));
   else if (k == kFieldDown) std::snprintf(text, sizeof text, "%d", QvLabelCount(labelBack2.down));
   else if (k == kFieldGutterColumn) std::snprintf(text, sizeof text, "%d", QvPackedExtra(labelBack2.across));
-  else if (k == kFieldGutterWidth) DoubleToStringNew(convertToMeas(QvPackedExtra(labelBack2.down)), text);
-  else DoubleToStringNew(convertToMeas(*LengthOf(labelBack2, k) / 1000.0), text);
+  else if (k == kFieldGutterWidth) return QvLengthText(QvPackedExtra(labelBack2.down));
+  else return QvLengthText(*LengthOf(labelBack2, k) / 1000.0);
   return text;
 }
 
@@ -435,8 +435,11 @@ void QvOpenLabelSetupWindow(bool closeBox) {
       NewControl(LabelWin, &kLayout.listBar, reinterpret_cast<ConstStr255Param>(""), glablayer == 1, 0, 0, 0,
                  scrollBarProc, 0);
   for (int k = 1; k <= kSetupFields; ++k) TELocal[k] = TENew(&kLayout.fields[k], &kLayout.fields[k]);
-  FillFields();
   LoadList();
+  // A sheet without labels yet takes the template the list highlights, so
+  // that the fields, the miniature and the highlight agree from the start.
+  if (labelBack2.labelWidth == 0 || labelBack2.labelHeight == 0) SelectTemplate(currentSel);
+  FillFields();
   Focus(10);
   LabelUpdate();
 }

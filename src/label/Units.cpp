@@ -1,6 +1,8 @@
 #include "label/Units.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -42,6 +44,21 @@ double convertToMeas(double length720) {
 }
 
 double convertToMeas2(double length720) { return convertToMeas(length720); }
+
+std::string QvLengthText(double length720) {
+  const int decimals = gMeasType == kMeasInch ? 3 : gMeasType == kMeasCm ? 2 : 1;
+  double value = convertToMeas(length720);
+  if (!std::isfinite(value)) value = 0;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  std::string out = text;
+  if (out.find('.') != std::string::npos) {
+    out.erase(out.find_last_not_of('0') + 1);
+    if (out.back() == '.') out.pop_back();
+  }
+  if (out == "-0") out = "0";
+  return out;
+}
 
 double convertMeas(double value, int fromUnit, int toUnit) {
   bool known;

@@ -5,6 +5,8 @@
 // `across`, the extra-gutter width in 1/720 inch in `down`).
 #pragma once
 
+#include <string>
+
 #include "state/Shared.h"
 
 // A length in the unit gMeasType to 1/720 inch, and back. A unit the
@@ -13,6 +15,10 @@ double convertFromMeas(double length);
 double convertToMeas(double length720);
 // The same as convertToMeas; the label-width field of the layout dialog uses it.
 double convertToMeas2(double length720);
+// A length in 1/720 inch as the user reads it in the unit gMeasType: at the
+// unit's usual precision (inches to 3 decimals, centimetres to 2,
+// millimetres and points to 1), without trailing zeros ("210", "8.268").
+std::string QvLengthText(double length720);
 // A length from one unit to another through 1/720 inch; a target unit
 // outside 0..4 gives the internal value.
 double convertMeas(double value, int fromUnit, int toUnit);

@@ -362,7 +362,19 @@ int DrawPictBarcode(int T, int Y0, int /*barHeight*/, int W, int X0, int /*itemI
       }
       text[tn] = 0;
       const bool boc = code == kCodeCode128 && (variation1 == kVarCode128BOCLong || variation1 == kVarCode128BOCShort);
-      const int v = boc ? 68086 : int(float(tn) * float(gCtexsize) * 2310.0f);
+      // A text font other than the bar font is set at its own advances, as
+      // the EPS writer sets it; the bar font's digits keep their fixed pitch.
+      const bool measured = differs && !boc && code > kCodeEAN8 && code != kCodeUPCA && code != kCodeUPCE &&
+                            code != kCodeMotherCare;
+      if (measured) {
+        selectFont(fontBelow);
+        TextFace(bol == 1 ? bold : normal);
+      }
+      const auto advance = [&](char ch) { return measured ? int(CharWidth(ch) * M) : int(2310 * gCtexsize); };
+      int v = 0;
+      if (boc) v = 68086;
+      else if (measured) for (int k = 0; k < tn; ++k) v += advance(text[k]);
+      else v = int(float(tn) * float(gCtexsize) * 2310.0f);
       const int Wu = mode == 0 ? int(W / 72.0 * 25400) : int(W * 10);
       int s;
       if (TEjust == -1)
@@ -383,7 +395,7 @@ int DrawPictBarcode(int T, int Y0, int /*barHeight*/, int W, int X0, int /*itemI
       } else {
         for (int k = 0; k < tn; ++k) {
           DrawProcs.text_ptr(text + k, short(int(s / M) + X0 + extraMargin), short(y));
-          s += a;
+          s += measured ? advance(text[k]) : a;
         }
       }
     } else {

@@ -128,14 +128,22 @@ bool matrixWithText() {
   return human == 1 && QvMatrixCode(code);
 }
 
+// The narrowest preview of a single code: its title and its Output button
+// (120 pixels) need this much, whatever the symbol's size.
+constexpr short kPreviewMinWidth = 150;
+
 // The preview window of a screen render: made at the symbol's size with
-// room for its button, or resized to it when a single code is shown.
+// room for its button (and, for a single code, the strip above the symbol),
+// or resized to it when a single code is shown.
 void sizePreview(const Rect& window, bool label) {
   Rect r = window;
   if (showSpecs > 0) {
     r.right = short(r.right + 64);
     r.bottom = short(r.bottom + offbar + 64);
+  } else if (!label) {
+    r.bottom = short(r.bottom + offbar);
   }
+  if (!label && r.right - r.left < kPreviewMinWidth) r.right = short(r.left + kPreviewMinWidth);
   if (disp2 && !label) {
     r.bottom = short(r.bottom + 40);
     const short w = short(r.right - r.left), h = short(r.bottom - r.top);

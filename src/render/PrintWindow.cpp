@@ -291,6 +291,14 @@ void updatePagePict(int x, int y, GrafPtr port) {
     paper = Rect{short(y + 45), short(x + 25), short(y + 50 + (r.bottom + top) * 0.2),
                  short(x + 30 + (r.right + left) * 0.2)};
   }
+  // A sheet larger than its paper, or than the box, is cut at the box's
+  // edge: the miniature never runs over the window's other parts.
+  RgnHandle savedClip = NewRgn();
+  GetClip(savedClip);
+  Rect inside = kPreviewBox;
+  OffsetRect(&inside, short(x), short(y));
+  InsetRect(&inside, 1, 1);
+  ClipRect(&inside);
   ForeColor(whiteColor);
   PaintRect(&paper);
   ForeColor(blackColor);
@@ -315,6 +323,8 @@ void updatePagePict(int x, int y, GrafPtr port) {
       ForeColor(blackColor);
       FrameRect(&cell);
     }
+  SetClip(savedClip);
+  DisposeRgn(savedClip);
   FlattenAndSavePageFormat(PrintRecord->pageFormat, PrintRecord);
   delete PrintRecord->pageFormat;
   PrintRecord->pageFormat = nullptr;

@@ -11,6 +11,7 @@
 #include "state/Shared.h"
 #include "support/Support.h"
 #include "toolbox/CairoLibrary.h"
+#include "toolbox/LayoutRecord.h"
 #include "toolbox/Resources.h"
 #include "toolbox/Windows.h"
 
@@ -159,6 +160,7 @@ int IsIn(long value, long mask) { return (value & mask) == mask ? 0 : 1; }
 
 int ThreeD(const Rect* r, int sunken) {
   if (!r) return 0;
+  QvLayoutNoteBox(*r, kQvLayoutControl, "box");
   PenSize(1, 1);
   if (sunken) setForeDkGrey(); else ForeColor(whiteColor);
   MoveTo(short(r->left + 1), short(r->bottom - 1));
@@ -241,6 +243,7 @@ void DrawSICN(short id, short index, Point at) {
 void drawMark(short x, short y, int state) {
   PenSize(1, 1);
   Rect box{y, x, short(y + 14), short(x + 13)};
+  QvLayoutNoteBox(box, kQvLayoutControl, "mark");
   if (state == 1) {
     if (greyInterface != 0) {
       PenSize(2, 2);
@@ -276,6 +279,7 @@ void drawMark(short x, short y, int state) {
 
 void frameMark(short x, short y, unsigned char ch) {
   Rect box{y, x, short(y + 12), short(x + 14)};
+  QvLayoutNoteBox(box, kQvLayoutControl, "mark");
   PenSize(1, 1);
   ForeColor(blackColor);
   FrameRect(&box);
@@ -306,6 +310,7 @@ int inMark(WindowPtr window, short x, short y, Point where) {
 
 void Draw3dMenuPop(const Rect* r, int pressed) {
   if (!r) return;
+  QvLayoutNoteBox(*r, kQvLayoutControl, "pop-up");
   PenSize(1, 1);
   ForeColor(blackColor);
   FrameRect(r);

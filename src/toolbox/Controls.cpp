@@ -8,6 +8,7 @@
 #include "toolbox/Events.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/ToolboxInternal.h"
+#include "toolbox/LayoutRecord.h"
 #include "toolbox/WidgetDraw.h"
 #include "toolbox/Windows.h"
 
@@ -313,6 +314,7 @@ void DrawControl(ControlHandle h) {
   ClipToRect(OuterRect(*c));
   PenNormal();
   UseTitleFont(*c, wFont, wSize, wFace);
+  QvLayoutNoteBox(c->contrlRect, kQvLayoutControl, "control");
   switch (c->kind) {
     case kQvPushButton: DrawButton(*c); break;
     case kQvBevelButton: DrawBevelButton(*c); break;

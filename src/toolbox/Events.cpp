@@ -155,11 +155,13 @@ Point ToGlobal(WindowPtr window, Point local) {
 // Global point of a position inside an SDL window.
 bool SDLToGlobal(uint32_t windowID, int x, int y, Point* out) {
   WindowPtr w = QvWindowFromSDLID(windowID);
-  if (!w) return sTransientToGlobal && sTransientToGlobal(windowID, x, y, out);
-  Rect c = QvContentRect(w);
-  int strip = w == QvMenuBarWindow() ? QvMenuBarRect().bottom - QvMenuBarRect().top : 0;
-  out->h = short(std::clamp(c.left + x, -32768, 32767));
-  out->v = short(std::clamp(c.top - strip + y, -32768, 32767));
+  if (!w) {
+    if (QvMenuBarSDLToGlobal(windowID, x, y, out)) return true;
+    return sTransientToGlobal && sTransientToGlobal(windowID, x, y, out);
+  }
+  const Point origin = QvSDLWindowOrigin(w);
+  out->h = short(std::clamp(origin.h + x, -32768, 32767));
+  out->v = short(std::clamp(origin.v + y, -32768, 32767));
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "toolbox/Events.h"
+#include "toolbox/LayoutRecord.h"
 #include "toolbox/WidgetDraw.h"
 #include "toolbox/Windows.h"
 
@@ -48,6 +49,7 @@ bool WindowAlive(WindowPtr w) {
 void Draw(const ListRec& l) {
   if (!l.drawIt || !l.port || !WindowAlive(l.window)) return;
   PortScope scope(l.port);
+  QvLayoutViewScope view(l.port, l.rView, "list");
   ClipToRect(l.rView);
   TextFont(l.txFont);
   TextSize(l.txSize);

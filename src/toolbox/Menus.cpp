@@ -39,6 +39,7 @@ constexpr short kKeyGap = 24;        // between an item's text and its key or ar
 constexpr short kArrowWidth = 8;
 constexpr short kMinWidth = 64;
 constexpr unsigned char kAppMark = 0x14;
+constexpr const char* kEmptyMenuText = "(empty)";  // what a menu without items shows
 
 // ---------------------------------------------------------------- records
 
@@ -197,7 +198,10 @@ Point MenuSize(const MenuInfo& m) {
     else if (e.cmdChar) w += kKeyGap + WidthOf(KeyText(e.cmdChar));
     width = std::max(width, w);
   }
-  if (m.items.empty()) height = MenuMetrics().itemHeight;
+  if (m.items.empty()) {
+    height = MenuMetrics().itemHeight;
+    width = std::max(width, kMarkColumn + WidthOf(kEmptyMenuText) + kRightPad);
+  }
   return Point{short(std::min(height + 3, 32000)), short(std::min(width + 3, 32000))};
 }
 
@@ -376,6 +380,12 @@ void DrawOpenMenu(OpenMenu& o) {
     LineTo(short(w - 1), short(h - 1));
     LineTo(2, short(h - 1));
     Rect frameLocal{0, 0, short(h), short(w)};
+    if (m.items.empty()) {
+      // A menu with nothing in it says so, as one item that cannot be chosen.
+      Rect r{1, 1, short(1 + MenuMetrics().itemHeight), short(w - 2)};
+      Fore(kDimmed);
+      DrawAt(short(r.left + kMarkColumn), CentredBaseline(r), kEmptyMenuText);
+    }
     for (short i = 1; size_t(i) <= m.items.size(); ++i) {
       const QvMenuEntry& e = m.items[size_t(i) - 1];
       Rect r = QvMenuItemRect(o.menu, frameLocal, i);
@@ -411,16 +421,18 @@ void DrawOpenMenu(OpenMenu& o) {
 }
 
 void CloseFrom(size_t depth) {
-  bool shown = false;
+  bool closedWindow = false;
   while (sOpen.size() > depth) {
     std::unique_ptr<OpenMenu>& o = sOpen.back();
-    if (o->sdl) QvSdl().SDL_DestroyWindow(o->sdl);
-    shown = shown || o->sdl;
+    if (o->sdl) {
+      QvSdl().SDL_DestroyWindow(o->sdl);
+      closedWindow = true;
+    }
     if (o->portOpen) QvClosePort(&o->port);
     sOpen.pop_back();
   }
-  // The keyboard goes back to the window that had it before the menu.
-  if (shown) QvFocusActiveWindow();
+  // SDL let the keyboard go with the menu's window.
+  if (closedWindow && sOpen.empty()) QvKeyboardToActiveWindow();
 }
 
 void Open(MenuHandle h, const Rect& frame, short parentItem) {
@@ -437,8 +449,8 @@ void Open(MenuHandle h, const Rect& frame, short parentItem) {
                                   SDL_WINDOW_SKIP_TASKBAR);
     if (o->sdl) QvSdl().SDL_ShowWindow(o->sdl);
   }
-  DrawOpenMenu(*o);
   sOpen.push_back(std::move(o));
+  DrawOpenMenu(*sOpen.back());
 }
 
 bool IsOpen(MenuHandle h) {

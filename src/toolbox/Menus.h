@@ -1,10 +1,10 @@
 // Menus: the menu bar, pull-down, hierarchical and pop-up menus, drawn and
 // tracked by the layer.
 //
-// The menu bar is the strip the window layer keeps above the content of the
-// main window (QvSetMenuBarWindow; kQvMenuBarHeight is the height it should
-// be given). An open menu is drawn into a port of its own; with a display
-// that port is shown in a borderless window of its own above everything.
+// The menu bar is the strip the window layer keeps across the top of the
+// desktop (QvSetMenuBarWindow; kQvMenuBarHeight is the height it should be
+// given). An open menu is drawn into a port of its own; with a display that
+// port is shown in a borderless window of its own above everything.
 // Without a display everything works the same under posted mouse and key
 // events. Texts are Mac Roman.
 //

@@ -2,21 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
-
-#include <vector>
-
-#include "toolbox/Events.h"
 
 extern char** environ;
 
 namespace {
-
-constexpr int kOpenerWaitMs = 2000;
 
 int WaitFor(pid_t pid) {
   int status = 0;
@@ -65,33 +59,43 @@ int QvRunProgramOutput(const char* const* argv, std::string* out, size_t limit) 
 
 namespace {
 
-std::vector<pid_t> sOpeners;  // openers still running when we went on
-
-// Collects the openers that ended since.
-void ReapOpeners() {
-  std::erase_if(sOpeners, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
-}
+// The openers started and not yet collected; watched ones count when they fail.
+struct Opener {
+  pid_t pid;
+  bool watched;
+};
+std::vector<Opener> sOpeners;
 
 }  // namespace
 
-bool QvOpenWithDesktop(const std::string& target) {
+bool QvOpenWithDesktop(const std::string& target, bool watched) {
   if (target.empty()) return false;
-  ReapOpeners();
   const char* argv[] = {"xdg-open", target.c_str(), nullptr};
+  // Its standard input is not ours: a program it starts in the terminal
+  // must not take the keys typed there.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
-  // An opener that fails says so at once; one that is still at work after
-  // a moment runs the program it chose (some keep running with it), and the
-  // application goes on with its windows meanwhile.
-  // A signal cuts the moment short: the run is ending.
-  for (int waited = 0; waited < kOpenerWaitMs && !QvInterruptSignal(); waited += 10) {
-    int status = 0;
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (done < 0 && errno != EINTR) return false;
-    const timespec pause{0, 10 * 1000000L};
-    nanosleep(&pause, nullptr);
-  }
-  sOpeners.push_back(pid);
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  sOpeners.push_back(Opener{pid, watched});
   return true;
+}
+
+int QvCollectOpeners(bool wait) {
+  int failed = 0;
+  std::erase_if(sOpeners, [&](const Opener& o) {
+    int status = 0;
+    pid_t got;
+    do {
+      got = waitpid(o.pid, &status, wait ? 0 : WNOHANG);
+    } while (got < 0 && errno == EINTR);
+    if (got == 0) return false;  // still running
+    // An opener reaped elsewhere (got < 0) is gone all the same.
+    if (got == o.pid && o.watched && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) ++failed;
+    return true;
+  });
+  return failed;
 }

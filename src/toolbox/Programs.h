@@ -14,8 +14,12 @@ int QvRunProgram(const char* const* argv);
 // standard error goes where ours goes.
 int QvRunProgramOutput(const char* const* argv, std::string* out, size_t limit);
 // Hands a file, folder or address (UTF-8) to the desktop's opener,
-// xdg-open, which opens it with the user's chosen program. false when the
-// opener could not be run or reported a failure. It is waited for two
-// seconds at most: an opener still at work then keeps the program it started
-// (a browser, an editor) and is left to run beside the application.
-bool QvOpenWithDesktop(const std::string& target);
+// xdg-open, which opens it with the user's chosen program. It does not wait:
+// the opener may keep that program in the foreground for as long as it runs.
+// false when the opener could not be started at all. Whether a watched
+// opener failed (it found nothing to open the target with, say) is learnt
+// from QvCollectOpeners once it has ended.
+bool QvOpenWithDesktop(const std::string& target, bool watched = false);
+// Collects the openers that have ended (with wait, waits for every one
+// still running first): the number of watched ones among them that failed.
+int QvCollectOpeners(bool wait);

@@ -1,5 +1,7 @@
 #include "toolbox/SdlLibrary.h"
 
+#include <dlfcn.h>
+
 namespace {
 
 QV_LAZY_LIBRARY(QvSdlFunctions, table, sSdl, "libSDL2-2.0.so.0", QV_SDL_FUNCTIONS)
@@ -9,3 +11,5 @@ QV_LAZY_LIBRARY(QvSdlFunctions, table, sSdl, "libSDL2-2.0.so.0", QV_SDL_FUNCTION
 const QvSdlFunctions* QvSdlLoad() { return QvLoadLazyLibrary(sSdl) ? &table : nullptr; }
 
 const QvSdlFunctions* QvSdlLoaded() { return sSdl.state > 0 ? &table : nullptr; }
+
+void* QvSdlSymbol(const char* name) { return sSdl.state > 0 && name ? dlsym(sSdl.handle, name) : nullptr; }

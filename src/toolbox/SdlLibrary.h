@@ -29,6 +29,10 @@ struct QvSdlFunctions {
 // The library's functions, loading it at the first call; nullptr (and a
 // message on standard error, once) when it cannot be loaded.
 const QvSdlFunctions* QvSdlLoad();
+// Another function of the loaded library, by name (one whose declaration
+// brings in a platform's headers, such as SDL_GetWindowWMInfo); nullptr when
+// the library is not loaded or has no such function.
+void* QvSdlSymbol(const char* name);
 // The functions once the library is loaded, else nullptr; never loads it.
 const QvSdlFunctions* QvSdlLoaded();
 // For code that runs only once video has started (QvEnsureVideo() said

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "toolbox/DrawingInternal.h"
+#include "toolbox/LayoutRecord.h"
 
 using namespace qd;
 
@@ -304,6 +305,7 @@ void QvDropPictureRecorder(GrafPtr port);
 void QvClosePort(GrafPtr port) {
   if (!port) return;
   if (gPort == port) gPort = nullptr;
+  if (QvLayoutRecording()) QvLayoutPortClosed(port);
   QvDropPictureRecorder(port);
   if (port->rgnSave) {
     RgnHandle scratch = NewRgn();

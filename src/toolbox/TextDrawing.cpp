@@ -8,6 +8,8 @@
 
 #include "toolbox/Fonts.h"
 #include "toolbox/DrawingInternal.h"
+#include "toolbox/LayoutRecord.h"
+#include "toolbox/TextFit.h"
 
 using namespace qd;
 
@@ -120,6 +122,16 @@ void RenderGlyphs(GrafPtr p, const uint8_t* text, int count, double penX, double
   EndPixels(p, x0, y0, x1, y1);
 }
 
+// The run's box for the layout recorder: its advance, from the font's ascent
+// to its descent (edges rounded, so that runs set one after another touch).
+void NoteRun(GrafPtr p, const uint8_t* text, int count, double penX, double width, double sy) {
+  QvFontMetrics fm{};
+  if (!QvGetFontMetrics(p->txFont, p->txFace, PortTextSize(p), &fm)) return;
+  const Rect box = MakeRect(std::lround(penX), std::lround(p->pnLoc.v - fm.ascent * sy), std::lround(penX + width),
+                            std::lround(p->pnLoc.v + fm.descent * sy));
+  qvlayout::NoteText(p, box, text, count);
+}
+
 void TextOp(const uint8_t* text, int count, double sx, double sy, Point numer, Point denom) {
   GrafPtr p = QvCurrentPort();
   if (!p || !text || count <= 0 || p->polySave || p->rgnSave) return;
@@ -153,6 +165,7 @@ void DrawTextRun(GrafPtr p, const uint8_t* text, int count, double sx, double sy
       }
     }
     RenderGlyphs(p, text, count, penX, p->pnLoc.v, sx, sy, width);
+    if (QvLayoutRecording()) NoteRun(p, text, count, penX, width, sy);
   }
   const double end = penX + width;
   const double whole = std::floor(end);
@@ -217,6 +230,22 @@ short TextWidth(const void* textBuf, short firstByte, short byteCount) {
   GrafPtr p = QvCurrentPort();
   if (!p || !textBuf || firstByte < 0 || byteCount <= 0) return 0;
   return RoundWidth(MeasureText(p, static_cast<const uint8_t*>(textBuf) + firstByte, byteCount, 1));
+}
+
+std::string QvTextEndingToFit(const std::string& text, short room) {
+  auto width = [](const std::string& t) { return TextWidth(t.data(), 0, short(std::min<size_t>(t.size(), 32767))); };
+  if (width(text) <= room) return text;
+  const char kEllipsis = char(0xC9);  // Mac Roman
+  // The longest start that fits with the ellipsis, found by halving.
+  size_t low = 0, high = std::min<size_t>(text.size(), 32766);
+  while (low < high) {
+    const size_t mid = (low + high + 1) / 2;
+    if (width(text.substr(0, mid) + kEllipsis) <= room)
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  return text.substr(0, low) + kEllipsis;
 }
 
 void GetFontInfo(FontInfo* info) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "toolbox/Events.h"
+#include "toolbox/LayoutRecord.h"
 #include "toolbox/Scrap.h"
 #include "toolbox/ToolboxInternal.h"
 #include "toolbox/WidgetDraw.h"
@@ -232,6 +233,7 @@ void Draw(TERec& t, const Rect& area) {
   Widths W(t);
   {
     PortScope scope(t.inPort);
+    QvLayoutViewScope view(t.inPort, t.viewRect, "text field");
     ClipToRect(r);
     PenNormal();
     EraseRect(&r);

@@ -62,15 +62,20 @@ WindowPtr QvWindowOwingUpdate();
 void QvUpdateDelivered(WindowPtr window);
 // An SDL window event (moved, exposed, close request) for one of ours.
 void QvHandleSDLWindowEvent(const SDL_Event& event);
+// The global point of a position in the menu bar's SDL window; false when
+// the SDL window is not the bar's.
+bool QvMenuBarSDLToGlobal(uint32_t sdlWindowID, int x, int y, Point* global);
 // The window shown in the SDL window with this id, or null.
 WindowPtr QvWindowFromSDLID(uint32_t id);
 // A press came from the SDL window of w at the global point where: w goes
 // in front of the windows the list has above it at that point (the window
 // manager showed it there), without becoming active.
 void QvPressedInWindow(WindowPtr w, Point where);
-// Gives the keyboard back to the active window's SDL window (after a window
-// of the layer's own, such as an open menu, took it and went).
-void QvFocusActiveWindow();
+// The global point of the SDL window's top-left: the content's, or the
+// frame's when the layer draws the frame itself.
+Point QvSDLWindowOrigin(WindowPtr window);
+// The open menus closed: the active window takes the keyboard back.
+void QvKeyboardToActiveWindow();
 // Shows every visible window's port on the screen.
 void QvFlushAllWindows();
 // Forgets every window (tests); the records are disposed.

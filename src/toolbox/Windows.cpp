@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include <SDL_syswm.h>
@@ -13,8 +14,11 @@
 #include "toolbox/DisplayLoss.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/SdlLibrary.h"
+#include "toolbox/TextFit.h"
 #include "toolbox/ToolboxInternal.h"
 #include "toolbox/X11Library.h"
+#include "toolbox/WidgetDraw.h"
+#include "toolbox/WindowManagerHints.h"
 
 namespace {
 
@@ -50,16 +54,24 @@ constexpr short kDesktopHeight = 1024;
 std::vector<WindowPtr> sWindows;  // front to back
 WindowPtr sActive = nullptr;      // the window last activated
 
+// The menu bar: a strip across the top of the desktop, in an SDL window of
+// its own when there is a display. It belongs to one window and goes with it.
 struct MenuBar {
   WindowPtr window = nullptr;
   short height = 0;
   GrafPort port;
   bool portOpen = false;
+  SDL_Window* sdl = nullptr;
 };
 MenuBar sMenuBar;
 
 int sVideo = 0;  // 0 not started, 1 running, -1 unavailable
 bool sDisplay = false;
+// No window manager frames the windows on the display: the layer draws the
+// frames of titled windows itself, title bar and close box included.
+bool sSelfFramed = false;
+// The frames it draws, each the size of its window's structure.
+std::map<WindowPtr, GrafPort> sFrames;
 
 // PtInRect for rectangles computed on the spot.
 bool InRect(Point p, const Rect& r) { return PtInRect(p, &r); }
@@ -72,10 +84,7 @@ short ClampSide(int n) { return short(std::clamp(n, 1, int(kQvMaxWindowSide))); 
 
 bool Listed(WindowPtr w) { return w && std::find(sWindows.begin(), sWindows.end(), w) != sWindows.end(); }
 
-short MenuBarHeightOf(WindowPtr w) { return (w && w == sMenuBar.window) ? sMenuBar.height : 0; }
-
-// Frame margins around the content: top (title bar and menu bar), left,
-// bottom, right.
+// Frame margins around the content: top (title bar), left, bottom, right.
 struct Margins {
   short top, left, bottom, right;
 };
@@ -94,8 +103,13 @@ Margins FrameOf(WindowPtr w) {
     case kQvPlainWindow: break;
     case kQvShadowWindow: m.bottom += kShadow; m.right += kShadow; break;
   }
-  m.top = short(m.top + MenuBarHeightOf(w));
   return m;
+}
+
+Rect StructureOf(WindowPtr w) {
+  const Margins m = FrameOf(w);
+  const Rect& c = w->contentRect;
+  return MakeRect(c.top - m.top, c.left - m.left, c.bottom + m.bottom, c.right + m.right);
 }
 
 void ApplyProcID(WindowPtr w, short procID, bool goAwayFlag) {
@@ -148,12 +162,17 @@ void SetSDLTitle(WindowPtr w) {
   QvSdl().SDL_SetWindowTitle(w->sdl, utf8.c_str());
 }
 
-// The SDL window shows the menu bar strip (when it has one) above the port.
+bool SelfFramed(WindowPtr w) { return sSelfFramed && w->titleBar; }
+
+// What the SDL window shows, in global coordinates: the content, or the
+// whole structure when the layer draws the frame.
+Rect SDLArea(WindowPtr w) { return SelfFramed(w) ? StructureOf(w) : w->contentRect; }
+
 void PlaceSDLWindow(WindowPtr w) {
   if (!w->sdl) return;
-  short strip = MenuBarHeightOf(w);
-  QvSdl().SDL_SetWindowSize(w->sdl, Width(w->contentRect), Height(w->contentRect) + strip);
-  QvSdl().SDL_SetWindowPosition(w->sdl, w->contentRect.left, w->contentRect.top - strip);
+  const Rect a = SDLArea(w);
+  QvSdl().SDL_SetWindowSize(w->sdl, Width(a), Height(a));
+  QvSdl().SDL_SetWindowPosition(w->sdl, a.left, a.top);
 }
 
 void CreateSDLWindow(WindowPtr w) {
@@ -161,11 +180,17 @@ void CreateSDLWindow(WindowPtr w) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (w->kind == kQvFloatingWindow) flags |= SDL_WINDOW_UTILITY;
   if (!w->titleBar) flags |= SDL_WINDOW_BORDERLESS;
-  w->sdl = QvSdl().SDL_CreateWindow("", w->contentRect.left, w->contentRect.top, Width(w->contentRect),
-                            Height(w->contentRect), flags);
+  const Rect a = SDLArea(w);
+  w->sdl = QvSdl().SDL_CreateWindow("", a.left, a.top, Width(a), Height(a), flags);
   if (!w->sdl) {
     std::fprintf(stderr, "quorvel: cannot make a window on the screen: %s\n", QvSdl().SDL_GetError());
     return;
+  }
+  if (w->titleBar) {
+    // The zoom box of the old frames, and the zooming variants of the 1024 family.
+    const bool zoom = w->procID == zoomDocProc || w->procID == zoomNoGrow ||
+                      (w->procID >= kWindowDocumentProc && w->procID < kWindowPlainDialogProc && (w->procID & 6));
+    QvSetFrameButtons(w->sdl, w->goAway, w->growBox, zoom);
   }
   SetSDLTitle(w);
 }
@@ -193,11 +218,13 @@ void Activate(WindowPtr w) {
   if (sActive) {
     sActive->hilited = false;
     QueueActivate(sActive, false);
+    if (SelfFramed(sActive)) QvFlushWindow(sActive);  // its title bar dims
   }
   sActive = w;
   if (w) {
     w->hilited = true;
     QueueActivate(w, true);
+    if (SelfFramed(w)) QvFlushWindow(w);
   }
   FocusActive();
 }
@@ -227,7 +254,7 @@ void InvalAll(WindowPtr w) {
   w->updatePending = true;
 }
 
-void BlitPort(GrafPtr port, SDL_Surface* target, int top) {
+void BlitPort(GrafPtr port, SDL_Surface* target, int left, int top) {
   if (!port || !port->surface) return;
   QvCairo().cairo_surface_flush(port->surface);
   unsigned char* data = QvCairo().cairo_image_surface_get_data(port->surface);
@@ -240,22 +267,81 @@ void BlitPort(GrafPtr port, SDL_Surface* target, int top) {
       data, width, height, 32, stride, alpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
   if (!src) return;
   QvSdl().SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-  SDL_Rect at{0, top, width, height};
+  SDL_Rect at{left, top, width, height};
   QvSdl().SDL_UpperBlit(src, nullptr, target, &at);
   QvSdl().SDL_FreeSurface(src);
 }
 
-void CloseMenuBarPort() {
+// The frame of a titled window as the classic look draws it, into its port
+// in sFrames (structure coordinates): a one-pixel black border and
+// the title bar with the title centred in bold, cut with an ellipsis where
+// it does not fit, and the close box; an inactive window's title is dimmed
+// and its close box hidden. False when the port cannot be made.
+bool DrawFrame(WindowPtr w) {
+  const Rect s = StructureOf(w);
+  const short width = Width(s), height = Height(s);
+  auto found = sFrames.find(w);
+  if (found == sFrames.end()) {
+    // Opened where it stays: a port is not copied once open.
+    found = sFrames.try_emplace(w).first;
+    if (!QvOpenPort(&found->second, MakeRect(0, 0, height, width), 32)) {
+      sFrames.erase(found);
+      return false;
+    }
+  } else if (Width(found->second.portRect) != width || Height(found->second.portRect) != height) {
+    if (!QvResizePort(&found->second, width, height)) return false;
+  }
+  GrafPtr frame = &found->second;
+  widget::PortScope scope(frame);
+  const Rect all = MakeRect(0, 0, height, width);
+  widget::FillColour(all, widget::kBlack);
+  Rect bar = QvTitleBarRect(w);
+  OffsetRect(&bar, short(-s.left), short(-s.top));
+  InsetRect(&bar, 1, 1);
+  const bool active = w->hilited;
+  widget::FillColour(bar, active ? widget::kFace : widget::kWhite);
+  Rect box = QvGoAwayRect(w);
+  OffsetRect(&box, short(-s.left), short(-s.top));
+  const bool showBox = active && !EmptyRect(&box);
+  if (showBox) {
+    widget::FillColour(box, widget::kWhite);
+    widget::Fore(widget::kBlack);
+    PenSize(1, 1);
+    FrameRect(&box);
+  }
+  if (w->sideTitle || w->title.empty()) return true;
+  const bool floating = w->kind == kQvFloatingWindow;
+  if (floating) {
+    TextFont(applFont);
+    TextSize(9);
+  } else {
+    TextFont(systemFont);
+    TextSize(12);
+  }
+  TextFace(bold);
+  TextMode(srcOr);
+  // The title keeps clear of the close box on both sides, so that it stays
+  // centred in the bar.
+  const short side = short(EmptyRect(&box) ? 4 : box.right - bar.left + 4);
+  const short room = short(Width(bar) - 2 * side);
+  if (room <= 0) return true;
+  const std::string title = QvTextEndingToFit(w->title, room);
+  const short textWidth = widget::WidthOf(title);
+  widget::Fore(active ? widget::kBlack : widget::kDimmed);
+  widget::DrawAt(short(bar.left + (Width(bar) - textWidth) / 2), widget::CentredBaseline(bar), title);
+  return true;
+}
+
+void CloseMenuBar() {
+  if (sMenuBar.sdl) QvSdl().SDL_DestroyWindow(sMenuBar.sdl);
   if (sMenuBar.portOpen) QvClosePort(&sMenuBar.port);
-  sMenuBar.portOpen = false;
-  sMenuBar.port = GrafPort{};
+  sMenuBar = MenuBar{};
 }
 
 }  // namespace
 
 void QvSetWindowEventHooks(const QvWindowEventHooks& hooks) { sEvents = hooks; }
 
-void QvFocusActiveWindow() { FocusActive(); }
 
 void QvSetWindowControlsHook(void (*forgetWindowControls)(WindowPtr)) { sForgetControls = forgetWindowControls; }
 
@@ -281,9 +367,10 @@ bool QvEnsureVideo() {
   QvSdl().SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Window surfaces in plain memory, shown as they are (on X11 through
   // shared memory): SDL would otherwise try a renderer first, which costs a
-  // quarter of a second per window offscreen and, on a display without a
-  // graphics card, starts a software OpenGL with its threads and JIT code
-  // for surfaces we only copy into.
+  // quarter of a second per window offscreen, starts a software OpenGL with
+  // its threads and JIT code on a display without a graphics card, and on
+  // X11 makes the window anew, without what the window manager was told of
+  // it (its frame buttons, the menu bar's kind).
   QvSdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (QvSdl().SDL_Init(SDL_INIT_VIDEO) != 0) {
     // A display that cannot be reached: carry on without one.
@@ -297,6 +384,8 @@ bool QvEnsureVideo() {
   const char* current = QvSdl().SDL_GetCurrentVideoDriver();
   sDisplay = current && std::strcmp(current, "offscreen") != 0 && std::strcmp(current, "dummy") != 0;
   if (current && std::strcmp(current, "x11") == 0) QvWatchDisplayLoss();
+  // Asked once: a window manager started later finds our frames drawn.
+  sSelfFramed = sDisplay && std::strcmp(current, "x11") == 0 && !QvWindowManagerRunning();
   sVideo = 1;
   std::atexit(QvSdl().SDL_Quit);
   return true;
@@ -409,6 +498,10 @@ void DisposeWindow(WindowPtr w) {
   }
   if (w->sdl) QvSdl().SDL_DestroyWindow(w->sdl);
   if (w->sdl) FocusActive();
+  if (auto frame = sFrames.find(w); frame != sFrames.end()) {
+    QvClosePort(&frame->second);
+    sFrames.erase(frame);
+  }
   if (w->savedVisRgn) {
     DisposeRgn(w->port.visRgn);
     w->port.visRgn = w->savedVisRgn;
@@ -470,7 +563,6 @@ void SizeWindow(WindowPtr w, short width, short height, Boolean update) {
   if (w->savedVisRgn) RectRgn(w->savedVisRgn, &w->port.portRect);
   w->contentRect.right = short(std::min(w->contentRect.left + width, 32767));
   w->contentRect.bottom = short(std::min(w->contentRect.top + height, 32767));
-  if (w == sMenuBar.window && sMenuBar.portOpen) QvResizePort(&sMenuBar.port, width, sMenuBar.height);
   PlaceSDLWindow(w);
   if (update) InvalAll(w);
 }
@@ -498,7 +590,9 @@ void SendBehind(WindowPtr w, WindowPtr behind) {
 }
 
 void HiliteWindow(WindowPtr w, Boolean hilite) {
-  if (Listed(w)) w->hilited = hilite;
+  if (!Listed(w) || w->hilited == bool(hilite)) return;
+  w->hilited = hilite;
+  if (SelfFramed(w)) QvFlushWindow(w);
 }
 
 Boolean IsWindowHilited(WindowPtr w) { return Listed(w) && w->hilited; }
@@ -524,6 +618,7 @@ void SetWTitle(WindowPtr w, ConstStr255Param title) {
   if (!Listed(w)) return;
   w->title = TitleOf(title);
   SetSDLTitle(w);
+  if (SelfFramed(w)) QvFlushWindow(w);
 }
 
 void GetWTitle(WindowPtr w, Str255 title) {
@@ -557,19 +652,14 @@ Rect* GetWindowPortBounds(WindowPtr w, Rect* bounds) {
 
 Rect QvContentRect(WindowPtr w) { return Listed(w) ? w->contentRect : Rect{}; }
 
-Rect QvStructureRect(WindowPtr w) {
-  if (!Listed(w)) return Rect{};
-  Margins m = FrameOf(w);
-  const Rect& c = w->contentRect;
-  return MakeRect(c.top - m.top, c.left - m.left, c.bottom + m.bottom, c.right + m.right);
-}
+Rect QvStructureRect(WindowPtr w) { return Listed(w) ? StructureOf(w) : Rect{}; }
 
 Rect QvTitleBarRect(WindowPtr w) {
   if (!Listed(w) || !w->titleBar) return Rect{};
   Rect s = QvStructureRect(w);
   const Rect& c = w->contentRect;
   if (w->sideTitle) return MakeRect(s.top, s.left, s.bottom, c.left - 1);
-  return MakeRect(s.top, s.left, c.top - MenuBarHeightOf(w), s.right);
+  return MakeRect(s.top, s.left, c.top, s.right);
 }
 
 Rect QvGoAwayRect(WindowPtr w) {
@@ -593,28 +683,38 @@ Rect QvGrowRect(WindowPtr w) {
 // ---------------------------------------------------------------- menu bar
 
 void QvSetMenuBarWindow(WindowPtr w, short height) {
-  WindowPtr old = sMenuBar.window;
-  CloseMenuBarPort();
-  sMenuBar.window = nullptr;
-  sMenuBar.height = 0;
-  if (old && Listed(old)) PlaceSDLWindow(old);
+  CloseMenuBar();
   if (!Listed(w) || height <= 0) return;
   height = std::min<short>(height, 200);
-  if (!QvOpenPort(&sMenuBar.port, MakeRect(0, 0, height, Width(w->contentRect)), 32)) return;
+  const Rect desk = QvDesktopBounds();
+  if (!QvOpenPort(&sMenuBar.port, MakeRect(0, 0, height, Width(desk)), 32)) return;
   sMenuBar.portOpen = true;
   sMenuBar.window = w;
   sMenuBar.height = height;
-  PlaceSDLWindow(w);
+  if (sDisplay) {
+    sMenuBar.sdl = QvCreateDockWindow(desk.left, desk.top, Width(desk), height);
+    if (sMenuBar.sdl) QvSdl().SDL_ShowWindow(sMenuBar.sdl);
+    // Shown without a window manager, SDL gives the bar the keyboard: it
+    // goes back to the active window.
+    if (sActive && sActive->sdl && sActive->visible) QvSdl().SDL_SetWindowInputFocus(sActive->sdl);
+  }
 }
 
 WindowPtr QvMenuBarWindow() { return sMenuBar.window; }
 GrafPtr QvMenuBarPort() { return sMenuBar.portOpen ? &sMenuBar.port : nullptr; }
 
 Rect QvMenuBarRect() {
-  WindowPtr w = sMenuBar.window;
-  if (!w) return Rect{};
-  const Rect& c = w->contentRect;
-  return MakeRect(c.top - sMenuBar.height, c.left, c.top, c.right);
+  if (!sMenuBar.window) return Rect{};
+  const Rect desk = QvDesktopBounds();
+  return MakeRect(desk.top, desk.left, desk.top + sMenuBar.height, desk.left + Width(sMenuBar.port.portRect));
+}
+
+bool QvMenuBarSDLToGlobal(uint32_t id, int x, int y, Point* global) {
+  if (!sMenuBar.sdl || QvSdl().SDL_GetWindowID(sMenuBar.sdl) != id) return false;
+  const Rect bar = QvMenuBarRect();
+  global->h = short(std::clamp(bar.left + x, -32768, 32767));
+  global->v = short(std::clamp(bar.top + y, -32768, 32767));
+  return true;
 }
 
 // ---------------------------------------------------------------- finding and tracking
@@ -635,9 +735,10 @@ void QvPressedInWindow(WindowPtr w, Point where) {
 
 short FindWindow(Point where, WindowPtr* window) {
   if (window) *window = nullptr;
+  // The bar lies above every window.
+  if (sMenuBar.window && InRect(where, QvMenuBarRect())) return inMenuBar;
   for (WindowPtr w : sWindows) {
     if (!w->visible) continue;
-    if (w == sMenuBar.window && InRect(where, QvMenuBarRect())) return inMenuBar;
     if (!InRect(where, QvStructureRect(w))) continue;
     if (window) *window = w;
     if (InRect(where, QvGoAwayRect(w))) return inGoAway;
@@ -772,15 +873,19 @@ void QvFlushWindow(WindowPtr w) {
   if (!Listed(w) || !w->sdl || !w->visible) return;
   SDL_Surface* target = QvSdl().SDL_GetWindowSurface(w->sdl);
   if (!target) return;
-  short strip = MenuBarHeightOf(w);
-  if (strip) BlitPort(&sMenuBar.port, target, 0);
-  BlitPort(&w->port, target, strip);
+  if (SelfFramed(w) && DrawFrame(w)) {
+    BlitPort(&sFrames[w], target, 0, 0);
+    const Rect s = StructureOf(w);
+    BlitPort(&w->port, target, w->contentRect.left - s.left, w->contentRect.top - s.top);
+  } else {
+    BlitPort(&w->port, target, 0, 0);
+  }
   QvSdl().SDL_UpdateWindowSurface(w->sdl);
 }
 
 void QDFlushPortBuffer(GrafPtr port, RgnHandle) {
   if (port && port == QvMenuBarPort()) {
-    QvFlushWindow(sMenuBar.window);
+    if (sMenuBar.sdl) QvShowPortInSDLWindow(port, sMenuBar.sdl);
     return;
   }
   if (WindowPtr w = GetWindowFromPort(port)) QvFlushWindow(w);
@@ -795,7 +900,7 @@ void QvShowPortInSDLWindow(GrafPtr port, SDL_Window* window) {
   if (!port || !window) return;
   SDL_Surface* target = QvSdl().SDL_GetWindowSurface(window);
   if (!target) return;
-  BlitPort(port, target, 0);
+  BlitPort(port, target, 0, 0);
   QvSdl().SDL_UpdateWindowSurface(window);
 }
 
@@ -806,6 +911,17 @@ bool QvSaveWindowPNG(WindowPtr w, const char* path) {
 
 // ---------------------------------------------------------------- SDL window events
 
+void QvKeyboardToActiveWindow() {
+  if (!sDisplay || !sActive || !sActive->sdl || !sActive->visible) return;
+  if (QvSdl().SDL_GetKeyboardFocus() != sActive->sdl) QvRefocusWindow(sActive->sdl);
+}
+
+Point QvSDLWindowOrigin(WindowPtr w) {
+  if (!Listed(w)) return Point{};
+  const Rect a = SDLArea(w);
+  return Point{a.top, a.left};
+}
+
 WindowPtr QvWindowFromSDLID(uint32_t id) {
   for (WindowPtr w : sWindows)
     if (w->sdl && QvSdl().SDL_GetWindowID(w->sdl) == id) return w;
@@ -814,6 +930,10 @@ WindowPtr QvWindowFromSDLID(uint32_t id) {
 
 void QvHandleSDLWindowEvent(const SDL_Event& e) {
   if (e.type != SDL_WINDOWEVENT) return;
+  if (sMenuBar.sdl && e.window.windowID == QvSdl().SDL_GetWindowID(sMenuBar.sdl)) {
+    if (e.window.event == SDL_WINDOWEVENT_EXPOSED) QvShowPortInSDLWindow(&sMenuBar.port, sMenuBar.sdl);
+    return;
+  }
   WindowPtr w = QvWindowFromSDLID(e.window.windowID);
   if (!w) return;
   switch (e.window.event) {
@@ -822,7 +942,8 @@ void QvHandleSDLWindowEvent(const SDL_Event& e) {
       // nothing but the layer moves windows.
       if (!sDisplay) break;
       short width = Width(w->contentRect), height = Height(w->contentRect);
-      int top = e.window.data2 + MenuBarHeightOf(w), left = e.window.data1;
+      const Rect area = SDLArea(w);
+      int top = e.window.data2 + w->contentRect.top - area.top, left = e.window.data1 + w->contentRect.left - area.left;
       w->contentRect = MakeRect(top, left, std::min(top + height, 32767), std::min(left + width, 32767));
       break;
     }

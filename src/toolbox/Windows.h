@@ -165,9 +165,11 @@ bool QvDisplayNamed();
 // the screens' bounds.
 Rect QvDesktopBounds();
 
-// The menu bar: a strip of the given height above the content of one window
-// (between its title bar and its content), with a port of its own that the
-// menu code draws into. A null window or a height of 0 removes it.
+// The menu bar: a strip of the given height across the top of the desktop,
+// above every window (with a display, a borderless window of its own), with
+// a port of its own that the menu code draws into. It belongs to the window
+// given and goes when that window is disposed; a null window or a height of
+// 0 removes it.
 void QvSetMenuBarWindow(WindowPtr window, short height);
 WindowPtr QvMenuBarWindow();
 GrafPtr QvMenuBarPort();

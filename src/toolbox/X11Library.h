@@ -1,9 +1,10 @@
 // Xlib, loaded when the hot key or the system clipboard first reaches the
-// X server (LazyLibrary.h).
+// X server, or a window's hints are set (LazyLibrary.h).
 #pragma once
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include "toolbox/LazyLibrary.h"
 
@@ -12,7 +13,8 @@
   X(XFetchName) X(XFlush) X(XFree) X(XGetInputFocus) X(XGetSelectionOwner) X(XGetWindowAttributes) \
   X(XGetWindowProperty) X(XGrabKey) X(XInternAtom) X(XKeysymToKeycode) X(XMaxRequestSize) X(XNextEvent) \
   X(XOpenDisplay) X(XPending) X(XQueryTree) X(XRaiseWindow) X(XSendEvent) X(XSetErrorHandler) \
-  X(XSetInputFocus) X(XSetIOErrorHandler) X(XSetSelectionOwner) X(XSync) X(XUngrabKey) X(XWindowEvent)
+  X(XSetInputFocus) X(XSetIOErrorHandler) X(XSetSelectionOwner) X(XSync) X(XUngrabKey) X(XWindowEvent) X(XGetWMHints) \
+  X(XSetWMHints)
 
 struct QvX11Functions {
   QV_X11_FUNCTIONS(QV_LAZY_POINTER)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
@@ -16,6 +17,7 @@
 #include "toolbox/Controls.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Windows.h"
+#include "toolbox/TextFit.h"
 #include "ui/Canvas.h"
 
 namespace {
@@ -226,16 +228,17 @@ void DrawDragBar(WindowPtr window) {
   ForeColor(whiteColor);
   QvUseFont("Geneva", 9, bold);
   TextMode(srcOr);
-  MoveTo(5, 14);
+  std::string text;
   if (TeF[0] == 0 || labelBack.labelWidth != 0) {
-    static const char kPrompt[] =
-        "Layout and Labelling Mode - Choose an item from the right hand pallette and click on the label to place it";
-    DrawText(kPrompt, 0, short(sizeof kPrompt - 1));
+    text = "Layout and Labelling Mode - Choose an item from the right hand pallette and click on the label to place it";
   } else {
-    DrawText(TeF, 0, short(strnlen(TeF, sizeof TeF)));
-    DrawChar(' ');
-    DrawText(chMainCode2, 0, short(std::clamp(len11, 0, int(strnlen(chMainCode2, 255)))));
+    text = std::string(TeF, strnlen(TeF, sizeof TeF)) + ' ' +
+           std::string(chMainCode2, size_t(std::clamp(len11, 0, int(strnlen(chMainCode2, 255)))));
   }
+  // What does not fit the bar ends in an ellipsis, never past the window.
+  text = QvTextEndingToFit(text, short(std::clamp(all.right - 10, 0, 32767)));
+  MoveTo(5, 14);
+  DrawText(text.data(), 0, short(std::min<size_t>(text.size(), 255)));
   ForeColor(blackColor);
   setWhite();
 }
@@ -422,6 +425,18 @@ void updateDisp() {
     Rect area;
     SetRect(&area, 0, 0, W, short(H - (offbar + 40)));
     image = area;
+    if (showSpecs <= 0 && Pict) {
+      // The symbol keeps its proportions, centred when the window is wider
+      // than it (a narrow symbol under the window's least width).
+      Rect frame;
+      QDGetPictureBounds(Pict, &frame);
+      const int fw = frame.right - frame.left, fh = frame.bottom - frame.top;
+      if (fw > 0 && fh > 0) {
+        const int w = std::min<int>(W, int(std::lround(double(area.bottom) * fw / fh)));
+        image.left = short((W - w) / 2);
+        image.right = short(image.left + w);
+      }
+    }
     if (showSpecs > 0) {
       InsetRect(&image, 32, 32);
       ClipRect(&all);

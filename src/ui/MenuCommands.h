@@ -37,6 +37,10 @@ const QvMenuShellHooks& QvMenuShell();
 
 // The dispatch (Menus.cpp). Ends with HiliteMenu(0) whatever the menu.
 int doMenu(short item, short menuID);
+// The item of the output-kind menu (133) that gives the current output
+// selection (0 for none); QvMarkOutputKind checks it and only it.
+short QvOutputKindItem();
+void QvMarkOutputKind();
 
 // Code-type menus 238 to 246, 248 to 250, 253 and 254 (CodeTypeMenus.cpp).
 // True when menuID is one of them.

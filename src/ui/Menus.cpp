@@ -58,6 +58,8 @@ void set(int& value, int to) {
   if (to != kSame) value = to;
 }
 
+bool sameOrKept(int value, int kind) { return kind == kSame || value == kind; }
+
 void outputMenu(short item) {
   if (item < 1) return;
   const OutputKind k = item <= short(std::size(kOutputKinds)) ? kOutputKinds[item - 1]
@@ -67,6 +69,7 @@ void outputMenu(short item) {
   set(purePost, k.purePost);
   set(outToFile, k.outToFile);
   if (item != 7 && item != 8) orient = 0;
+  QvMarkOutputKind();
   invalidateWp(10, 110, 70, 127);
 }
 
@@ -247,4 +250,21 @@ int doMenu(short item, short menuID) {
   }
   HiliteMenu(0);
   return 0;
+}
+
+short QvOutputKindItem() {
+  for (size_t i = 0; i < std::size(kOutputKinds); ++i) {
+    const OutputKind& k = kOutputKinds[i];
+    if (sameOrKept(tool, k.tool) && sameOrKept(ill, k.ill) && sameOrKept(purePost, k.purePost) &&
+        sameOrKept(outToFile, k.outToFile))
+      return short(i + 1);
+  }
+  return 0;
+}
+
+void QvMarkOutputKind() {
+  MenuHandle menu = GetMenuHandle(133);
+  if (!menu) return;
+  const short current = QvOutputKindItem();
+  for (short item = 1; item <= CountMenuItems(menu); ++item) CheckMenuItem(menu, item, item == current);
 }

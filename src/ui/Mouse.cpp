@@ -382,7 +382,13 @@ void doPopUpMenu(Rect* r, short menuID, short h, short v) {
   SetPort(GetWindowPort(wp));
   Point at{v, h};
   LocalToGlobal(&at);
-  const long choice = PopUpMenuSelect(menu, at.v, at.h, 1);
+  short shown = 1;
+  if (id == 133) {
+    // The output kinds open at the current one, checked.
+    QvMarkOutputKind();
+    shown = std::max<short>(1, QvOutputKindItem());
+  }
+  const long choice = PopUpMenuSelect(menu, at.v, at.h, shown);
   const short item = short(choice & 0xFFFF), chosenMenu = short(choice >> 16);
   if (item > 0) {
     if (menuID == -1) {

@@ -67,7 +67,7 @@ void DrawBg3(WindowPtr) {
     Label(34, 99, 213);
     Label(35, 17, 230);
     Label(36, 17, 250);
-    if (qvui::LabelDefined()) Label(36, 18, 11);
+    if (qvui::LabelDefined()) Label(kOrientationCaption, 18, 11);
     PenSize(2, 2);
     Mark(10, 21, Hgauge != 0);
     Mark(10, 35, non_light == 1);
@@ -141,7 +141,7 @@ void DrawBgCustomText(WindowPtr) {
     Label(18, 28, 184);
     Label(20, 28, 245);
     Label(19, 10, 225);
-    MoveTo(91, 225);
+    MoveTo(90, 225);  // the sign, clear of the baseline button
     DrawChar(gBaseAdjust < 0 ? '-' : '+');
     ValueButton(Box(98, 213, 125, 230));
     PanelText();

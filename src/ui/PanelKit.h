@@ -10,6 +10,7 @@
 namespace qvui {
 
 constexpr short kPanelLabels = 138;  // 'STR#' of the panel labels
+constexpr short kOrientationCaption = 99;  // its entry captioning the orientation boxes
 
 // A label layout is defined: the window edits the selected label items.
 inline bool LabelDefined() { return labelBack.labelWidth != 0; }

@@ -54,6 +54,7 @@ const char* QvOutputKindText() {
         case kIllAi88: return "Ill 88 eps";
         case kIllAi3: return "Ill 3 eps";
         case kIllAi5: return "Illus eps";
+        case kIllPdf: return "PDF";
         default: return "Ill 1 eps";
       }
     case kOutTiff: return "Tiff";
@@ -183,7 +184,7 @@ void DrawBgFont(WindowPtr) {
   Label(83, 60, 175);
   Label(82, 91, 175);
   Label(84, 118, 175);
-  Label(36, 18, 45);
+  Label(kOrientationCaption, 18, 45);
   ValueButton(Box(97, 144, 125, 161));
   PenSize(2, 2);
   Mark(9, 165, (TEface & 1) == 1);

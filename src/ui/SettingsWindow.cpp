@@ -71,7 +71,15 @@ TEHandle mainField(int field) {
   }
 }
 
-void setMainField(int field, const char* text) { QvSetFieldText(mainField(field), text ? text : ""); }
+void setMainField(int field, const char* text) {
+  QvSetFieldText(mainField(field), text ? text : "");
+  // A new code type changes the header, the labels and the fields: the whole
+  // window shows it at once.
+  if (field == kFieldType && wp) {
+    Rect all;
+    InvalWindowRect(wp, GetWindowPortBounds(wp, &all));
+  }
+}
 
 const char* mainFieldText(int field) {
   static char text[kMainCodeSize];
@@ -201,7 +209,7 @@ void Create_Window() {
   TEBack3[15] = makeField(87, 240, 119, 254, "0");
   TEBack3[0] = makeField(55, 58, 85, 72, "");
   TEBack3[3] = makeField(55, 214, 85, 229, "");
-  TEBack3[5] = makeField(55, 235, 95, 249, "");
+  TEBack3[5] = makeField(63, 235, 101, 249, "");  // right of the text-in-margin caption
   TEBack3[9] = makeField(74, 118, 110, 133, "");
   TEBack3[10] = makeField(74, 139, 110, 154, "");
   TEBack3[11] = makeField(74, 165, 110, 179, "");

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -149,7 +150,11 @@ class FakeProgram {
     setenv("PATH", (bin + ":" + oldPath_).c_str(), 1);
   }
   ~FakeProgram() { setenv("PATH", oldPath_.c_str(), 1); }
-  std::string Arguments() const { return qvtest::ReadFile(log_); }
+  // What it was given, once every opener started has ended.
+  std::string Arguments() const {
+    QvTellFailedOpeners(true);
+    return qvtest::ReadFile(log_);
+  }
 
  private:
   std::string log_, oldPath_;
@@ -283,7 +288,10 @@ TEST(HelpWindow, CheckBoxSetsTheStartUpChoiceAndCloseLeavesIt) {
   iBrow = 0;
   QvShowHelp();
   ASSERT_NE(QvHelpWindow(), nullptr);
-  // The page opens in the browser as a file URL of the bundle's help page.
+  // Showing the window starts no browser; its button opens the page, a file
+  // URL of the bundle's help page.
+  EXPECT_EQ(opener.Arguments(), "");
+  ClickHelp(Middle(QvHelpPagesButton()));
   const std::string url = opener.Arguments();
   EXPECT_EQ(url.rfind("file:///", 0), 0u) << url;
   EXPECT_NE(url.find("/help/index.html\n"), std::string::npos) << url;
@@ -305,6 +313,59 @@ TEST(HelpWindow, CheckBoxSetsTheStartUpChoiceAndCloseLeavesIt) {
   ASSERT_NE(QvHelpWindow(), nullptr);
   ClickHelp(Middle(QvHelpCheckBox()));
   EXPECT_EQ(iBrow, 0);
+  QvCloseHelpWindow();
+}
+
+TEST(HelpWindow, AnOpenerThatFailsIsToldInAMessage) {
+  const std::string dir = qvtest::ScratchDir("help-no-browser");
+  const std::string bin = dir + "/bin";
+  std::filesystem::create_directories(bin);
+  // xdg-open's answer when it finds no browser.
+  std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nexit 3\n";
+  std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  qvtest::CaptureMessages();
+  QvShowHelp();
+  EXPECT_TRUE(qvtest::Messages().empty()) << "the window alone asks for no browser";
+  ClickHelp(Middle(QvHelpPagesButton()));
+  QvTellFailedOpeners(true);
+  ASSERT_EQ(qvtest::Messages().size(), 1u);
+  EXPECT_EQ(qvtest::Messages()[0].number, 176);
+  QvShellMenuCommand(131, 1);  // Help > Manual
+  QvTellFailedOpeners(true);
+  EXPECT_EQ(qvtest::Messages().size(), 2u);
+  // No opener at all: told at once.
+  setenv("PATH", bin.c_str(), 1);
+  std::filesystem::remove(bin + "/xdg-open");
+  ClickHelp(Middle(QvHelpPagesButton()));
+  EXPECT_EQ(qvtest::Messages().size(), 3u);
+  setenv("PATH", oldPath.c_str(), 1);
+  QvCloseHelpWindow();
+}
+
+TEST(HelpWindow, TheBrowserIsNotWaitedFor) {
+  const std::string dir = qvtest::ScratchDir("help-browser-stays");
+  const std::string bin = dir + "/bin", fifo = dir + "/release", ended = dir + "/ended";
+  std::filesystem::create_directories(bin);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A browser that stays in the foreground until the test lets it go (or
+  // 20 seconds have passed).
+  std::ofstream(bin + "/xdg-open") << "#!/bin/sh\ntimeout 20 sh -c 'read line < \"$1\"' sh '" << fifo
+                                   << "'\ntouch '" << ended << "'\n";
+  std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  qvtest::CaptureMessages();
+  QvShowHelp();
+  ClickHelp(Middle(QvHelpPagesButton()));
+  EXPECT_FALSE(std::filesystem::exists(ended)) << "the click waited for the browser to end";
+  // Lets the stand-in end (the open waits for it to read).
+  if (!std::filesystem::exists(ended)) std::ofstream(fifo) << "go\n";
+  QvTellFailedOpeners(true);
+  EXPECT_TRUE(std::filesystem::exists(ended));
+  EXPECT_TRUE(qvtest::Messages().empty());
+  setenv("PATH", oldPath.c_str(), 1);
   QvCloseHelpWindow();
 }
 

@@ -640,6 +640,18 @@ TEST_F(PrintJobTest, EachMarginOfThePageFormatStaysOnItsOwnSide) {
   EXPECT_EQ(y0, 27);
   EXPECT_EQ(x1 + 1, 612 - 45);
   EXPECT_EQ(y1 + 1, 792 - 63);
+// A sheet of many rows, longer than its paper: the miniature is cut at its
+// box, and the window below the box keeps its grey.
+TEST_F(PrintJobTest, PrintWindowMiniatureStaysInsideItsBox) {
+  sheet(2, 40, 360, 720, 2500, 2000, 200, 100);
+  ShowPrintWin();
+  ASSERT_TRUE(PrintWin);
+  PrintUpdate();
+  const Bitmap b = toBitmap(GetWindowPort(PrintWin));
+  const int column = 25 + int(labelBack.leftMargin * 0.02) + 5;  // inside the first column of cells
+  EXPECT_GT(b.at(column, 100), 200) << "the paper is drawn in the box";
+  for (int y = 283; y < 300; ++y) EXPECT_EQ(b.at(column, y), b.at(4, y)) << "row " << y;
+  QvClosePrintWin();
 }
 
 TEST_F(PrintJobTest, AMissingOrStoppedQueueIsReportedWithItsReason) {
@@ -738,7 +750,7 @@ TEST_F(PrintJobTest, PrintWindowChoosesTheStartOnTheMiniatureAndPrintsFromThere)
   EXPECT_EQ(startY, 3);
   PrintClick(Point{short(45 + pitchY + 3), short(25 + pitchX + 3)});
   PrintUpdate();
-  const std::string docs = OutDir() + "/print-window.png";  // the picture in docs/
+  const std::string docs = OutDir() + "/print-window.png";  // the window as drawn
   ASSERT_TRUE(QvSaveWindowPNG(PrintWin, docs.c_str()));
   // The start cell is shown inverted, the others white.
   {

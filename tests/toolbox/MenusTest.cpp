@@ -358,30 +358,37 @@ TEST_F(MenusTest, PictureOfTheCodeTypeMenu) {
 
 }  // namespace
 
-// A bar narrower than its titles: the menus that do not fit are reached
-// through "»", and a choice in them is their own.
+// Titles wider than the bar (which spans the desktop): the menus that do not
+// fit are reached through "»", and a choice in them is their own.
 TEST_F(MenusTest, TitlesThatDoNotFitAreReachedThroughTheLastTitle) {
   EXPECT_EQ(GetMenuHandle(kQvMenuOverflowID), nullptr);  // all fit
-  SizeWindow(w, 70, 200, false);
-  Rect fileTitle = QvMenuTitleRect(128), editTitle = QvMenuTitleRect(129), more = QvMenuTitleRect(kQvMenuOverflowID);
+  const std::string long_title(200, 'W');
+  MenuHandle wide = NewMenu(132, P(long_title));
+  AppendMenu(wide, P("One"));
+  InsertMenu(wide, 129);  // between File and Edit
+  Rect fileTitle = QvMenuTitleRect(128), wideTitle = QvMenuTitleRect(132), editTitle = QvMenuTitleRect(129),
+       more = QvMenuTitleRect(kQvMenuOverflowID);
   ASSERT_FALSE(EmptyRect(&fileTitle));
+  EXPECT_TRUE(EmptyRect(&wideTitle));
   EXPECT_TRUE(EmptyRect(&editTitle));
   ASSERT_FALSE(EmptyRect(&more));
   EXPECT_GE(more.left, fileTitle.right);
   EXPECT_LE(more.right, QvMenuBarRect().right);
   MenuHandle overflow = GetMenuHandle(kQvMenuOverflowID);
   ASSERT_NE(overflow, nullptr);
-  ASSERT_EQ(CountMenuItems(overflow), 1);
-  EXPECT_EQ(ItemText(overflow, 1), "Edit");
+  ASSERT_EQ(CountMenuItems(overflow), 2);
+  EXPECT_EQ(ItemText(overflow, 2), "Edit");
   // Through "»" to Edit's Copy.
   const Rect frame = QvPullDownFrame(kQvMenuOverflowID);
-  const Rect editFrame = QvSubmenuFrame(overflow, frame, 1, edit);
-  Drag(Centre(more), {Centre(QvMenuItemRect(overflow, frame, 1)), Centre(QvMenuItemRect(edit, editFrame, 4))});
+  const Rect editFrame = QvSubmenuFrame(overflow, frame, 2, edit);
+  Drag(Centre(more), {Centre(QvMenuItemRect(overflow, frame, 2)), Centre(QvMenuItemRect(edit, editFrame, 4))});
   EXPECT_EQ(Select(), Choice(129, 4));
   HiliteMenu(0);
-  qvtest::SaveScreen("menus_overflow", QvStructureRect(w));
-  // Wide again: every title in the bar, no "»".
-  SizeWindow(w, 400, 200, false);
+  qvtest::SaveScreen("menus_overflow", Rect{0, 0, 200, 400});
+  // Without the wide menu: every title in the bar, no "»".
+  DeleteMenu(132);
+  DisposeMenu(wide);
+  DrawMenuBar();
   editTitle = QvMenuTitleRect(129);
   EXPECT_FALSE(EmptyRect(&editTitle));
   EXPECT_EQ(GetMenuHandle(kQvMenuOverflowID), nullptr);

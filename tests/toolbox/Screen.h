@@ -42,8 +42,8 @@ inline bool SaveScreen(const std::string& name, const Rect& area, int scale = 1)
     RGBForeColor(&frame);
     PaintRect(&s);
     CopyPortTo(GetWindowPort(w), world, QvContentRect(w), area);
-    if (w == QvMenuBarWindow()) CopyPortTo(QvMenuBarPort(), world, QvMenuBarRect(), area);
   }
+  if (QvMenuBarPort()) CopyPortTo(QvMenuBarPort(), world, QvMenuBarRect(), area);
   for (int i = 0; i < QvOpenMenuCount(); ++i) CopyPortTo(QvOpenMenuPort(i), world, QvOpenMenuFrame(i), area);
   SetPort(old);
   const std::string path = OutDir() + "/" + name + ".png";

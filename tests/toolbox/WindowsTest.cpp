@@ -230,23 +230,29 @@ TEST_F(WindowTest, FindWindowPartCodes) {
     EXPECT_EQ(w, c.window) << "at " << c.where.h << "," << c.where.v;
   }
 
-  // The menu bar strip sits between the main window's title bar and content.
+  // The menu bar lies across the top of the desktop, in front of every
+  // window; the window it belongs to keeps its own frame.
+  const Rect frameBefore = QvStructureRect(back);
   QvSetMenuBarWindow(back, 20);
+  const Rect desk = QvDesktopBounds();
   Rect bar = QvMenuBarRect();
-  EXPECT_EQ(bar.bottom, 100);
-  EXPECT_EQ(bar.top, 80);
+  EXPECT_EQ(bar.top, desk.top);
+  EXPECT_EQ(bar.bottom, desk.top + 20);
+  EXPECT_EQ(bar.left, desk.left);
+  EXPECT_EQ(bar.right, desk.right);
+  EXPECT_EQ(QvStructureRect(back).top, frameBefore.top);
   WindowPtr w = back;
-  EXPECT_EQ(FindWindow(Point{90, 150}, &w), inMenuBar);
+  EXPECT_EQ(FindWindow(Point{10, 150}, &w), inMenuBar);
   EXPECT_EQ(w, nullptr);
+  EXPECT_EQ(FindWindow(Point{10, short(desk.right - 5)}, &w), inMenuBar);
   EXPECT_EQ(FindWindow(Centre(QvTitleBarRect(back)), &w), inDrag);
-  EXPECT_LT(QvTitleBarRect(back).bottom, 81);
   ASSERT_TRUE(QvMenuBarPort());
-  EXPECT_EQ(cairo_image_surface_get_width(QvMenuBarPort()->surface), 300);
+  EXPECT_EQ(cairo_image_surface_get_width(QvMenuBarPort()->surface), desk.right - desk.left);
   SetPort(QvMenuBarPort());
-  Point p{90, 150};
+  Point p{10, 150};
   GlobalToLocal(&p);
   EXPECT_EQ(p.v, 10);
-  EXPECT_EQ(p.h, 50);
+  EXPECT_EQ(p.h, 150 - desk.left);
   DisposeWindow(back);
   EXPECT_EQ(QvMenuBarWindow(), nullptr);
   EXPECT_EQ(QvMenuBarPort(), nullptr);
@@ -380,29 +386,23 @@ TEST_F(WindowTest, DrawingBetweenBeginAndEndUpdateIsClippedToTheArea) {
 
 TEST_F(WindowTest, FlushShowsThePortInTheScreenWindow) {
   WindowPtr w = Make(100, 100, 120, 80);
-  QvSetMenuBarWindow(w, 20);
+  QvSetMenuBarWindow(w, 20);  // the bar is no part of the window's screen
   Paint(w, Rect{0, 0, 80, 120}, kBlue);
   Paint(w, Rect{10, 10, 30, 40}, kRed);
-  SetPort(QvMenuBarPort());
-  RGBColor grey{0x8080, 0x8080, 0x8080};
-  RGBForeColor(&grey);
-  Rect all{0, 0, 20, 120};
-  PaintRect(&all);
   QvFlushWindow(w);
   ASSERT_TRUE(w->sdl);
   SDL_Surface* s = SDL_GetWindowSurface(w->sdl);
   ASSERT_TRUE(s);
   ASSERT_EQ(s->w, 120);
-  ASSERT_EQ(s->h, 100);  // menu bar strip and content
+  ASSERT_EQ(s->h, 80);
   auto screen = [&](int x, int y) {
     Uint32 px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
     Uint8 r, g, b;
     SDL_GetRGB(px, s->format, &r, &g, &b);
     return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
   };
-  EXPECT_EQ(screen(5, 5), 0x808080u);
-  EXPECT_EQ(screen(15, 20 + 15), 0xFF0000u);
-  EXPECT_EQ(screen(100, 20 + 70), 0x0000FFu);
+  EXPECT_EQ(screen(15, 15), 0xFF0000u);
+  EXPECT_EQ(screen(100, 70), 0x0000FFu);
 }
 
 TEST_F(WindowTest, WindowSavedAsPNG) {

@@ -3,6 +3,7 @@
 // the application's own event loop.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -86,7 +87,9 @@ class MenusTest : public SettingsWindowTest {
     Point pressed = press;
     LocalToGlobal(&pressed);
     SetPort(saved);
-    const Rect frame = QvPopUpFrame(m, global.v, global.h, 1);
+    // The output kinds open at the current one.
+    const short shown = menuID == 133 ? std::max<short>(1, QvOutputKindItem()) : 1;
+    const Rect frame = QvPopUpFrame(m, global.v, global.h, shown);
     Point target = Centre(QvMenuItemRect(m, frame, item));
     QvPostMouseDown(nullptr, pressed, 0);
     QvPostMouseMove(nullptr, target);

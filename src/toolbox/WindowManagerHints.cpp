@@ -1,0 +1,126 @@
+// What the toolbox tells an X11 window manager about its windows beyond what
+// SDL says: the buttons of a titled window's frame and the menu bar's kind;
+// and whether a window manager runs at all.
+// Kept apart from the window layer, as Xlib's names clash with the classic
+// ones. Elsewhere than on X11 nothing is done.
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <string>
+
+#include "toolbox/SdlLibrary.h"
+#include "toolbox/X11Library.h"
+#include "toolbox/WindowManagerHints.h"
+
+namespace {
+
+// _MOTIF_WM_HINTS, the one property every common window manager reads for
+// the functions and decorations of a frame.
+struct MotifHints {
+  unsigned long flags, functions, decorations;
+  long inputMode;
+  unsigned long status;
+};
+constexpr unsigned long kHintFunctions = 1, kHintDecorations = 2;
+constexpr unsigned long kFuncResize = 2, kFuncMove = 4, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32;
+constexpr unsigned long kDecorBorder = 2, kDecorResizeHandle = 4, kDecorTitle = 8, kDecorMenu = 16,
+                        kDecorMinimize = 32, kDecorMaximize = 64;
+
+bool X11Of(SDL_Window* sdl, Display** display, Window* window) {
+  const auto getInfo = reinterpret_cast<decltype(&::SDL_GetWindowWMInfo)>(QvSdlSymbol("SDL_GetWindowWMInfo"));
+  if (!sdl || !getInfo) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!getInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  *display = info.info.x11.display;
+  *window = info.info.x11.window;
+  return *display && *window;
+}
+
+}  // namespace
+
+void QvSetFrameButtons(SDL_Window* sdl, bool close, bool grow, bool zoom) {
+  Display* display;
+  Window window;
+  if (!X11Of(sdl, &display, &window)) return;
+  // The frame offers what the classic frame offers: a window moves, may close,
+  // and grows or zooms only when it has a grow box or a zoom box. Minimising
+  // is the desktop's own and stays. A narrow window keeps the room of the
+  // buttons it has no use for for its title.
+  MotifHints hints{};
+  hints.flags = kHintFunctions | kHintDecorations;
+  hints.functions = kFuncMove | kFuncMinimize;
+  hints.decorations = kDecorBorder | kDecorTitle | kDecorMenu | kDecorMinimize;
+  if (close) hints.functions |= kFuncClose;
+  if (grow) {
+    hints.functions |= kFuncResize;
+    hints.decorations |= kDecorResizeHandle;
+  }
+  if (grow || zoom) {
+    hints.functions |= kFuncMaximize;
+    hints.decorations |= kDecorMaximize;
+  }
+  const Atom property = QvX11().XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  QvX11().XChangeProperty(display, window, property, property, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&hints), 5);
+  QvX11().XFlush(display);
+}
+
+SDL_Window* QvCreateDockWindow(int x, int y, int width, int height) {
+  // A dock: the window manager keeps it above the other windows, without a
+  // frame, and does not take the keyboard from the window in front for it.
+  QvSdl().SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DOCK");
+  SDL_Window* sdl =
+      QvSdl().SDL_CreateWindow("", x, y, width, height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+  QvSdl().SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "");
+  Display* display;
+  Window window;
+  if (X11Of(sdl, &display, &window)) {
+    if (XWMHints* wm = QvX11().XGetWMHints(display, window)) {
+      wm->flags |= InputHint;
+      wm->input = False;
+      QvX11().XSetWMHints(display, window, wm);
+      QvX11().XFree(wm);
+    }
+    QvX11().XFlush(display);
+  }
+  return sdl;
+}
+
+void QvRefocusWindow(SDL_Window* sdl) {
+  Display* display;
+  Window window;
+  if (!X11Of(sdl, &display, &window)) return;
+  QvX11().XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+  QvX11().XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  QvX11().XFlush(display);
+}
+
+bool QvWindowManagerRunning() {
+  if (!QvX11Available()) return false;
+  Display* display = QvX11().XOpenDisplay(nullptr);
+  if (!display) return false;
+  const Window root = DefaultRootWindow(display);
+  bool running = false;
+  // An EWMH window manager names its check window on the root window.
+  const Atom check = QvX11().XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check != None) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (QvX11().XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                                   &data) == Success &&
+        data && format == 32 && count == 1)
+      running = *reinterpret_cast<unsigned long*>(data) != 0;
+    if (data) QvX11().XFree(data);
+  }
+  // Any other holds the manager selection of its screen.
+  if (!running) {
+    const std::string selection = "WM_S" + std::to_string(DefaultScreen(display));
+    const Atom owner = QvX11().XInternAtom(display, selection.c_str(), True);
+    running = owner != None && QvX11().XGetSelectionOwner(display, owner) != None;
+  }
+  QvX11().XCloseDisplay(display);
+  return running;
+}

@@ -1,0 +1,21 @@
+// Hints to an X11 window manager about the toolbox's SDL windows (nothing is
+// done elsewhere). Free of Xlib's names, so that the window layer can use it.
+#pragma once
+
+struct SDL_Window;
+
+// The buttons the frame of a titled window offers: close, grow (resize) and
+// zoom (maximise) only where asked; moving and minimising always.
+void QvSetFrameButtons(SDL_Window* sdl, bool close, bool grow, bool zoom);
+// A borderless window the window manager keeps on top as a dock, which never
+// takes the keyboard: the menu bar. Null when SDL cannot make it.
+SDL_Window* QvCreateDockWindow(int x, int y, int width, int height);
+// Whether a window manager runs on the X display (one that says so, as
+// EWMH window managers do, or holds the ICCCM manager selection): false
+// when none does, or the display cannot be reached.
+bool QvWindowManagerRunning();
+// Hands the keyboard to the window anew, through the X server (focus away
+// and back), so that SDL hears of it even when the server already had it
+// there: a menu window SDL gave the keyboard to took SDL's notion of it
+// along when it closed.
+void QvRefocusWindow(SDL_Window* sdl);
