@@ -640,6 +640,8 @@ TEST_F(PrintJobTest, EachMarginOfThePageFormatStaysOnItsOwnSide) {
   EXPECT_EQ(y0, 27);
   EXPECT_EQ(x1 + 1, 612 - 45);
   EXPECT_EQ(y1 + 1, 792 - 63);
+}
+
 // A sheet of many rows, longer than its paper: the miniature is cut at its
 // box, and the window below the box keeps its grey.
 TEST_F(PrintJobTest, PrintWindowMiniatureStaysInsideItsBox) {
