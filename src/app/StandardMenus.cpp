@@ -267,6 +267,7 @@ int doCmdKey(unsigned char key) {
     case 'T': doMenu(5, 133); return 1;
     case 'V': DoEditMenu(5); return 1;
     case 'X': DoEditMenu(3); return 1;
+    case 'Z': DoEditMenu(1); return 1;  // Edit > Undo, whichever window receives the keys
     default: return 0;
   }
 }

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <thread>
 
+#include "common/TestKit.h"
 #include "toolbox/Events.h"
 
 extern char** environ;
@@ -173,8 +174,12 @@ bool WaitUntil(const std::function<bool()>& ready, double seconds) {
 }
 
 WindowManager::WindowManager(const std::string& display) {
-  // No configuration of the user's: the built-in defaults.
-  pid_ = Spawn({"openbox", "--config-file", "/dev/null"}, EnvironmentWith(display), nullptr, true);
+  // No configuration of the user's: an empty one of our own, which leaves
+  // every setting at openbox's defaults (an empty file would be a syntax
+  // error, which openbox shows in a window of its own on the screen).
+  const std::string config = ScratchDir("openbox") + "/rc.xml";
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\"/>\n";
+  pid_ = Spawn({"openbox", "--config-file", config}, EnvironmentWith(display), nullptr, true);
   for (int i = 0; i < 200 && pid_ && !WindowManagerAnnounced(display); ++i) {
     int status;
     if (waitpid(pid_, &status, WNOHANG) == pid_) pid_ = 0;

@@ -104,7 +104,10 @@ TEST_F(TextEditTest, KeysEditTheText) {
       {false, "abc", 2, 2, "\x1D\x1D", "abc", 3, 3},
       {false, "abc", 1, 2, "\x1C", "abc", 1, 1},
       {false, "abc", 1, 2, "\x1D", "abc", 2, 2},
-      {false, "abc", 1, 1, "\r\t\x01", "abc", 1, 1},  // no return in a single line; other controls ignored
+      {false, "abc", 1, 1, "\r\t\x02", "abc", 1, 1},  // no return in a single line; other controls ignored
+      {false, "abc", 2, 2, "\x01", "abc", 0, 0},       // Home
+      {false, "abc", 1, 1, "\x04", "abc", 3, 3},       // End
+      {false, "abc", 0, 2, "\x04", "abc", 3, 3},       // End from a selection
       {false, "caf", 3, 3, "\x8E", "caf\x8E", 4, 4},  // Mac Roman e-acute
       {true, "ab", 1, 1, "\r", "a\rb", 2, 2},
       {true, "ab\rcd", 4, 4, "\x1E", "ab\rcd", 1, 1},   // up: the same place a line higher
@@ -112,6 +115,8 @@ TEST_F(TextEditTest, KeysEditTheText) {
       {true, "ab\rcd", 1, 1, "\x1E", "ab\rcd", 0, 0},   // up on the first line: its start
       {true, "ab\rcd", 4, 4, "\x1F", "ab\rcd", 5, 5},   // down on the last: the end
       {true, "ab\r", 3, 3, "\b", "ab", 2, 2},
+      {true, "ab\rcd", 4, 4, "\x01", "ab\rcd", 3, 3},  // Home: the start of the caret's line
+      {true, "ab\rcd", 1, 1, "\x04", "ab\rcd", 2, 2},  // End: the end of its line, before the return
   };
   for (const Case& c : cases) {
     TEHandle te = c.multiLine ? multi : single;
