@@ -139,10 +139,10 @@ TEST_F(LabelSetup, TemplateFromTheListAndAChangeOfUnit) {
   QvSavePortPNG(reinterpret_cast<GrafPtr>(GetWindowPort(LabelWin)),
                 (qvtest::OutDir() + "/label-setup-measurements.png").c_str());
   EXPECT_EQ(FieldText(kFieldAcross), "3");
-  EXPECT_EQ(FieldText(kFieldLabelWidth).substr(0, 5), "69.99");  // 1984251 thousandths, truncated
+  EXPECT_EQ(FieldText(kFieldLabelWidth), "70");  // 69.998 mm, to a tenth as millimetres show
   Click(L().units[kMeasPoint]);
   EXPECT_EQ(gMeasType, kMeasPoint);
-  EXPECT_EQ(FieldText(kFieldLabelWidth).substr(0, 6), "198.42");
+  EXPECT_EQ(FieldText(kFieldLabelWidth), "198.4");
   Click(L().buttons[kButtonOK]);
   EXPECT_EQ(LabelWin, nullptr);
   EXPECT_EQ(labelBack.labelWidth, 1984);

@@ -3,6 +3,8 @@
 // on the clipboard for picture output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RenderKit.h"
 #include "support/Support.h"
 #include "toolbox/Controls.h"
@@ -78,8 +80,10 @@ TEST_F(Preview, MadeAtTheSymbolSizeResizedWithItAndClosedOnFailure) {
     PICout2(0, 0, kDrawWindow);
     ASSERT_NE(disp2, nullptr);
     ASSERT_NE(dispcon, nullptr);
-    const int width = w.right - w.left + (c.specs ? 64 : 0);
-    const int height = w.bottom - w.top + (c.specs ? offbar + 64 : 0) + c.extra;
+    // Never narrower than the title and the Output button need; the strip
+    // above the symbol always.
+    const int width = std::max(w.right - w.left + (c.specs ? 64 : 0), 150);
+    const int height = w.bottom - w.top + offbar + (c.specs ? 64 : 0) + c.extra;
     EXPECT_EQ(content().right, width);
     EXPECT_EQ(content().bottom, height);
     const Rect b = (*dispcon)->contrlRect;
@@ -104,8 +108,8 @@ TEST_F(Preview, MadeAtTheSymbolSizeResizedWithItAndClosedOnFailure) {
   PICout2(0, 0, kDrawWindow);
   EXPECT_EQ(disp2, first);
   EXPECT_GT(content().right, before.right);
-  EXPECT_EQ(content().right, w.right - w.left);
-  EXPECT_EQ(content().bottom, w.bottom - w.top + 40);
+  EXPECT_EQ(content().right, std::max(w.right - w.left, 150));
+  EXPECT_EQ(content().bottom, w.bottom - w.top + offbar + 40);
   EXPECT_EQ((*dispcon)->contrlRect.left, content().right / 2 - 60);
   EXPECT_EQ((*dispcon)->contrlRect.top, content().bottom - 35);
   savePreview("preview_resized.png", w);
