@@ -4,6 +4,7 @@
 // text over text, no text out of its box or window and no controls partly
 // over each other. One test window is made to overlap on purpose, to show
 // that the check catches it.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -119,7 +120,11 @@ Faults MenuFaults(short menuID) {
   SettingsWindowTest::Pump();
   QvSetMenuTrackingObserver(nullptr);
   Faults out = gMenuFaults;
-  if (qvtest::LayoutPortsNoted().empty()) out.push_back("no menu was drawn");
+  // The pulled-down menu and every submenu opened on the way were drawn.
+  const std::vector<std::string> noted = qvtest::LayoutPortsNoted();
+  const size_t menus = size_t(std::count(noted.begin(), noted.end(), "menu"));
+  if (menus < 1 + gMenusSeen.size())
+    out.push_back(std::to_string(menus) + " menus drawn of " + std::to_string(1 + gMenusSeen.size()) + " opened");
   return out;
 }
 
@@ -262,10 +267,14 @@ TEST_F(LayoutCheckTest, LayoutCheckEveryMenuOpened) {
     if (!EmptyRect(&title)) bar.push_back(id);
   }
   ASSERT_GE(bar.size(), 6u);
+  size_t submenus = 0;
   for (short id : bar) {
     const Faults faults = MenuFaults(id);
     EXPECT_TRUE(faults.empty()) << "menu " << id << ":\n" << qvtest::Lines(faults);
+    submenus += gMenusSeen.size();
   }
+  // The Codes menu alone opens a submenu per family.
+  EXPECT_GE(submenus, 14u);
 }
 
 // A window with a caption drawn over a button and two texts on one place:
