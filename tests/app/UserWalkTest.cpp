@@ -41,12 +41,18 @@ using qvtest::WaitUntil;
 constexpr const char* kSettings = "Quorvel x11";
 constexpr double kStart = 120;  // start-up of the sanitized binary on a loaded machine
 constexpr double kStep = 60;    // a window or a file to come after a click
-constexpr short kMenuStrip = 20;  // the settings window's menu bar above its content
+// Without a window manager the program draws its windows' frames inside
+// their X windows: a floating window's title bar is 16 pixels high, the
+// others' 22, and a one-pixel border runs round both.
+constexpr short kFrameSide = 1, kFloatingTitle = 16, kTitle = 22;
+// The menu bar lies across the top of the screen; the File menu's title and
+// the centre of its first item, on the screen.
+constexpr short kFileTitleH = 56, kFileTitleV = 10, kMenuItemH = 95, kFirstItemV = 29, kItemHeight = 18;
 
 // What a user does, through xdotool on the test's display.
 class User {
  public:
-  User(std::string display, int pid) : display_(std::move(display)), pid_(pid) {}
+  User(std::string display, int pid, bool framed) : display_(std::move(display)), pid_(pid), framed_(framed) {}
 
   // The window of that title once it is shown; 0 after the time, with a
   // picture of the screen then in the test's out folder.
@@ -59,10 +65,13 @@ class User {
   bool Gone(const std::string& title) const {
     return WaitUntil([&] { return qvtest::FindAppWindow(display_, pid_, title) == 0; }, kStep);
   }
-  // A click (or a double click) at a point of the window of that title,
-  // relative to the window's top-left corner; the window is looked for
-  // again when it went in the meantime.
+  // A click (or a double click) at a point of the content of the window of
+  // that title; the window is looked for again when it went in the meantime.
   bool Click(const std::string& title, int x, int y, int count = 1) const {
+    if (framed_) {
+      x += kFrameSide;
+      y += title == "Tools" ? kFloatingTitle : kTitle;
+    }
     for (int attempt = 0; attempt < 3; ++attempt) {
       const unsigned long window = Window(title);
       if (window && Run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
@@ -71,18 +80,21 @@ class User {
     }
     return false;
   }
-  // A click in the settings window's content (below its menu bar).
-  bool ClickSettings(int x, int y) const { return Click(kSettings, x, y + kMenuStrip); }
+  bool ClickSettings(int x, int y) const { return Click(kSettings, x, y); }
+  // A click at a point of the screen.
+  bool ClickScreen(int x, int y) const {
+    return Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+  }
   bool Type(const std::string& text) const { return Run({"xdotool", "type", "--delay", "40", text}); }
   bool Keys(const std::vector<std::string>& keys) const {
     std::vector<std::string> argv{"xdotool", "key", "--delay", "150"};
     argv.insert(argv.end(), keys.begin(), keys.end());
     return Run(argv);
   }
-  // File menu item: the menu opens under its title in the settings
-  // window's bar; the item's row counts from 0.
+  // File menu item: the menu opens under its title in the menu bar; the
+  // item's row counts from 0.
   bool FileMenu(int row) const {
-    return ClickSettings(56, 10 - kMenuStrip) && Click(kSettings, 95, 29 + 18 * row);
+    return ClickScreen(kFileTitleH, kFileTitleV) && ClickScreen(kMenuItemH, kFirstItemV + kItemHeight * row);
   }
   bool Screenshot(const std::string& path) const { return Run({"import", "-window", "root", path}); }
 
@@ -133,6 +145,7 @@ class User {
   }
   std::string display_;
   int pid_;
+  bool framed_;
 };
 
 // File menu rows.
@@ -193,7 +206,7 @@ void Walk(const std::string& display, const std::string& mode) {
 
   AppOnDisplay app({}, display, home, work);
   ASSERT_TRUE(app.started());
-  User user(display, app.pid());
+  User user(display, app.pid(), mode == "bare");
   ASSERT_NE(user.Window(kSettings, kStart), 0u) << app.Errors();
 
   // A serial run of ten codes, EPS files (Ctrl-E), from the serial panel.
@@ -305,7 +318,7 @@ void Walk(const std::string& display, const std::string& mode) {
   fs::copy_file(label, first);
   const auto written = fs::last_write_time(label);
   AppOnDisplay again({label}, display, home, work);
-  User user2(display, again.pid());
+  User user2(display, again.pid(), mode == "bare");
   ASSERT_NE(user2.Window(label, kStart), 0u) << again.Errors();
   ASSERT_TRUE(user2.FileMenu(kSaveAs));
   ASSERT_NE(user2.Window("Save"), 0u) << again.Errors();
