@@ -42,7 +42,10 @@ Xvfb::Xvfb(const char* screen) {
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
     if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
     display_ = ":" + std::to_string(n);
-    const char* argv[] = {"Xvfb", display_.c_str(), "-nolisten", "tcp", "-screen", "0", screen, nullptr};
+    // -noreset: the server stays as it is when its last client goes, so a
+    // program started right after another one ended finds it ready (during
+    // a reset a new client is turned away).
+    const char* argv[] = {"Xvfb", display_.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0", screen, nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
