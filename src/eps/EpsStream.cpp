@@ -267,6 +267,23 @@ QvExtent QvEpsHeldExtent() {
   return gReading ? gReader.Painted() : QvPaintedExtent(QvEpsHeldBody());
 }
 
+namespace {
+
+// The numbers written from text up to p, then the tail: the tail joins
+// them in one piece unless it is too long for the room taken (apart).
+void EndNumbers(char* text, char* p, const char* tail, size_t tailLength, bool apart, const double* values, int count) {
+  const size_t numbers = size_t(p - text);
+  if (!apart) {
+    std::memcpy(p, tail, tailLength);
+    p += tailLength;
+  }
+  Wrote(size_t(p - text));
+  ReadNumbers(text, size_t(p - text), numbers, values, count);
+  if (apart) Append(tail, tailLength);
+}
+
+}  // namespace
+
 void QvEpsPoints(const long* units, int count, const char* tail) {
   constexpr int kMost = 8;
   count = std::clamp(count, 0, kMost);
@@ -283,14 +300,7 @@ void QvEpsPoints(const long* units, int count, const char* tail) {
     values[i] = double(units[i]) / 100000.0;  // what the text reads as
     direct = direct && units[i] > -kDirectUnits && units[i] < kDirectUnits;
   }
-  const size_t numbers = size_t(p - text);
-  if (!apart) {
-    std::memcpy(p, tail, tailLength);
-    p += tailLength;
-  }
-  Wrote(size_t(p - text));
-  ReadNumbers(text, size_t(p - text), numbers, direct ? values : nullptr, count);
-  if (apart) Append(tail, tailLength);
+  EndNumbers(text, p, tail, tailLength, apart, direct ? values : nullptr, count);
 }
 
 void QvEpsReals(const double* reals, int count, const char* tail) {
@@ -325,14 +335,7 @@ void QvEpsReals(const double* reals, int count, const char* tail) {
     }
     p += k;
   }
-  const size_t numbers = size_t(p - text);
-  if (!apart) {
-    std::memcpy(p, tail, tailLength);
-    p += tailLength;
-  }
-  Wrote(size_t(p - text));
-  ReadNumbers(text, size_t(p - text), numbers, direct ? values : nullptr, count);
-  if (apart) Append(tail, tailLength);
+  EndNumbers(text, p, tail, tailLength, apart, direct ? values : nullptr, count);
 }
 
 void QvEpsBeginRecord(QvEpsRecord* record) {
