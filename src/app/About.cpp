@@ -95,7 +95,7 @@ void updateSplash() {
 void doSplashEvent(int mode) {
   for (;;) {
     EventRecord e;
-    if (!WaitNextEvent(everyEvent, &e, 6, nullptr)) {
+    if (!WaitNextEvent(kQvModalEventMask, &e, 6, nullptr)) {
       // Without a screen nobody can click it away once nothing is left to come.
       if (!QvHasDisplay()) return;
       continue;

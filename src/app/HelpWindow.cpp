@@ -193,7 +193,7 @@ int maini() {
   draw();
   for (;;) {
     EventRecord e;
-    if (!WaitNextEvent(everyEvent, &e, 6, nullptr)) {
+    if (!WaitNextEvent(kQvModalEventMask, &e, 6, nullptr)) {
       if (!QvHasDisplay()) break;
       continue;
     }

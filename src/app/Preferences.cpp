@@ -163,7 +163,7 @@ void prefEvent() {
   WindowPtr w = PrefWindow();
   while (w && finish == 0) {
     EventRecord e;
-    if (!WaitNextEvent(everyEvent, &e, 6, nullptr)) {
+    if (!WaitNextEvent(kQvModalEventMask, &e, 6, nullptr)) {
       // Nobody can press the button without a screen once nothing is left
       // to come: the window ends as if it had been pressed.
       if (!QvHasDisplay()) finish = 1;

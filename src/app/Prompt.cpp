@@ -18,7 +18,6 @@
 namespace {
 
 constexpr const char* kHowMany = "How Many";
-constexpr int kMostLabels = 9999;
 const Rect kPromptBounds{100, 300, 210, 700};
 const Rect kAnswerField{50, 114, 65, 286};
 const Rect kLabelsField{75, 90, 90, 120};
@@ -153,7 +152,7 @@ void AnswerEvent() {
   WindowPtr w = PromptWindow();
   while (w && finish == 0) {
     EventRecord e;
-    const bool got = WaitNextEvent(everyEvent, &e, 6, nullptr);
+    const bool got = WaitNextEvent(kQvModalEventMask, &e, 6, nullptr);
     if (curTE >= 1 && TEWin[curTE]) TEIdle(TEWin[curTE]);
     if (!got) {
       // Without a screen, once nothing is left to come, nobody can answer:

@@ -103,7 +103,7 @@ void messEvent(short n) {
   for (;;) {
     if (!disp) return;
     EventRecord e;
-    if (!WaitNextEvent(everyEvent, &e, kSleepTicks, nullptr)) {
+    if (!WaitNextEvent(kQvModalEventMask, &e, kSleepTicks, nullptr)) {
       // Without a screen and with nothing left to come, nobody can ever
       // press the button: the box ends here instead of waiting for ever.
       if (!QvHasDisplay()) {

@@ -20,8 +20,6 @@ namespace {
 
 constexpr RGBColor kDialogBackground{0xECEC, 0xECEC, 0xECEC};
 constexpr UInt32 kSleepTicks = 6;
-// The modal loop leaves the inter-application events queued for the main loop.
-constexpr EventMask kModalEvents = everyEvent & ~highLevelEventMask;
 constexpr unsigned char kEnter = 3, kTab = 9, kReturn = 13, kEscape = 27;
 
 void (*gShownObserver)(PortDialog&) = nullptr;
@@ -110,7 +108,7 @@ int16_t PortDialog::DoModal() {
 void PortDialog::RunModalLoop() {
   while (!quit_) {
     EventRecord e;
-    if (!WaitNextEvent(kModalEvents, &e, kSleepTicks, nullptr)) {
+    if (!WaitNextEvent(kQvModalEventMask, &e, kSleepTicks, nullptr)) {
       // Without a screen and with nothing left to come, nobody can answer.
       if (!QvHasDisplay()) AnswerDefault();
       else IdlePlatformControls(window_);

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr UInt32 kSleepTicks = 2;
-constexpr EventMask kDialogEvents = EventMask(everyEvent & ~highLevelEventMask);
 constexpr Rect kContent{120, 200, 420, 640};
 constexpr Rect kQueueList{30, 10, 230, 200};
 constexpr Rect kMediaList{30, 220, 230, 425};
@@ -307,7 +306,7 @@ void QvRunPrintDialogWindow(QvPrintDialog* dialog) {
   } else {
     while (!dialog->done()) {
       EventRecord e;
-      if (!WaitNextEvent(kDialogEvents, &e, kSleepTicks, nullptr)) {
+      if (!WaitNextEvent(kQvModalEventMask, &e, kSleepTicks, nullptr)) {
         if (!QvHasDisplay()) dialog->AnswerByItself();
         continue;
       }

@@ -28,8 +28,6 @@ constexpr short kButtonHeight = 20;
 constexpr UInt32 kSleepTicks = 2;
 constexpr const char* kFont = "Geneva";
 constexpr short kFontSize = 11;
-// Events the panel takes; high-level events wait for the application's loop.
-constexpr EventMask kPanelEvents = EventMask(everyEvent & ~highLevelEventMask);
 
 enum : unsigned char {
   kEnterChar = 3,
@@ -300,7 +298,7 @@ struct PanelWindow {
     if (gObserver) gObserver(window, *panel);
     while (!panel->done()) {
       EventRecord e;
-      if (!WaitNextEvent(kPanelEvents, &e, kSleepTicks, nullptr)) {
+      if (!WaitNextEvent(kQvModalEventMask, &e, kSleepTicks, nullptr)) {
         // Without a screen and with nothing left to come, nobody can answer.
         if (!QvHasDisplay()) {
           panel->AnswerByItself();

@@ -799,6 +799,11 @@ void QvResetEvents() {
 
 void QvSetEventSource(void (*dispatch)()) { sEventSource = dispatch; }
 
+int QvQuitsWaiting() {
+  Pump();
+  return QvHighLevelEventsQueued(kCoreEventClass, kAEQuitApplication);
+}
+
 void QvCatchInterrupts() {
   if (sWakePipe[0] < 0 && pipe2(sWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) sWakePipe[0] = sWakePipe[1] = -1;
   // Installed before the video layer starts, which then leaves them alone.

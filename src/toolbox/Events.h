@@ -49,6 +49,11 @@ enum : EventMask {
   everyEvent = 0xFFFF,
 };
 
+// What the loop of a modal window (a message box, a prompt, a dialog, a file
+// panel) takes: every event but the high-level ones, which stay queued for
+// the application's own loop and run once the window has closed.
+constexpr EventMask kQvModalEventMask = EventMask(everyEvent & ~highLevelEventMask);
+
 // Modifier bits.
 enum : EventModifiers {
   activeFlag = 0x0001,  // activateEvt: activate (set) or deactivate
@@ -131,6 +136,12 @@ void QvResetEvents();
 // waiting; while one is set, a wait sleeps in slices of at most 10 ms so
 // that the source is heard within them. nullptr removes it.
 void QvSetEventSource(void (*dispatch)());
+
+// For work that runs long without going back to the event loop (a batch
+// run between two codes): takes what the other sources brought (the calls
+// of the session bus become queued events) and counts the quit events that
+// wait in the queue. The events stay queued for the loop.
+int QvQuitsWaiting();
 
 // Interrupts: from QvCatchInterrupts on, SIGINT and SIGTERM are only noted,
 // so that the work in hand can end at a safe point (a batch between two

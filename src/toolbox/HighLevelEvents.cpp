@@ -60,6 +60,12 @@ void QvQueueAppleEvent(const AppleEvent& event) { sQueue.push_back(event); }
 
 bool QvHighLevelEventPending() { return !sQueue.empty(); }
 
+int QvHighLevelEventsQueued(AEEventClass eventClass, AEEventID eventID) {
+  int n = 0;
+  for (const AppleEvent& e : sQueue) n += e.eventClass == eventClass && e.eventID == eventID;
+  return n;
+}
+
 bool QvTakeHighLevelEvent(EventRecord* event, bool remove) {
   if (sQueue.empty() || !event) return false;
   const AppleEvent& next = sQueue.front();

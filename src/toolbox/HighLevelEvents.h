@@ -103,6 +103,8 @@ OSErr QvMissedKeywords(const AppleEvent* event, const std::vector<AEKeyword>& re
 
 // Used by the event layer.
 bool QvHighLevelEventPending();
+// How many events of that class and id wait in the queue.
+int QvHighLevelEventsQueued(AEEventClass eventClass, AEEventID eventID);
 // Takes the next queued event for delivery; fills the event record.
 bool QvTakeHighLevelEvent(EventRecord* event, bool remove);
 // Takes the events that have a sender out of the queue, unhandled (their
