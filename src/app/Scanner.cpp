@@ -92,10 +92,11 @@ int GetCodeIdType() {
       shown[n - 1] = 0;
       QvSetFieldText(TEH, shown);
     }
+    // The scan is one code, whichever production panel is on show.
+    QvSingleCodeProduction();
     addNewCode();
     len1 = len11 = int(strnlen(chMainCode, kMainCodeSize - 1));
     setItemData(0, 4);
-    // The scan is one code, whichever production panel is on show.
     const int panel = background;
     background = 0;
     ProcessBarcodes();

@@ -43,6 +43,37 @@ void AppendText(char* into, size_t size, const char* text) {
   into[n] = 0;
 }
 
+// When a serial or import run stops before its end: between two codes, on
+// a signal, or on a quit that came while it ran (from another program, or
+// the desktop's), which then runs; the files written so far are whole. A
+// quit queued before the run (the launch's own --quit) waits for its end.
+class RunStop {
+ public:
+  RunStop() : quitsBefore_(QvQuitsWaiting()), looked_(TickCount()) {}
+  bool now() {
+    if (stopped_) return true;
+    if (QvInterruptSignal()) {
+      stopped_ = true;
+    } else if (TickCount() - looked_ >= kLookTicks) {
+      // The other sources are heard a few times a second, not at every
+      // record passed over.
+      looked_ = TickCount();
+      if (QvQuitsWaiting() > quitsBefore_) {
+        stopped_ = true;
+        QvSetMessageContext("");
+        Message(kMsgRunStoppedToQuit);
+      }
+    }
+    return stopped_;
+  }
+
+ private:
+  static constexpr UInt32 kLookTicks = 3;
+  int quitsBefore_;
+  UInt32 looked_;
+  bool stopped_ = false;
+};
+
 // The base name of the code's output file: the code-type name and the code
 // text, or the code text alone.
 bool AskForSheetRun() { return labelBack3.labelWidth != 0 && AskerBox(142, 28, 29, 30) == 0; }
@@ -50,6 +81,7 @@ bool AskForSheetRun() { return labelBack3.labelWidth != 0 && AskerBox(142, 28, 2
 void SerialRun() {
   if (LabelDefined()) return;
   const QvRunFiles runFiles;
+  RunStop stop;
   const bool sheet = AskForSheetRun();
   if (sheet) {
     gcite = 1;
@@ -107,7 +139,7 @@ void SerialRun() {
     QvRenderForOutput();
     if (tool == kOutTextFile) showDia = 0;
     outer2();
-    if (sheet || QvInterruptSignal()) break;  // interrupted: the files so far are whole
+    if (sheet || stop.now()) break;  // the files so far are whole
     if (!addOnRun) {
       SerialNo(start, end, increment, length - fixed - 1, alpha, current);
     } else {
@@ -164,6 +196,7 @@ void ImportRun() {
   if (templ[0] != 0) std::memcpy(item->serPos, templ, std::min<size_t>(templ[0] + 2u, kItemTextSize));
 
   const QvRunFiles runFiles;
+  RunStop stop;
   const bool sheet = AskForSheetRun();
   if (sheet) {
     gtlen = length;
@@ -196,14 +229,16 @@ void ImportRun() {
 
   char status = kImportField;
   char scratch[256];
-  for (int skip = 1; skip < first && status != kImportEndOfFile && !QvInterruptSignal(); ++skip) {
+  for (int skip = 1; skip < first && status != kImportEndOfFile && !stop.now(); ++skip) {
     GetNextItemFromFile(vimportRef, recordEnd, recordEnd, scratch, 0, &status);  // passed over
     if (sepIm == 1) fgetsCR(sepText, 254, vimpoRef2);
   }
   // Nothing left from the first record on (an empty file, or a shorter one).
-  if (status == kImportEndOfFile || QvAtEndOfImport(vimportRef)) {
-    if (!QvInterruptSignal()) Message(kMsgImportNoRecords);
-  } else if (!QvInterruptSignal()) {
+  if (stop.now()) {
+    // Stopped before the first record: nothing was made.
+  } else if (status == kImportEndOfFile || QvAtEndOfImport(vimportRef)) {
+    Message(kMsgImportNoRecords);
+  } else {
     int counter = 1;
     do {
       title[0] = 0;
@@ -245,7 +280,7 @@ void ImportRun() {
       QvSetMessageContext("");
       if (sheet) counter = gcite;
       ++counter;
-    } while (counter <= count && status != kImportEndOfFile && !QvInterruptSignal());
+    } while (counter <= count && status != kImportEndOfFile && !stop.now());
     gfoldername[0] = 0;
   }
   CloseImportFiles();
@@ -300,6 +335,11 @@ void QvRenderForOutput() {
   // The label renderer draws into the preview, the main window or, in a run
   // without windows, a port of its own; the picture is recorded either way.
   if (gOutput.PICout2) gOutput.PICout2(0, 0, kDrawWindow);
+}
+
+void QvSingleCodeProduction() {
+  serPos[0] = 0;
+  proMode = 0;
 }
 
 void ProcessBarcodes() {
@@ -371,7 +411,7 @@ int AskerBox(short strList, short textIndex, short button1, short button2) {
   int answer = -1;
   while (answer < 0) {
     EventRecord event;
-    if (!WaitNextEvent(everyEvent, &event, 1, nullptr)) continue;
+    if (!WaitNextEvent(kQvModalEventMask, &event, 1, nullptr)) continue;
     if (event.what == mouseDown) {
       Point where = event.where;
       GlobalToLocal(&where);

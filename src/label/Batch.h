@@ -28,6 +28,7 @@ enum : short {
   kMsgImportRecordCut = 91,
   kMsgSerialWidth = 92,
   kMsgSerialIncrement = 99,  // an increment of 0 or one that is no number
+  kMsgRunStoppedToQuit = 127,  // a quit asked for during a run stopped it
   kMsgOutputNotWritten = 93,
   kMsgNoPicture = 77,  // the render recorded no picture to write
   kMsgPdfNotMade = 95,
@@ -55,6 +56,10 @@ int QvPanelNumber(const char* text);
 // Makes the single code, the serial run or the import run of the panel mode
 // `background` (0, 1, 2).
 void ProcessBarcodes();
+// The production state of one code, as the single-code panel sets it:
+// proMode 0 and no serial or import template in serPos, which item 0 would
+// otherwise take for its data (a run leaves its template there).
+void QvSingleCodeProduction();
 // Two-button question: entry textIndex of string list strList with buttons
 // titled by entries button1 and button2. 0 for the first button, 1 for the
 // second or Return. Unattended runs answer the default, 1.

@@ -75,10 +75,7 @@ void getTextData() {
   Gettw(codeText, int(std::strlen(codeText)), addOnText, int(std::strlen(addOnText)));
   copyPanelFields();
   switch (background) {
-    case 0:
-      serPos[0] = 0;
-      proMode = 0;
-      break;
+    case 0: QvSingleCodeProduction(); break;
     case 1: {
       // Batch production reads and checks the serial fields when the run
       // starts, reporting what is missing there once.

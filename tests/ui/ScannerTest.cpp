@@ -1,6 +1,7 @@
 // Keyboard-wedge scans typed into the settings window: the AIM identifier
 // chooses the code type, the data becomes the code, and the preview picture
 // reads back as the scanned data.
+#include <cstdio>
 #include <string>
 
 #include "SettingsKit.h"
@@ -69,4 +70,18 @@ TEST_F(SettingsWindowTest, ScansEndAtTheirBufferAndRestartAtABracket) {
   Type("]Q9123\r");
   EXPECT_EQ(codeid, 0);
   EXPECT_EQ(qvtest::Messages().size(), 1u);
+}
+
+// A scan after an import run makes the scanned code: the template the run
+// leaves behind (length-prefixed, "<<2>>") is not taken for its data.
+TEST_F(SettingsWindowTest, AScanAfterAnImportRunMakesTheScannedCode) {
+  std::snprintf(serPos, sizeof serPos, "%c<<2>>", 5);
+  proMode = 2;
+  qvtest::CaptureMessages();
+  Type("]C0HELLO\r");
+  EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::Messages()[0].text;
+  ASSERT_NE(Pict, nullptr);
+  const qvtest::Decoded d = qvtest::DecodeBitmap(PreviewBitmap(), "Code128");
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.text, "HELLO");
 }
