@@ -21,10 +21,15 @@ enum QvVerdict : int {
   kVerifyTooFewBars = 4,  // a group of fewer than two bars (logged)
   kVerifyTooManyBars = 5,  // more bars than the element array holds (logged, message)
   kVerifyNoLog = 6,     // the log could not be created (message)
+  kVerifyTooLarge = 7,  // the file is far larger than any symbol's EPS: not read (message)
 };
 
 constexpr int kVerifyMaxBars = 199;        // 1 margin + 199 bars + 198 spaces + 2 zeros
 constexpr short kMsgVerifyTooManyBars = 120;
+// The largest file the verifier reads: far more than the EPS of any symbol
+// it can measure (at most 199 bars) takes, previews and fonts included.
+constexpr long long kVerifyFileLimit = 16LL << 20;
+constexpr short kMsgVerifyFileTooLarge = 126;
 
 // The path of the verification log: verifierLog, or "/NewVerifierLog".
 const char* QvVerifierLogPath();

@@ -79,6 +79,7 @@ const char* QvVerdictText(int verdict) {
     case kVerifyTooFewBars: return "Paths are not a valid barcode";
     case kVerifyTooManyBars: return "Paths hold more bars than the verifier can measure";
     case kVerifyNoLog: return "The verification log could not be created";
+    case kVerifyTooLarge: return "The file is larger than any EPS the verifier reads";
     default: return "No bars were found";
   }
 }

@@ -1,5 +1,7 @@
 // The verifier's front end: the bars of the first bar group of an EPS file,
 // read from its paths into the element array.
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -122,6 +124,14 @@ int extractPathsFromEPS(const char* path) {
   if (!path || !*path) return kVerifyNothing;
   std::FILE* file = std::fopen(path, "rb");
   if (!file) return kVerifyNothing;
+  // A file far larger than any symbol's EPS is not read through: that would
+  // hold everything else up for as long as it takes.
+  struct stat info;
+  if (fstat(fileno(file), &info) == 0 && info.st_size > kVerifyFileLimit) {
+    std::fclose(file);
+    Message(kMsgVerifyFileTooLarge);
+    return kVerifyTooLarge;
+  }
 
   char line[kLineMax + 1] = {};
   int atEnd = 0;
