@@ -23,14 +23,11 @@ namespace {
 const char kInterfaceXml[] = R"(<node>
   <interface name="org.quorvel.Quorvel1">
     <method name="OpenDocuments"><arg type="as" name="paths" direction="in"/></method>
-    <method name="PrintDocuments"><arg type="as" name="paths" direction="in"/></method>
+    <method name="PrintDocuments"><arg type="as" name="pathsOrScript" direction="in"/></method>
     <method name="Quit"/>
     <method name="DoScript"><arg type="s" name="script" direction="in"/></method>
     <method name="Make"><arg type="s" name="properties" direction="in"/></method>
-    <method name="SetData">
-      <arg type="s" name="key" direction="in"/>
-      <arg type="s" name="value" direction="in"/>
-    </method>
+    <method name="SetData"><arg type="s" name="script" direction="in"/></method>
     <method name="GetData">
       <arg type="s" name="key" direction="in"/>
       <arg type="s" name="value" direction="out"/>
@@ -57,7 +54,7 @@ const BusMethod kMethods[] = {
     {"Quit", "()", kCoreEventClass, kAEQuitApplication},
     {"DoScript", "(s)", kAEMiscStandards, kAEDoScript},
     {"Make", "(s)", kAECoreSuite, kAECreateElement},
-    {"SetData", "(ss)", kCoreEventClass, kAESetData},
+    {"SetData", "(s)", kCoreEventClass, kAESetData},
     {"GetData", "(s)", kCoreEventClass, kAEGetData},
     {"Switch", "()", kCoreEventClass, kAESwitch},
     {"Verify", "(s)", kAEMiscStandards, kAEVerify},
@@ -245,8 +242,16 @@ bool QvEventOfBusCall(const QvBusCall& call, AppleEvent* event, std::string* ref
   std::string text;
   const std::vector<std::string>& t = call.texts;
   switch (method->eventID) {
-    case kAEOpenDocuments:
     case kAEPrintDocuments:
+      // One script string (printing keys), or files as OpenDocuments takes them.
+      if (t.size() == 1 && QvBeginsAsScript(t[0])) {
+        if (!CallText(t[0], kDescriptorTextLimit, "the script", &text, refusal)) return false;
+        event->directObject = {text};
+        event->hasDirectObject = true;
+        return true;
+      }
+      [[fallthrough]];
+    case kAEOpenDocuments:
       if (t.empty()) {
         *refusal = call.method + " names no file";
         return false;
@@ -263,6 +268,7 @@ bool QvEventOfBusCall(const QvBusCall& call, AppleEvent* event, std::string* ref
       return true;
     case kAEQuitApplication: return true;
     case kAEDoScript:
+    case kAESetData:
       if (!CallText(t[0], kDescriptorTextLimit, "the script", &text, refusal)) return false;
       event->directObject = {text};
       event->hasDirectObject = true;
@@ -273,23 +279,6 @@ bool QvEventOfBusCall(const QvBusCall& call, AppleEvent* event, std::string* ref
       event->hasProperties = true;
       event->parameters.push_back({keyAEObjectClass, kBarcodeClass});
       return true;
-    case kAESetData: {
-      std::string key, value;
-      if (!CallText(t[0], kScriptPairLimit, "the key", &key, refusal)) return false;
-      if (!QvScriptKeyKnown(key.c_str())) {
-        *refusal = "\"" + t[0] + "\" is no key of a script";
-        return false;
-      }
-      if (!CallText(t[1], kScriptPairLimit, "the value", &value, refusal)) return false;
-      // A script's value ends at either quote, and its text at a '}'.
-      if (value.find_first_of("\"'}") != std::string::npos) {
-        *refusal = "a value of a script cannot hold a quote or '}'";
-        return false;
-      }
-      event->directObject = {"{" + key + ":" + (value.empty() ? "''" : "\"" + value + "\"") + "}"};
-      event->hasDirectObject = true;
-      return true;
-    }
     case kAEGetData: {
       std::string value;
       if (!CallText(t[0], kScriptPairLimit, "the key", &text, refusal)) return false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/ScriptStrings.h"
+#include "app/ShellWindows.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "label/Batch.h"
@@ -163,6 +164,7 @@ bool prepareSingleCode() {
     SetToLength(chMainCode, static_cast<int>(std::strlen(chMainCode)), gglen);
     if (sameTexts) SetToLength(chMainCode2, static_cast<int>(std::strlen(chMainCode2)), gglen);
   }
+  if (background == 0) QvSingleCodeProduction();
   addNewCode();
   len1 = static_cast<int>(std::strlen(chMainCode));
   len11 = static_cast<int>(std::strlen(chMainCode2));
@@ -179,10 +181,11 @@ bool prepareSingleCode() {
 }
 
 // An event that asked for a file and got none says so, unless a message
-// told why already.
+// told why already or a signal stopped the work (the run ends, and says so).
 // A save panel that someone can answer may be cancelled: that is no failure.
 void requireOutputFile(bool asked, int writtenBefore, const QvFailureWatch& watch) {
   if (fileDia == 0 && !QvIsUnattended()) return;
+  if (QvInterruptSignal()) return;
   if (asked && QvOutputFilesWritten() == writtenBefore && !watch.failed()) Message(kMsgNoFileWritten);
 }
 
@@ -209,13 +212,11 @@ void exportCurrentCode(const QvFailureWatch& watch) {
   requireOutputFile(true, written, watch);
 }
 
-// What a script makes: the code type, its data and an import.
-struct ScriptSubject {
-  int code = ::code, variation1 = ::variation1, background = ::background;
-  long importRecords = externalImport.recordCount;
-  std::string data = chMainCode2, addOn = chAddCode2;
-  bool operator==(const ScriptSubject&) const = default;
-};
+// Whether the script named what it makes: a code type, data, an add-on or
+// an import (whatever their values: the code of now, named, is made too).
+bool namesACode(const QvScriptKeysApplied& keys) {
+  return keys.has("type") || keys.has("data") || keys.has("addon") || keys.has("import");
+}
 
 // The open label as it stands, a whole sheet of its labels, through the
 // Output command.
@@ -250,6 +251,38 @@ void writeOpenLabel(const QvFailureWatch& watch) {
   requireOutputFile(outToFile == kToFile || export2 == 1, written, watch);
 }
 
+// The print window on the label, as File > Print opens it: with a label and
+// no thermal printer chosen, or the message that says which is missing
+// (to the caller, whatever label is open). Then noErr.
+OSErr openPrintWindow() {
+  const QvDocumentMessages ownMessages;
+  const QvFailureWatch watch;
+  DoFile(11);
+  return PrintWin && !watch.failed() ? noErr : errAEEventFailed;
+}
+
+// The print-documents event with a script string: its printing keys apply
+// ("number", "printer", "continuous" ...), then the print window opens on
+// the label as File > Print opens it, asking for the script's number of
+// labels when it gave one. Nothing prints until it is printed from there.
+OSErr printByScript(const AppleEvent* event) {
+  const QvFailureWatch watch;
+  const int labelsBefore = nLabels;
+  const QvScriptKeysApplied keys;
+  ConvertDescription2(event);
+  if (watch.failed()) return errAEEventFailed;
+  const bool counted = keys.has("number");
+  if (counted && (nLabels < 1 || nLabels > kMostLabels)) {
+    nLabels = labelsBefore;
+    QvDocumentMessage(kMsgHowManyRange);
+    return errAEEventFailed;
+  }
+  const int labels = nLabels;
+  const OSErr opened = openPrintWindow();
+  if (opened == noErr && counted) QvPrintWinAskLabels(labels);
+  return opened;
+}
+
 // Set data without "export": the label item globIte takes the current code
 // text and attachment; its other settings stay.
 void updateLabelItem() {
@@ -269,6 +302,11 @@ void updateLabelItem() {
   Handle old = QvHandleOfRef(item->externalH);
   item = QvLabelItem(labelParts[globIte]);  // NewHandle may not move it, but stay safe
   item->externalH = QvRefOfHandle(copy);
+  // The script's own block goes now (the item keeps its copy), and the
+  // attachment in hand is the item's, as when an item is loaded: a block
+  // that nothing owns would be lost at the next load.
+  if (externalH != old) QvLetGoOfAttachment();
+  externalH = copy;
   if (old) DisposeHandle(old);
   if (disp2) {
     Rect whole;
@@ -397,7 +435,8 @@ OSErr HandleAEVerify(const AppleEvent* event, AppleEvent* reply, long) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return fnfErr;
   // The reply is sent once the verification has run: the log's path and
-  // the verdict.
+  // the verdict. The file verified is reported on whatever label is open.
+  const QvDocumentMessages ownMessages;
   const int verdict = extractPathsFromEPS(path.c_str());
   if (reply && event->hasReply) {
     reply->replyText = QvVerifierLogPath();
@@ -435,7 +474,7 @@ OSErr DoAEOpen(const AppleEvent* event) {
   if (path.empty()) return bdNamErr;
   if (path.size() > 254) {
     // globFilS holds at most 254 characters: refused, nothing is opened.
-    Message(kMsgFileNotOpened);
+    QvDocumentMessage(kMsgFileNotOpened);
     return bdNamErr;
   }
   globFilS[0] = static_cast<unsigned char>(path.size());
@@ -445,7 +484,7 @@ OSErr DoAEOpen(const AppleEvent* event) {
   // A file that is not there (a mistyped name, whatever its extension).
   std::error_code missing;
   if (!std::filesystem::is_regular_file(QvNativePath(path.c_str()), missing)) {
-    Message(kMsgFileNotOpened);
+    QvDocumentMessage(kMsgFileNotOpened);
     return fnfErr;
   }
 
@@ -454,6 +493,9 @@ OSErr DoAEOpen(const AppleEvent* event) {
   if (cut == std::string::npos || path[cut] == '/') return noErr;  // no extension: nothing to open
   const std::string extension = path.substr(cut + 1, 3);
   if (extension == "eps" || extension == "EPS") {
+    // The EPS is reported on as without a label, whatever label is open: a
+    // refused comment fails with its message, never in the label's preview.
+    const QvDocumentMessages ownMessages;
     // The comment is applied to the settings a script starts from, as it was
     // made from them: nothing of the code before (an inset a code type
     // added, a text size) stays in the reopened one.
@@ -498,17 +540,19 @@ OSErr DoAEOpen(const AppleEvent* event) {
 }
 
 OSErr DoAEPrint(const AppleEvent* event) {
-  // The file opens as it would by itself. With a display it is printed from
-  // the print window, as File > Print does: nothing prints until printing is
-  // started there. Without one (--print FILE --quit) it prints at once with
-  // the saved print options and page format: one sheet from the first cell,
-  // to the default destination, every question taking its offered answer.
+  std::string first;
+  const OSErr read = QvGetDirectText(event, 1, &first);
+  if (read != noErr) return read;
+  if (QvBeginsAsScript(first)) return printByScript(event);
+  // A list of files (our own addition): the file opens as it would by
+  // itself. With a display it is printed from the print window, as File >
+  // Print does: nothing prints until printing is started there. Without one
+  // (--print FILE --quit) it prints at once with the saved print options and
+  // page format: one sheet from the first cell, to the default destination,
+  // every question taking its offered answer.
   const OSErr opened = DoAEOpen(event);
   if (opened != noErr) return opened;
-  if (QvHasDisplay()) {
-    DoFile(11);  // File > Print
-    return PrintWin ? noErr : errAEEventFailed;
-  }
+  if (QvHasDisplay()) return openPrintWindow();
   if (labelBack.labelWidth == 0) {
     QvDocumentMessage(kMsgPrintNeedsLabel);
     return errAEEventFailed;
@@ -543,17 +587,17 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
     // A script that names no code, data or import while a label is open (a
     // label file opened before it) writes that label as it stands.
     const int32_t openLabel = labelBack.labelWidth;
-    const ScriptSubject before;
     labelBack.labelWidth = 0;
     tempstr[0] = 0;
     tempstr[1] = 0;
+    const QvScriptKeysApplied keys;
     if (makeMode == kAEMakeCreate) ConvertDescription(event);
     else ConvertDescription2(event);
     if (tempstr[0]) std::memcpy(fontBelow, tempstr, sizeof fontBelow);
     showDia = 1;
     mode = 10;
     // A script that could not be applied makes no code.
-    if (openLabel != 0 && ScriptSubject() == before) {
+    if (openLabel != 0 && !namesACode(keys)) {
       labelBack.labelWidth = openLabel;
       if (!watch.failed()) writeOpenLabel(watch);
     } else if (!watch.failed()) {
@@ -585,11 +629,20 @@ short ConvertDescription(const AppleEvent* event) {
 }
 
 short SetProperty(AEKeyword property, const std::string& value) {
-  static const AEKeyword kKnown[] = {FOUR_CHAR_CODE("pnam"), FOUR_CHAR_CODE("PBTK"), FOUR_CHAR_CODE("Psiz"),
-                                     FOUR_CHAR_CODE("bHEI"), FOUR_CHAR_CODE("bBwr"), FOUR_CHAR_CODE("COLR"),
-                                     FOUR_CHAR_CODE("bOpt"), FOUR_CHAR_CODE("bSav"), FOUR_CHAR_CODE("bTat"),
-                                     FOUR_CHAR_CODE("bImp")};
-  if (std::find(std::begin(kKnown), std::end(kKnown), property) == std::end(kKnown)) return noErr;  // ignored
+  // The property codes, each with the script key of the same meaning.
+  struct Code {
+    AEKeyword code;
+    const char* key;
+  };
+  static const Code kCodes[] = {{FOUR_CHAR_CODE("pnam"), "data"},   {FOUR_CHAR_CODE("PBTK"), "type"},
+                                {FOUR_CHAR_CODE("Psiz"), "size"},   {FOUR_CHAR_CODE("bHEI"), "height"},
+                                {FOUR_CHAR_CODE("bBwr"), "bwr"},    {FOUR_CHAR_CODE("COLR"), "colour"},
+                                {FOUR_CHAR_CODE("bOpt"), "options"}, {FOUR_CHAR_CODE("bSav"), "saved"},
+                                {FOUR_CHAR_CODE("bTat"), "saveto"}, {FOUR_CHAR_CODE("bImp"), "import"}};
+  const Code* known = nullptr;
+  for (const Code& c : kCodes)
+    if (c.code == property) known = &c;
+  if (!known) return noErr;  // ignored
   if (value.size() > static_cast<size_t>(kPropertyTextLimit) || value.find('\0') != std::string::npos) {
     Message(kMsgScriptPairTooLong);
     return errAECoercionFail;
@@ -608,6 +661,7 @@ short SetProperty(AEKeyword property, const std::string& value) {
     case FOUR_CHAR_CODE("bImp"): parseImport(v); break;
     default: break;
   }
+  QvScriptKeysApplied::Note(known->key);
   return noErr;
 }
 

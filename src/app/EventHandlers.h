@@ -58,9 +58,13 @@ OSErr HandleAEVerify(const AppleEvent* event, AppleEvent* reply, long refCon);
 // "eps" or "EPS" restores the settings comment; another extension is a label
 // file; a name without an extension is passed over.
 OSErr DoAEOpen(const AppleEvent* event);
-// The print-documents event: opens the document as DoAEOpen does; with a
-// display then opens the print window on it (File > Print), without one
-// prints it at once to the default destination.
+// The print-documents event. A direct object that is a script string (it
+// begins with "{") is applied as one (the printing keys "number", "printer"
+// ...), then the print window opens on the label (File > Print), asking for
+// the script's number of labels (1 to 9999, else message 172); nothing prints
+// until it is printed from there. A list of files instead opens the first
+// as DoAEOpen does; with a display then the print window opens on it,
+// without one it prints at once to the default destination.
 OSErr DoAEPrint(const AppleEvent* event);
 OSErr DoAEQuit();
 OSErr DoAERun();

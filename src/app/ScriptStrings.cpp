@@ -214,7 +214,23 @@ const KeyAction kPrinterKeys[] = {
     {"export", setExport},
 };
 
+QvScriptKeysApplied* sKeysApplied = nullptr;  // the newest recorder
+
 }  // namespace
+
+QvScriptKeysApplied::QvScriptKeysApplied() : previous_(sKeysApplied) { sKeysApplied = this; }
+
+QvScriptKeysApplied::~QvScriptKeysApplied() { sKeysApplied = previous_; }
+
+bool QvScriptKeysApplied::has(const char* key) const {
+  for (const std::string& k : keys_)
+    if (k == key) return true;
+  return false;
+}
+
+void QvScriptKeysApplied::Note(const char* key) {
+  if (sKeysApplied) sKeysApplied->keys_.push_back(key);
+}
 
 bool QvScriptNumber(const char* value, double low, double high, double* out) {
   double v;
@@ -246,12 +262,9 @@ short SetPrinterFromScript(const char* key, const char* value) {
   return 0;
 }
 
-bool QvScriptKeyKnown(const char* key) {
-  for (const KeyAction& k : kCodeKeys)
-    if (std::strcmp(key, k.key) == 0) return true;
-  for (const KeyAction& k : kPrinterKeys)
-    if (std::strcmp(key, k.key) == 0) return true;
-  return false;
+bool QvBeginsAsScript(const std::string& text) {
+  const size_t start = text.find_first_not_of(" \t");
+  return start != std::string::npos && text[start] == '{';
 }
 
 void parseSave(const char* folder) {
@@ -384,5 +397,6 @@ void ConvertString(const char* script, int localMode) {
     }
     if (comment && !isCodeSettingKey(key.text)) continue;
     if (SetPropertyFromScript(key.text, value.text) == 1) SetPrinterFromScript(key.text, value.text);
+    QvScriptKeysApplied::Note(key.text);
   }
 }

@@ -49,17 +49,37 @@ bool QvSettingsCommentReadable(const char* comment);
 // script is one.
 bool QvScriptInBraces(const char* script);
 
+// Whether a text begins, after blanks, with "{" as a script string does (the
+// path of a file never does: an event's paths are told from a script so).
+bool QvBeginsAsScript(const std::string& text);
+
 // A number of a script: as the settings window's number fields take it
 // (qvauto::ReadFieldNumber) and from low to high. Otherwise message 79 and
 // false, *out untouched.
 bool QvScriptNumber(const char* value, double low, double high, double* out);
 
+// The keys a script applied: while one lives, every pair that ConvertString
+// applies, and every property that a create-element event applies (under
+// the script key of the same meaning: pnam "data", PBTK "type" ...), is
+// noted in the newest one.
+class QvScriptKeysApplied {
+ public:
+  QvScriptKeysApplied();
+  ~QvScriptKeysApplied();
+  QvScriptKeysApplied(const QvScriptKeysApplied&) = delete;
+  QvScriptKeysApplied& operator=(const QvScriptKeysApplied&) = delete;
+  bool has(const char* key) const;
+  static void Note(const char* key);
+
+ private:
+  std::vector<std::string> keys_;
+  QvScriptKeysApplied* previous_;
+};
+
 // Code settings and output keys: 0 when the key is one of them, 1 when not.
 short SetPropertyFromScript(const char* key, const char* value);
 // Printing and export keys: always 0; unknown keys are ignored.
 short SetPrinterFromScript(const char* key, const char* value);
-// Whether the key is one of the two tables'.
-bool QvScriptKeyKnown(const char* key);
 // Output into a folder: globFolS := the folder (length-prefixed, at most 254
 // characters), fileDia := 3. The two are the same.
 void parseSave(const char* folder);

@@ -106,7 +106,8 @@ void save(int mode) {
   }
 }
 
-// Printing goes through the print window, which runs the print loop.
+// Printing goes through the print window, which runs the print loop: File >
+// Print checks that there is something to print on it first.
 void print() {
   if (thermalPrint == 1) {
     Message(kMsgThermalChosen);
@@ -115,7 +116,7 @@ void print() {
     thermalPrint = 0;
     printLoop = 1;
     if (labelDefined()) {
-      ShowPrintWin();
+      doPrint();
     } else {
       Message(kMsgPrintNeedsLabel);
       showDia = keptShowDia;
@@ -154,6 +155,18 @@ void QvOpenLabelCanvas() {
   if (disp2) SelectWindowF(disp2);
   activeWindow = disp2 ? disp2 : wp;
   invalidateWp();
+}
+
+void doPrint() {
+  selectAllItems(0);
+  WpInvalRect();
+  killWp();
+  if (ControlsWin) {
+    Rect all;
+    InvalWindowRect(ControlsWin, GetWindowPortBounds(ControlsWin, &all));
+  }
+  printScreen = 1;
+  ShowPrintWin();
 }
 
 int DoFile(int item) {

@@ -13,6 +13,11 @@ int DoCommand(long menuResult);
 // 11 print, 12 print from the preview, 14 quit, 15 clear, 202 open the
 // label file already chosen (gDefaultS). Always 1.
 int DoFile(int item);
+// The print command of File > Print and the print-documents event: the
+// label's items deselected, the settings window's fields let go, the
+// print-screen option on and the print window open. It never prints: the
+// print window's Print button does.
+void doPrint();
 // The label defined on the canvas, with the tool palette and the command
 // bar: the canvas is made when there is none and receives the keys.
 void QvOpenLabelCanvas();

@@ -199,6 +199,19 @@ int QvDocumentMessage(short n);
 int QvDocumentMessageWith(short n, const char* detail);
 // A message given as a length-prefixed text.
 int MessageOld(const unsigned char* text);
+// While one lives, Message and MessageOld show their box in label mode too:
+// work on a document that is not the open label (an EPS being opened)
+// reports as it does without a label, whatever else is open.
+class QvDocumentMessages {
+ public:
+  QvDocumentMessages();
+  ~QvDocumentMessages();
+  QvDocumentMessages(const QvDocumentMessages&) = delete;
+  QvDocumentMessages& operator=(const QvDocumentMessages&) = delete;
+
+ private:
+  bool previous_;
+};
 
 // How a message that needs a box reaches the user: by default the message
 // window (QvMessageBox); tests put their own in. number is 0 for a

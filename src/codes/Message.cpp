@@ -29,7 +29,9 @@ void redrawPreview() {
 
 QvMessageHooks gHooks = {QvMessageBox, redrawPreview};
 
-bool labelMode() { return labelBack.labelWidth != 0; }
+bool gDocumentMessages = false;  // QvDocumentMessages
+
+bool labelMode() { return labelBack.labelWidth != 0 && !gDocumentMessages; }
 
 void raise(int number, const char* text) {
   if (!QvMessageOnlyInforms(number)) ++gRaised;
@@ -86,6 +88,10 @@ int Message(short n) {
   raise(n, text);
   return 0;
 }
+
+QvDocumentMessages::QvDocumentMessages() : previous_(gDocumentMessages) { gDocumentMessages = true; }
+
+QvDocumentMessages::~QvDocumentMessages() { gDocumentMessages = previous_; }
 
 int QvDocumentMessage(short n) {
   click_ptr = DrawDias;

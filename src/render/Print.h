@@ -312,6 +312,10 @@ void doDrawPage(WindowPtr window, const Rect* pageRect, int page, int lastPage);
 // Print window (PrintWindow.cpp).
 
 void ShowPrintWin();
+// The open print window asks for count labels (the number a print event's
+// script gave): its labels field shows it with the focus, its pages field
+// is emptied, as the start-labels preference has it.
+void QvPrintWinAskLabels(int count);
 void PrintUpdate();
 void drawPrintScreen();
 void doMousePrint(WindowPtr window, const EventRecord* event);

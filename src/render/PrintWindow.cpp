@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "codes/Codes.h"
 #include "label/Editing.h"
@@ -192,6 +193,15 @@ void ShowPrintWin() {
   PrintUpdate();
   focusField(startLabels == 0 && thermalPrint == 0 ? 2 : 1);
   activeWindow = PrintWin;
+}
+
+void QvPrintWinAskLabels(int count) {
+  if (!PrintWin) return;
+  nLabels = count;
+  setFieldText(1, std::to_string(count).c_str());
+  setFieldText(2, "");
+  focusField(1);
+  PrintUpdate();
 }
 
 void PrintUpdate() {

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,6 +25,8 @@
 #include "common/AppRun.h"
 #include "common/Bars.h"
 #include "common/Cups.h"
+#include "common/Decode.h"
+#include "common/Ghostscript.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "common/Xvfb.h"
@@ -136,20 +140,27 @@ class DbusService : public ::testing::Test {
     // gdbus, xdotool and a second launch reach the same bus and screen.
     setenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().c_str(), 1);
     setenv("DISPLAY", xvfb_->display().c_str(), 1);
-    app_ = StartApp({});
+    app_ = StartApp(LaunchArguments());
     ASSERT_NE(app_, 0) << "the application did not start";
     ASSERT_EQ(qvtest::RunProgram({"gdbus", "wait", "--session", "--timeout", "120", kBusName}), 0)
         << "the application did not take its name on the bus: " << Errors();
   }
 
   void TearDown() override {
-    if (app_) {
-      const Call quit = Method("Quit", {});
-      EXPECT_EQ(quit.status, 0) << quit.output;
-      EXPECT_EQ(WaitForExit(app_, 120), 0) << Errors();
-    }
+    if (app_) QuitApp();
     xvfb_.reset();
     bus_.reset();
+  }
+
+  // The arguments the application starts with.
+  virtual std::vector<std::string> LaunchArguments() const { return {}; }
+
+  // Ends the application with Quit (when the test has not ended it).
+  void QuitApp() {
+    const Call quit = Method("Quit", {});
+    EXPECT_EQ(quit.status, 0) << quit.output;
+    EXPECT_EQ(WaitForExit(app_, 120), 0) << Errors();
+    app_ = 0;
   }
 
   // The environment of a run as a user starts it: a home of the test's own,
@@ -189,6 +200,15 @@ class DbusService : public ::testing::Test {
     return c;
   }
 
+  // A gdbus call of a method that runs beside the test: its process, whose
+  // standard output and error go to the file answer.
+  pid_t MethodBeside(const std::string& method, const std::vector<std::string>& args, const std::string& answer) {
+    std::vector<std::string> argv{"gdbus", "call", "--session", "--timeout", "120", "--dest", kBusName,
+                                  "--object-path", kBusPath, "--method", std::string(kBusInterface) + "." + method};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Spawn(argv, AppEnvironment(), answer, answer);
+  }
+
   // A text as gdbus reads a string: in single quotes, with \ and ' escaped.
   static std::string Quoted(const std::string& text) {
     std::string out = "'";
@@ -226,6 +246,58 @@ std::string EanScript(const std::string& path) {
   return "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:\"" + path + "\"}";
 }
 
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The names of the files in a folder, sorted.
+std::vector<std::string> Files(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// An import script of the comma-separated records file: the code in field 2,
+// the file named by field 1, into the folder as EPS.
+std::string ImportScript(const std::string& records, int count, const std::string& folder) {
+  return "{type:\"EAN 13\", import:\"commas," + records + ",12,2,1,1," + std::to_string(count) + "\", saveto:\"" +
+         folder + "/\", saved:\"eps\"}";
+}
+
+// What the daemon hands to the application: method calls to our name, seen
+// by dbus-monitor as they are routed.
+class BusMonitor {
+ public:
+  BusMonitor(const std::vector<std::string>& env, const std::string& log) : log_(log) {
+    pid_ = Spawn({"dbus-monitor", "--session", "type='method_call',destination='" + std::string(kBusName) + "'"}, env,
+                 log, "");
+    // It is a monitor once it has given up its own name.
+    ready_ = pid_ && qvtest::WaitUntil([&] { return qvtest::ReadFile(log_).find("member=NameLost") != std::string::npos; },
+                                      60);
+  }
+  ~BusMonitor() {
+    if (pid_) {
+      kill(pid_, SIGTERM);
+      WaitForExit(pid_, 10);
+    }
+  }
+  bool ok() const { return ready_; }
+  // Calls of the method routed so far.
+  int Calls(const std::string& method) const {
+    const std::string log = qvtest::ReadFile(log_), member = "member=" + method + "\n";
+    int n = 0;
+    for (size_t at = log.find(member); at != std::string::npos; at = log.find(member, at + 1)) ++n;
+    return n;
+  }
+
+ private:
+  std::string log_;
+  pid_t pid_ = 0;
+  bool ready_ = false;
+};
+
 TEST_F(DbusService, ScriptsMakeFilesAndRefusalsAnswerWithTheirMessage) {
   const std::string eps = out_ + "/by-script.eps";
   Call c = Method("DoScript", {Quoted(EanScript(eps))});
@@ -248,10 +320,8 @@ TEST_F(DbusService, ScriptsMakeFilesAndRefusalsAnswerWithTheirMessage) {
     made += qvtest::ReadFile(entry.path()).find("%%Options: {type:\"EAN 8\"") != std::string::npos;
   EXPECT_EQ(made, 1);
 
-  // Set data, then get data: the value comes back.
-  c = Method("SetData", {"data", "4006381333931"});
-  ASSERT_EQ(c.status, 0) << c.output;
-  c = Method("SetData", {"bwr", "15"});
+  // Set data, then get data: the values come back.
+  c = Method("SetData", {Quoted("{data:\"4006381333931\", bwr:\"15\"}")});
   ASSERT_EQ(c.status, 0) << c.output;
   EXPECT_EQ(Method("GetData", {"data"}).output, "('4006381333931',)\n");
   EXPECT_EQ(Method("GetData", {"bwr"}).output, "('15',)\n");
@@ -304,6 +374,14 @@ TEST_F(DbusService, VerifyPassesAWrittenCodeAndFailsAWidenedBar) {
   ASSERT_EQ(c.status, 0) << c.output << Errors();
   EXPECT_EQ(c.output.rfind("(false, [", 0), 0u) << c.output;
   EXPECT_NE(c.output.find("'Out of readable specification - FAIL'"), std::string::npos) << c.output;
+
+  // A file far larger than the EPS of any symbol is refused unread.
+  const std::string huge = out_ + "/huge.eps";
+  WriteText(huge, qvtest::ReadFile(eps));
+  fs::resize_file(huge, 64 << 20);
+  c = Method("Verify", {Quoted(huge)});
+  EXPECT_NE(c.status, 0);
+  EXPECT_NE(c.output.find("Quorvel message 126: "), std::string::npos) << c.output;
 }
 
 TEST_F(DbusService, PrintOpensThePrintWindow) {
@@ -312,10 +390,7 @@ TEST_F(DbusService, PrintOpensThePrintWindow) {
   // The call waits for the print handler, which may hold a modal print
   // dialog open: it runs beside the test.
   const std::string answer = home_ + "/print-answer.txt";
-  const pid_t call = Spawn({"gdbus", "call", "--session", "--timeout", "120", "--dest", kBusName, "--object-path",
-                            kBusPath, "--method", std::string(kBusInterface) + ".PrintDocuments",
-                            "[" + Quoted(sheet) + "]"},
-                           AppEnvironment(), answer, answer);
+  const pid_t call = MethodBeside("PrintDocuments", {"[" + Quoted(sheet) + "]"}, answer);
   ASSERT_NE(call, 0);
   EXPECT_TRUE(WindowShown("Print")) << Errors();
   // A dialog that waits for the user is cancelled; a window of its own
@@ -344,7 +419,7 @@ TEST_F(DbusService, MalformedCallsAreRefusedAndChangeNothing) {
   const std::string sheet = out_ + "/malformed.lbl";
   fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
   const auto sheetPath = [&] { return sheet; };
-  ASSERT_EQ(Method("SetData", {"data", "5901234123457"}).status, 0);
+  ASSERT_EQ(Method("SetData", {Quoted("{data:\"5901234123457\"}")}).status, 0);
   struct Case {
     const char* method;
     std::vector<std::string> args;
@@ -355,8 +430,7 @@ TEST_F(DbusService, MalformedCallsAreRefusedAndChangeNothing) {
       {"OpenDocuments", {"['relative.lbl']"}, "is not absolute"},
       {"OpenDocuments", {"@as []"}, "names no file"},
       {"Verify", {"'/nonexistent/x.eps'"}, "there is no file"},
-      {"SetData", {"data", "a\"b"}, "cannot hold a quote"},
-      {"SetData", {"nokey", "1"}, "is no key of a script"},
+      {"SetData", {Quoted("data:\"1\"")}, "Quorvel message 98"},  // no braces
       {"GetData", {"nokey"}, "is no key that GetData answers"},
       {"Make", {Quoted("{pnam:1}")}, "not a record"},
       {"DoScript", {Quoted("{data:\"\xE4\xB8\xAD\"}")}, "Mac Roman"},  // a CJK character
@@ -378,7 +452,7 @@ TEST_F(DbusService, MalformedCallsAreRefusedAndChangeNothing) {
   } raw[] = {
       {{"DoScript", "(as)", {"{data:\"1\"}"}}, "(s)"},
       {{"OpenDocuments", "(s)", {sheetPath()}}, "(as)"},
-      {{"SetData", "(s)", {"data"}}, "(ss)"},
+      {{"SetData", "(ss)", {"data", "1"}}, "(s)"},
       {{"Quit", "(s)", {"now"}}, "()"},
       {{"DoScript", "(s)", {"{data:\"" + std::string(10 << 20, '7') + "\"}"}}, "longer than 2047"},
   };
@@ -393,6 +467,214 @@ TEST_F(DbusService, MalformedCallsAreRefusedAndChangeNothing) {
 
   // Nothing changed, and the program answers.
   EXPECT_EQ(Method("GetData", {"data"}).output, "('5901234123457',)\n");
+}
+
+// An import, by the bus or by a second launch, whether its files were
+// written or not, leaves nothing of its records or template to the codes
+// made after it.
+TEST_F(DbusService, AnImportLeavesNothingOfItsRecordsToTheCodesAfterIt) {
+  const std::string records = out_ + "/codes.csv";
+  WriteText(records, "c1,590123412345\nc2,590123412346\nc3,590123412347\n");
+  ASSERT_EQ(Method("DoScript", {Quoted(EanScript(out_ + "/before.eps"))}).status, 0) << Errors();
+  struct Import {
+    const char* how;
+    std::string folder;
+    bool secondLaunch;
+    bool written;
+  } imports[] = {
+      {"DoScript", out_ + "/by-call", false, true},
+      {"a second launch", out_ + "/by-launch", true, true},
+      // Its folder would have to be made inside a file.
+      {"files that cannot be written", records + "/into-a-file", false, false},
+  };
+  int n = 0;
+  for (const Import& i : imports) {
+    SCOPED_TRACE(i.how);
+    if (i.written) fs::create_directories(i.folder);
+    const std::string script = ImportScript(records, 3, i.folder);
+    if (i.secondLaunch) {
+      const pid_t launch = StartApp({"--script", script}, home_ + "/launch-stderr.txt");
+      ASSERT_NE(launch, 0);
+      EXPECT_EQ(WaitForExit(launch, 120), 0) << qvtest::ReadFile(home_ + "/launch-stderr.txt");
+    } else {
+      const Call c = Method("DoScript", {Quoted(script)});
+      EXPECT_EQ(c.status == 0, i.written) << c.output;
+    }
+    if (i.written) EXPECT_EQ(Files(i.folder), (std::vector<std::string>{"c1", "c2", "c3"}));
+    // Neither a length byte nor the template is data.
+    const Call data = Method("GetData", {"data"});
+    EXPECT_EQ(data.output.find("\\u"), std::string::npos) << data.output;
+    EXPECT_EQ(data.output.find("<<"), std::string::npos) << data.output;
+
+    // The same EAN-13 as before, and a Code 128 of letters.
+    const std::string ean = out_ + "/ean-" + std::to_string(n) + ".eps";
+    Call c = Method("DoScript", {Quoted(EanScript(ean))});
+    ASSERT_EQ(c.status, 0) << c.output;
+    EXPECT_NE(qvtest::ReadFile(ean).find("data:\"590123412345\""), std::string::npos);
+    const std::string code128 = out_ + "/code128-" + std::to_string(n++) + ".eps";
+    c = Method("DoScript", {Quoted("{type:\"Code 128\", data:\"HELLO\", saved:\"eps\", export:\"" + code128 + "\"}")});
+    ASSERT_EQ(c.status, 0) << c.output;
+    EXPECT_NE(qvtest::ReadFile(code128).find("data:\"HELLO\""), std::string::npos);
+    EXPECT_EQ(Method("GetData", {"data"}).output, "('HELLO',)\n");
+  }
+}
+
+// What opening an EPS answers does not depend on a label being open, and a
+// script that names the current code makes that code, not the open sheet.
+TEST_F(DbusService, WithALabelOpenOpenAndMakeAnswerAsWithout) {
+  struct Refused {
+    const char* what;
+    std::string comment;
+    const char* message;
+  } refused[] = {
+      {"a refused size", "{type:\"EAN 13\",size:\"1e300\",data:\"590123412345\"}", "Quorvel message 79: "},
+      {"a damaged settings comment", "garbage", "Quorvel message 87: "},
+  };
+  std::vector<std::string> paths;
+  for (const Refused& r : refused) {
+    paths.push_back(out_ + "/refused-" + std::to_string(paths.size()) + ".eps");
+    WriteText(paths.back(), "%!PS-Adobe-3.0 EPSF-3.0\r%%BoundingBox: 0 0 100 50\r%%Creator: Quorvel\r%%Options: " +
+                                r.comment + "\r%%EndComments\r");
+  }
+  const auto expectRefused = [&](const std::string& when) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+      SCOPED_TRACE(when + ", " + refused[i].what);
+      const Call c = Method("OpenDocuments", {"[" + Quoted(paths[i]) + "]"});
+      EXPECT_NE(c.status, 0);
+      EXPECT_NE(c.output.find(refused[i].message), std::string::npos) << c.output;
+      EXPECT_EQ(c.output.find("no %%Options line)"), std::string::npos) << c.output;  // the file has one
+      const pid_t launch = StartApp({paths[i]}, home_ + "/launch-stderr.txt");
+      ASSERT_NE(launch, 0);
+      EXPECT_EQ(WaitForExit(launch, 120), 1);
+      EXPECT_NE(qvtest::ReadFile(home_ + "/launch-stderr.txt").find(refused[i].message), std::string::npos)
+          << qvtest::ReadFile(home_ + "/launch-stderr.txt");
+    }
+  };
+  expectRefused("no label open");
+
+  // A code by script, the sheet opened, that code verified, then the same
+  // code made again by create element.
+  const std::string eps = out_ + "/made.eps";
+  ASSERT_EQ(Method("DoScript", {Quoted(EanScript(eps))}).status, 0) << Errors();
+  const std::string sheet = out_ + "/sheet.lbl";
+  fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(sheet) + "]"}).status, 0) << Errors();
+  expectRefused("a label open");
+  ASSERT_EQ(Method("Verify", {Quoted(eps)}).status, 0) << Errors();
+  const std::string folder = qvtest::ScratchDir("dbus-make-with-label");
+  const Call c = Method("Make", {Quoted("{pnam:\"590123412345\", PBTK:\"EAN 13\", bSav:\"eps\", bTat:\"" + folder + "\"}")});
+  ASSERT_EQ(c.status, 0) << c.output << Errors();
+  const std::vector<std::string> made = Files(folder);
+  ASSERT_EQ(made.size(), 1u);
+  const std::string one = folder + "/" + made[0];
+  EXPECT_NE(qvtest::ReadFile(one).find("%%Options: {type:\"EAN 13\""), std::string::npos);
+  // One code, not the A4 sheet.
+  const qvtest::GsBox box = qvtest::GhostscriptBbox(one);
+  ASSERT_TRUE(box.ok) << box.log;
+  EXPECT_LT(box.urx - box.llx, 150);
+  EXPECT_LT(box.ury - box.lly, 100);
+  const qvtest::GsRender r = qvtest::RenderWithGhostscript(one, 300);
+  ASSERT_TRUE(r.ok) << r.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457");
+}
+
+// SetData takes a script string: the output kind and the path in one call,
+// the label item by its index and its data in another.
+TEST_F(DbusService, SetDataAppliesAScriptString) {
+  const std::string folder = qvtest::ScratchDir("dbus-set-data");
+  const std::string eps = folder + "/x.eps";
+  Call c = Method("SetData", {Quoted("{saved:\"eps\", export:\"" + eps + "\"}")});
+  ASSERT_EQ(c.status, 0) << c.output << Errors();
+  EXPECT_EQ(Files(folder), std::vector<std::string>{"x.eps"});
+  EXPECT_EQ(qvtest::ReadFile(eps).rfind("%!PS-Adobe", 0), 0u);
+
+  // On the sheet: item 1 is its Code 128; the export writes the label with
+  // that item's new data and the other items as they were.
+  const std::string sheet = out_ + "/set.lbl";
+  fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(sheet) + "]"}).status, 0) << Errors();
+  c = Method("SetData", {Quoted("{item:\"1\", data:\"QV-NEW\"}")});
+  ASSERT_EQ(c.status, 0) << c.output;
+  const std::string label = folder + "/label.eps";
+  c = Method("SetData", {Quoted("{saved:\"eps\", export:\"" + label + "\"}")});
+  ASSERT_EQ(c.status, 0) << c.output;
+  const qvtest::GsRender r = qvtest::RenderWithGhostscript(label, 300);
+  ASSERT_TRUE(r.ok) << r.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "Code128").text, "QV-NEW");
+  EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457");
+}
+
+// PrintDocuments with a script string: its printing keys apply, then the
+// print window opens; nothing is printed from here.
+TEST_F(DbusService, PrintDocumentsAppliesAScriptAndOpensThePrintWindow) {
+  const std::string sheet = out_ + "/print-script.lbl";
+  fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(sheet) + "]"}).status, 0) << Errors();
+  Call c = Method("PrintDocuments", {"[" + Quoted("{number:\"0\"}") + "]"});
+  EXPECT_NE(c.status, 0);
+  EXPECT_NE(c.output.find("Quorvel message 172: "), std::string::npos) << c.output;
+  // Printing here would fail for want of a printer queue: the call answers
+  // at once, with no error.
+  c = Method("PrintDocuments", {"[" + Quoted("{number:\"4\"}") + "]"});
+  ASSERT_EQ(c.status, 0) << c.output << Errors();
+  EXPECT_EQ(c.output, "()\n");
+  EXPECT_TRUE(WindowShown("Print")) << Errors();
+}
+
+// A call made while a modal window waits for its answer waits with it, and
+// runs when the window closes.
+class DbusServiceBehindABox : public DbusService {
+ protected:
+  // A script the application refuses: its message box waits for OK.
+  std::vector<std::string> LaunchArguments() const override { return {"--script", "{type:\"no such type\"}"}; }
+};
+
+TEST_F(DbusServiceBehindABox, CallsHeldByTheBoxRunWhenItCloses) {
+  for (const char* program : {"dbus-monitor", "xdotool"})
+    ASSERT_TRUE(qvtest::OnPath(program)) << program << " is missing: install the packages of quorvel-packages";
+  ASSERT_TRUE(WindowShown("Quorvel")) << Errors();
+  const BusMonitor monitor(AppEnvironment(), home_ + "/monitor.txt");
+  ASSERT_TRUE(monitor.ok());
+  const std::string first = out_ + "/m1.eps", second = out_ + "/m2.eps";
+  const pid_t a = MethodBeside("DoScript", {Quoted(EanScript(first))}, home_ + "/m1.txt");
+  const pid_t b = MethodBeside("DoScript", {Quoted(EanScript(second))}, home_ + "/m2.txt");
+  ASSERT_TRUE(a && b);
+  // Both calls have reached the application while its box is up.
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return monitor.Calls("DoScript") == 2; }, 60));
+  EXPECT_TRUE(WindowShown("Quorvel"));
+  ASSERT_EQ(qvtest::RunProgram({"xdotool", "search", "--name", "^Quorvel$", "windowfocus", "--sync", "key", "Return"}),
+            0);
+  EXPECT_EQ(WaitForExit(a, 120), 0) << qvtest::ReadFile(home_ + "/m1.txt");
+  EXPECT_EQ(WaitForExit(b, 120), 0) << qvtest::ReadFile(home_ + "/m2.txt");
+  EXPECT_NE(qvtest::ReadFile(first).find("%%Options: {type:\"EAN 13\""), std::string::npos);
+  EXPECT_NE(qvtest::ReadFile(second).find("%%Options: {type:\"EAN 13\""), std::string::npos);
+}
+
+// Quit during a long import is answered once the run has stopped, between
+// two of its records; the files written are whole.
+TEST_F(DbusService, QuitDuringAnImportStopsItBetweenTwoRecords) {
+  const int kRecords = 20000;
+  const std::string records = out_ + "/many.csv";
+  {
+    std::ofstream out(records, std::ios::binary);
+    for (int i = 0; i < kRecords; ++i) out << "r" << i << "," << 500000000000 + i << "\n";
+  }
+  const std::string folder = out_ + "/run";
+  fs::create_directories(folder);
+  const std::string answer = home_ + "/import-answer.txt";
+  const pid_t run = MethodBeside("DoScript", {Quoted(ImportScript(records, kRecords, folder))}, answer);
+  ASSERT_NE(run, 0);
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return Files(folder).size() >= 3; }, 120)) << Errors();
+  QuitApp();
+  // The import's caller is told that the run stopped before its end.
+  EXPECT_NE(WaitForExit(run, 120), 0);
+  EXPECT_NE(qvtest::ReadFile(answer).find("Quorvel message 127: "), std::string::npos) << qvtest::ReadFile(answer);
+  const std::vector<std::string> files = Files(folder);
+  EXPECT_LT(files.size(), size_t(kRecords / 4));
+  for (const std::string& name : files) {
+    const std::string eps = qvtest::ReadFile(folder + "/" + name);
+    EXPECT_TRUE(eps.size() > 7 && eps.substr(eps.size() - 7) == "\r%%EOF\r") << name;
+  }
 }
 
 }  // namespace

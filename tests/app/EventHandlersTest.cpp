@@ -13,11 +13,16 @@
 #include "app/EventHandlers.h"
 #include "app/ScriptStrings.h"
 #include "state/Shared.h"
+#include "common/Cups.h"
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
 #include "common/Pascal.h"
+#include "common/SheetFixture.h"
 #include "common/TestKit.h"
+#include "common/Xvfb.h"
+#include "label/Units.h"
+#include "render/Print.h"
 #include "label/LabelItems.h"
 
 namespace {
@@ -274,7 +279,7 @@ TEST_F(EventHandlersTest, SetDataUpdatesOneBarcodeOrTextItem) {
   Handle text = QvHandleOfRef(barcode->externalH);
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(*text, "4006381333931");
-  EXPECT_NE(text, externalH);  // the item owns a block of its own
+  EXPECT_EQ(text, externalH);  // the script's own block went; the item's is the one in hand
 
   // A picture item and an index beyond the items change nothing.
   ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"1\", data:\"777\"}"})), noErr);
@@ -355,6 +360,44 @@ TEST_F(EventHandlersTest, VerifyOfAMissingFileFailsWithoutReply) {
   EXPECT_EQ(QvDispatchAppleEvent(e, &reply), fnfErr);
   EXPECT_EQ(reply.replyText, "");
   EXPECT_TRUE(reply.replyParameters.empty());
+}
+
+// The print event with a script string: the print window opens asking for
+// the script's number of labels, nothing is printed until it is printed from
+// there, and then that many labels are.
+TEST_F(EventHandlersTest, PrintWithAScriptOpensThePrintWindowForItsNumberOfLabels) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  const qvtest::EnvironmentGuard env({"XDG_CONFIG_HOME"});
+  setenv("XDG_CONFIG_HOME", qvtest::ScratchDir("print-event-config").c_str(), 1);
+  BuildDocStruct();
+  ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {qvtest::SheetFixturePath()})), noErr);
+  const std::string pdf = qvtest::ScratchDir("print-event") + "/four.pdf";
+  QvNextPrintTarget().pdfPath = pdf;
+  ASSERT_EQ(send(withText(kCoreEventClass, kAEPrintDocuments, {"{number:\"4\"}"})), noErr);
+  ASSERT_TRUE(PrintWin);
+  EXPECT_EQ(nLabels, 4);
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+
+  ProcessCharsPrint(13);  // Return: Print
+  EXPECT_FALSE(PrintWin);
+  EXPECT_TRUE(qvtest::Messages().empty());
+  const int dpi = 300;
+  const qvtest::GsRender page = qvtest::RenderWithGhostscript(pdf, dpi);
+  ASSERT_TRUE(page.ok) << page.log;
+  int printed = 0;
+  for (int column = 1; column <= 2; ++column)
+    for (int row = 1; row <= 3; ++row) {
+      int64_t left, top;
+      QvLabelPosition(labelBack, column, row, &left, &top);
+      const auto px = [dpi](double points) { return int(points * dpi / 72); };
+      const Rect& r = qvtest::kSheetCodes[0].rect;
+      const qvtest::Bitmap cell = qvtest::Crop(page.bitmap, px(left / 10.0 + r.left - 4), px(top / 10.0 + r.top - 4),
+                                               px(r.right - r.left + 8), px(r.bottom - r.top + 8));
+      printed += qvtest::DecodeBitmap(cell, "EAN-13").text == "5901234123457";
+    }
+  EXPECT_EQ(printed, 4);
+  QvDisposePrintRecord();
 }
 
 }  // namespace

@@ -75,4 +75,36 @@ TEST_F(ImportRun, ASignalEndsTheRunBetweenTwoCodes) {
   }
 }
 
+// A signal that comes before the first record asked for (while the records
+// before it are passed over) ends the run as a signal does; no message says
+// that the script wrote no file, which is no news after it.
+TEST_F(ImportRun, ASignalBeforeTheFirstRecordEndsTheRunWithoutOtherWords) {
+  const int kPassedOver = 500000;
+  const std::string input = work_ + "/long.csv";
+  {
+    std::ofstream records(input, std::ios::binary);
+    for (int i = 0; i <= kPassedOver; ++i) records << "c" << i << "," << 500000000000 + i << "\n";
+  }
+  const std::string script = "{type:\"EAN 13\", import:\"commas," + input + ",12,2," +
+                             std::to_string(kPassedOver + 1) + ",1,1\", saveto:\"" + out_ + "\", saved:\"eps\"}";
+  // Sent once the application has the records file open.
+  const auto reading = [&] {
+    std::ifstream children("/proc/thread-self/children");
+    int pid = 0;
+    while (children >> pid) {
+      std::error_code ec;
+      for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code link;
+        if (std::filesystem::read_symlink(fd.path(), link) == input) return true;
+      }
+    }
+    return false;
+  };
+  const qvtest::AppRun r = qvtest::RunAppAndSignal({"--script", script, "--quit"}, SIGTERM, reading, home_, work_);
+  EXPECT_EQ(r.status, 128 + SIGTERM) << r.errors;
+  EXPECT_NE(r.errors.find("interrupted by SIGTERM"), std::string::npos) << r.errors;
+  EXPECT_EQ(r.errors.find("Quorvel message"), std::string::npos) << r.errors;
+  EXPECT_TRUE(written().empty());
+}
+
 }  // namespace
