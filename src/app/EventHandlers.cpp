@@ -543,7 +543,9 @@ OSErr DoAEPrint(const AppleEvent* event) {
   std::string first;
   const OSErr read = QvGetDirectText(event, 1, &first);
   if (read != noErr) return read;
-  if (QvBeginsAsScript(first)) return printByScript(event);
+  // A run that nobody watches has no print window to open: its --print
+  // names a file.
+  if (QvBeginsAsScript(first) && !QvIsUnattended()) return printByScript(event);
   // A list of files (our own addition): the file opens as it would by
   // itself. With a display it is printed from the print window, as File >
   // Print does: nothing prints until printing is started there. Without one

@@ -59,7 +59,7 @@ OSErr HandleAEVerify(const AppleEvent* event, AppleEvent* reply, long refCon);
 // file; a name without an extension is passed over.
 OSErr DoAEOpen(const AppleEvent* event);
 // The print-documents event. A direct object that is a script string (it
-// begins with "{") is applied as one (the printing keys "number", "printer"
+// begins with "{"; not in an unattended run) is applied as one (the printing keys "number", "printer"
 // ...), then the print window opens on the label (File > Print), asking for
 // the script's number of labels (1 to 9999, else message 172); nothing prints
 // until it is printed from there. A list of files instead opens the first
