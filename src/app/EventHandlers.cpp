@@ -649,20 +649,10 @@ short SetProperty(AEKeyword property, const std::string& value) {
     Message(kMsgScriptPairTooLong);
     return errAECoercionFail;
   }
-  const char* v = value.c_str();
-  switch (property) {
-    case FOUR_CHAR_CODE("pnam"): setDataProperty(v); break;
-    case FOUR_CHAR_CODE("PBTK"): parseCodeType(v); break;
-    case FOUR_CHAR_CODE("Psiz"): SetPropertyFromScript("size", v); break;
-    case FOUR_CHAR_CODE("bHEI"): SetPropertyFromScript("height", v); break;
-    case FOUR_CHAR_CODE("bBwr"): SetPropertyFromScript("bwr", v); break;
-    case FOUR_CHAR_CODE("COLR"): parseColour(v, 0); break;
-    case FOUR_CHAR_CODE("bOpt"): parseOptions(v); break;
-    case FOUR_CHAR_CODE("bSav"): parseFileType(v); break;
-    case FOUR_CHAR_CODE("bTat"): parseSaveType(v); break;
-    case FOUR_CHAR_CODE("bImp"): parseImport(v); break;
-    default: break;
-  }
+  // pnam fills no field and makes no attached text, unlike the key "data";
+  // the other codes do what their keys do.
+  if (property == FOUR_CHAR_CODE("pnam")) setDataProperty(value.c_str());
+  else SetPropertyFromScript(known->key, value.c_str());
   QvScriptKeysApplied::Note(known->key);
   return noErr;
 }
