@@ -4,7 +4,6 @@
 #include "app/EventHandlers.h"
 #include "app/StandardMenus.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
