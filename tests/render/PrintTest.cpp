@@ -873,6 +873,27 @@ TEST_F(PrintJobTest, PrintDialogListsTheQueuesWithTheirMediaAndThePaperChosenIsP
   EXPECT_FALSE(std::filesystem::exists(PrivateCups().outDir + "/qvfile.pdf"));
 }
 
+// Every paper the queue lists becomes a page format of the size listed, the
+// custom sizes of the PDF printer included (libcups, asked by name, gives the
+// first custom size for each of them).
+TEST_F(PrintJobTest, EveryPaperOfTheQueueBecomesAPageFormatOfItsOwnSize) {
+  const std::vector<QvDestination> dests = QvListDestinations();
+  const auto queue = std::find_if(dests.begin(), dests.end(), [](const QvDestination& d) { return d.name == "qvfile"; });
+  ASSERT_NE(queue, dests.end());
+  ASSERT_EQ(queue->media.size(), queue->sizes.size());
+  int customs = 0;
+  for (size_t i = 0; i < queue->media.size(); ++i) {
+    SCOPED_TRACE(queue->media[i]);
+    customs += queue->media[i].rfind("custom_", 0) == 0;
+    QvPageFormat f;
+    ASSERT_TRUE(QvPageFormatForMedia("qvfile", queue->media[i], &f));
+    EXPECT_EQ(std::string(f.media), queue->media[i]);
+    EXPECT_NEAR(f.width, queue->sizes[i].width, 0.01);
+    EXPECT_NEAR(f.height, queue->sizes[i].height, 0.01);
+  }
+  EXPECT_GT(customs, 1);
+}
+
 // ---------------------------------------------------------------------------
 // The second print loop.
 
