@@ -536,16 +536,8 @@ int PICout2(short x, short y, int dest) {
         }
       } else if (label && textual && proMode == 1 && serPos[0] != 0) {
         // The serial value between its prefix and suffix.
-        const std::string v(chMainCode, strnlen(chMainCode, kTextCopyLimit));
+        const std::string v = QvSerialTextAsPrinted();
         std::memcpy(serialValue, v.data(), v.size());
-        std::string t = std::string(chPrefix, strnlen(chPrefix, kTextCopyLimit)) + v;
-        t.resize(std::min<size_t>(t.size(), kTextCopyLimit));
-        t += std::string(chSuffix, strnlen(chSuffix, kTextCopyLimit));
-        t.resize(std::min<size_t>(t.size(), kTextCopyLimit));
-        std::snprintf(chMainCode, sizeof chMainCode, "%s", t.c_str());
-        std::snprintf(chMainCode2, sizeof chMainCode2, "%s", t.c_str());
-        std::snprintf(serPos, sizeof serPos, "%s", t.c_str());
-        len1 = len11 = int(t.size());
       }
       if (orient != 0 && orient != 90 && orient != 180 && orient != 270) orient = 0;
       if (!label) {  // the single code stands at the picture's origin
