@@ -167,7 +167,8 @@ void SerialSheet(const std::string&) {
   Plain(kCodeCode128, "1001");
   Siz = 80;
   LabelItem& it = Barcode(10, 10);
-  const char* stored = "1001\v\v";
+  const char* stored = "1001\vS-\v";  // the value, its prefix and suffix
+  it.len1 = 6;                          // the whole text's length
   Field(it.chMainCode, stored);
   Field(it.serPos, stored);
   Field(it.serEnd, "9999");
@@ -299,7 +300,7 @@ const std::vector<Road>& Roads() {
       {"import", ImportSheet,
        {{"Code128", Rect{0, 0, 80, 190}, {"QV-R1", "QV-R2", "QV-R3", "QV-R4", "QV-R5", "QV-R6"}}}},
       {"serial", SerialSheet,
-       {{"Code128", Rect{0, 0, 80, 190}, {"1001", "1002", "1003", "1004", "1005", "1006"}}}},
+       {{"Code128", Rect{0, 0, 80, 190}, {"S-1001", "S-1002", "S-1003", "S-1004", "S-1005", "S-1006"}}}},
   };
   return roads;
 }
