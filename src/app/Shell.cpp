@@ -289,6 +289,7 @@ void QvConnectFloors() {
   QvSetStartUpHooks({InstallHandlers, Create_Menu, killLabelItems, CleanUpEvents});
   QvSetOutputHooks(
       {PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, GetImportItems, GetImportBuilt}); }, QvWriteTiff});
+  QvInstallLabelSheetSteps();
   QvSetSettingsCommentHooks({QvSettingsComment, ConvertString, QvSettingsCommentReadable});
   QvSetDialogHooks({CreateDialogManager});
   // The tab bar's commands are the File menu's.

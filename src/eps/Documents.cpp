@@ -26,6 +26,7 @@ double gxyy;
 namespace {
 
 QvSheetRunHooks gSheetHooks{};
+QvLabelSheetHooks gLabelSheetHooks{};
 
 constexpr int kWriteFailed = 39;  // message: the file was not written completely
 
@@ -95,6 +96,7 @@ int SymbolTextSize() {
 }  // namespace
 
 void QvSetSheetRunHooks(const QvSheetRunHooks& hooks) { gSheetHooks = hooks; }
+void QvSetLabelSheetHooks(const QvLabelSheetHooks& hooks) { gLabelSheetHooks = hooks; }
 void QvDefaultSheetRunHooks() { gSheetHooks = QvSheetRunHooks{}; }
 
 double GetCodeWidth() {
@@ -244,11 +246,14 @@ int EPSoutFullSheet(short fileRef) {
   }
   GrafPtr port = nullptr;
   GetPort(&port);
+  // A label layout's serial and import items step from label to label.
+  const bool variable = gcite == 0 && labelBack.labelWidth != 0 && gLabelSheetHooks.Start && gLabelSheetHooks.Start();
   EpsStart(fileRef);
   const long start = QvEpsPosition();
   bool ended = false;
   for (int i = 1; i <= across && !ended; ++i) {
     for (int j = 1; j <= down && !ended; ++j) {
+      if (variable) ended = gLabelSheetHooks.Label();
       const double x = (double(sheet.leftMargin) + double(sheet.labelWidth + double(sheet.hGap)) * (i - 1) +
                         double(i > gutterColumn ? gutter : 0)) /
                        10000;
@@ -258,8 +263,10 @@ int EPSoutFullSheet(short fileRef) {
                        10000;
       EpsPageCode(fileRef, x, y);
       if (gcite != 0) ended = AdvanceSheetRun();
+      else if (variable) gLabelSheetHooks.Next();
     }
   }
+  if (variable) gLabelSheetHooks.Finish();
   return EndDocument(fileRef, start, port);
 }
 

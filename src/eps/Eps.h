@@ -129,6 +129,23 @@ struct QvSheetRunHooks {
 void QvSetSheetRunHooks(const QvSheetRunHooks& hooks);
 void QvDefaultSheetRunHooks();
 
+// A label layout written as a sheet: its serial and import items show on
+// each label what printing the sheet would, the next record and the next
+// serial value, by the steps of printing, which the printing side puts in.
+// Without them every label shows the items' texts as they stand.
+struct QvLabelSheetHooks {
+  // Before the first label; false when the label has no such items.
+  bool (*Start)();
+  // Before each label: its record; true when the import file ended with it
+  // (it is the last label written).
+  bool (*Label)();
+  // After each label: the serial values step.
+  void (*Next)();
+  // After the last label: the import file closed, the items as they were.
+  void (*Finish)();
+};
+void QvSetLabelSheetHooks(const QvLabelSheetHooks& hooks);
+
 // ---------------------------------------------------------------------------
 // The pages of a print job as one PDF (PdfPages.cpp): the print loop places
 // label after label on them, each drawn by the page code's item writer, so

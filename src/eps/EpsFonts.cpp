@@ -1,4 +1,5 @@
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -155,6 +156,15 @@ int fontDefinitions() {
   return 0;
 }
 
+std::string QvPdfFontObject(int number, const std::string& ps) {
+  char object[400];
+  std::snprintf(object, sizeof object,
+                "%d 0 obj\r<< /Type /Font\r/Subtype /TrueType\r/BaseFont /%.*s\r"
+                "/Encoding /MacRomanEncoding\r>>\rendobj\r",
+                number, int(std::min<size_t>(ps.size(), 255)), ps.c_str());
+  return object;
+}
+
 void includeFontPDF(const unsigned char* macName, std::string* objects) {
   Str255 ps{};
   GetLaserFontName(ps, macName);
@@ -168,12 +178,7 @@ void includeFontPDF(const unsigned char* macName, std::string* objects) {
   char ref[40];
   std::snprintf(ref, sizeof ref, " /F%d %d 0 R", k - 3, k);
   Put(ref);
-  char object[400];
-  std::snprintf(object, sizeof object,
-                "%d 0 obj\r<< /Type /Font\r/Subtype /TrueType\r/BaseFont /%.*s\r"
-                "/Encoding /MacRomanEncoding\r>>\rendobj\r",
-                k, ps[0], reinterpret_cast<char*>(ps + 1));
-  *objects += object;
+  *objects += QvPdfFontObject(k, std::string(reinterpret_cast<char*>(ps + 1), ps[0]));
   fp1[ifp2++] = static_cast<int>(objects->size());
   QvPdfFontsAdd(macName, ps);
   ++gObjno;

@@ -63,11 +63,19 @@ int gPdfFont = 0;
 double gPdfSize = 0;
 bool gPdfTextOpen = false;
 
+// Fonts become resources as text selects them (a document that writes its
+// resources after its pages), rather than only those declared up front.
+bool gPdfFontsAsUsed = false;
+
 int FindPdfFont(const std::string& mac, const std::string& ps) {
   for (int i = 0; i < gPdfFontCount; ++i)
     if (gPdfFonts[i].mac == mac) return i + 1;
   for (int i = 0; i < gPdfFontCount; ++i)
     if (gPdfFonts[i].ps == ps) return i + 1;
+  if (gPdfFontsAsUsed && gPdfFontCount < kMaxPdfFonts) {
+    gPdfFonts[gPdfFontCount++] = {mac, ps};
+    return gPdfFontCount;
+  }
   return gPdfFontCount > 0 ? 1 : 0;
 }
 
@@ -77,6 +85,15 @@ void QvPdfFontsClear() {
   gPdfFontCount = 0;
   gPdfFont = 0;
   gPdfTextOpen = false;
+}
+
+void QvPdfFontsAsUsed(bool on) {
+  QvPdfFontsClear();
+  gPdfFontsAsUsed = on;
+}
+
+std::string QvPdfFontPostScriptName(int resource) {
+  return resource >= 1 && resource <= gPdfFontCount ? gPdfFonts[resource - 1].ps : std::string();
 }
 
 bool QvPdfFontsAdd(const unsigned char* macName, const unsigned char* psName) {

@@ -106,6 +106,14 @@ void QvPdfTextStart(double x, double y);
 void QvPdfFontsClear();
 bool QvPdfFontsAdd(const unsigned char* macName, const unsigned char* psName);
 int QvPdfFontsCount();
+// With on, the list starts empty and every font a text selects becomes the
+// next resource (at most kPdfFontObjects), for a document that writes its
+// resources after its pages; off, a font not declared is set in /F1.
+void QvPdfFontsAsUsed(bool on);
+// The PostScript name of resource /Fk (k from 1); empty when there is none.
+std::string QvPdfFontPostScriptName(int resource);
+// The text of font object number for the PostScript name ps.
+std::string QvPdfFontObject(int number, const std::string& ps);
 
 // Page code: a barcode too short to print, written as its data text in the
 // rectangle P (page coordinates), after its background; and the text of a

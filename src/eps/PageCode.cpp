@@ -154,6 +154,9 @@ int EpsPageCode(short fileRef, double x, double y) {
   for (int i = 0; i <= last; ++i) {
     if (!QvLabelItem(labelParts[i])) continue;
     getItemData(i);
+    // A serial item of a label shows its prefix and suffix, as printed.
+    if (labelBack.labelWidth != 0 && (iteTyp == kItemText || iteTyp == kItemBarcode) && proMode == 1 && serPos[0] != 0)
+      QvSerialTextAsPrinted();
     EpsItemCode(fileRef, i, label, x, y);
   }
   if (moved) Translate(-x, -y);

@@ -1,9 +1,10 @@
 // The pages of a print job as one PDF document. Objects: 1 the catalogue,
-// 2 the page tree (written last, when its pages are known), 3 the resources
-// every page shares, from 4 on the font objects, then for each page its
-// content streams (each with its length object) and the page object. A page
-// lists its streams; a page that begins with the page before it lists that
-// page's streams first.
+// 2 the page tree and 3 the resources every page shares (both written last,
+// when the pages and the fonts their text was set in are known), then for
+// each page its content streams (each with its length object) and the page
+// object, and after the last page the font objects. A page lists its
+// streams; a page that begins with the page before it lists that page's
+// streams first.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@
 namespace {
 
 constexpr int kResourcesObject = 3;
-constexpr int kFirstFontObject = 4;
+constexpr int kFirstPageObject = 4;
 
 struct PagesDocument {
   bool open = false;
@@ -27,7 +28,7 @@ struct PagesDocument {
   std::vector<int> contents;  // the streams of the page being drawn
   int stream = 0;             // the stream being written (0: none)
   long streamStart = 0;
-  int next = kFirstFontObject;  // the next object number
+  int next = kFirstPageObject;  // the next object number
   bool pageOpen = false;
   int labelIll = -1;  // the output flavour while a label is written in PDF's
 };
@@ -76,6 +77,8 @@ int QvPdfPagesStart(short fileRef, double width, double height) {
   const int keptIll = ill;
   ill = kIllPdf;
   EpsPrepare(fileRef);
+  // Every font the pages set text in is declared, once, after them.
+  QvPdfFontsAsUsed(true);
   gDoc.open = true;
   gDoc.file = fileRef;
   gDoc.width = width;
@@ -83,21 +86,6 @@ int QvPdfPagesStart(short fileRef, double width, double height) {
   TEInsert2("%PDF-1.4\r%\xE2\xE3\xCF\xD3\r");
   Begin(1);
   TEInsert2("1 0 obj\r<< /Type /Catalog\r/Pages 2 0 R\r>>\rendobj\r");
-  // The resources, with the fonts of the document's items.
-  Begin(kResourcesObject);
-  EpsPrintf("%d 0 obj\r<< /ProcSet [ /PDF /Text /ImageC ]\r", kResourcesObject);
-  gObjno = kFirstFontObject;
-  std::string fonts;
-  fontDefinitionsPDF(&fonts);
-  TEInsert2(">>\rendobj\r");
-  const long fontStart = QvEpsPosition();
-  const int fontCount = std::min(ifp2, kPdfFontObjects);
-  for (int k = 0; k < fontCount; ++k) {
-    Begin(kFirstFontObject + k);
-    gDoc.offsets[size_t(kFirstFontObject + k)] = fontStart + (k == 0 ? 0 : fp1[k - 1]);
-  }
-  TEInsert2(fonts.data(), int(fonts.size()));
-  gDoc.next = kFirstFontObject + fontCount;
   ill = keptIll;
   QvPdfPageBegin();
   return QvEpsError();
@@ -168,6 +156,19 @@ int QvPdfPagesEnd() {
   if (!gDoc.open) return paramErr;
   QvPdfLabelEnd();
   QvPdfPageEnd(false);
+  // The fonts the text was set in, and the resources naming them.
+  const int fonts = QvPdfFontsCount();
+  const int firstFont = gDoc.next;
+  for (int k = 0; k < fonts; ++k) {
+    Begin(firstFont + k);
+    TEInsert2(QvPdfFontObject(firstFont + k, QvPdfFontPostScriptName(k + 1)).c_str());
+  }
+  gDoc.next += fonts;
+  QvPdfFontsAsUsed(false);
+  Begin(kResourcesObject);
+  EpsPrintf("%d 0 obj\r<< /ProcSet [ /PDF /Text /ImageC ]\r/Font <<", kResourcesObject);
+  for (int k = 0; k < fonts; ++k) EpsPrintf(" /F%d %d 0 R", k + 1, firstFont + k);
+  TEInsert2(" >>\r>>\rendobj\r");
   Begin(2);
   TEInsert2("2 0 obj\r<< /Type /Pages\r/Kids [");
   for (int p : gDoc.pages) EpsPrintf(" %d 0 R", p);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -581,6 +582,19 @@ void getItemRect(int n) {
 int getProMode(int n) {
   const LabelItem* item = ItemAt(n);
   return item ? item->humanBits >> 1 : 0;
+}
+
+std::string QvSerialTextAsPrinted() {
+  const std::string value(chMainCode, strnlen(chMainCode, kTextCopyLimit));
+  std::string t = std::string(chPrefix, strnlen(chPrefix, kTextCopyLimit)) + value;
+  t.resize(std::min<size_t>(t.size(), kTextCopyLimit));
+  t += std::string(chSuffix, strnlen(chSuffix, kTextCopyLimit));
+  t.resize(std::min<size_t>(t.size(), kTextCopyLimit));
+  std::snprintf(chMainCode, sizeof chMainCode, "%s", t.c_str());
+  std::snprintf(chMainCode2, sizeof chMainCode2, "%s", t.c_str());
+  std::snprintf(serPos, sizeof serPos, "%s", t.c_str());
+  len1 = len11 = int(t.size());
+  return value;
 }
 
 void setTempNumRepeat(int n) {

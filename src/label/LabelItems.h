@@ -61,6 +61,10 @@ int allFlag();
 // The highest bar-width-reduction step of the code type: 3 for the types
 // whose narrow elements cannot lose more, 5 for the others.
 int QvBarWidthCap(int type);
+// A loaded serial item's text as a label shows it: its value between its
+// prefix and suffix (each step bounded at 255 characters) into chMainCode,
+// chMainCode2 and serPos, len1 and len11 its length; the value is returned.
+std::string QvSerialTextAsPrinted();
 // tempNumRepeat into bits 7-15 of item n's layerBits.
 void setTempNumRepeat(int n);
 

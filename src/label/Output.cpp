@@ -160,9 +160,11 @@ std::string QvPdfName(const std::string& epsPath) {
 bool QvConvertToPdf(const std::string& postScript, const std::string& pdf) {
   // Ghostscript's PDF writer, started once and directly with the arguments
   // its ps2pdf scripts would give it (PDF 1.4, the EPS's own box as the page,
-  // anything the PostScript prints to standard error). Fast colour: the
-  // writer keeps the document's colours as they are, so the colour
-  // management it would otherwise set up at start-up changes nothing.
+  // anything the PostScript prints to standard error), but the page kept as
+  // it stands: the writer would turn a page whose text mostly runs upwards
+  // a quarter round, showing a sheet of turned labels on its side. Fast
+  // colour: the writer keeps the document's colours as they are, so the
+  // colour management it would otherwise set up at start-up changes nothing.
   // Ghostscript reads a "%" in the output name as a page-number field: a
   // literal one is doubled. "-f" takes the input as a file whatever its name
   // begins with.
@@ -170,8 +172,8 @@ bool QvConvertToPdf(const std::string& postScript, const std::string& pdf) {
   for (const char c : QvNativePath(pdf)) out += c == '%' ? std::string("%%") : std::string(1, c);
   const std::string in = "-f" + QvNativePath(postScript);
   const char* argv[] = {"gs",        "-q",         "-P-",         "-dSAFER", "-dNOPAUSE", "-dBATCH",
-                        "-sDEVICE=pdfwrite", "-dCompatibilityLevel=1.4", "-dEPSCrop", "-dUseFastColor",
-                        "-sstdout=%stderr", out.c_str(), in.c_str(), nullptr};
+                        "-sDEVICE=pdfwrite", "-dCompatibilityLevel=1.4", "-dEPSCrop", "-dAutoRotatePages=/None",
+                        "-dUseFastColor", "-sstdout=%stderr", out.c_str(), in.c_str(), nullptr};
   return QvRunProgram(argv) == 0;
 }
 

@@ -204,6 +204,17 @@ void advanceSerial(int i, LabelItem* it, char* value) {
   std::memcpy(it->serPos, t.data(), t.size());
 }
 
+// The print-time text of import item i: its template filled from the record
+// read last, fitted to the item's own fixed length (not to that of the item
+// loaded before it, which would cut a text item's field to a code's length).
+void buildImportText(int i, LabelItem* it) {
+  getItemData(i);
+  char built[kSerialText + 1] = {};
+  std::snprintf(built, sizeof built, "%s", importBuilt(it->serPos).c_str());
+  fitToLength(built);
+  setItemText(it, built);
+}
+
 // The value of a manual-entry item asked at print time, every numRepeat
 // labels: it becomes the item's text. An empty answer is asked again;
 // false when the user cancelled. Unattended, the item keeps its text.
@@ -334,6 +345,21 @@ bool placedPreview(const LabelItem& item, int angle) {
 bool QvRendering() { return gRendering; }
 
 void QvSetPrintPrompt(QvPrintPrompt prompt) { gPrompt = prompt; }
+
+bool QvPrintQuestionsAsked() { return asksAtPrintTime(); }
+
+void QvBuildImportText(int i) {
+  if (LabelItem* it = itemAt(i)) buildImportText(i, it);
+}
+
+void QvStepSerialItem(int i) {
+  LabelItem* it = itemAt(i);
+  if (!it) return;
+  getItemData(i);  // the value without its prefix and suffix, and the item's counters
+  char value[kSerialText + 1] = {};
+  std::memcpy(value, chMainCode, strnlen(chMainCode, kSerialText));
+  advanceSerial(i, it, value);
+}
 
 bool QvAskAtPrintTime(const char* question, char* text, const char* name, const char* post) {
   if (!asksAtPrintTime()) return true;
@@ -494,13 +520,7 @@ int PICout2(short x, short y, int dest) {
       const bool textual = kind == kItemText || kind == kItemBarcode;
       const bool printing = dest == kDrawPrinter || dest == kDrawThermal;
       const bool printImport = printing && iRepeat2 == 1 && textual && it->serPos[0] != 0 && getProMode(i) == 2;
-      if (printImport) {
-        // Fitted to the fixed length still set from the item drawn before.
-        char built[kSerialText + 1] = {};
-        std::snprintf(built, sizeof built, "%s", importBuilt(it->serPos).c_str());
-        fitToLength(built);
-        setItemText(it, built);
-      }
+      if (printImport) buildImportText(i, it);
       getItemData(i);
       if (printImport && len1 == 0) len1 = len11 = int(strnlen(it->chMainCode, kItemTextSize));
       if (dest == kDrawWindow && textual && proMode == 2 && serPos[0] != 0) {
@@ -516,16 +536,8 @@ int PICout2(short x, short y, int dest) {
         }
       } else if (label && textual && proMode == 1 && serPos[0] != 0) {
         // The serial value between its prefix and suffix.
-        const std::string v(chMainCode, strnlen(chMainCode, kTextCopyLimit));
+        const std::string v = QvSerialTextAsPrinted();
         std::memcpy(serialValue, v.data(), v.size());
-        std::string t = std::string(chPrefix, strnlen(chPrefix, kTextCopyLimit)) + v;
-        t.resize(std::min<size_t>(t.size(), kTextCopyLimit));
-        t += std::string(chSuffix, strnlen(chSuffix, kTextCopyLimit));
-        t.resize(std::min<size_t>(t.size(), kTextCopyLimit));
-        std::snprintf(chMainCode, sizeof chMainCode, "%s", t.c_str());
-        std::snprintf(chMainCode2, sizeof chMainCode2, "%s", t.c_str());
-        std::snprintf(serPos, sizeof serPos, "%s", t.c_str());
-        len1 = len11 = int(t.size());
       }
       if (orient != 0 && orient != 90 && orient != 180 && orient != 270) orient = 0;
       if (!label) {  // the single code stands at the picture's origin

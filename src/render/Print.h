@@ -244,6 +244,11 @@ void QvRunPrintDialogWindow(QvPrintDialog* dialog);
 // Print loop and page cut marks (PrintLoop.cpp, PageCutMarks.cpp).
 
 int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port);
+// Puts in the steps a label layout written as a sheet takes for its serial
+// and import items (QvSetLabelSheetHooks): each label shows the next record
+// of the import file and the next serial value, as printed; afterwards the
+// items are as they were.
+void QvInstallLabelSheetSteps();
 // 1 when Command-period is taken from the event queue.
 int cmddot();
 void DrawPageCutMarks(Point origin, int flag, int xOff, int yOff);

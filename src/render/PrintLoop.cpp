@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "eps/Eps.h"
 #include "eps/Indigo.h"
 #include "label/Batch.h"
 #include "label/LabelItems.h"
@@ -57,7 +58,10 @@ Prepared askImportRange(int* readCount) {
   // feed or both end one), each second-file line with its record.
   for (int skipped = 1; skipped < start; ++skipped)
     if (GetImportItems() == 1) break;
-  std::snprintf(answer, sizeof answer, "1");
+  // Offered: one record. With nobody to answer (a print started from the
+  // command line) a record is read for every label, so that a merge sheet
+  // is not one record over and over.
+  std::snprintf(answer, sizeof answer, QvPrintQuestionsAsked() ? "1" : "0");
   if (!QvAskAtPrintTime("Import how many?", answer, "", "")) return kAnswerCancelled;
   const int count = typedNumber(answer, 1);
   *readCount = count < 0 ? 1 : count;  // no count below none
@@ -173,7 +177,65 @@ std::vector<Cell> pageCells(int across, int down, int firstCol, int firstRow) {
   return cells;
 }
 
+// The sheet a label layout is written as (QvLabelSheetHooks): the items'
+// texts to put back afterwards, and whether the import file is open for it.
+struct SheetOfLabels {
+  std::vector<std::pair<int, ItemTexts>> kept;
+  bool importing = false;
+};
+SheetOfLabels gSheetOfLabels;
+
+// The serial (1) or import (2) text and barcode items of the label.
+std::vector<int> itemsOfMode(int mode) {
+  std::vector<int> found;
+  const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
+  for (int i = 0; i <= top; ++i) {
+    const LabelItem* it = QvLabelItem(labelParts[i]);
+    if (it && (it->iteTyp == kItemText || it->iteTyp == kItemBarcode) && it->serPos[0] != 0 && getProMode(i) == mode)
+      found.push_back(i);
+  }
+  return found;
+}
+
+bool labelSheetStart() {
+  const bool imports = !itemsOfMode(2).empty();
+  if (!imports && itemsOfMode(1).empty()) return false;
+  gSheetOfLabels.kept = keepItemTexts();
+  gSheetOfLabels.importing = false;
+  // Records from the first, one for each label (no second file: nobody is
+  // asked for one while a sheet is written).
+  const std::string path(reinterpret_cast<const char*>(impoFile) + 1, impoFile[0]);
+  if (imports && !path.empty() && QvOpenFile(path, iRefNum, iDirID, fsRdPerm, &vimportRef) == noErr) {
+    QvImportResetNotices();
+    sepIm = 0;
+    gSheetOfLabels.importing = true;
+  }
+  return true;
+}
+
+bool labelSheetLabel() {
+  if (!gSheetOfLabels.importing) return false;
+  const bool ended = GetImportItems() == 1;
+  for (const int i : itemsOfMode(2)) QvBuildImportText(i);
+  return ended;
+}
+
+void labelSheetNext() {
+  for (const int i : itemsOfMode(1)) QvStepSerialItem(i);
+}
+
+void labelSheetFinish() {
+  if (gSheetOfLabels.importing) closeImports(false);
+  gSheetOfLabels.importing = false;
+  putBackItemTexts(gSheetOfLabels.kept);
+  gSheetOfLabels.kept.clear();
+}
+
 }  // namespace
+
+void QvInstallLabelSheetSteps() {
+  QvSetLabelSheetHooks({labelSheetStart, labelSheetLabel, labelSheetNext, labelSheetFinish});
+}
 
 int cmddot() {
   EventRecord event;

@@ -280,8 +280,16 @@ bool mediaSize(const std::string& queue, const std::string& media, cups_size_t* 
   bool found = false;
   if (cups_dest_t* d = findDest(queue)) {
     if (cups_dinfo_t* info = QvCups().cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d)) {
-      found = media.empty() ? QvCups().cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, d, info, 0, size)
-                            : QvCups().cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, d, info, media.c_str(), 0, size);
+      if (media.empty()) {
+        found = QvCups().cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, d, info, 0, size);
+      } else {
+        // The entry of that name among those the queue lists: asked by name,
+        // libcups answers every "custom_" name with the first custom size.
+        const int count = QvCups().cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, d, info, 0);
+        for (int m = 0; m < count && !found; ++m)
+          found = QvCups().cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, d, info, m, 0, size) && media == size->media;
+        if (!found) found = QvCups().cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, d, info, media.c_str(), 0, size);
+      }
       found = found && size->width > 0 && size->length > 0;
       QvCups().cupsFreeDestInfo(info);
     }

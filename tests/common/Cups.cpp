@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/TestKit.h"
+
 extern char** environ;
 
 namespace qvtest {
@@ -69,7 +71,7 @@ void start(Scheduler& s) {
   const std::string& r = s.root;
   writeText(r + "/cupsd.conf",
             "Listen " + s.server.socket +
-                "\nLogLevel warn\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+                "\nLogLevel warn\nBrowsing No\nWebInterface No\nDefaultAuthType None\nPreserveJobFiles Yes\n"
                 "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                 "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
                 "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
@@ -156,6 +158,19 @@ const CupsServer& PrivateCups() {
   Scheduler& s = scheduler();
   if (s.root.empty()) start(s);
   return s.server;
+}
+
+std::string LastJobDocument() {
+  // d<job number>-001, the job numbers zero-padded: the greatest name is the
+  // newest job's.
+  std::error_code ec;
+  std::string newest;
+  for (const auto& entry : std::filesystem::directory_iterator(scheduler().root + "/spool", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 5 && name[0] == 'd' && name.compare(name.size() - 4, 4, "-001") == 0 && name > newest)
+      newest = name;
+  }
+  return newest.empty() ? std::string() : ReadFile(scheduler().root + "/spool/" + newest);
 }
 
 bool AddCupsQueue(const std::string& name, bool makeDefault) {

@@ -1,8 +1,9 @@
 // A private CUPS scheduler for printing tests: its own configuration,
 // spool and state in a scratch folder, reached through its own socket,
-// with a queue whose output lands in a file. Started on first use, stopped
-// when the test binary ends. Works as root (the scheduler's filters run as
-// lp) and as an ordinary user.
+// with a queue whose output lands in a file; it keeps the document of every
+// job as it received it. Started on first use, stopped when the test binary
+// ends. Works as root (the scheduler's filters run as lp) and as an
+// ordinary user.
 #pragma once
 
 #include <string>
@@ -21,6 +22,9 @@ struct CupsServer {
 // printing PDF into outDir + "/qvfile.pdf") on first use. The process's
 // CUPS_SERVER points at it from then on.
 const CupsServer& PrivateCups();
+// The document of the newest job as the scheduler received it (it keeps
+// every job's document), before any filter; empty when there is none.
+std::string LastJobDocument();
 // Adds or replaces a queue named name whose output goes to outDir/name.pdf.
 bool AddCupsQueue(const std::string& name, bool makeDefault = false);
 // Disables or enables a queue (cupsdisable/cupsenable with a reason).

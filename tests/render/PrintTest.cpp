@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "RenderKit.h"
 #include "common/Cups.h"
@@ -873,6 +875,27 @@ TEST_F(PrintJobTest, PrintDialogListsTheQueuesWithTheirMediaAndThePaperChosenIsP
   EXPECT_FALSE(std::filesystem::exists(PrivateCups().outDir + "/qvfile.pdf"));
 }
 
+// Every paper the queue lists becomes a page format of the size listed, the
+// custom sizes of the PDF printer included (libcups, asked by name, gives the
+// first custom size for each of them).
+TEST_F(PrintJobTest, EveryPaperOfTheQueueBecomesAPageFormatOfItsOwnSize) {
+  const std::vector<QvDestination> dests = QvListDestinations();
+  const auto queue = std::find_if(dests.begin(), dests.end(), [](const QvDestination& d) { return d.name == "qvfile"; });
+  ASSERT_NE(queue, dests.end());
+  ASSERT_EQ(queue->media.size(), queue->sizes.size());
+  int customs = 0;
+  for (size_t i = 0; i < queue->media.size(); ++i) {
+    SCOPED_TRACE(queue->media[i]);
+    customs += queue->media[i].rfind("custom_", 0) == 0;
+    QvPageFormat f;
+    ASSERT_TRUE(QvPageFormatForMedia("qvfile", queue->media[i], &f));
+    EXPECT_EQ(std::string(f.media), queue->media[i]);
+    EXPECT_NEAR(f.width, queue->sizes[i].width, 0.01);
+    EXPECT_NEAR(f.height, queue->sizes[i].height, 0.01);
+  }
+  EXPECT_GT(customs, 1);
+}
+
 // ---------------------------------------------------------------------------
 // The second print loop.
 
@@ -1088,6 +1111,173 @@ TEST_F(PrintJobTest, FormsPrintingCopiesThePageAndDrawsOnlyTheVariableItems) {
     count += bytes.compare(at, 12, "/Type /Pages") != 0;
   EXPECT_EQ(count, 5u);
   formsPrint = 0;
+}
+
+namespace {
+
+// A text item of one line in font at r.
+void textItem(const Rect& r, const char* font, const char* text) {
+  ASSERT_EQ(addLabelItem(), 0);
+  LabelItem* it = QvLabelItem(labelParts[labelBack.topItem]);
+  it->iteTyp = kItemText;
+  it->itRect = r;
+  it->fontBelow[0] = char(std::strlen(font));
+  std::memcpy(it->fontBelow + 1, font, std::strlen(font));
+  it->customTeSize = 12;
+  it->black2 = 100;
+  it->transpar_ent = 1;
+  Handle h = NewHandle(Size(std::strlen(text) + 1));
+  std::memcpy(*h, text, std::strlen(text) + 1);
+  it->externalH = QvRefOfHandle(h);
+}
+
+// The object numbers and offsets qpdf reads from a PDF's cross-reference table.
+std::vector<std::pair<int, long>> xrefOffsets(const std::string& pdf) {
+  std::string out, err;
+  std::vector<std::pair<int, long>> entries;
+  if (RunCapture({"qpdf", "--show-xref", pdf}, &out, &err) != 0) return entries;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    int n = 0, generation = 0;
+    long offset = 0;
+    if (std::sscanf(line.c_str(), "%d/%d: uncompressed; offset = %ld", &n, &generation, &offset) == 3)
+      entries.emplace_back(n, offset);
+  }
+  return entries;
+}
+
+// The content objects of each page, as qpdf lists them.
+std::vector<std::vector<std::string>> pageContents(const std::string& pdf) {
+  std::string out, err;
+  std::vector<std::vector<std::string>> pages;
+  if (RunCapture({"qpdf", "--show-pages", pdf}, &out, &err) != 0) return pages;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("page ", 0) == 0) pages.emplace_back();
+    else if (!pages.empty() && line.find(" 0 R") != std::string::npos && line.find("content") == std::string::npos)
+      pages.back().push_back(line.substr(line.find_first_not_of(' ')));
+  }
+  return pages;
+}
+
+}  // namespace
+
+// The PDF of a print job as the program hands it to CUPS (the scheduler
+// keeps it; the queue's output is the filters' rewrite, which repairs what
+// it can): text in fonts of its own, a picture, and the pages of forms
+// printing, which repeat the first page's streams by reference. qpdf checks
+// it without a warning; every object stands exactly at the offset its
+// cross-reference entry gives, under its own number, and every stream holds
+// exactly the bytes between its "stream" line and "endstream", as qpdf
+// reads them with the length the stream declares.
+TEST_F(PrintJobTest, TheJobsOwnPdfReadsExactlyAsWritten) {
+  jobSheet();
+  labelBack.down = 1;
+  serialBarcode("2001", 1);
+  textItem(Rect{100, 20, 116, 230}, "Times", "Times on every label");
+  textItem(Rect{120, 20, 136, 230}, "Courier", "Courier on every label");
+  PicHandle pic;
+  {
+    GWorldPtr scratch = nullptr;
+    const Rect r{0, 0, 20, 30};
+    NewGWorld(&scratch, 32, &r, nullptr, nullptr, 0);
+    SetGWorld(scratch, nullptr);
+    pic = OpenPicture(&r);
+    const Rect inner{4, 4, 16, 26};
+    PaintRect(&inner);
+    ClosePicture();
+    SetGWorld(nullptr, nullptr);
+    DisposeGWorld(scratch);
+  }
+  ASSERT_EQ(addLabelItem(), 0);
+  LabelItem& held = *QvLabelItem(labelParts[labelBack.topItem]);
+  held.iteTyp = kItemPicture;
+  held.Hei = 0;
+  held.itRect = Rect{150, 20, 170, 50};
+  held.externalH = QvRefOfHandle(reinterpret_cast<Handle>(pic));
+  pCutMarks = 0;
+  iOrient = 0;
+  startX = startY = 1;
+  iRepeats = 1;
+  formsPrint = 1;
+  fourSheet = 0;
+  nLabels = 6;
+  nPages = 0;
+  workOutPages();
+  ASSERT_EQ(nPages, 3);
+  QvPageFormat paper;
+  paper.width = 600;
+  paper.height = 300;
+  FlattenAndSavePageFormat(&paper, PrintRecord);
+  CaptureMessages();
+  EXPECT_EQ(PrintLabels(kPrintToPrinter), 0);
+  formsPrint = 0;
+  EXPECT_TRUE(Messages().empty());
+  const std::string job = LastJobDocument();
+  ASSERT_EQ(job.compare(0, 8, "%PDF-1.4"), 0) << job.substr(0, 16);
+  const std::string pdf = OutDir() + "/print_job_own.pdf";
+  std::ofstream(pdf, std::ios::binary) << job;
+
+  // A program's standard output and error together; its exit status in *status.
+  const auto run = [](const std::vector<std::string>& args, int* status) {
+    std::string out, err;
+    *status = RunCapture(args, &out, &err);
+    return out + err;
+  };
+  int status = -1;
+  const std::string checked = run({"qpdf", "--check", pdf}, &status);
+  EXPECT_EQ(status, 0) << checked;
+  EXPECT_EQ(checked.find("WARNING"), std::string::npos) << checked;
+
+  const std::vector<std::pair<int, long>> xref = xrefOffsets(pdf);
+  ASSERT_GT(xref.size(), 8u);
+  int streams = 0;
+  for (const auto& [n, offset] : xref) {
+    SCOPED_TRACE("object " + std::to_string(n));
+    const std::string head = std::to_string(n) + " 0 obj\r";
+    ASSERT_TRUE(offset >= 0 && size_t(offset) < job.size());
+    EXPECT_EQ(job.compare(size_t(offset), head.size(), head), 0) << job.substr(size_t(offset), 16);
+    const size_t end = job.find("endobj", size_t(offset));
+    const size_t stream = job.find("\rstream\r\n", size_t(offset));
+    if (stream == std::string::npos || stream > end) continue;
+    ++streams;
+    std::string data, err;
+    ASSERT_EQ(RunCapture({"qpdf", "--show-object=" + std::to_string(n), "--raw-stream-data", pdf}, &data, &err), 0)
+        << err;
+    const size_t start = stream + 9;
+    EXPECT_EQ(job.compare(start, data.size(), data), 0);
+    EXPECT_EQ(job.compare(start + data.size(), 10, "\rendstream"), 0) << data.size() << " bytes";
+  }
+  EXPECT_GE(streams, 3);  // a stream of each page
+  // Every object referred to is one the table lists.
+  std::set<int> listed;
+  for (const auto& entry : xref) listed.insert(entry.first);
+  for (size_t at = job.find(" 0 R"); at != std::string::npos; at = job.find(" 0 R", at + 1)) {
+    size_t from = at;
+    while (from > 0 && std::isdigit(static_cast<unsigned char>(job[from - 1]))) --from;
+    if (from < at) EXPECT_EQ(listed.count(std::stoi(job.substr(from, at - from))), 1u) << job.substr(from, at + 4 - from);
+  }
+
+  // Fonts: those the texts and the code's line are set in, each declared once.
+  const std::string fonts = run({"pdffonts", pdf}, &status);
+  ASSERT_EQ(status, 0) << fonts;
+  std::istringstream lines(fonts);
+  std::vector<std::string> names;
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] != '-' && line.rfind("name", 0) != 0) names.push_back(line.substr(0, line.find(' ')));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Courier", "Helvetica", "Times-Roman"})) << fonts;
+  // The picture, as an image.
+  const std::string images = run({"pdfimages", "-list", pdf}, &status);
+  ASSERT_EQ(status, 0) << images;
+  EXPECT_NE(images.find(" image "), std::string::npos) << images;
+  // Forms printing: each later page begins with the streams of the one before.
+  const std::vector<std::vector<std::string>> contents = pageContents(pdf);
+  ASSERT_EQ(contents.size(), 3u);
+  for (size_t p = 1; p < contents.size(); ++p) {
+    ASSERT_GT(contents[p].size(), contents[p - 1].size());
+    EXPECT_TRUE(std::equal(contents[p - 1].begin(), contents[p - 1].end(), contents[p].begin())) << "page " << p + 1;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,456 @@
+// Every road from a label gives the same label: a label file printed
+// unattended (quorvel --print FILE --quit) through the private CUPS
+// scheduler's file queue, and the same file exported as a sheet PDF
+// (saved:"pdf"), are rendered by Ghostscript and compared label by label;
+// every code reads on both, to the record that label belongs to.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "state/Shared.h"
+#include "common/AppRun.h"
+#include "common/Bars.h"
+#include "common/Cups.h"
+#include "common/Decode.h"
+#include "common/Ghostscript.h"
+#include "common/Pascal.h"
+#include "common/SheetFixture.h"
+#include "common/TestKit.h"
+#include "label/LabelFile.h"
+#include "label/LabelItems.h"
+#include "label/Units.h"
+#include "toolbox/Handles.h"
+
+using namespace qvtest;
+
+namespace {
+
+constexpr int kDpi = 150;
+// The share of a label's pixels that may differ between the two roads.
+constexpr double kMostDiffering = 0.005;
+
+// A code to read on every label: where (points in the label), as what, and
+// what each label holds, in the order the labels are printed (row by row);
+// one text for all when there is one.
+struct Code {
+  const char* format;
+  Rect rect;
+  std::vector<std::string> texts;
+  int turn = 0;  // the code is drawn turned counterclockwise by this angle
+};
+
+struct Road {
+  const char* name;
+  // Makes the document in the current records (and the files it names in dir).
+  std::function<void(const std::string& dir)> make;
+  std::vector<Code> codes;
+  std::string file;  // a label file of the project's own, instead of make
+};
+
+// A sheet of across x down labels of w x h points, 18 points from the
+// paper's left and top edges and 12 apart, on a sheet of width x height
+// points (a paper of the queue, portrait, so that the print goes on it as
+// it stands).
+void Sheet(int across, int down, int w, int h, int width, int height) {
+  initLabelItems();
+  labelBack.across = QvPackCount(across, 0);
+  labelBack.down = QvPackCount(down, 0);
+  labelBack.leftMargin = labelBack.topMargin = 180;
+  labelBack.hGap = labelBack.vGap = 120;
+  labelBack.labelWidth = w * 10;
+  labelBack.labelHeight = h * 10;
+  labelBack.sheetWidth = width * 10;
+  labelBack.sheetHeight = height * 10;
+}
+
+// One label filling an A6 sheet, and a column of six on an A5 sheet (the
+// print takes a sheet row by row, the exported sheet column by column: in
+// one column both give the labels their records in the same order).
+void OneLabel() { Sheet(1, 1, 261, 384, 297, 420); }
+void SixLabels() { Sheet(1, 6, 384, 80, 420, 595); }
+
+// The current settings for a plain code: black bars on white, the text below.
+void Plain(int type, const char* data) {
+  code = type;
+  variation1 = 0;
+  Siz = 100;
+  Hei = 12;
+  human = 1;
+  line = 0;
+  orient = 0;
+  transpar_ent = 0;
+  textAsFont = 0;
+  customColour = 0;
+  black2 = 100;
+  cyan2 = magenta2 = yellow2 = 0;
+  black22 = cyan22 = magenta22 = yellow22 = 0;
+  SetPascal(fontBelow, "Quorvel");
+  SetPascal(fontAbove, "Quorvel");
+  SetCodeText(data);
+}
+
+// Stores the current settings as a barcode item at (left, top) of the label.
+LabelItem& Barcode(short left, short top) {
+  EXPECT_EQ(addLabelItem(), 0);
+  const int n = labelBack.topItem;
+  QvLabelItem(labelParts[n])->iteTyp = kItemBarcode;
+  setItemData(n, 4);
+  LabelItem& it = *QvLabelItem(labelParts[n]);
+  it.itRect = Rect{top, left, short(top + 10), short(left + 10)};  // the canvas sizes it to the symbol
+  return it;
+}
+
+LabelItem& Item(int kind, Rect r) {
+  EXPECT_EQ(addLabelItem(), 0);
+  LabelItem& it = *QvLabelItem(labelParts[labelBack.topItem]);
+  it.iteTyp = int16_t(kind);
+  it.itRect = r;
+  it.black2 = 100;
+  it.transpar_ent = 1;
+  return it;
+}
+
+void Field(char* field, const std::string& text) {
+  std::memset(field, 0, kItemTextSize);
+  std::memcpy(field, text.data(), std::min<size_t>(text.size(), kItemTextSize - 1));
+}
+
+void PascalField(char* field, const std::string& text) {
+  std::memset(field, 0, kItemTextSize);
+  field[0] = char(text.size());
+  std::memcpy(field + 1, text.data(), text.size());
+}
+
+LabelItem& Text(Rect r, const char* font, int size, const char* text, int face = 0, int just = 0) {
+  LabelItem& it = Item(kItemText, r);
+  PascalField(it.fontBelow, font);
+  it.customTeSize = int16_t(size);
+  it.TEface = int16_t(face);
+  it.TEjust = int16_t(just);
+  Handle h = NewHandle(Size(std::strlen(text) + 1));
+  std::memcpy(*h, text, std::strlen(text) + 1);
+  it.externalH = QvRefOfHandle(h);
+  return it;
+}
+
+// A picture of hard-edged blocks, w x h pixels.
+void WritePicture(const std::string& path, int w, int h) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_rectangle(cr, w / 8.0, h / 8.0, w / 4.0, h * 3 / 4.0);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0.2, 0.3, 0.8);
+  cairo_rectangle(cr, w / 2.0, h / 4.0, w * 3 / 8.0, h / 2.0);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(s, path.c_str());
+  cairo_surface_destroy(s);
+}
+
+void SerialSheet(const std::string&) {
+  SixLabels();
+  Plain(kCodeCode128, "1001");
+  Siz = 80;
+  LabelItem& it = Barcode(10, 10);
+  const char* stored = "1001\vS-\v";  // the value, its prefix and suffix
+  it.len1 = 6;                          // the whole text's length
+  Field(it.chMainCode, stored);
+  Field(it.serPos, stored);
+  Field(it.serEnd, "9999");
+  Field(it.incAmount, "0001");
+  it.humanBits = int16_t((it.humanBits & 1) | (1 << 1));
+  it.flushBits = int16_t((it.flushBits & 0x7F) | (1 << 7));
+  it.layerBits = int16_t((it.layerBits & 0x7F) | (1 << 7));
+}
+
+void ImportSheet(const std::string& dir) {
+  {
+    std::ofstream f(dir + "/records.csv", std::ios::binary);
+    for (int r = 1; r <= 6; ++r) f << "record " << r << ",QV-R" << r << "\n";
+  }
+  SixLabels();
+  Plain(kCodeCode128, "QV-R1");
+  Siz = 80;
+  LabelItem& code128 = Barcode(10, 10);
+  Field(code128.serPos, "\x05<<2>>");  // a length-prefixed template
+  code128.humanBits = int16_t((code128.humanBits & 1) | (2 << 1));
+  LabelItem& text = Text(Rect{20, 200, 40, 370}, "Helvetica", 12, "record");
+  Field(text.serPos, "\x05<<1>>");
+  text.humanBits = int16_t(2 << 1);
+  text.len1 = 0;  // no fixed length: the whole field
+  // Named beside the label file: a label file keeps an import name of at
+  // most 58 characters.
+  SetPascal(impoFile, "records.csv");
+}
+
+void Texts(const std::string&) {
+  OneLabel();
+  Plain(kCodeEAN13, "590123412345");  // digits as outline glyphs
+  Siz = 150;
+  Barcode(10, 10);
+  Plain(kCodeCode128, "Font-128");
+  textAsFont = 1;  // the line as font text, in a font of its own
+  SetPascal(fontBelow, "Helvetica");
+  Siz = 60;
+  Barcode(10, 90);
+  Plain(kCodeISBN, "978030640615");  // the ISBN line above the code
+  variation1 = kVarISBN13;
+  Siz = 150;
+  Barcode(10, 170);
+  Text(Rect{270, 10, 285, 250}, "Helvetica", 12, "One line of text");
+  Text(Rect{290, 10, 330, 130}, "Times", 10, "A block of words wrapped into its box", 0, 1);
+  Text(Rect{340, 10, 360, 250}, "Helvetica", 12, "Reversed", 0x81, -1).black22 = 0;
+}
+
+void Shapes(const std::string&) {
+  OneLabel();
+  Item(kItemRect, Rect{10, 10, 60, 120}).line = 2;
+  LabelItem& filled = Item(kItemRectFilled, Rect{10, 140, 60, 250});
+  filled.line = 1;
+  filled.cyan2 = 60;
+  filled.black2 = 20;
+  Item(kItemOval, Rect{70, 10, 130, 120}).line = 3;
+  LabelItem& oval = Item(kItemOvalFilled, Rect{70, 140, 130, 250});
+  oval.line = 1;
+  oval.magenta2 = 70;
+  oval.black2 = 0;
+  Item(kItemLine, Rect{140, 10, 200, 120}).line = 2;
+  // A code in a spot colour.
+  Plain(kCodeCode128, "SPOT-1");
+  Siz = 80;
+  customColour = 1;
+  SetPascal(customCol, "QV Spot Blue");
+  cyan2 = 100;
+  magenta2 = 70;
+  black2 = 10;
+  Barcode(10, 220);
+}
+
+void Turned(const std::string&) {
+  OneLabel();
+  const struct {
+    const char* data;
+    short left, top;
+    int angle;
+  } turns[] = {{"T-90", 20, 60, 90}, {"T-270", 130, 60, 270}, {"T-180", 10, 200, 180}};
+  for (const auto& t : turns) {
+    Plain(kCodeCode128, t.data);
+    Siz = 70;
+    LabelItem& it = Barcode(t.left, t.top);
+    it.orientBits = int16_t((it.orientBits & ~(0x3FF << 1)) | (t.angle << 1));
+  }
+  Text(Rect{310, 20, 330, 200}, "Helvetica", 12, "Turned text").orientBits = int16_t(90 << 1);
+}
+
+void Pictures(const std::string& dir) {
+  OneLabel();
+  const std::string png = dir + "/blocks.png";
+  WritePicture(png, 160, 100);
+  LabelItem& linked = Item(kItemPicture, Rect{10, 10, 110, 170});
+  linked.Hei = kPictLinkedFile;
+  Field(linked.chMainCode, png);
+  std::ofstream(dir + "/placed.eps", std::ios::binary)
+      << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 120 80\n%%EndComments\n"
+         "0 setgray 10 10 30 60 rectfill 0.5 setgray 50 10 60 20 rectfill\n"
+         "0 setgray 80 55 18 0 360 arc fill\n%%EOF\n";
+  LabelItem& placed = Item(kItemPicture, Rect{120, 10, 200, 130});
+  placed.Hei = kPictRawBytes;
+  PascalField(placed.chAddCode, dir);
+  PascalField(placed.chMainCode, "placed.eps");
+  placed.AboveHu = 120;
+  placed.checkBits = 80;
+  Plain(kCodeCode128, "PIC-1");
+  Siz = 80;
+  Barcode(10, 220);
+}
+
+const std::vector<Road>& Roads() {
+  static const std::vector<Road> roads = {
+      {"sheet",
+       nullptr,
+       {{"EAN-13", kSheetCodes[0].rect, {"5901234123457"}}, {"Code128", kSheetCodes[1].rect, {"QV-128"}}},
+       SheetFixturePath()},
+      {"texts",
+       Texts,
+       {{"EAN-13", Rect{0, 0, 85, 261}, {"5901234123457"}},
+        {"Code128", Rect{85, 0, 160, 261}, {"Font-128"}},
+        {"EAN-13", Rect{160, 0, 265, 261}, {"9780306406157"}}}},
+      {"shapes", Shapes, {{"Code128", Rect{210, 0, 300, 261}, {"SPOT-1"}}}},
+      {"turned",
+       Turned,
+       {{"Code128", Rect{0, 40, 150, 125}, {"T-90"}, 90},
+        {"Code128", Rect{0, 150, 150, 261}, {"T-270"}, 270},
+        {"Code128", Rect{160, 0, 250, 261}, {"T-180"}, 180}}},
+      {"pictures", Pictures, {{"Code128", Rect{210, 0, 300, 261}, {"PIC-1"}}}},
+      {"import", ImportSheet,
+       {{"Code128", Rect{0, 0, 80, 190}, {"QV-R1", "QV-R2", "QV-R3", "QV-R4", "QV-R5", "QV-R6"}}}},
+      {"serial", SerialSheet,
+       {{"Code128", Rect{0, 0, 80, 190}, {"S-1001", "S-1002", "S-1003", "S-1004", "S-1005", "S-1006"}}}},
+  };
+  return roads;
+}
+
+// The size of a PDF's first page in points, as pdfinfo reads it.
+bool PageSize(const std::string& pdf, double* w, double* h) {
+  std::string out, err;
+  if (RunCapture({"pdfinfo", pdf}, &out, &err) != 0) return false;
+  const size_t at = out.find("Page size:");
+  return at != std::string::npos && std::sscanf(out.c_str() + at, "Page size: %lf x %lf", w, h) == 2;
+}
+
+// The characters of the text pdftotext reads from a PDF, sorted, blanks and
+// line ends left out: the two pages place the same characters, but not
+// necessarily in the same order, nor with the same gaps between them.
+std::string TextCharacters(const std::string& pdf) {
+  std::string text, err;
+  if (RunCapture({"pdftotext", pdf, "-"}, &text, &err) != 0) return "(pdftotext failed: " + err + ")";
+  std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+  std::sort(text.begin(), text.end());
+  return text;
+}
+
+// How Ghostscript renders both pages. A bar paints the pixels whose centres
+// it covers (by default every pixel it touches, which widens each bar by a
+// pixel: at 150 dpi a module of a 100 % EAN-13 is under two pixels wide).
+// The page is moved by (dx, dy) points: the CUPS filters centre the sheet on
+// its paper, and the printed page is moved back so that the sheet's top-left
+// corner lies at the page's, as on the exported page.
+std::vector<std::string> Rendering(double dx, double dy) {
+  char code[128];
+  std::snprintf(code, sizeof code, "<</PageOffset [%.3f %.3f]>> setpagedevice 0 0 .setfilladjust2", dx, dy);
+  return {"-c", code, "-f"};
+}
+
+std::string WriteLabelFile(const Road& road, const std::string& dir) {
+  if (!road.file.empty()) return road.file;
+  road.make(dir);
+  const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  killLabelItems();
+  const std::string path = dir + "/" + road.name + ".lbl";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+  return path;
+}
+
+// The pixels of the w x h box at (x0, y0) (pixels from the pages' top-left
+// corners), and how many of them differ between a and b by more than a
+// third of the grey scale.
+struct Differing {
+  long count = 0, of = 0;
+};
+Differing Compare(const Bitmap& a, const Bitmap& b, int x0, int y0, int w, int h) {
+  Differing d;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      const int pa = x < a.width && y < a.height ? a.at(x, y) : 255;
+      const int pb = x < b.width && y < b.height ? b.at(x, y) : 255;
+      ++d.of;
+      d.count += std::abs(pa - pb) > 85;
+    }
+  return d;
+}
+
+}  // namespace
+
+// Each label file of the table, printed and exported: inside every label at
+// most 0.5% of the pixels differ with the pages laid on each other at the
+// sheet's top-left corner, and every code reads on both pages to its label's
+// record. The printed sheet fixture holds its "QV-128" as text.
+TEST(RoadsAgree, PrintedAndExportedLabelsAreTheSame) {
+  const CupsServer& cups = PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  const std::string dir = ScratchDir("roads-agree");
+  const std::string queueOutput = cups.outDir + "/qvfile.pdf";
+  std::vector<GsPage> pages;
+  std::vector<LabelLayout> sheets;
+  for (const Road& road : Roads()) {
+    SCOPED_TRACE(road.name);
+    const std::string folder = dir + "/" + road.name;
+    std::filesystem::create_directories(folder);
+    const std::string label = WriteLabelFile(road, folder);
+    std::string why;
+    const std::string bytes = ReadFile(label);
+    ASSERT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)) << why;
+    sheets.push_back(labelBack);
+    killLabelItems();
+
+    std::filesystem::remove(queueOutput);
+    const AppRun printed = RunApp({"--print", label, "--quit"}, "", folder);
+    ASSERT_EQ(printed.status, 0) << printed.errors;
+    const std::string print = dir + "/" + road.name + "-print.pdf";
+    ASSERT_TRUE(std::filesystem::exists(queueOutput)) << printed.errors;
+    std::filesystem::copy_file(queueOutput, print, std::filesystem::copy_options::overwrite_existing);
+    const std::string exported = dir + "/" + road.name + "-export.pdf";
+    const AppRun written =
+        RunApp({label, "--script", "{saved:\"pdf\", export:\"" + exported + "\"}", "--quit"}, "", folder);
+    ASSERT_EQ(written.status, 0) << written.errors;
+    // Where the filters put the sheet on the paper they printed it on.
+    double printW = 0, printH = 0;
+    ASSERT_TRUE(PageSize(print, &printW, &printH));
+    const double sheetW = sheets.back().sheetWidth / 10.0, sheetH = sheets.back().sheetHeight / 10.0;
+    pages.push_back({print, Rendering((sheetW - printW) / 2, (printH - sheetH) / 2)});
+    pages.push_back({exported, Rendering(0, 0)});
+  }
+  const std::vector<GsRender> renders = RenderEachWithGhostscript(pages, kDpi);
+  ASSERT_EQ(renders.size(), 2 * Roads().size());
+
+  const auto px = [](double points) { return int(std::lround(points * kDpi / 72)); };
+  for (size_t k = 0; k < Roads().size(); ++k) {
+    const Road& road = Roads()[k];
+    SCOPED_TRACE(road.name);
+    const GsRender& print = renders[2 * k];
+    const GsRender& exported = renders[2 * k + 1];
+    ASSERT_TRUE(print.ok) << print.log;
+    ASSERT_TRUE(exported.ok) << exported.log;
+    // No text is lost on either road (a lost digit is too few pixels to
+    // tell).
+    EXPECT_EQ(TextCharacters(pages[2 * k].path), TextCharacters(pages[2 * k + 1].path));
+    WritePng(print.bitmap, dir + "/" + road.name + "-print.png");
+    WritePng(exported.bitmap, dir + "/" + road.name + "-export.png");
+    const LabelLayout& sheet = sheets[k];
+    const int across = int(unsigned(sheet.across) % 1280), down = int(unsigned(sheet.down) % 1280);
+    int n = 0;
+    for (int row = 1; row <= down; ++row)
+      for (int column = 1; column <= across; ++column, ++n) {
+        SCOPED_TRACE("label " + std::to_string(n + 1));
+        int64_t left, top;
+        QvLabelPosition(sheet, column, row, &left, &top);
+        const double x = left / 10.0, y = top / 10.0;
+        const Differing d =
+            Compare(print.bitmap, exported.bitmap, px(x), px(y), px(sheet.labelWidth / 10.0), px(sheet.labelHeight / 10.0));
+        EXPECT_LE(d.count, long(kMostDiffering * double(d.of))) << d.count << " of " << d.of << " pixels differ";
+        for (const Code& c : road.codes) {
+          const std::string want = c.texts.size() == 1 ? c.texts[0] : c.texts[size_t(n)];
+          for (const GsRender* page : {&print, &exported}) {
+            const Bitmap region = TurnClockwise(
+                Crop(page->bitmap, px(x + c.rect.left), px(y + c.rect.top), px(c.rect.right - c.rect.left),
+                     px(c.rect.bottom - c.rect.top)),
+                c.turn);
+            EXPECT_EQ(DecodeBitmap(region, c.format).text, want)
+                << c.format << (page == &print ? " printed" : " exported");
+          }
+        }
+      }
+  }
+  // The Code 128's line of the sheet fixture, as text of the printed page
+  // (its characters stand one by one at the code's spacing, which the
+  // reader may take for blanks between them).
+  std::string text, err;
+  ASSERT_EQ(RunCapture({"pdftotext", pages[0].path, "-"}, &text, &err), 0) << err;
+  std::erase_if(text, [](char c) { return c == ' '; });
+  EXPECT_NE(text.find("QV-128"), std::string::npos) << text;
+}
