@@ -30,6 +30,7 @@ enum : short {
   kMsgSerialIncrement = 99,  // an increment of 0 or one that is no number
   kMsgOutputNotWritten = 93,
   kMsgNoPicture = 77,  // the render recorded no picture to write
+  kMsgPictureTooLarge = 76,  // a code or label larger than a picture's 16-bit frame
   kMsgPdfNotMade = 95,
   kMsgRunFileTwice = 88,  // a code of a run names a file the run already wrote
 };

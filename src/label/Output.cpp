@@ -480,9 +480,14 @@ bool WriteConvertedPdf(short file) {
 }
 
 int WriteOutputFile(bool convertToPdf) {
-  const bool dosEps = tool == kOutEpsPcPreview && labelBack3.labelWidth == 0;
+  bool dosEps = tool == kOutEpsPcPreview && labelBack3.labelWidth == 0;
+  if (dosEps && !Pict && pictTooLarge) {
+    // Far larger than a preview may be: a plain EPS, as below.
+    tool = kOutEps;
+    dosEps = false;
+  }
   if ((tool == kOutPict || tool == kOutTiff || dosEps) && !Pict) {
-    Message(kMsgNoPicture);
+    Message(pictTooLarge ? kMsgPictureTooLarge : kMsgNoPicture);
     return 0;
   }
   Rect raster{};
@@ -622,6 +627,8 @@ int outer2() {
       cu_len = n;
     }
     if (outToFile == kToClipboard) TextToClipboard();
+  } else if (tool == kOutPict && outToFile == kToClipboard && !Pict && pictTooLarge) {
+    Message(kMsgPictureTooLarge);
   } else if ((tool == kOutPict || tool == kOutEps || tool == kOutEpsPcPreview) && outToFile == kToClipboard &&
              showDia == 0) {
     Message(kMsgPictureToClipboard);
