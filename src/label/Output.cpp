@@ -21,6 +21,7 @@
 #include "codes/Encoders.h"
 #include "label/Batch.h"
 #include "label/LabelItems.h"
+#include "label/Units.h"
 #include "support/FileDialogs.h"
 #include "support/Paths.h"
 #include "toolbox/Files.h"
@@ -480,6 +481,11 @@ bool WriteConvertedPdf(short file) {
 }
 
 int WriteOutputFile(bool convertToPdf) {
+  // A sheet (lengths in 1/720 000 inch) beyond the bound writes nothing.
+  if (labelBack3.labelWidth != 0 && !QvSheetWithinBounds(labelBack3, 1000)) {
+    QvDocumentMessage(kMsgSheetUnbounded);
+    return 0;
+  }
   bool dosEps = tool == kOutEpsPcPreview && labelBack3.labelWidth == 0;
   if (dosEps && !Pict && pictTooLarge) {
     // Far larger than a preview may be: a plain EPS, as below.
