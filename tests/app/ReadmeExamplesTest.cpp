@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "app/ScriptStrings.h"
 #include "common/AppRun.h"
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
+#include "common/Messages.h"
 #include "common/Readme.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
@@ -131,6 +133,41 @@ TEST(ReadmeExamples, TheImportFileIsTheOneShown) {
   std::stringstream lines(csv);
   for (std::string line; std::getline(lines, line);)
     EXPECT_NE(readme.find("\n       " + line + "\n"), std::string::npos) << line;
+}
+
+// The script keys and code-type names the README lists are the program's.
+TEST(ReadmeExamples, ScriptKeysAndCodeTypeNamesListedAreTaken) {
+  const std::string readme = qvtest::ReadFile(std::string(QV_SOURCE_DIR) + "/README.md");
+  const size_t section = readme.find("\n## Script strings\n");
+  ASSERT_NE(section, std::string::npos);
+  std::stringstream lines(readme.substr(section));
+  int keys = 0;
+  std::string names;
+  bool inNames = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("| `", 0) == 0) {
+      // "| `continuous`, `stripper` | ...": the first cell's keys.
+      const std::string cell = line.substr(2, line.find(" |", 2) - 2);
+      for (size_t at = cell.find('`'); at != std::string::npos; at = cell.find('`', cell.find('`', at + 1) + 1)) {
+        const std::string key = cell.substr(at + 1, cell.find('`', at + 1) - at - 1);
+        EXPECT_TRUE(QvScriptKeyKnown(key.c_str())) << key;
+        ++keys;
+      }
+    }
+    if (line.rfind("Code-type names", 0) == 0) inNames = true;
+    else if (inNames && line.empty()) inNames = false;
+    else if (inNames) names += line + " ";
+  }
+  EXPECT_GE(keys, 20);
+  int taken = 0;
+  for (size_t at = names.find('`'); at != std::string::npos; at = names.find('`', names.find('`', at + 1) + 1)) {
+    const std::string name = names.substr(at + 1, names.find('`', at + 1) - at - 1);
+    qvtest::CaptureMessages();
+    parseCodeType(name.c_str());
+    EXPECT_TRUE(qvtest::Messages().empty()) << name;
+    ++taken;
+  }
+  EXPECT_GE(taken, 100);
 }
 
 }  // namespace
