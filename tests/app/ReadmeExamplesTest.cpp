@@ -51,11 +51,13 @@ std::vector<std::vector<std::string>> Records(const std::string& path) {
 TEST(ReadmeExamples, QuorvelRunExamplesWriteTheFilesTheyName) {
   const std::string work = qvtest::ScratchDir("readme-examples");
   const std::string home = qvtest::ScratchDir("readme-examples-home");
-  // What the examples read from a clone.
-  for (const char* folder : {"docs/examples", "tests/fixtures/label"}) {
-    fs::create_directories(work + "/" + folder);
-    fs::copy(std::string(QV_SOURCE_DIR) + "/" + folder, work + "/" + folder, fs::copy_options::recursive);
-  }
+  // A file of the clone that an example names is copied into the folder.
+  const auto bring = [&work](const std::string& name) {
+    const std::string from = std::string(QV_SOURCE_DIR) + "/" + name;
+    if (name.empty() || name[0] == '/' || !fs::is_regular_file(from) || fs::exists(work + "/" + name)) return;
+    fs::create_directories(fs::path(work + "/" + name).parent_path());
+    fs::copy_file(from, work + "/" + name);
+  };
   const std::vector<qvtest::ReadmeCommand> commands = qvtest::ReadmeCommands({"./quorvel-run ", "mkdir "});
   ASSERT_GE(commands.size(), 8u);
 
@@ -72,19 +74,23 @@ TEST(ReadmeExamples, QuorvelRunExamplesWriteTheFilesTheyName) {
     }
     // ./quorvel-run SCRIPT [FILE ...]: the files, then the script, and quit.
     const std::string script = words[1];
+    for (size_t i = 2; i < words.size(); ++i) bring(words[i]);
+    // An import: mode,file,length,field,first,title,count.
+    std::vector<std::string> parts;
+    std::stringstream list(qvtest::ScriptValue(script, "import"));
+    for (std::string p; std::getline(list, p, ',');) parts.push_back(p);
+    if (!parts.empty()) {
+      ASSERT_EQ(parts.size(), 7u);
+      bring(parts[1]);
+    }
     std::vector<std::string> args(words.begin() + 2, words.end());
     args.insert(args.end(), {"--script", script, "--quit"});
     const qvtest::AppRun r = qvtest::RunApp(args, home, work);
     ASSERT_EQ(r.status, 0) << r.errors;
 
-    const std::string import = qvtest::ScriptValue(script, "import");
-    if (!import.empty()) {
-      // mode,file,length,field,first,title,count: one file per record, named
-      // by its title field, holding the code of its code field.
-      std::vector<std::string> parts;
-      std::stringstream list(import);
-      for (std::string p; std::getline(list, p, ',');) parts.push_back(p);
-      ASSERT_EQ(parts.size(), 7u);
+    if (!parts.empty()) {
+      // One file per record, named by its title field, holding the code of
+      // its code field.
       const size_t codeField = std::stoul(parts[3]) - 1, titleField = std::stoul(parts[5]) - 1;
       const std::string folder = qvtest::ScriptValue(script, "saveto");
       for (const std::vector<std::string>& record : Records(work + "/" + parts[1]))
