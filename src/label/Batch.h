@@ -31,6 +31,7 @@ enum : short {
   kMsgRunStoppedToQuit = 127,  // a quit asked for during a run stopped it
   kMsgOutputNotWritten = 93,
   kMsgNoPicture = 77,  // the render recorded no picture to write
+  kMsgPictureTooLarge = 76,  // a code or label larger than a picture's 16-bit frame
   kMsgPdfNotMade = 95,
   kMsgRunFileTwice = 88,  // a code of a run names a file the run already wrote
 };

@@ -21,6 +21,7 @@
 #include "codes/Encoders.h"
 #include "label/Batch.h"
 #include "label/LabelItems.h"
+#include "label/Units.h"
 #include "support/FileDialogs.h"
 #include "support/Paths.h"
 #include "toolbox/Files.h"
@@ -482,9 +483,19 @@ bool WriteConvertedPdf(short file) {
 }
 
 int WriteOutputFile(bool convertToPdf) {
-  const bool dosEps = tool == kOutEpsPcPreview && labelBack3.labelWidth == 0;
+  // A sheet (lengths in 1/720 000 inch) beyond the bound writes nothing.
+  if (labelBack3.labelWidth != 0 && !QvSheetWithinBounds(labelBack3, 1000)) {
+    QvDocumentMessage(kMsgSheetUnbounded);
+    return 0;
+  }
+  bool dosEps = tool == kOutEpsPcPreview && labelBack3.labelWidth == 0;
+  if (dosEps && !Pict && pictTooLarge) {
+    // Far larger than a preview may be: a plain EPS, as below.
+    tool = kOutEps;
+    dosEps = false;
+  }
   if ((tool == kOutPict || tool == kOutTiff || dosEps) && !Pict) {
-    Message(kMsgNoPicture);
+    Message(pictTooLarge ? kMsgPictureTooLarge : kMsgNoPicture);
     return 0;
   }
   Rect raster{};
@@ -624,6 +635,8 @@ int outer2() {
       cu_len = n;
     }
     if (outToFile == kToClipboard) TextToClipboard();
+  } else if (tool == kOutPict && outToFile == kToClipboard && !Pict && pictTooLarge) {
+    Message(kMsgPictureTooLarge);
   } else if ((tool == kOutPict || tool == kOutEps || tool == kOutEpsPcPreview) && outToFile == kToClipboard &&
              showDia == 0) {
     Message(kMsgPictureToClipboard);

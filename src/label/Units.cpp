@@ -94,6 +94,13 @@ bool QvSheetHoldsLabels(const LabelLayout& sheet, int64_t* neededWidth, int64_t*
   return width <= sheet.sheetWidth && height <= sheet.sheetHeight;
 }
 
+bool QvSheetWithinBounds(const LabelLayout& sheet, int scale) {
+  const int64_t labels = int64_t(std::max(QvLabelCount(sheet.across), 1)) * std::max(QvLabelCount(sheet.down), 1);
+  // 1 mm is 720 / 25.4 units of 1/720 inch: a side is short when 25.4 x side < 720.
+  const auto shortSide = [scale](int32_t side) { return int64_t(side) * 254 < int64_t(7200) * scale; };
+  return labels <= kSheetMaxLabels && !shortSide(sheet.labelWidth) && !shortSide(sheet.labelHeight);
+}
+
 LabelLayout QvSheetOutputLayout(const LabelLayout& sheet) {
   LabelLayout out = sheet;
   auto scaled = [](int32_t v) {

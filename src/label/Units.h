@@ -38,6 +38,14 @@ void QvLabelPosition(const LabelLayout& sheet, int column, int row, int64_t* lef
 // Whether the labels of a sheet fit its sheet size (a sheet size of 0 takes
 // any); the needed width and height in the sheet's units.
 bool QvSheetHoldsLabels(const LabelLayout& sheet, int64_t* neededWidth, int64_t* neededHeight);
+// The bound on what a sheet may produce: at most kSheetMaxLabels labels on a
+// page, and labels at least 1 mm on a side. A sheet beyond it is refused
+// (message kMsgSheetUnbounded) before anything is written or printed.
+constexpr int kSheetMaxLabels = 10000;
+constexpr short kMsgSheetUnbounded = 133;
+// Whether a sheet (lengths in 1/720 inch, or in units of 1/(720 x scale)
+// inch) keeps within that bound.
+bool QvSheetWithinBounds(const LabelLayout& sheet, int scale = 1);
 // The sheet of sheet output (labelBack3, lengths in 1/720 000 inch) for a
 // sheet record in 1/720 inch.
 LabelLayout QvSheetOutputLayout(const LabelLayout& sheet);

@@ -2,6 +2,7 @@
 // is defined, into the screen's recorded picture or the printer's page,
 // applying the production data each item carries.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <cstdio>
 #include <string>
@@ -449,8 +450,13 @@ int PICout2(short x, short y, int dest) {
   }
   Rect frame{}, window{};
   bool failed = false;
+  // A picture's frame holds 16-bit coordinates: larger codes and labels are
+  // drawn, but no picture of them is recorded.
+  bool beyondPicture = false;
   if (label) {
-    SetRect(&frame, 0, 0, short(unsigned(labelBack.labelWidth) / 10), short(unsigned(labelBack.labelHeight) / 10));
+    const unsigned width = unsigned(labelBack.labelWidth) / 10, height = unsigned(labelBack.labelHeight) / 10;
+    beyondPicture = width > SHRT_MAX || height > SHRT_MAX;
+    if (!beyondPicture) SetRect(&frame, 0, 0, short(width), short(height));
     SetRect(&window, 200, 60, short(labelBack.labelWidth / 10 + 216), short(labelBack.labelHeight / 10 + 76));
   } else {
     getItemData(0);
@@ -462,13 +468,14 @@ int PICout2(short x, short y, int dest) {
       failed = true;
       if (dest == kDrawWindow) closePreview(&savedPort);
     } else {
-      MeasureBarCodeBox(&frame, &window);
+      beyondPicture = MeasureBarCodeBox(&frame, &window) == kFrameBeyondPicture;
       if (shortAsText()) {
         const int size = customTeSize ? customTeSize : 10;  // the setting itself stays
         selectFontByName(fontBelow);
         TextFace(normal);
         TextSize(short(size));
         const int w = TextWidth(chMainCode, 0, short(strnlen(chMainCode, 255)));
+        beyondPicture = false;
         SetRect(&frame, 0, 0, short(w), short(size));
         if (orient == 0 || orient == 180)
           SetRect(&window, 200, 60, short(200 + w), short(60 + size));
@@ -488,12 +495,13 @@ int PICout2(short x, short y, int dest) {
   std::memcpy(keptMain, chMainCode, sizeof keptMain);
   const int keptLen1 = len1;
 
+  if (dest == kDrawWindow) pictTooLarge = !failed && beyondPicture;
   if (dest == kDrawWindow && !failed && showDia == 0) sizePreview(window, label);
 
   if (!failed && (dest == kDrawWindow || dest == kDrawThermal)) {
     if (dest == kDrawWindow) {
       if (Pict) KillPicture(Pict);
-      Pict = OpenPicture(&frame);
+      Pict = beyondPicture ? nullptr : OpenPicture(&frame);
       ClipRect(&frame);
     }
   }

@@ -88,6 +88,7 @@ enum : int {
   kPrintNoMemory = -30874,     // no page could be drawn at the resolution
   kPrintSheetTooLarge = -30875,   // the label sheet is larger than the paper
   kPrintImportNotOpened = -30876, // the import file of the labels could not be opened
+  kPrintSheetUnbounded = -30877,  // too many or too small labels on a page (said by PrintLabels)
 };
 
 // The path of "print.prt" (under the settings folder).

@@ -805,6 +805,11 @@ void doErrorAlert(int error) {
 }
 
 int PrintLabels(int mode) {
+  // A sheet beyond the bound is not offered for printing at all.
+  if (!QvSheetWithinBounds(labelBack)) {
+    QvDocumentMessage(kMsgSheetUnbounded);
+    return kPrintSheetUnbounded;
+  }
   GrafPtr saved = nullptr;
   GetPort(&saved);
   int err = doPrintSettingsDialog(wp);

@@ -12,6 +12,7 @@
 #include "label/Editing.h"
 #include "label/LabelSetup.h"
 #include "label/NumberEntry.h"
+#include "label/Units.h"
 #include "render/Print.h"
 #include "render/Render.h"
 #include "support/Support.h"
@@ -158,6 +159,12 @@ void workOutPages() {
 }
 
 void ShowPrintWin() {
+  // A sheet beyond the bound is not offered for printing (its miniature
+  // alone would draw every one of its labels).
+  if (!QvSheetWithinBounds(labelBack)) {
+    QvDocumentMessage(kMsgSheetUnbounded);
+    return;
+  }
   if (PrintWin) closeWindow();
   if (LabelWin) KillLocalWin(LabelWin, 1);
   winLayer = 0;

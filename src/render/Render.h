@@ -42,6 +42,11 @@ void QvFixRect(Rect* r);
 // ---------------------------------------------------------------------------
 // Symbol drawing and measuring (SymbolDraw.cpp).
 int PICbcode(int x, int y, int* right, int* bottom, int item);
+// The picture frame of the current code (points on a label, hundredths of
+// a millimetre for a single code) and its preview window's rectangle. A
+// single code too large for a picture's 16-bit frame gets an empty frame
+// and kFrameBeyondPicture; 0 otherwise.
+constexpr int kFrameBeyondPicture = 1;
 int MeasureBarCodeBox(Rect* frame, Rect* window);
 void setColourInPict();
 void setBackColourInPict(int c, int m, int y, int k);

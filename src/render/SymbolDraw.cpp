@@ -3,6 +3,7 @@
 // the symbol itself handed to the drawer of its kind; and its measuring
 // twin, which works out the same box without drawing.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -390,7 +391,15 @@ int MeasureBarCodeBox(Rect* frame, Rect* window) {
         h = int(2540 * (rowCode() ? QvRowCodeSymbolHeight() : 2.8346 * Hei + E - gBaseAdjust) / 72);
         if (lMode & 4) h = int(h + 2540 * (gline - std::floor(gline)) / 72);  // overall height
       }
-      SetRect(frame, 0, 0, short(right * 2540 / 72), short(h));
+      // A picture's coordinates are 16-bit: a symbol of more than 32767
+      // hundredths of a millimetre (about 929 points) a side has no frame.
+      const long frameRight = long(right) * 2540 / 72;
+      if (frameRight > SHRT_MAX || h > SHRT_MAX) {
+        SetRect(frame, 0, 0, 0, 0);
+        Siz = exactSiz;
+        return kFrameBeyondPicture;
+      }
+      SetRect(frame, 0, 0, short(frameRight), short(h));
     }
   }
   Siz = exactSiz;

@@ -268,6 +268,7 @@
   X(MenuHandle, menu21, )                 \
   X(short, menuID, )                      \
   X(PicHandle, Pict, )                    \
+  X(int, pictTooLarge, )                  \
   X(int, globItem, )                      \
   X(double, gOffset, )                    \
   X(int, hWidth, )                        \

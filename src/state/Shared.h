@@ -840,6 +840,9 @@ extern short menuID;  // 144 once the code-type menus are built
 struct Picture;
 typedef Picture** PicHandle;
 extern PicHandle Pict;  // the picture the last screen render recorded
+// 1 when the last screen render recorded no picture because the code or
+// label is larger than a picture frame's 16-bit coordinates hold.
+extern int pictTooLarge;
 extern int globItem;    // index of the label item being drawn
 extern double gOffset;  // matrix codes: half the excess of the text width over the symbol
 extern int hWidth;      // width in points reserved for the right gauge mark
@@ -888,7 +891,7 @@ extern int32_t acc;             // measuring accuracy, hundredths of a micrometr
 extern int32_t avbla, avwhi;    // mean deviation of the bars and of the spaces
 extern short failed;            // 1 after a failed verdict
 extern short repo;              // 1: the element listings are written
-extern char verifierLog[1024];  // the log's path; empty: /NewVerifierLog
+extern char verifierLog[1024];  // the log's path; empty: NewVerifierLog in the state folder
 extern WindowPtr disp3;         // the results window
 // A scanned grey-level profile's margins (hundredths of a micrometre) and
 // its extreme reflectances in percent, of the spaces and of the bars.

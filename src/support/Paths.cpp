@@ -45,6 +45,8 @@ std::string QvUserPath(const std::string& slashName) {
   std::string base;
   if (SpecialFolder(slashName, "Library/Preferences", &rest)) {
     base = EnvFolder("XDG_CONFIG_HOME", homeBase + "/.config") + "/quorvel";
+  } else if (SpecialFolder(slashName, "Library/Logs", &rest)) {
+    base = EnvFolder("XDG_STATE_HOME", homeBase + "/.local/state") + "/quorvel";
   } else if (SpecialFolder(slashName, "Library/Fonts", &rest)) {
     base = EnvFolder("XDG_DATA_HOME", homeBase + "/.local/share") + "/fonts";
   } else {

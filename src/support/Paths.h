@@ -3,6 +3,7 @@
 //
 // Home-relative names follow the desktop's folders on this platform:
 //   "Library:Preferences:..."  ->  $XDG_CONFIG_HOME/quorvel/... (default ~/.config/quorvel/...)
+//   "Library:Logs:..."         ->  $XDG_STATE_HOME/quorvel/...  (default ~/.local/state/quorvel/...)
 //   "Library:Fonts:..."        ->  $XDG_DATA_HOME/fonts/...     (default ~/.local/share/fonts/...)
 //   anything else              ->  ~/...
 // A file created there through the numbered file table gets its folder made

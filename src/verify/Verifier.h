@@ -31,8 +31,13 @@ constexpr short kMsgVerifyTooManyBars = 120;
 constexpr long long kVerifyFileLimit = 16LL << 20;
 constexpr short kMsgVerifyFileTooLarge = 126;
 
-// The path of the verification log: verifierLog, or "/NewVerifierLog".
+// The path of the verification log: verifierLog, or NewVerifierLog in the
+// user's state folder ($XDG_STATE_HOME/quorvel, by default
+// ~/.local/state/quorvel).
 const char* QvVerifierLogPath();
+// Creates (or empties) the log at that path, its folders made when missing;
+// nullptr when it cannot be created.
+std::FILE* QvCreateVerifierLog();
 // A verdict as the verify event replies it.
 const char* QvVerdictText(int verdict);
 

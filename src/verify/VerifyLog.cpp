@@ -6,10 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "codes/Codes.h"
 #include "state/Shared.h"
+#include "support/Paths.h"
+#include "toolbox/Files.h"
 #include "verify/Verifier.h"
 
 namespace {
@@ -69,7 +74,21 @@ Groups groupsOf(int type) {
 
 }  // namespace
 
-const char* QvVerifierLogPath() { return verifierLog[0] ? verifierLog : "/NewVerifierLog"; }
+const char* QvVerifierLogPath() {
+  if (verifierLog[0]) return verifierLog;
+  // The user's state folder: the log outlives the run, and only root may
+  // write at the root of the file system.
+  static std::string path;
+  path = QvUserPath("Library/Logs/NewVerifierLog");
+  return path.c_str();
+}
+
+std::FILE* QvCreateVerifierLog() {
+  const std::string native = QvNativePath(QvVerifierLogPath());
+  std::error_code ignored;  // fopen says whether the folder is there
+  std::filesystem::create_directories(std::filesystem::path(native).parent_path(), ignored);
+  return std::fopen(native.c_str(), "wb");
+}
 
 const char* QvVerdictText(int verdict) {
   switch (verdict) {
@@ -86,7 +105,7 @@ const char* QvVerdictText(int verdict) {
 
 bool QvOpenVerifierLog() {
   if (logRef) std::fclose(logRef);
-  logRef = std::fopen(QvVerifierLogPath(), "wb");
+  logRef = QvCreateVerifierLog();
   return logRef != nullptr;
 }
 

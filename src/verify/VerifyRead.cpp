@@ -89,7 +89,7 @@ bool inkLine(const char* line) {
 
 // Writes the one line of a failed reading as the whole log.
 void logOnly(const char* text) {
-  std::FILE* f = std::fopen(QvVerifierLogPath(), "wb");
+  std::FILE* f = QvCreateVerifierLog();
   if (!f) return;
   std::fputs(text, f);
   std::fclose(f);

@@ -27,6 +27,7 @@
 #include "common/Cups.h"
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
+#include "common/Readme.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "common/Xvfb.h"
@@ -170,7 +171,8 @@ class DbusService : public ::testing::Test {
     for (char** e = environ; *e; ++e) {
       const std::string v = *e;
       bool drop = false;
-      for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "SDL_VIDEODRIVER=", "ASAN_OPTIONS=", "LSAN_OPTIONS="})
+      for (const char* name :
+           {"HOME=", "XDG_CONFIG_HOME=", "XDG_STATE_HOME=", "SDL_VIDEODRIVER=", "ASAN_OPTIONS=", "LSAN_OPTIONS="})
         drop = drop || v.rfind(name, 0) == 0;
       if (!drop) env.push_back(v);
     }
@@ -297,6 +299,39 @@ class BusMonitor {
   pid_t pid_ = 0;
   bool ready_ = false;
 };
+// The README's gdbus examples, run as written by a shell in a clone (their
+// /tmp/ files in the test's folder instead), in order, against one running
+// program: each call succeeds and answers what the README says it answers,
+// and every file a script of them names holds its code.
+TEST_F(DbusService, ReadmeExamplesAnswerAsTheReadmeSays) {
+  const std::vector<qvtest::ReadmeCommand> commands = qvtest::ReadmeCommands({"gdbus "});
+  ASSERT_GE(commands.size(), 3u);
+  std::vector<qvtest::ScriptFile> files;
+  for (const qvtest::ReadmeCommand& c : commands) {
+    SCOPED_TRACE(c.line);
+    std::string line = c.line;
+    for (size_t at; (at = line.find("/tmp/")) != std::string::npos;) line.replace(at, 5, out_ + "/");
+    const std::string answerPath = home_ + "/readme-answer.txt";
+    const pid_t call = Spawn({"bash", "-c", line}, AppEnvironment(), answerPath, answerPath, QV_SOURCE_DIR);
+    ASSERT_NE(call, 0);
+    const int status = WaitForExit(call, 120);
+    const std::string answer = qvtest::ReadFile(answerPath);
+    EXPECT_EQ(status, 0) << answer << Errors();
+    if (!c.answer.empty()) {
+      EXPECT_TRUE(qvtest::AnswerMatches(answer, c.answer)) << answer;
+    }
+    // The files its scripts name, where the reader's shell would have them.
+    for (const std::string& word : qvtest::ShellWords(line)) {
+      std::string file = qvtest::ScriptValue(word, "export");
+      if (file.empty()) continue;
+      if (file.rfind("$HOME/", 0) == 0) file = home_ + file.substr(5);
+      if (file[0] != '/') file = out_ + "/" + file;
+      files.push_back({file, qvtest::ScriptValue(word, "type"), qvtest::ScriptValue(word, "data")});
+    }
+  }
+  EXPECT_FALSE(files.empty());
+  qvtest::ExpectScriptFiles(files);
+}
 
 TEST_F(DbusService, ScriptsMakeFilesAndRefusalsAnswerWithTheirMessage) {
   const std::string eps = out_ + "/by-script.eps";
@@ -361,6 +396,8 @@ TEST_F(DbusService, VerifyPassesAWrittenCodeAndFailsAWidenedBar) {
   ASSERT_EQ(c.status, 0) << c.output << Errors();
   EXPECT_EQ(c.output.rfind("(true, [", 0), 0u) << c.output;
   EXPECT_NE(c.output.find("'Within readable specification - PASS'"), std::string::npos) << c.output;
+  // The log the lines come from is kept in the user's state folder.
+  EXPECT_NE(qvtest::ReadFile(home_ + "/.local/state/quorvel/NewVerifierLog").find("PASS"), std::string::npos);
 
   const std::string widened = out_ + "/widened.eps";
   {

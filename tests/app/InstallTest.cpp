@@ -99,6 +99,20 @@ TEST(Install, TheInstalledCopyMakesCodesAndPrintsLabelsWithItsOwnFiles) {
   EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "Code128").text, "QV-128");
 }
 
+// The package holds the program's files and nothing of the repository's:
+// no dot files (.gitattributes) and no README of the resources.
+TEST(Install, TheInstalledTreeHoldsNoFileOfTheRepository) {
+  const std::string& prefix = InstalledPrefix();
+  ASSERT_FALSE(prefix.empty());
+  std::vector<std::string> strays;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(prefix)) {
+    const std::string name = e.path().filename().string();
+    if (name[0] == '.' || name == "README.md") strays.push_back(fs::relative(e.path(), prefix).string());
+  }
+  EXPECT_TRUE(strays.empty()) << ::testing::PrintToString(strays);
+  EXPECT_TRUE(fs::exists(prefix + "/share/quorvel/messages.qvr"));
+}
+
 TEST(Install, TheDesktopKnowsTheProgramAndItsLabelFiles) {
   const std::string& prefix = InstalledPrefix();
   ASSERT_FALSE(prefix.empty());

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -112,6 +113,75 @@ TEST(LabelRun, ScriptWithItsOwnCodeMakesThatCode) {
       {kSheetFixture, "--script", "{type:\"EAN 8\", data:\"9638507\", saved:\"eps\", export:\"" + eps + "\"}", "--quit"});
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_NE(qvtest::ReadFile(eps).find("%%Options: {type:\"EAN 8\""), std::string::npos);
+}
+
+// A label file of a sheet with labels across x down of width x height
+// (1/720 inch), a frame on each label.
+void WriteSheet(const std::string& path, int across, int down, int32_t width, int32_t height) {
+  initLabelItems();
+  labelBack.across = across;
+  labelBack.down = down;
+  labelBack.labelWidth = width;
+  labelBack.labelHeight = height;
+  labelBack.sheetWidth = across * width;
+  labelBack.sheetHeight = down * height;
+  ASSERT_EQ(addLabelItem(), 0);
+  LabelItem* frame = QvLabelItem(labelParts[0]);
+  frame->iteTyp = kItemRect;
+  frame->itRect = Rect{0, 0, short(height / 10), short(width / 10)};
+  frame->line = 1;
+  frame->transpar_ent = 1;
+  const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+  killLabelItems();
+}
+
+// A sheet of more than 10,000 labels on a page, or of labels smaller than
+// 1 mm on a side, is refused before anything is written or printed; the
+// files are a few kilobytes, the output they would ask for gigabytes.
+TEST(LabelRun, SheetsOfTooManyOrTooSmallLabelsWriteAndPrintNothing) {
+  const std::string out = qvtest::ScratchDir("label-run-bound");
+  struct Case {
+    const char* name;
+    int across, down;
+    int32_t width, height;  // 1/720 inch; 1 mm is 28.35
+    bool taken;
+  } cases[] = {
+      {"1,000 x 1,000 labels of 0.1 point", 1000, 1000, 1, 1, false},
+      {"10,001 labels of 3 mm", 73, 137, 85, 85, false},
+      {"labels 0.99 mm wide", 2, 3, 28, 720, false},
+      {"labels 0.99 mm high", 2, 3, 720, 28, false},
+      {"10,000 labels of 1.02 mm", 100, 100, 29, 29, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string label = out + "/sheet.lbl", eps = out + "/sheet.eps";
+    WriteSheet(label, c.across, c.down, c.width, c.height);
+    ASSERT_LT(qvtest::ReadFile(label).size(), 8000u);
+    std::filesystem::remove(eps);
+    qvtest::AppRun r;
+    // A file far past what the sheet may give fails as on a full disk.
+    qvtest::WithFileSizeLimit(50 << 20, [&] {
+      r = qvtest::RunApp({label, "--script", "{saved:\"eps\", export:\"" + eps + "\"}", "--quit"}, "", out);
+    });
+    if (c.taken) {
+      ASSERT_EQ(r.status, 0) << r.errors;
+      // Every label of the sheet is there: the frames span all the columns.
+      const qvtest::GsBox painted = qvtest::GhostscriptBbox(eps);
+      ASSERT_TRUE(painted.ok) << painted.log;
+      EXPECT_GT(painted.urx - painted.llx, (c.across - 1) * c.width / 10.0);
+      EXPECT_LE(painted.urx - painted.llx, c.across * c.width / 10.0 + 1);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.errors.find("Quorvel message 133:"), std::string::npos) << r.errors;
+    EXPECT_FALSE(std::filesystem::exists(eps));
+    if (&c != &cases[0]) continue;
+    // Nor is it printed: refused before any printer is asked.
+    r = qvtest::RunApp({"--print", label, "--quit"}, "", out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.errors.find("Quorvel message 133:"), std::string::npos) << r.errors;
+  }
 }
 
 }  // namespace

@@ -389,6 +389,11 @@ TEST_F(RefusedInputs, ImportRecordsThatNameAFileTwiceOrHaveMoreThan19Fields) {
                        "\", saved:\"eps\"}"),
               c.result);
     EXPECT_EQ(MessageNumbers(), c.messages);
+    // Each says what happened after the record it names.
+    for (const RaisedMessage& m : Messages()) {
+      const size_t colon = m.text.find(": ");
+      EXPECT_GT(m.text.size(), colon == std::string::npos ? 0 : colon + 20) << m.text;
+    }
     std::vector<std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(out)) files.push_back(e.path().filename().string());
     std::sort(files.begin(), files.end());
@@ -508,11 +513,9 @@ TEST_F(RefusedInputs, Pdf417BoxIsTheSymbolsOwnSize) {
     FSClose(ref);
     // The file's box: the rows and their light margins.
     const std::string eps = ReadFile(path);
-    double llx = 0, lly = 0, urx = 0, ury = 0;
-    const size_t at = eps.find("%%HiResBoundingBox:");
-    ASSERT_NE(at, std::string::npos);
-    ASSERT_EQ(std::sscanf(eps.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &llx, &lly, &urx, &ury), 4);
-    EXPECT_NEAR(ury - lly, own, 1.5);
+    const GsBox box = HiResBoundingBox(eps);
+    ASSERT_TRUE(box.ok);
+    EXPECT_NEAR(box.ury - box.lly, own, 1.5);
     // What Ghostscript finds painted fills it but for the margins.
     const GsBox painted = GhostscriptBbox(path);
     ASSERT_TRUE(painted.ok) << painted.log;

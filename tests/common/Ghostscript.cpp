@@ -92,6 +92,14 @@ std::vector<GsRender> RenderEachWithGhostscript(const std::vector<GsPage>& files
 
 GsBox GhostscriptBbox(const std::string& path) { return GhostscriptBboxEach({path})[0]; }
 
+GsBox HiResBoundingBox(const std::string& text, size_t from) {
+  GsBox b;
+  const size_t at = text.find("%%HiResBoundingBox:", from);
+  b.ok = at != std::string::npos &&
+         std::sscanf(text.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &b.llx, &b.lly, &b.urx, &b.ury) == 4;
+  return b;
+}
+
 std::vector<GsBox> GhostscriptBboxEach(const std::vector<std::string>& paths) {
   std::vector<GsBox> boxes(paths.size());
   if (paths.empty()) return boxes;
@@ -109,8 +117,7 @@ std::vector<GsBox> GhostscriptBboxEach(const std::vector<std::string>& paths) {
   std::vector<GsBox> found;
   for (size_t at = log.find("%%HiResBoundingBox:"); at != std::string::npos;
        at = log.find("%%HiResBoundingBox:", at + 1)) {
-    GsBox b;
-    b.ok = std::sscanf(log.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &b.llx, &b.lly, &b.urx, &b.ury) == 4;
+    GsBox b = HiResBoundingBox(log, at);
     b.llx -= kShift;
     b.lly -= kShift;
     b.urx -= kShift;

@@ -35,6 +35,8 @@ struct GsBox {
   std::string log;
   double llx = 0, lly = 0, urx = 0, ury = 0;  // %%HiResBoundingBox of what is painted
 };
+// The first %%HiResBoundingBox line of a text (an EPS file's, or a log's).
+GsBox HiResBoundingBox(const std::string& text, size_t from = 0);
 // What Ghostscript's bbox device reports for the file (points, as the file's
 // own coordinates; paint in white is not counted).
 GsBox GhostscriptBbox(const std::string& path);

@@ -127,6 +127,24 @@ WorkingFolder::~WorkingFolder() {
   std::filesystem::current_path(kept_, ignored);
 }
 
+void ScopedEnv::Set(const char* name, const char* value) {
+  const char* old = std::getenv(name);
+  saved_.push_back({name, old ? old : "", old != nullptr});
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+    if (it->had)
+      setenv(it->name.c_str(), it->value.c_str(), 1);
+    else
+      unsetenv(it->name.c_str());
+  }
+}
+
 short DoScript(const std::string& script) {
   AppleEvent reply;
   return QvDispatchAppleEvent(TextEvent(kAEMiscStandards, kAEDoScript, script), &reply);

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "toolbox/HighLevelEvents.h"
 
@@ -33,6 +34,24 @@ class WorkingFolder {
 
  private:
   std::string kept_;
+};
+
+// Sets environment variables for the time it lives (nullptr: unset) and
+// puts back what they were afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv() = default;
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  void Set(const char* name, const char* value);
+
+ private:
+  struct Saved {
+    std::string name, value;
+    bool had;
+  };
+  std::vector<Saved> saved_;
 };
 
 // The main code text and its typed copy, byte for byte (any byte but 0), cut

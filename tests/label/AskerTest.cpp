@@ -38,7 +38,9 @@ TEST(AskerBox, ButtonsAndReturn) {
 
 TEST_F(BatchTest, SheetRunMakesOnePass) {
   QvResetEvents();
-  labelBack3.labelWidth = 7200;
+  // One label of 2 x 1 inches (sheet output is in 1/720 000 inch).
+  labelBack3.labelWidth = 1440000;
+  labelBack3.labelHeight = 720000;
   background = 1;
   QvSetPanelFieldText(kPanelSerial, kSerStart, "1");
   QvSetPanelFieldText(kPanelSerial, kSerEnd, "5");

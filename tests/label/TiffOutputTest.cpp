@@ -150,6 +150,14 @@ TEST_F(BatchTest, DosEpsWithAPreviewTooLargeBecomesAPlainEps) {
   EXPECT_EQ(tool, kOutEps);
 }
 
+TEST_F(BatchTest, TiffOfACodeLargerThanAPictureHoldsIsRefused) {
+  // About 1,290 points wide: past what a picture's 16-bit frame holds.
+  SingleCode(250, kCodeCode128, "ABCDEFGHIJKLMNOPQRST");
+  MakeFile(kOutTiff, "wide");
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{kMsgPictureTooLarge}) << MessageTexts();
+  EXPECT_TRUE(FilesIn(folder).empty());
+}
+
 TEST_F(BatchTest, DosEpsOrTiffNotWrittenWholeLeavesNoFile) {
   SingleCode(250);
   MakeFile(kOutEpsPcPreview, "cut");

@@ -658,6 +658,17 @@ TEST_F(PrintJobTest, PrintWindowMiniatureStaysInsideItsBox) {
   QvClosePrintWin();
 }
 
+// A sheet of too many or too small labels is not offered for printing: its
+// miniature alone would draw every label.
+TEST_F(PrintJobTest, PrintWindowIsNotOfferedForASheetBeyondTheBound) {
+  sheet(1000, 1000, 0, 0, 1, 1, 0, 0);
+  CaptureMessages();
+  ShowPrintWin();
+  EXPECT_FALSE(PrintWin);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].number, 133);
+}
+
 TEST_F(PrintJobTest, AMissingOrStoppedQueueIsReportedWithItsReason) {
   jobSheet();
   serialBarcode("1001", 1);

@@ -16,33 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets environment variables for one test and puts them back after it.
-class Env {
- public:
-  void Set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.push_back({name, old ? old : "", old != nullptr});
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~Env() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->had)
-        setenv(it->name.c_str(), it->value.c_str(), 1);
-      else
-        unsetenv(it->name.c_str());
-    }
-  }
-
- private:
-  struct Saved {
-    std::string name, value;
-    bool had;
-  };
-  std::vector<Saved> saved_;
-};
+using Env = qvtest::ScopedEnv;
 
 std::string PText(const unsigned char* s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
 
@@ -55,6 +29,7 @@ TEST(Paths, HomeRelativeNamesFollowTheDesktopFolders) {
   env.Set("HOME", home.c_str());
   env.Set("XDG_CONFIG_HOME", nullptr);
   env.Set("XDG_DATA_HOME", nullptr);
+  env.Set("XDG_STATE_HOME", nullptr);
 
   char path[1024];
   EXPECT_STREQ(GetUserFolder(path, "Library:Preferences:Pref.def"), (home + "/.config/quorvel/Pref.def").c_str());
@@ -62,6 +37,8 @@ TEST(Paths, HomeRelativeNamesFollowTheDesktopFolders) {
   EXPECT_STREQ(GetUserFolder(path, "Library:Fonts:Quorvel.TTF"), (home + "/.local/share/fonts/Quorvel.TTF").c_str());
   EXPECT_STREQ(GetUserFolderPosix(path, "Library/Fonts/Quorvel.TTF"),
                (home + "/.local/share/fonts/Quorvel.TTF").c_str());
+  EXPECT_STREQ(GetUserFolderPosix(path, "Library/Logs/NewVerifierLog"),
+               (home + "/.local/state/quorvel/NewVerifierLog").c_str());
   EXPECT_STREQ(GetUserFolder(path, "Documents"), (home + "/Documents").c_str()) << "no colons: appended unchanged";
   EXPECT_STREQ(GetUserFolder(path, "Library:PreferencesOld:x"), (home + "/Library/PreferencesOld/x").c_str());
   EXPECT_STREQ(GetUserFolderPosix(path, "a:b"), (home + "/a:b").c_str()) << "slash form keeps colons";
@@ -70,7 +47,9 @@ TEST(Paths, HomeRelativeNamesFollowTheDesktopFolders) {
   const std::string data = scratch + "/data";
   env.Set("XDG_CONFIG_HOME", config.c_str());
   env.Set("XDG_DATA_HOME", data.c_str());
+  env.Set("XDG_STATE_HOME", (scratch + "/state").c_str());
   EXPECT_STREQ(GetUserFolder(path, "Library:Preferences:Print.def"), (config + "/quorvel/Print.def").c_str());
+  EXPECT_STREQ(GetUserFolder(path, "Library:Logs:L"), (scratch + "/state/quorvel/L").c_str());
   EXPECT_STREQ(GetUserFolder(path, "Library:Fonts:F.ttf"), (data + "/fonts/F.ttf").c_str());
   env.Set("XDG_CONFIG_HOME", "relative/ignored");
   EXPECT_STREQ(GetUserFolder(path, "Library:Preferences:P"), (home + "/.config/quorvel/P").c_str());

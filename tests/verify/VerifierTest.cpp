@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,48 @@ TEST_F(VerifierTest, VerifyEventRepliesWithTheVerdictAfterVerifying) {
   EXPECT_EQ(QvDispatchAppleEvent(qvtest::TextEvent(kAEMiscStandards, kAEVerify, dir_ + "/missing.eps"), &reply),
             fnfErr);
   EXPECT_EQ(reply.replyText, "");
+}
+
+// Without a log path of its own the log goes to the user's state folder
+// (made when missing), and the reply names it; a folder that cannot be
+// made fails the verification with a message.
+TEST_F(VerifierTest, VerifyEventKeepsItsLogInTheUserStateFolder) {
+  const std::string eps = Eps("EAN 13", "590123412345");
+  verifierLog[0] = 0;
+  const std::string home = dir_ + "/home";
+  std::filesystem::create_directories(home);
+  const std::string blocker = Write("a-file", "not a folder");
+  struct Case {
+    const char* name;
+    const char* stateHome;  // nullptr: unset
+    std::string log;        // empty: none can be made
+  };
+  const std::string state = dir_ + "/state";
+  const Case cases[] = {
+      {"default", nullptr, home + "/.local/state/quorvel/NewVerifierLog"},
+      {"XDG_STATE_HOME", state.c_str(), state + "/quorvel/NewVerifierLog"},
+      {"relative, ignored", "state", home + "/.local/state/quorvel/NewVerifierLog"},
+      {"under a file", blocker.c_str(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qvtest::ScopedEnv env;
+    env.Set("HOME", home.c_str());
+    env.Set("XDG_STATE_HOME", c.stateHome);
+    std::filesystem::remove_all(home + "/.local");
+    qvtest::CaptureMessages();
+    AppleEvent reply;
+    const OSErr err = QvDispatchAppleEvent(qvtest::TextEvent(kAEMiscStandards, kAEVerify, eps), &reply);
+    if (c.log.empty()) {
+      EXPECT_NE(err, noErr);
+      ASSERT_EQ(qvtest::Messages().size(), 1u);
+      EXPECT_EQ(qvtest::Messages()[0].number, 33);
+      continue;
+    }
+    EXPECT_EQ(err, noErr);
+    EXPECT_EQ(reply.replyText, c.log);
+    EXPECT_NE(qvtest::ReadFile(c.log).find("Within readable specification - PASS"), std::string::npos);
+  }
 }
 
 // The results window's texts as its drawing records them (each line is one

@@ -1,0 +1,179 @@
+// The README's examples as its reader runs them: every `./quorvel-run`
+// example (and the `mkdir` before one), in the README's order, in a folder
+// that holds what a clone holds, with this build's program in the place of
+// the Release build that ./quorvel-run makes; then every file they name is
+// checked for the code it should hold.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ScriptStrings.h"
+#include "common/AppRun.h"
+#include "common/Decode.h"
+#include "common/Ghostscript.h"
+#include "common/Messages.h"
+#include "common/Readme.h"
+#include "common/SheetFixture.h"
+#include "common/TestKit.h"
+#include "label/LabelFile.h"
+#include "label/LabelItems.h"
+#include "state/Shared.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Made {
+  std::string type, data;
+};
+
+// The records of a comma-separated import file: its fields.
+std::vector<std::vector<std::string>> Records(const std::string& path) {
+  std::vector<std::vector<std::string>> records;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields(1);
+    for (const char c : line) {
+      if (c == ',') fields.emplace_back();
+      else if (c != '\r') fields.back() += c;
+    }
+    records.push_back(fields);
+  }
+  return records;
+}
+
+TEST(ReadmeExamples, QuorvelRunExamplesWriteTheFilesTheyName) {
+  const std::string work = qvtest::ScratchDir("readme-examples");
+  const std::string home = qvtest::ScratchDir("readme-examples-home");
+  // A file of the clone that an example names is copied into the folder.
+  const auto bring = [&work](const std::string& name) {
+    const std::string from = std::string(QV_SOURCE_DIR) + "/" + name;
+    if (name.empty() || name[0] == '/' || !fs::is_regular_file(from) || fs::exists(work + "/" + name)) return;
+    fs::create_directories(fs::path(work + "/" + name).parent_path());
+    fs::copy_file(from, work + "/" + name);
+  };
+  const std::vector<qvtest::ReadmeCommand> commands = qvtest::ReadmeCommands({"./quorvel-run ", "mkdir "});
+  ASSERT_GE(commands.size(), 8u);
+
+  std::map<std::string, Made> made;  // what each file written holds, by its path in the work folder
+  int sheets = 0, imports = 0;
+  for (const qvtest::ReadmeCommand& c : commands) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::string> words = qvtest::ShellWords(c.line);
+    ASSERT_GE(words.size(), 2u);
+    if (words[0] == "mkdir") {
+      for (size_t i = 1; i < words.size(); ++i)
+        if (words[i][0] != '-') fs::create_directories(work + "/" + words[i]);
+      continue;
+    }
+    // ./quorvel-run SCRIPT [FILE ...]: the files, then the script, and quit.
+    const std::string script = words[1];
+    for (size_t i = 2; i < words.size(); ++i) bring(words[i]);
+    // An import: mode,file,length,field,first,title,count.
+    std::vector<std::string> parts;
+    std::stringstream list(qvtest::ScriptValue(script, "import"));
+    for (std::string p; std::getline(list, p, ',');) parts.push_back(p);
+    if (!parts.empty()) {
+      ASSERT_EQ(parts.size(), 7u);
+      bring(parts[1]);
+    }
+    std::vector<std::string> args(words.begin() + 2, words.end());
+    args.insert(args.end(), {"--script", script, "--quit"});
+    const qvtest::AppRun r = qvtest::RunApp(args, home, work);
+    ASSERT_EQ(r.status, 0) << r.errors;
+
+    if (!parts.empty()) {
+      // One file per record, named by its title field, holding the code of
+      // its code field.
+      const size_t codeField = std::stoul(parts[3]) - 1, titleField = std::stoul(parts[5]) - 1;
+      const std::string folder = qvtest::ScriptValue(script, "saveto");
+      for (const std::vector<std::string>& record : Records(work + "/" + parts[1]))
+        made[folder + record.at(titleField)] = {qvtest::ScriptValue(script, "type"), record.at(codeField)};
+      ++imports;
+      continue;
+    }
+    const std::string file = qvtest::ScriptValue(script, "export");
+    ASSERT_FALSE(file.empty());
+    Made m{qvtest::ScriptValue(script, "type"), qvtest::ScriptValue(script, "data")};
+    if (m.type.empty() && words.size() > 2) {
+      // A script that names only the output: the code of the file opened.
+      const std::string opened = words[2];
+      if (made.count(opened)) {
+        m = made[opened];
+      } else {
+        ASSERT_EQ(fs::path(opened).extension(), ".lbl");
+        // The whole sheet of a label file: every label's codes at their places.
+        std::string why;
+        const std::string bytes = qvtest::ReadFile(work + "/" + opened);
+        ASSERT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)) << why;
+        const LabelLayout sheet = labelBack;
+        killLabelItems();
+        const qvtest::GsRender page = qvtest::RenderWithGhostscript(work + "/" + file, 300);
+        ASSERT_TRUE(page.ok) << page.log;
+        qvtest::ExpectSheetCodesDecode(page.bitmap, 300, sheet);
+        ++sheets;
+        continue;
+      }
+    }
+    made[file] = m;
+  }
+  EXPECT_EQ(sheets, 1);
+  EXPECT_EQ(imports, 1);
+  std::vector<qvtest::ScriptFile> files;
+  for (const auto& [file, m] : made) files.push_back({work + "/" + file, m.type, m.data});
+  qvtest::ExpectScriptFiles(files);
+}
+
+// The import example's file is in the repository, and the README shows
+// what it holds.
+TEST(ReadmeExamples, TheImportFileIsTheOneShown) {
+  const std::string csv = qvtest::ReadFile(std::string(QV_SOURCE_DIR) + "/docs/examples/codes.csv");
+  ASSERT_FALSE(csv.empty());
+  const std::string readme = qvtest::ReadFile(std::string(QV_SOURCE_DIR) + "/README.md");
+  std::stringstream lines(csv);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_NE(readme.find("\n       " + line + "\n"), std::string::npos) << line;
+}
+
+// The script keys and code-type names the README lists are the program's.
+TEST(ReadmeExamples, ScriptKeysAndCodeTypeNamesListedAreTaken) {
+  const std::string readme = qvtest::ReadFile(std::string(QV_SOURCE_DIR) + "/README.md");
+  const size_t section = readme.find("\n## Script strings\n");
+  ASSERT_NE(section, std::string::npos);
+  std::stringstream lines(readme.substr(section));
+  int keys = 0;
+  std::string names;
+  bool inNames = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("| `", 0) == 0) {
+      // "| `continuous`, `stripper` | ...": the first cell's keys.
+      const std::string cell = line.substr(2, line.find(" |", 2) - 2);
+      for (size_t at = cell.find('`'); at != std::string::npos; at = cell.find('`', cell.find('`', at + 1) + 1)) {
+        const std::string key = cell.substr(at + 1, cell.find('`', at + 1) - at - 1);
+        EXPECT_TRUE(QvScriptKeyKnown(key.c_str())) << key;
+        ++keys;
+      }
+    }
+    if (line.rfind("Code-type names", 0) == 0) inNames = true;
+    else if (inNames && line.empty()) inNames = false;
+    else if (inNames) names += line + " ";
+  }
+  EXPECT_GE(keys, 20);
+  int taken = 0;
+  for (size_t at = names.find('`'); at != std::string::npos; at = names.find('`', names.find('`', at + 1) + 1)) {
+    const std::string name = names.substr(at + 1, names.find('`', at + 1) - at - 1);
+    qvtest::CaptureMessages();
+    parseCodeType(name.c_str());
+    EXPECT_TRUE(qvtest::Messages().empty()) << name;
+    ++taken;
+  }
+  EXPECT_GE(taken, 100);
+}
+
+}  // namespace
