@@ -54,6 +54,7 @@ constexpr int kMaxPdfFonts = 32;
 struct PdfFont {
   std::string mac;
   std::string ps;
+  std::array<bool, 256> shown{};
 };
 PdfFont gPdfFonts[kMaxPdfFonts];
 int gPdfFontCount = 0;
@@ -81,11 +82,20 @@ void QvPdfFontsClear() {
 
 bool QvPdfFontsAdd(const unsigned char* macName, const unsigned char* psName) {
   if (gPdfFontCount >= kMaxPdfFonts) return false;
-  gPdfFonts[gPdfFontCount++] = {PString(macName), PString(psName)};
+  gPdfFonts[gPdfFontCount++] = {PString(macName), PString(psName), {}};
   return true;
 }
 
 int QvPdfFontsCount() { return gPdfFontCount; }
+
+bool QvPdfFontShown(int k, std::string* mac, std::string* ps, std::array<bool, 256>* shown) {
+  if (k < 1 || k > gPdfFontCount) return false;
+  const PdfFont& font = gPdfFonts[k - 1];
+  *mac = font.mac;
+  *ps = font.ps;
+  *shown = font.shown;
+  return true;
+}
 
 int SetAnyEpsFontP(int size, int size2, const unsigned char* name, int item) {
   Str255 ps{};
@@ -147,6 +157,8 @@ int DrawTextEPS(const char* text, int first, int last) {
   if (ill == kIllPdf) {
     if (!gPdfTextOpen) QvPdfTextStart(0, 0);
     if (!gPdfTextOpen) return 0;  // no font to set it in
+    if (gPdfFont >= 1 && gPdfFont <= gPdfFontCount)
+      for (int i = first; i <= last; ++i) gPdfFonts[gPdfFont - 1].shown[static_cast<unsigned char>(text[i])] = true;
     Put(s + "Tj\rET\r");
     gPdfTextOpen = false;
     return 0;

@@ -4,6 +4,7 @@
 // the text of text items.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "toolbox/MacTypes.h"
@@ -106,6 +107,10 @@ void QvPdfTextStart(double x, double y);
 void QvPdfFontsClear();
 bool QvPdfFontsAdd(const unsigned char* macName, const unsigned char* psName);
 int QvPdfFontsCount();
+// Resource /Fk (k from 1): its desktop and PostScript names, and the Mac
+// Roman bytes shown in it since QvPdfFontsClear (what an embedded font
+// must hold). False when there is no such resource.
+bool QvPdfFontShown(int k, std::string* mac, std::string* ps, std::array<bool, 256>* shown);
 
 // Page code: a barcode too short to print, written as its data text in the
 // rectangle P (page coordinates), after its background; and the text of a
