@@ -1,0 +1,158 @@
+// The converted PDF against Ghostscript's conversion of the same EPS (the
+// Illustrator 5 flavour the converted kind is drawn in): every family of code
+// types, with outline text and font text, a spot colour and a turned item,
+// rendered at 300 dpi by Ghostscript, must show the same picture on a page of
+// the same size, decode, pass qpdf and embed the same fonts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/Decode.h"
+#include "common/Ghostscript.h"
+#include "common/TestKit.h"
+#include "label/LabelItems.h"
+#include "state/Shared.h"
+#include "toolbox/Ghostscript.h"
+
+namespace {
+
+constexpr int kDpi = 300;
+
+struct Case {
+  const char* name;
+  const char* script;    // the code's pairs, without the output
+  bool decodes = true;   // zxing-cpp reads the symbology
+  bool turned = false;   // drawn as a label item turned by 90 degrees
+};
+
+const Case kCases[] = {
+    {"ean13-outlines", "type:\"EAN 13\", data:\"590123412345\""},
+    {"ean13-font", "type:\"EAN 13\", data:\"590123412345\", options:\"Font:Times\""},
+    {"upca", "type:\"UPC A\", data:\"03600029145\""},
+    {"ean8-spot", "type:\"EAN 8\", data:\"9638507\", colour:\"100 40 0 10\", spotname:\"PANTONE 300 C\""},
+    {"code128-font", "type:\"Code 128\", data:\"Quorvel-000123\""},
+    {"gs1-128", "type:\"GS1 128\", data:\"(01)09501101530003(17)260101\""},
+    {"code39", "type:\"Code 39\", data:\"CODE39\""},
+    {"itf14", "type:\"ITF 14\", data:\"1540014128876\""},
+    {"codabar", "type:\"Codabar\", data:\"A40156B\""},
+    {"royal-mail", "type:\"Royal Mail\", data:\"SN34RD1A\"", false},
+    {"qr", "type:\"QRCode\", data:\"https://quorvel.example/12345\""},
+    {"datamatrix", "type:\"DataMatrix\", data:\"Quorvel 2026\""},
+    {"aztec", "type:\"Aztec\", data:\"Quorvel Aztec\""},
+    {"databar", "type:\"Databar 14\", data:\"0950110153000\""},
+    {"code128-turned", "type:\"Code 128\", data:\"TURNED-42\"", true, true},
+};
+
+// A code as a label item turned by 90 degrees on a label of its own.
+void TurnedLabel() {
+  initLabelItems();
+  labelBack.labelWidth = 2600;
+  labelBack.labelHeight = 3600;
+  ASSERT_EQ(addLabelItem(), 0);
+  const int n = labelBack.topItem;
+  LabelItem* item = QvLabelItem(labelParts[n]);
+  item->iteTyp = kItemBarcode;
+  item->itRect = Rect{60, 20, 300, 240};
+  setItemData(n, 4);
+  item->orientBits = int16_t((item->orientBits & ~(0x3FF << 1)) | (90 << 1));  // the stored angle
+}
+
+struct Font {
+  std::string name, type, embedded;
+  bool operator<(const Font& o) const { return std::tie(name, type, embedded) < std::tie(o.name, o.type, o.embedded); }
+};
+
+// pdffonts' list, the subset tags taken off the names.
+std::set<Font> FontsOf(const std::string& pdf) {
+  std::string out, err;
+  EXPECT_EQ(qvtest::RunCapture({"pdffonts", pdf}, &out, &err), 0) << err;
+  std::set<Font> fonts;
+  std::istringstream lines(out);
+  std::string line;
+  for (int n = 0; std::getline(lines, line); ++n) {
+    if (n < 2 || line.size() < 60) continue;
+    std::istringstream words(line);
+    Font f;
+    std::string w2, w3;
+    words >> f.name >> f.type >> w2;
+    if (w2 != "Custom" && w2 != "WinAnsi" && w2 != "MacRoman" && w2 != "Builtin" && w2 != "Standard") f.type += " " + w2;
+    const size_t plus = f.name.find('+');
+    if (plus == 6) f.name.erase(0, 7);
+    // emb is the column after the encoding.
+    std::vector<std::string> rest;
+    for (std::string w; words >> w;) rest.push_back(w);
+    f.embedded = rest.size() >= 5 ? rest[rest.size() - 5] : "?";
+    fonts.insert(f);
+  }
+  return fonts;
+}
+
+std::string Describe(const std::set<Font>& fonts) {
+  std::string s;
+  for (const Font& f : fonts) s += f.name + " (" + f.type + ", emb " + f.embedded + ") ";
+  return s.empty() ? "none" : s;
+}
+
+TEST(ConvertedPdf, MatchesGhostscriptsConversionOfTheSameEps) {
+  const std::string folder = qvtest::ScratchDir("converted-pdf");
+  std::vector<qvtest::GsPage> pages;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    qvtest::ResetAll();
+    const std::string base = folder + "/" + c.name;
+    if (c.turned) {
+      ASSERT_EQ(qvtest::DoScript(std::string("{") + c.script + "}"), noErr);
+      TurnedLabel();
+    }
+    // One script with the code: the same settings for both documents.
+    const std::string code = c.turned ? std::string() : std::string(c.script) + ", ";
+    ASSERT_EQ(qvtest::DoScript("{" + code + "saved:\"pdf\", export:\"" + base + ".pdf\"}"), noErr);
+    ASSERT_EQ(qvtest::DoScript("{" + code + "saved:\"eps5\", export:\"" + base + ".eps\"}"), noErr);
+    if (c.turned) killLabelItems();
+    // Ghostscript's conversion of the EPS, as the converter made it before.
+    std::error_code ec;
+    ASSERT_TRUE(std::filesystem::copy_file(base + ".eps", QvGhostscriptInput(),
+                                           std::filesystem::copy_options::overwrite_existing, ec));
+    std::string converted;
+    ASSERT_TRUE(QvGhostscriptPdf(&converted));
+    std::ofstream(base + "-gs.pdf", std::ios::binary) << converted;
+    pages.push_back({base + ".pdf", {}});
+    pages.push_back({base + "-gs.pdf", {}});
+  }
+  QvEndGhostscript();
+  const std::vector<qvtest::GsRender> renders = qvtest::RenderEachWithGhostscript(pages, kDpi);
+  ASSERT_EQ(renders.size(), pages.size());
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    const Case& c = kCases[i];
+    SCOPED_TRACE(c.name);
+    const std::string ours = pages[2 * i].path, theirs = pages[2 * i + 1].path;
+    const qvtest::GsRender& a = renders[2 * i];
+    const qvtest::GsRender& b = renders[2 * i + 1];
+    ASSERT_TRUE(a.ok && b.ok) << a.log << b.log;
+    // The page is the EPS's box, so both pages have the same pixels.
+    ASSERT_EQ(a.bitmap.width, b.bitmap.width);
+    ASSERT_EQ(a.bitmap.height, b.bitmap.height);
+    size_t differ = 0;
+    for (size_t p = 0; p < a.bitmap.px.size(); ++p) differ += std::abs(int(a.bitmap.px[p]) - int(b.bitmap.px[p])) > 64;
+    EXPECT_LE(double(differ), 0.005 * double(a.bitmap.px.size())) << differ << " of " << a.bitmap.px.size();
+    if (c.decodes) EXPECT_TRUE(qvtest::DecodeBitmap(a.bitmap).ok);
+    std::string out, err;
+    EXPECT_EQ(qvtest::RunCapture({"qpdf", "--check", ours}, &out, &err), 0) << out << err;
+    const std::string pdf = qvtest::ReadFile(ours);
+    EXPECT_EQ(pdf.rfind("%PDF-1.4", 0), 0u);
+    EXPECT_EQ(FontsOf(ours).size(), FontsOf(theirs).size()) << Describe(FontsOf(ours)) << "/ " << Describe(FontsOf(theirs));
+    EXPECT_TRUE(FontsOf(ours) == FontsOf(theirs)) << Describe(FontsOf(ours)) << "/ " << Describe(FontsOf(theirs));
+  }
+  // No file but the PDFs (and the references) is left.
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    EXPECT_EQ(e.path().filename().string().rfind(".quorvel", 0), std::string::npos) << e.path();
+}
+
+}  // namespace
