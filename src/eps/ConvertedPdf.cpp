@@ -84,26 +84,31 @@ std::string PdfName(const std::string& name) {
   return out;
 }
 
-// One font resource: its dictionary at object n, embedded (descriptor at
-// n + 1, program at n + 2) when the font's file allows; otherwise the plain
-// writer's unembedded font. The next free object number.
+// One font resource that shows text: its dictionary at object n, embedded
+// (descriptor at n + 1, program at n + 2) when the font's file allows;
+// otherwise the plain writer's unembedded font. The next free object
+// number; n when the font shows nothing (it gets no object).
 int WriteFont(int n, int k) {
   std::string mac, ps;
   std::array<bool, 256> shown{};
   QvPdfFontShown(k, &mac, &ps, &shown);
-  std::string desktop = mac;
+  // The desktop name (a stored field may go on after a vertical tab).
+  std::string desktop = mac.substr(0, mac.find('\v'));
   Style face = 0;
   const std::string suffix = "-Bold";
   if (desktop.size() > suffix.size() && desktop.compare(desktop.size() - suffix.size(), suffix.size(), suffix) == 0) {
     desktop.resize(desktop.size() - suffix.size());
     face = bold;
   }
-  const short font = QvFontNumber(desktop.c_str());
+  short font = QvFontNumber(desktop.c_str());
+  // A name the desktop does not know may still be a PostScript name it knows.
+  if (font == 0) font = QvFontNumber(ps.c_str());
   int first = 256, last = -1;
   for (int b = 0; b < 256; ++b)
     if (shown[size_t(b)]) first = std::min(first, b), last = b;
+  if (last < 0) return n;
   QvFontProgram program;
-  if (last < 0 || !QvFontProgramFor(font, face, shown, &program)) {
+  if (!QvFontProgramFor(font, face, shown, &program)) {
     Begin(n);
     EpsPrintf("%d 0 obj\r<< /Type /Font\r/Subtype /TrueType\r/BaseFont %s\r/Encoding /MacRomanEncoding\r>>\rendobj\r", n,
               PdfName(ps).c_str());
@@ -166,6 +171,7 @@ int QvWriteConvertedPdf(short fileRef) {
   writeHeader(label.right, label.bottom, fileRef);  // the PDF's first line and a single code's symbol box
   QvEpsWriteRaw("\r%\xE2\xE3\xCF\xD3\r", 7);
   NameFonts();
+  QvPdfFontsGrow(true);
 
   Begin(1);
   TEInsert2("1 0 obj\r<< /Length 2 0 R >>\rstream\r\n");
@@ -174,6 +180,7 @@ int QvWriteConvertedPdf(short fileRef) {
   QvEpsMarkBody();
   if (sheet) QvEpsSheetLabels(fileRef);
   else EpsPageCode(fileRef, 0, 0);
+  QvPdfFontsGrow(false);
   const QvExtent box = QvEpsDocumentBox();
   QvEpsRelease("");
   const long length = QvEpsPosition() - start;
@@ -195,15 +202,17 @@ int QvWriteConvertedPdf(short fileRef) {
   std::vector<int> fontObjects;
   int next = kFirstFontObject;
   for (int k = 1; k <= fonts; ++k) {
-    fontObjects.push_back(next);
-    next = WriteFont(next, k);
+    const int end = WriteFont(next, k);
+    fontObjects.push_back(end > next ? next : 0);
+    next = end;
   }
   const int page = next, pages = next + 1, catalogue = next + 2;
   Begin(page);
   EpsPrintf("%d 0 obj\r<< /Type /Page\r/Parent %d 0 R\r/MediaBox [0 0 %f %f]\r", page, pages, box.x1 - box.x0,
             box.y1 - box.y0);
   TEInsert2("/Resources << /ProcSet [ /PDF /Text /ImageC ]\r/Font <<");
-  for (int k = 1; k <= fonts; ++k) EpsPrintf(" /F%d %d 0 R", k, fontObjects[size_t(k - 1)]);
+  for (int k = 1; k <= fonts; ++k)
+    if (fontObjects[size_t(k - 1)] != 0) EpsPrintf(" /F%d %d 0 R", k, fontObjects[size_t(k - 1)]);
   TEInsert2(" >>\r>>\r/Contents [3 0 R 1 0 R]\r>>\rendobj\r");
   Begin(pages);
   EpsPrintf("%d 0 obj\r<< /Type /Pages\r/Kids [%d 0 R]\r/Count 1\r>>\rendobj\r", pages, page);

@@ -64,18 +64,27 @@ int gPdfFont = 0;
 double gPdfSize = 0;
 bool gPdfTextOpen = false;
 
+bool gPdfFontsGrow = false;  // a font not listed becomes a resource of its own
+
 int FindPdfFont(const std::string& mac, const std::string& ps) {
   for (int i = 0; i < gPdfFontCount; ++i)
     if (gPdfFonts[i].mac == mac) return i + 1;
   for (int i = 0; i < gPdfFontCount; ++i)
     if (gPdfFonts[i].ps == ps) return i + 1;
+  if (gPdfFontsGrow && gPdfFontCount < kMaxPdfFonts) {
+    gPdfFonts[gPdfFontCount++] = {mac, ps, {}};
+    return gPdfFontCount;
+  }
   return gPdfFontCount > 0 ? 1 : 0;
 }
 
 }  // namespace
 
+void QvPdfFontsGrow(bool grow) { gPdfFontsGrow = grow; }
+
 void QvPdfFontsClear() {
   gPdfFontCount = 0;
+  gPdfFontsGrow = false;
   gPdfFont = 0;
   gPdfTextOpen = false;
 }

@@ -110,6 +110,10 @@ int QvPdfFontsCount();
 // Resource /Fk (k from 1): its desktop and PostScript names, and the Mac
 // Roman bytes shown in it since QvPdfFontsClear (what an embedded font
 // must hold). False when there is no such resource.
+// While on, text in a font that is not a resource yet makes it one (the
+// converted PDF writes its font objects after the page); otherwise such text
+// is set in the first resource.
+void QvPdfFontsGrow(bool grow);
 bool QvPdfFontShown(int k, std::string* mac, std::string* ps, std::array<bool, 256>* shown);
 
 // Page code: a barcode too short to print, written as its data text in the

@@ -24,7 +24,8 @@ extern char** environ;
 
 namespace {
 
-constexpr int kGraceMs = 500;  // from SIGTERM to SIGKILL
+constexpr int kGraceMs = 500;          // from SIGTERM to SIGKILL
+constexpr size_t kPushThrough = 65536;  // blanks that fill Ghostscript's input buffer
 
 struct Interpreter {
   pid_t pid = 0;
@@ -118,11 +119,13 @@ bool Start() {
   const std::string idle = "-sOutputFile=" + gGs.folder + "/idle.pdf";
   // The arguments the ps2pdf scripts give the PDF writer (PDF 1.4, the EPS's
   // own box as the page), fast colour (the documents keep their colours as
-  // they are), and the program from standard input.
+  // they are), pages as they are drawn (not turned where most text runs
+  // upwards, as the in-process PDF is not either), and the program from
+  // standard input.
   const char* argv[] = {"gs",          "-q",          "-dSAFER",          "-dNOPAUSE",
                         "-dBATCH",     "-sDEVICE=pdfwrite", "-dCompatibilityLevel=1.4", "-dEPSCrop",
-                        "-dUseFastColor", read.c_str(), write.c_str(),    idle.c_str(),
-                        "-",           nullptr};
+                        "-dUseFastColor", "-dAutoRotatePages=/None", read.c_str(), write.c_str(),
+                        idle.c_str(), "-", nullptr};
   // Its own temporary files go into the private folder.
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
@@ -202,7 +205,9 @@ bool QvGhostscriptPdf(std::string* pdf) {
                               PsString(gGs.folder + "/job.ps") + ") run << /OutputFile (" +
                               PsString(gGs.folder + "/idle.pdf") + ") >> setpagedevice } stopped { (\\n" + t +
                               "-failed\\n) } { (\\n" + t + "-done\\n) } ifelse print flush\n";
-  const int result = Send(command) ? Await() : -1;
+  // Ghostscript runs what it reads from its input only once its buffer is
+  // full: blanks behind the job push it through.
+  const int result = Send(command + std::string(kPushThrough, ' ') + "\n") ? Await() : -1;
   gGs.pending.clear();
   if (result != 1) {
     // A failed job may leave the interpreter in any state: the next one
