@@ -3,8 +3,8 @@
 // the fonts of its text embedded as a PostScript-to-PDF conversion of that
 // EPS embeds them (cut down to the glyphs shown, named "ABCDEF+Name").
 //
-// Objects: 1 the page's content (held in memory while it is written, so that
-// what it paints gives a single code's box), 2 its length, 3 the step that
+// Objects: 1 the page's content (of a single code held in memory while it is
+// written, so that what it paints gives its box), 2 its length, 3 the step that
 // moves the box to the page's origin, 4 its length, from 5 on per font its
 // dictionary, its descriptor and its program, then the page, the page tree
 // and the catalogue.
@@ -176,13 +176,18 @@ int QvWriteConvertedPdf(short fileRef) {
   Begin(1);
   TEInsert2("1 0 obj\r<< /Length 2 0 R >>\rstream\r\n");
   const long start = QvEpsPosition();
-  QvEpsHold("");
-  QvEpsMarkBody();
+  // A single code's box holds all its page paints: that page is read as it
+  // is written, held in memory until then. A label or a sheet has its box.
+  const bool single = QvEpsSingleCode();
+  if (single) {
+    QvEpsHold("");
+    QvEpsMarkBody();
+  }
   if (sheet) QvEpsSheetLabels(fileRef);
   else EpsPageCode(fileRef, 0, 0);
   QvPdfFontsGrow(false);
   const QvExtent box = QvEpsDocumentBox();
-  QvEpsRelease("");
+  if (single) QvEpsRelease("");
   const long length = QvEpsPosition() - start;
   TEInsert2("\rendstream\rendobj\r");
   Begin(2);

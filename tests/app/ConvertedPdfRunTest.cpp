@@ -154,8 +154,8 @@ TEST_F(ConvertedPdfRun, AGhostscriptPageNotWrittenWholeIsRemoved) {
   {
     // Small itself, but 20,000 circles in the PDF made of it.
     std::ofstream(placed) << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
-                          << "0 1 19999 { dup 0.731 mul 100 mod exch dup 0.377 mul 100 mod exch 7 mod 1 add 0 360 arc "
-                             "fill } for\n";
+                          << "0 1 19999 { dup 731 mul 100000 mod 1000 div exch dup 377 mul 100000 mod 1000 div exch "
+                             "7 mod 1 add 0 360 arc fill } for\n";
   }
   const std::string label = work_ + "/placed.lbl";
   WriteLabel(label, 1, 1, PlacedEps, placed);
@@ -167,6 +167,7 @@ TEST_F(ConvertedPdfRun, AGhostscriptPageNotWrittenWholeIsRemoved) {
       home_, work_);
   signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_NE(r.errors.find("could not be made"), std::string::npos) << r.errors;  // Ghostscript's failure
   EXPECT_TRUE(Names(out_).empty()) << ::testing::PrintToString(Names(out_));
   EXPECT_TRUE(Names(tmp_).empty()) << ::testing::PrintToString(Names(tmp_));
 }
