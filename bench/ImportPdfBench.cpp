@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,15 @@ using namespace qvbench;
 size_t Files(const std::string& folder) {
   size_t n = 0;
   for (const auto& e : std::filesystem::directory_iterator(folder)) n += e.is_regular_file() ? 1 : 0;
+  return n;
+}
+
+// The pages of a PDF (its page objects).
+int Pages(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int n = 0;
+  for (size_t at = 0; (at = pdf.find("/Type /Page", at)) != std::string::npos; at += 11) n += pdf.compare(at + 11, 1, "s") != 0;
   return n;
 }
 
@@ -85,7 +95,8 @@ void ImportRunPdf(benchmark::State& state) {
     pdf.wall += a.wall, pdf.cpu += a.cpu, eps.wall += b.wall, eps.cpu += b.cpu;
     if (glabelsRan) {
       const Timing g = Spawn({"glabels-3-batch", "-i", list, "-o", glabels + "/out.pdf", glabels + "/six.glabels"});
-      if (g.wall < 0) glabelsRan = false;
+      // Counted only when it merged every record: a page for each six.
+      if (g.wall < 0 || Pages(glabels + "/out.pdf") != (count + 5) / 6) glabelsRan = false;
       else theirs.wall += g.wall, theirs.cpu += g.cpu;
     }
   }
@@ -97,7 +108,7 @@ void ImportRunPdf(benchmark::State& state) {
     state.counters["glabels_cpu_s"] = theirs.cpu / double(state.iterations());
     state.counters["glabels_cpu_ratio"] = theirs.cpu > 0 ? pdf.cpu / theirs.cpu : 0;
   } else {
-    state.SetLabel(haveGlabels ? "glabels-3-batch failed: its comparison was skipped"
+    state.SetLabel(haveGlabels ? "glabels-3-batch did not merge every record: its comparison was skipped"
                                : "no glabels-3-batch (Debian package glabels): its comparison was skipped");
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * count);
