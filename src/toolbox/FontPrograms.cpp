@@ -77,6 +77,12 @@ bool Make(short familyID, Style face, const std::array<bool, 256>& used, QvFontP
   if (!font) return false;
   hb_subset_input_t* input = hb->hb_subset_input_create_or_fail();
   if (!input) return false;
+  // A PDF draws glyphs and measures nothing: the layout tables, the costliest
+  // to cut down, are left out.
+  hb_set_t* dropped = hb->hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+  for (const char* tag : {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "morx", "mort", "kerx", "DSIG",
+                          "hdmx", "LTSH", "VDMX", "vhea", "vmtx", "VORG", "meta", "STAT", "fvar", "gvar", "avar"})
+    hb->hb_set_add(dropped, HB_TAG(tag[0], tag[1], tag[2], tag[3]));
   hb_set_t* glyphs = hb->hb_subset_input_glyph_set(input);
   hb_set_t* unicodes = hb->hb_subset_input_unicode_set(input);
   hb->hb_set_add(glyphs, 0);

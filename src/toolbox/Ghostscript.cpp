@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "toolbox/Events.h"
+#include "toolbox/Programs.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr int kGraceMs = 500;          // from SIGTERM to SIGKILL
 constexpr size_t kPushThrough = 65536;  // blanks that fill Ghostscript's input buffer
 
 struct Interpreter {
@@ -36,12 +36,6 @@ struct Interpreter {
   std::string pending;
 };
 Interpreter gGs;
-
-double Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
 
 bool MakeFolder() {
   if (!gGs.folder.empty()) return true;
@@ -62,25 +56,7 @@ void Stop(bool now) {
   if (gGs.pid <= 0) return;
   Close(&gGs.in);
   Close(&gGs.out);
-  int status = 0;
-  if (now) kill(gGs.pid, SIGTERM);
-  const double deadline = Now() + kGraceMs / 1000.0;
-  bool killed = now;
-  for (;;) {
-    const pid_t got = waitpid(gGs.pid, &status, WNOHANG);
-    if (got == gGs.pid || (got < 0 && errno != EINTR)) break;
-    if (Now() > deadline) {
-      if (!killed) {
-        kill(gGs.pid, SIGTERM);
-        killed = true;
-      } else {
-        kill(gGs.pid, SIGKILL);
-        waitpid(gGs.pid, &status, 0);
-        break;
-      }
-    }
-    usleep(5000);
-  }
+  QvStopChild(gGs.pid, now);
   gGs.pid = 0;
   gGs.pending.clear();
 }

@@ -25,6 +25,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The sanitizer's leak scan at exit takes the test's time, not the
+// program's: the runs timed from their signal to their end go without it
+// (the other runs here keep it).
+const std::string kNoLeakScan = "detect_leaks=0";
+
 std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
@@ -190,7 +195,7 @@ TEST_F(ConvertedPdfRun, ASignalEndsGhostscriptAndRemovesItsFiles) {
           sent = Clock::now();
           return true;
         },
-        home_, work_);
+        home_, work_, kNoLeakScan);
     const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
     EXPECT_EQ(r.status, 128 + signal) << r.errors;
     EXPECT_LT(seconds, 2.0);
@@ -213,7 +218,7 @@ TEST_F(ConvertedPdfRun, ASignalEndsALargeSheetPromptly) {
         sent = Clock::now();
         return true;
       },
-      home_, work_);
+      home_, work_, kNoLeakScan);
   const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
   EXPECT_EQ(r.status, 128 + SIGTERM) << r.errors;
   EXPECT_LT(seconds, 2.0);
