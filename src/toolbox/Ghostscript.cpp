@@ -210,8 +210,6 @@ void QvEndGhostscript() {
   RemoveFolder();
 }
 
-bool QvGhostscriptRunning() { return gGs.pid > 0; }
-
 bool QvPdfBytesWhole(const std::string& pdf) {
   if (pdf.compare(0, 5, "%PDF-") != 0) return false;
   size_t end = pdf.size();

@@ -18,8 +18,6 @@ std::string QvGhostscriptInput();
 bool QvGhostscriptPdf(std::string* pdf);
 // Ends Ghostscript and removes its folder (at shut-down).
 void QvEndGhostscript();
-// True while a Ghostscript process is running (the tests' view).
-bool QvGhostscriptRunning();
 // A PDF's bytes end as a whole document does: "%PDF-", a cross-reference
 // table where startxref says, "%%EOF" at the end.
 bool QvPdfBytesWhole(const std::string& pdf);

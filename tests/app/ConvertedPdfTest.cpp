@@ -207,3 +207,28 @@ TEST(ConvertedPdf, MatchesGhostscriptsConversionOfTheSameEps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PDF cut anywhere (as a full disk leaves it) is not taken as made.
+TEST(ConvertedPdf, ACutPdfIsNotWhole) {
+  const std::string folder = qvtest::ScratchDir("converted-pdf-cut");
+  QvResetAppleEvents();
+  InstallHandlers();
+  qvtest::CaptureMessages();
+  ASSERT_EQ(qvtest::DoScript("{type:\"QRCode\", data:\"" + std::string(250, 'Q') + "\", saved:\"pdf\", export:\"" +
+                             folder + "/q.pdf\"}"),
+            noErr);
+  const std::string pdf = qvtest::ReadFile(folder + "/q.pdf");
+  ASSERT_GT(pdf.size(), 8192u);
+  EXPECT_TRUE(QvPdfBytesWhole(pdf));
+  for (const size_t cut : {size_t(8192), pdf.size() / 2, pdf.size() - 8, pdf.size() - 3})
+    EXPECT_FALSE(QvPdfBytesWhole(pdf.substr(0, cut))) << cut;
+  // A cross-reference offset that points elsewhere.
+  std::string moved = pdf;
+  const size_t at = moved.rfind("startxref\r") + 10;
+  moved[at] = moved[at] == '1' ? '2' : '1';
+  EXPECT_FALSE(QvPdfBytesWhole(moved));
+}
+
+}  // namespace
