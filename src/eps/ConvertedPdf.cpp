@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "codes/Codes.h"
 #include "eps/Eps.h"
 #include "eps/EpsText.h"
 #include "label/LabelItems.h"
