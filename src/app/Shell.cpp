@@ -1,5 +1,6 @@
 // Start-up, the event loop and shut-down.
 #include "app/Shell.h"
+#include "toolbox/Ghostscript.h"
 
 #include <cctype>
 #include <cstdio>
@@ -288,7 +289,8 @@ int MainEvent() {
 void QvConnectFloors() {
   QvSetStartUpHooks({InstallHandlers, Create_Menu, killLabelItems, CleanUpEvents});
   QvSetOutputHooks(
-      {PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, GetImportItems, GetImportBuilt}); }, QvWriteTiff});
+      {PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, GetImportItems, GetImportBuilt}); }, QvWriteTiff,
+       QvWriteConvertedPdf});
   QvInstallLabelSheetSteps();
   QvSetSettingsCommentHooks({QvSettingsComment, ConvertString, QvSettingsCommentReadable});
   QvSetDialogHooks({CreateDialogManager});
@@ -397,6 +399,7 @@ void QvShutDown() {
   if (PopWin) DisposeWindow(PopWin);
   PopWin = nullptr;
   stopserv();
+  QvEndGhostscript();
   QvClosePrintWin();
   QvDisposePrintRecord();
   QvDisposeSettingsWindow();

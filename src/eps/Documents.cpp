@@ -15,6 +15,7 @@
 #include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Drawing.h"
+#include "toolbox/Events.h"
 #include "toolbox/Windows.h"
 
 int p1[100];
@@ -222,12 +223,10 @@ int EPSoutSingle(short fileRef) {
   return EndDocument(fileRef, start, port);
 }
 
-int EPSoutFullSheet(short fileRef) {
+void QvEpsSheetPrepare() {
   LabelLayout& sheet = labelBack3;
-  if (sheet.labelWidth == 0) return 0;
   const int across = QvLabelCount(sheet.across);
   const int down = QvLabelCount(sheet.down);
-  // The extra gutter after its column; its width is kept in 1/720 inch.
   const int gutterColumn = getGutterExtraCol(sheet);
   const int64_t gutter = gutterColumn > 0 && gutterColumn < across ? int64_t(getGutterExtraWidth(sheet)) * 1000 : 0;
   if (sheet.sheetWidth != 0) {
@@ -244,15 +243,27 @@ int EPSoutFullSheet(short fileRef) {
   } else {
     len1 = gtlen;
   }
-  GrafPtr port = nullptr;
-  GetPort(&port);
+}
+
+void QvEpsSheetLabels(short fileRef) {
+  const LabelLayout& sheet = labelBack3;
+  const int across = QvLabelCount(sheet.across);
+  const int down = QvLabelCount(sheet.down);
+  // The extra gutter after its column; its width is kept in 1/720 inch.
+  const int gutterColumn = getGutterExtraCol(sheet);
+  const int64_t gutter = gutterColumn > 0 && gutterColumn < across ? int64_t(getGutterExtraWidth(sheet)) * 1000 : 0;
   // A label layout's serial and import items step from label to label.
   const bool variable = gcite == 0 && labelBack.labelWidth != 0 && gLabelSheetHooks.Start && gLabelSheetHooks.Start();
-  EpsStart(fileRef);
-  const long start = QvEpsPosition();
   bool ended = false;
   for (int i = 1; i <= across && !ended; ++i) {
     for (int j = 1; j <= down && !ended; ++j) {
+      // A large sheet still answers Ctrl-C and SIGTERM: the document is
+      // given up between two labels.
+      if (QvInterruptSignal()) {
+        QvEpsFail(userCanceledErr);
+        ended = true;
+        break;
+      }
       if (variable) ended = gLabelSheetHooks.Label();
       const double x = (double(sheet.leftMargin) + double(sheet.labelWidth + double(sheet.hGap)) * (i - 1) +
                         double(i > gutterColumn ? gutter : 0)) /
@@ -267,11 +278,22 @@ int EPSoutFullSheet(short fileRef) {
     }
   }
   if (variable) gLabelSheetHooks.Finish();
+}
+
+int EPSoutFullSheet(short fileRef) {
+  if (labelBack3.labelWidth == 0) return 0;
+  QvEpsSheetPrepare();
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  EpsStart(fileRef);
+  const long start = QvEpsPosition();
+  QvEpsSheetLabels(fileRef);
   return EndDocument(fileRef, start, port);
 }
 
 int EPSout(short fileRef) {
   const int err = labelBack3.labelWidth != 0 ? EPSoutFullSheet(fileRef) : EPSoutSingle(fileRef);
-  if (err != noErr) Message(kWriteFailed);
+  // A document an interrupt gave up is no failure to report.
+  if (err != noErr && err != userCanceledErr) Message(kWriteFailed);
   return err;
 }

@@ -89,6 +89,10 @@ extern double gCodeBoxLeft;
 // Writes the bounding box of a single code held back by the header: the
 // symbol box together with everything its page painted.
 void QvEpsFinishBox();
+// The box an EPS of the current document gives as its exact bounding box:
+// the sheet, the label, or a single code's symbol box with all its held
+// page paints (read while it was written).
+QvExtent QvEpsDocumentBox();
 
 // ---------------------------------------------------------------------------
 // Drivers (Documents.cpp).
@@ -99,6 +103,17 @@ void QvEpsFinishBox();
 int EPSout(short fileRef);
 int EPSoutSingle(short fileRef);
 int EPSoutFullSheet(short fileRef);
+// The converted PDF (ConvertedPdf.cpp): the document drawn by the same page
+// code in the PDF flavour, on a page of the box its EPS would have, with
+// the fonts of its text embedded (cut down to the glyphs shown). Returns
+// noErr, or the first write error (message 39 raised), or userCanceledErr
+// when an interrupt cut a sheet short (no message).
+int QvWriteConvertedPdf(short fileRef);
+// The sheet drivers' halves: the sheet's size and run state made ready,
+// then every label of the sheet at its place (stopping between two labels
+// once an interrupt is noted, which fails the document).
+void QvEpsSheetPrepare();
+void QvEpsSheetLabels(short fileRef);
 // Document start and end; EpsEnd returns the first error of the document.
 int EpsStart(short fileRef);
 int EpsEnd(short fileRef);

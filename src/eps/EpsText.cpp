@@ -54,6 +54,7 @@ constexpr int kMaxPdfFonts = 32;
 struct PdfFont {
   std::string mac;
   std::string ps;
+  std::array<bool, 256> shown{};
 };
 PdfFont gPdfFonts[kMaxPdfFonts];
 int gPdfFontCount = 0;
@@ -65,15 +66,15 @@ bool gPdfTextOpen = false;
 
 // Fonts become resources as text selects them (a document that writes its
 // resources after its pages), rather than only those declared up front.
-bool gPdfFontsAsUsed = false;
+bool gPdfFontsGrow = false;
 
 int FindPdfFont(const std::string& mac, const std::string& ps) {
   for (int i = 0; i < gPdfFontCount; ++i)
     if (gPdfFonts[i].mac == mac) return i + 1;
   for (int i = 0; i < gPdfFontCount; ++i)
     if (gPdfFonts[i].ps == ps) return i + 1;
-  if (gPdfFontsAsUsed && gPdfFontCount < kMaxPdfFonts) {
-    gPdfFonts[gPdfFontCount++] = {mac, ps};
+  if (gPdfFontsGrow && gPdfFontCount < kMaxPdfFonts) {
+    gPdfFonts[gPdfFontCount++] = {mac, ps, {}};
     return gPdfFontCount;
   }
   return gPdfFontCount > 0 ? 1 : 0;
@@ -81,15 +82,18 @@ int FindPdfFont(const std::string& mac, const std::string& ps) {
 
 }  // namespace
 
+void QvPdfFontsGrow(bool grow) { gPdfFontsGrow = grow; }
+
 void QvPdfFontsClear() {
   gPdfFontCount = 0;
+  gPdfFontsGrow = false;
   gPdfFont = 0;
   gPdfTextOpen = false;
 }
 
 void QvPdfFontsAsUsed(bool on) {
   QvPdfFontsClear();
-  gPdfFontsAsUsed = on;
+  QvPdfFontsGrow(on);
 }
 
 std::string QvPdfFontPostScriptName(int resource) {
@@ -98,11 +102,20 @@ std::string QvPdfFontPostScriptName(int resource) {
 
 bool QvPdfFontsAdd(const unsigned char* macName, const unsigned char* psName) {
   if (gPdfFontCount >= kMaxPdfFonts) return false;
-  gPdfFonts[gPdfFontCount++] = {PString(macName), PString(psName)};
+  gPdfFonts[gPdfFontCount++] = {PString(macName), PString(psName), {}};
   return true;
 }
 
 int QvPdfFontsCount() { return gPdfFontCount; }
+
+bool QvPdfFontShown(int k, std::string* mac, std::string* ps, std::array<bool, 256>* shown) {
+  if (k < 1 || k > gPdfFontCount) return false;
+  const PdfFont& font = gPdfFonts[k - 1];
+  *mac = font.mac;
+  *ps = font.ps;
+  *shown = font.shown;
+  return true;
+}
 
 int SetAnyEpsFontP(int size, int size2, const unsigned char* name, int item) {
   Str255 ps{};
@@ -164,6 +177,8 @@ int DrawTextEPS(const char* text, int first, int last) {
   if (ill == kIllPdf) {
     if (!gPdfTextOpen) QvPdfTextStart(0, 0);
     if (!gPdfTextOpen) return 0;  // no font to set it in
+    if (gPdfFont >= 1 && gPdfFont <= gPdfFontCount)
+      for (int i = first; i <= last; ++i) gPdfFonts[gPdfFont - 1].shown[static_cast<unsigned char>(text[i])] = true;
     Put(s + "Tj\rET\r");
     gPdfTextOpen = false;
     return 0;

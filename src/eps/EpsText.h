@@ -4,6 +4,7 @@
 // the text of text items.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "toolbox/MacTypes.h"
@@ -106,14 +107,21 @@ void QvPdfTextStart(double x, double y);
 void QvPdfFontsClear();
 bool QvPdfFontsAdd(const unsigned char* macName, const unsigned char* psName);
 int QvPdfFontsCount();
-// With on, the list starts empty and every font a text selects becomes the
-// next resource (at most kPdfFontObjects), for a document that writes its
-// resources after its pages; off, a font not declared is set in /F1.
+// While on, text in a font that is not a resource yet makes it the next one
+// (at most kPdfFontObjects), for a document that writes its font objects
+// after its pages; otherwise such text is set in the first resource.
+void QvPdfFontsGrow(bool grow);
+// The same, starting from an empty list (the print job declares only the
+// fonts its pages set text in).
 void QvPdfFontsAsUsed(bool on);
 // The PostScript name of resource /Fk (k from 1); empty when there is none.
 std::string QvPdfFontPostScriptName(int resource);
 // The text of font object number for the PostScript name ps.
 std::string QvPdfFontObject(int number, const std::string& ps);
+// Resource /Fk (k from 1): its desktop and PostScript names, and the Mac
+// Roman bytes shown in it since QvPdfFontsClear (what an embedded font
+// must hold). False when there is no such resource.
+bool QvPdfFontShown(int k, std::string* mac, std::string* ps, std::array<bool, 256>* shown);
 
 // Page code: a barcode too short to print, written as its data text in the
 // rectangle P (page coordinates), after its background; and the text of a

@@ -44,7 +44,7 @@ long gPdfOffset[kPdfObjects];
 int gPdfContent;  // number of the content object
 
 bool gType3Open;  // the Type 3 font dictionary is open
-int gBoxBottom;   // lower edge of a single code's symbol box
+int gBoxBottom;   // lower edge of the document's box
 
 }  // namespace
 
@@ -344,6 +344,7 @@ int writeHeader(short pageWidth, short pageHeight, short fileRef) {
   getCodeScale(cLength);
   gCodeBoxLeft = 0;
   const int boxLeft = 0, boxBottom = int(gBaseAdjust);
+  gBoxBottom = boxBottom;
   if (QvEpsSingleCode()) SymbolBox();
 
   if (ill == kIllPdf) {
@@ -378,6 +379,21 @@ int writeHeader(short pageWidth, short pageHeight, short fileRef) {
   std::memcpy(chMainCode2, savedTyped, sizeof savedTyped);
   len11 = savedLen11;
   return 0;
+}
+
+QvExtent QvEpsDocumentBox() {
+  LabelLayout& sheet = labelBack3;
+  if (sheet.labelWidth != 0) {
+    if (sheet.sheetWidth == 0) {
+      sheet.sheetWidth = 5950000;
+      sheet.sheetHeight = 8410000;
+    }
+    return Extent(0, gBoxBottom, sheet.sheetWidth / 10000.0, sheet.sheetHeight / 10000.0);
+  }
+  if (labelBack.labelWidth != 0) return Extent(0, gBoxBottom, labelBack.labelWidth * 0.1, labelBack.labelHeight * 0.1);
+  QvExtent box = SymbolExtent(gBoxBottom);
+  box.add(QvEpsHeldExtent());
+  return box;
 }
 
 void QvEpsFinishBox() {

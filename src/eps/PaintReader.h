@@ -100,6 +100,7 @@ class QvPaintReader {
   Point start_{0, 0}, at_{0, 0};
   double width_ = 1;        // line width of strokes
   double dx_ = 0, dy_ = 0;  // translation
+  std::vector<Point> saved_;  // translations kept by PDF's "q"
   short font_ = 0;
   Style face_ = 0;
   double size_ = 0;

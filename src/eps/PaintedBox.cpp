@@ -4,6 +4,8 @@
 // overhanging the symbol, a stroked frame reaching half its width outside,
 // anything a writer adds).
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "eps/Eps.h"
+#include "eps/EpsText.h"
 #include "eps/PaintReader.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/Fonts.h"
@@ -122,6 +125,7 @@ void QvPaintReader::Reset() {
   start_ = at_ = Point{0, 0};
   width_ = 1;
   dx_ = dy_ = 0;
+  saved_.clear();
   font_ = 0;
   face_ = 0;
   size_ = 0;
@@ -330,6 +334,13 @@ void QvPaintReader::Show() {
 
 void QvPaintReader::SetFont(double size) {
   std::string n = name_.rfind("/_", 0) == 0 ? name_.substr(2) : name_;
+  // PDF text names its font resource (/F1, /F2 ...): the font it stands for.
+  if (name_.size() > 2 && name_.compare(0, 2, "/F") == 0 &&
+      name_.find_first_not_of("0123456789", 2) == std::string::npos) {
+    std::string mac, ps;
+    std::array<bool, 256> shown;
+    if (QvPdfFontShown(std::atoi(name_.c_str() + 2), &mac, &ps, &shown)) n = mac;
+  }
   face_ = 0;
   const std::string suffix = "-Bold";
   if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) {
@@ -402,6 +413,16 @@ void QvPaintReader::Operator(char op) {
     case 'N':
       Clear();
       break;
+    case 'q':  // PDF: the graphics state kept, with its translation
+      saved_.push_back({dx_, dy_});
+      break;
+    case 'Q':
+      if (!saved_.empty()) {
+        dx_ = saved_.back().x;
+        dy_ = saved_.back().y;
+        saved_.pop_back();
+      }
+      break;
     case 'w':
       if (Pop(1, a)) width_ = a[0];
       break;
@@ -457,8 +478,24 @@ void QvPaintReader::Token(std::string_view t) {
     if (Pop(1, a)) SetFont(a[0]);
   } else if (t == "Tp") {  // a b c d x y 0 Tp
     if (Pop(7, a)) std::copy(a, a + 6, tm_);
-  } else if (t == "Tx") {
+  } else if (t == "Tx" || t == "Tj") {
     Show();
+  } else if (t == "cm") {  // PDF: a b c d e f cm; a translation moves what follows
+    if (Pop(6, a) && a[0] == 1 && a[1] == 0 && a[2] == 0 && a[3] == 1) {
+      dx_ += a[4];
+      dy_ += a[5];
+    }
+  } else if (t == "Tm") {  // PDF: a b c d x y Tm
+    if (Pop(6, a)) std::copy(a, a + 6, tm_);
+  } else if (t == "re") {  // PDF: x y w h re
+    if (Pop(4, a)) {
+      start_ = at_ = Page(a[0], a[1]);
+      AddPoint(at_);
+      LineTo(Page(a[0] + a[2], a[1]));
+      LineTo(Page(a[0] + a[2], a[1] + a[3]));
+      LineTo(Page(a[0], a[1] + a[3]));
+      LineTo(start_);
+    }
   }
   count_ = 0;
 }

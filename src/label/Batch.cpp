@@ -326,6 +326,10 @@ void QvSetOutputHooks(const QvOutputHooks& hooks) { gOutput = hooks; }
 
 int QvWriteEps(short fileRef) { return gOutput.EPSout ? gOutput.EPSout(fileRef) : paramErr; }
 
+int QvWriteConvertedPdfOutput(short fileRef) {
+  return gOutput.ConvertedPdf ? gOutput.ConvertedPdf(fileRef) : paramErr;
+}
+
 OSErr QvWriteTiffOutput(short fileRef, PicHandle picture, const Rect* rect, const char* options, double resolution) {
   if (!gOutput.WriteTiff) return paramErr;
   return gOutput.WriteTiff(fileRef, picture, rect, options, resolution);

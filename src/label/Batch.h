@@ -81,10 +81,15 @@ struct QvOutputHooks {
   // The TIFF writer (QvWriteTiff): the picture drawn into a raster of rect's
   // size, written from the file's mark on; it reports its own failures.
   OSErr (*WriteTiff)(short fileRef, PicHandle picture, const Rect* rect, const char* options, double resolution);
+  // The converted PDF drawn in-process (QvWriteConvertedPdf): it reports its
+  // own failures.
+  int (*ConvertedPdf)(short fileRef);
 };
 void QvSetOutputHooks(const QvOutputHooks& hooks);
 // The EPS writer on the open file; an error when there is none.
 int QvWriteEps(short fileRef);
+// The converted PDF writer on the open file; an error when there is none.
+int QvWriteConvertedPdfOutput(short fileRef);
 // The TIFF writer on the open file; an error when there is none.
 OSErr QvWriteTiffOutput(short fileRef, PicHandle picture, const Rect* rect, const char* options, double resolution);
 

@@ -24,7 +24,9 @@
 #include "label/Units.h"
 #include "support/FileDialogs.h"
 #include "support/Paths.h"
+#include "toolbox/Events.h"
 #include "toolbox/Files.h"
+#include "toolbox/Ghostscript.h"
 #include "toolbox/Launch.h"
 #include "toolbox/Programs.h"
 #include "toolbox/Drawing.h"
@@ -159,23 +161,22 @@ std::string QvPdfName(const std::string& epsPath) {
 }
 
 bool QvConvertToPdf(const std::string& postScript, const std::string& pdf) {
-  // Ghostscript's PDF writer, started once and directly with the arguments
-  // its ps2pdf scripts would give it (PDF 1.4, the EPS's own box as the page,
-  // anything the PostScript prints to standard error), but the page kept as
-  // it stands: the writer would turn a page whose text mostly runs upwards
-  // a quarter round, showing a sheet of turned labels on its side. Fast
-  // colour: the writer keeps the document's colours as they are, so the
-  // colour management it would otherwise set up at start-up changes nothing.
-  // Ghostscript reads a "%" in the output name as a page-number field: a
-  // literal one is doubled. "-f" takes the input as a file whatever its name
-  // begins with.
-  std::string out = "-sOutputFile=";
-  for (const char c : QvNativePath(pdf)) out += c == '%' ? std::string("%%") : std::string(1, c);
-  const std::string in = "-f" + QvNativePath(postScript);
-  const char* argv[] = {"gs",        "-q",         "-P-",         "-dSAFER", "-dNOPAUSE", "-dBATCH",
-                        "-sDEVICE=pdfwrite", "-dCompatibilityLevel=1.4", "-dEPSCrop", "-dAutoRotatePages=/None",
-                        "-dUseFastColor", "-sstdout=%stderr", out.c_str(), in.c_str(), nullptr};
-  return QvRunProgram(argv) == 0;
+  // The run's one Ghostscript converts a copy in its own folder; the PDF,
+  // checked whole, replaces the target only when every byte was written.
+  const std::string input = QvGhostscriptInput();
+  std::error_code ec;
+  if (input.empty() ||
+      !std::filesystem::copy_file(QvNativePath(postScript), input, std::filesystem::copy_options::overwrite_existing, ec))
+    return false;
+  std::string bytes;
+  if (!QvGhostscriptPdf(&bytes)) return false;
+  short file = 0;
+  if (QvBeginReplacement(pdf, FOUR_CHAR_CODE("    "), FOUR_CHAR_CODE("PDF "), false, &file) != noErr) return false;
+  if (!WriteBytes(file, bytes.data(), long(bytes.size()))) {
+    QvAbandonReplacement(file);
+    return false;
+  }
+  return QvCommitReplacement(file) == noErr;
 }
 
 bool RevealFile(const std::string& path) {
@@ -462,24 +463,47 @@ int OldFile(std::string* name) {
 
 namespace {
 
-// The converted PDF: the document goes to a temporary PostScript file of our
-// own beside the output, and Ghostscript writes the PDF into the output's
-// temporary file. False when either step failed (the writer reports its
-// own failures, a failed conversion is message 95).
+// A placed EPS file on the label: PostScript only an interpreter draws.
+bool HoldsPlacedEps() {
+  const int last = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
+  for (int i = 0; i <= last; ++i) {
+    const LabelItem* item = QvLabelItem(labelParts[i]);
+    if (item && (item->iteTyp == kItemPicture || item->iteTyp == kItemBackground) && item->Hei == kPictRawBytes)
+      return true;
+  }
+  return false;
+}
+
+// The converted PDF. Our own drawing goes straight to PDF in-process; a
+// label with a placed EPS file is written as an EPS in Ghostscript's folder
+// and converted by the run's one Ghostscript, whose PDF, checked whole, is
+// copied into the output's temporary file. False when a step failed (the
+// writers report their own failures, a failed conversion is message 95);
+// an interrupt fails it without a message.
 bool WriteConvertedPdf(short file) {
+  if (!HoldsPlacedEps()) return QvWriteConvertedPdfOutput(file) == noErr;
+  const std::string input = QvGhostscriptInput();
   short eps = 0;
-  std::string epsPath;
-  if (QvOpenTemporaryFile(FolderOf(QvReplacementPath(file)), &eps, &epsPath) != noErr) {
+  if (input.empty() || QvBeginReplacement(input, 0, 0, false, &eps) != noErr) {
     Message(kMsgFileNotCreated);
     return false;
   }
-  const bool written = QvWriteEps(eps) == noErr && QvFileError(eps) == noErr;
-  const bool closed = FSClose(eps) == noErr;
-  const bool converted = written && closed && QvConvertToPdf(epsPath, QvReplacementPath(file));
-  QvDeleteFile(epsPath);
-  if (written && !closed) Message(kMsgOutputNotWritten);
-  if (written && closed && !converted) Message(kMsgPdfNotMade);
-  return converted;
+  const bool written = QvWriteEps(eps) == noErr;
+  if (!written || QvCommitReplacement(eps) != noErr) {
+    if (written) Message(kMsgOutputNotWritten);
+    if (!written) QvAbandonReplacement(eps);
+    return false;
+  }
+  std::string pdf;
+  if (!QvGhostscriptPdf(&pdf)) {
+    if (!QvInterruptSignal()) Message(kMsgPdfNotMade);
+    return false;
+  }
+  if (!WriteBytes(file, pdf.data(), long(pdf.size()))) {
+    Message(kMsgOutputNotWritten);
+    return false;
+  }
+  return true;
 }
 
 int WriteOutputFile(bool convertToPdf) {

@@ -6,21 +6,61 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <signal.h>
+#include <time.h>
 #include <unistd.h>
+
+#include "toolbox/Events.h"
 
 extern char** environ;
 
 namespace {
 
+constexpr int kGraceMs = 500;  // from SIGTERM to SIGKILL
+
 int WaitFor(pid_t pid) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+  for (;;) {
+    const pid_t got = waitpid(pid, &status, WNOHANG);
+    if (got == pid) break;
+    if (got < 0 && errno != EINTR) return -1;
+    if (QvInterruptSignal()) {
+      QvStopChild(pid, true);
+      return -1;
+    }
+    usleep(2000);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
+
+void QvStopChild(pid_t pid, bool now) {
+  if (pid <= 0) return;
+  if (now) kill(pid, SIGTERM);
+  bool termed = now;
+  int status = 0;
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
+    const pid_t got = waitpid(pid, &status, WNOHANG);
+    if (got == pid || (got < 0 && errno != EINTR)) return;
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    const long ms = (t.tv_sec - start.tv_sec) * 1000 + (t.tv_nsec - start.tv_nsec) / 1000000;
+    if (ms > kGraceMs) {
+      if (termed) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return;
+      }
+      kill(pid, SIGTERM);
+      termed = true;
+      start = t;
+    }
+    usleep(2000);
+  }
+}
 
 int QvRunProgram(const char* const* argv) {
   if (!argv || !argv[0]) return -1;

@@ -202,10 +202,9 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, ExportNamesByKind, ::testing::ValuesIn(kKind
                            return name;
                          });
 
-// Failures after the output file was begun: a PDF that cannot be made
-// (Ghostscript not on the path) and writes that fail (files may not grow). The
-// earlier file stays, the folders the run made go, the run fails with its
-// message.
+// Failures after the output file was begun: writes that fail (files may not
+// grow). The earlier file stays, the folders the run made go, the run fails
+// with its message.
 TEST_F(ExportNames, FailedRunsLeaveTheTargetAndNoFolder) {
   struct Case {
     const char* what;
@@ -215,7 +214,6 @@ TEST_F(ExportNames, FailedRunsLeaveTheTargetAndNoFolder) {
     int message;
   };
   const Case cases[] = {
-      {"no Ghostscript", "pdf", true, 1L << 30, 95},
       {"UTF-16 text, disk full", "textfile", false, 100, 93},
       {"text, disk full", "textfileascii", false, 100, 93},
       {"EPS, disk full", "eps5", false, 100, 39},
@@ -240,6 +238,21 @@ TEST_F(ExportNames, FailedRunsLeaveTheTargetAndNoFolder) {
       EXPECT_EQ(changed(before, snapshot(root)), std::set<std::string>{});
     }
   }
+}
+
+// The converted PDF of a code is drawn in-process: no Ghostscript is needed.
+TEST_F(ExportNames, ConvertedPdfNeedsNoGhostscript) {
+  const fs::path root = makeTree();
+  qvtest::CaptureMessages();
+  setenv("PATH", (root / "elsewhere").c_str(), 1);
+  const OSErr err = qvtest::DoScript("{type:\"EAN 13\", data:\"590123412345\", saved:\"pdf\", export:\"" +
+                                     (root / "d/new.pdf").string() + "\"}");
+  setenv("PATH", keptPath_.c_str(), 1);
+  EXPECT_EQ(err, noErr);
+  EXPECT_TRUE(messageNumbers().empty());
+  const std::string pdf = qvtest::ReadFile((root / "d/new.pdf").string());
+  EXPECT_EQ(pdf.rfind("%PDF-1.4", 0), 0u);
+  EXPECT_TRUE(pdf.size() > 7 && pdf.substr(pdf.size() - 7) == "\r%%EOF\r");
 }
 
 // The same failure in a run from the command line: the UTF-16 text output

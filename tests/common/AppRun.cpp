@@ -85,12 +85,12 @@ std::string ReadAll(const std::string& path) {
 }
 
 AppRun Run(const std::string& bin, const std::vector<std::string>& args, int signal, const std::function<bool()>& ready,
-           const std::string& homeIn, const std::string& workDirIn) {
+           const std::string& homeIn, const std::string& workDirIn, const std::string& sanitizerOptions = "") {
   AppRun result;
   const std::string home = homeIn.empty() ? ScratchDir("app-home") : homeIn;
   const std::string workDir = workDirIn.empty() ? OutDir() : workDirIn;
   const std::string errPath = home + "/.app-stderr.txt";
-  const pid_t pid = SpawnApp(bin, args, home, workDir, errPath, "");
+  const pid_t pid = SpawnApp(bin, args, home, workDir, errPath, "", sanitizerOptions);
   if (pid == 0) {
     result.errors = "cannot start " + bin;
     return result;
@@ -120,8 +120,8 @@ AppRun Run(const std::string& bin, const std::vector<std::string>& args, int sig
 }  // namespace
 
 AppRun RunAppAndSignal(const std::vector<std::string>& args, int signal, const std::function<bool()>& ready,
-                       const std::string& home, const std::string& workDir) {
-  return Run(AppBinary(), args, signal, ready, home, workDir);
+                       const std::string& home, const std::string& workDir, const std::string& sanitizerOptions) {
+  return Run(AppBinary(), args, signal, ready, home, workDir, sanitizerOptions);
 }
 
 AppRun RunAppBinary(const std::string& binary, const std::vector<std::string>& args, const std::string& home,

@@ -29,9 +29,11 @@ AppRun RunAppBinary(const std::string& binary, const std::vector<std::string>& a
                     const std::string& workDir = "");
 
 // As RunApp, and sends the running application the signal once ready()
-// answers true (asked every 10 ms while it runs).
+// answers true (asked every 10 ms while it runs); sanitizerOptions are added
+// to the sanitizers' options.
 AppRun RunAppAndSignal(const std::vector<std::string>& args, int signal, const std::function<bool()>& ready,
-                       const std::string& home = "", const std::string& workDir = "");
+                       const std::string& home = "", const std::string& workDir = "",
+                       const std::string& sanitizerOptions = "");
 
 // The application running on an X display of the test's own (DISPLAY set,
 // SDL's driver left to choose), as a user starts it from a desktop; driven

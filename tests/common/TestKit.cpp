@@ -1,4 +1,5 @@
 #include "common/TestKit.h"
+#include "toolbox/Ghostscript.h"
 
 #include <sys/resource.h>
 
@@ -36,6 +37,7 @@ namespace qvtest {
 void ReleaseAll() {
   if (LabelWin) KillLocalWin(LabelWin, 1);  // the setup screen with its fields
   QvClosePrintWin();                        // the print window with its fields
+  QvEndGhostscript();                       // the run's converter and its folder
   QvDisposePrintRecord();
   QvSetPrintDialogRunner(nullptr);
   QvNextPrintTarget() = QvPrintTarget{};

@@ -1,0 +1,228 @@
+// The converted PDF end to end, in a process of its own: a file that cannot
+// be written whole is removed and reported with its record, and a signal
+// ends the run promptly, Ghostscript and every temporary file with it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/AppRun.h"
+#include "common/TestKit.h"
+#include "label/LabelFile.h"
+#include "label/LabelItems.h"
+#include "label/Units.h"
+#include "state/Shared.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The sanitizer's leak scan at exit takes the test's time, not the
+// program's: the runs timed from their signal to their end go without it
+// (the other runs here keep it).
+const std::string kNoLeakScan = "detect_leaks=0";
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool EndsAsAPdf(const std::string& path) {
+  const std::string pdf = qvtest::ReadFile(path);
+  return pdf.rfind("%PDF-1.4", 0) == 0 && pdf.size() > 7 && pdf.substr(pdf.size() - 7) == "\r%%EOF\r";
+}
+
+// A label file of a sheet across x down labels, each holding the item the
+// caller makes (a placed EPS file, a code ...).
+void WriteLabel(const std::string& path, int across, int down, void (*item)(LabelItem*, const std::string&),
+                const std::string& data) {
+  qvtest::ResetAll();
+  initLabelItems();
+  labelBack.labelWidth = 1440;
+  labelBack.labelHeight = 1440;
+  labelBack.across = QvPackCount(across, 0);
+  labelBack.down = QvPackCount(down, 0);
+  labelBack.sheetWidth = 1440 * across;
+  labelBack.sheetHeight = 1440 * down;
+  code = kCodeQRCode;
+  qvtest::SetCodeText(data.c_str());
+  ASSERT_EQ(addLabelItem(), 0);
+  LabelItem* it = QvLabelItem(labelParts[labelBack.topItem]);
+  it->iteTyp = kItemBarcode;
+  it->itRect = Rect{10, 10, 134, 134};
+  setItemData(labelBack.topItem, 4);
+  item(QvLabelItem(labelParts[labelBack.topItem]), data);
+  const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+  killLabelItems();
+}
+
+// The item as a placed EPS file (data: its folder and name).
+void PlacedEps(LabelItem* it, const std::string& path) {
+  it->iteTyp = kItemPicture;
+  it->Hei = kPictRawBytes;
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  const std::string name = std::filesystem::path(path).filename().string();
+  it->chAddCode[0] = char(folder.size());
+  std::memcpy(it->chAddCode + 1, folder.data(), folder.size());
+  it->chMainCode[0] = char(name.size());
+  std::memcpy(it->chMainCode + 1, name.data(), name.size());
+}
+
+void KeepCode(LabelItem*, const std::string&) {}
+
+// Processes whose command line names text (Ghostscript started for the run
+// names its private folder there).
+int ProcessesNaming(const std::string& text) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream in(e.path() / "cmdline", std::ios::binary);
+    std::string cmd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!cmd.empty() && cmd.find(text) != std::string::npos && cmd.rfind("gs", 0) == 0) ++n;
+  }
+  return n;
+}
+
+class ConvertedPdfRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    home_ = qvtest::ScratchDir("pdf-run-home-" + name);
+    work_ = qvtest::ScratchDir("pdf-run-" + name);
+    out_ = work_ + "/out";
+    tmp_ = work_ + "/tmp";
+    std::filesystem::create_directories(out_);
+    std::filesystem::create_directories(tmp_);
+    // Ghostscript's temporary files go where the run's do.
+    const char* old = std::getenv("TMPDIR");
+    keptTmp_ = old ? old : "";
+    hadTmp_ = old != nullptr;
+    setenv("TMPDIR", tmp_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadTmp_) setenv("TMPDIR", keptTmp_.c_str(), 1);
+    else unsetenv("TMPDIR");
+  }
+  std::string home_, work_, out_, tmp_, keptTmp_;
+  bool hadTmp_ = false;
+};
+
+TEST_F(ConvertedPdfRun, AFileNotWrittenWholeIsRemovedAndNamedWithItsRecord) {
+  // Three records; the second makes a much larger file.
+  const std::string records = work_ + "/records.txt";
+  std::ofstream(records) << "short-1\n" << std::string(180, 'L') << "\nshort-3\n";
+  const std::string script = "{type:\"Code 128\", import:\"tabs:" + records + ",0,1,1,0,3\", saveto:\"" + out_ +
+                             "/\", saved:\"pdf\"}";
+  qvtest::AppRun r = qvtest::RunApp({"--script", script, "--quit"}, home_, work_);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  std::vector<std::string> whole = Names(out_);
+  ASSERT_EQ(whole.size(), 3u);
+  uintmax_t small = 0, large = 0;
+  for (const std::string& n : whole) {
+    const uintmax_t size = std::filesystem::file_size(out_ + "/" + n);
+    (n.find("LLLL") != std::string::npos ? large : small) = std::max(size, n.find("LLLL") != std::string::npos ? large : small);
+  }
+  ASSERT_GT(large, small + 2048);
+  for (const std::string& n : whole) std::filesystem::remove(out_ + "/" + n);
+
+  // Now on a file system that takes no file larger than the small ones
+  // (the file size limit of the process, as a full disk would stop it).
+  signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+  const std::string limit = "--fsize=" + std::to_string((small + large) / 2);
+  r = qvtest::RunAppBinary("/usr/bin/prlimit", {limit, "--", qvtest::AppBinary(), "--script", script, "--quit"}, home_,
+                           work_);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_NE(r.errors.find("Record 2 of the import file"), std::string::npos) << r.errors;
+  const std::vector<std::string> left = Names(out_);
+  ASSERT_EQ(left.size(), 2u) << ::testing::PrintToString(left);
+  for (const std::string& n : left) {
+    EXPECT_EQ(n.find("LLLL"), std::string::npos) << n;
+    EXPECT_TRUE(EndsAsAPdf(out_ + "/" + n)) << n;
+  }
+}
+
+TEST_F(ConvertedPdfRun, AGhostscriptPageNotWrittenWholeIsRemoved) {
+  // A placed EPS: the page goes through Ghostscript, whose PDF is larger
+  // than the process may write.
+  const std::string placed = work_ + "/placed.eps";
+  {
+    // Small itself, but 20,000 circles in the PDF made of it.
+    std::ofstream(placed) << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
+                          << "0 1 19999 { dup 731 mul 100000 mod 1000 div exch dup 377 mul 100000 mod 1000 div exch "
+                             "7 mod 1 add 0 360 arc fill } for\n";
+  }
+  const std::string label = work_ + "/placed.lbl";
+  WriteLabel(label, 1, 1, PlacedEps, placed);
+  signal(SIGXFSZ, SIG_IGN);
+  const qvtest::AppRun r = qvtest::RunAppBinary(
+      "/usr/bin/prlimit",
+      {"--fsize=100000", "--", qvtest::AppBinary(), label, "--script", "{saved:\"pdf\", export:\"" + out_ + "/p.pdf\"}",
+       "--quit"},
+      home_, work_);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_NE(r.errors.find("could not be made"), std::string::npos) << r.errors;  // Ghostscript's failure
+  EXPECT_TRUE(Names(out_).empty()) << ::testing::PrintToString(Names(out_));
+  EXPECT_TRUE(Names(tmp_).empty()) << ::testing::PrintToString(Names(tmp_));
+}
+
+TEST_F(ConvertedPdfRun, ASignalEndsGhostscriptAndRemovesItsFiles) {
+  // A placed EPS that keeps Ghostscript busy for far longer than the test.
+  const std::string placed = work_ + "/slow.eps";
+  std::ofstream(placed) << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
+                        << "0 1 2000000000 { pop 1 1 add pop } for\n";
+  const std::string label = work_ + "/slow.lbl";
+  WriteLabel(label, 1, 1, PlacedEps, placed);
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    Clock::time_point sent;
+    const qvtest::AppRun r = qvtest::RunAppAndSignal(
+        {label, "--script", "{saved:\"pdf\", export:\"" + out_ + "/slow.pdf\"}", "--quit"}, signal,
+        [&] {
+          // Ghostscript works on the page.
+          if (ProcessesNaming(tmp_ + "/quorvel-gs-") == 0) return false;
+          sent = Clock::now();
+          return true;
+        },
+        home_, work_, kNoLeakScan);
+    const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
+    EXPECT_EQ(r.status, 128 + signal) << r.errors;
+    EXPECT_LT(seconds, 2.0);
+    EXPECT_EQ(ProcessesNaming(tmp_ + "/quorvel-gs-"), 0);
+    EXPECT_TRUE(Names(out_).empty()) << ::testing::PrintToString(Names(out_));
+    EXPECT_TRUE(Names(tmp_).empty()) << ::testing::PrintToString(Names(tmp_));
+  }
+}
+
+TEST_F(ConvertedPdfRun, ASignalEndsALargeSheetPromptly) {
+  // 40 x 40 labels of a QR Code each: seconds of drawing.
+  const std::string label = work_ + "/large.lbl";
+  WriteLabel(label, 40, 40, KeepCode, std::string(300, 'Q'));
+  Clock::time_point sent;
+  const qvtest::AppRun r = qvtest::RunAppAndSignal(
+      {label, "--script", "{saved:\"pdf\", export:\"" + out_ + "/large.pdf\"}", "--quit"}, SIGTERM,
+      [&] {
+        // The output's temporary file is there: the sheet is being drawn.
+        if (Names(out_).empty()) return false;
+        sent = Clock::now();
+        return true;
+      },
+      home_, work_, kNoLeakScan);
+  const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
+  EXPECT_EQ(r.status, 128 + SIGTERM) << r.errors;
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_TRUE(Names(out_).empty()) << ::testing::PrintToString(Names(out_));
+}
+
+}  // namespace
