@@ -262,6 +262,14 @@ short SetPrinterFromScript(const char* key, const char* value) {
   return 0;
 }
 
+bool QvScriptKeyKnown(const char* key) {
+  for (const KeyAction& k : kCodeKeys)
+    if (std::strcmp(key, k.key) == 0) return true;
+  for (const KeyAction& k : kPrinterKeys)
+    if (std::strcmp(key, k.key) == 0) return true;
+  return false;
+}
+
 bool QvBeginsAsScript(const std::string& text) {
   const size_t start = text.find_first_not_of(" \t");
   return start != std::string::npos && text[start] == '{';

@@ -80,6 +80,9 @@ class QvScriptKeysApplied {
 short SetPropertyFromScript(const char* key, const char* value);
 // Printing and export keys: always 0; unknown keys are ignored.
 short SetPrinterFromScript(const char* key, const char* value);
+// Whether the key is one of the two tables' (the README's key table is
+// checked against it).
+bool QvScriptKeyKnown(const char* key);
 // Output into a folder: globFolS := the folder (length-prefixed, at most 254
 // characters), fileDia := 3. The two are the same.
 void parseSave(const char* folder);
