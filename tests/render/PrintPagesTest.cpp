@@ -19,9 +19,12 @@
 #include "common/Messages.h"
 #include "common/Pascal.h"
 #include "label/Editing.h"
+#include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "render/Print.h"
 #include "render/Render.h"
+#include "support/FileDialogs.h"
+#include "ui/Canvas.h"
 #include "ui/SettingsKit.h"
 
 using namespace qvtest;
@@ -270,6 +273,70 @@ TEST_F(PrintPagesTest, PrintPagesAsksTheImportRangeAtPrintTime) {
     // The item keeps its template.
     EXPECT_STREQ(QvLabelItem(labelParts[0])->serPos, "x<<1>>");
   }
+}
+
+// An import sheet set up as its user does, in the settings window: the
+// selected code on the import tab, the file chosen, the template typed and
+// OK given by the button or by Return. The item keeps the template (shown
+// again when it is selected, saved in the label file with the import file)
+// and the printed sheet takes a record for each label.
+TEST_F(PrintPagesTest, PrintPagesFillAMergeSheetMadeInTheImportPanel) {
+  static std::string sFolder;
+  sFolder = ScratchDir("print-pages-merge");
+  const std::string csv = sFolder + "/six.csv";
+  {
+    std::ofstream f(csv, std::ios::binary);
+    for (int r = 1; r <= 6; ++r) f << "row " << r << ",QV-M" << r << "\n";
+  }
+  QvSetFilePanelHooks(
+      [](QvFilePanel* panel) {
+        panel->GoTo(sFolder);
+        panel->SelectName("six.csv");
+        panel->Confirm();
+      },
+      [] { return false; });
+  for (const bool byReturn : {false, true}) {
+    SCOPED_TRACE(byReturn ? "OK by Return" : "OK by the button");
+    std::filesystem::remove(Output());
+    Sheet(595.3, 841.9);
+    impoFile[0] = 0;
+    Barcode(kCodeCode128, 0, "QV-LITERAL", 0).selected = 1;
+    Show();
+    SetPallette(0);
+    UpperTab(2);
+    Click(100, 32);  // the file field: the open panel
+    EXPECT_EQ(Text(TEBack2[1]), "six.csv");
+    ClickField(TEBack2[kImpTemplate]);
+    Type("<<2>>");
+    CaptureMessages();
+    if (byReturn)
+      Key(13);
+    else
+      PressOK();
+    EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+    EXPECT_STREQ(QvLabelItem(labelParts[0])->serPos, "\x05<<2>>");
+    EXPECT_EQ(Text(TEBack2[kImpTemplate]), "<<2>>") << "Return went into the field";
+
+    // Selected again, the item shows its template.
+    QvSetFieldText(TEBack2[kImpTemplate], "");
+    SetPallette(0);
+    EXPECT_EQ(Text(TEBack2[kImpTemplate]), "<<2>>");
+
+    PrintSheet({"1", "6"});
+    EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+    ASSERT_TRUE(std::filesystem::exists(Output()));
+    EXPECT_EQ(CellCodes(Output(), "Code128"),
+              (std::vector<std::string>{"QV-M1", "QV-M2", "QV-M3", "QV-M4", "QV-M5", "QV-M6"}));
+
+    // The label file keeps the template and the import file.
+    const std::vector<uint8_t> bytes = QvLabelFileBytes();
+    impoFile[0] = 0;
+    std::string why;
+    ASSERT_TRUE(QvLoadLabelFileBytes(bytes, &why)) << why;
+    EXPECT_STREQ(QvLabelItem(labelParts[0])->serPos, "\x05<<2>>");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(impoFile) + 1, impoFile[0]), csv);
+  }
+  QvResetFilePanelHooks();
 }
 
 // A value asked at print time and the text above the EAN-13 variant, asked
