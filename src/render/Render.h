@@ -130,6 +130,8 @@ void QvSetPrintPrompt(QvPrintPrompt prompt);
 // Asks through it; in an unattended run, or without a prompt window, the
 // offered answer stands. False when the user cancelled.
 bool QvAskAtPrintTime(const char* question, char* text, const char* name, const char* post);
+// Whether QvAskAtPrintTime puts its questions to somebody.
+bool QvAsksAtPrintTime();
 
 // ---------------------------------------------------------------------------
 // Text items on printed pages and pictures, the turned outline of an item,

@@ -161,8 +161,9 @@ class PrintPagesTest : public SettingsWindowTest {
     return sizes;
   }
 
-  // The codes of the six cells of the first page, row by row.
-  static std::vector<std::string> CellCodes(const std::string& pdf, const char* format) {
+  // The codes of the six cells of the first page, row by row; each cell
+  // from its top, height points high.
+  static std::vector<std::string> CellCodes(const std::string& pdf, const char* format, int height = 200) {
     const std::string kept = OutDir() + "/" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".pdf";
     std::filesystem::copy_file(pdf, kept, std::filesystem::copy_options::overwrite_existing);
     const int dpi = 150;
@@ -173,7 +174,7 @@ class PrintPagesTest : public SettingsWindowTest {
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 2; ++col)
         codes.push_back(DecodeBitmap(Crop(page.bitmap, int((36 + 270 * col) * k), int((72 + 210 * row) * k),
-                                          int(250 * k), int(200 * k)),
+                                          int(250 * k), int(height * k)),
                                      format)
                             .text);
     return codes;
@@ -273,6 +274,39 @@ TEST_F(PrintPagesTest, PrintPagesAsksTheImportRangeAtPrintTime) {
     // The item keeps its template.
     EXPECT_STREQ(QvLabelItem(labelParts[0])->serPos, "x<<1>>");
   }
+}
+
+// A job leaves each item as its own mode wants it, whichever item was drawn
+// last: the merge item gets its template back (the next job merges again),
+// the serial item keeps where the job stopped.
+TEST_F(PrintPagesTest, PrintPagesLeaveAMergeItemAndASerialItemEachAsItsModeWants) {
+  const std::string csv = ScratchDir("print-pages-two-modes") + "/records.csv";
+  {
+    std::ofstream f(csv, std::ios::binary);
+    for (int r = 1; r <= 12; ++r) f << "QV-R" << r << "\n";
+  }
+  Sheet(595.3, 841.9);
+  LabelItem& merge = Barcode(kCodeCode128, 0, "QV-R0", 2);
+  std::snprintf(merge.serPos, sizeof merge.serPos, "x<<1>>");
+  SetPascal(impoFile, csv.c_str());
+  impoMode = 0;
+  SerialCodes("1001");
+  QvLabelItem(labelParts[1])->itRect = Rect{150, 20, 0, 0};
+  Show();
+  CaptureMessages();
+  for (const char* start : {"1", "7"}) {
+    SCOPED_TRACE(start);
+    std::filesystem::remove(Output());
+    PrintSheet({start, "0"});
+    EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+    EXPECT_STREQ(QvLabelItem(labelParts[0])->serPos, "x<<1>>");
+  }
+  // The second job read records 7 to 12 through the template (the merge
+  // codes fill the upper 120 points of each label).
+  ASSERT_TRUE(std::filesystem::exists(Output()));
+  EXPECT_EQ(CellCodes(Output(), "Code128", 120),
+            (std::vector<std::string>{"QV-R7", "QV-R8", "QV-R9", "QV-R10", "QV-R11", "QV-R12"}));
+  EXPECT_EQ(ItemText(1), "1013");
 }
 
 // An import sheet set up as its user does, in the settings window: the
