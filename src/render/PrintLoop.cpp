@@ -57,7 +57,8 @@ Prepared askImportRange(int* readCount) {
   // feed or both end one), each second-file line with its record.
   for (int skipped = 1; skipped < start; ++skipped)
     if (GetImportItems() == 1) break;
-  std::snprintf(answer, sizeof answer, "1");
+  // With nobody to ask (a --print run), every label takes a record of its own.
+  std::snprintf(answer, sizeof answer, QvAsksAtPrintTime() ? "1" : "0");
   if (!QvAskAtPrintTime("Import how many?", answer, "", "")) return kAnswerCancelled;
   const int count = typedNumber(answer, 1);
   *readCount = count < 0 ? 1 : count;  // no count below none
