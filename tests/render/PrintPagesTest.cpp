@@ -418,6 +418,36 @@ TEST_F(PrintPagesTest, PrintPagesPrintsTheValuesTypedAtThePrompts) {
   EXPECT_EQ(ItemText(0), "LOT-77");
 }
 
+// A value asked "once every N labels": the question comes back at label
+// N + 1, so each answer is printed on N labels in a row (the last one on
+// what is left of the sheet).
+TEST_F(PrintPagesTest, PrintPagesAskAgainAfterEveryNLabels) {
+  struct Case {
+    int every;
+    std::vector<std::string> answers, cells;
+  };
+  // Answers of the item's own length (that of "STORED"), which they are fitted to.
+  for (const Case& c : {Case{1, {"LOT-A1", "LOT-A2", "LOT-A3", "LOT-A4", "LOT-A5", "LOT-A6"},
+                             {"LOT-A1", "LOT-A2", "LOT-A3", "LOT-A4", "LOT-A5", "LOT-A6"}},
+                        Case{2, {"LOT-B1", "LOT-B2", "LOT-B3"}, {"LOT-B1", "LOT-B1", "LOT-B2", "LOT-B2", "LOT-B3", "LOT-B3"}},
+                        Case{4, {"LOT-C1", "LOT-C2"}, {"LOT-C1", "LOT-C1", "LOT-C1", "LOT-C1", "LOT-C2", "LOT-C2"}}}) {
+    SCOPED_TRACE(c.every);
+    std::filesystem::remove(Output());
+    Sheet(595.3, 841.9);
+    std::snprintf(textQuest, sizeof textQuest, "Lot number?");
+    LabelItem& asked = Barcode(kCodeCode128, 0, "STORED", 3);
+    asked.flushBits = int16_t((asked.flushBits & 0x7F) | (c.every << 7));
+    asked.layerBits = int16_t((asked.layerBits & 0x7F) | (c.every << 7));
+    textQuest[0] = 0;
+    Show();
+    CaptureMessages();
+    PrintSheet(c.answers);
+    EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+    ASSERT_TRUE(std::filesystem::exists(Output()));
+    EXPECT_EQ(CellCodes(Output(), "Code128"), c.cells);
+  }
+}
+
 // A picture an item holds prints as an image of its own size on every label.
 TEST_F(PrintPagesTest, PrintPagesHaveThePicturesAsImagesOfTheirOwnSize) {
   Sheet(595.3, 841.9);
