@@ -176,7 +176,9 @@ QvPortalAnswer QvPortalChooseFile(const QvPortalRequest& request, std::string* n
   }
   g.g_dbus_connection_signal_unsubscribe(c, response);
   g.g_dbus_connection_signal_unsubscribe(c, owner);
-  if (reply && w.answered && w.response == 1) return QvPortalAnswer::kCancelled;
+  // 1 is Cancel; 2 is the chooser closed another way (Escape, its close
+  // box), which the user meant as a cancel too.
+  if (reply && w.answered && w.response != 0) return QvPortalAnswer::kCancelled;
   if (reply && w.answered && w.response == 0 && !w.path.empty()) {
     *nativePath = w.path;
     return QvPortalAnswer::kChosen;

@@ -31,7 +31,7 @@ struct QvPortalRequest {
 
 enum class QvPortalAnswer {
   kChosen,       // a path was chosen
-  kCancelled,    // the user cancelled
+  kCancelled,    // the user cancelled or closed the chooser
   kUnavailable,  // no portal answered: no session bus, no portal, an error, no answer
 };
 
