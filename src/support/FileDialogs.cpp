@@ -22,7 +22,6 @@ QvFilePanelRunner gRunner = QvRunDesktopFilePanel;
 QvUnattendedQuery gUnattended = nullptr;
 // Where each kind of panel was last answered, for the session.
 std::map<std::string, std::string> gLastFolders;
-bool gLastByPortal = false;
 
 // Name extensions of the file types, for files that carry no type.
 struct TypeExtension {
@@ -401,7 +400,6 @@ void QvSetFilePanelHooks(QvFilePanelRunner runner, QvUnattendedQuery unattended)
 void QvResetFilePanelHooks() {
   QvSetFilePanelHooks(QvRunDesktopFilePanel, nullptr);
   gLastFolders.clear();
-  gLastByPortal = false;
 }
 
 void QvRunFilePanel(QvFilePanel* panel) {
@@ -453,16 +451,13 @@ QvPortalRequest PortalRequest(const QvFilePanel& panel) {
 }  // namespace
 
 void QvRunDesktopFilePanel(QvFilePanel* panel) {
-  gLastByPortal = false;
   if (QvHasDisplay()) {
     std::string chosen, why;
     switch (QvPortalChooseFile(PortalRequest(*panel), &chosen, &why)) {
       case QvPortalAnswer::kCancelled:
-        gLastByPortal = true;
         panel->Cancel();
         return;
       case QvPortalAnswer::kChosen: {
-        gLastByPortal = true;
         // A path the application cannot spell (its names are Mac Roman), or
         // one of the wrong kind, is left to its own panel.
         const std::string mac = QvMacRomanName(chosen);
@@ -475,8 +470,6 @@ void QvRunDesktopFilePanel(QvFilePanel* panel) {
   }
   QvRunFilePanelWindow(panel);
 }
-
-bool QvLastPanelByPortal() { return gLastByPortal; }
 
 int SaveFileDialog(const char*, const char* proposedName, const char*, char* pathOut, size_t pathSize) {
   // A proposal with a folder opens the panel in that folder.

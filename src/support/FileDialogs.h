@@ -150,8 +150,6 @@ void QvRunFilePanel(QvFilePanel* panel);
 // portal; where none answers (no session bus, no portal, an error), or the
 // answer cannot be taken, the panel window.
 void QvRunDesktopFilePanel(QvFilePanel* panel);
-// How the last desktop run went, for tests: whether the portal answered it.
-bool QvLastPanelByPortal();
 
 // The panel window: a movable modal window with the folder's path and an Up
 // button, the folder's entries (folders end in "/"), a name field in save
