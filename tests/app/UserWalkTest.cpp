@@ -5,7 +5,8 @@
 // One walk: a serial run of ten codes into one chosen folder (each file
 // decodes to its number); File > New Label, "A4 2x3", OK, a canvas of that
 // label; a barcode and a text placed with the tool palette; the code field
-// edited with End, Backspace and Ctrl-A while both items stay; Save As; Quit;
+// edited with End, Backspace and Ctrl-A while both items stay; Save As (the
+// label's path typed in the panel, which opens in the serial run's folder); Quit;
 // a second start with the file shows the same items, and its Save As offers
 // the document's own name.
 #include <gtest/gtest.h>
@@ -185,10 +186,11 @@ void Walk(const std::string& display, const std::string& mode) {
   ASSERT_TRUE(user.Type("590123412345"));
   ASSERT_TRUE(user.Keys({"Return"}));
 
-  // Save As, a name, Return.
+  // Save As, a name, Return. The save panel opens where the last one was
+  // answered (the serial run's folder): the label's whole path is typed.
   ASSERT_TRUE(user.FileMenu(kSaveAs));
   ASSERT_NE(user.Window("Save"), 0u) << app.Errors();
-  ASSERT_TRUE(user.Type("walk.lbl"));
+  ASSERT_TRUE(user.Type(label));
   ASSERT_TRUE(user.Keys({"Return"}));
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(label) && user.Window("Save", 0) == 0; }, kStep));
   ASSERT_TRUE(user.Keys({"ctrl+q"}));
