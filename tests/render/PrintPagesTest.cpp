@@ -370,6 +370,15 @@ TEST_F(PrintPagesTest, PrintPagesFillAMergeSheetMadeInTheImportPanel) {
     EXPECT_STREQ(QvLabelItem(labelParts[0])->serPos, "\x05<<2>>");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(impoFile) + 1, impoFile[0]), csv);
   }
+  // OK with the template emptied says what is missing.
+  QvLabelItem(labelParts[0])->selected = 1;
+  SetPallette(0);
+  ClickField(TEBack2[kImpTemplate]);
+  Key(8);
+  CaptureMessages();
+  PressOK();
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].number, kMsgImportFieldEmpty + 1);
   QvResetFilePanelHooks();
 }
 
