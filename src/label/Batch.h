@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "state/Shared.h"
+#include "support/FileDialogs.h"
 #include "toolbox/Programs.h"  // QvRunProgram, for the writers that run converters
 
 // Messages of this road, beside the numbered ones shared with the panels.
@@ -193,8 +195,9 @@ class QvRunFiles {
 };
 // Closes and removes the file from CreateFile, and the folders it made.
 void QvAbandonOutputFile(short file);
-// Lets the user choose an existing file; its path into name. 1, or 0 on cancel.
-int OldFile(std::string* name);
+// Lets the user choose an existing file, offering the kinds of file given
+// (and "All files"); its path into name. 1, or 0 on cancel.
+int OldFile(std::string* name, const std::vector<QvFileFilter>& filters = {});
 // File type and creator of output kind `tool` (with ill and purePost).
 void QvOutputFileType(OSType* type, OSType* creator);
 // The extension of output kind `tool` with fileTyp 1 ("" for none).

@@ -266,7 +266,7 @@ int GetImportText(int* length, char* fileName, unsigned char* separator, unsigne
 
 int openFile() {
   std::string path;
-  if (!OldFile(&path)) return 1;
+  if (!OldFile(&path, {QvImportFilesFilter()})) return 1;
   short ref = 0;
   if (QvOpenFile(path, 0, 0, fsRdPerm, &ref) != noErr) {
     Message(kMsgImportNotOpened);

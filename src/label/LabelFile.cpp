@@ -552,7 +552,9 @@ int loadObjects(int ask) {
   bool untitled = false;
   if (ask == 1) {
     char chosen[kQvMaxPath + 1];
-    if (OpenFileDialog(nullptr, nullptr, nullptr, chosen, 0) != 0 || !chosen[0]) return 0;
+    if (OpenFileDialog(nullptr, nullptr, nullptr, chosen, 0, {QvLabelFilesFilter(), QvEpsFilesFilter()}) != 0 ||
+        !chosen[0])
+      return 0;
     path = chosen;
     vRef = 0;
     dirID = 0;

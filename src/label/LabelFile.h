@@ -26,7 +26,9 @@ enum : short {
 constexpr int kLabelHeadSize = 204;          // sheet record, view record, reserved bytes
 constexpr int kLabelItemSizeOld = 2128;      // items of files without kLayoutItems2144
 constexpr long kLabelBlockCap = 1024000;     // longest name tag or spare block kept
-constexpr int kImportNameStoredMax = 59;     // longest import name read back, its count byte included
+// Longest import name read back, its count byte included: the whole path
+// impoFile holds (a count byte, 254 characters and a zero).
+constexpr int kImportNameStoredMax = 255;
 
 // Saves the document. Mode 0 to globFilS (asks for a path when that is empty
 // or "Untitled"), 1 always asks (save as), 2 asks and saves a template

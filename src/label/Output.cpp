@@ -454,9 +454,9 @@ int QvNewOutputFile(std::string* path, short* file) {
   return 1;
 }
 
-int OldFile(std::string* name) {
+int OldFile(std::string* name, const std::vector<QvFileFilter>& filters) {
   char chosen[kQvMaxPath + 1];
-  if (OpenFileDialog(nullptr, nullptr, nullptr, chosen, 0) != 0 || !chosen[0]) return 0;
+  if (OpenFileDialog(nullptr, nullptr, nullptr, chosen, 0, filters) != 0 || !chosen[0]) return 0;
   *name = chosen;
   return 1;
 }

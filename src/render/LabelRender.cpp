@@ -29,9 +29,6 @@ namespace {
 bool gRendering = false;
 QvPrintPrompt gPrompt = nullptr;
 
-// Whether the questions of a print job are put to somebody.
-bool asksAtPrintTime() { return gPrompt && !QvIsUnattended(); }
-
 // Clears the re-entry guard on every way out.
 struct RenderGuard {
   RenderGuard() { gRendering = true; }
@@ -101,6 +98,15 @@ void setItemText(LabelItem* it, const std::string& text) {
   const size_t n = std::min<size_t>(text.size(), kItemTextSize - 1);
   std::memset(it->chMainCode, 0, kItemTextSize);
   std::memcpy(it->chMainCode, text.data(), n);
+}
+
+// A merge item's text built from the record: taken whole, at its own
+// length, as an import run takes it; the item keeps that length, so that
+// the writers, loading the item again, take the same text. (A fixed length
+// left by another item would cut or pad a record.)
+void takeRecordText(LabelItem* it, const std::string& text) {
+  setItemText(it, text);
+  it->len1 = int32_t(strnlen(it->chMainCode, kItemTextSize));
 }
 
 std::string importBuilt(const char* templ) {
@@ -205,22 +211,15 @@ void advanceSerial(int i, LabelItem* it, char* value) {
   std::memcpy(it->serPos, t.data(), t.size());
 }
 
-// The print-time text of import item i: its template filled from the record
-// read last, fitted to the item's own fixed length (not to that of the item
-// loaded before it, which would cut a text item's field to a code's length).
-void buildImportText(int i, LabelItem* it) {
-  getItemData(i);
-  char built[kSerialText + 1] = {};
-  std::snprintf(built, sizeof built, "%s", importBuilt(it->serPos).c_str());
-  fitToLength(built);
-  setItemText(it, built);
-}
+// The print-time text of an import item: its template filled from the record
+// read last, taken whole at its own length.
+void buildImportText(LabelItem* it) { takeRecordText(it, importBuilt(it->serPos)); }
 
 // The value of a manual-entry item asked at print time, every numRepeat
 // labels: it becomes the item's text. An empty answer is asked again;
 // false when the user cancelled. Unattended, the item keeps its text.
 bool askItemValue(int i, LabelItem* it) {
-  if (numRepeat == tempNumRepeat && asksAtPrintTime()) {
+  if (numRepeat == tempNumRepeat && QvAsksAtPrintTime()) {
     char answer[256] = "";
     const char* post = askForRepeat == 1 ? "How Many" : "";
     do {
@@ -347,10 +346,10 @@ bool QvRendering() { return gRendering; }
 
 void QvSetPrintPrompt(QvPrintPrompt prompt) { gPrompt = prompt; }
 
-bool QvPrintQuestionsAsked() { return asksAtPrintTime(); }
+bool QvAsksAtPrintTime() { return gPrompt && !QvIsUnattended(); }
 
 void QvBuildImportText(int i) {
-  if (LabelItem* it = itemAt(i)) buildImportText(i, it);
+  if (LabelItem* it = itemAt(i)) buildImportText(it);
 }
 
 void QvStepSerialItem(int i) {
@@ -363,7 +362,7 @@ void QvStepSerialItem(int i) {
 }
 
 bool QvAskAtPrintTime(const char* question, char* text, const char* name, const char* post) {
-  if (!asksAtPrintTime()) return true;
+  if (!QvAsksAtPrintTime()) return true;
   return gPrompt(question, text, name, post);
 }
 
@@ -528,11 +527,13 @@ int PICout2(short x, short y, int dest) {
       const bool textual = kind == kItemText || kind == kItemBarcode;
       const bool printing = dest == kDrawPrinter || dest == kDrawThermal;
       const bool printImport = printing && iRepeat2 == 1 && textual && it->serPos[0] != 0 && getProMode(i) == 2;
-      if (printImport) buildImportText(i, it);
+      if (printImport) buildImportText(it);
       getItemData(i);
-      if (printImport && len1 == 0) len1 = len11 = int(strnlen(it->chMainCode, kItemTextSize));
       if (dest == kDrawWindow && textual && proMode == 2 && serPos[0] != 0) {
-        if (label) setItemText(it, impoFile[0] == 0 ? std::string(serPos + 1) : importBuilt(serPos));
+        if (label) {
+          takeRecordText(it, impoFile[0] == 0 ? std::string(serPos + 1) : importBuilt(serPos));
+          len1 = len11 = it->len1;
+        }
         loadCodeText(itemTextOf(it));
       }
       applyPersonalData(it, kind);

@@ -58,10 +58,8 @@ Prepared askImportRange(int* readCount) {
   // feed or both end one), each second-file line with its record.
   for (int skipped = 1; skipped < start; ++skipped)
     if (GetImportItems() == 1) break;
-  // Offered: one record. With nobody to answer (a print started from the
-  // command line) a record is read for every label, so that a merge sheet
-  // is not one record over and over.
-  std::snprintf(answer, sizeof answer, QvPrintQuestionsAsked() ? "1" : "0");
+  // With nobody to ask (a --print run), every label takes a record of its own.
+  std::snprintf(answer, sizeof answer, QvAsksAtPrintTime() ? "1" : "0");
   if (!QvAskAtPrintTime("Import how many?", answer, "", "")) return kAnswerCancelled;
   const int count = typedNumber(answer, 1);
   *readCount = count < 0 ? 1 : count;  // no count below none
@@ -349,13 +347,15 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     putBackItemTexts(keptTexts);
   } else if (mode == kPrintToPrinter || mode == kPrintToThermal) {
     // Serial items keep where this job stopped; merge items get their
-    // templates back.
+    // templates back. Each by its own mode: a sheet may hold both kinds, and
+    // a merge item's template is never overwritten by a record it printed.
     const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
     for (int i = 0; i <= top; ++i) {
       LabelItem* it = QvLabelItem(labelParts[i]);
       if (!it || (it->iteTyp != kItemText && it->iteTyp != kItemBarcode) || it->serPos[0] == 0) continue;
-      if (proMode % 2 == 1) std::memcpy(it->serPos, it->chMainCode, sizeof it->serPos);
-      else if (proMode == 2) std::memcpy(it->chMainCode, it->serPos, sizeof it->serPos);
+      const int itemMode = getProMode(i);
+      if (itemMode % 2 == 1) std::memcpy(it->serPos, it->chMainCode, sizeof it->serPos);
+      else if (itemMode == 2) std::memcpy(it->chMainCode, it->serPos, sizeof it->serPos);
     }
   }
   if (importer & 1) closeImports(sepIm == 1);

@@ -135,8 +135,8 @@ void QvSetPrintPrompt(QvPrintPrompt prompt);
 // Asks through it; in an unattended run, or without a prompt window, the
 // offered answer stands. False when the user cancelled.
 bool QvAskAtPrintTime(const char* question, char* text, const char* name, const char* post);
-// Whether the questions of a print job are put to somebody.
-bool QvPrintQuestionsAsked();
+// Whether QvAskAtPrintTime puts its questions to somebody.
+bool QvAsksAtPrintTime();
 // The steps a printed label takes with item i: its import template filled
 // from the record read last; its serial value stepped, as after a label.
 void QvBuildImportText(int i);

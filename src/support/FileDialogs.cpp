@@ -6,16 +6,22 @@
 #include <filesystem>
 #include <system_error>
 
+#include <map>
+
 #include "support/Paths.h"
+#include "toolbox/DesktopPortal.h"
 #include "toolbox/ImageImport.h"
 #include "toolbox/Launch.h"
+#include "toolbox/Windows.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-QvFilePanelRunner gRunner = QvRunFilePanelWindow;
+QvFilePanelRunner gRunner = QvRunDesktopFilePanel;
 QvUnattendedQuery gUnattended = nullptr;
+// Where each kind of panel was last answered, for the session.
+std::map<std::string, std::string> gLastFolders;
 
 // Name extensions of the file types, for files that carry no type.
 struct TypeExtension {
@@ -62,6 +68,24 @@ bool IsFolder(const std::string& posix) {
   return fs::is_directory(fs::path(QvNativePath(posix)), ec);
 }
 
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+bool Matches(const QvFileFilter& f, const std::string& name, OSType type) {
+  if (f.extensions.empty() && f.types.empty()) return true;  // every file
+  if (type != 0 && std::find(f.types.begin(), f.types.end(), type) != f.types.end()) return true;
+  const std::string ext = LowerExtension(name);
+  return !ext.empty() && std::find(f.extensions.begin(), f.extensions.end(), ext) != f.extensions.end();
+}
+
+// A kind of panel, as the panels remember their folders: what it is and
+// what it offers first.
+std::string MemoryKey(const QvFilePanel& p) {
+  return std::to_string(int(p.kind())) + ":" + (p.filters().empty() ? std::string() : p.filters()[0].name);
+}
+
 char* CopyPath(const std::string& path, char* out, size_t outSize, int* result) {
   *result = 0;
   if (!out || outSize == 0) return out;
@@ -79,15 +103,43 @@ char* CopyPath(const std::string& path, char* out, size_t outSize, int* result) 
 // ---------------------------------------------------------------------------
 // The panel.
 
+const char* QvFilePanelTitle(QvPanelKind kind) {
+  switch (kind) {
+    case QvPanelKind::kOpenFile: return "Open";
+    case QvPanelKind::kChooseFolder: return "Choose a Folder";
+    case QvPanelKind::kSave: return "Save";
+  }
+  return "";
+}
+
+QvFileFilter QvLabelFilesFilter() {
+  return {"Label files", {"lbl"}, {TypeCode("labl"), TypeCode("labt")}};
+}
+
+QvFileFilter QvEpsFilesFilter() { return {"EPS files", {"eps", "epsf"}, {TypeCode("EPSF")}}; }
+
+QvFileFilter QvImportFilesFilter() { return {"Text files", {"csv", "txt", "tab", "tsv"}, {TypeCode("TEXT")}}; }
+
+QvFileFilter QvAllFilesFilter() { return {"All files", {}, {}}; }
+
 QvFilePanel::QvFilePanel(QvPanelKind kind, const std::string& folder, const std::string& name)
     : kind_(kind), name_(name) {
   folder_ = folder.empty() ? QvCurrentFolder() : Normal(folder);
+  folderGiven_ = !folder.empty() && !folder_.empty();
   if (folder_.empty()) folder_ = QvCurrentFolder();
   List();
 }
 
-void QvFilePanel::SetFileTypes(const std::vector<OSType>& types) {
-  types_ = types;
+void QvFilePanel::SetFilters(const std::vector<QvFileFilter>& filters) {
+  filters_ = filters;
+  if (!filters_.empty()) filters_.push_back(QvAllFilesFilter());
+  filterIndex_ = 0;
+  List();
+}
+
+void QvFilePanel::ChooseFilter(int index) {
+  if (index < 0 || index >= int(filters_.size()) || index == filterIndex_) return;
+  filterIndex_ = index;
   List();
 }
 
@@ -104,18 +156,11 @@ bool QvFilePanel::Listed(const std::string& macName, bool folder) const {
   if (folder) return true;
   if (kind_ == QvPanelKind::kChooseFolder) return false;
   const std::string path = PathOf(macName);
-  if (!types_.empty()) {
+  if (!filters_.empty()) {
+    const QvFileFilter& f = filters_[size_t(filterIndex_)];
     FInfo info{};
-    QvGetFileInfo(path, 0, 0, &info);
-    bool match = info.fdType != 0 && std::find(types_.begin(), types_.end(), info.fdType) != types_.end();
-    if (!match && info.fdType == 0) {
-      const std::string ext = LowerExtension(macName);
-      for (const TypeExtension& te : kTypeExtensions) {
-        if (ext == te.extension && std::find(types_.begin(), types_.end(), TypeCode(te.type)) != types_.end())
-          match = true;
-      }
-    }
-    if (!match) return false;
+    if (!f.types.empty()) QvGetFileInfo(path, 0, 0, &info);
+    if (!Matches(f, macName, info.fdType)) return false;
   }
   return !filter_ || filter_(path);
 }
@@ -193,6 +238,35 @@ bool QvFilePanel::Open(int index) {
   return kind_ == QvPanelKind::kOpenFile && Confirm();
 }
 
+bool QvFilePanel::UsableName(const std::string& name, const char* what) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+      name.find('\0') != std::string::npos) {
+    problem_ = "The name \"" + name + "\" cannot be used for a " + what + ".";
+    return false;
+  }
+  if (QvNativePath(name).size() > 255 || PathOf(name).size() > kQvMaxPath) {
+    problem_ = "The name \"" + name + "\" is too long.";
+    return false;
+  }
+  return true;
+}
+
+bool QvFilePanel::NewFolder(const std::string& name) {
+  problem_.clear();
+  if (!UsableName(name, "folder")) return false;
+  const std::string path = PathOf(name);
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(fs::path(QvNativePath(path)), ec))) {
+    problem_ = "\"" + name + "\" is there already.";
+    return false;
+  }
+  if (!fs::create_directory(fs::path(QvNativePath(path)), ec) || ec) {
+    problem_ = "The folder \"" + name + "\" cannot be made (" + ec.message() + ").";
+    return false;
+  }
+  return GoTo(path);
+}
+
 void QvFilePanel::SetName(const std::string& name) {
   name_ = name;
   problem_.clear();
@@ -232,14 +306,8 @@ bool QvFilePanel::Confirm() {
         return false;
       }
       if (name_.empty()) return false;
-      if (name_ == "." || name_ == ".." || name_.find('/') != std::string::npos || name_.find('\0') != std::string::npos) {
-        problem_ = "The name \"" + name_ + "\" cannot be used for a file.";
-        return false;
-      }
-      if (QvNativePath(name_).size() > 255 || PathOf(name_).size() > kQvMaxPath) {
-        problem_ = "The name \"" + name_ + "\" is too long.";
-        return false;
-      }
+      if (name_.find('/') != std::string::npos || name_ == "~") return ConfirmTypedPath();
+      if (!UsableName(name_, "file")) return false;
       if (IsFolder(PathOf(name_))) {
         problem_ = "\"" + name_ + "\" is a folder.";
         return false;
@@ -251,9 +319,56 @@ bool QvFilePanel::Confirm() {
   return true;
 }
 
+// A path typed in the name field: absolute, from the home folder ("~/") or
+// from the folder shown. A folder's path goes there; a file's path is taken
+// when its folder exists.
+bool QvFilePanel::ConfirmTypedPath() {
+  const bool fromHere = name_[0] != '/' && name_ != "~" && name_.compare(0, 2, "~/") != 0;
+  const std::string path = Normal(fromHere ? PathOf(name_) : name_);
+  if (path.empty() || name_.find('\0') != std::string::npos || path.size() > kQvMaxPath) {
+    problem_ = "The path \"" + name_ + "\" cannot be used for a file.";
+    return false;
+  }
+  if (IsFolder(path)) {
+    if (GoTo(path)) name_.clear();
+    return false;
+  }
+  // A path ending in "/" names a folder: one that is not there.
+  const std::string folder = FolderOf(path);
+  if (name_.back() == '/' || folder.empty() || !IsFolder(folder)) {
+    problem_ = "The folder \"" + (name_.back() == '/' ? path : folder) + "\" cannot be found.";
+    return false;
+  }
+  const std::string file = path.substr(path.rfind('/') + 1);
+  if (QvNativePath(file).size() > 255) {
+    problem_ = "The name \"" + file + "\" is too long.";
+    return false;
+  }
+  result_ = path;
+  done_ = true;
+  return true;
+}
+
 void QvFilePanel::Cancel() {
   result_.clear();
   done_ = true;
+}
+
+bool QvFilePanel::Take(const std::string& path) {
+  problem_.clear();
+  const std::string folder = FolderOf(path);
+  const bool wanted = kind_ == QvPanelKind::kChooseFolder ? IsFolder(path)
+                      : kind_ == QvPanelKind::kSave      ? !IsFolder(path) && IsFolder(folder)
+                                                          : !IsFolder(path);
+  const bool spelled = QvNativePath(path).size() <= kQvMaxPath && !path.empty() && path[0] == '/';
+  if (!wanted || !spelled) {
+    if (!folder.empty()) GoTo(folder);
+    problem_ = "\"" + path + "\" cannot be used here.";
+    return false;
+  }
+  result_ = Normal(path);
+  done_ = true;
+  return true;
 }
 
 void QvFilePanel::AnswerByItself() {
@@ -282,16 +397,78 @@ void QvSetFilePanelHooks(QvFilePanelRunner runner, QvUnattendedQuery unattended)
   gUnattended = unattended;
 }
 
-void QvResetFilePanelHooks() { QvSetFilePanelHooks(QvRunFilePanelWindow, nullptr); }
+void QvResetFilePanelHooks() {
+  QvSetFilePanelHooks(QvRunDesktopFilePanel, nullptr);
+  gLastFolders.clear();
+}
 
 void QvRunFilePanel(QvFilePanel* panel) {
   if (!panel || panel->done()) return;
   const bool nobody = !gRunner || (gUnattended ? gUnattended() : QvIsUnattended());
-  if (nobody)
+  if (nobody) {
     panel->AnswerByItself();
-  else
+  } else {
+    // As the desktop's panels do, a panel opens where the last one of its
+    // kind was answered.
+    const auto last = gLastFolders.find(MemoryKey(*panel));
+    if (!panel->folderGiven() && last != gLastFolders.end() && IsFolder(last->second)) panel->GoTo(last->second);
     gRunner(panel);
+  }
   if (!panel->done()) panel->Cancel();
+  if (!nobody && !panel->cancelled()) gLastFolders[MemoryKey(*panel)] = FolderOf(panel->result());
+}
+
+namespace {
+
+// The panel as the portal asks for it; names and paths become UTF-8.
+QvPortalRequest PortalRequest(const QvFilePanel& panel) {
+  QvPortalRequest r;
+  r.kind = panel.kind() == QvPanelKind::kSave           ? QvPortalRequest::kSaveFile
+           : panel.kind() == QvPanelKind::kChooseFolder ? QvPortalRequest::kOpenFolder
+                                                        : QvPortalRequest::kOpenFile;
+  r.title = QvFilePanelTitle(panel.kind());
+  r.currentName = QvNativePath(panel.name());
+  r.currentFolder = QvNativePath(panel.folder());
+  for (const QvFileFilter& f : panel.filters()) {
+    QvPortalFilter pf{QvNativePath(f.name), {}};
+    // Either case of each letter of an extension.
+    for (const std::string& ext : f.extensions) {
+      std::string glob = "*.";
+      for (char c : ext) {
+        const char lower = char(std::tolower(static_cast<unsigned char>(c)));
+        const char upper = char(std::toupper(static_cast<unsigned char>(c)));
+        glob += lower == upper ? std::string(1, c) : std::string("[") + lower + upper + "]";
+      }
+      pf.globs.push_back(glob);
+    }
+    if (pf.globs.empty()) pf.globs.push_back("*");
+    r.filters.push_back(pf);
+  }
+  r.parentX11 = QvX11WindowId(FrontWindow());
+  return r;
+}
+
+}  // namespace
+
+void QvRunDesktopFilePanel(QvFilePanel* panel) {
+  if (QvHasDisplay()) {
+    std::string chosen, why;
+    switch (QvPortalChooseFile(PortalRequest(*panel), &chosen, &why)) {
+      case QvPortalAnswer::kCancelled:
+        panel->Cancel();
+        return;
+      case QvPortalAnswer::kChosen: {
+        // A path the application cannot spell (its names are Mac Roman), or
+        // one of the wrong kind, is left to its own panel.
+        const std::string mac = QvMacRomanName(chosen);
+        if (QvNativePath(mac) == chosen && panel->Take(mac)) return;
+        break;
+      }
+      case QvPortalAnswer::kUnavailable:
+        break;
+    }
+  }
+  QvRunFilePanelWindow(panel);
 }
 
 int SaveFileDialog(const char*, const char* proposedName, const char*, char* pathOut, size_t pathSize) {
@@ -306,8 +483,10 @@ int SaveFileDialog(const char*, const char* proposedName, const char*, char* pat
   return result;
 }
 
-int OpenFileDialog(const char*, const char*, const char*, char* pathOut, size_t pathSize, int mode) {
+int OpenFileDialog(const char*, const char*, const char*, char* pathOut, size_t pathSize, int mode,
+                   const std::vector<QvFileFilter>& filters) {
   QvFilePanel panel(mode == 1 ? QvPanelKind::kChooseFolder : QvPanelKind::kOpenFile);
+  if (mode != 1) panel.SetFilters(filters);
   QvRunFilePanel(&panel);
   int result = 0;
   CopyPath(panel.result(), pathOut, pathSize, &result);
@@ -332,7 +511,14 @@ unsigned char* SelectExistingFolder(unsigned char* folderOut, int form) {
 OSErr GetOneFileWithPreview(short typeCount, const OSType* types, FSSpec* file, QvFileFilterProc filter) {
   if (!file) return paramErr;
   QvFilePanel panel(QvPanelKind::kOpenFile);
-  if (typeCount > 0 && types) panel.SetFileTypes(std::vector<OSType>(types, types + typeCount));
+  if (typeCount > 0 && types) {
+    // The types, and the name extensions of files that carry none.
+    QvFileFilter pictures{"Pictures", {}, std::vector<OSType>(types, types + typeCount)};
+    for (const TypeExtension& te : kTypeExtensions)
+      if (std::find(pictures.types.begin(), pictures.types.end(), TypeCode(te.type)) != pictures.types.end())
+        pictures.extensions.push_back(te.extension);
+    panel.SetFilters({pictures});
+  }
   if (filter) panel.SetFileFilter(filter);
   QvRunFilePanel(&panel);
   if (panel.cancelled()) return userCanceledErr;

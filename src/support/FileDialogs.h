@@ -1,12 +1,19 @@
 // The file panels: open a file, choose a folder, save under a name.
 //
 // QvFilePanel is the panel's logic, without a window: the folder shown and
-// its entries, the selection, going into and up out of folders, the name
-// field of a save panel, OK and Cancel. The panel window (FilePanelWindow.cpp)
-// draws a panel and turns clicks and keys into these calls; it is the runner
-// until another one is installed (QvSetFilePanelHooks).
+// its entries, the kinds of file offered, the selection, going into and up
+// out of folders, a new folder, the name field of a save panel (which takes
+// a whole path as well), OK and Cancel.
 //
-// Nobody can answer a panel when there is no runner or the run is
+// A panel is run by the runner installed (QvSetFilePanelHooks). The desktop
+// runner, installed at the start, asks the desktop's own chooser first
+// (through the XDG desktop portal, DesktopPortal.h) and, where no portal
+// answers, runs the panel window (FilePanelWindow.cpp), which draws a panel
+// and turns clicks and keys into these calls.
+//
+// A run with a runner opens each kind of panel in the folder where the last
+// one of its kind was answered (for the session), unless the caller names a
+// folder. Nobody can answer a panel when there is no runner or the run is
 // unattended: the panel then answers by itself with the current folder and
 // the proposed name (an open-file panel, which proposes no name, cancels).
 //
@@ -23,6 +30,22 @@
 #include "toolbox/WindowTypes.h"
 
 enum class QvPanelKind { kOpenFile, kChooseFolder, kSave };
+// The title of a kind of panel ("Open", "Choose a Folder", "Save").
+const char* QvFilePanelTitle(QvPanelKind kind);
+
+// A kind of file a panel offers: its name, the name extensions (lower case,
+// without the dot) and the file types that belong to it.
+struct QvFileFilter {
+  std::string name;  // Mac Roman
+  std::vector<std::string> extensions;
+  std::vector<OSType> types;
+};
+// The kinds the application's panels offer.
+QvFileFilter QvLabelFilesFilter();
+QvFileFilter QvEpsFilesFilter();
+QvFileFilter QvImportFilesFilter();
+// The kind a panel with kinds offers last: every file ("All files").
+QvFileFilter QvAllFilesFilter();
 
 struct QvPanelEntry {
   std::string name;  // Mac Roman
@@ -48,11 +71,17 @@ class QvFilePanel {
   // The chosen path once done; empty when cancelled.
   const std::string& result() const { return result_; }
 
-  // Only files of these types (or, for files without a type, with a name
-  // extension of one of them) are listed; empty: every file.
-  void SetFileTypes(const std::vector<OSType>& types);
+  // The kinds of file offered: these, then "All files"; the first is chosen.
+  // Only files of the chosen kind are listed (by their type or their name's
+  // extension). Without kinds every file is listed.
+  void SetFilters(const std::vector<QvFileFilter>& filters);
+  const std::vector<QvFileFilter>& filters() const { return filters_; }
+  int filterIndex() const { return filterIndex_; }
+  void ChooseFilter(int index);
   // Only files the filter accepts are listed (null: every file).
   void SetFileFilter(bool (*filter)(const std::string& posixPath));
+  // Whether the caller named the folder the panel shows first.
+  bool folderGiven() const { return folderGiven_; }
   // Selects entry index (-1: none). In a save panel a file's name goes into
   // the name field.
   void Select(int index);
@@ -61,15 +90,27 @@ class QvFilePanel {
   bool Open(int index);
   bool GoUp();
   bool GoTo(const std::string& folder);
+  // Makes a folder of that name in the folder shown and goes into it; false
+  // (problem() says why) when the name cannot be used or the folder cannot
+  // be made.
+  bool NewFolder(const std::string& name);
+  // The name field. In a save panel it may hold a path as well: absolute,
+  // "~/" for the home folder, or relative to the folder shown.
   void SetName(const std::string& name);
   // Whether OK would do something now.
   bool CanConfirm() const;
   // OK: chooses the selection (a folder of an open-file or save panel is
   // entered instead), the current folder of a folder panel without a selection, or
-  // the name in the current folder of a save panel. False when nothing was
-  // chosen; problem() says why when something is wrong.
+  // the name in the current folder of a save panel (a path typed there is
+  // taken as it is when its folder exists; a path of a folder is entered).
+  // False when nothing was chosen; problem() says why when something is
+  // wrong.
   bool Confirm();
   void Cancel();
+  // The answer another chooser gave (the desktop's): the path is taken as
+  // chosen when it suits the panel's kind; false (problem() says why)
+  // otherwise, the panel then showing the path's folder.
+  bool Take(const std::string& path);
   // The answer when nobody can answer.
   void AnswerByItself();
 
@@ -77,12 +118,16 @@ class QvFilePanel {
   void List();
   bool Listed(const std::string& native, bool folder) const;
   std::string PathOf(const std::string& name) const;
+  bool ConfirmTypedPath();
+  bool UsableName(const std::string& name, const char* what);
 
   QvPanelKind kind_;
   std::string folder_;
+  bool folderGiven_ = false;
   std::string name_;
   std::vector<QvPanelEntry> entries_;
-  std::vector<OSType> types_;
+  std::vector<QvFileFilter> filters_;
+  int filterIndex_ = 0;
   bool (*filter_)(const std::string& posixPath) = nullptr;
   int selection_ = -1;
   std::string problem_;
@@ -92,13 +137,19 @@ class QvFilePanel {
 
 // Runs a panel until it is done; unattended answers whether nobody can
 // (null: QvIsUnattended of the launch layer). The hooks start as
-// (QvRunFilePanelWindow, null); QvResetFilePanelHooks puts them back.
+// (QvRunDesktopFilePanel, null); QvResetFilePanelHooks puts them back and
+// forgets the folders the panels were answered in.
 typedef void (*QvFilePanelRunner)(QvFilePanel* panel);
 typedef bool (*QvUnattendedQuery)();
 void QvSetFilePanelHooks(QvFilePanelRunner runner, QvUnattendedQuery unattended);
 void QvResetFilePanelHooks();
 // Runs the panel through the runner, or lets it answer by itself.
 void QvRunFilePanel(QvFilePanel* panel);
+
+// The desktop runner: on a display, the desktop's own chooser through the
+// portal; where none answers (no session bus, no portal, an error), or the
+// answer cannot be taken, the panel window.
+void QvRunDesktopFilePanel(QvFilePanel* panel);
 
 // The panel window: a movable modal window with the folder's path and an Up
 // button, the folder's entries (folders end in "/"), a name field in save
@@ -114,10 +165,18 @@ void QvRunFilePanelWindow(QvFilePanel* panel);
 // rowHeight pixels from list.top.
 struct QvFilePanelLayout {
   Rect content;
-  Rect path, up, list, nameLabel, name, problem, cancel, ok;
+  Rect path, newFolder, up, list, filterLabel, filter, nameLabel, name, problem, cancel, ok;
   short rowHeight;
 };
-QvFilePanelLayout QvFilePanelWindowLayout(QvPanelKind kind);
+// newFolder is empty for open-file panels; filter (the kinds of file offered)
+// is empty unless withFilters.
+QvFilePanelLayout QvFilePanelWindowLayout(QvPanelKind kind, bool withFilters = false);
+// The window that asks for the name of a new folder: its content (global),
+// the name field and the buttons (local).
+struct QvNewFolderLayout {
+  Rect content, prompt, name, cancel, ok;
+};
+QvNewFolderLayout QvNewFolderWindowLayout();
 
 // Called with the window once it is drawn and after every event it handled
 // (null: none); tests take pictures with it.
@@ -133,12 +192,14 @@ template <size_t N>
 int SaveFileDialog(const char* unused1, const char* proposedName, const char* unused2, char (&pathOut)[N]) {
   return SaveFileDialog(unused1, proposedName, unused2, pathOut, N);
 }
-// Open panel for one file, or with mode 1 one folder.
+// Open panel for one file, or with mode 1 one folder; a file panel offers
+// the kinds of file given (and "All files").
 int OpenFileDialog(const char* unused1, const char* unused2, const char* unused3, char* pathOut, size_t pathSize,
-                   int mode);
+                   int mode, const std::vector<QvFileFilter>& filters = {});
 template <size_t N>
-int OpenFileDialog(const char* unused1, const char* unused2, const char* unused3, char (&pathOut)[N], int mode) {
-  return OpenFileDialog(unused1, unused2, unused3, pathOut, N, mode);
+int OpenFileDialog(const char* unused1, const char* unused2, const char* unused3, char (&pathOut)[N], int mode,
+                   const std::vector<QvFileFilter>& filters = {}) {
+  return OpenFileDialog(unused1, unused2, unused3, pathOut, N, mode, filters);
 }
 // Folder chooser: the folder with a trailing "/" (form 1: its colon path
 // with a trailing ":") as a length-prefixed, zero-terminated text (256
@@ -153,7 +214,8 @@ struct FSSpec {
   Str63 name;
 };
 typedef bool (*QvFileFilterProc)(const std::string& posixPath);
-// Open panel for one file of the given types (typeCount 0: any). noErr with
+// Open panel for one file of the given types (typeCount 0: any), offered as
+// "Pictures" with "All files". noErr with
 // *file filled; userCanceledErr; bdNamErr for a name of more than 63
 // characters; paramErr (-50) without file, before any panel is shown.
 OSErr GetOneFileWithPreview(short typeCount, const OSType* types, FSSpec* file, QvFileFilterProc filter);

@@ -2,6 +2,7 @@
 // user does becomes a call of the panel's logic; after each one the window
 // brings its list, name field, buttons and texts in step with the panel.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "toolbox/Events.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Lists.h"
+#include "toolbox/Menus.h"
 #include "toolbox/TextEdit.h"
 #include "toolbox/Windows.h"
 
@@ -25,6 +27,9 @@ constexpr short kRows = 12;
 constexpr short kScrollBar = 16;  // the list's scroll bar, right of its view
 constexpr short kButtonWidth = 80;
 constexpr short kButtonHeight = 20;
+constexpr short kNewFolderWidth = 90;
+constexpr short kWheelRows = 3;  // rows a turn of the wheel scrolls
+constexpr short kFilterMenuID = 32001;
 constexpr UInt32 kSleepTicks = 2;
 constexpr const char* kFont = "Geneva";
 constexpr short kFontSize = 11;
@@ -37,16 +42,138 @@ enum : unsigned char {
 
 QvFilePanelWindowObserver gObserver = nullptr;
 
-const char* TitleOf(QvPanelKind kind) {
-  switch (kind) {
-    case QvPanelKind::kOpenFile: return "Open";
-    case QvPanelKind::kChooseFolder: return "Choose a Folder";
-    case QvPanelKind::kSave: return "Save";
-  }
-  return "";
+void PString(const char* text, Str255 out) { c2pstrcpy(out, text); }
+
+std::string FieldText(TEHandle field) {
+  if (!field) return std::string();
+  const Handle text = TEGetText(field);
+  return text && *text ? std::string(*text, size_t((*field)->teLength)) : std::string();
 }
 
-void PString(const char* text, Str255 out) { c2pstrcpy(out, text); }
+// The editing keys of a one-line name field: Ctrl-A selects all, Ctrl-C,
+// Ctrl-X and Ctrl-V copy, cut and paste through the clipboard, Shift with
+// the arrows, Home or End extends the selection; other keys as TEKey takes
+// them. Other Command keys are left alone.
+void EditKey(TEHandle field, const EventRecord& e) {
+  const unsigned char c = static_cast<unsigned char>(e.message & charCodeMask);
+  if (e.modifiers & cmdKey) {
+    switch (c) {
+      case 'a':
+      case 'A': TESetSelect(0, kQvTEMaxLength, field); break;
+      case 'c':
+      case 'C':
+        TECopy(field);
+        TEToScrap();
+        break;
+      case 'x':
+      case 'X':
+        TECut(field);
+        TEToScrap();
+        break;
+      case 'v':
+      case 'V':
+        TEFromScrap();
+        TEPaste(field);
+        break;
+      default: break;
+    }
+    return;
+  }
+  if ((e.modifiers & shiftKey) && (c == 28 || c == 29 || c == kHomeKey || c == kEndKey))
+    QvTEExtendKey(c, field);
+  else
+    TEKey(c, field);
+}
+
+bool IsKey(const EventRecord& e) { return e.what == keyDown || e.what == autoKey; }
+bool IsEscape(unsigned char c, const EventRecord& e) {
+  return c == kEscapeChar || (c == '.' && (e.modifiers & cmdKey));
+}
+
+// Asks for the name of a new folder in a small modal window of its own;
+// false when cancelled.
+bool AskFolderName(std::string* name) {
+  const QvNewFolderLayout l = QvNewFolderWindowLayout();
+  Str255 text;
+  PString("New Folder", text);
+  WindowPtr window = NewCWindow(nullptr, &l.content, text, true, movableDBoxProc, kQvInFront, false, 0);
+  if (!window) return false;
+  SelectWindowF(window);
+  carbSetPort(window);
+  setWhite();
+  TextFont(QvFontNumber(kFont));
+  TextSize(kFontSize);
+  TextFace(normal);
+  PString("Cancel", text);
+  NewControl(window, &l.cancel, text, true, 0, 0, 1, pushButProc, 0);
+  PString("Create", text);
+  ControlHandle ok = NewControl(window, &l.ok, text, true, 0, 0, 1, pushButProc, 0);
+  const Boolean isDefault = true;
+  SetControlData(ok, kControlEntireControl, kControlPushButtonDefaultTag, sizeof isDefault, &isDefault);
+  TEHandle field = TENew(&l.name, &l.name);
+  const std::string proposed = "untitled folder";
+  if (field) {
+    TESetText(proposed.data(), long(proposed.size()), field);
+    TEActivate(field);
+    TESetSelect(0, kQvTEMaxLength, field);
+  }
+  auto draw = [&] {
+    carbSetPort(window);
+    const Rect all{0, 0, short(l.content.bottom - l.content.top), short(l.content.right - l.content.left)};
+    setGrey();
+    EraseRect(&all);
+    setWhite();
+    BuildTextItem("Name of the new folder:", -1, l.prompt, kFont, kFontSize, normal, 0, kJustLeft, kAlignCentre);
+    if (field) {
+      ThreeDTE(field);
+      TEUpdate(&(*field)->viewRect, field);
+    }
+    DrawControls(window);
+    QvFlushWindow(window);
+  };
+  draw();
+  int answer = -1;  // 0 cancelled, 1 created
+  while (answer < 0) {
+    EventRecord e;
+    if (!WaitNextEvent(kPanelEvents, &e, kSleepTicks, nullptr)) {
+      if (!QvHasDisplay()) answer = 0;  // nobody to answer
+      else if (field) TEIdle(field);
+      continue;
+    }
+    const unsigned char c = static_cast<unsigned char>(e.message & charCodeMask);
+    if (e.what == mouseDown) {
+      WindowPtr hit = nullptr;
+      const short part = FindWindow(e.where, &hit);
+      if (hit != window) continue;
+      if (part == inDrag) {
+        DragWindow(window, e.where, nullptr);
+        continue;
+      }
+      carbSetPort(window);
+      Point local = e.where;
+      GlobalToLocal(&local);
+      ControlHandle control = nullptr;
+      if (field && PtInRect(local, &l.name)) TEClick(local, (e.modifiers & shiftKey) != 0, field);
+      else if (FindControl(local, window, &control) && TrackControl(control, local, nullptr) != kControlNoPart)
+        answer = control == ok ? 1 : 0;
+    } else if (IsKey(e) && IsEscape(c, e)) {
+      answer = 0;
+    } else if (IsKey(e) && (c == kReturnChar || c == kEnterChar)) {
+      answer = 1;
+    } else if (IsKey(e) && field) {
+      carbSetPort(window);
+      EditKey(field, e);
+    } else if (e.what == updateEvt && reinterpret_cast<WindowPtr>(e.message) == window) {
+      BeginUpdate(window);
+      draw();
+      EndUpdate(window);
+    }
+  }
+  *name = FieldText(field);
+  if (field) TEDispose(field);
+  DisposeWindow(window);
+  return answer == 1;
+}
 
 // The window's state while a panel runs.
 struct PanelWindow {
@@ -55,7 +182,7 @@ struct PanelWindow {
   WindowPtr window = nullptr;
   ListHandle list = nullptr;
   TEHandle field = nullptr;
-  ControlHandle up = nullptr, ok = nullptr, cancel = nullptr;
+  ControlHandle up = nullptr, newFolder = nullptr, ok = nullptr, cancel = nullptr;
   std::string listedFolder;  // the folder whose entries the list holds
   bool listed = false;
 
@@ -65,11 +192,7 @@ struct PanelWindow {
     TextFace(normal);
   }
 
-  std::string FieldText() const {
-    if (!field) return std::string();
-    const Handle text = TEGetText(field);
-    return text && *text ? std::string(*text, size_t((*field)->teLength)) : std::string();
-  }
+  std::string FieldText() const { return ::FieldText(field); }
 
   // A row of the list: the entry's name, a folder's followed by "/".
   static std::string RowText(const QvPanelEntry& e) { return e.folder ? e.name + "/" : e.name; }
@@ -144,6 +267,43 @@ struct PanelWindow {
       UseFont();
       BuildTextItem("Name:", -1, layout.nameLabel, kFont, kFontSize, normal, 0, kJustLeft, kAlignCentre);
     }
+    DrawFilter();
+  }
+
+  // The kind of file shown, as a closed pop-up menu.
+  void DrawFilter() const {
+    if (panel->filters().empty()) return;
+    UseFont();
+    BuildTextItem("Show:", -1, layout.filterLabel, kFont, kFontSize, normal, 0, kJustLeft, kAlignCentre);
+    Rect box = layout.filter;
+    EraseGrey(box);
+    unsigned char text[257];
+    std::snprintf(reinterpret_cast<char*>(text) + 1, sizeof text - 1, "%.255s",
+                  panel->filters()[size_t(panel->filterIndex())].name.c_str());
+    Draw3dPopupMenu(&box, text);
+  }
+
+  // The kinds of file in a pop-up menu at the box; the one chosen is shown.
+  void ChooseFilter() {
+    MenuHandle menu = NewMenu(kFilterMenuID, reinterpret_cast<const unsigned char*>("\0"));
+    if (!menu) return;
+    Str255 text;
+    short item = 0;
+    for (const QvFileFilter& f : panel->filters()) {
+      AppendMenu(menu, reinterpret_cast<const unsigned char*>("\1x"));
+      PString(f.name.c_str(), text);
+      SetMenuItemText(menu, ++item, text);
+    }
+    CheckMenuItem(menu, short(panel->filterIndex() + 1), true);
+    InsertMenu(menu, hierMenu);
+    Point at{layout.filter.top, layout.filter.left};
+    LocalToGlobal(&at);
+    const long choice = PopUpMenuSelect(menu, at.v, at.h, short(panel->filterIndex() + 1));
+    DeleteMenu(kFilterMenuID);
+    DisposeMenu(menu);
+    if ((choice & 0xFFFF) > 0) panel->ChooseFilter(int(choice & 0xFFFF) - 1);
+    carbSetPort(window);
+    DrawFilter();
   }
 
   void DrawAll() {
@@ -180,15 +340,16 @@ struct PanelWindow {
       TEUpdate(&(*field)->viewRect, field);
     }
     HiliteControl(up, panel->folder() == "/" ? kControlInactivePart : kControlNoPart);
+    if (!panel->filters().empty()) DrawFilter();
     HiliteControl(ok, panel->CanConfirm() ? kControlNoPart : kControlInactivePart);
     DrawProblem();
     QvFlushWindow(window);
   }
 
   bool Open() {
-    layout = QvFilePanelWindowLayout(panel->kind());
+    layout = QvFilePanelWindowLayout(panel->kind(), !panel->filters().empty());
     Str255 title;
-    PString(TitleOf(panel->kind()), title);
+    PString(QvFilePanelTitle(panel->kind()), title);
     window = NewCWindow(nullptr, &layout.content, title, true, movableDBoxProc, kQvInFront, false, 0);
     if (!window) return false;
     SelectWindowF(window);
@@ -199,6 +360,10 @@ struct PanelWindow {
     Str255 text;
     PString("Up", text);
     up = NewControl(window, &layout.up, text, true, 0, 0, 1, pushButProc, 0);
+    if (!EmptyRect(&layout.newFolder)) {
+      PString("New Folder", text);
+      newFolder = NewControl(window, &layout.newFolder, text, true, 0, 0, 1, pushButProc, 0);
+    }
     PString("Cancel", text);
     cancel = NewControl(window, &layout.cancel, text, true, 0, 0, 1, pushButProc, 0);
     PString("OK", text);
@@ -257,19 +422,39 @@ struct PanelWindow {
       TEClick(local, (e.modifiers & shiftKey) != 0, field);
       return;
     }
+    if (!panel->filters().empty() && PtInRect(local, &layout.filter)) {
+      ChooseFilter();
+      return;
+    }
     ControlHandle control = nullptr;
     if (!FindControl(local, window, &control) || !Pressed(control, local)) return;
-    if (control == up)
+    if (control == up) {
       panel->GoUp();
-    else if (control == ok)
+    } else if (control == newFolder) {
+      std::string name;
+      if (AskFolderName(&name)) panel->NewFolder(name);
+      SelectWindowF(window);
+      DrawAll();
+    } else if (control == ok)
       panel->Confirm();
     else if (control == cancel)
       panel->Cancel();
   }
 
+  // The wheel scrolls the list under the mouse.
+  void Wheel(const EventRecord& e) {
+    if (!list) return;
+    carbSetPort(window);
+    Point local = e.where;
+    GlobalToLocal(&local);
+    Rect area = layout.list;
+    area.right = short(area.right + kScrollBar);
+    if (PtInRect(local, &area)) LScroll(0, short(-QvWheelRows(e) * kWheelRows), list);
+  }
+
   void Key(const EventRecord& e) {
     const unsigned char c = static_cast<unsigned char>(e.message & charCodeMask);
-    if (c == kEscapeChar || (c == '.' && (e.modifiers & cmdKey))) {
+    if (IsEscape(c, e)) {
       panel->Cancel();
       return;
     }
@@ -284,8 +469,8 @@ struct PanelWindow {
       panel->Confirm();
       return;
     }
-    if (!field || (e.modifiers & cmdKey)) return;
-    TEKey(c, field);
+    if (!field) return;
+    EditKey(field, e);
     const std::string typed = FieldText();
     if (typed != panel->name()) {
       // A typed name is saved here, not into a folder picked in the list.
@@ -311,6 +496,7 @@ struct PanelWindow {
         case mouseDown: Click(e); break;
         case keyDown:
         case autoKey: Key(e); break;
+        case kQvWheelEvent: Wheel(e); break;
         case updateEvt:
           if (reinterpret_cast<WindowPtr>(e.message) == window) {
             BeginUpdate(window);
@@ -328,15 +514,25 @@ struct PanelWindow {
 
 }  // namespace
 
-QvFilePanelLayout QvFilePanelWindowLayout(QvPanelKind kind) {
+QvFilePanelLayout QvFilePanelWindowLayout(QvPanelKind kind, bool withFilters) {
   QvFilePanelLayout l{};
   l.rowHeight = kRowHeight;
   const short right = short(kWidth - kMargin);
   l.up = Rect{10, short(right - 60), short(10 + kButtonHeight), right};
-  l.path = Rect{10, kMargin, short(10 + kButtonHeight), short(l.up.left - 8)};
+  short pathRight = short(l.up.left - 8);
+  if (kind != QvPanelKind::kOpenFile) {
+    l.newFolder = Rect{10, short(pathRight - kNewFolderWidth), short(10 + kButtonHeight), pathRight};
+    pathRight = short(l.newFolder.left - 8);
+  }
+  l.path = Rect{10, kMargin, short(10 + kButtonHeight), pathRight};
   const short listTop = 40;
   l.list = Rect{listTop, kMargin, short(listTop + kRows * kRowHeight), short(right - kScrollBar)};
   short y = short(l.list.bottom + 12);
+  if (withFilters) {
+    l.filterLabel = Rect{y, kMargin, short(y + kButtonHeight), short(kMargin + 44)};
+    l.filter = Rect{y, short(kMargin + 48), short(y + kButtonHeight), short(kMargin + 48 + 200)};
+    y = short(y + kButtonHeight + 12);
+  }
   if (kind == QvPanelKind::kSave) {
     l.nameLabel = Rect{y, kMargin, short(y + kRowHeight), short(kMargin + 44)};
     l.name = Rect{y, short(kMargin + 48), short(y + kRowHeight), right};
@@ -351,6 +547,22 @@ QvFilePanelLayout QvFilePanelWindowLayout(QvPanelKind kind) {
   const short left = short(desk.left + std::max(0, (desk.right - desk.left - kWidth) / 2));
   const short top = short(desk.top + std::max(40, (desk.bottom - desk.top - height) / 3));
   l.content = Rect{top, left, short(top + height), short(left + kWidth)};
+  return l;
+}
+
+QvNewFolderLayout QvNewFolderWindowLayout() {
+  QvNewFolderLayout l{};
+  constexpr short kPromptWidth = 320;
+  l.prompt = Rect{12, kMargin, short(12 + kRowHeight), short(kPromptWidth - kMargin)};
+  l.name = Rect{short(l.prompt.bottom + 8), kMargin, short(l.prompt.bottom + 8 + kRowHeight), short(kPromptWidth - kMargin)};
+  const short y = short(l.name.bottom + 16);
+  l.ok = Rect{y, short(kPromptWidth - kMargin - kButtonWidth), short(y + kButtonHeight), short(kPromptWidth - kMargin)};
+  l.cancel = Rect{y, short(l.ok.left - 12 - kButtonWidth), short(y + kButtonHeight), short(l.ok.left - 12)};
+  const short height = short(y + kButtonHeight + 14);
+  const Rect desk = QvDesktopBounds();
+  const short left = short(desk.left + std::max(0, (desk.right - desk.left - kPromptWidth) / 2));
+  const short top = short(desk.top + std::max(60, (desk.bottom - desk.top - height) / 3 + 40));
+  l.content = Rect{top, left, short(top + height), short(left + kPromptWidth)};
   return l;
 }
 

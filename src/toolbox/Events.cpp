@@ -295,6 +295,11 @@ void Translate(const SDL_Event& e) {
       else
         Enqueue(mouseUp, 0, p, EventModifiers((QvModifiersNow() & kKeyModifiers) | btnState));
       break;
+    case SDL_MOUSEWHEEL: {
+      const int rows = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (rows != 0) Enqueue(kQvWheelEvent, uintptr_t(intptr_t(rows)), sMouse, EventModifiers(QvModifiersNow() & kKeyModifiers));
+      break;
+    }
     case SDL_KEYDOWN: TranslateKey(e.key); break;
     case SDL_TEXTINPUT: TranslateText(e.text); break;
     case SDL_WINDOWEVENT: QvHandleSDLWindowEvent(e); break;
@@ -773,6 +778,10 @@ void QvPostMouseUp(WindowPtr window, Point local, EventModifiers modifiers) {
 
 void QvPostMouseMove(WindowPtr window, Point local) {
   Enqueue(nullEvent, 0, ToGlobal(window, local), 0, true);
+}
+
+void QvPostWheel(WindowPtr window, Point local, int rows) {
+  Enqueue(kQvWheelEvent, uintptr_t(intptr_t(rows)), ToGlobal(window, local), 0);
 }
 
 void QvPostKey(unsigned char charCode, unsigned char keyCode, EventModifiers modifiers) {

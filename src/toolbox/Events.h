@@ -35,7 +35,13 @@ enum : EventKind {
   kHighLevelEvent = 23,
 };
 
+// The mouse wheel, an event of the layer's own: where is the mouse (global)
+// and message the rows turned as a signed number, positive away from the
+// user (up). Loops that do not know it pass it over.
+constexpr EventKind kQvWheelEvent = 12;
+
 enum : EventMask {
+  kQvWheelMask = 1 << kQvWheelEvent,
   mDownMask = 1 << mouseDown,
   mUpMask = 1 << mouseUp,
   keyDownMask = 1 << keyDown,
@@ -84,6 +90,9 @@ struct EventRecord {
   EventModifiers modifiers = 0;
 };
 
+// The rows a wheel event turned.
+inline int QvWheelRows(const EventRecord& e) { return int(intptr_t(e.message)); }
+
 // Waits up to sleep ticks for an event of the mask. True with the event
 // removed from the queue; false with a null event (where, when and
 // modifiers filled in) when none came. mouseRgn is not used: the layer makes
@@ -124,6 +133,8 @@ void QvPostMouseDown(WindowPtr window, Point local, EventModifiers modifiers);
 void QvPostMouseUp(WindowPtr window, Point local, EventModifiers modifiers);
 // The mouse moves there while the button is held (seen by tracking loops).
 void QvPostMouseMove(WindowPtr window, Point local);
+// The wheel turned by rows (positive: up) with the mouse at the point.
+void QvPostWheel(WindowPtr window, Point local, int rows);
 // A key-down with a Mac Roman character and a virtual key code.
 void QvPostKey(unsigned char charCode, unsigned char keyCode, EventModifiers modifiers);
 // Modifier keys held down (added to what the keyboard reports) until changed.

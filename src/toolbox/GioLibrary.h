@@ -4,6 +4,8 @@
 
 #include <gio/gio.h>
 
+#include <string>
+
 #include "toolbox/LazyLibrary.h"
 
 #define QV_GIO_FUNCTIONS(X)                                                                                        \
@@ -14,7 +16,11 @@
   X(g_variant_new_string) X(g_variant_new_boolean) X(g_variant_new_strv) X(g_variant_new_tuple)                    \
   X(g_variant_new_uint32) X(g_variant_get_type_string) X(g_variant_n_children) X(g_variant_get_child_value)        \
   X(g_variant_get_string) X(g_variant_get_strv) X(g_variant_get_boolean) X(g_variant_get_uint32)                   \
-  X(g_variant_unref) X(g_main_context_iteration) X(g_object_unref) X(g_error_free) X(g_free) X(g_utf8_validate)
+  X(g_variant_unref) X(g_main_context_iteration) X(g_object_unref) X(g_error_free) X(g_free) X(g_utf8_validate)     \
+  X(g_dbus_connection_signal_subscribe) X(g_dbus_connection_signal_unsubscribe)                                   \
+  X(g_dbus_connection_get_unique_name) X(g_variant_builder_init) X(g_variant_builder_add)                          \
+  X(g_variant_builder_end) X(g_variant_new) X(g_variant_get) X(g_variant_lookup_value) X(g_variant_new_bytestring) \
+  X(g_filename_from_uri) X(g_strfreev)
 
 struct QvGioFunctions {
   QV_GIO_FUNCTIONS(QV_LAZY_POINTER)
@@ -26,3 +32,7 @@ const QvGioFunctions& QvGio();
 // Loads the library: false, with a message on standard error, when it
 // cannot be loaded.
 bool QvGioAvailable();
+
+// The session bus connection of the calls to other programs (SessionBus.cpp),
+// made at its first use; null (and why) without a session bus.
+GDBusConnection* QvSessionBusClient(std::string* why);

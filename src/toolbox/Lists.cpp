@@ -243,6 +243,14 @@ Boolean LClick(Point where, EventModifiers, ListHandle list) {
   return twice;
 }
 
+void LScroll(short, short dRows, ListHandle list) {
+  ListRec* l = Rec(list);
+  if (!l || dRows == 0) return;
+  l->topRow = short(std::clamp(l->topRow + dRows, -32768, 32767));
+  FitScroll(*l);
+  Draw(*l);
+}
+
 void LActivate(Boolean active, ListHandle list) {
   ListRec* l = Rec(list);
   if (!l) return;

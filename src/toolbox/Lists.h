@@ -64,6 +64,9 @@ void LSetSelect(Boolean setIt, Cell cell, ListHandle list);
 // until release; in the scroll bar, scrolls. True for the second click of a
 // double click on the same row.
 Boolean LClick(Point where, EventModifiers modifiers, ListHandle list);
+// Scrolls by dRows rows (positive: down the list), as far as the rows go;
+// columns are not scrolled.
+void LScroll(short dCols, short dRows, ListHandle list);
 void LActivate(Boolean active, ListHandle list);
 // Redraws the list (the region is not looked at: the whole view is drawn).
 void LUpdate(RgnHandle region, ListHandle list);

@@ -319,6 +319,8 @@ GDBusConnection* Client(std::string* why) {
 
 }  // namespace
 
+GDBusConnection* QvSessionBusClient(std::string* why) { return Client(why); }
+
 bool QvSessionBusNameOwned(const char* name) {
   std::string why;
   GDBusConnection* c = Client(&why);

@@ -480,6 +480,33 @@ void TEKey(short key, TEHandle te) {
   ReplaceSelection(*t, std::string(1, static_cast<char>(c)));
 }
 
+void QvTEExtendKey(short key, TEHandle te) {
+  TERec* t = Rec(te);
+  if (!t) return;
+  // The anchor stays; the other end of the selection moves as the key
+  // would move the caret.
+  const int anchor = t->anchorStart == t->anchorEnd && (t->anchorStart == t->selStart || t->anchorStart == t->selEnd)
+                         ? t->anchorStart
+                         : t->selStart;
+  const int active = anchor == t->selStart ? t->selEnd : t->selStart;
+  int to = active;
+  switch (static_cast<unsigned char>(key & 0xFF)) {
+    case 28: to = active - 1; break;
+    case 29: to = active + 1; break;
+    case kHomeKey: to = LineStart(*t, std::max(LineOf(*t, active), 0)); break;
+    case kEndKey: to = LineEnd(*t, std::max(LineOf(*t, active), 0)); break;
+    default: return;
+  }
+  to = std::clamp(to, 0, Len(*t));
+  SetSelection(*t, anchor, to);
+  t->anchorStart = t->anchorEnd = short(anchor);
+  t->wordMode = false;
+  Widths W(*t);
+  KeepInView(*t, W, to);
+  CaretOn(*t);
+  DrawView(*t);
+}
+
 void TEClick(Point pt, Boolean extend, TEHandle te) {
   TERec* t = Rec(te);
   if (!t || !t->inPort) return;

@@ -82,6 +82,11 @@ void TEGetSelect(short* start, short* end, TEHandle te);
 // in a multi-line field. Other control characters are ignored, and so is a
 // character that would make the text longer than kQvTEMaxLength.
 void TEKey(short key, TEHandle te);
+// The same keys held with Shift: left, right, Home and End move only the
+// end of the selection that is not its anchor (where the caret was when
+// the selection began), so the selection grows or shrinks from there.
+// Other keys are ignored.
+void QvTEExtendKey(short key, TEHandle te);
 // A click at the local point: places the caret, or with extend (shift)
 // extends the selection; a second click soon after at the same place
 // selects a word. Follows the button until release, extending the selection.

@@ -411,6 +411,14 @@ int QvVideoConnection(bool* queued) {
   return -1;
 }
 
+unsigned long QvX11WindowId(WindowPtr window) {
+  if (!window || !window->sdl || !QvVideoRunning()) return 0;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!QvSdl().SDL_GetWindowWMInfo(window->sdl, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return static_cast<unsigned long>(info.info.x11.window);
+}
+
 bool QvDisplayNamed() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   const char* display = std::getenv("DISPLAY");

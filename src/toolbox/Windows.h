@@ -208,6 +208,8 @@ void QvFlushWindow(WindowPtr window);
 void QDFlushPortBuffer(GrafPtr port, RgnHandle region);
 // Writes the window's content port as a PNG file; false on failure.
 bool QvSaveWindowPNG(WindowPtr window, const char* path);
+// The X window that shows the window on an X11 display; 0 elsewhere.
+unsigned long QvX11WindowId(WindowPtr window);
 
 // The windows in the list, front to back (tests and the event layer).
 int QvWindowCount();

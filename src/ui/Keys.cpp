@@ -100,7 +100,10 @@ void doKeysMain(unsigned char key) {
   SetPort(GetWindowPort(wp));
   if ((key == 13 || key == 3) && background <= 2 && (!qvui::LabelDefined() || curIteTyp == 1) &&
       !(background == 0 && c_TE == 5)) {
+    // The key gave OK: it is not typed into the focused field as well.
     doOKButton();
+    SetPort(saved);
+    return;
   }
   if (optionHeld() && (key == 28 || key == 29)) {
     switchPanel(key == 28 ? -1 : 1);

@@ -208,7 +208,7 @@ void importPanel(Click& c) {
   }
   if (in(c.pt, 75, 26, 125, 39)) {
     openFile();
-    if (impoFile[0] != 0) QvSetFieldText(TEBack2[1], "Set");
+    QvShowImportFile();
     invalidate(75, 26, 125, 39);
   } else if (in(c.pt, 105, 46, 120, 60)) {
     showDia ^= 1;

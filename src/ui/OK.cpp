@@ -93,10 +93,24 @@ void getTextData() {
       proMode = 1;
       break;
     }
-    case 2:
+    case 2: {
       proMode = 2;
       len1 = fieldNumber(TEBack2[6]);
+      // The merge template goes into the items behind one leading byte, its
+      // length. A sheet's items keep it; a single code's run reads and
+      // checks the panel again when it starts.
+      char text[256];
+      QvFieldText(TEBack2[kImpTemplate], text, sizeof text);
+      const size_t n = strnlen(text, kTextCopyLimit - 1);
+      std::memset(serPos, 0, sizeof serPos);
+      if (n > 0) {
+        serPos[0] = char(n);
+        std::memcpy(serPos + 1, text, n);
+      } else if (labelBack.labelWidth != 0) {
+        QvDocumentMessage(kMsgImportFieldEmpty + 1);
+      }
       break;
+    }
     case 5:
       serPos[0] = 0;
       proMode = 3;

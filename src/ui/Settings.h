@@ -76,6 +76,9 @@ void QvFieldText(TEHandle te, char* buffer, long size);
 // Replaces the field's text (cut at kQvTEMaxLength) and redraws it when the
 // window shows it.
 void QvSetFieldText(TEHandle te, const char* text);
+// The import panel's file field shows the name of the document's import
+// file (impoFile), empty without one.
+void QvShowImportFile();
 
 // The item-geometry fields (options panel, dimensions tab: TEBack3 9 to 12,
 // top, left, width, height in the unit gMeasType) show itRect turned by

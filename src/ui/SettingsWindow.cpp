@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
@@ -128,6 +129,15 @@ void QvSetFieldText(TEHandle te, const char* text) {
   const size_t n = strnlen(text ? text : "", kQvTEMaxLength);
   TESetText(text ? text : "", long(n), te);
   if (wp && (*te)->inPort == GetWindowPort(wp)) InvalTERect(te, wp);
+}
+
+void QvShowImportFile() {
+  if (!TEBack2[1]) return;
+  const std::string path(reinterpret_cast<const char*>(impoFile) + 1, impoFile[0]);
+  const std::string name = path.substr(path.rfind('/') + 1);
+  char shown[256];
+  QvFieldText(TEBack2[1], shown, sizeof shown);
+  if (name != shown) QvSetFieldText(TEBack2[1], name.c_str());
 }
 
 WindowPtr WindowMetal(WindowPtr w) { return w; }
@@ -392,6 +402,7 @@ void updateTextFields() {
       if (background == 1) {
         for (int i : {0, 1, 2, 3, 6, 7, 8}) drawField(TEBack1[i], i == 3 && canEdit3 == 1);
       } else {
+        QvShowImportFile();
         for (int i : {1, 4, 5, 6, 7, 8}) drawField(TEBack2[i], i == 6 && canEdit3 == 1);
       }
       break;

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "common/AppRun.h"
 #include "common/Decode.h"
@@ -20,8 +23,9 @@ namespace {
 
 // A 2 x 3 sheet of 250 x 200 point labels, 36 and 72 points from the
 // paper's left and top edges, each with one Code 128 code; written as a
-// label file.
-std::string writeSheet() {
+// label file. With a merge template (behind its length byte) and an import
+// file, the code takes its text from the file's records.
+std::string writeSheet(const char* templ = nullptr, const std::string& importFile = "") {
   initLabelItems();
   labelBack.across = 2;
   labelBack.down = 3;
@@ -42,7 +46,15 @@ std::string writeSheet() {
   QvLabelItem(labelParts[0])->iteTyp = kItemBarcode;
   QvLabelItem(labelParts[0])->itRect = Rect{20, 20, 0, 0};
   setItemData(0, 4);
+  if (templ) {
+    LabelItem* it = QvLabelItem(labelParts[0]);
+    it->humanBits = int16_t((it->humanBits & 1) | (2 << 1));
+    std::snprintf(it->serPos, sizeof it->serPos, "%s", templ);
+    impoFile[0] = static_cast<unsigned char>(importFile.size());
+    std::memcpy(impoFile + 1, importFile.c_str(), importFile.size() + 1);
+  }
   const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  impoFile[0] = 0;
   killLabelItems();
   const std::string path = qvtest::ScratchDir("print-run") + "/sheet.lbl";
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
@@ -51,26 +63,50 @@ std::string writeSheet() {
 
 }  // namespace
 
-TEST(PrintRun, PrintsTheLabelFileToTheDefaultQueueAndExitsZero) {
+// Prints the label file unattended; the codes of the sheet's six labels, row
+// by row.
+std::vector<std::string> printedCodes(const std::string& label, const std::string& keptName) {
   const qvtest::CupsServer& cups = qvtest::PrivateCups();
-  ASSERT_TRUE(cups.ok) << cups.error;
+  EXPECT_TRUE(cups.ok) << cups.error;
   const std::string out = cups.outDir + "/qvfile.pdf";
   std::filesystem::remove(out);
-  const qvtest::AppRun r = qvtest::RunApp({"--print", writeSheet(), "--quit"});
+  const qvtest::AppRun r = qvtest::RunApp({"--print", label, "--quit"});
   EXPECT_EQ(r.status, 0) << r.errors;
-  ASSERT_TRUE(std::filesystem::exists(out)) << r.errors;
-  const std::string kept = qvtest::OutDir() + "/print_run.pdf";
+  if (!std::filesystem::exists(out)) {
+    ADD_FAILURE() << "no job: " << r.errors;
+    return {};
+  }
+  const std::string kept = qvtest::OutDir() + "/" + keptName;
   std::filesystem::copy_file(out, kept, std::filesystem::copy_options::overwrite_existing);
-  const qvtest::GsRender page = qvtest::RenderWithGhostscript(kept, 150);
-  ASSERT_TRUE(page.ok) << page.log;
-  // One sheet: the code on each of its six labels.
-  const double k = 150 / 72.0;
-  for (int col = 0; col < 2; ++col)
-    for (int row = 0; row < 3; ++row) {
+  // At 300 dpi: the narrow bars of these small codes are whole pixels.
+  const qvtest::GsRender page = qvtest::RenderWithGhostscript(kept, 300);
+  EXPECT_TRUE(page.ok) << page.log;
+  std::vector<std::string> codes;
+  const double k = 300 / 72.0;
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 2; ++col) {
       const qvtest::Bitmap cell = qvtest::Crop(page.bitmap, int((36 + 270 * col) * k), int((72 + 210 * row) * k),
                                                int(250 * k), int(200 * k));
-      EXPECT_EQ(qvtest::DecodeBitmap(cell, "Code128").text, "QV12") << col << "," << row;
+      codes.push_back(qvtest::DecodeBitmap(cell, "Code128").text);
     }
+  return codes;
+}
+
+TEST(PrintRun, PrintsTheLabelFileToTheDefaultQueueAndExitsZero) {
+  // One sheet: the code on each of its six labels.
+  EXPECT_EQ(printedCodes(writeSheet(), "print_run.pdf"), std::vector<std::string>(6, "QV12"));
+}
+
+// Nobody answers the import questions of an unattended run: each label of
+// a merge sheet takes a record of its own, from the first.
+TEST(PrintRun, PrintsAMergeSheetWithARecordOnEachLabel) {
+  const std::string csv = qvtest::ScratchDir("print-run-merge") + "/records.csv";
+  {
+    std::ofstream f(csv, std::ios::binary);
+    for (int r = 1; r <= 8; ++r) f << r << ",QV-M" << r << "\r\n";
+  }
+  EXPECT_EQ(printedCodes(writeSheet("\x05<<2>>", csv), "print_run_merge.pdf"),
+            (std::vector<std::string>{"QV-M1", "QV-M2", "QV-M3", "QV-M4", "QV-M5", "QV-M6"}));
 }
 
 TEST(PrintRun, WithoutAQueueItFailsWithAMessage) {

@@ -280,24 +280,27 @@ TEST_F(LabelFile, StoredForms) {
   ASSERT_TRUE(QvLoadLabelFileBytes(again, nullptr));
   EXPECT_TRUE(QvLabelFileBytes() == again);
 
-  // The longest import name read back: 58 characters, stored as 59 bytes
-  // with the count byte; one character more is passed over.
-  for (const int length : {58, 59}) {
+  // An import file's whole path is read back, up to the longest one the
+  // import file holds: 254 characters, stored as 255 bytes with the count
+  // byte.
+  for (const int length : {58, 59, 254}) {
     SCOPED_TRACE(length);
     impoFile[0] = static_cast<unsigned char>(length);
     std::memset(impoFile + 1, 'n', size_t(length));
     const Bytes named = QvLabelFileBytes();
     impoFile[0] = 0;
     ASSERT_TRUE(QvLoadLabelFileBytes(named, nullptr)) << QvLabelFileProblem();
-    EXPECT_EQ(impoFile[0], length == 58 ? 58 : 0);
+    EXPECT_EQ(impoFile[0], length);
   }
 
-  // A stored import name of 60 bytes or more leaves the import file as it was.
+  // A stored import name longer than that (256 bytes) leaves the import
+  // file as it was.
   Bytes longName = bytes;
   const size_t name = kLabelHeadSize + sizeof(LabelItem) + 7;
-  longName[name + 3] = 60;
-  longName.insert(longName.begin() + long(name) + 4 + 9, 51, 'x');
-  longName[name + 4] = 59;
+  longName[name + 2] = 1;
+  longName[name + 3] = 0;
+  longName.insert(longName.begin() + long(name) + 4 + 9, 247, 'x');
+  longName[name + 4] = 255;
   impoFile[0] = 0;
   ASSERT_TRUE(QvLoadLabelFileBytes(longName, nullptr)) << QvLabelFileProblem();
   EXPECT_EQ(impoFile[0], 0);

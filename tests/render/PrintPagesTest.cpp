@@ -19,9 +19,12 @@
 #include "common/Messages.h"
 #include "common/Pascal.h"
 #include "label/Editing.h"
+#include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "render/Print.h"
 #include "render/Render.h"
+#include "support/FileDialogs.h"
+#include "ui/Canvas.h"
 #include "ui/SettingsKit.h"
 
 using namespace qvtest;
@@ -158,8 +161,9 @@ class PrintPagesTest : public SettingsWindowTest {
     return sizes;
   }
 
-  // The codes of the six cells of the first page, row by row.
-  static std::vector<std::string> CellCodes(const std::string& pdf, const char* format) {
+  // The codes of the six cells of the first page, row by row; each cell
+  // from its top, height points high.
+  static std::vector<std::string> CellCodes(const std::string& pdf, const char* format, int height = 200) {
     const std::string kept = OutDir() + "/" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".pdf";
     std::filesystem::copy_file(pdf, kept, std::filesystem::copy_options::overwrite_existing);
     const int dpi = 150;
@@ -170,7 +174,7 @@ class PrintPagesTest : public SettingsWindowTest {
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 2; ++col)
         codes.push_back(DecodeBitmap(Crop(page.bitmap, int((36 + 270 * col) * k), int((72 + 210 * row) * k),
-                                          int(250 * k), int(200 * k)),
+                                          int(250 * k), int(height * k)),
                                      format)
                             .text);
     return codes;
@@ -272,6 +276,112 @@ TEST_F(PrintPagesTest, PrintPagesAsksTheImportRangeAtPrintTime) {
   }
 }
 
+// A job leaves each item as its own mode wants it, whichever item was drawn
+// last: the merge item gets its template back (the next job merges again),
+// the serial item keeps where the job stopped.
+TEST_F(PrintPagesTest, PrintPagesLeaveAMergeItemAndASerialItemEachAsItsModeWants) {
+  const std::string csv = ScratchDir("print-pages-two-modes") + "/records.csv";
+  {
+    std::ofstream f(csv, std::ios::binary);
+    for (int r = 1; r <= 12; ++r) f << "QV-R" << r << "\n";
+  }
+  Sheet(595.3, 841.9);
+  LabelItem& merge = Barcode(kCodeCode128, 0, "QV-R0", 2);
+  std::snprintf(merge.serPos, sizeof merge.serPos, "x<<1>>");
+  SetPascal(impoFile, csv.c_str());
+  impoMode = 0;
+  SerialCodes("1001");
+  QvLabelItem(labelParts[1])->itRect = Rect{150, 20, 0, 0};
+  Show();
+  CaptureMessages();
+  for (const char* start : {"1", "7"}) {
+    SCOPED_TRACE(start);
+    std::filesystem::remove(Output());
+    PrintSheet({start, "0"});
+    EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+    EXPECT_STREQ(QvLabelItem(labelParts[0])->serPos, "x<<1>>");
+  }
+  // The second job read records 7 to 12 through the template (the merge
+  // codes fill the upper 120 points of each label).
+  ASSERT_TRUE(std::filesystem::exists(Output()));
+  EXPECT_EQ(CellCodes(Output(), "Code128", 120),
+            (std::vector<std::string>{"QV-R7", "QV-R8", "QV-R9", "QV-R10", "QV-R11", "QV-R12"}));
+  EXPECT_EQ(ItemText(1), "1013");
+}
+
+// An import sheet set up as its user does, in the settings window: the
+// selected code on the import tab, the file chosen, the template typed and
+// OK given by the button or by Return. The item keeps the template (shown
+// again when it is selected, saved in the label file with the import file)
+// and the printed sheet takes a record for each label.
+TEST_F(PrintPagesTest, PrintPagesFillAMergeSheetMadeInTheImportPanel) {
+  static std::string sFolder;
+  sFolder = ScratchDir("print-pages-merge");
+  const std::string csv = sFolder + "/six.csv";
+  {
+    std::ofstream f(csv, std::ios::binary);
+    for (int r = 1; r <= 6; ++r) f << "row " << r << ",QV-M" << r << "\n";
+  }
+  QvSetFilePanelHooks(
+      [](QvFilePanel* panel) {
+        panel->GoTo(sFolder);
+        panel->SelectName("six.csv");
+        panel->Confirm();
+      },
+      [] { return false; });
+  for (const bool byReturn : {false, true}) {
+    SCOPED_TRACE(byReturn ? "OK by Return" : "OK by the button");
+    std::filesystem::remove(Output());
+    Sheet(595.3, 841.9);
+    impoFile[0] = 0;
+    Barcode(kCodeCode128, 0, "QV-LITERAL", 0).selected = 1;
+    Show();
+    SetPallette(0);
+    UpperTab(2);
+    Click(100, 32);  // the file field: the open panel
+    EXPECT_EQ(Text(TEBack2[1]), "six.csv");
+    ClickField(TEBack2[kImpTemplate]);
+    Type("<<2>>");
+    CaptureMessages();
+    if (byReturn)
+      Key(13);
+    else
+      PressOK();
+    EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+    EXPECT_STREQ(QvLabelItem(labelParts[0])->serPos, "\x05<<2>>");
+    EXPECT_EQ(Text(TEBack2[kImpTemplate]), "<<2>>") << "Return went into the field";
+
+    // Selected again, the item shows its template.
+    QvSetFieldText(TEBack2[kImpTemplate], "");
+    SetPallette(0);
+    EXPECT_EQ(Text(TEBack2[kImpTemplate]), "<<2>>");
+
+    PrintSheet({"1", "6"});
+    EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+    ASSERT_TRUE(std::filesystem::exists(Output()));
+    EXPECT_EQ(CellCodes(Output(), "Code128"),
+              (std::vector<std::string>{"QV-M1", "QV-M2", "QV-M3", "QV-M4", "QV-M5", "QV-M6"}));
+
+    // The label file keeps the template and the import file.
+    const std::vector<uint8_t> bytes = QvLabelFileBytes();
+    impoFile[0] = 0;
+    std::string why;
+    ASSERT_TRUE(QvLoadLabelFileBytes(bytes, &why)) << why;
+    EXPECT_STREQ(QvLabelItem(labelParts[0])->serPos, "\x05<<2>>");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(impoFile) + 1, impoFile[0]), csv);
+  }
+  // OK with the template emptied says what is missing.
+  QvLabelItem(labelParts[0])->selected = 1;
+  SetPallette(0);
+  ClickField(TEBack2[kImpTemplate]);
+  Key(8);
+  CaptureMessages();
+  PressOK();
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].number, kMsgImportFieldEmpty + 1);
+  QvResetFilePanelHooks();
+}
+
 // A value asked at print time and the text above the EAN-13 variant, asked
 // when OK stores it, print as typed; Cancel at a question sends nothing.
 TEST_F(PrintPagesTest, PrintPagesPrintsTheValuesTypedAtThePrompts) {
@@ -315,6 +425,36 @@ TEST_F(PrintPagesTest, PrintPagesPrintsTheValuesTypedAtThePrompts) {
   const std::vector<std::string> codes = CellCodes(Output(), "Code128");
   EXPECT_EQ(codes, std::vector<std::string>(6, "LOT-77"));
   EXPECT_EQ(ItemText(0), "LOT-77");
+}
+
+// A value asked "once every N labels": the question comes back at label
+// N + 1, so each answer is printed on N labels in a row (the last one on
+// what is left of the sheet).
+TEST_F(PrintPagesTest, PrintPagesAskAgainAfterEveryNLabels) {
+  struct Case {
+    int every;
+    std::vector<std::string> answers, cells;
+  };
+  // Answers of the item's own length (that of "STORED"), which they are fitted to.
+  for (const Case& c : {Case{1, {"LOT-A1", "LOT-A2", "LOT-A3", "LOT-A4", "LOT-A5", "LOT-A6"},
+                             {"LOT-A1", "LOT-A2", "LOT-A3", "LOT-A4", "LOT-A5", "LOT-A6"}},
+                        Case{2, {"LOT-B1", "LOT-B2", "LOT-B3"}, {"LOT-B1", "LOT-B1", "LOT-B2", "LOT-B2", "LOT-B3", "LOT-B3"}},
+                        Case{4, {"LOT-C1", "LOT-C2"}, {"LOT-C1", "LOT-C1", "LOT-C1", "LOT-C1", "LOT-C2", "LOT-C2"}}}) {
+    SCOPED_TRACE(c.every);
+    std::filesystem::remove(Output());
+    Sheet(595.3, 841.9);
+    std::snprintf(textQuest, sizeof textQuest, "Lot number?");
+    LabelItem& asked = Barcode(kCodeCode128, 0, "STORED", 3);
+    asked.flushBits = int16_t((asked.flushBits & 0x7F) | (c.every << 7));
+    asked.layerBits = int16_t((asked.layerBits & 0x7F) | (c.every << 7));
+    textQuest[0] = 0;
+    Show();
+    CaptureMessages();
+    PrintSheet(c.answers);
+    EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+    ASSERT_TRUE(std::filesystem::exists(Output()));
+    EXPECT_EQ(CellCodes(Output(), "Code128"), c.cells);
+  }
 }
 
 // A picture an item holds prints as an image of its own size on every label.

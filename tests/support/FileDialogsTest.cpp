@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/TestKit.h"
+#include "common/Xvfb.h"
 #include "support/FileDialogs.h"
 #include "support/Paths.h"
 #include "toolbox/Files.h"
@@ -152,6 +153,78 @@ TEST_F(FilePanels, SavePanelNameField) {
   EXPECT_EQ(cancelled.result(), "");
 }
 
+// The name field of a save panel takes a path as well: absolute, from the
+// home folder or from the folder shown. A file's path is taken when its
+// folder is there; a folder's path is entered.
+TEST_F(FilePanels, SavePanelTakesATypedPath) {
+  fs::create_directories(dir_ + "/Sub/Deep");
+  fs::create_directories(dir_ + "/home/docs");
+  qvtest::EnvironmentGuard home({"HOME"});
+  setenv("HOME", (dir_ + "/home").c_str(), 1);
+  struct Case {
+    std::string typed;
+    std::string result;  // empty: not chosen
+    std::string folder;  // the folder shown afterwards
+  };
+  const Case cases[] = {
+      {dir_ + "/Sub/q.pdf", dir_ + "/Sub/q.pdf", dir_},
+      {"~/docs/q.pdf", dir_ + "/home/docs/q.pdf", dir_},
+      {"Sub/Deep/../q.pdf", dir_ + "/Sub/q.pdf", dir_},
+      {dir_ + "/Sub/Deep", "", dir_ + "/Sub/Deep"},
+      {"Sub/", "", dir_ + "/Sub"},
+      {dir_ + "/Missing/q.pdf", "", dir_},
+      {dir_ + "/Sub/q.pdf/", "", dir_},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QvFilePanel panel(QvPanelKind::kSave, "", "Untitled.pdf");
+    panel.SetName(c.typed);
+    EXPECT_EQ(panel.Confirm(), !c.result.empty());
+    EXPECT_EQ(panel.result(), c.result);
+    EXPECT_EQ(panel.folder(), c.folder);
+    if (c.result.empty() && c.folder == dir_) {
+      EXPECT_NE(panel.problem(), "");
+    }
+  }
+}
+
+// New Folder makes the folder in the one shown and goes into it; a name
+// that is there already or cannot be a name is refused.
+TEST_F(FilePanels, NewFolderIsMadeAndEntered) {
+  Touch("taken.txt");
+  QvFilePanel panel(QvPanelKind::kChooseFolder);
+  for (const char* refused : {"", "..", "a/b", "taken.txt"}) {
+    EXPECT_FALSE(panel.NewFolder(refused)) << refused;
+    EXPECT_NE(panel.problem(), "") << refused;
+    EXPECT_EQ(panel.folder(), dir_);
+  }
+  EXPECT_TRUE(panel.NewFolder("Run 1"));
+  EXPECT_TRUE(fs::is_directory(dir_ + "/Run 1"));
+  EXPECT_EQ(panel.folder(), dir_ + "/Run 1");
+  EXPECT_TRUE(panel.Confirm());
+  EXPECT_EQ(panel.result(), dir_ + "/Run 1");
+}
+
+// An open panel with kinds of file lists the first kind (by extension in
+// either case, or by file type) and "All files" everything.
+TEST_F(FilePanels, OpenPanelOffersItsKindsAndAllFiles) {
+  Touch("a.lbl");
+  Touch("B.LBL");
+  Touch("c.eps");
+  Touch("d.csv");
+  fs::create_directories(dir_ + "/Folder");
+  QvFilePanel panel(QvPanelKind::kOpenFile);
+  panel.SetFilters({QvLabelFilesFilter(), QvEpsFilesFilter()});
+  std::vector<std::string> kinds;
+  for (const QvFileFilter& f : panel.filters()) kinds.push_back(f.name);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"Label files", "EPS files", "All files"}));
+  EXPECT_EQ(Names(panel), (std::vector<std::string>{"a.lbl", "B.LBL", "Folder/"}));
+  panel.ChooseFilter(1);
+  EXPECT_EQ(Names(panel), (std::vector<std::string>{"c.eps", "Folder/"}));
+  panel.ChooseFilter(2);
+  EXPECT_EQ(Names(panel), (std::vector<std::string>{"a.lbl", "B.LBL", "c.eps", "d.csv", "Folder/"}));
+}
+
 // What a window does with a panel, by the calls its clicks and keys make:
 // go into a folder, type a name, OK.
 void IntoOutTypeAndOk(QvFilePanel* panel) {
@@ -246,6 +319,8 @@ TEST_F(FilePanels, PathThatDoesNotFitIsNotHalfWritten) {
   EXPECT_STREQ(small, "");
 }
 
+std::vector<std::string> gNames, gAllNames, gFilters;
+
 void ChooseFirstFile(QvFilePanel* panel) {
   ++gRuns;
   for (size_t i = 0; i < panel->entries().size(); ++i) {
@@ -270,15 +345,28 @@ TEST_F(FilePanels, PictureChooserFiltersByTypeAndGivesAFileSpec) {
   EXPECT_EQ(GetOneFileWithPreview(1, nullptr, nullptr, nullptr), paramErr);
   EXPECT_EQ(gRuns, 0) << "no panel without a place for the answer";
 
-  QvFilePanel panel(QvPanelKind::kOpenFile);
   const OSType types[] = {FOUR_CHAR_CODE("PNGf"), FOUR_CHAR_CODE("PICT")};
-  panel.SetFileTypes(std::vector<OSType>(types, types + 2));
-  if (typed)
-    EXPECT_EQ(Names(panel), (std::vector<std::string>{"noext", "z.png"}));
-  else
-    EXPECT_EQ(Names(panel), (std::vector<std::string>{"z.png"}));
-
   FSSpec chosen{};
+  // The chooser offers the pictures, then every file.
+  QvSetFilePanelHooks(
+      [](QvFilePanel* p) {
+        gNames = Names(*p);
+        gFilters.clear();
+        for (const QvFileFilter& f : p->filters()) gFilters.push_back(f.name);
+        p->ChooseFilter(1);
+        gAllNames = Names(*p);
+        p->Cancel();
+      },
+      Attended);
+  EXPECT_EQ(GetOneFileWithPreview(2, types, &chosen, nullptr), userCanceledErr);
+  EXPECT_EQ(gFilters, (std::vector<std::string>{"Pictures", "All files"}));
+  if (typed)
+    EXPECT_EQ(gNames, (std::vector<std::string>{"noext", "z.png"}));
+  else
+    EXPECT_EQ(gNames, (std::vector<std::string>{"z.png"}));
+  EXPECT_EQ(gAllNames.size(), 3u) << "all files";
+
+  QvSetFilePanelHooks(ChooseFirstFile, Attended);
   EXPECT_EQ(GetOneFileWithPreview(1, types, &chosen, nullptr), noErr);
   EXPECT_EQ(PText(chosen.name), "z.png");
   std::string path;
@@ -310,6 +398,42 @@ TEST_F(FilePanels, PictureTypesAreThoseTheDecodersRead) {
   for (OSType t : {FOUR_CHAR_CODE("PICT"), FOUR_CHAR_CODE("EPSF"), FOUR_CHAR_CODE("TEXT"), FOUR_CHAR_CODE("labl")})
     EXPECT_FALSE(has(t)) << std::hex << t;
   EXPECT_EQ(std::count(types.begin(), types.end(), FOUR_CHAR_CODE("JPEG")), 1) << "each type once";
+}
+
+// A run with a runner opens each kind of panel where the last one of its
+// kind was answered, for the session: not where another kind was, not after
+// a cancel, and not when the caller names a folder.
+TEST_F(FilePanels, PanelsOpenInTheLastFolderOfTheirKind) {
+  fs::create_directories(dir_ + "/Saved");
+  fs::create_directories(dir_ + "/Other");
+  static std::vector<std::string> shown;
+  static std::string goTo;
+  shown.clear();
+  const QvFilePanelRunner record = [](QvFilePanel* p) {
+    shown.push_back(p->folder());
+    if (goTo.empty()) {
+      p->Cancel();
+      return;
+    }
+    p->GoTo(goTo);
+    p->Confirm();
+  };
+  QvSetFilePanelHooks(record, Attended);
+  char path[1024];
+  goTo = dir_ + "/Saved";
+  EXPECT_EQ(SaveFileDialog(nullptr, "a.eps", nullptr, path), 0);
+  EXPECT_STREQ(path, (dir_ + "/Saved/a.eps").c_str());
+  goTo.clear();
+  SaveFileDialog(nullptr, "b.eps", nullptr, path);  // opens in Saved; cancelled
+  unsigned char folder[256];
+  SelectExistingFolder(folder, 0);  // another kind: the current folder
+  goTo = dir_ + "/Other";
+  SaveFileDialog(nullptr, (dir_ + "/c.eps").c_str(), nullptr, path);  // the caller's folder
+  SaveFileDialog(nullptr, "d.eps", nullptr, path);
+  QvResetFilePanelHooks();
+  QvSetFilePanelHooks(record, Attended);
+  SaveFileDialog(nullptr, "e.eps", nullptr, path);  // forgotten
+  EXPECT_EQ(shown, (std::vector<std::string>{dir_, dir_ + "/Saved", dir_, dir_, dir_ + "/Other", dir_}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Ctrl-., the reason a refused OK gives, and the runs nobody can answer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -196,6 +197,101 @@ TEST_F(FilePanelWindow, RefusedOkShowsWhyAndThePanelStaysOpen) {
   // Nothing more came: without a display the panel then answers by itself,
   // with the name typed so far, which is still refused.
   EXPECT_STREQ(path, "");
+}
+
+// The name field's editing keys, each sequence then Return: Ctrl-A and
+// typing replaces the name, Shift with Home, End or the arrows selects from
+// the caret, Ctrl-X and Ctrl-V move text, and a whole path typed is taken.
+TEST_F(FilePanelWindow, NameFieldEditingKeys) {
+  fs::create_directories(dir_ + "/Sub");
+  constexpr unsigned char kHome = 1, kEnd = 4, kLeft = 28, kBackspace = 8;
+  struct Key {
+    unsigned char c;
+    EventModifiers mods;
+  };
+  auto text = [](const std::string& t) {
+    std::vector<Key> keys;
+    for (char c : t) keys.push_back({static_cast<unsigned char>(c), 0});
+    return keys;
+  };
+  auto join = [](std::vector<std::vector<Key>> parts) {
+    std::vector<Key> keys;
+    for (const auto& p : parts) keys.insert(keys.end(), p.begin(), p.end());
+    return keys;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"Ctrl-A, typing", join({{{kEnd, 0}, {'a', cmdKey}}, text("new.lbl")}), dir_ + "/new.lbl"},
+      {"Shift-Home", join({{{kEnd, 0}, {kHome, shiftKey}}, text("s.lbl")}), dir_ + "/s.lbl"},
+      {"Shift-Left", join({{{kEnd, 0}, {kLeft, shiftKey}, {kLeft, shiftKey}, {kLeft, shiftKey}}, text("pdf")}),
+       dir_ + "/Untitled.pdf"},
+      {"Shift-End, Ctrl-X, Ctrl-V",
+       join({{{kHome, 0}, {kEnd, shiftKey}, {'x', cmdKey}}, text("a-"), {{'v', cmdKey}}}), dir_ + "/a-Untitled.lbl"},
+      {"Backspace", join({{{kEnd, 0}, {kBackspace, 0}, {kBackspace, 0}, {kBackspace, 0}}, text("eps")}),
+       dir_ + "/Untitled.eps"},
+      {"a whole path", join({{{'a', cmdKey}}, text(dir_ + "/Sub/q.pdf")}), dir_ + "/Sub/q.pdf"},
+  };
+  for (const Case& c : cases) {
+    for (const Key& k : c.keys) QvPostKey(k.c, 0, k.mods);
+    Return();
+    char path[1024] = "old";
+    EXPECT_EQ(SaveFileDialog(nullptr, "Untitled.lbl", nullptr, path), 0);
+    EXPECT_EQ(std::string(path), c.path) << c.what;
+    QvResetFilePanelHooks();  // each opens in the current folder
+  }
+}
+
+// The wheel over the list scrolls it, three rows a turn; over the rest of
+// the window it does nothing. The row clicked afterwards is the one shown.
+TEST_F(FilePanelWindow, WheelScrollsTheList) {
+  for (int i = 0; i < 30; ++i) Touch("f" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".txt");
+  const QvFilePanelLayout l = QvFilePanelWindowLayout(kOpen);
+  const Point overList{short(l.list.top + 20), short(l.list.left + 20)};
+  const Point overButtons{short(l.ok.top + 5), short(l.ok.left - 100)};
+  QvPostWheel(nullptr, Global(kOpen, overList), -2);
+  QvPostWheel(nullptr, Global(kOpen, overButtons), -5);
+  QvPostWheel(nullptr, Global(kOpen, overList), 1);
+  ClickRow(kOpen, 0);
+  Return();
+  char path[1024];
+  EXPECT_EQ(OpenFileDialog(nullptr, nullptr, nullptr, path, 0), 0);
+  EXPECT_STREQ(path, (dir_ + "/f03.txt").c_str());
+}
+
+// New Folder asks for a name in a window of its own; the folder is made in
+// the one shown and the panel goes into it, so OK chooses it.
+TEST_F(FilePanelWindow, NewFolderButtonMakesTheFolderAndGoesIntoIt) {
+  for (QvPanelKind kind : {kFolder, kSave}) {
+    const std::string name = kind == kFolder ? "Run 7" : "Saved here";
+    ClickIn(kind, QvFilePanelWindowLayout(kind).newFolder);
+    Type(name);
+    Return();  // Create
+    Return();  // OK
+    char path[1024] = "";
+    if (kind == kFolder) {
+      unsigned char folder[256];
+      SelectExistingFolder(folder, 0);
+      std::snprintf(path, sizeof path, "%.*s", folder[0], reinterpret_cast<char*>(folder + 1));
+    } else {
+      SaveFileDialog(nullptr, "a.lbl", nullptr, path);
+    }
+    EXPECT_EQ(std::string(path), kind == kFolder ? dir_ + "/Run 7/" : dir_ + "/Saved here/a.lbl");
+    EXPECT_TRUE(fs::is_directory(dir_ + "/" + name));
+    QvResetFilePanelHooks();
+  }
+  // Escape in the name window makes nothing.
+  ClickIn(kFolder, QvFilePanelWindowLayout(kFolder).newFolder);
+  Type("Never");
+  Escape();
+  Escape();
+  unsigned char folder[256];
+  SelectExistingFolder(folder, 0);
+  EXPECT_EQ(folder[0], 0);
+  EXPECT_FALSE(fs::exists(dir_ + "/Never"));
 }
 
 TEST_F(FilePanelWindow, NobodyToAnswer) {

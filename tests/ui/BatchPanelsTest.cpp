@@ -91,7 +91,7 @@ TEST_F(BatchPanels, ImportPanelMakesARunFromACsvFile) {
   UpperTab(2);
   ASSERT_EQ(background, 2);
   Click(100, 32);  // the file field chooses the import file
-  EXPECT_EQ(Text(TEBack2[1]), "Set");
+  EXPECT_EQ(Text(TEBack2[1]), "codes.csv");  // the file's name
   EXPECT_EQ(std::string(reinterpret_cast<char*>(impoFile + 1), impoFile[0]), csv);
   ClickField(TEBack2[8]);
   Type("3");

@@ -1,0 +1,279 @@
+// The file panels as a user meets them on an X11 desktop: the real program
+// on a private Xvfb with a private session bus, driven only by xdotool.
+//
+// With the XDG desktop portal on the bus (the bus daemon's environment
+// names the GNOME desktop and the display, so that the portal starts its GTK
+// back end when it is first asked), Save As and the output folder of a
+// serial run go through the desktop's own chooser. Without it, on a bus that
+// can start no service, the program's own panel answers: a typed full path,
+// the last folder used, Ctrl-A, New Folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/AppRun.h"
+#include "common/Decode.h"
+#include "common/DesktopUser.h"
+#include "common/Ghostscript.h"
+#include "common/PrivateBus.h"
+#include "common/TestKit.h"
+#include "common/Xvfb.h"
+#include "support/FileDialogs.h"
+
+// A namespace of its own: the test binary is built as one unit with its
+// neighbours, whose file-local names would clash.
+namespace filepanels {
+
+namespace fs = std::filesystem;
+using qvtest::DesktopUser;
+using qvtest::WaitUntil;
+
+constexpr const char* kEan13 = "590123412345";
+constexpr const char* kEan13Decoded = "5901234123457";
+// The output kinds' pop-up of the code panel (pressed at (40, 120)) opens
+// with the current kind's row from 132 down; Ctrl-E makes that EPS for
+// Illustrator 5 (item 4), and PDF File (item 21) is 17 rows of 18 pixels
+// below it.
+constexpr int kOutputPopUpH = 40, kOutputPopUpV = 120, kCurrentRowTop = 132, kRowsToPdf = 17, kMenuRow = 18;
+
+// The program on a display of its own, with a session bus of its own.
+class Session {
+ public:
+  Session(bool portal, bool windowManager, const std::string& name)
+      : server_("1280x1024x24"), environment_({"DBUS_SESSION_BUS_ADDRESS"}) {
+    if (!server_.ok()) return;
+    if (windowManager) manager_ = std::make_unique<qvtest::WindowManager>(server_.display());
+    // The services the bus starts (the portal and its GTK back end) keep
+    // their settings, caches and recent files in a home of the test's own,
+    // settings in memory, and start no accessibility bus.
+    const std::string serviceHome = qvtest::ScratchDir("file-panels-services-" + name);
+    bus_ = std::make_unique<qvtest::PrivateBus>(
+        portal, std::vector<std::string>{"XDG_CURRENT_DESKTOP=GNOME", "DISPLAY=" + server_.display(),
+                                         "HOME=" + serviceHome, "XDG_CONFIG_HOME=" + serviceHome + "/.config",
+                                         "XDG_CACHE_HOME=" + serviceHome + "/.cache",
+                                         "XDG_DATA_HOME=" + serviceHome + "/.local/share",
+                                         "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1"});
+    if (!bus_->ok()) return;
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().c_str(), 1);
+    work_ = qvtest::ScratchDir("file-panels-" + name);
+    app_ = std::make_unique<qvtest::AppOnDisplay>(std::vector<std::string>{}, server_.display(),
+                                                  qvtest::ScratchDir("file-panels-home-" + name), work_);
+    user_ = std::make_unique<DesktopUser>(server_.display(), app_->pid(), !windowManager);
+  }
+  bool ok() const {
+    return server_.ok() && bus_ && bus_->ok() && app_ && app_->started() &&
+           user_->Window(qvtest::kSettingsWindow, qvtest::kStartSeconds) != 0;
+  }
+  const DesktopUser& user() const { return *user_; }
+  qvtest::AppOnDisplay& app() { return *app_; }
+  const std::string& work() const { return work_; }
+  const std::string& display() const { return server_.display(); }
+
+  // An EAN-13 code made in the code panel (its data and OK), to be saved
+  // as a PDF file.
+  bool MakeEan13Pdf() const {
+    const DesktopUser& u = *user_;
+    return u.ClickSettings(60, 70) && u.Type(kEan13) && u.Keys({"ctrl+e"}) &&
+           u.ClickSettings(kOutputPopUpH, kOutputPopUpV) &&
+           u.ClickSettings(kOutputPopUpH, kCurrentRowTop + kRowsToPdf * kMenuRow + kMenuRow / 2) &&
+           u.ClickSettings(60, 220);
+  }
+  // A serial run of ten EAN-13 codes as EPS files, the output box ticked,
+  // so that OK asks for the folder of the files.
+  bool StartSerialRun() const {
+    const DesktopUser& u = *user_;
+    if (!u.ClickSettings(50, 250)) return false;  // the serial panel's tab
+    for (const auto& [y, text] : std::vector<std::pair<int, std::string>>{
+             {36, "590123412300"}, {76, "590123412309"}, {97, "1"}}) {  // first, last, step
+      if (!u.ClickSettings(85, y) || !u.Type(text)) return false;
+    }
+    return u.ClickSettings(30, 160) && u.Keys({"ctrl+e"}) && u.ClickSettings(110, 134) && u.ClickSettings(60, 220);
+  }
+  // The desktop chooser's window of that title (the portal's GTK back end)
+  // when it is shown; 0 when not.
+  unsigned long ChooserShown(const std::string& title) const {
+    std::string out;
+    qvtest::RunOnDisplay(display(), {"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &out);
+    std::istringstream ids(out);
+    for (unsigned long id = 0; ids >> id;) {
+      // Not a window of the program's own.
+      std::string pid;
+      qvtest::RunOnDisplay(display(), {"xdotool", "getwindowpid", std::to_string(id)}, &pid);
+      if (std::atoi(pid.c_str()) != app_->pid()) return id;
+    }
+    return 0;
+  }
+  // The same once it is shown and has the keyboard; 0 after the time.
+  unsigned long Chooser(const std::string& title) const {
+    unsigned long window = 0;
+    WaitUntil(
+        [&] {
+          if (!(window = ChooserShown(title))) return false;
+          std::string out;
+          qvtest::RunOnDisplay(display(), {"xdotool", "getwindowfocus"}, &out);
+          return std::strtoul(out.c_str(), nullptr, 10) == window;
+        },
+        qvtest::kStepSeconds);
+    return window;
+  }
+  ~Session() {
+    if (app_ && app_->Running()) {
+      user_->Keys({"ctrl+q"});
+      app_->Wait(qvtest::kStepSeconds);
+    }
+  }
+
+ private:
+  qvtest::Xvfb server_;
+  std::unique_ptr<qvtest::WindowManager> manager_;
+  qvtest::EnvironmentGuard environment_;
+  std::unique_ptr<qvtest::PrivateBus> bus_;
+  std::string work_;
+  std::unique_ptr<qvtest::AppOnDisplay> app_;
+  std::unique_ptr<DesktopUser> user_;
+};
+
+// The files of a folder, by name.
+std::vector<std::string> Files(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What the PDF file shows, decoded.
+std::string DecodedPdf(const std::string& pdf) {
+  const qvtest::GsRender page = qvtest::RenderWithGhostscript(pdf, 300);
+  EXPECT_TRUE(page.ok) << page.log;
+  return qvtest::DecodeBitmap(page.bitmap, "EAN-13").text;
+}
+
+// The ten codes of a serial run, one EPS file each, all in the folder.
+void ExpectSerialRunIn(const std::string& folder) {
+  std::vector<std::string> expected;
+  for (int n = 0; n < 10; ++n) {
+    std::string code = "59012341230" + std::to_string(n);
+    expected.push_back(code);
+  }
+  const bool all = WaitUntil([&] { return Files(folder).size() >= 10; }, 3 * qvtest::kStepSeconds);
+  ASSERT_TRUE(all) << Files(folder).size() << " files in " << folder;
+  const std::vector<std::string> names = Files(folder);
+  ASSERT_EQ(names.size(), 10u);
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(names[i].substr(0, 11 + 12), "EAN-UCC-13-" + expected[i]) << names[i];
+}
+
+// Save As of an EAN-13 PDF through the desktop's chooser: Cancel there writes
+// nothing; the full path typed and Return write the file there.
+TEST(FilePanelsPortal, SaveAsGoesThroughTheDesktopChooser) {
+  Session s(true, true, "portal-save");
+  ASSERT_TRUE(s.ok()) << "cannot start Xvfb, the bus or the program";
+  const std::string shots = qvtest::OutDir() + "/file-panels-portal";
+  const std::string folder = s.work() + "/chosen";
+  fs::create_directories(folder);
+  ASSERT_TRUE(s.MakeEan13Pdf());
+
+  ASSERT_TRUE(s.user().FileMenu(qvtest::kFileSaveAs));
+  ASSERT_NE(s.Chooser("Save"), 0u) << "no desktop chooser; " << s.app().Errors();
+  ASSERT_TRUE(s.user().Keys({"Escape"}));
+  ASSERT_TRUE(WaitUntil([&] { return s.ChooserShown("Save") == 0; }, qvtest::kStepSeconds));
+  EXPECT_EQ(s.user().Window("Save", 0), 0u) << "the program's own panel came after the desktop's";
+
+  ASSERT_TRUE(s.user().FileMenu(qvtest::kFileSaveAs));
+  ASSERT_NE(s.Chooser("Save"), 0u) << s.app().Errors();
+  s.user().Screenshot(shots + "-save.png");
+  const std::string pdf = folder + "/ean13.pdf";
+  ASSERT_TRUE(s.user().Keys({"ctrl+a"}));
+  ASSERT_TRUE(s.user().Type(pdf));
+  ASSERT_TRUE(s.user().Keys({"Return"}));
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }, qvtest::kStepSeconds)) << s.app().Errors();
+  // The first chooser, cancelled, wrote nothing anywhere.
+  EXPECT_EQ(Files(folder), std::vector<std::string>{"ean13.pdf"});
+  EXPECT_EQ(Files(s.work()), std::vector<std::string>{"chosen"});
+  EXPECT_EQ(DecodedPdf(pdf), kEan13Decoded);
+}
+
+// A serial run's folder chosen in the desktop's folder chooser (its home
+// folder, then the path typed in its location field) takes the ten files.
+TEST(FilePanelsPortal, SerialRunFolderThroughTheDesktopFolderChooser) {
+  Session s(true, true, "portal-folder");
+  ASSERT_TRUE(s.ok()) << "cannot start Xvfb, the bus or the program";
+  const std::string folder = s.work() + "/serial";
+  fs::create_directories(folder);
+  ASSERT_TRUE(s.StartSerialRun());
+  ASSERT_NE(s.Chooser("Choose a Folder"), 0u) << "no desktop folder chooser; " << s.app().Errors();
+  s.user().Screenshot(qvtest::OutDir() + "/file-panels-portal-folder.png");
+  ASSERT_TRUE(s.user().Keys({"alt+Home", "ctrl+l"}));
+  ASSERT_TRUE(s.user().Type(folder + "/"));
+  ASSERT_TRUE(s.user().Keys({"Return"}));
+  ExpectSerialRunIn(folder);
+}
+
+// Without a portal on the bus the program's own save panel answers: Ctrl-A
+// and a typed full path write the file there; the next Save As opens in that
+// folder, where Return writes the proposed name, and Ctrl-A with a name
+// typed replaces it.
+TEST(FilePanelsOwn, TypedPathLastFolderAndCtrlA) {
+  Session s(false, false, "own-save");
+  ASSERT_TRUE(s.ok()) << "cannot start Xvfb, the bus or the program";
+  const std::string folder = s.work() + "/out";
+  fs::create_directories(folder);
+  ASSERT_TRUE(s.MakeEan13Pdf());
+
+  ASSERT_TRUE(s.user().FileMenu(qvtest::kFileSaveAs));
+  ASSERT_NE(s.user().Window("Save"), 0u) << s.app().Errors();
+  ASSERT_TRUE(s.user().Keys({"ctrl+a"}));
+  ASSERT_TRUE(s.user().Type(folder + "/q.pdf"));
+  s.user().Screenshot(qvtest::OutDir() + "/file-panels-own-save.png");
+  ASSERT_TRUE(s.user().Keys({"Return"}));
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(folder + "/q.pdf"); }, qvtest::kStepSeconds)) << s.app().Errors();
+
+  for (const std::string& typed : {std::string(), std::string("replaced.pdf")}) {
+    ASSERT_TRUE(s.user().Gone("Save"));
+    ASSERT_TRUE(s.user().FileMenu(qvtest::kFileSaveAs));
+    ASSERT_NE(s.user().Window("Save"), 0u) << s.app().Errors();
+    if (!typed.empty()) {
+      ASSERT_TRUE(s.user().Keys({"End", "ctrl+a"}));
+      ASSERT_TRUE(s.user().Type(typed));
+    }
+    ASSERT_TRUE(s.user().Keys({"Return"}));
+  }
+  // The proposed name (the code type's and the code's) and the one typed,
+  // beside the first file.
+  EXPECT_TRUE(WaitUntil([&] { return Files(folder).size() == 3; }, qvtest::kStepSeconds));
+  const std::vector<std::string> names = Files(folder);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0].substr(0, 11 + 12), "EAN-UCC-13-" + std::string(kEan13)) << names[0];
+  EXPECT_EQ(names[1], "q.pdf");
+  EXPECT_EQ(names[2], "replaced.pdf");
+  EXPECT_EQ(Files(s.work()), std::vector<std::string>{"out"});
+  EXPECT_EQ(DecodedPdf(folder + "/q.pdf"), kEan13Decoded);
+}
+
+// A folder made with New Folder in the program's own folder chooser takes
+// the serial run's ten files.
+TEST(FilePanelsOwn, NewFolderReceivesASerialRun) {
+  Session s(false, false, "own-folder");
+  ASSERT_TRUE(s.ok()) << "cannot start Xvfb, the bus or the program";
+  ASSERT_TRUE(s.StartSerialRun());
+  ASSERT_NE(s.user().Window("Choose a Folder"), 0u) << s.app().Errors();
+  const Rect button = QvFilePanelWindowLayout(QvPanelKind::kChooseFolder).newFolder;
+  ASSERT_TRUE(s.user().Click("Choose a Folder", (button.left + button.right) / 2, (button.top + button.bottom) / 2));
+  ASSERT_NE(s.user().Window("New Folder"), 0u) << s.app().Errors();
+  ASSERT_TRUE(s.user().Type("Run 1"));
+  s.user().Screenshot(qvtest::OutDir() + "/file-panels-own-new-folder.png");
+  ASSERT_TRUE(s.user().Keys({"Return"}));
+  ASSERT_TRUE(s.user().Gone("New Folder"));
+  s.user().Screenshot(qvtest::OutDir() + "/file-panels-own-folder.png");
+  ASSERT_TRUE(s.user().Keys({"Return"}));
+  ExpectSerialRunIn(s.work() + "/Run 1");
+}
+
+}  // namespace filepanels
