@@ -135,7 +135,7 @@ bool AskFolderName(std::string* name) {
   int answer = -1;  // 0 cancelled, 1 created
   while (answer < 0) {
     EventRecord e;
-    if (!WaitNextEvent(kPanelEvents, &e, kSleepTicks, nullptr)) {
+    if (!WaitNextEvent(kQvModalEventMask, &e, kSleepTicks, nullptr)) {
       if (!QvHasDisplay()) answer = 0;  // nobody to answer
       else if (field) TEIdle(field);
       continue;
