@@ -269,7 +269,9 @@ void ImportRun() {
         const QvFailureWatch watch;
         QvRenderForOutput();
         impoMode = mode;
-        if (!watch.failed() && Pict) {
+        // A code too large for a picture still makes its file; the picture
+        // kinds refuse it there with their message.
+        if (!watch.failed() && (Pict || pictTooLarge)) {
           len1 = len11 = static_cast<int>(strnlen(chMainCode2, kMainCodeSize));
           // A title field names the file; otherwise the code does.
           if (titleField > 0) std::snprintf(title, sizeof title, "%.51s", importItems[titleField - 1]);
