@@ -50,15 +50,15 @@ struct ResourceTable {
   std::map<Key, int> lines;  // the line of each definition
   std::vector<Problem> problems;
   std::set<Key> twice;  // definitions another file made first
-
-  bool Defines(const Key& key) const {
-    switch (key.first) {
-      case kKindStrings: return stringLists.count(key.second) != 0;
-      case kKindMenu: return menus.count(key.second) != 0;
-      case kKindText: return texts.count(key.second) != 0;
-      default: return files.count(key) != 0;
-    }
-  }
+  // The TEXT resources whose files are read when the text is first asked
+  // for (a run needs two of the eight prologs): each definition of an id in
+  // the order of the file's lines.
+  struct PendingText {
+    fs::path file;  // the text's own file
+    bool lineEndsToCR;
+    int line;
+  };
+  std::map<short, std::vector<PendingText>> pendingTexts;
 };
 
 ResType TypeOf(const std::string& s) {
@@ -407,25 +407,14 @@ class Parser {
     }
     if (utf8.empty()) return Problem("no file named");
     const fs::path path = dir_ / fs::path(std::string(utf8));
-    std::string bytes;
-    if (!ReadFileBytes(path, &bytes)) return Problem("cannot read " + path.string());
-    if (!isText) {
-      const Key key{TypeOf(type), id};
-      Made(t_.files.emplace(key, path.string()).second, key);
+    if (isText) {
+      t_.pendingTexts[id].push_back({path, lineEndsToCR, lineNo_});
       return;
     }
-    std::string text = Utf8ToMacRoman(bytes);
-    if (std::count(text.begin(), text.end(), '?') != std::count(bytes.begin(), bytes.end(), '?'))
-      Problem(path.filename().string() + ": a character is not valid UTF-8 or has no Mac Roman form");
-    if (lineEndsToCR) {  // in place: the text only shortens
-      size_t n = 0;
-      for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // CR LF: one CR
-        text[n++] = text[i] == '\n' ? '\r' : text[i];
-      }
-      text.resize(n);
-    }
-    Made(t_.texts.emplace(id, std::move(text)).second, {kKindText, id});
+    std::string bytes;
+    if (!ReadFileBytes(path, &bytes)) return Problem("cannot read " + path.string());
+    const Key key{TypeOf(type), id};
+    Made(t_.files.emplace(key, path.string()).second, key);
   }
 
   ResourceTable& t_;
@@ -437,6 +426,55 @@ class Parser {
   QvMenuResource* menu_ = nullptr;            // the menu being read
   Words words_;                               // the words of the line, kept for the next
 };
+
+void Report(const std::string& problem) { std::fprintf(stderr, "resources: %s\n", problem.c_str()); }
+
+// Reads the files of the TEXT resources of that id of a parsed file, as its
+// lines define them: the first that can be read is the text, the others
+// are problems at their lines.
+void ResolveTexts(ResourceTable& t, const fs::path& resourceFile, short id) {
+  const auto found = t.pendingTexts.find(id);
+  if (found == t.pendingTexts.end()) return;
+  const std::vector<ResourceTable::PendingText> pending = std::move(found->second);
+  t.pendingTexts.erase(found);
+  for (const ResourceTable::PendingText& p : pending) {
+    const auto told = [&](const std::string& what) {
+      t.problems.push_back({p.line, Where(resourceFile, p.line) + what});
+      Report(t.problems.back().text);
+    };
+    std::string bytes;
+    if (!ReadFileBytes(p.file, &bytes)) {
+      told("cannot read " + p.file.string());
+      continue;
+    }
+    std::string text = Utf8ToMacRoman(bytes);
+    if (std::count(text.begin(), text.end(), '?') != std::count(bytes.begin(), bytes.end(), '?'))
+      told(p.file.filename().string() + ": a character is not valid UTF-8 or has no Mac Roman form");
+    if (p.lineEndsToCR) {  // in place: the text only shortens
+      size_t n = 0;
+      for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // CR LF: one CR
+        text[n++] = text[i] == '\n' ? '\r' : text[i];
+      }
+      text.resize(n);
+    }
+    if (!t.texts.emplace(id, std::move(text)).second) {
+      told(Named({kKindText, id}) + " is defined twice");
+      continue;
+    }
+    t.lines[{kKindText, id}] = p.line;
+  }
+}
+
+// Whether a parsed file defines the resource (its TEXT read first).
+bool Defines(ResourceTable& t, const fs::path& resourceFile, const Key& key) {
+  switch (key.first) {
+    case kKindStrings: return t.stringLists.count(key.second) != 0;
+    case kKindMenu: return t.menus.count(key.second) != 0;
+    case kKindText: ResolveTexts(t, resourceFile, key.second); return t.texts.count(key.second) != 0;
+    default: return t.files.count(key) != 0;
+  }
+}
 
 // The bundle files: installed, in share/quorvel beside the program's bin
 // folder; in a build tree, in resources beside the program. Never through a
@@ -462,8 +500,6 @@ const std::string& QvResourcesDir() {
 }
 
 namespace {
-
-void Report(const std::string& problem) { std::fprintf(stderr, "resources: %s\n", problem.c_str()); }
 
 // The resource files of one folder, in name order. Each is parsed the first
 // time a resource its header lines name is asked for (or when the whole
@@ -521,7 +557,7 @@ class Folder {
     const auto it = namedIn_.find(key);
     if (it == namedIn_.end()) return nullptr;
     for (const size_t i : it->second)
-      if (const ResourceTable& t = Parsed(i); t.Defines(key)) return &t;
+      if (ResourceTable& t = Parsed(i); Defines(t, files_[i], key)) return &t;
     return nullptr;
   }
 
@@ -532,6 +568,8 @@ class Folder {
   // Every problem, the files' in their order and line by line.
   void AddProblems(std::vector<std::string>* out) {
     ParseAll();
+    for (size_t i = 0; i < files_.size(); ++i)
+      while (!tables_[i]->pendingTexts.empty()) ResolveTexts(*tables_[i], files_[i], tables_[i]->pendingTexts.begin()->first);
     if (!problem_.empty()) out->push_back(problem_);
     for (const auto& t : tables_) {
       std::vector<Problem> sorted = t->problems;
@@ -547,11 +585,17 @@ class Folder {
     ResourceTable& t = *tables_[i];
     Parser(t, files_[i]).Run();
     for (const Problem& p : t.problems) Report(p.text);
+    // A text that another file names too is read now, to tell which file
+    // defines it first.
+    std::vector<short> shared;
+    for (const auto& [id, pending] : t.pendingTexts)
+      if (namedIn_[{kKindText, id}].size() > 1) shared.push_back(id);
+    for (const short id : shared) ResolveTexts(t, files_[i], id);
     // A resource that another file parsed so far defines too: the later
     // file's definition is the one defined twice.
     for (const auto& [key, line] : t.lines)
       for (const size_t j : namedIn_[key]) {
-        if (j == i || !tables_[j] || !tables_[j]->Defines(key)) continue;
+        if (j == i || !tables_[j] || !Defines(*tables_[j], files_[j], key)) continue;
         const size_t later = std::max(i, j);
         ResourceTable& l = *tables_[later];
         if (!l.twice.insert(key).second) continue;

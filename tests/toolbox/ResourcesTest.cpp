@@ -292,22 +292,28 @@ TEST_F(ResourceFiles, AFolderWithoutResourceFiles) {
 // read whole, in name order (a resource two files define is the first
 // file's, the second's definition a problem at its line).
 TEST_F(ResourceFiles, FilesAreParsedWhenFirstNeeded) {
-  const std::string dir = WriteFolder("lazy", {{"a.qvr", "MENU 600: First\nitem: One\nSTR# 10\n1: a's\n"},
-                                               {"b.qvr", "STR# 20\n1: b's\n2: bad \\q\n"
-                                                         "STR# 10\n1: b's too\n"
-                                                         "MENU 600: Second\nitem: Two\nTEXT 30: missing.ps\n"},
-                                               {"c.qvr", "STR# 10 #\n1: c's\n"}});
+  const std::string dir =
+      WriteFolder("lazy", {{"a.qvr", "MENU 600: First\nitem: One\nSTR# 10\n1: a's\n"
+                                     "TEXT 40: missing.ps\nTEXT 40: there.ps\n"},
+                           {"b.qvr", "STR# 20\n1: b's\n2: bad \\q\n"
+                                     "STR# 10\n1: b's too\n"
+                                     "MENU 600: Second\nitem: Two\nTEXT 30: missing.ps\n"},
+                           {"c.qvr", "STR# 10 #\n1: c's\nTEXT 40: there.ps\n"},
+                           {"there.ps", "there\n"}});
   const auto parsedAfter = [&](const std::function<void()>& lookUp) {
     testing::internal::CaptureStderr();
     lookUp();
     return testing::internal::GetCapturedStderr();
   };
   QvUseResourcesFrom(dir);
-  // Only b.qvr names list 20: its problems are told when it is read.
+  // Only b.qvr names list 20: its problems are told when it is read, those
+  // of a text's file when the text is asked for.
   std::string told = parsedAfter([] { EXPECT_EQ(QvGetIndCString(20, 1), "b's"); });
   EXPECT_NE(told.find("b.qvr:3: unknown escape"), std::string::npos) << told;
-  EXPECT_NE(told.find("b.qvr:8: cannot read"), std::string::npos) << told;
+  EXPECT_EQ(told.find("b.qvr:8"), std::string::npos) << told;
   EXPECT_EQ(told.find("a.qvr"), std::string::npos) << told;
+  told = parsedAfter([] { EXPECT_EQ(QvGetTextResource(30), nullptr); });
+  EXPECT_NE(told.find("b.qvr:8: cannot read"), std::string::npos) << told;
   // The first file's definitions win over those read before them.
   told = parsedAfter([] {
     EXPECT_EQ(QvGetIndCString(10, 1), "a's");
@@ -317,12 +323,18 @@ TEST_F(ResourceFiles, FilesAreParsedWhenFirstNeeded) {
   EXPECT_NE(told.find("b.qvr:4: string list 10 is defined twice"), std::string::npos) << told;
   EXPECT_NE(told.find("b.qvr:6: menu 600 is defined twice"), std::string::npos) << told;
   EXPECT_EQ(told.find("c.qvr"), std::string::npos) << told;
+  // A text whose first definition's file cannot be read is its second's.
+  ASSERT_NE(QvGetTextResource(40), nullptr);
+  EXPECT_EQ(*QvGetTextResource(40), "there\r");
   // c.qvr is read for the problems; each definition made twice is told once.
   const std::vector<std::string> all = QvResourceProblems();
-  const std::vector<std::string> expected = {
-      "b.qvr:3: unknown escape \\q", "b.qvr:4: string list 10 is defined twice",
-      "b.qvr:6: menu 600 is defined twice", "b.qvr:8: cannot read " + dir + "/missing.ps",
-      "c.qvr:1: string list 10 is defined twice"};
+  const std::vector<std::string> expected = {"a.qvr:5: cannot read " + dir + "/missing.ps",
+                                             "b.qvr:3: unknown escape \\q",
+                                             "b.qvr:4: string list 10 is defined twice",
+                                             "b.qvr:6: menu 600 is defined twice",
+                                             "b.qvr:8: cannot read " + dir + "/missing.ps",
+                                             "c.qvr:1: string list 10 is defined twice",
+                                             "c.qvr:3: TEXT 40 is defined twice"};
   EXPECT_EQ(all, expected);
   EXPECT_EQ(QvLoadResourcesFrom(dir), false);
   EXPECT_EQ(QvResourceProblems(), expected);
