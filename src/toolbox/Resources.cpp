@@ -568,8 +568,10 @@ class Folder {
   // Every problem, the files' in their order and line by line.
   void AddProblems(std::vector<std::string>* out) {
     ParseAll();
-    for (size_t i = 0; i < files_.size(); ++i)
-      while (!tables_[i]->pendingTexts.empty()) ResolveTexts(*tables_[i], files_[i], tables_[i]->pendingTexts.begin()->first);
+    for (size_t i = 0; i < files_.size(); ++i) {
+      ResourceTable& t = *tables_[i];
+      while (!t.pendingTexts.empty()) ResolveTexts(t, files_[i], t.pendingTexts.begin()->first);
+    }
     if (!problem_.empty()) out->push_back(problem_);
     for (const auto& t : tables_) {
       std::vector<Problem> sorted = t->problems;
