@@ -5,6 +5,7 @@
 #include "app/Defaults.h"
 
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -418,11 +419,16 @@ int GetTheDefault(const char* path, char* nameOut, int custom) {
     Message(kMsgDefaultsDamaged);
     return kDefaultsDamaged;
   }
-  std::string data(kDefaultsReadLimit, '\0');
-  const size_t got = std::fread(data.data(), 1, data.size(), file);
+  // At most kDefaultsReadLimit bytes, in pieces: a buffer of the whole
+  // limit would be cleared (32 KB) for a file of some 500 bytes.
+  std::string data;
+  char piece[4096];
+  size_t got;
+  while (data.size() < size_t(kDefaultsReadLimit) &&
+         (got = std::fread(piece, 1, std::min(sizeof piece, size_t(kDefaultsReadLimit) - data.size()), file)) > 0)
+    data.append(piece, got);
   const bool readError = std::ferror(file) != 0;
   std::fclose(file);
-  data.resize(got);
 
   Field fields[kDefaultsFieldCount + 1];
   if (readError || !splitFields(data, fields) || !fieldsFit(fields)) {

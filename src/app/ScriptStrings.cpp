@@ -396,6 +396,13 @@ void ConvertString(const char* script, int localMode) {
         take(value);
       }
     }
+    if (!comment && p + 1 < e && s[p + 1] != ',' && std::strspn(s + p + 1, " ") < size_t(e - p - 1)) {
+      // A quote inside the value (or text after it): the value would end
+      // there and the rest be read as pairs. A value holds no quote of
+      // either kind.
+      Message(kMsgScriptUnreadable);
+      return;
+    }
     p += 2;  // over the closing quote and the separator
     key.finish();
     value.finish();

@@ -10,8 +10,6 @@
 // defines it.
 #include "codes2d/ZintAdapters.h"
 
-#include <zint.h>
-
 #include <cstring>
 #include <string>
 
@@ -20,6 +18,7 @@
 #include "codes2d/Matrix.h"
 #include "state/Shared.h"
 #include "toolbox/Fonts.h"
+#include "toolbox/ZintLibrary.h"
 
 namespace {
 
@@ -46,7 +45,12 @@ int makeWithZint(const Request& r, const unsigned char* data, int length) {
     QvReportRefusal();
     return 1;
   }
-  zint_symbol* symbol = ZBarcode_Create();
+  if (!QvZintAvailable()) {
+    QvNoteRefusal("%s cannot be made: the zint library cannot be loaded.", r.name);
+    QvReportRefusal();
+    return 1;
+  }
+  zint_symbol* symbol = QvZint().ZBarcode_Create();
   if (!symbol) {
     QvNoteRefusal("Not enough memory to make the %s symbol.", r.name);
     QvReportRefusal();
@@ -62,15 +66,15 @@ int makeWithZint(const Request& r, const unsigned char* data, int length) {
   std::strcpy(symbol->bgcolour, "ffffff");
   const std::string text = MacRomanToUtf8(data, size_t(length));
   const int result =
-      ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+      QvZint().ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
   if (result >= ZINT_ERROR || symbol->rows <= 0 || symbol->width <= 0) {
     QvNoteRefusal("%s cannot encode this data: %s", r.name, symbol->errtxt[0] ? symbol->errtxt : "zint made no symbol.");
-    ZBarcode_Delete(symbol);
+    QvZint().ZBarcode_Delete(symbol);
     QvReportRefusal();
     return 1;
   }
   debugMatrixAztec(symbol, symbol->width, symbol->rows);
-  ZBarcode_Delete(symbol);
+  QvZint().ZBarcode_Delete(symbol);
   return 0;
 }
 

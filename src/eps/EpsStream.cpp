@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,14 +37,25 @@ OSErr gError = noErr;
 // better ones come, and where the page starts within it. Its storage grows
 // as needed and is kept from document to document.
 struct HeldText {
-  std::vector<char> storage;
+  // Not cleared when it grows: only the bytes written are ever touched, and
+  // a one-code document (some 30 KB) fits the first storage.
+  static constexpr size_t kFirst = 64 << 10;
+  std::unique_ptr<char[]> storage;
+  size_t capacity = 0;
   size_t size = 0;
   // Room for n more bytes at the end.
   char* Room(size_t n) {
-    if (storage.size() - size < n) storage.resize(std::max(storage.size() * 2, size + n));
-    return storage.data() + size;
+    if (capacity - size < n) {
+      const size_t grown = std::max({capacity * 2, size + n, kFirst});
+      std::unique_ptr<char[]> more(new char[grown]);
+      if (size > 0) std::memcpy(more.get(), storage.get(), size);
+      storage = std::move(more);
+      capacity = grown;
+    }
+    return storage.get() + size;
   }
-  std::string_view View() const { return std::string_view(storage.data(), size); }
+  const char* data() const { return storage.get(); }
+  std::string_view View() const { return std::string_view(storage.get(), size); }
 };
 bool gHolding = false;
 HeldText gHeld;
@@ -103,7 +115,7 @@ void Release(const std::string& lines) {
   gHolding = false;
   gReading = false;
   Buffer(lines.data(), lines.size());
-  Buffer(gHeld.storage.data(), gHeld.size);
+  Buffer(gHeld.data(), gHeld.size);
   gHeld.size = 0;
   gHeldLines.clear();
   gBodyAt = 0;
@@ -119,7 +131,7 @@ char* Room(size_t n) {
 }
 
 void Wrote(size_t n) {
-  if (gRecord) gRecord->text.append(gHolding ? gHeld.storage.data() + gHeld.size : gBuffer + gUsed, n);
+  if (gRecord) gRecord->text.append(gHolding ? gHeld.data() + gHeld.size : gBuffer + gUsed, n);
   if (gHolding) gHeld.size += n;
   else gUsed += n;
 }

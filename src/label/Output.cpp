@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
-#include <set>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -419,9 +419,65 @@ int CreateFile(const std::string& path, short* file) {
 
 namespace {
 int gFilesWritten = 0;
-// The files of the production run in hand, as full normal paths.
+
+// The files a production run has written, each kept as a 64-bit hash of its
+// full normal path (8 to 16 bytes a file in an open-addressed table, not the
+// path itself: a run of a million records keeps its memory flat). A file
+// counts as written when its hash is there and the file is on disk: two
+// paths of one run share a hash with a chance of about n^2 / 2^65 (3e-8 for
+// a million files), and then only refuse a code whose name another file
+// already has.
+class RunFiles {
+ public:
+  void Clear() {
+    std::vector<uint64_t>().swap(slots_);
+    count_ = 0;
+  }
+  bool Holds(const std::string& key) const {
+    if (slots_.empty()) return false;
+    const uint64_t h = Hash(key);
+    for (size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i] == 0) return false;
+      if (slots_[i] == h) {
+        std::error_code ec;
+        return std::filesystem::exists(key, ec);
+      }
+    }
+  }
+  void Add(const std::string& key) {
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    if (Place(slots_, Hash(key))) ++count_;
+  }
+
+ private:
+  // Never 0, which marks an empty slot.
+  static uint64_t Hash(const std::string& key) {
+    const uint64_t h = std::hash<std::string>()(key);
+    return h ? h : 1;
+  }
+  // False when the hash was there already.
+  static bool Place(std::vector<uint64_t>& slots, uint64_t h) {
+    for (size_t i = h & (slots.size() - 1);; i = (i + 1) & (slots.size() - 1)) {
+      if (slots[i] == h) return false;
+      if (slots[i] == 0) {
+        slots[i] = h;
+        return true;
+      }
+    }
+  }
+  void Grow() {
+    std::vector<uint64_t> more(std::max<size_t>(64, slots_.size() * 2), 0);
+    for (const uint64_t h : slots_)
+      if (h) Place(more, h);
+    slots_.swap(more);
+  }
+
+  std::vector<uint64_t> slots_;  // a power of two of them, at most half used
+  size_t count_ = 0;
+};
+
 int gRunDepth = 0;
-std::set<std::string> gRunFiles;
+RunFiles gRunFiles;
 
 std::string RunKey(const std::string& path) {
   return std::filesystem::path(QvNativePath(path)).lexically_normal().string();
@@ -429,10 +485,10 @@ std::string RunKey(const std::string& path) {
 }  // namespace
 
 QvRunFiles::QvRunFiles() {
-  if (gRunDepth++ == 0) gRunFiles.clear();
+  if (gRunDepth++ == 0) gRunFiles.Clear();
 }
 QvRunFiles::~QvRunFiles() {
-  if (--gRunDepth == 0) gRunFiles.clear();
+  if (--gRunDepth == 0) gRunFiles.Clear();
 }
 
 bool QvFinishOutputFile(short file) {
@@ -543,7 +599,7 @@ int WriteOutputFile(bool convertToPdf) {
   // written as it stands.
   if (convertToPdf && fileDia != 4) path = QvPdfName(path);
   const std::string runKey = gRunDepth > 0 ? RunKey(path) : std::string();
-  if (!runKey.empty() && gRunFiles.count(runKey)) {
+  if (!runKey.empty() && gRunFiles.Holds(runKey)) {
     Message(kMsgRunFileTwice);
     return 0;
   }
@@ -608,7 +664,7 @@ int WriteOutputFile(bool convertToPdf) {
     Message(kMsgOutputNotWritten);
     return 0;
   }
-  if (!runKey.empty()) gRunFiles.insert(runKey);
+  if (!runKey.empty()) gRunFiles.Add(runKey);
   dirty = 0;
   if (Pict) {
     KillPicture(Pict);

@@ -334,12 +334,8 @@ void SetPascal(Str255 dst, const char* text) {
   std::memcpy(dst + 1, text, n);  // zero-terminated after the name as well
 }
 
-}  // namespace
-
-void QvResetSharedRecords() {
-#define QV_ZERO(type, name, bounds) std::memset(static_cast<void*>(&name), 0, sizeof(name));
-  QV_SHARED_RECORDS(QV_ZERO)
-#undef QV_ZERO
+// The records' start values that are not zero.
+void SetStartValues() {
   SetPascal(barFont, "Quorvel");
   // The default font of the human-readable text is the bar font, whose
   // digits the writers draw as outlines.
@@ -384,7 +380,16 @@ void QvResetSharedRecords() {
   acc = 200;
 }
 
-namespace {
 // The records hold their start values from the beginning of the process.
-const bool gStarted = (QvResetSharedRecords(), true);
+// They are zero already: only the others are set, so that a start touches
+// none of the pages of the records it does not use.
+const bool gStarted = (SetStartValues(), true);
+
 }  // namespace
+
+void QvResetSharedRecords() {
+#define QV_ZERO(type, name, bounds) std::memset(static_cast<void*>(&name), 0, sizeof(name));
+  QV_SHARED_RECORDS(QV_ZERO)
+#undef QV_ZERO
+  SetStartValues();
+}

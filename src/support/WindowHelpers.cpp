@@ -9,6 +9,7 @@
 #include "support/Support.h"
 #include "toolbox/Cursors.h"
 #include "toolbox/Events.h"
+#include "toolbox/Launch.h"
 #include "toolbox/Menus.h"
 #include "toolbox/Scrap.h"
 #include "toolbox/Windows.h"
@@ -116,7 +117,10 @@ int Initialize() {
   }
   if (gStartUp.InstallHandlers) gStartUp.InstallHandlers();
   scrollProcPtr = scrollProc;
-  SetUpMenus();
+  // The menus serve a person choosing commands: a run without a display
+  // that ends after its arguments (QvIsUnattended) has nobody to show them
+  // to, and builds none (nothing it does reads them).
+  if (!QvIsUnattended()) SetUpMenus();
   // The Scripts menu is filled from the Scripts folder by the application's
   // start-up (BuildScriptMenu).
   return 0;

@@ -225,6 +225,42 @@ double FontconfigWeightOf(int weightClass) {
   return 215;
 }
 
+// One measuring face per file; its character size is set as needed.
+struct MeasureFace {
+  FT_Face face = nullptr;
+  FT_F26Dot6 size = -1;
+};
+
+MeasureFace* FaceForFile(const FontFile& file) {
+  static std::map<std::pair<std::string, int>, MeasureFace> faces;
+  auto key = std::make_pair(file.path, file.index);
+  auto it = faces.find(key);
+  if (it == faces.end()) {
+    MeasureFace m;
+    if (Library() && FT_New_Face(Library(), file.path.c_str(), file.index, &m.face) != 0) m.face = nullptr;
+    it = faces.emplace(key, m).first;
+  }
+  return it->second.face ? &it->second : nullptr;
+}
+
+// What FileChoice looks at, read from the face as fontconfig reads it.
+FileTraits TraitsOf(FT_Face face) {
+  FileTraits t;
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 && os2->version != 0xFFFF) {
+    static const double kWidths[] = {50, 62.5, 75, 87.5, 100, 112.5, 125, 150, 200};
+    t.weight = FontconfigWeightOf(os2->usWeightClass);
+    if (os2->usWidthClass >= 1 && os2->usWidthClass <= 9) t.width = kWidths[os2->usWidthClass - 1];
+  } else if (face->style_flags & FT_STYLE_FLAG_BOLD) {
+    t.weight = FC_WEIGHT_BOLD;
+  }
+  if (face->style_flags & FT_STYLE_FLAG_ITALIC) t.slant = FC_SLANT_ITALIC;
+  t.style = face->style_name ? face->style_name : "";
+  const char* format = FT_Get_Font_Format(face);
+  t.format = format ? format : "";
+  return t;
+}
+
 // The application's own fonts (the bar font), read with FreeType from their
 // folders, so that a run that draws only with them never starts fontconfig.
 // They come before installed fonts of the same family name: the application
@@ -248,35 +284,87 @@ const std::vector<AppFont>& AppFonts() {
       for (const std::string& path : paths) {
         FT_Long faces = 1;
         for (FT_Long i = 0; i < faces; ++i) {
-          FT_Face face = nullptr;
-          if (FT_New_Face(Library(), path.c_str(), i, &face) != 0) break;
+          // Kept open: the face measures the text drawn with the font.
+          const MeasureFace* m = FaceForFile(FontFile{path, int(i)});
+          if (!m) break;
+          const FT_Face face = m->face;
           faces = face->num_faces;
           if (face->family_name && FT_IS_SCALABLE(face)) {
             AppFont a;
             a.key = NameKey(face->family_name);
             a.file.path = path;
             a.file.index = int(i);
-            const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-            if (os2 && os2->version != 0xFFFF) {
-              static const double kWidths[] = {50, 62.5, 75, 87.5, 100, 112.5, 125, 150, 200};
-              a.traits.weight = FontconfigWeightOf(os2->usWeightClass);
-              if (os2->usWidthClass >= 1 && os2->usWidthClass <= 9) a.traits.width = kWidths[os2->usWidthClass - 1];
-            } else if (face->style_flags & FT_STYLE_FLAG_BOLD) {
-              a.traits.weight = FC_WEIGHT_BOLD;
-            }
-            if (face->style_flags & FT_STYLE_FLAG_ITALIC) a.traits.slant = FC_SLANT_ITALIC;
-            a.traits.style = face->style_name ? face->style_name : "";
-            const char* format = FT_Get_Font_Format(face);
-            a.traits.format = format ? format : "";
+            a.traits = TraitsOf(face);
             found.push_back(a);
           }
-          FT_Done_Face(face);
         }
       }
     }
     return found;
   }();
   return fonts;
+}
+
+// The families the program's package depends on (Debian's fonts-urw-base35,
+// fonts-dejavu-core, fonts-ocr-a and fonts-ocr-b), where those packages put
+// them: the file of each face as fontconfig would choose it among the
+// family's files (FileChoice), so that the desktop names of the code types'
+// texts (Helvetica, OCR-B ...) are found without starting fontconfig, which
+// reads its whole configuration and font cache first. A family whose file
+// is not there is looked up through fontconfig.
+struct PackagedFamily {
+  const char* family;
+  const char* folder;
+  const char* files[4];  // regular, bold, italic, bold italic
+};
+
+#define QV_URW "/usr/share/fonts/opentype/urw-base35/"
+const PackagedFamily kPackagedFamilies[] = {
+    {"Nimbus Sans", QV_URW, {"NimbusSans-Regular.otf", "NimbusSans-Bold.otf", "NimbusSans-Italic.otf",
+                             "NimbusSans-BoldItalic.otf"}},
+    {"Nimbus Sans Narrow", QV_URW, {"NimbusSansNarrow-Regular.otf", "NimbusSansNarrow-Bold.otf",
+                                    "NimbusSansNarrow-Oblique.otf", "NimbusSansNarrow-BoldOblique.otf"}},
+    {"Nimbus Roman", QV_URW, {"NimbusRoman-Regular.otf", "NimbusRoman-Bold.otf", "NimbusRoman-Italic.otf",
+                              "NimbusRoman-BoldItalic.otf"}},
+    {"Nimbus Mono PS", QV_URW, {"NimbusMonoPS-Regular.otf", "NimbusMonoPS-Bold.otf", "NimbusMonoPS-Italic.otf",
+                                "NimbusMonoPS-BoldItalic.otf"}},
+    {"Standard Symbols PS", QV_URW, {"StandardSymbolsPS.otf", "StandardSymbolsPS.otf", "StandardSymbolsPS.otf",
+                                     "StandardSymbolsPS.otf"}},
+    {"P052", QV_URW, {"P052-Roman.otf", "P052-Bold.otf", "P052-Italic.otf", "P052-BoldItalic.otf"}},
+    {"URW Bookman", QV_URW, {"URWBookman-Light.otf", "URWBookman-Demi.otf", "URWBookman-LightItalic.otf",
+                             "URWBookman-DemiItalic.otf"}},
+    {"URW Gothic", QV_URW, {"URWGothic-Book.otf", "URWGothic-Demi.otf", "URWGothic-BookOblique.otf",
+                            "URWGothic-DemiOblique.otf"}},
+    {"C059", QV_URW, {"C059-Roman.otf", "C059-Bold.otf", "C059-Italic.otf", "C059-BdIta.otf"}},
+    {"Z003", QV_URW, {"Z003-MediumItalic.otf", "Z003-MediumItalic.otf", "Z003-MediumItalic.otf",
+                      "Z003-MediumItalic.otf"}},
+    {"D050000L", QV_URW, {"D050000L.otf", "D050000L.otf", "D050000L.otf", "D050000L.otf"}},
+    {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/", {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf",
+                                                          "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"}},
+    {"OCRA", "/usr/share/fonts/truetype/ocr-a/", {"OCRA.ttf", "OCRA.ttf", "OCRA.ttf", "OCRA.ttf"}},
+    {"OCRABold", "/usr/share/fonts/truetype/ocr-a/", {"OCRABold.ttf", "OCRABold.ttf", "OCRABold.ttf",
+                                                      "OCRABold.ttf"}},
+    {"OCRAItalic", "/usr/share/fonts/truetype/ocr-a/", {"OCRAItalic.ttf", "OCRAItalic.ttf", "OCRAItalic.ttf",
+                                                        "OCRAItalic.ttf"}},
+    {"OCR B", "/usr/share/fonts/opentype/ocr-b/", {"OCRB.otf", "OCRB.otf", "OCRBL.otf", "OCRBL.otf"}},
+};
+#undef QV_URW
+
+std::optional<FontFile> PackagedFile(const std::string& key, bool bold, bool italic) {
+  for (const PackagedFamily& p : kPackagedFamilies) {
+    if (NameKey(p.family) != key) continue;
+    FontFile f;
+    f.path = std::string(p.folder) + p.files[(bold ? 1 : 0) + (italic ? 2 : 0)];
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(f.path, ec)) return std::nullopt;
+    const MeasureFace* m = FaceForFile(f);
+    if (!m) return std::nullopt;
+    const FileTraits t = TraitsOf(m->face);
+    f.bold = t.weight >= FC_WEIGHT_DEMIBOLD;
+    f.italic = t.slant > FC_SLANT_ROMAN;
+    return f;
+  }
+  return std::nullopt;
 }
 
 // The file of a family that suits the face best (FileChoice).
@@ -287,6 +375,7 @@ std::optional<FontFile> ChooseFile(const std::string& family, bool bold, bool it
   for (const AppFont& a : AppFonts())
     if (a.key == key) choice.Consider(a.file, a.traits);
   if (choice.best) return choice.best;
+  if (std::optional<FontFile> packaged = PackagedFile(key, bold, italic)) return packaged;
 
   FcConfig* config = Config();
   if (!config) return std::nullopt;
@@ -428,24 +517,6 @@ short NumberForName(const std::string& name) {
 
 // ---------------------------------------------------------------------------
 // FreeType faces
-
-// One measuring face per file; its character size is set as needed.
-struct MeasureFace {
-  FT_Face face = nullptr;
-  FT_F26Dot6 size = -1;
-};
-
-MeasureFace* FaceForFile(const FontFile& file) {
-  static std::map<std::pair<std::string, int>, MeasureFace> faces;
-  auto key = std::make_pair(file.path, file.index);
-  auto it = faces.find(key);
-  if (it == faces.end()) {
-    MeasureFace m;
-    if (Library() && FT_New_Face(Library(), file.path.c_str(), file.index, &m.face) != 0) m.face = nullptr;
-    it = faces.emplace(key, m).first;
-  }
-  return it->second.face ? &it->second : nullptr;
-}
 
 // The glyph of every byte: its Unicode character (Mac Roman), else the byte
 // in an Apple Roman map; a byte-coded font's byte in a Unicode, Adobe

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -24,8 +25,17 @@ constexpr uint32_t kChunkSlots = 1024;
 constexpr uint32_t kMaxSlots = kIndexMask;          // references keep index + 1
 constexpr Size kMaxBlock = 0x7FFFFFFF;
 
+static_assert(std::is_trivial_v<Slot>, "slots are made zeroed by calloc");
+
+// A chunk of slots comes zeroed from calloc, which leaves fresh pages
+// untouched: a run that makes a few handles does not clear 32 KB of slots.
+struct FreeChunk {
+  void operator()(Slot* chunk) const { std::free(chunk); }
+};
+using Chunk = std::unique_ptr<Slot[], FreeChunk>;
+
 struct Table {
-  std::vector<std::unique_ptr<Slot[]>> chunks;
+  std::vector<Chunk> chunks;
   std::vector<uint32_t> freeSlots;
   uint32_t slotCount = 0;
 };
@@ -81,7 +91,14 @@ Handle allocate(Size size) {
     }
     index = t.slotCount++;
     if (index / kChunkSlots >= t.chunks.size()) {
-      t.chunks.push_back(std::make_unique<Slot[]>(kChunkSlots));  // value-initialised
+      Chunk chunk(static_cast<Slot*>(std::calloc(kChunkSlots, sizeof(Slot))));
+      if (!chunk) {
+        --t.slotCount;
+        std::free(block);
+        gMemErr = memFullErr;
+        return nullptr;
+      }
+      t.chunks.push_back(std::move(chunk));
     }
   }
   Slot& s = slotAt(index);

@@ -3,15 +3,20 @@
 #include "toolbox/Resources.h"
 #include "toolbox/ResourceOverlay.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -24,28 +29,37 @@ namespace {
 constexpr size_t kMaxEntry = 255;               // a length-prefixed string
 constexpr uintmax_t kMaxFileBytes = 16u << 20;  // bound for any file read
 
+// A resource's kind and id: 'STR#', 'MENU', 'TEXT' or a picture type.
+using Key = std::pair<ResType, short>;
+constexpr ResType kKindStrings = FOUR_CHAR_CODE("STR#");
+constexpr ResType kKindMenu = FOUR_CHAR_CODE("MENU");
+constexpr ResType kKindText = FOUR_CHAR_CODE("TEXT");
+
+// A problem of a file, at its line (0: the file as a whole).
+struct Problem {
+  int line;
+  std::string text;  // "file:line: what is wrong"
+};
+
+// What one resource file defines.
 struct ResourceTable {
   std::map<short, std::vector<std::string>> stringLists;
   std::map<short, QvMenuResource> menus;
   std::map<short, std::string> texts;
-  std::map<std::pair<ResType, short>, std::string> files;
-  std::vector<std::string> problems;
+  std::map<Key, std::string> files;
+  std::map<Key, int> lines;  // the line of each definition
+  std::vector<Problem> problems;
+  std::set<Key> twice;  // definitions another file made first
+  // The TEXT resources whose files are read when the text is first asked
+  // for (a run needs two of the eight prologs): each definition of an id in
+  // the order of the file's lines.
+  struct PendingText {
+    fs::path file;  // the text's own file
+    bool lineEndsToCR;
+    int line;
+  };
+  std::map<short, std::vector<PendingText>> pendingTexts;
 };
-
-ResourceTable& Table() {
-  static ResourceTable table;
-  return table;
-}
-
-bool& Loaded() {
-  static bool loaded = false;
-  return loaded;
-}
-
-ResourceTable& LoadedTable() {
-  if (!Loaded()) QvLoadResources();
-  return Table();
-}
 
 ResType TypeOf(const std::string& s) {
   return (ResType(uint8_t(s[0])) << 24) | (ResType(uint8_t(s[1])) << 16) | (ResType(uint8_t(s[2])) << 8) |
@@ -64,15 +78,17 @@ std::string_view TrimRight(std::string_view s) {
   return s.substr(0, n);
 }
 
-// The words of a line, split at white space as the "C" locale has it (no
-// stream or copy per line: every start-up reads some thousand lines).
+// White space as the "C" locale has it.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The words of a line, split at white space (no stream or copy per line:
+// every start-up reads some hundred lines).
 void SplitWords(std::string_view s, std::vector<std::string_view>* words) {
-  const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
   words->clear();
   for (size_t i = 0; i < s.size();) {
-    while (i < s.size() && space(s[i])) ++i;
+    while (i < s.size() && IsBlank(s[i])) ++i;
     const size_t start = i;
-    while (i < s.size() && !space(s[i])) ++i;
+    while (i < s.size() && !IsBlank(s[i])) ++i;
     if (i > start) words->push_back(s.substr(start, i - start));
   }
 }
@@ -100,17 +116,83 @@ int HexDigit(char h) {
   return -1;
 }
 
+// A regular file's bytes, at most kMaxFileBytes of them. Read with the
+// system's calls: a start reads some files, and a stream costs more to set
+// up than the reading itself.
 bool ReadFileBytes(const fs::path& path, std::string* bytes) {
-  std::error_code ec;
-  const uintmax_t size = fs::file_size(path, ec);
-  if (ec || size > kMaxFileBytes) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  // Read in one piece; a file that changed size meanwhile gives what is there.
-  bytes->resize(size_t(size));
-  in.read(bytes->data(), std::streamsize(size));
-  bytes->resize(size_t(in.gcount()));
-  return !in.bad();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uintmax_t(st.st_size) <= kMaxFileBytes;
+  if (ok) {
+    // In one piece; a file that changed size meanwhile gives what is there.
+    bytes->resize(size_t(st.st_size));
+    size_t got = 0;
+    while (got < bytes->size()) {
+      const ssize_t n = read(fd, bytes->data() + got, bytes->size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = n == 0;
+        break;
+      }
+      got += size_t(n);
+    }
+    bytes->resize(got);
+  }
+  close(fd);
+  return ok;
+}
+
+// "file:line: " (or "file: " for the file as a whole), the start of a problem.
+std::string Where(const fs::path& file, int line) {
+  return file.filename().string() + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": ";
+}
+
+// How a problem names a resource: "string list 136", "menu 128", "TEXT 100",
+// "PICT 129".
+std::string Named(const Key& key) {
+  const std::string id = std::to_string(key.second);
+  if (key.first == kKindStrings) return "string list " + id;
+  if (key.first == kKindMenu) return "menu " + id;
+  const char type[5] = {char(key.first >> 24), char(key.first >> 16), char(key.first >> 8), char(key.first), 0};
+  return type + (" " + id);
+}
+
+// Splits "head: text" at the first colon; the text loses one blank after
+// the colon and its trailing blanks.
+bool SplitColon(std::string_view line, std::string_view* head, std::string_view* text) {
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return false;
+  *head = TrimRight(line.substr(0, colon));
+  std::string_view rest = line.substr(colon + 1);
+  if (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
+  *text = TrimRight(rest);
+  return true;
+}
+
+// The resource a line (its leading blanks gone) begins, as the parser
+// tells its header lines: "STR# <id>", "MENU <id>: ..." and "<type> <id>
+// ...: <file>". False for any other line. Whether the definition is sound
+// is the parser's to say.
+bool HeaderOf(std::string_view line, std::vector<std::string_view>* words, Key* key) {
+  if (line.empty() || line[0] == '#') return false;
+  std::string_view head, text;
+  const bool hasColon = SplitColon(line, &head, &text);
+  SplitWords(hasColon ? head : line, words);
+  if (words->size() < 2) return false;
+  const std::string_view first = (*words)[0];
+  long id;
+  if (!ParseNumber((*words)[1], -32768, 32767, &id)) return false;
+  if (first == "STR#") {
+    *key = {kKindStrings, short(id)};
+  } else if (first == "MENU") {
+    *key = {kKindMenu, short(id)};
+  } else if (first.size() == 4 && first != "item" && hasColon) {
+    *key = {TypeOf(std::string(first)), short(id)};
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // One resource file being read.
@@ -140,14 +222,10 @@ class Parser {
 
  private:
   // kSkip: the entries or items of a list or menu defined twice.
-  enum class Block { kNone, kStrings, kMenu, kSkip };
+  enum class Block { kNone, kStrings, kKindMenu, kSkip };
   using Words = std::vector<std::string_view>;
 
-  void Problem(const std::string& what) {
-    std::string where = file_.filename().string();
-    if (lineNo_ > 0) where += ":" + std::to_string(lineNo_);
-    t_.problems.push_back(where + ": " + what);
-  }
+  void Problem(const std::string& what) { t_.problems.push_back({lineNo_, Where(file_, lineNo_) + what}); }
 
   // Mac Roman form of a UTF-8 text with its escapes resolved.
   bool Text(std::string_view utf8, size_t maxLength, std::string* out) {
@@ -211,18 +289,6 @@ class Parser {
     return true;
   }
 
-  // Splits "head: text" at the first colon; the text loses one blank after
-  // the colon and its trailing blanks.
-  static bool SplitColon(std::string_view line, std::string_view* head, std::string_view* text) {
-    const size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return false;
-    *head = TrimRight(line.substr(0, colon));
-    std::string_view rest = line.substr(colon + 1);
-    if (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
-    *text = TrimRight(rest);
-    return true;
-  }
-
   void Line(std::string_view line) {
     if (line.empty() || line[0] == '#') return;
     std::string_view head, text;
@@ -251,6 +317,14 @@ class Parser {
     return true;
   }
 
+  // A definition is kept with its line; one made twice in the file is a
+  // problem (the first stays).
+  bool Made(bool made, const Key& key) {
+    if (made) t_.lines[key] = lineNo_;
+    else Problem(Named(key) + " is defined twice");
+    return made;
+  }
+
   // Until a header is read successfully, the lines under it are skipped.
   // The words after the id name the list for its readers only.
   void StartStrings(const Words& words) {
@@ -259,7 +333,7 @@ class Parser {
     if (words.size() < 2) return Problem("write a string list as: STR# <id> [name]");
     if (!Id(words[1], &id)) return;
     const auto made = t_.stringLists.emplace(id, std::vector<std::string>());
-    if (!made.second) return Problem("string list " + std::to_string(id) + " is defined twice");
+    if (!Made(made.second, {kKindStrings, id})) return;
     block_ = Block::kStrings;
     list_ = &made.first->second;
   }
@@ -285,13 +359,13 @@ class Parser {
     menu.id = id;
     if (!Text(utf8, kMaxEntry, &menu.title)) return;
     const auto made = t_.menus.emplace(id, menu);
-    if (!made.second) return Problem("menu " + std::to_string(id) + " is defined twice");
-    block_ = Block::kMenu;
+    if (!Made(made.second, {kKindMenu, id})) return;
+    block_ = Block::kKindMenu;
     menu_ = &made.first->second;
   }
 
   void Item(const Words& words, bool hasColon, std::string_view utf8) {
-    if (block_ != Block::kMenu) return Problem("a menu item outside a menu");
+    if (block_ != Block::kKindMenu) return Problem("a menu item outside a menu");
     if (!hasColon) return Problem("write a menu item as: item [attributes]: <text>");
     QvMenuItem item;
     for (size_t i = 1; i < words.size(); ++i) {
@@ -333,25 +407,14 @@ class Parser {
     }
     if (utf8.empty()) return Problem("no file named");
     const fs::path path = dir_ / fs::path(std::string(utf8));
-    std::string bytes;
-    if (!ReadFileBytes(path, &bytes)) return Problem("cannot read " + path.string());
-    if (!isText) {
-      if (!t_.files.emplace(std::make_pair(TypeOf(type), id), path.string()).second)
-        Problem(type + " " + std::to_string(id) + " is defined twice");
+    if (isText) {
+      t_.pendingTexts[id].push_back({path, lineEndsToCR, lineNo_});
       return;
     }
-    std::string text = Utf8ToMacRoman(bytes);
-    if (std::count(text.begin(), text.end(), '?') != std::count(bytes.begin(), bytes.end(), '?'))
-      Problem(path.filename().string() + ": a character is not valid UTF-8 or has no Mac Roman form");
-    if (lineEndsToCR) {  // in place: the text only shortens
-      size_t n = 0;
-      for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // CR LF: one CR
-        text[n++] = text[i] == '\n' ? '\r' : text[i];
-      }
-      text.resize(n);
-    }
-    if (!t_.texts.emplace(id, std::move(text)).second) Problem("TEXT " + std::to_string(id) + " is defined twice");
+    std::string bytes;
+    if (!ReadFileBytes(path, &bytes)) return Problem("cannot read " + path.string());
+    const Key key{TypeOf(type), id};
+    Made(t_.files.emplace(key, path.string()).second, key);
   }
 
   ResourceTable& t_;
@@ -363,6 +426,55 @@ class Parser {
   QvMenuResource* menu_ = nullptr;            // the menu being read
   Words words_;                               // the words of the line, kept for the next
 };
+
+void Report(const std::string& problem) { std::fprintf(stderr, "resources: %s\n", problem.c_str()); }
+
+// Reads the files of the TEXT resources of that id of a parsed file, as its
+// lines define them: the first that can be read is the text, the others
+// are problems at their lines.
+void ResolveTexts(ResourceTable& t, const fs::path& resourceFile, short id) {
+  const auto found = t.pendingTexts.find(id);
+  if (found == t.pendingTexts.end()) return;
+  const std::vector<ResourceTable::PendingText> pending = std::move(found->second);
+  t.pendingTexts.erase(found);
+  for (const ResourceTable::PendingText& p : pending) {
+    const auto told = [&](const std::string& what) {
+      t.problems.push_back({p.line, Where(resourceFile, p.line) + what});
+      Report(t.problems.back().text);
+    };
+    std::string bytes;
+    if (!ReadFileBytes(p.file, &bytes)) {
+      told("cannot read " + p.file.string());
+      continue;
+    }
+    std::string text = Utf8ToMacRoman(bytes);
+    if (std::count(text.begin(), text.end(), '?') != std::count(bytes.begin(), bytes.end(), '?'))
+      told(p.file.filename().string() + ": a character is not valid UTF-8 or has no Mac Roman form");
+    if (p.lineEndsToCR) {  // in place: the text only shortens
+      size_t n = 0;
+      for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // CR LF: one CR
+        text[n++] = text[i] == '\n' ? '\r' : text[i];
+      }
+      text.resize(n);
+    }
+    if (!t.texts.emplace(id, std::move(text)).second) {
+      told(Named({kKindText, id}) + " is defined twice");
+      continue;
+    }
+    t.lines[{kKindText, id}] = p.line;
+  }
+}
+
+// Whether a parsed file defines the resource (its TEXT read first).
+bool Defines(ResourceTable& t, const fs::path& resourceFile, const Key& key) {
+  switch (key.first) {
+    case kKindStrings: return t.stringLists.count(key.second) != 0;
+    case kKindMenu: return t.menus.count(key.second) != 0;
+    case kKindText: ResolveTexts(t, resourceFile, key.second); return t.texts.count(key.second) != 0;
+    default: return t.files.count(key) != 0;
+  }
+}
 
 // The bundle files: installed, in share/quorvel beside the program's bin
 // folder; in a build tree, in resources beside the program. Never through a
@@ -387,54 +499,172 @@ const std::string& QvResourcesDir() {
   return dir;
 }
 
-bool QvLoadResources() {
-  if (Loaded()) return Table().problems.empty();
-  return QvLoadResourcesFrom(QvResourcesDir());
-}
-
 namespace {
 
-ResourceTable ParseFolder(const std::string& folder) {
-  ResourceTable fresh;
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (it->path().extension() == ".qvr" && it->is_regular_file()) files.push_back(it->path());
-  if (ec || files.empty()) fresh.problems.push_back(folder + ": no resource files (*.qvr) found");
-  std::sort(files.begin(), files.end());
-  for (const fs::path& file : files) Parser(fresh, file).Run();
-  for (const std::string& p : fresh.problems) std::fprintf(stderr, "resources: %s\n", p.c_str());
-  return fresh;
+// The resource files of one folder, in name order. Each is parsed the first
+// time a resource its header lines name is asked for (or when the whole
+// folder is loaded), so that a run reads what it uses: a code written to a
+// file needs the menus and the writer's prologs, not the messages or the
+// windows' texts. A resource defined in two files is the first file's, as
+// if every file were read in order.
+class Folder {
+ public:
+  explicit Folder(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+      while (const dirent* entry = readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() <= 4 || name.substr(name.size() - 4) != ".qvr") continue;
+        struct stat st;
+        const bool regular = entry->d_type == DT_REG ||
+                             ((entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) &&
+                              stat((folder + "/" + entry->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode));
+        if (regular) names.emplace_back(name);
+      }
+      closedir(dir);
+    }
+    if (names.empty()) {
+      problem_ = folder + ": no resource files (*.qvr) found";
+      Report(problem_);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) files_.push_back(fs::path(folder) / name);
+    tables_.resize(files_.size());
+    // The header lines of every file: which files name which resource.
+    std::vector<std::string_view> words;
+    for (size_t i = 0; i < files_.size(); ++i) {
+      std::string content;
+      if (!ReadFileBytes(files_[i], &content)) continue;  // told when the file is parsed
+      const std::string_view all(content);
+      for (size_t at = 0; at < all.size();) {
+        const size_t end = std::min(all.find('\n', at), all.size());
+        const std::string_view line = TrimLeft(all.substr(at, end - at));
+        at = end + 1;
+        // Only a line whose first word has four characters can begin a resource.
+        if (line.size() < 6 || !IsBlank(line[4]) || IsBlank(line[0]) || IsBlank(line[1]) || IsBlank(line[2]) ||
+            IsBlank(line[3]))
+          continue;
+        Key key;
+        if (!HeaderOf(line, &words, &key)) continue;
+        std::vector<size_t>& in = namedIn_[key];
+        if (in.empty() || in.back() != i) in.push_back(i);
+      }
+    }
+  }
+
+  // The table of the first file that defines the resource, or nullptr.
+  const ResourceTable* Defining(const Key& key) {
+    const auto it = namedIn_.find(key);
+    if (it == namedIn_.end()) return nullptr;
+    for (const size_t i : it->second)
+      if (ResourceTable& t = Parsed(i); Defines(t, files_[i], key)) return &t;
+    return nullptr;
+  }
+
+  void ParseAll() {
+    for (size_t i = 0; i < files_.size(); ++i) Parsed(i);
+  }
+
+  // Every problem, the files' in their order and line by line.
+  void AddProblems(std::vector<std::string>* out) {
+    ParseAll();
+    for (size_t i = 0; i < files_.size(); ++i) {
+      ResourceTable& t = *tables_[i];
+      while (!t.pendingTexts.empty()) ResolveTexts(t, files_[i], t.pendingTexts.begin()->first);
+    }
+    if (!problem_.empty()) out->push_back(problem_);
+    for (const auto& t : tables_) {
+      std::vector<Problem> sorted = t->problems;
+      std::stable_sort(sorted.begin(), sorted.end(), [](const Problem& a, const Problem& b) { return a.line < b.line; });
+      for (Problem& p : sorted) out->push_back(std::move(p.text));
+    }
+  }
+
+ private:
+  ResourceTable& Parsed(size_t i) {
+    if (tables_[i]) return *tables_[i];
+    tables_[i] = std::make_unique<ResourceTable>();
+    ResourceTable& t = *tables_[i];
+    Parser(t, files_[i]).Run();
+    for (const Problem& p : t.problems) Report(p.text);
+    // A text that another file names too is read now, to tell which file
+    // defines it first.
+    std::vector<short> shared;
+    for (const auto& [id, pending] : t.pendingTexts)
+      if (namedIn_[{kKindText, id}].size() > 1) shared.push_back(id);
+    for (const short id : shared) ResolveTexts(t, files_[i], id);
+    // A resource that another file parsed so far defines too: the later
+    // file's definition is the one defined twice.
+    for (const auto& [key, line] : t.lines)
+      for (const size_t j : namedIn_[key]) {
+        if (j == i || !tables_[j] || !Defines(*tables_[j], files_[j], key)) continue;
+        const size_t later = std::max(i, j);
+        ResourceTable& l = *tables_[later];
+        if (!l.twice.insert(key).second) continue;
+        const int at = l.lines[key];
+        l.problems.push_back({at, Where(files_[later], at) + Named(key) + " is defined twice"});
+        Report(l.problems.back().text);
+      }
+    return t;
+  }
+
+  std::vector<fs::path> files_;
+  std::vector<std::unique_ptr<ResourceTable>> tables_;  // null until parsed
+  std::map<Key, std::vector<size_t>> namedIn_;          // the files whose header lines name a resource
+  std::string problem_;                                 // the folder's own
+};
+
+// The folders whose resources are in use; a later one's resources replace
+// an earlier one's of the same type and id. Until a load names them, the
+// application's own folder.
+std::vector<std::unique_ptr<Folder>>& Folders() {
+  static std::vector<std::unique_ptr<Folder>> folders;
+  if (folders.empty()) folders.push_back(std::make_unique<Folder>(QvResourcesDir()));
+  return folders;
+}
+
+const ResourceTable* Defining(const Key& key) {
+  auto& folders = Folders();
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+    if (const ResourceTable* t = (*it)->Defining(key)) return t;
+  return nullptr;
+}
+
+void UseFolders(const std::vector<std::string>& names) {
+  auto& folders = Folders();
+  folders.clear();
+  for (const std::string& name : names) folders.push_back(std::make_unique<Folder>(name));
 }
 
 }  // namespace
 
+bool QvLoadResources() { return QvResourceProblems().empty(); }
+
+void QvUseResourcesFrom(const std::string& folder) { UseFolders({folder}); }
+
 bool QvLoadResourcesFrom(const std::string& folder) {
-  Table() = ParseFolder(folder);
-  Loaded() = true;
-  return Table().problems.empty();
+  UseFolders({folder});
+  return QvLoadResources();
 }
 
 bool QvLoadResourcesOver(const std::string& folder) {
-  ResourceTable merged = ParseFolder(QvResourcesDir());
-  ResourceTable top = ParseFolder(folder);
-  for (auto& [id, list] : top.stringLists) merged.stringLists[id] = std::move(list);
-  for (auto& [id, menu] : top.menus) merged.menus[id] = std::move(menu);
-  for (auto& [id, text] : top.texts) merged.texts[id] = std::move(text);
-  for (auto& [key, path] : top.files) merged.files[key] = std::move(path);
-  merged.problems.insert(merged.problems.end(), top.problems.begin(), top.problems.end());
-  Table() = std::move(merged);
-  Loaded() = true;
-  return Table().problems.empty();
+  UseFolders({QvResourcesDir(), folder});
+  return QvLoadResources();
 }
 
-const std::vector<std::string>& QvResourceProblems() { return LoadedTable().problems; }
+const std::vector<std::string>& QvResourceProblems() {
+  static std::vector<std::string> problems;
+  problems.clear();
+  for (auto& folder : Folders()) folder->AddProblems(&problems);
+  return problems;
+}
 
 std::string QvGetIndCString(short listId, short index) {
-  const ResourceTable& t = LoadedTable();
-  const auto it = t.stringLists.find(listId);
-  if (it == t.stringLists.end() || index < 1 || size_t(index) > it->second.size()) return std::string();
-  return it->second[size_t(index) - 1];
+  const ResourceTable* t = Defining({kKindStrings, listId});
+  if (!t) return std::string();
+  const std::vector<std::string>& list = t->stringLists.at(listId);
+  if (index < 1 || size_t(index) > list.size()) return std::string();
+  return list[size_t(index) - 1];
 }
 
 void GetIndString(Str255 out, short listId, short index) {
@@ -446,9 +676,8 @@ void GetIndString(Str255 out, short listId, short index) {
 }
 
 short QvCountIndStrings(short listId) {
-  const ResourceTable& t = LoadedTable();
-  const auto it = t.stringLists.find(listId);
-  return it == t.stringLists.end() ? 0 : short(it->second.size());
+  const ResourceTable* t = Defining({kKindStrings, listId});
+  return t ? short(t->stringLists.at(listId).size()) : 0;
 }
 
 char* StringResourceGetString(char* buffer, short list, short entry) {
@@ -468,21 +697,19 @@ char* StringResourceGetString(char* buffer, short list, short entry) {
 }
 
 const std::string* QvGetTextResource(short id) {
-  const ResourceTable& t = LoadedTable();
-  const auto it = t.texts.find(id);
-  return it == t.texts.end() ? nullptr : &it->second;
+  const ResourceTable* t = Defining({kKindText, id});
+  return t ? &t->texts.at(id) : nullptr;
 }
 
 const QvMenuResource* QvGetMenuResource(short id) {
-  const ResourceTable& t = LoadedTable();
-  const auto it = t.menus.find(id);
-  return it == t.menus.end() ? nullptr : &it->second;
+  const ResourceTable* t = Defining({kKindMenu, id});
+  return t ? &t->menus.at(id) : nullptr;
 }
 
 std::string QvGetFileResourcePath(ResType type, short id) {
-  const ResourceTable& t = LoadedTable();
-  const auto it = t.files.find(std::make_pair(type, id));
-  return it == t.files.end() ? std::string() : it->second;
+  // 'TEXT' resources are texts, not files.
+  const ResourceTable* t = type == kKindText ? nullptr : Defining({type, id});
+  return t ? t->files.at({type, id}) : std::string();
 }
 
 bool QvReadFileResource(ResType type, short id, std::vector<unsigned char>* bytes) {

@@ -1,7 +1,7 @@
 // Application resources: string lists ('STR#'), menus ('MENU'), long texts
 // ('TEXT') and pictures/icons, read from the text files of the resources
-// folder (format in resources/README.md). Everything is loaded once, at
-// start-up or on first use; texts come out as Mac Roman bytes.
+// folder (format in resources/README.md). A file is parsed the first time a
+// resource it defines is asked for; texts come out as Mac Roman bytes.
 #pragma once
 
 #include <string>
@@ -15,13 +15,18 @@
 // once.
 const std::string& QvResourcesDir();
 
-// Loads every resource file of QvResourcesDir() unless that was done already.
-// True when everything loaded without a problem; problems are written to
-// standard error and kept (QvResourceProblems).
+// Parses every resource file in use (those of QvResourcesDir() unless a
+// load below named others) that was not parsed yet. True when everything
+// loaded without a problem; problems are written to standard error as
+// their file is parsed, and kept (QvResourceProblems).
 bool QvLoadResources();
-// Replaces all loaded resources by those of the given folder.
+// Replaces the resources in use by those of the given folder, each file
+// parsed when first needed, as the application's own are.
+void QvUseResourcesFrom(const std::string& folder);
+// The same, every file parsed at once (QvLoadResources).
 bool QvLoadResourcesFrom(const std::string& folder);
-// "file:line: what is wrong" for every problem of the last load.
+// "file:line: what is wrong" for every problem of the resource files in use
+// (all of them parsed first), file by file in name order.
 const std::vector<std::string>& QvResourceProblems();
 
 // Entry index (1-based) of string list listId as a length-prefixed string;

@@ -102,6 +102,10 @@ TEST_F(RefusedInputs, ReopenedEpsWithAnUnreadableOrRefusedCommentFails) {
       {"cut off", "{type:\"EAN 13\",size:\"100\",data:\"5901234", 87},
       {"text after the brace", "{type:\"EAN 13\",data:\"5901234\"} more", 87},
       {"a pair without a value", "{type:\"EAN 13\",size,data:\"1\"}", 87},
+      // "" is an empty value only as the last pair: before another it would
+      // run on over that pair to the next quote.
+      {"an empty value before the last pair", "{type:\"EAN 13\",spotname:\"\",data:\"590123412345\"}", 87},
+      {"an empty value first", "{data:\"\",type:\"EAN 13\",size:\"80\"}", 87},
       {"size 1e300", "{type:\"EAN 13\",size:\"1e300\",data:\"590123412345\"}", 79},
       {"size nan", "{type:\"EAN 13\",size:\"nan\",data:\"590123412345\"}", 79},
       {"size inf", "{type:\"EAN 13\",size:\"inf\",data:\"590123412345\"}", 79},
@@ -365,6 +369,17 @@ TEST_F(RefusedInputs, DefaultsWithAFieldOutOfRangeAreDamagedAndChangeNothing) {
 // run wrote already makes none.
 
 TEST_F(RefusedInputs, ImportRecordsThatNameAFileTwiceOrHaveMoreThan19Fields) {
+  // 150 files, then two that the run wrote early on: the run's files are
+  // still known after its table of them has grown.
+  std::string many = "a,590123412345\n";
+  std::vector<std::string> manyFiles = {"a"};
+  for (int i = 0; i < 150; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "r%03d", i);
+    many += std::string(name) + ",400638133393\n";
+    manyFiles.push_back(name);
+  }
+  many += "r007,590123412345\na,400638133393\n";
   struct Case {
     const char* what;
     std::string records;
@@ -377,15 +392,16 @@ TEST_F(RefusedInputs, ImportRecordsThatNameAFileTwiceOrHaveMoreThan19Fields) {
        {"a"}, "590123412345"},
       {"the same name twice", "a,590123412345\na,400638133393\nb,400638133393\n", errAEEventFailed, {88},
        {"a", "b"}, "590123412345"},
+      {"two names again after 150", many, errAEEventFailed, {88, 88}, manyFiles, "590123412345"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string work = ScratchDir(std::string("refused-import-") + (c.what[0] == '2' ? "long" : "twice"));
+    const std::string work = ScratchDir(std::string("refused-import-") + c.what);
     const std::string out = work + "/out/";
     std::filesystem::create_directories(out);
     WriteBytes(work + "/codes.csv", c.records);
     CaptureMessages();
-    EXPECT_EQ(DoScript("{type:\"EAN 13\", import:\"commas," + work + "/codes.csv,12,2,1,1,100\", saveto:\"" + out +
+    EXPECT_EQ(DoScript("{type:\"EAN 13\", import:\"commas," + work + "/codes.csv,12,2,1,1,200\", saveto:\"" + out +
                        "\", saved:\"eps\"}"),
               c.result);
     EXPECT_EQ(MessageNumbers(), c.messages);
@@ -399,6 +415,7 @@ TEST_F(RefusedInputs, ImportRecordsThatNameAFileTwiceOrHaveMoreThan19Fields) {
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, c.files);
     EXPECT_NE(ReadFile(out + "a").find("data:\"" + c.firstData + "\""), std::string::npos);
+    if (c.files.size() > 100) EXPECT_NE(ReadFile(out + "r007").find("data:\"400638133393\""), std::string::npos);
     ResetAll();
     QvResetAppleEvents();
     InstallHandlers();

@@ -111,6 +111,30 @@ TEST(ScriptString, ParserCases) {
          EXPECT_EQ(Siz, 1);
        },
        kMsgScriptUnreadable},
+      // A value holds no quote: one inside it would end the value there and
+      // have the rest read as pairs, so the script is refused, never cut.
+      {"a double quote inside a value in apostrophes: refused from there on", R"({size:"40",data:'59"01',height:"20"})",
+       [] {
+         EXPECT_EQ(Siz, 40);
+         EXPECT_STREQ(chMainCode, "old");
+         EXPECT_EQ(Hei, 1);
+       },
+       kMsgScriptUnreadable},
+      {"an apostrophe inside a value in double quotes: refused", R"({data:"59'01",size:"40"})",
+       [] {
+         EXPECT_STREQ(chMainCode, "old");
+         EXPECT_EQ(Siz, 1);
+       },
+       kMsgScriptUnreadable},
+      {"a quote inside the last value: refused", R"({size:"40",data:'59"01'})",
+       [] { EXPECT_STREQ(chMainCode, "old"); }, kMsgScriptUnreadable},
+      {"text between a value and its comma: refused", R"({data:"5901" ,size:"40"})",
+       [] {
+         EXPECT_STREQ(chMainCode, "old");
+         EXPECT_EQ(Siz, 1);
+       },
+       kMsgScriptUnreadable},
+      {"blanks after the last value", "{size:\"40\"  }", [] { EXPECT_EQ(Siz, 40); }},
       {"no brace: nothing, with a message", R"(size:"40")", [] { EXPECT_EQ(Siz, 1); }, kMsgScriptUnreadable},
       {"a key without a colon applies nothing", R"({size})", [] { EXPECT_EQ(Siz, 1); }},
       {"an empty pair list", "{}", [] { EXPECT_EQ(Siz, 1); }},
@@ -294,11 +318,14 @@ TEST(ScriptString, SettingsCommentEscapesAndWholeData) {
   EXPECT_STREQ(QvMainFieldText(kFieldSize), "44");
   DisposeHandle(externalH);
 
-  // From an event the same escapes are not read: the value ends at the quote.
+  // From an event the same escapes are not read: a value cannot hold a
+  // quote, and the script is refused rather than cut at it.
+  qvtest::CaptureMessages();
   ConvertString(R"({data:"a\"b",size:"33"})", 0);
-  EXPECT_STREQ(chMainCode, "a\\");
-  EXPECT_STREQ(QvMainFieldText(kFieldSize), "44");
-  DisposeHandle(externalH);
+  ASSERT_EQ(qvtest::Messages().size(), 1u);
+  EXPECT_EQ(qvtest::Messages()[0].number, kMsgScriptUnreadable);
+  EXPECT_STREQ(chMainCode, "a\"b'c\\d}e\\1f|g");
+  EXPECT_EQ(Siz, 44);
 }
 
 TEST(ScriptString, MessagesHaveTexts) {

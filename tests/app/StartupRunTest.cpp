@@ -142,10 +142,11 @@ bool AnyStartsWith(const std::set<std::string>& names, const std::string& prefix
 
 // An unattended run that writes an EAN-13 EPS loads none of the libraries
 // that only windows, drawn pictures, picture files, printing, TIFF files,
-// the HTTP service or the session bus need, and nor does one that keeps the
-// picture (PICT): a picture is recorded without pixels. A run whose file
-// holds a drawn preview (the DOS EPS with its TIFF) loads Cairo and libtiff
-// for it.
+// the HTTP service, the session bus or the few code types of zint need, and
+// nor does one that keeps the picture (PICT): a picture is recorded without
+// pixels. A Code 128 EPS, whose text is set in Helvetica, finds the font
+// without fontconfig. A run whose file holds a drawn preview (the DOS EPS
+// with its TIFF) loads Cairo and libtiff for it.
 TEST(StartupRun, UnattendedRunLoadsOnlyWhatItUses) {
   const std::string home = qvtest::ScratchDir("startup-libs");
   const std::string out = qvtest::ScratchDir("startup-libs-out");
@@ -157,24 +158,32 @@ TEST(StartupRun, UnattendedRunLoadsOnlyWhatItUses) {
       {"--script", "{type:\"EAN 13\", data:\"590123412345\", saved:\"pictfile\", export:\"" + out + "/a.pict\"}",
        "--quit"},
       home);
+  const qvtest::AppRun text = qvtest::RunApp(
+      {"--script", "{type:\"Code 128\", data:\"Quorvel-000123\", saved:\"eps\", export:\"" + out + "/c.eps\"}",
+       "--quit"},
+      home);
   const qvtest::AppRun preview = qvtest::RunApp(
       {"--script", "{type:\"EAN 13\", data:\"590123412345\", saved:\"epsPC\", export:\"" + out + "/b.eps\"}",
        "--quit"},
       home);
   unsetenv("LD_DEBUG");
-  for (const qvtest::AppRun* run : {&eps, &pict, &preview}) ASSERT_EQ(run->status, 0) << run->errors;
-  for (const char* file : {"/a.eps", "/a.pict", "/b.eps"}) EXPECT_TRUE(std::filesystem::exists(out + file)) << file;
+  for (const qvtest::AppRun* run : {&eps, &pict, &text, &preview}) ASSERT_EQ(run->status, 0) << run->errors;
+  for (const char* file : {"/a.eps", "/a.pict", "/c.eps", "/b.eps"})
+    EXPECT_TRUE(std::filesystem::exists(out + file)) << file;
+  EXPECT_NE(qvtest::ReadFile(out + "/c.eps").find("%%DocumentFonts: Helvetica"), std::string::npos);
 
   const std::set<std::string> epsLibs = LoadedLibraries(eps.errors);
   const std::set<std::string> pictLibs = LoadedLibraries(pict.errors);
+  const std::set<std::string> textLibs = LoadedLibraries(text.errors);
   const std::set<std::string> previewLibs = LoadedLibraries(preview.errors);
   // The loader's report was read: FreeType (the glyphs of the digits) is there.
   ASSERT_TRUE(AnyStartsWith(epsLibs, "libfreetype.so")) << eps.errors.substr(0, 2000);
   for (const char* lazy : {"libcairo.so", "libSDL2", "librsvg", "libgdk_pixbuf", "libcups.so", "libcivetweb.so",
-                           "libtiff.so", "libgio-2.0.so"}) {
+                           "libtiff.so", "libgio-2.0.so", "libzint.so", "libfontconfig.so"}) {
     SCOPED_TRACE(lazy);
     EXPECT_FALSE(AnyStartsWith(epsLibs, lazy));
     EXPECT_FALSE(AnyStartsWith(pictLibs, lazy));
+    EXPECT_FALSE(AnyStartsWith(textLibs, lazy));
   }
   EXPECT_TRUE(AnyStartsWith(previewLibs, "libcairo.so"));
   EXPECT_TRUE(AnyStartsWith(previewLibs, "libtiff.so"));

@@ -186,6 +186,41 @@ TEST(QRCode, AutomaticMaskIsZintsChoice) {
   EXPECT_GE(compared, 40);
 }
 
+// Masks that tie on the lowest penalty: the first of them in order is taken,
+// as zint takes it (its score is the same). Each text was found by a search
+// over digit strings for two masks of equal lowest score at version 1.
+TEST(QRCode, OfMasksThatTieTheFirstIsTaken) {
+  CaptureMessages();
+  variation1 = kVarQRStandard;
+  code = kCodeQRCode;
+  struct Case {
+    const char* text;
+    int level;
+    int first, second;  // the masks that tie, in order
+  } const cases[] = {
+      {"007760699487804", 0, 1, 7},
+      {"697759190", 1, 1, 2},
+      {"5442960582", 2, 0, 5},
+      {"8839960435567", 3, 1, 5},
+      {"7465639302767633042", 0, 0, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + kLevels[c.level]);
+    ASSERT_EQ(Direct(c.text, c.level, 1, 0, c.second), 0);
+    const std::string second = DumpLikeZint(FirstRows(Matrix().grid, 21));
+    ASSERT_EQ(Direct(c.text, c.level, 1, 0, -1), 0);
+    EXPECT_EQ(QvQRLastSymbol().mask, c.first);
+    const std::string chosen = DumpLikeZint(FirstRows(Matrix().grid, 21));
+    EXPECT_NE(chosen, second);
+    const ZintRun z = ZintDump("QRCODE", c.text, {"--vers=1", "--secure=" + std::to_string(c.level + 1)});
+    ASSERT_TRUE(z.ok) << z.error;
+    EXPECT_EQ(chosen, DumpText(z));
+    const Decoded d = DecodeMatrix("QRCode");
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, c.text);
+  }
+}
+
 // The segments and versions chosen: the bits of the stream tell the segments.
 TEST(QRCode, SegmentsAndVersions) {
   const std::string abc = "ABC", def = "DEF";

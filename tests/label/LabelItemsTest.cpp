@@ -10,6 +10,7 @@
 #include "state/Shared.h"
 #include "common/Messages.h"
 #include "label/LabelItems.h"
+#include "codes/Code128Kit.h"
 
 namespace {
 
@@ -436,6 +437,39 @@ TEST_F(LabelItems, BarcodeDataIsSplitForItsCodeType) {
   setItemData(n, 2);
   getItemData(n);
   EXPECT_STREQ(chMainCode, "AB-1 2") << "Code 39 keeps what was typed";
+}
+
+// A text given to an item later (an import record, a personal-data field)
+// may be shorter than the one whose length the item keeps: the code is made
+// of the new text only, never of the bytes after it, whichever text the
+// buffer held before.
+TEST_F(LabelItems, AStoredLengthLongerThanTheTextEncodesTheTextOnly) {
+  const int n = Add(kItemBarcode);
+  code = kCodeCode128;
+  variation1 = 0;
+  qvtest::SetCodeText("QUORVEL-000123");
+  setItemData(n, 2);
+  ASSERT_EQ(Item(n)->len1, 14);
+  struct Case {
+    const char* text;   // the item's new text
+    const char* before;  // what the code buffer held before
+  } cases[] = {{"ABC", "QUORVEL-000123"}, {"A1", ""}, {"XYZ-7", "0123456789012345678901234567890123456789"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::snprintf(Item(n)->chMainCode, kItemTextSize, "%s", c.text);  // as a merge writes it: the length stays
+    Item(n)->len1 = 14;
+    std::memset(chMainCode, 0, sizeof chMainCode);
+    std::snprintf(chMainCode, sizeof chMainCode, "%s", c.before);
+    getItemData(n);
+    EXPECT_EQ(len1, int(std::strlen(c.text)));
+    Siz = 100;
+    Hei = 8;
+    human = 0;
+    ASSERT_EQ(QUOrvel(), 0);
+    const qvtest::Decoded d = c128test::DecodeSymbol();
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, c.text);
+  }
 }
 
 // ---------------------------------------------------------------------------

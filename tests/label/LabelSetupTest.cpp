@@ -198,6 +198,53 @@ TEST_F(LabelSetup, TemplateListScrollsAndShapePopUpChoosesTheShape) {
   EXPECT_EQ(labelBack.shapeFlags & kLayoutUnits720, kLayoutUnits720);
 }
 
+// In inches the lengths show three decimals; OK takes what was typed and
+// leaves every length not typed again as it was, whatever its text shows
+// (8.268 inches read back would be 5952, not 5953).
+TEST_F(LabelSetup, InchesShowThreeDecimalsAndLengthsNotTypedStay) {
+  KillLocalWin(LabelWin, 1);
+  labelBack.labelWidth = 1984;   // 70 mm
+  labelBack.labelHeight = 1020;  // 36 mm
+  labelBack.across = 3;
+  labelBack.down = 8;
+  labelBack.topMargin = 127;
+  labelBack.leftMargin = 0;
+  labelBack.sheetWidth = 5953;   // 210 mm
+  labelBack.sheetHeight = 8419;  // 297 mm
+  labelBack.topItem = -1;
+  const LabelLayout before = labelBack;
+  gMeasType = kMeasInch;
+  ShowLabelWin();
+  ASSERT_NE(LabelWin, nullptr);
+  Click(L().measurementsTab);
+  EXPECT_EQ(FieldText(kFieldSheetWidth), "8.268");
+  EXPECT_EQ(FieldText(kFieldSheetHeight), "11.693");
+  EXPECT_EQ(FieldText(kFieldLabelWidth), "2.756");
+  EXPECT_EQ(FieldText(kFieldTopMargin), "0.176");
+  // Into every field and on, typing only the labels down.
+  Click(L().fields[kFieldSheetWidth]);
+  Type("\t\t\t\t\t\t\t");
+  Click(L().fields[kFieldDown]);
+  Type("7");
+  Type("\r");
+  ASSERT_EQ(LabelWin, nullptr);
+  EXPECT_TRUE(qvtest::Messages().empty());
+  EXPECT_EQ(labelBack.down, 7);
+  for (int32_t LabelLayout::*length : {&LabelLayout::labelWidth, &LabelLayout::labelHeight, &LabelLayout::topMargin,
+                                       &LabelLayout::leftMargin, &LabelLayout::sheetWidth, &LabelLayout::sheetHeight})
+    EXPECT_EQ(labelBack.*length, before.*length);
+  EXPECT_EQ(labelBack.across, 3);
+
+  // A length typed is read from its text.
+  ShowLabelWin();
+  Click(L().measurementsTab);
+  Click(L().fields[kFieldSheetWidth]);
+  Type("8.5\r");
+  ASSERT_EQ(LabelWin, nullptr);
+  EXPECT_EQ(labelBack.sheetWidth, 6120);
+  EXPECT_EQ(labelBack.sheetHeight, before.sheetHeight);
+}
+
 // The gauge goes without touching the setup screen's fields; the screen's
 // own closing forgets them.
 TEST_F(LabelSetup, ClosingAuxiliaryWindows) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <string>
@@ -286,11 +287,95 @@ TEST_F(ResourceFiles, AFolderWithoutResourceFiles) {
   EXPECT_EQ(QvGetMenuResource(133), nullptr);
 }
 
+// A folder used as the application's own is: a file is parsed when one of
+// its resources is first asked for, and the answers are those of a folder
+// read whole, in name order (a resource two files define is the first
+// file's, the second's definition a problem at its line).
+TEST_F(ResourceFiles, FilesAreParsedWhenFirstNeeded) {
+  const std::string dir =
+      WriteFolder("lazy", {{"a.qvr", "MENU 600: First\nitem: One\nSTR# 10\n1: a's\n"
+                                     "TEXT 40: missing.ps\nTEXT 40: there.ps\n"},
+                           {"b.qvr", "STR# 20\n1: b's\n2: bad \\q\n"
+                                     "STR# 10\n1: b's too\n"
+                                     "MENU 600: Second\nitem: Two\nTEXT 30: missing.ps\n"},
+                           {"c.qvr", "STR# 10 #\n1: c's\nTEXT 40: there.ps\n"},
+                           {"there.ps", "there\n"}});
+  const auto parsedAfter = [&](const std::function<void()>& lookUp) {
+    testing::internal::CaptureStderr();
+    lookUp();
+    return testing::internal::GetCapturedStderr();
+  };
+  QvUseResourcesFrom(dir);
+  // Only b.qvr names list 20: its problems are told when it is read, those
+  // of a text's file when the text is asked for.
+  std::string told = parsedAfter([] { EXPECT_EQ(QvGetIndCString(20, 1), "b's"); });
+  EXPECT_NE(told.find("b.qvr:3: unknown escape"), std::string::npos) << told;
+  EXPECT_EQ(told.find("b.qvr:8"), std::string::npos) << told;
+  EXPECT_EQ(told.find("a.qvr"), std::string::npos) << told;
+  told = parsedAfter([] { EXPECT_EQ(QvGetTextResource(30), nullptr); });
+  EXPECT_NE(told.find("b.qvr:8: cannot read"), std::string::npos) << told;
+  // The first file's definitions win over those read before them.
+  told = parsedAfter([] {
+    EXPECT_EQ(QvGetIndCString(10, 1), "a's");
+    ASSERT_NE(QvGetMenuResource(600), nullptr);
+    EXPECT_EQ(QvGetMenuResource(600)->title, "First");
+  });
+  EXPECT_NE(told.find("b.qvr:4: string list 10 is defined twice"), std::string::npos) << told;
+  EXPECT_NE(told.find("b.qvr:6: menu 600 is defined twice"), std::string::npos) << told;
+  EXPECT_EQ(told.find("c.qvr"), std::string::npos) << told;
+  // A text whose first definition's file cannot be read is its second's.
+  ASSERT_NE(QvGetTextResource(40), nullptr);
+  EXPECT_EQ(*QvGetTextResource(40), "there\r");
+  // c.qvr is read for the problems; each definition made twice is told once.
+  const std::vector<std::string> all = QvResourceProblems();
+  const std::vector<std::string> expected = {"a.qvr:5: cannot read " + dir + "/missing.ps",
+                                             "b.qvr:3: unknown escape \\q",
+                                             "b.qvr:4: string list 10 is defined twice",
+                                             "b.qvr:6: menu 600 is defined twice",
+                                             "b.qvr:8: cannot read " + dir + "/missing.ps",
+                                             "c.qvr:1: string list 10 is defined twice",
+                                             "c.qvr:3: TEXT 40 is defined twice"};
+  EXPECT_EQ(all, expected);
+  EXPECT_EQ(QvLoadResourcesFrom(dir), false);
+  EXPECT_EQ(QvResourceProblems(), expected);
+}
+
 // The application's own resources.
 
 TEST(ApplicationResources, LoadWithoutProblems) {
   EXPECT_TRUE(QvLoadResourcesFrom(QvResourcesDir()));
   for (const std::string& p : QvResourceProblems()) ADD_FAILURE() << p;
+}
+
+// Read as a run reads them, file by file when needed, they are the same as
+// read whole.
+TEST(ApplicationResources, ParsedWhenNeededTheSameAsReadWhole) {
+  struct Seen {
+    std::vector<std::string> strings, menus, texts;
+  };
+  const auto look = [] {
+    Seen seen;
+    for (short id = 0; id < 1000; ++id) {
+      for (short i = 1; i <= QvCountIndStrings(id); ++i) seen.strings.push_back(QvGetIndCString(id, i));
+      if (const QvMenuResource* m = QvGetMenuResource(id)) {
+        seen.menus.push_back(m->title);
+        for (const QvMenuItem& item : m->items) seen.menus.push_back(item.text + char(item.commandKey));
+      }
+      if (const std::string* t = QvGetTextResource(id)) seen.texts.push_back(*t);
+      seen.strings.push_back(QvGetFileResourcePath(FOUR_CHAR_CODE("SICN"), id));
+      seen.strings.push_back(QvGetFileResourcePath(FOUR_CHAR_CODE("cicn"), id));
+    }
+    return seen;
+  };
+  ASSERT_TRUE(QvLoadResourcesFrom(QvResourcesDir()));
+  const Seen whole = look();
+  QvUseResourcesFrom(QvResourcesDir());
+  const Seen lazy = look();
+  EXPECT_EQ(lazy.strings, whole.strings);
+  EXPECT_EQ(lazy.menus, whole.menus);
+  EXPECT_EQ(lazy.texts, whole.texts);
+  EXPECT_GE(whole.texts.size(), 8u);
+  EXPECT_TRUE(QvResourceProblems().empty());
 }
 
 TEST(ApplicationResources, EveryUserMessageHasAText) {

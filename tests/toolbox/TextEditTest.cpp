@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "Screen.h"
 #include "WindowFixture.h"
 #include "toolbox/Fonts.h"
+#include "toolbox/LayoutRecord.h"
 #include "toolbox/Scrap.h"
 #include "toolbox/TextEdit.h"
 
@@ -408,6 +410,67 @@ TEST_F(TextEditTest, TheCaretBlinks) {
   EXPECT_FALSE(dark());
   TEIdle(single);
   EXPECT_FALSE(dark());
+}
+
+// The layout record of a field scrolled by a line and a half: every line
+// is noted where it is seen, cut to the view and never stretched, so a
+// line partly above the view keeps its own bottom, one wholly above is not
+// noted, and one partly below keeps its own top. The lines' own boxes come
+// from the same text in a field tall enough for all of it.
+TEST_F(TextEditTest, LayoutRecordCutsLinesToTheView) {
+  const std::string text = "one\rtwo\rthree\rfour\rfive\rsix\rseven\reight\rnine\rten";
+  const auto noted = [this](TEHandle te) {
+    std::map<std::string, Rect> boxes;
+    QvSetLayoutRecording(true);
+    TEUpdate(&(*te)->viewRect, te);
+    for (const QvLayoutRecord& r : QvLayoutRecords())
+      if (r.kind == kQvLayoutText && r.port == reinterpret_cast<GrafPtr>(GetWindowPort(w))) boxes[r.text] = r.box;
+    QvSetLayoutRecording(false);
+    return boxes;
+  };
+  const Rect view = (*multi)->viewRect;
+  Rect tall = view;
+  tall.bottom = short(tall.top + 400);
+  TEHandle whole = TENew(&tall, &tall);
+  Set(whole, text, 0, 0);
+  const std::map<std::string, Rect> own = noted(whole);
+  TEDispose(whole);
+  ASSERT_EQ(own.size(), 10u);
+
+  Set(multi, text, 0, 0);
+  const short lineHeight = (*multi)->lineHeight;
+  const short dv = short(lineHeight + lineHeight / 2);
+  TEScroll(0, short(-dv), multi);
+  const std::map<std::string, Rect> seen = noted(multi);
+  int above = 0, cutAtTop = 0, cutAtBottom = 0;
+  for (const auto& [line, box] : own) {
+    SCOPED_TRACE(line);
+    Rect moved = box;
+    OffsetRect(&moved, 0, short(-dv));
+    Rect expected;
+    if (!SectRect(&moved, &view, &expected)) {
+      EXPECT_EQ(seen.count(line), 0u);
+      above += moved.bottom <= view.top;
+      continue;
+    }
+    ASSERT_EQ(seen.count(line), 1u);
+    const Rect& got = seen.at(line);
+    EXPECT_EQ(got.top, expected.top);
+    EXPECT_EQ(got.bottom, expected.bottom);
+    EXPECT_EQ(got.left, expected.left);
+    EXPECT_EQ(got.right, expected.right);
+    cutAtTop += moved.top < view.top;
+    cutAtBottom += moved.bottom > view.bottom;
+  }
+  // The scroll put one line wholly above the view, one partly, and the view
+  // ends inside a line.
+  EXPECT_EQ(above, 1);
+  EXPECT_EQ(cutAtTop, 1);
+  EXPECT_LE(cutAtBottom, 1);
+  EXPECT_EQ(seen.count("one"), 0u);
+  ASSERT_EQ(seen.count("two"), 1u);
+  EXPECT_EQ(seen.at("two").top, view.top);
+  EXPECT_EQ(seen.at("two").bottom, own.at("two").bottom - dv);
 }
 
 TEST_F(TextEditTest, PictureOfFields) {
