@@ -14,7 +14,9 @@
   X(g_variant_new_string) X(g_variant_new_boolean) X(g_variant_new_strv) X(g_variant_new_tuple)                    \
   X(g_variant_new_uint32) X(g_variant_get_type_string) X(g_variant_n_children) X(g_variant_get_child_value)        \
   X(g_variant_get_string) X(g_variant_get_strv) X(g_variant_get_boolean) X(g_variant_get_uint32)                   \
-  X(g_variant_unref) X(g_main_context_iteration) X(g_object_unref) X(g_error_free) X(g_free) X(g_utf8_validate)
+  X(g_variant_unref) X(g_main_context_iteration) X(g_object_unref) X(g_error_free) X(g_free) X(g_utf8_validate)   \
+  X(g_main_context_default) X(g_main_context_acquire) X(g_main_context_release) X(g_main_context_prepare)          \
+  X(g_main_context_query)
 
 struct QvGioFunctions {
   QV_GIO_FUNCTIONS(QV_LAZY_POINTER)

@@ -534,8 +534,10 @@ void TEClick(Point pt, Boolean extend, TEHandle te) {
 
 void TEIdle(TEHandle te) {
   TERec* t = Rec(te);
-  if (!t || !t->active || t->selStart != t->selEnd || !t->inPort) return;
+  if (!t) return;
   UInt32 now = TickCount();
+  t->idleTime = now;
+  if (!t->active || t->selStart != t->selEnd || !t->inPort) return;
   if (now - t->caretTime < kCaretTicks) return;
   t->caretTime = now;
   t->caretState = short(!t->caretState);
@@ -547,6 +549,18 @@ void TEIdle(TEHandle te) {
     InvertRect(&c);
   }
   FlushPort(*t);
+}
+
+UInt32 QvTicksToCaretBlink(UInt32 limit) {
+  const UInt32 now = TickCount();
+  UInt32 next = limit;
+  for (const auto* block : sFields.All()) {
+    const TERec& t = block->rec;
+    if (!t.active || t.selStart != t.selEnd || !t.inPort || now - t.idleTime > 2 * 60) continue;
+    const UInt32 since = now - t.caretTime;
+    next = std::min(next, since >= kCaretTicks ? 0 : kCaretTicks - since);
+  }
+  return next;
 }
 
 void TEActivate(TEHandle te) {

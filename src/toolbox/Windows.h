@@ -90,6 +90,7 @@ struct QvWindow {
   bool updatePending = false;     // an update event is owed for updateRgn
   RgnHandle savedVisRgn = nullptr;  // between BeginUpdate and EndUpdate
   SDL_Window* sdl = nullptr;
+  unsigned shownChanges = ~0u;  // the port's pixelChanges when it was last shown
 };
 
 // Placing a new window in front of all others.
