@@ -23,6 +23,7 @@
 #include "toolbox/Scrap.h"
 #include "toolbox/Windows.h"
 #include "label/Batch.h"
+#include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "label/LabelSetup.h"
 #include "toolbox/Drawing.h"
@@ -53,6 +54,7 @@ void ReleaseAll() {
 void ResetAll() {
   ReleaseAll();
   QvResetSharedRecords();
+  QvForgetKeptLabel();
   QvDefaultMessageHooks();
   QvResetMessagesRaised();
   QvSetMessageContext("");
