@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "codes/Codes.h"
@@ -647,9 +648,27 @@ void setTextItemsText(const char* text, long length) {
 
 int QvBarWidthCap(int type) { return CapsBarWidthAtThree(type) ? 3 : 5; }
 
+namespace {
+
+std::set<std::string> sRefusedPictures;  // files the canvas refused, each told once
+bool sRefusalToTell = false;
+
+}  // namespace
+
 bool QvPictureFileReadable(const std::string& nativePath, bool report) {
   if (!QvExistsNotRegular(nativePath)) return true;
   if (report) QvDocumentMessage(kMsgPictureNotRegular);
-  else Message(kMsgPictureNotRegular);
+  else if (sRefusedPictures.insert(nativePath).second) sRefusalToTell = true;
   return false;
+}
+
+void QvTellRefusedPictures() {
+  if (!sRefusalToTell) return;
+  sRefusalToTell = false;
+  QvDocumentMessage(kMsgPictureNotRegular);
+}
+
+void QvForgetRefusedPictures() {
+  sRefusedPictures.clear();
+  sRefusalToTell = false;
 }
