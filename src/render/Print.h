@@ -174,13 +174,16 @@ struct QvDestination {
   std::string name;
   bool isDefault = false;
   std::vector<std::string> media;
+  std::vector<std::string> mediaNames;  // of each media, as CUPS names it for people ("A4")
   std::vector<QvPaperSize> sizes;  // of each media
   std::string defaultMedia;
 };
-// The usual papers a job saved as PDF is offered, by their media names.
+// The usual papers a job saved as PDF is offered, by their media names,
+// with the names people know them by.
 struct QvNamedPaper {
   const char* media;
   QvPaperSize size;
+  const char* name;
 };
 const std::vector<QvNamedPaper>& QvPdfPapers();
 std::vector<QvDestination> QvListDestinations();
@@ -202,6 +205,8 @@ class QvPrintDialog {
   int destination() const { return destination_; }
   void SelectDestination(int index);
   const std::vector<std::string>& media() const;
+  // The names of media() as the dialog shows them.
+  const std::vector<std::string>& mediaNames() const;
   int mediaIndex() const { return media_; }
   void SelectMedia(int index);
   int copies() const { return copies_; }

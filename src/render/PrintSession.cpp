@@ -417,6 +417,8 @@ std::vector<QvDestination> QvListDestinations() {
         cups_size_t size{};
         if (QvCups().cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, &dests[i], info, m, 0, &size)) {
           d.media.push_back(size.media);
+          const char* name = QvCups().cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, &dests[i], info, 0, &size);
+          d.mediaNames.push_back(name && *name ? name : size.media);
           d.sizes.push_back({toPoints(size.width), toPoints(size.length)});
         }
       }
