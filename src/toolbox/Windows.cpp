@@ -593,6 +593,10 @@ void BringToFront(WindowPtr w) {
   MoveInList(w, 0);
 }
 
+void QvActivateWindow(WindowPtr w) {
+  if (Listed(w) && w->visible) Activate(w);
+}
+
 void SendBehind(WindowPtr w, WindowPtr behind) {
   if (!Listed(w) || w == behind) return;
   sWindows.erase(std::find(sWindows.begin(), sWindows.end(), w));
