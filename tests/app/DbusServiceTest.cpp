@@ -23,6 +23,7 @@
 #include "common/AppRun.h"
 #include "common/Bars.h"
 #include "common/Cups.h"
+#include "common/PrivateBus.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "common/Xvfb.h"
@@ -75,46 +76,7 @@ int WaitForExit(pid_t pid, int seconds, bool stop = true) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A session bus of the test's own: dbus-daemon with the session
-// configuration, its address read from what it prints.
-class PrivateBus {
- public:
-  PrivateBus() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--nopidfile", nullptr};
-    std::string printAddress = "--print-address=" + fd;
-    std::vector<const char*> args(argv, argv + 4);
-    args.push_back(printAddress.c_str());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, args[0], &actions, nullptr, const_cast<char* const*>(args.data()), environ) != 0)
-      pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    // The address, one line.
-    pollfd p{fds[0], POLLIN, 0};
-    char c;
-    while (pid_ && poll(&p, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') address_ += c;
-    close(fds[0]);
-  }
-  ~PrivateBus() {
-    if (!pid_) return;
-    kill(pid_, SIGTERM);
-    int status;
-    waitpid(pid_, &status, 0);
-  }
-  bool ok() const { return pid_ && !address_.empty(); }
-  const std::string& address() const { return address_; }
-
- private:
-  pid_t pid_ = 0;
-  std::string address_;
-};
+using qvtest::PrivateBus;
 
 struct Call {
   int status = -1;

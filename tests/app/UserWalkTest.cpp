@@ -22,6 +22,7 @@
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
 #include "common/TestKit.h"
+#include "common/UserWalk.h"
 #include "common/Xvfb.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
@@ -38,115 +39,10 @@ namespace fs = std::filesystem;
 using qvtest::AppOnDisplay;
 using qvtest::WaitUntil;
 
-constexpr const char* kSettings = "Quorvel x11";
-constexpr double kStart = 120;  // start-up of the sanitized binary on a loaded machine
-constexpr double kStep = 60;    // a window or a file to come after a click
-// Without a window manager the program draws its windows' frames inside
-// their X windows: a floating window's title bar is 16 pixels high, the
-// others' 22, and a one-pixel border runs round both.
-constexpr short kFrameSide = 1, kFloatingTitle = 16, kTitle = 22;
-// The menu bar lies across the top of the screen; the File menu's title and
-// the centre of its first item, on the screen.
-constexpr short kFileTitleH = 56, kFileTitleV = 10, kMenuItemH = 95, kFirstItemV = 29, kItemHeight = 18;
-
-// What a user does, through xdotool on the test's display.
-class User {
- public:
-  User(std::string display, int pid, bool framed) : display_(std::move(display)), pid_(pid), framed_(framed) {}
-
-  // The window of that title once it is shown; 0 after the time, with a
-  // picture of the screen then in the test's out folder.
-  unsigned long Window(const std::string& title, double seconds = kStep) const {
-    unsigned long w = 0;
-    WaitUntil([&] { return (w = qvtest::FindAppWindow(display_, pid_, title)) != 0; }, seconds);
-    if (!w && seconds > 0) Screenshot(qvtest::OutDir() + "/user-walk-missing-window.png");
-    return w;
-  }
-  bool Gone(const std::string& title) const {
-    return WaitUntil([&] { return qvtest::FindAppWindow(display_, pid_, title) == 0; }, kStep);
-  }
-  // A click (or a double click) at a point of the content of the window of
-  // that title; the window is looked for again when it went in the meantime.
-  bool Click(const std::string& title, int x, int y, int count = 1) const {
-    if (framed_) {
-      x += kFrameSide;
-      y += title == "Tools" ? kFloatingTitle : kTitle;
-    }
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      const unsigned long window = Window(title);
-      if (window && Run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
-                         std::to_string(y), "click", "--repeat", std::to_string(count), "--delay", "120", "1"}))
-        return true;
-    }
-    return false;
-  }
-  bool ClickSettings(int x, int y) const { return Click(kSettings, x, y); }
-  // A click at a point of the screen.
-  bool ClickScreen(int x, int y) const {
-    return Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
-  }
-  bool Type(const std::string& text) const { return Run({"xdotool", "type", "--delay", "40", text}); }
-  bool Keys(const std::vector<std::string>& keys) const {
-    std::vector<std::string> argv{"xdotool", "key", "--delay", "150"};
-    argv.insert(argv.end(), keys.begin(), keys.end());
-    return Run(argv);
-  }
-  // File menu item: the menu opens under its title in the menu bar; the
-  // item's row counts from 0.
-  bool FileMenu(int row) const {
-    return ClickScreen(kFileTitleH, kFileTitleV) && ClickScreen(kMenuItemH, kFirstItemV + kItemHeight * row);
-  }
-  bool Screenshot(const std::string& path) const { return Run({"import", "-window", "root", path}); }
-
- private:
-  // As a user waits for the screen to answer before the next step: until
-  // the program waits for input (its main thread blocked in poll or a
-  // sleep, not in a reply from the X server, which waits without a time
-  // limit) and uses no processor time, seen three times in a row.
-  void Settle() const {
-    const std::string proc = "/proc/" + std::to_string(pid_);
-    auto cpu = [&] {
-      const std::string stat = qvtest::ReadFile(proc + "/stat");
-      const size_t close = stat.rfind(')');
-      if (close == std::string::npos) return -1LL;
-      std::istringstream in(stat.substr(close + 2));
-      std::string field;
-      long long ticks = 0;
-      for (int i = 3; i <= 15 && in >> field; ++i)
-        if (i == 14 || i == 15) ticks += std::stoll(field);
-      return ticks;
-    };
-    auto waiting = [&] {
-      const std::string call = qvtest::ReadFile(proc + "/syscall");
-      if (call.empty()) return true;  // not readable here: the processor time alone tells
-      std::istringstream in(call);
-      std::string number, fds, count, timeout;
-      if (!(in >> number >> fds >> count >> timeout)) return false;  // running
-      constexpr const char* kPoll = "7";
-      constexpr const char* kNanosleep = "35";
-      constexpr const char* kClockNanosleep = "230";
-      if (number == kPoll) return timeout != "0xffffffffffffffff";
-      return number == kNanosleep || number == kClockNanosleep;
-    };
-    long long last = cpu();
-    int quiet = 0;
-    WaitUntil(
-        [&] {
-          const long long now = cpu();
-          quiet = now == last && waiting() ? quiet + 1 : 0;
-          last = now;
-          return quiet >= 3 || now < 0;
-        },
-        30);
-  }
-  bool Run(const std::vector<std::string>& argv, bool settle = true) const {
-    if (settle) Settle();
-    return qvtest::RunOnDisplay(display_, argv) == 0;
-  }
-  std::string display_;
-  int pid_;
-  bool framed_;
-};
+using qvtest::User;
+constexpr const char* kSettings = qvtest::kSettingsTitle;
+constexpr double kStart = qvtest::kAppStart;
+constexpr double kStep = qvtest::kAppStep;
 
 // File menu rows.
 constexpr int kNewLabel = 0, kSaveAs = 3;

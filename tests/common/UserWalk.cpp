@@ -1,0 +1,133 @@
+#include "common/UserWalk.h"
+
+#include <sstream>
+#include <utility>
+
+#include "common/TestKit.h"
+#include "common/Xvfb.h"
+#include "toolbox/Menus.h"
+
+namespace qvtest {
+
+namespace {
+
+// Without a window manager the program draws its windows' frames inside
+// their X windows: a floating window's title bar is 16 pixels high, the
+// others' 22, and a one-pixel border runs round both. The close box sits in
+// the title bar's left part.
+constexpr short kFrameSide = 1, kFloatingTitle = 16, kTitle = 22, kCloseBoxH = 12, kCloseBoxV = 11;
+// The File menu's first item's centre on the screen, and the rows' height.
+constexpr short kMenuItemH = 95, kFirstItemV = 29, kItemHeight = 18;
+
+}  // namespace
+
+User::User(std::string display, int pid, bool framed) : display_(std::move(display)), pid_(pid), framed_(framed) {}
+
+unsigned long User::Window(const std::string& title, double seconds) const {
+  unsigned long w = 0;
+  WaitUntil([&] { return (w = FindAppWindow(display_, pid_, title)) != 0; }, seconds);
+  if (!w && seconds > 0) Screenshot(OutDir() + "/user-walk-missing-window.png");
+  return w;
+}
+
+bool User::Gone(const std::string& title) const {
+  return WaitUntil([&] { return FindAppWindow(display_, pid_, title) == 0; }, kAppStep);
+}
+
+bool User::Click(const std::string& title, int x, int y, int count) const {
+  if (framed_) {
+    x += kFrameSide;
+    y += title == "Tools" ? kFloatingTitle : kTitle;
+  }
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const unsigned long window = Window(title);
+    if (window && Run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
+                       std::to_string(y), "click", "--repeat", std::to_string(count), "--delay", "120", "1"}))
+      return true;
+  }
+  return false;
+}
+
+bool User::ClickScreen(int x, int y) const {
+  return Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+bool User::CloseBox(const std::string& title) const {
+  const unsigned long window = Window(title);
+  if (!window) return false;
+  if (framed_)
+    return Run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(kCloseBoxH),
+                std::to_string(kCloseBoxV), "click", "1"});
+  // The window manager's close button: the right end of its title bar.
+  ScreenFrame f;
+  if (!WindowManagerFrame(display_, window, &f)) return false;
+  return ClickScreen(f.left + f.width - 10, f.top + (f.clientTop - f.top) / 2);
+}
+
+bool User::Type(const std::string& text) const { return Run({"xdotool", "type", "--delay", "40", text}); }
+
+bool User::Keys(const std::vector<std::string>& keys) const {
+  std::vector<std::string> argv{"xdotool", "key", "--delay", "150"};
+  argv.insert(argv.end(), keys.begin(), keys.end());
+  return Run(argv);
+}
+
+bool User::Menu(short titleH, short menuID, short item) const {
+  // The menu as the program lays it out: under its title, from the bar's
+  // foot down.
+  MenuHandle menu = GetMenu(menuID);
+  const Rect frame{kQvMenuBarHeight, 0, 1024, 400};
+  const Rect r = QvMenuItemRect(menu, frame, item);
+  if (!menu || r.bottom <= r.top) return false;
+  return ClickScreen(titleH, kMenuTitleV) && ClickScreen(titleH + 40, (r.top + r.bottom) / 2);
+}
+
+bool User::FileMenu(int row) const {
+  return ClickScreen(kFileMenuH, kMenuTitleV) && ClickScreen(kMenuItemH, kFirstItemV + kItemHeight * row);
+}
+
+bool User::Screenshot(const std::string& path) const { return Run({"import", "-window", "root", path}); }
+
+void User::Settle() const {
+  const std::string proc = "/proc/" + std::to_string(pid_);
+  auto cpu = [&] {
+    const std::string stat = ReadFile(proc + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1LL;
+    std::istringstream in(stat.substr(close + 2));
+    std::string field;
+    long long ticks = 0;
+    for (int i = 3; i <= 15 && in >> field; ++i)
+      if (i == 14 || i == 15) ticks += std::stoll(field);
+    return ticks;
+  };
+  auto waiting = [&] {
+    const std::string call = ReadFile(proc + "/syscall");
+    if (call.empty()) return true;  // not readable here: the processor time alone tells
+    std::istringstream in(call);
+    std::string number, fds, count, timeout;
+    if (!(in >> number >> fds >> count >> timeout)) return false;  // running
+    constexpr const char* kPoll = "7";
+    constexpr const char* kNanosleep = "35";
+    constexpr const char* kClockNanosleep = "230";
+    if (number == kPoll) return timeout != "0xffffffffffffffff";
+    return number == kNanosleep || number == kClockNanosleep;
+  };
+  long long last = cpu();
+  int quiet = 0;
+  WaitUntil(
+      [&] {
+        const long long now = cpu();
+        quiet = now == last && waiting() ? quiet + 1 : 0;
+        last = now;
+        return quiet >= 3 || now < 0;
+      },
+      30);
+}
+
+bool User::Run(const std::vector<std::string>& argv, bool settle) const {
+  if (settle) Settle();
+  return RunOnDisplay(display_, argv) == 0;
+}
+
+}  // namespace qvtest
