@@ -45,7 +45,7 @@ constexpr double kStart = qvtest::kAppStart, kStep = qvtest::kAppStep;
 constexpr const char* kSettings = qvtest::kSettingsTitle;
 // Windows by their titles.
 constexpr const char* kHelp = "Quorvel Help";
-constexpr const char* kAlert = "Quorvel";       // the message box
+constexpr const char* kAlert = "Quorvel Message";  // the message box
 constexpr const char* kQuestion = "Question";   // the two-button question
 constexpr const char* kPrompt = "Your Answer";  // the prompt window
 constexpr const char* kPrint = "Print";         // the print window, then the print dialog
