@@ -186,6 +186,10 @@ struct QvNamedPaper {
   const char* name;
 };
 const std::vector<QvNamedPaper>& QvPdfPapers();
+// The name a list shows for a queue's media: what CUPS gives for it in the
+// user's language (localized, may be null), else the usual paper's name,
+// else the middle part of its self-describing name ("iso_c5_162x229mm": C5).
+std::string QvMediaNameForPeople(const std::string& media, const char* localized);
 std::vector<QvDestination> QvListDestinations();
 // The page format of a queue's media by name; false when the queue has no
 // such media.
