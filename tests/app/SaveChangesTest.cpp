@@ -136,8 +136,12 @@ TEST_F(SaveChanges, EveryCommandThatReplacesTheLabelAsksAndDontSaveLetsItGo) {
     EventRecord unanswered;
     EXPECT_FALSE(GetNextEvent(mDownMask, &unanswered)) << "not asked";
     EXPECT_FALSE(Saved());
-    if (item == 14) EXPECT_EQ(gRunning, -1);
-    if (item == 15) EXPECT_LT(labelBack.topItem, 0);  // the items are gone
+    if (item == 14) {
+      EXPECT_EQ(gRunning, -1);
+    }
+    if (item == 15) {
+      EXPECT_LT(labelBack.topItem, 0);  // the items are gone
+    }
     if (LabelWin) KillLocalWin(LabelWin, 1);  // New Label's setup window
     QvResetEvents();
   }
