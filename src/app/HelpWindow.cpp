@@ -238,6 +238,11 @@ bool QvHelpWindowEvent(const EventRecord& event) {
     EndUpdate(w);
     return true;
   }
+  // Escape closes the window while it receives the keys.
+  if (QvIsCancelKey(event) && activeWindow == w) {
+    sController.buttonPressed();
+    return true;
+  }
   if (event.what != mouseDown) return false;
   WindowPtr hit = nullptr;
   const short part = FindWindow(event.where, &hit);

@@ -14,6 +14,7 @@
 #include "support/FileTable.h"
 #include "support/Support.h"
 #include "toolbox/Controls.h"
+#include "toolbox/Events.h"
 #include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Windows.h"
@@ -169,8 +170,13 @@ void prefEvent() {
       if (!QvHasDisplay()) finish = 1;
       continue;
     }
-    // Other events, keys included, are passed over: the thermal fields only
-    // show their values.
+    // Return, Enter and Escape close the window as its one button does;
+    // other keys are passed over: the thermal fields only show their values.
+    if (QvIsDefaultKey(e) || QvIsCancelKey(e)) {
+      pressed = 2;
+      finish = 1;
+      continue;
+    }
     QvModalWindowEvent(w, &e, doMousePref, [] { prefUpdate(); });
   }
 }

@@ -1,17 +1,22 @@
-// The prompt window: a question, a name before the entry field and a word
-// after it, the field, Cancel and OK, and its own modal loop. A "How Many"
+// The prompt window: a titled window with a question, a name before the
+// entry field and a word after it, the field with the offered answer
+// selected, Cancel and OK (the default), and its own modal loop. Return and
+// Enter answer OK; Escape, Ctrl-. and the close box cancel. A "How Many"
 // prompt may also ask for the number of labels in a second field.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/ShellWindows.h"
+#include "app/StandardMenus.h"
 #include "codes/Codes.h"
 #include "state/Shared.h"
 #include "support/Strings.h"
 #include "support/Support.h"
 #include "toolbox/Controls.h"
+#include "toolbox/Events.h"
 #include "toolbox/Fonts.h"
+#include "toolbox/Resources.h"
 #include "toolbox/Windows.h"
 #include "ui/Canvas.h"
 
@@ -41,6 +46,14 @@ void SunkenAround(const Rect& field) {
   Rect r = field;
   InsetRect(&r, -3, -3);
   ThreeDEdge(&r, 1);
+}
+
+// A push button titled by an entry of 'STR#' 139 (one can wear the ring
+// of the default button).
+ControlHandle PushButton(WindowPtr w, const Rect& bounds, short entry) {
+  Str255 title;
+  GetIndString(title, 139, entry);
+  return NewControl(w, &bounds, title, true, 0, 0, 1, pushButProc, 0);
 }
 
 void Focus(short n) {
@@ -126,6 +139,15 @@ void doAnswerKeys(unsigned char key) {
     }
     return;
   }
+  // Escape: the prompt is cancelled; the Preferences window closes as its
+  // button closes it.
+  if (key == kEscapeChar) {
+    if (curWind == kWinSlotAnswer || curWind == kWinSlotPrefs) {
+      pressed = curWind == kWinSlotAnswer ? 1 : 2;
+      finish = 1;
+    }
+    return;
+  }
   if (curTE < 1 || !TEWin[curTE]) return;
   if (curWind == kWinSlotPrefs && !(key >= '0' && key <= '9') && key != 8) return;
   WindowPtr w = win[curWind];
@@ -163,7 +185,19 @@ void AnswerEvent() {
       }
       continue;
     }
-    if (QvModalWindowEvent(w, &e, doMouseAnswer, LibRedraw)) continue;
+    // The close box cancels, as Cancel does.
+    if (e.what == mouseDown) {
+      WindowPtr hit = nullptr;
+      if (FindWindow(e.where, &hit) == inGoAway && hit == w) {
+        if (TrackGoAway(w, e.where)) {
+          pressed = 1;
+          finish = 1;
+        }
+        continue;
+      }
+    }
+    // An update draws the whole window: texts, buttons and fields.
+    if (QvModalWindowEvent(w, &e, doMouseAnswer, [] { AnswerUpdate(); })) continue;
     switch (e.what) {
       case keyDown:
       case autoKey: {
@@ -173,7 +207,7 @@ void AnswerEvent() {
             pressed = 1;
             finish = 1;
           } else if (key == 'q' || key == 'Q') {
-            gRunning = -1;  // the application ends once back in its event loop
+            DoFile(14);  // the application ends once back in its event loop
           }
         }
         doAnswerKeys(key);
@@ -190,7 +224,7 @@ char* LibAnswerS(const char* question, char* text, const char* name, const char*
   CopyText(libNameg, name);
   CopyText(libPostg, post);
   for (short n : {kWinSlotPrefs, kWinSlotAnswer, kWinSlotHelp}) CloseAgentWindow(n);
-  WindowPtr w = BuildWindowItem(&kPromptBounds, 139, 10, true, 1, 0, true, 1);
+  WindowPtr w = BuildWindowItem(&kPromptBounds, 139, 10, true, noGrowDocProc, 0, true, 1);
   if (!w) {
     text[0] = 0;
     return text;
@@ -205,8 +239,10 @@ char* LibAnswerS(const char* question, char* text, const char* name, const char*
   TextFont(QvFontNumber("Geneva"));
   TextSize(10);
   TextFace(bold);
-  CWin[1] = BuildButtonItem(w, 214, 75, 290, 95, 139, 2);
-  CWin[2] = BuildButtonItem(w, 310, 75, 386, 95, 139, 1);
+  CWin[1] = PushButton(w, Rect{75, 214, 95, 290}, 2);
+  CWin[2] = PushButton(w, Rect{75, 310, 95, 386}, 1);
+  const Boolean isDefault = true;  // OK: what Return and Enter press
+  SetControlData(CWin[2], kControlEntireControl, kControlPushButtonDefaultTag, sizeof isDefault, &isDefault);
   char proposal[255];
   std::snprintf(proposal, sizeof proposal, "%s", text);
   TEWin[1] = TENew(&kAnswerField, &kAnswerField);

@@ -25,6 +25,7 @@
 #include "label/DialogHooks.h"
 #include "label/Editing.h"
 #include "label/ImportData.h"
+#include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "label/LabelSetup.h"
 #include "label/LayoutText.h"
@@ -104,7 +105,7 @@ void DoMouseDown(short part, WindowPtr window, const EventRecord& event) {
       }
       break;
     case inGoAway:
-      if (window == wp && TrackGoAway(wp, event.where)) gRunning = -1;
+      if (window == wp && TrackGoAway(wp, event.where)) DoFile(14);
       break;
     default: break;
   }
@@ -231,18 +232,23 @@ void osEvent(const EventRecord& event) {
 int checkIncomingFiles() { return 0; }
 
 void doIdle() {
-  // The caret of the settings window's focused field; the numbered windows
-  // and the canvas blink theirs once they have fields.
+  // The caret of the settings window's focused field, or of a numbered
+  // window's; then the local field (label setup, print window, canvas) and
+  // the controls palette's.
   if (curTE == 0) QvBlinkSettingsField();
+  else if (curTE >= 1 && curTE < kNumberedItems && TEWin[curTE]) TEIdle(TEWin[curTE]);
+  if (curLocalTE > 0 && curLocalTE < 13 && TELocal[curLocalTE]) TEIdle(TELocal[curLocalTE]);
   if (ControlsWin && gcTE) TEIdle(gcTE);
   QvToolPaletteFollowTool();
+  QvTellRefusedPictures();  // what the drawing in this pass refused
 }
 
 bool QvEventLoopPass() {
   MaintainCursor();
   MaintainMenus();
   EventRecord event;
-  const bool got = WaitNextEvent(everyEvent, &event, sSleepTime, nullptr);
+  // Asleep until the next event or the caret's next blink.
+  const bool got = WaitNextEvent(everyEvent, &event, QvTicksToCaretBlink(sSleepTime), nullptr);
   gmyEvent = event;
   QvPollHotKey();
   QvTellFailedOpeners(false);
@@ -312,6 +318,7 @@ void QvConnectFloors() {
     return pressed != 1;
   });
   QvSetLabelCanvasOpener(QvOpenLabelCanvas);
+  QvSetLabelCloseQuestion(saveChanges);
   // The coupon form's data goes into the settings window, which makes the code.
   QvSetCouponHooks({QvCouponIntoSettingsWindow});
 }
@@ -340,6 +347,7 @@ void QvStartUp(const QvLaunchOptions& options) {
   geditMode = 1;
   labelBack3.labelWidth = 0;
   initLabelItems();
+  QvLabelKeptAsIs();
 
   // The bar font, for the user's other programs (the application itself
   // uses its own copy). An unattended run, a batch job, leaves the user's
@@ -385,9 +393,11 @@ void QvStartUp(const QvLaunchOptions& options) {
   checkIncomingFiles();
 }
 
-void saveChanges() {
-  if (human == 1 || changed != 1 || labelBack.labelWidth == 0 || labelBack.labelHeight == 0) return;
-  if (AskerBox(142, 15, 18, 19) == 0) DoFile(3);
+bool saveChanges() {
+  if (QvIsUnattended() || labelBack.labelWidth == 0 || labelBack.labelHeight == 0 || !QvLabelEdited()) return true;
+  if (QvAskTwoButtons(142, 15, 18, 19, 0) != 0) return true;
+  changed = 0;
+  return saveObjects(0) == 1;
 }
 
 void QvShutDown() {

@@ -30,9 +30,14 @@ bool QvEventLoopPass();
 // After the loop: the defaults file under the name "Default", then the
 // windows and label items are released.
 void QvShutDown();
-// Before quitting: with the human-readable line off, a changed label of
-// non-zero size asks whether to save it, and the first button saves it.
-void saveChanges();
+// Before the label is closed or replaced (quit, new, open, clear, the
+// canvas's close boxes): a label of non-zero size that was edited since it
+// was made new, opened or saved asks whether to save it; Save (the default,
+// Return) saves it, Don't Save (Ctrl-D or Alt-D) leaves the file as it is.
+// true when the label may go: nothing to ask, Don't Save, or saved; false
+// when Save did not save it (the panel was cancelled, the file could not
+// be written), and the label stays.
+bool saveChanges();
 
 // The idle work after every pass.
 void doIdle();

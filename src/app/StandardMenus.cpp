@@ -170,6 +170,9 @@ void doPrint() {
 }
 
 int DoFile(int item) {
+  // Commands that close or replace the label ask first whether to keep the
+  // user's work; a label that must stay ends the command.
+  if ((item == 1 || item == 2 || item == 202 || item == 14 || item == 15) && !saveChanges()) return 1;
   switch (item) {
     case 1:
       showPalettes();
@@ -219,10 +222,7 @@ int DoFile(int item) {
       if (disp2) DoFile(11);
       else Message(kMsgNoPreview);
       break;
-    case 14:
-      saveChanges();
-      gRunning = -1;
-      break;
+    case 14: gRunning = -1; break;
     case 15:
       ClosePreview();
       killLabelItems();
@@ -287,6 +287,9 @@ int doCmdKey(unsigned char key) {
 
 int DoCommand(long menuResult) {
   const short menuID = short(menuResult >> 16), item = short(menuResult & 0xFFFF);
+  // The menu's title goes back to normal as its command starts, not after
+  // the window the command opens has closed.
+  HiliteMenu(0);
   switch (menuID) {
     case 128:  // the About box
     case 131:  // the Help menu

@@ -1,6 +1,7 @@
 // Batch production: the single code, serial runs and import runs, each code
 // rendered and handed to the Output command; and the two-button question.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "label/DialogHooks.h"
 #include "label/ImportData.h"
 #include "label/LabelItems.h"
+#include "toolbox/Controls.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
@@ -384,51 +386,90 @@ void ProcessBarcodes() {
 }
 
 int AskerBox(short strList, short textIndex, short button1, short button2) {
-  if (QvIsUnattended()) return 1;  // nobody can answer: the default button
+  return QvAskTwoButtons(strList, textIndex, button1, button2, 1);
+}
+
+namespace {
+
+// The other button's key: Ctrl or Alt with the first letter of its title.
+bool PressesButton(const EventRecord& event, ConstStr255Param title) {
+  if (!(event.modifiers & (cmdKey | optionKey)) || title[0] == 0) return false;
+  unsigned char key = static_cast<unsigned char>(event.message & charCodeMask);
+  if (key < 32) key = static_cast<unsigned char>(key | 0x60);  // a control character: its letter
+  return std::tolower(key) == std::tolower(title[1]);
+}
+
+}  // namespace
+
+int QvAskTwoButtons(short strList, short textIndex, short button1, short button2, int defaultButton) {
+  if (QvIsUnattended()) return 1;  // nobody can answer: the second button
+  defaultButton = defaultButton == 0 ? 0 : 1;
   GrafPtr keptPort = nullptr;
   GetPort(&keptPort);
   Str255 windowTitle;
   GetIndString(windowTitle, 139, 17);
   const Rect bounds = {140, 280, 260, 520};
-  WindowPtr window = NewCWindow(nullptr, &bounds, windowTitle, true, 1, kQvInFront, false, 1);
+  WindowPtr window = NewCWindow(nullptr, &bounds, windowTitle, true, dBoxProc, kQvInFront, false, 1);
   if (!window) return 1;
   SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(window)));
-  const Rect all = {0, 0, 120, 240};
-  EraseRect(&all);
-  Str255 text;
-  GetIndString(text, strList, textIndex);
-  TextFont(applFont);
-  TextSize(10);
-  TextFace(bold);
-  MoveTo(static_cast<short>(120 - StringWidth(text) / 2), 30);
-  DrawString(text);
-  TextFace(normal);
-  const Rect buttons[2] = {{45, 50, 65, 190}, {70, 50, 90, 190}};
-  const short titles[2] = {button1, button2};
+  Str255 titles[2];
+  GetIndString(titles[0], strList, button1);
+  GetIndString(titles[1], strList, button2);
+  const Rect frames[2] = {{45, 50, 65, 190}, {70, 50, 90, 190}};
+  ControlHandle buttons[2];
   for (int b = 0; b < 2; ++b) {
-    FrameRoundRect(&buttons[b], 10, 10);
-    Str255 caption;
-    GetIndString(caption, strList, titles[b]);
-    MoveTo(static_cast<short>((buttons[b].left + buttons[b].right) / 2 - StringWidth(caption) / 2),
-           static_cast<short>(buttons[b].bottom - 6));
-    DrawString(caption);
+    buttons[b] = NewControl(window, &frames[b], titles[b], true, 0, 0, 1, pushButProc, 0);
+    const Boolean isDefault = b == defaultButton;
+    SetControlData(buttons[b], kControlEntireControl, kControlPushButtonDefaultTag, sizeof isDefault, &isDefault);
   }
-  QvFlushWindow(window);
+  const auto draw = [&] {
+    const Rect all = {0, 0, 120, 240};
+    EraseRect(&all);
+    FrameRect(&all);
+    Str255 text;
+    GetIndString(text, strList, textIndex);
+    TextFont(applFont);
+    TextSize(10);
+    TextFace(bold);
+    MoveTo(static_cast<short>(120 - StringWidth(text) / 2), 30);
+    DrawString(text);
+    TextFace(normal);
+    DrawControls(window);
+    QvFlushWindow(window);
+  };
+  draw();
+  // A button pressed from the keyboard shows pressed for a moment.
+  const auto flash = [&](int b) {
+    HiliteControl(buttons[b], kControlButtonPart);
+    QvFlushWindow(window);
+    Delay(QvHasDisplay() ? 8 : 0, nullptr);
+    HiliteControl(buttons[b], kControlNoPart);
+    return b;
+  };
   int answer = -1;
   while (answer < 0) {
     EventRecord event;
-    if (!WaitNextEvent(kQvModalEventMask, &event, 1, nullptr)) continue;
-    if (event.what == mouseDown) {
+    if (!WaitNextEvent(kQvModalEventMask, &event, 30, nullptr)) {
+      // Without a screen, once nothing is left to come, nobody can answer.
+      if (!QvHasDisplay()) answer = 1;
+      continue;
+    }
+    if (event.what == updateEvt && reinterpret_cast<WindowPtr>(event.message) == window) {
+      BeginUpdate(window);
+      draw();
+      EndUpdate(window);
+    } else if (event.what == mouseDown) {
+      WindowPtr hit = nullptr;
+      if (FindWindow(event.where, &hit) != inContent || hit != window) continue;
       Point where = event.where;
       GlobalToLocal(&where);
-      WaitMouseUp();
-      Point up;
-      GetMouse(&up);
-      for (int b = 0; b < 2; ++b) {
-        if (PtInRect(where, &buttons[b]) && PtInRect(up, &buttons[b])) answer = b;
-      }
-    } else if ((event.what == keyDown || event.what == autoKey) && (event.message & charCodeMask) == '\r') {
-      answer = 1;
+      ControlHandle control = nullptr;
+      if (FindControl(where, window, &control) && TrackControl(control, where, nullptr) != kControlNoPart)
+        for (int b = 0; b < 2; ++b)
+          if (control == buttons[b]) answer = b;
+    } else if (event.what == keyDown || event.what == autoKey) {
+      if (QvIsDefaultKey(event)) answer = flash(defaultButton);
+      else if (PressesButton(event, titles[1 - defaultButton])) answer = flash(1 - defaultButton);
     }
   }
   FlushEvents(everyEvent, 0);

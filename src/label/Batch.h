@@ -67,6 +67,11 @@ void QvSingleCodeProduction();
 // titled by entries button1 and button2. 0 for the first button, 1 for the
 // second or Return. Unattended runs answer the default, 1.
 int AskerBox(short strList, short textIndex, short button1, short button2);
+// The same question with the default button given (0 or 1): Return and
+// Enter press it (it wears the default ring), and Ctrl or Alt with the
+// first letter of the other button's title presses that one. An unattended
+// run, or one without a display once nothing is left to come, answers 1.
+int QvAskTwoButtons(short strList, short textIndex, short button1, short button2, int defaultButton);
 
 // The render step of every code: loads label item 0, encodes it again and
 // records the picture `Pict` (the label renderer once it is there).

@@ -3,6 +3,7 @@
 #include "label/LabelFile.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -460,6 +461,46 @@ std::vector<uint8_t> QvLabelFileBytes() {
   return std::move(w.bytes());
 }
 
+namespace {
+
+std::vector<uint8_t> sKeptContent;
+bool sKept = false;
+bool sSettling = false;  // a label just read: its first drawing fits its symbols' rectangles
+
+// The document as the user made it: the file's bytes without the view and
+// without the items' selection marks.
+std::vector<uint8_t> DocumentContent() {
+  std::vector<uint8_t> bytes = QvLabelFileBytes();
+  constexpr size_t kView = sizeof(LabelLayout);
+  if (bytes.size() >= kView + sizeof(LabelView)) std::fill_n(bytes.begin() + long(kView), sizeof(LabelView), 0);
+  const int last = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
+  for (int n = 0; n <= last; ++n) {
+    const size_t at = kLabelHeadSize + size_t(n) * sizeof(LabelItem) + offsetof(LabelItem, selected);
+    if (at + sizeof(int16_t) <= bytes.size()) std::fill_n(bytes.begin() + long(at), sizeof(int16_t), 0);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void QvLabelKeptAsIs() {
+  sKeptContent = DocumentContent();
+  sKept = true;
+  sSettling = false;
+}
+
+void QvLabelDrawn() {
+  if (sSettling) QvLabelKeptAsIs();
+}
+
+bool QvLabelEdited() { return !sKept || DocumentContent() != sKeptContent; }
+
+void QvForgetKeptLabel() {
+  sKeptContent.clear();
+  sKept = false;
+  sSettling = false;
+}
+
 bool QvLoadLabelFileBytes(const std::vector<uint8_t>& bytes, std::string* why) {
   std::string problem;
   {
@@ -520,7 +561,8 @@ int saveObjects(int mode) {
     QvDocumentMessage(kMsgFileNotCreated);
     return -1;
   }
-  if (optionKeyDown()) {
+  const bool layoutText = optionKeyDown();
+  if (layoutText) {
     bFil[kFileSlotDocument] = file;
     SaveLayoutModeLabel();
     bFil[kFileSlotDocument] = 0;
@@ -542,6 +584,9 @@ int saveObjects(int mode) {
     if (disp2) SetWTitle(disp2, globFilS);
   }
   dirty = 0;
+  // The label is in its file now (a template or the layout text is not
+  // the document's file).
+  if (type == kLabelType && !layoutText) QvLabelKeptAsIs();
   return 1;
 }
 
@@ -599,5 +644,8 @@ int loadObjects(int ask) {
     gdirID = 0;
   }
   InvalRuler();  // the file brings its own unit
+  QvForgetRefusedPictures();
+  QvLabelKeptAsIs();
+  sSettling = true;
   return 1;
 }

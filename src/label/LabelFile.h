@@ -55,6 +55,20 @@ bool QvLoadLabelFileBytes(const std::vector<uint8_t>& bytes, std::string* why);
 // Why the last load refused its file ("" after a good one).
 const std::string& QvLabelFileProblem();
 
+// Whether the user's work on the label would be lost: the document is
+// compared with what it was when it was last made new, opened or saved.
+// The view (zoom, scroll, unit) and which items are selected are no work.
+// QvLabelKeptAsIs notes the document as it is now (opening and saving do
+// it themselves); QvForgetKeptLabel forgets the note, after which any
+// document counts as edited.
+void QvLabelKeptAsIs();
+bool QvLabelEdited();
+void QvForgetKeptLabel();
+// The canvas drew the label. The first drawing of a label just opened fits
+// each symbol's rectangle to the symbol: that is still the file's label,
+// not the user's work.
+void QvLabelDrawn();
+
 // Byte order of a value in place.
 void swapbyteslong(void* p);
 void swapbytesshort(void* p);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "codes/Codes.h"
@@ -661,9 +662,27 @@ void setTextItemsText(const char* text, long length) {
 
 int QvBarWidthCap(int type) { return CapsBarWidthAtThree(type) ? 3 : 5; }
 
+namespace {
+
+std::set<std::string> sRefusedPictures;  // files the canvas refused, each told once
+bool sRefusalToTell = false;
+
+}  // namespace
+
 bool QvPictureFileReadable(const std::string& nativePath, bool report) {
   if (!QvExistsNotRegular(nativePath)) return true;
   if (report) QvDocumentMessage(kMsgPictureNotRegular);
-  else Message(kMsgPictureNotRegular);
+  else if (sRefusedPictures.insert(nativePath).second) sRefusalToTell = true;
   return false;
+}
+
+void QvTellRefusedPictures() {
+  if (!sRefusalToTell) return;
+  sRefusalToTell = false;
+  QvDocumentMessage(kMsgPictureNotRegular);
+}
+
+void QvForgetRefusedPictures() {
+  sRefusedPictures.clear();
+  sRefusalToTell = false;
 }

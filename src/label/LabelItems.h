@@ -99,6 +99,13 @@ constexpr short kMsgPictureNotRegular = 94;
 // False when the file a picture item names (native path) exists but is not
 // a regular file: reading a FIFO or a device would never end. A missing file
 // draws nothing without a word, as a moved picture does. Message 94 says so:
-// as a failure of the run (a box) when report is true, as the preview's text
-// otherwise (a canvas redraw must not open a box each time).
+// at once when report is true (an output or a run); otherwise (a drawing of
+// the canvas, which must not open a box while it draws, nor each time it
+// draws) the first refusal of each file is noted, and QvTellRefusedPictures
+// says it once the drawing is done.
 bool QvPictureFileReadable(const std::string& nativePath, bool report);
+// Message 94 for the files the canvas refused since the last call, once for
+// all of them (the event loop calls it after each pass).
+void QvTellRefusedPictures();
+// Forgets which files were refused (a label was opened): they are told again.
+void QvForgetRefusedPictures();

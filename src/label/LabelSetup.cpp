@@ -8,6 +8,7 @@
 
 #include "codes/Codes.h"
 #include "label/Batch.h"
+#include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "label/Templates.h"
 #include "label/Units.h"
@@ -15,6 +16,7 @@
 #include "support/Strings.h"
 #include "support/Support.h"
 #include "toolbox/Controls.h"
+#include "toolbox/Events.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Menus.h"
 #include "toolbox/Resources.h"
@@ -522,7 +524,7 @@ bool DoLabelOK() {
   else if (QvLabelCount(w.across) == 0) missing = kMsgNoLabelWidth + 2;
   else if (QvLabelCount(w.down) == 0) missing = kMsgNoLabelWidth + 3;
   const LabelLayout sheet = InSheetUnits(w);
-  bool taken = false;
+  bool taken = false, madeNew = false;
   if (missing) {
     QvDocumentMessage(missing);
   } else if (!QvSheetHoldsLabels(sheet, nullptr, nullptr)) {
@@ -534,11 +536,15 @@ bool DoLabelOK() {
       labelBack3 = w;
       labelBack3.topItem = labelBack.topItem;
     } else {
+      // A label set up where there was none, with nothing on it yet, is a
+      // new one: no work of the user's until something changes it.
+      madeNew = labelBack.labelWidth == 0 && labelBack.topItem < 0;
       const int16_t top = labelBack.topItem;
       labelBack = sheet;
       labelBack.topItem = top;
     }
     labelBack.shapeFlags = int16_t(labelBack.shapeFlags | kLayoutUnits720);
+    if (madeNew) QvLabelKeptAsIs();
     taken = true;
   }
   printsheet = 0;
@@ -631,6 +637,10 @@ void ProcessCharsLabel(const EventRecord& event) {
   }
   if (c == kReturn || c == kEnter) {
     DoLabelOK();
+    return;
+  }
+  if (QvIsCancelKey(event)) {
+    Cancel();
     return;
   }
   if (c == kTab) {

@@ -686,8 +686,9 @@ int PICout2(short x, short y, int dest) {
             DrawImage(path, &itRect, orient);
           } else if (source == kPictRawBytes && readable && placedPreview(*it, orient)) {
             // The placed file's own preview drawn; printers get its PostScript.
-          } else if (source == kPictRawBytes) {
-            // A placed EPS file without a preview: a crossed frame.
+          } else if (source == kPictRawBytes || !readable) {
+            // A placed EPS file without a preview, or a file that is not
+            // read: a crossed frame.
             PenSize(1, 1);
             FrameRect(&itRect);
             MoveTo(itRect.left, itRect.top);

@@ -175,15 +175,22 @@ struct QvDestination {
   std::string name;
   bool isDefault = false;
   std::vector<std::string> media;
+  std::vector<std::string> mediaNames;  // of each media, as CUPS names it for people ("A4")
   std::vector<QvPaperSize> sizes;  // of each media
   std::string defaultMedia;
 };
-// The usual papers a job saved as PDF is offered, by their media names.
+// The usual papers a job saved as PDF is offered, by their media names,
+// with the names people know them by.
 struct QvNamedPaper {
   const char* media;
   QvPaperSize size;
+  const char* name;
 };
 const std::vector<QvNamedPaper>& QvPdfPapers();
+// The name a list shows for a queue's media: what CUPS gives for it in the
+// user's language (localized, may be null), else the usual paper's name,
+// else the middle part of its self-describing name ("iso_c5_162x229mm": C5).
+std::string QvMediaNameForPeople(const std::string& media, const char* localized);
 std::vector<QvDestination> QvListDestinations();
 // The page format of a queue's media by name; false when the queue has no
 // such media.
@@ -203,6 +210,8 @@ class QvPrintDialog {
   int destination() const { return destination_; }
   void SelectDestination(int index);
   const std::vector<std::string>& media() const;
+  // The names of media() as the dialog shows them.
+  const std::vector<std::string>& mediaNames() const;
   int mediaIndex() const { return media_; }
   void SelectMedia(int index);
   int copies() const { return copies_; }

@@ -13,6 +13,7 @@
 #include "support/Strings.h"
 #include "support/Support.h"
 #include "toolbox/Controls.h"
+#include "toolbox/Fonts.h"
 #include "toolbox/Lists.h"
 #include "toolbox/TextEdit.h"
 #include "toolbox/Windows.h"
@@ -34,10 +35,10 @@ QvPrintDialogRunner sRunner = QvRunPrintDialogWindow;
 const std::vector<QvNamedPaper>& QvPdfPapers() {
   constexpr double mm = 72 / 25.4;
   static const std::vector<QvNamedPaper> papers = {
-      {"iso_a3_297x420mm", {297 * mm, 420 * mm}}, {"iso_a4_210x297mm", {210 * mm, 297 * mm}},
-      {"iso_a5_148x210mm", {148 * mm, 210 * mm}}, {"iso_a6_105x148mm", {105 * mm, 148 * mm}},
-      {"iso_b5_176x250mm", {176 * mm, 250 * mm}}, {"na_letter_8.5x11in", {612, 792}},
-      {"na_legal_8.5x14in", {612, 1008}},         {"na_ledger_11x17in", {792, 1224}},
+      {"iso_a3_297x420mm", {297 * mm, 420 * mm}, "A3"}, {"iso_a4_210x297mm", {210 * mm, 297 * mm}, "A4"},
+      {"iso_a5_148x210mm", {148 * mm, 210 * mm}, "A5"}, {"iso_a6_105x148mm", {105 * mm, 148 * mm}, "A6"},
+      {"iso_b5_176x250mm", {176 * mm, 250 * mm}, "B5"}, {"na_letter_8.5x11in", {612, 792}, "US Letter"},
+      {"na_legal_8.5x14in", {612, 1008}, "US Legal"},   {"na_ledger_11x17in", {792, 1224}, "Ledger"},
   };
   return papers;
 }
@@ -48,6 +49,15 @@ const std::vector<std::string>& pdfMediaNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> n;
     for (const QvNamedPaper& p : QvPdfPapers()) n.push_back(p.media);
+    return n;
+  }();
+  return names;
+}
+
+const std::vector<std::string>& pdfPaperNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const QvNamedPaper& p : QvPdfPapers()) n.push_back(p.name);
     return n;
   }();
   return names;
@@ -108,6 +118,10 @@ void QvPrintDialog::SelectDestination(int index) {
 
 const std::vector<std::string>& QvPrintDialog::media() const {
   return destination_ < int(destinations_.size()) ? destinations_[size_t(destination_)].media : pdfMediaNames();
+}
+
+const std::vector<std::string>& QvPrintDialog::mediaNames() const {
+  return destination_ < int(destinations_.size()) ? destinations_[size_t(destination_)].mediaNames : pdfPaperNames();
 }
 
 void QvPrintDialog::SelectMedia(int index) {
@@ -171,7 +185,10 @@ struct DialogWindow {
     if (media) cListDisposeList(media);
     media = cListCreateListItem(window, &kMediaList);
     short row = 1;
-    for (const std::string& m : dialog->media()) cListAddItem(media, row++, m.c_str());
+    const std::vector<std::string>& ids = dialog->media();
+    const std::vector<std::string>& names = dialog->mediaNames();
+    for (size_t i = 0; i < ids.size(); ++i)
+      cListAddItem(media, row++, Utf8ToMacRoman(i < names.size() ? names[i] : ids[i]).c_str());
     if (dialog->mediaIndex() >= 0) {
       Cell c{short(dialog->mediaIndex()), 0};
       LSetSelect(true, c, media);

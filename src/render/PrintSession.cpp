@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -409,6 +410,31 @@ int doPageSetUpDialog(WindowPtr window) {
 
 QvPrintTarget& QvNextPrintTarget() { return sNextTarget; }
 
+std::string QvMediaNameForPeople(const std::string& media, const char* localized) {
+  if (localized && *localized && media != localized) return localized;
+  // Nothing for this locale (the C locale has no catalogue): the usual
+  // papers by their names, any other by its self-describing name's middle
+  // part ("iso_c5_162x229mm" is C5, "na_executive_7.25x10.5in" Executive).
+  for (const QvNamedPaper& p : QvPdfPapers())
+    if (media == p.media) return p.name;
+  const size_t first = media.find('_'), last = media.rfind('_');
+  if (first == std::string::npos || last <= first) return media;
+  const std::string family = media.substr(0, first);
+  std::string name = media.substr(first + 1, last - first - 1);
+  const bool lettered = family == "iso" || family == "jis" || family == "jpn" || family == "prc" || family == "roc";
+  bool wordStart = true;
+  for (char& c : name) {
+    if (c == '-' || c == '_') {
+      c = ' ';
+      wordStart = true;
+    } else {
+      c = lettered || wordStart ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+      wordStart = false;
+    }
+  }
+  return name;
+}
+
 std::vector<QvDestination> QvListDestinations() {
   std::vector<QvDestination> out;
   cups_dest_t* dests = nullptr;
@@ -425,6 +451,8 @@ std::vector<QvDestination> QvListDestinations() {
         cups_size_t size{};
         if (QvCups().cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, &dests[i], info, m, 0, &size)) {
           d.media.push_back(size.media);
+          d.mediaNames.push_back(
+              QvMediaNameForPeople(size.media, QvCups().cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, &dests[i], info, 0, &size)));
           d.sizes.push_back({toPoints(size.width), toPoints(size.length)});
         }
       }

@@ -17,6 +17,7 @@
 #include "render/Render.h"
 #include "support/Support.h"
 #include "toolbox/Controls.h"
+#include "toolbox/Events.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/TextEdit.h"
 #include "toolbox/Windows.h"
@@ -69,6 +70,13 @@ void closeWindow() {
   }
   KillLocalWin(PrintWin, 0);
   dlog = 0;
+}
+
+// Cancel: the window goes and nothing prints.
+void cancelPrinting() {
+  dlog = 0;
+  closeWindow();
+  printLoop = 0;
 }
 
 // The preview layer: the page picture of the picture print mode, zoomed by
@@ -374,9 +382,7 @@ void doMousePrint(WindowPtr window, const EventRecord* event) {
     }
     if (TrackControl(control, p, nullptr) == 0) return;
     if (control == LocalButton[1]) {
-      dlog = 0;
-      closeWindow();
-      printLoop = 0;
+      cancelPrinting();
     } else if (control == LocalButton[2] || control == LocalButton[3]) {
       startPrinting(control == LocalButton[3], true);
     }
@@ -415,8 +421,12 @@ void doMousePrint(WindowPtr window, const EventRecord* event) {
 
 void ProcessCharsPrint(int key) {
   if (!PrintWin) return;
-  if (key == 13 || key == 3) {
+  if (key == kReturnChar || key == kEnterChar) {
     startPrinting(false, false);
+    return;
+  }
+  if (key == kEscapeChar) {  // as the Cancel button
+    cancelPrinting();
     return;
   }
   if (key == 9) {

@@ -119,6 +119,9 @@ void invalMark(WindowPtr window, short x, short y);
 int inMark(WindowPtr window, short x, short y, Point where);
 // The box of a pop-up menu with its arrow.
 void Draw3dMenuPop(const Rect* r, int pressed);
+// The room the arrow of a pop-up frame takes at its right end: a read-out
+// drawn in the frame ends before it.
+constexpr short kPopUpArrowRoom = 20;
 // A closed pop-up menu showing text, a zero-terminated text from buffer[1]
 // on (at most 255 characters); buffer[0] becomes its length, and r becomes
 // the text area.

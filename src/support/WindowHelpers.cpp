@@ -48,7 +48,8 @@ int SelectWindowF(WindowPtr window) {
   }
   if (WindowPtr front = FrontWindowF(); front && front != window) HiliteWindow(front, false);
   SendBehind(window, behind);
-  HiliteWindow(window, true);
+  // Behind the floating windows, it is still the one that takes the keys.
+  QvActivateWindow(window);
   return 0;
 }
 

@@ -11,7 +11,7 @@
   X(cupsFindDestSupported) X(cupsFinishDocument) X(cupsFreeDestInfo) X(cupsFreeDests) X(cupsFreeJobs) \
   X(cupsFreeOptions) X(cupsGetDestMediaByIndex) X(cupsGetDestMediaByName) X(cupsGetDestMediaCount) \
   X(cupsGetDestMediaDefault) X(cupsGetDests2) X(cupsGetJobs2) X(cupsGetNamedDest) X(cupsGetOption) \
-  X(cupsLastErrorString) X(cupsStartDocument) X(cupsWriteRequestData) X(httpAssembleURIf) X(ippAddString) \
+  X(cupsLastErrorString) X(cupsLocalizeDestMedia) X(cupsStartDocument) X(cupsWriteRequestData) X(httpAssembleURIf) X(ippAddString) \
   X(ippDelete) X(ippFindAttribute) X(ippGetCount) X(ippGetResolution) X(ippGetString) X(ippNewRequest)
 
 struct QvCupsFunctions {

@@ -24,9 +24,13 @@ void SetThemeCursor(ThemeCursor cursor) {
   if (!QvHasDisplay()) return;
   // SDL keeps using the cursor it shows, so each shape is made once and kept.
   static SDL_Cursor* made[SDL_NUM_SYSTEM_CURSORS] = {};
+  static SDL_Cursor* shown = nullptr;  // set again only when it changes: each setting goes to every window
   SDL_SystemCursor id = SystemCursorOf(cursor);
   if (!made[id]) made[id] = QvSdl().SDL_CreateSystemCursor(id);
-  if (made[id]) QvSdl().SDL_SetCursor(made[id]);
+  if (made[id] && made[id] != shown) {
+    QvSdl().SDL_SetCursor(made[id]);
+    shown = made[id];
+  }
 }
 
 void InitCursor() { SetThemeCursor(kThemeArrowCursor); }

@@ -142,6 +142,7 @@ struct GrafPort {
   QvPictureRecorder* picSave = nullptr;
   QvRegionRecorder* rgnSave = nullptr;
   PolyHandle polySave = nullptr;
+  unsigned pixelChanges = 0;           // counts the writes that may have changed its pixels
 };
 typedef GrafPort* GrafPtr;
 typedef GrafPort* CGrafPtr;

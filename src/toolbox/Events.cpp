@@ -58,6 +58,7 @@ bool sSentToHandlers = false;  // this wait sent events to window handlers
 bool sTakenOffered = false;    // the entry Fetch took last was offered to them already
 
 void (*sEventSource)() = nullptr;  // QvSetEventSource
+int (*sSourceWatch)(pollfd*, int, int*) = nullptr;
 volatile sig_atomic_t sInterrupt = 0;  // the signal noted by NoteInterrupt
 // A byte written here wakes a wait for input at once (the self-pipe), even
 // one the signal came just before.
@@ -311,6 +312,7 @@ void Translate(const SDL_Event& e) {
 // Suspend and resume: the application has the keyboard focus or not.
 void CheckFocus() {
   if (!QvHasDisplay()) return;
+  QvPursueKeyboardFocus();
   bool focused = QvSdl().SDL_GetKeyboardFocus() != nullptr;
   if (!sFocusKnown) {
     if (focused) sFocusKnown = sAppFocused = true;
@@ -330,12 +332,15 @@ bool SdlEvents() { return (QvVideoRunning() || QvHasDisplay()) && QvEnsureVideo(
 // -1 for none), that of our clipboard or the wake pipe has something to
 // read, or a signal comes.
 void WaitForInput(int screen, int ms) {
-  pollfd watched[3];
+  constexpr int kSourceCapacity = 16;
+  pollfd watched[3 + kSourceCapacity];
   nfds_t n = 0;
   if (sWakePipe[0] >= 0) watched[n++] = pollfd{sWakePipe[0], POLLIN, 0};
   if (screen >= 0) watched[n++] = pollfd{screen, POLLIN, 0};
   const int clipboard = QvSystemClipboardConnection();
   if (clipboard >= 0) watched[n++] = pollfd{clipboard, POLLIN, 0};
+  // The other source's descriptors, and when it is next due.
+  if (sSourceWatch) n += nfds_t(std::clamp(sSourceWatch(watched + n, kSourceCapacity, &ms), 0, kSourceCapacity));
   // With nothing to watch this is a plain sleep, which a signal cuts short.
   if (poll(watched, n, std::max(ms, 0)) <= 0) return;
   if (sWakePipe[0] >= 0 && (watched[0].revents & POLLIN)) {
@@ -621,7 +626,8 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleep, RgnHandl
     UInt32 waited = TickCount() - start;
     if (waited >= sleep || sInterrupt || sSentToHandlers) break;
     int ms = int(std::min<UInt32>(sleep - waited, 60) * 1000 / 60);
-    if (sEventSource) ms = std::min(ms, 10);
+    if (sEventSource && !sSourceWatch) ms = std::min(ms, 10);
+    if (QvHasDisplay() && QvPursueKeyboardFocus()) ms = std::min(ms, 100);  // to ask for the keyboard again
     WaitForEvents(std::max(ms, 1));
   }
   NullEvent(event);
@@ -806,7 +812,10 @@ void QvResetEvents() {
   QvResetAppleEvents();
 }
 
-void QvSetEventSource(void (*dispatch)()) { sEventSource = dispatch; }
+void QvSetEventSource(void (*dispatch)(), int (*watch)(pollfd*, int, int*)) {
+  sEventSource = dispatch;
+  sSourceWatch = dispatch ? watch : nullptr;
+}
 
 int QvQuitsWaiting() {
   Pump();

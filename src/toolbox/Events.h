@@ -79,6 +79,10 @@ enum : uint32_t {
   resumeFlag = 1,               // osEvt: message bit 0, set on resume
 };
 
+// The characters of the keys a window with buttons answers: Return and
+// Enter press its default button, Escape its Cancel button.
+constexpr unsigned char kReturnChar = 13, kEnterChar = 3, kEscapeChar = 27;
+
 // One event. message holds the window of update and activate events, so it
 // is as wide as a pointer; for keys it is charCode | keyCode << 8; for
 // high-level events the event class (and where holds the event id).
@@ -144,9 +148,28 @@ void QvResetEvents();
 
 // Another source of events beside the screen's (the session bus): dispatch
 // is called on every pump and takes what the source brought without
-// waiting; while one is set, a wait sleeps in slices of at most 10 ms so
-// that the source is heard within them. nullptr removes it.
-void QvSetEventSource(void (*dispatch)());
+// waiting. watch gives the descriptors a wait must watch for it (at most
+// capacity, as poll takes them; their number) and lowers *timeoutMs to
+// when it is next due (it is left alone when nothing is due), so that a
+// wait sleeps until the source has something. Without watch a wait sleeps
+// in slices of at most 10 ms so that the source is heard within them.
+// nullptr removes it.
+struct pollfd;
+void QvSetEventSource(void (*dispatch)(), int (*watch)(pollfd* fds, int capacity, int* timeoutMs) = nullptr);
+
+// A key that cancels a window with a Cancel button: Escape, or Ctrl-.
+// (the classic equivalent).
+inline bool QvIsCancelKey(const EventRecord& event) {
+  if (event.what != keyDown && event.what != autoKey) return false;
+  const unsigned char c = static_cast<unsigned char>(event.message & charCodeMask);
+  return c == kEscapeChar || (c == '.' && (event.modifiers & cmdKey));
+}
+// Return or Enter: the key that presses the default button.
+inline bool QvIsDefaultKey(const EventRecord& event) {
+  if (event.what != keyDown && event.what != autoKey) return false;
+  const unsigned char c = static_cast<unsigned char>(event.message & charCodeMask);
+  return c == kReturnChar || c == kEnterChar;
+}
 
 // For work that runs long without going back to the event loop (a batch
 // run between two codes): takes what the other sources brought (the calls

@@ -4,9 +4,11 @@
 // shared records (gio's own worker thread only moves bytes).
 #include "toolbox/SessionBus.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -190,6 +192,36 @@ void Dispatch() {
   }
 }
 
+// While the bus is served this thread owns GLib's default context: gio's
+// worker wakes an owned context (through a descriptor of the context's own)
+// when it hands a call over, and only then.
+bool sContextOwned = false;
+
+// What a wait watches for the bus: the default context's descriptors, and
+// how long until one of its sources is due.
+int Watch(pollfd* fds, int capacity, int* timeoutMs) {
+  const QvGioFunctions* g = Gio();
+  if (!g || !sContextOwned) {
+    *timeoutMs = std::min(*timeoutMs, 10);  // not woken by it: heard within short slices
+    return 0;
+  }
+  GMainContext* context = g->g_main_context_default();
+  gint priority = 0;
+  g->g_main_context_prepare(context, &priority);
+  constexpr int kMost = 16;
+  GPollFD polled[kMost];
+  gint due = -1;
+  const gint n = g->g_main_context_query(context, priority, &due, polled, kMost);
+  if (n > capacity || n > kMost) {
+    // More than the wait can watch: heard within short slices instead.
+    *timeoutMs = std::min(*timeoutMs, 10);
+    return 0;
+  }
+  for (gint i = 0; i < n; ++i) fds[i] = pollfd{polled[i].fd, short(polled[i].events), 0};
+  if (due >= 0) *timeoutMs = std::min(*timeoutMs, int(due));
+  return int(n);
+}
+
 void Close(GDBusConnection*& c) {
   if (!c) return;
   Gio()->g_dbus_connection_flush_sync(c, nullptr, nullptr);
@@ -208,6 +240,8 @@ void EndService() {
   s.onCall = nullptr;
   s.name.clear();
   QvSetEventSource(nullptr);
+  if (sContextOwned) Gio()->g_main_context_release(Gio()->g_main_context_default());
+  sContextOwned = false;
   // What the worker still hands back (the closed connection's last events).
   Dispatch();
 }
@@ -260,7 +294,8 @@ QvBusStart QvServeSessionBus(const char* name, const char* path, const char* int
     EndService();
     return reply ? QvBusStart::kNameTaken : QvBusStart::kNoBus;
   }
-  QvSetEventSource(Dispatch);
+  sContextOwned = g->g_main_context_acquire(g->g_main_context_default());
+  QvSetEventSource(Dispatch, Watch);
   return QvBusStart::kServing;
 }
 

@@ -154,6 +154,7 @@ void Quantize(GrafPtr port, int x0, int y0, int x1, int y1) {
 }
 
 uint32_t* BeginPixels(GrafPtr port, int* stridePixels) {
+  ++port->pixelChanges;
   QvCairo().cairo_surface_flush(port->surface);
   *stridePixels = QvCairo().cairo_image_surface_get_stride(port->surface) / 4;
   return reinterpret_cast<uint32_t*>(QvCairo().cairo_image_surface_get_data(port->surface));
@@ -350,6 +351,7 @@ bool QvResizePort(GrafPtr port, short width, short height) {
     std::fill(row + keep, row + width, bg);
   }
   QvCairo().cairo_surface_mark_dirty(surface);
+  ++port->pixelChanges;
   if (port->cr) QvCairo().cairo_destroy(port->cr);
   QvCairo().cairo_surface_destroy(port->surface);
   port->surface = surface;

@@ -2,10 +2,13 @@
 #include "toolbox/TextEdit.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "toolbox/Events.h"
 #include "toolbox/LayoutRecord.h"
@@ -53,11 +56,20 @@ bool EndsWithReturn(const TERec& t) {
 struct Widths {
   short w[256];
   explicit Widths(const TERec& t) {
+    // Measured once per font, size, face and kind of advance: a caret's
+    // blink needs them too.
+    static std::map<std::tuple<short, short, Style, bool>, std::array<short, 256>> measured;
+    const auto key = std::make_tuple(t.txFont, t.txSize, t.txFace, bool(QvFractEnable()));
+    if (const auto known = measured.find(key); known != measured.end()) {
+      std::copy(known->second.begin(), known->second.end(), w);
+      return;
+    }
     PortScope scope(MeasurePort());
     TextFont(t.txFont);
     TextSize(t.txSize);
     TextFace(t.txFace);
     for (int c = 0; c < 256; ++c) w[c] = scope.ok() ? CharWidth(short(c)) : 0;
+    if (scope.ok()) std::copy(w, w + 256, measured[key].begin());
   }
   int Of(const TERec& t, int from, int to) const {
     const unsigned char* p = Text(t);
@@ -561,8 +573,10 @@ void TEClick(Point pt, Boolean extend, TEHandle te) {
 
 void TEIdle(TEHandle te) {
   TERec* t = Rec(te);
-  if (!t || !t->active || t->selStart != t->selEnd || !t->inPort) return;
+  if (!t) return;
   UInt32 now = TickCount();
+  t->idleTime = now;
+  if (!t->active || t->selStart != t->selEnd || !t->inPort) return;
   if (now - t->caretTime < kCaretTicks) return;
   t->caretTime = now;
   t->caretState = short(!t->caretState);
@@ -574,6 +588,18 @@ void TEIdle(TEHandle te) {
     InvertRect(&c);
   }
   FlushPort(*t);
+}
+
+UInt32 QvTicksToCaretBlink(UInt32 limit) {
+  const UInt32 now = TickCount();
+  UInt32 next = limit;
+  for (const auto* block : sFields.All()) {
+    const TERec& t = block->rec;
+    if (!t.active || t.selStart != t.selEnd || !t.inPort || now - t.idleTime > 2 * 60) continue;
+    const UInt32 since = now - t.caretTime;
+    next = std::min(next, since >= kCaretTicks ? 0 : kCaretTicks - since);
+  }
+  return next;
 }
 
 void TEActivate(TEHandle te) {

@@ -50,6 +50,7 @@ struct TERec {
   short hScroll = 0;       // single-line fields: pixels scrolled sideways
   short caretState = 0;    // the caret is drawn
   UInt32 caretTime = 0;    // tick of the last blink
+  UInt32 idleTime = 0;     // tick of the last TEIdle: someone blinks this caret
   UInt32 clickTime = 0;    // tick of the last click, for double clicks
   Point clickLoc{};
   short anchorStart = 0;   // the part a drag or shift-click extends from
@@ -93,6 +94,11 @@ void QvTEExtendKey(short key, TEHandle te);
 void TEClick(Point point, Boolean extend, TEHandle te);
 // Blinks the caret of an active field.
 void TEIdle(TEHandle te);
+// Ticks until the caret of an active field that TEIdle blinks is next due
+// (0 when it is due now), or limit when none is due before: a wait for
+// events need not wake sooner to let TEIdle blink it. A field TEIdle has
+// not been asked about for two seconds is not counted.
+UInt32 QvTicksToCaretBlink(UInt32 limit);
 void TEActivate(TEHandle te);
 void TEDeactivate(TEHandle te);
 // Redraws the part of the view that lies in update (local coordinates):

@@ -76,6 +76,12 @@ void QvPressedInWindow(WindowPtr w, Point where);
 Point QvSDLWindowOrigin(WindowPtr window);
 // The open menus closed: the active window takes the keyboard back.
 void QvKeyboardToActiveWindow();
+// For a moment after a window became active it asks for the keyboard again
+// (every 100 ms at most) for as long as none of our windows has it (a
+// window manager may map the window after we asked, or keep the focus on a
+// window of its own); true while it does, so that a wait for events wakes
+// to ask.
+bool QvPursueKeyboardFocus();
 // Shows every visible window's port on the screen.
 void QvFlushAllWindows();
 // Forgets every window (tests); the records are disposed.

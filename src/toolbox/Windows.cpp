@@ -3,6 +3,7 @@
 #include "toolbox/Windows.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -203,6 +204,14 @@ void RestackSDL() {
     if ((*it)->visible && (*it)->sdl) QvSdl().SDL_RaiseWindow((*it)->sdl);
 }
 
+// A window that just became active keeps asking for the keyboard for a
+// moment (QvPursueKeyboardFocus): a window manager may map it after we
+// asked, or give the focus to a window of its own meanwhile.
+using Clock = std::chrono::steady_clock;
+constexpr auto kFocusPursuit = std::chrono::milliseconds(1500), kFocusRetry = std::chrono::milliseconds(100);
+WindowPtr sFocusWanted = nullptr;
+Clock::time_point sFocusUntil, sFocusAsked;
+
 // The keyboard goes to the active window's SDL window. Without a window
 // manager SDL gives the focus to each window it shows, and the focus goes
 // nowhere when that window goes: keys typed then would reach no window of
@@ -211,6 +220,9 @@ void FocusActive() {
   if (!sDisplay || !sActive || !sActive->sdl || !sActive->visible) return;
   QvSdl().SDL_SetWindowInputFocus(sActive->sdl);
   RestackSDL();
+  sFocusWanted = sActive;
+  sFocusAsked = Clock::now();
+  sFocusUntil = sFocusAsked + kFocusPursuit;
 }
 
 void Activate(WindowPtr w) {
@@ -527,6 +539,7 @@ void QvDisposeAllWindows() {
 void ShowWindow(WindowPtr w) {
   if (!Listed(w) || w->visible) return;
   w->visible = true;
+  w->shownChanges = ~w->port.pixelChanges;  // shown whole at the next flush
   InvalAll(w);
   if (w->sdl) {
     PlaceSDLWindow(w);
@@ -586,6 +599,10 @@ void SelectWindow(WindowPtr w) {
 void BringToFront(WindowPtr w) {
   if (!Listed(w)) return;
   MoveInList(w, 0);
+}
+
+void QvActivateWindow(WindowPtr w) {
+  if (Listed(w) && w->visible) Activate(w);
 }
 
 void SendBehind(WindowPtr w, WindowPtr behind) {
@@ -881,6 +898,7 @@ void QvFlushWindow(WindowPtr w) {
   if (!Listed(w) || !w->sdl || !w->visible) return;
   SDL_Surface* target = QvSdl().SDL_GetWindowSurface(w->sdl);
   if (!target) return;
+  w->shownChanges = w->port.pixelChanges;
   if (SelfFramed(w) && DrawFrame(w)) {
     BlitPort(&sFrames[w], target, 0, 0);
     const Rect s = StructureOf(w);
@@ -900,8 +918,9 @@ void QDFlushPortBuffer(GrafPtr port, RgnHandle) {
 }
 
 void QvFlushAllWindows() {
+  // Only what changed since it was shown: an idle wait copies nothing.
   for (WindowPtr w : sWindows)
-    if (w->visible) QvFlushWindow(w);
+    if (w->visible && w->shownChanges != w->port.pixelChanges) QvFlushWindow(w);
 }
 
 void QvShowPortInSDLWindow(GrafPtr port, SDL_Window* window) {
@@ -918,6 +937,27 @@ bool QvSaveWindowPNG(WindowPtr w, const char* path) {
 }
 
 // ---------------------------------------------------------------- SDL window events
+
+bool QvPursueKeyboardFocus() {
+  if (!sFocusWanted) return false;
+  const auto now = Clock::now();
+  if (sFocusWanted != sActive || !Listed(sFocusWanted) || !sFocusWanted->visible || !sFocusWanted->sdl ||
+      now > sFocusUntil) {
+    sFocusWanted = nullptr;
+    return false;
+  }
+  // Once one of our windows has the keyboard (keys reach the queue from
+  // any of them) the user or the window manager chose: that stands.
+  if (QvSdl().SDL_GetKeyboardFocus()) {
+    sFocusWanted = nullptr;
+    return false;
+  }
+  if (now - sFocusAsked >= kFocusRetry) {
+    QvRefocusWindow(sFocusWanted->sdl);
+    sFocusAsked = now;
+  }
+  return true;
+}
 
 void QvKeyboardToActiveWindow() {
   if (!sDisplay || !sActive || !sActive->sdl || !sActive->visible) return;

@@ -90,6 +90,7 @@ struct QvWindow {
   bool updatePending = false;     // an update event is owed for updateRgn
   RgnHandle savedVisRgn = nullptr;  // between BeginUpdate and EndUpdate
   SDL_Window* sdl = nullptr;
+  unsigned shownChanges = ~0u;  // the port's pixelChanges when it was last shown
 };
 
 // Placing a new window in front of all others.
@@ -122,6 +123,10 @@ void SizeWindow(WindowPtr window, short width, short height, Boolean update);
 void SelectWindow(WindowPtr window);
 // Brings the window to the front; highlighting and activation stay as they are.
 void BringToFront(WindowPtr window);
+// Makes the window the active one where it stands in the order (a document
+// window kept behind floating windows): the old one is deactivated, this one
+// activated and given the keyboard.
+void QvActivateWindow(WindowPtr window);
 // Moves the window behind behindWindow (null: behind all windows). When the
 // front-most visible window changes, the old one is deactivated and the new
 // one activated.

@@ -180,6 +180,16 @@ void NewPreviewWindow() {
   invalWhole();
 }
 
+namespace {
+
+bool (*sMayCloseLabel)() = nullptr;
+
+bool MayCloseLabel() { return !sMayCloseLabel || sMayCloseLabel(); }
+
+}  // namespace
+
+void QvSetLabelCloseQuestion(bool (*mayClose)()) { sMayCloseLabel = mayClose; }
+
 void doMouseDisp(short part, WindowPtr window, const EventRecord& event) {
   if (!disp2 || window != disp2) return;
   GrafPtr saved = QvCurrentPort();
@@ -191,7 +201,7 @@ void doMouseDisp(short part, WindowPtr window, const EventRecord& event) {
   const bool label = labelBack.labelWidth != 0;
   switch (part) {
     case inGoAway:
-      if (TrackGoAway(disp2, event.where)) {
+      if (TrackGoAway(disp2, event.where) && (labelBack.labelWidth == 0 || MayCloseLabel())) {
         selectAllItems(1);
         deleteAllItems(labelParts, &labelBack);
         orient = 0;
@@ -249,9 +259,11 @@ void doMouseDisp(short part, WindowPtr window, const EventRecord& event) {
       } else if (local.v < offbar) {
         if (local.h < 20) {
           // Closing the label: the canvas goes and the items are freed.
-          disposeCanvas();
-          saved = wp ? GetWindowPort(wp) : nullptr;
-          killLabelItems();
+          if (MayCloseLabel()) {
+            disposeCanvas();
+            saved = wp ? GetWindowPort(wp) : nullptr;
+            killLabelItems();
+          }
         } else if (local.h > 20) {
           DragWindowF(disp2, event.where, &kDragLimit);
         }

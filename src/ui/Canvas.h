@@ -29,6 +29,10 @@ extern int onlylabel;    // 1 after an item was pressed or created; every redraw
 void NewPreviewWindow();
 // A press in the canvas; part is the window part of the press.
 void doMouseDisp(short part, WindowPtr window, const EventRecord& event);
+// Asked before the canvas's close box or the close area of its drag strip
+// closes the label (the application's save question, QvConnectFloors):
+// false keeps the label open. Without it the label closes at once.
+void QvSetLabelCloseQuestion(bool (*mayClose)());
 // The keys of the canvas (the shell hands them on while it is active).
 void doKeyDisp(unsigned char key);
 // Arrow keys: 0 when the key was 28..31 (and the selection moved), else 1.

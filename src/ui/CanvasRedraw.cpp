@@ -10,6 +10,7 @@
 #include <string>
 
 #include "codes/Codes.h"
+#include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "label/Units.h"
 #include "render/Render.h"
@@ -523,4 +524,5 @@ void updateDisp() {
   labelDesc.zoom = short(keptZoom);
   gMeasType = keptMeas;
   if (saved) SetPort(saved);
+  if (label) QvLabelDrawn();
 }

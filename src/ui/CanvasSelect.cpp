@@ -313,7 +313,7 @@ void setPallitem(int kind) {
     GetCodeActualText();
     getCodeLen(code);
   }
-  setField(TEH, proMode == 1 || proMode == 2 ? "" : chMainCode);
+  QvShowCodeAsTyped(TEH, proMode == 1 || proMode == 2 ? "" : chMainCode);
   setField(TEX, chAddCode);
   setFieldNumber(TESize, long(Siz));
   setFieldNumber(TEHeight, long(Hei));

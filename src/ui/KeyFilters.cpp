@@ -3,6 +3,7 @@
 // hyphens go in, and where input stops with a beep.
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
@@ -26,7 +27,11 @@ struct Key {
   int length() const { return TEGetLen(te); }
 };
 
-void beep() { SysBeep(6); }
+bool sQuiet = false;  // the filter replays a stored text: a refused key says nothing
+
+void beep() {
+  if (!sQuiet) SysBeep(6);
+}
 
 // Enters the key; a field at its limit refuses it with a beep.
 void enter(const Key& k, int ch) {
@@ -319,6 +324,23 @@ void byCodeType(const Key& k) {
 }
 
 }  // namespace
+
+void QvShowCodeAsTyped(TEHandle te, const char* text) {
+  if (!te || !*te) return;
+  const std::string stored = text ? text : "";
+  QvSetFieldText(te, "");
+  sQuiet = true;
+  for (unsigned char c : stored) byCodeType(Key{te, kCodeField, c});
+  sQuiet = false;
+  // The separators aside, the field must hold the stored text.
+  const auto bare = [](std::string s) {
+    std::erase_if(s, [](char c) { return c == '-' || c == ' '; });
+    return s;
+  };
+  char shown[kMainCodeSize];
+  QvFieldText(te, shown, sizeof shown);
+  if (bare(shown) != bare(stored)) QvSetFieldText(te, stored.c_str());
+}
 
 void Filter() {
   TEHandle te = nullptr;

@@ -3,11 +3,13 @@
 // under the fields.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
 #include "toolbox/Events.h"
 #include "toolbox/Resources.h"
+#include "toolbox/TextFit.h"
 #include "ui/PanelKit.h"
 #include "ui/Settings.h"
 
@@ -273,9 +275,12 @@ void DrawBg2(WindowPtr) {
   setGrey();
   Draw3dMenuPop(&readable, 0);
   setWhite();
-  const char* rt = sepImp == 1 ? "Seperate Readable" : "Same File Readable";
+  // The read-out ends before the pop-up's arrow (cut with an ellipsis
+  // where the font leaves it no room).
+  const std::string rt = QvTextEndingToFit(sepImp == 1 ? "Seperate Readable" : "Same File Readable",
+                                           short(readable.right - kPopUpArrowRoom - 19));
   MoveTo(19, 75);
-  DrawText(rt, 0, short(std::strlen(rt)));
+  DrawText(rt.data(), 0, short(rt.size()));
   if (labelBack.labelWidth == 0) Mark(105, 46, showDia == 0);
   Rect kind = Box(59, 3, 127, 20);
   setGrey();

@@ -160,6 +160,11 @@ void GetManualEntry();
 
 // The key filter of the code fields for theChar.
 void Filter();
+// Shows a stored code text in the code field te as the field's key filter
+// makes it when the text is typed (with its separating hyphens), so that the
+// field reads alike whether the code was typed or the item selected. A text
+// the filter would not take whole is shown as it is.
+void QvShowCodeAsTyped(TEHandle te, const char* text);
 // The most characters a field holds: the code field 2047, the add-on
 // field 254, every other field 254.
 int QvFieldLimit(TEHandle te);

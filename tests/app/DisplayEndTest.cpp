@@ -97,7 +97,7 @@ TEST(DisplayEnd, SigtermEndsAnIdleRunAndOneWaitingInAModalDialog) {
   } cases[] = {
       {"idle", {}, kSettingsTitle},
       // A script the program refuses: its message box waits for OK.
-      {"modal message box", {"--script", "{type:\"no such type\"}"}, "Quorvel"},
+      {"modal message box", {"--script", "{type:\"no such type\"}"}, "Quorvel Message"},
   };
   Xvfb server("1280x1024x24");
   ASSERT_TRUE(server.ok()) << "cannot start Xvfb";

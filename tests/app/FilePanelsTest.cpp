@@ -19,7 +19,7 @@
 
 #include "common/AppRun.h"
 #include "common/Decode.h"
-#include "common/DesktopUser.h"
+#include "common/UserWalk.h"
 #include "common/Ghostscript.h"
 #include "common/PrivateBus.h"
 #include "common/TestKit.h"
@@ -31,7 +31,7 @@
 namespace filepanels {
 
 namespace fs = std::filesystem;
-using qvtest::DesktopUser;
+using qvtest::User;
 using qvtest::WaitUntil;
 
 constexpr const char* kEan13 = "590123412345";
@@ -64,13 +64,13 @@ class Session {
     work_ = qvtest::ScratchDir("file-panels-" + name);
     app_ = std::make_unique<qvtest::AppOnDisplay>(std::vector<std::string>{}, server_.display(),
                                                   qvtest::ScratchDir("file-panels-home-" + name), work_);
-    user_ = std::make_unique<DesktopUser>(server_.display(), app_->pid(), !windowManager);
+    user_ = std::make_unique<User>(server_.display(), app_->pid(), !windowManager);
   }
   bool ok() const {
     return server_.ok() && bus_ && bus_->ok() && app_ && app_->started() &&
-           user_->Window(qvtest::kSettingsWindow, qvtest::kStartSeconds) != 0;
+           user_->Window(qvtest::kSettingsTitle, qvtest::kAppStart) != 0;
   }
-  const DesktopUser& user() const { return *user_; }
+  const User& user() const { return *user_; }
   qvtest::AppOnDisplay& app() { return *app_; }
   const std::string& work() const { return work_; }
   const std::string& display() const { return server_.display(); }
@@ -78,7 +78,7 @@ class Session {
   // An EAN-13 code made in the code panel (its data and OK), to be saved
   // as a PDF file.
   bool MakeEan13Pdf() const {
-    const DesktopUser& u = *user_;
+    const User& u = *user_;
     return u.ClickSettings(60, 70) && u.Type(kEan13) && u.Keys({"ctrl+e"}) &&
            u.ClickSettings(kOutputPopUpH, kOutputPopUpV) &&
            u.ClickSettings(kOutputPopUpH, kCurrentRowTop + kRowsToPdf * kMenuRow + kMenuRow / 2) &&
@@ -87,7 +87,7 @@ class Session {
   // A serial run of ten EAN-13 codes as EPS files, the output box ticked,
   // so that OK asks for the folder of the files.
   bool StartSerialRun() const {
-    const DesktopUser& u = *user_;
+    const User& u = *user_;
     if (!u.ClickSettings(50, 250)) return false;  // the serial panel's tab
     for (const auto& [y, text] : std::vector<std::pair<int, std::string>>{
              {36, "590123412300"}, {76, "590123412309"}, {97, "1"}}) {  // first, last, step
@@ -119,13 +119,13 @@ class Session {
           qvtest::RunOnDisplay(display(), {"xdotool", "getwindowfocus"}, &out);
           return std::strtoul(out.c_str(), nullptr, 10) == window;
         },
-        qvtest::kStepSeconds);
+        qvtest::kAppStep);
     return window;
   }
   ~Session() {
     if (app_ && app_->Running()) {
       user_->Keys({"ctrl+q"});
-      app_->Wait(qvtest::kStepSeconds);
+      app_->Wait(qvtest::kAppStep);
     }
   }
 
@@ -136,7 +136,7 @@ class Session {
   std::unique_ptr<qvtest::PrivateBus> bus_;
   std::string work_;
   std::unique_ptr<qvtest::AppOnDisplay> app_;
-  std::unique_ptr<DesktopUser> user_;
+  std::unique_ptr<User> user_;
 };
 
 // The files of a folder, by name.
@@ -162,7 +162,7 @@ void ExpectSerialRunIn(const std::string& folder) {
     std::string code = "59012341230" + std::to_string(n);
     expected.push_back(code);
   }
-  const bool all = WaitUntil([&] { return Files(folder).size() >= 10; }, 3 * qvtest::kStepSeconds);
+  const bool all = WaitUntil([&] { return Files(folder).size() >= 10; }, 3 * qvtest::kAppStep);
   ASSERT_TRUE(all) << Files(folder).size() << " files in " << folder;
   const std::vector<std::string> names = Files(folder);
   ASSERT_EQ(names.size(), 10u);
@@ -183,7 +183,7 @@ TEST(FilePanelsPortal, SaveAsGoesThroughTheDesktopChooser) {
   ASSERT_TRUE(s.user().FileMenu(qvtest::kFileSaveAs));
   ASSERT_NE(s.Chooser("Save"), 0u) << "no desktop chooser; " << s.app().Errors();
   ASSERT_TRUE(s.user().Keys({"Escape"}));
-  ASSERT_TRUE(WaitUntil([&] { return s.ChooserShown("Save") == 0; }, qvtest::kStepSeconds));
+  ASSERT_TRUE(WaitUntil([&] { return s.ChooserShown("Save") == 0; }, qvtest::kAppStep));
   EXPECT_EQ(s.user().Window("Save", 0), 0u) << "the program's own panel came after the desktop's";
 
   ASSERT_TRUE(s.user().FileMenu(qvtest::kFileSaveAs));
@@ -193,7 +193,7 @@ TEST(FilePanelsPortal, SaveAsGoesThroughTheDesktopChooser) {
   ASSERT_TRUE(s.user().Keys({"ctrl+a"}));
   ASSERT_TRUE(s.user().Type(pdf));
   ASSERT_TRUE(s.user().Keys({"Return"}));
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }, qvtest::kStepSeconds)) << s.app().Errors();
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }, qvtest::kAppStep)) << s.app().Errors();
   // The first chooser, cancelled, wrote nothing anywhere.
   EXPECT_EQ(Files(folder), std::vector<std::string>{"ean13.pdf"});
   EXPECT_EQ(Files(s.work()), std::vector<std::string>{"chosen"});
@@ -233,7 +233,7 @@ TEST(FilePanelsOwn, TypedPathLastFolderAndCtrlA) {
   ASSERT_TRUE(s.user().Type(folder + "/q.pdf"));
   s.user().Screenshot(qvtest::OutDir() + "/file-panels-own-save.png");
   ASSERT_TRUE(s.user().Keys({"Return"}));
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(folder + "/q.pdf"); }, qvtest::kStepSeconds)) << s.app().Errors();
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(folder + "/q.pdf"); }, qvtest::kAppStep)) << s.app().Errors();
 
   for (const std::string& typed : {std::string(), std::string("replaced.pdf")}) {
     ASSERT_TRUE(s.user().Gone("Save"));
@@ -247,7 +247,7 @@ TEST(FilePanelsOwn, TypedPathLastFolderAndCtrlA) {
   }
   // The proposed name (the code type's and the code's) and the one typed,
   // beside the first file.
-  EXPECT_TRUE(WaitUntil([&] { return Files(folder).size() == 3; }, qvtest::kStepSeconds));
+  EXPECT_TRUE(WaitUntil([&] { return Files(folder).size() == 3; }, qvtest::kAppStep));
   const std::vector<std::string> names = Files(folder);
   ASSERT_EQ(names.size(), 3u);
   EXPECT_EQ(names[0].substr(0, 11 + 12), "EAN-UCC-13-" + std::string(kEan13)) << names[0];

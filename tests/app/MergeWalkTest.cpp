@@ -16,7 +16,7 @@
 
 #include "common/AppRun.h"
 #include "common/Decode.h"
-#include "common/DesktopUser.h"
+#include "common/UserWalk.h"
 #include "common/Ghostscript.h"
 #include "common/TestKit.h"
 #include "common/Xvfb.h"
@@ -30,7 +30,7 @@
 namespace mergewalk {
 
 namespace fs = std::filesystem;
-using qvtest::DesktopUser;
+using qvtest::User;
 using qvtest::WaitUntil;
 
 // A sheet of 2 x 3 labels of 250 x 200 points on A4, 36 and 72 points from
@@ -104,8 +104,8 @@ void Walk(const std::string& display, const std::string& mode) {
 
   qvtest::AppOnDisplay app({label}, display, home, work);
   ASSERT_TRUE(app.started());
-  DesktopUser user(display, app.pid(), mode == "bare");
-  ASSERT_NE(user.Window(label, qvtest::kStartSeconds), 0u) << app.Errors();
+  User user(display, app.pid(), mode == "bare");
+  ASSERT_NE(user.Window(label, qvtest::kAppStart), 0u) << app.Errors();
 
   // The code selected on the canvas (label point (40, 35); the canvas shows
   // the label from (32, 52)), the import tab, the file field.
@@ -138,7 +138,7 @@ void Walk(const std::string& display, const std::string& mode) {
     ASSERT_TRUE(user.Keys({"Return"}));
   }
   const std::string pdf = work + "/labels.pdf";
-  const bool printed = WaitUntil([&] { return fs::exists(pdf); }, qvtest::kStepSeconds);
+  const bool printed = WaitUntil([&] { return fs::exists(pdf); }, qvtest::kAppStep);
   user.Screenshot(shots + "-printed.png");
   ASSERT_TRUE(printed) << app.Errors();
   EXPECT_EQ(SheetCodes(pdf), (std::vector<std::string>{"QV-W1", "QV-W2", "QV-W3", "QV-W4", "QV-W5", "QV-W6"}));
@@ -146,9 +146,9 @@ void Walk(const std::string& display, const std::string& mode) {
   // File > Save writes the label to its own file; Quit.
   const auto written = fs::last_write_time(label);
   ASSERT_TRUE(user.FileMenu(qvtest::kFileSave));
-  ASSERT_TRUE(WaitUntil([&] { return fs::last_write_time(label) != written; }, qvtest::kStepSeconds)) << app.Errors();
+  ASSERT_TRUE(WaitUntil([&] { return fs::last_write_time(label) != written; }, qvtest::kAppStep)) << app.Errors();
   ASSERT_TRUE(user.Keys({"ctrl+q"}));
-  EXPECT_EQ(app.Wait(qvtest::kStepSeconds), 0) << app.Errors();
+  EXPECT_EQ(app.Wait(qvtest::kAppStep), 0) << app.Errors();
 
   // The saved file holds the template and the import file.
   const std::string bytes = qvtest::ReadFile(label);
@@ -164,8 +164,8 @@ void Walk(const std::string& display, const std::string& mode) {
   // printed again from the first record, the sheet is the same.
   fs::remove(pdf);
   qvtest::AppOnDisplay again({label}, display, home, work);
-  DesktopUser user2(display, again.pid(), mode == "bare");
-  ASSERT_NE(user2.Window(label, qvtest::kStartSeconds), 0u) << again.Errors();
+  User user2(display, again.pid(), mode == "bare");
+  ASSERT_NE(user2.Window(label, qvtest::kAppStart), 0u) << again.Errors();
   ASSERT_TRUE(user2.Click(label, 72, 87));
   ASSERT_TRUE(user2.ClickSettings(84, 250));
   user2.Screenshot(shots + "-reopened.png");
@@ -180,10 +180,10 @@ void Walk(const std::string& display, const std::string& mode) {
     ASSERT_TRUE(user2.Type(answer));
     ASSERT_TRUE(user2.Keys({"Return"}));
   }
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }, qvtest::kStepSeconds)) << again.Errors();
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }, qvtest::kAppStep)) << again.Errors();
   EXPECT_EQ(SheetCodes(pdf), (std::vector<std::string>{"QV-W1", "QV-W2", "QV-W3", "QV-W4", "QV-W5", "QV-W6"}));
   ASSERT_TRUE(user2.Keys({"ctrl+q"}));
-  EXPECT_EQ(again.Wait(qvtest::kStepSeconds), 0) << again.Errors();
+  EXPECT_EQ(again.Wait(qvtest::kAppStep), 0) << again.Errors();
 }
 
 TEST(UserWalkMerge, ImportPanelTemplatePrintsEachRecordWithoutAWindowManager) {

@@ -1,69 +1,178 @@
-// Quitting with a changed label: the question is asked only with the
-// human-readable line off, for a changed label of non-zero size, and its
-// first button saves the label before the loop ends.
+// The save question: asked before a label is closed or replaced when it was
+// edited since it was opened, made new or saved, and not otherwise; Save
+// (Return, the default) saves it, Don't Save (Ctrl-D or Alt-D, or its
+// button) leaves the file, and a save that does not happen keeps the label.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "app/Shell.h"
 #include "app/StandardMenus.h"
+#include "common/Pascal.h"
+#include "common/SheetFixture.h"
 #include "common/TestKit.h"
+#include "label/LabelFile.h"
 #include "label/LabelItems.h"
+#include "label/LabelSetup.h"
 #include "state/Shared.h"
+#include "support/FileDialogs.h"
+#include "toolbox/Launch.h"
 #include "toolbox/Events.h"
 #include "toolbox/Windows.h"
 
 namespace {
 
-void SetPath(const std::string& path) {
-  globFilS[0] = static_cast<unsigned char>(path.size());
-  std::memcpy(globFilS + 1, path.data(), path.size());
-  globFilS[path.size() + 1] = 0;
-}
+namespace fs = std::filesystem;
 
-// The question's first button (Save) and second (Don't Save), in global
-// coordinates: its content starts at (280, 140).
+// The question's buttons, in global coordinates: its content starts at
+// (280, 140); Save is the first, Don't Save the second.
 void Click(short v) {
   const Point p{static_cast<short>(140 + v), static_cast<short>(280 + 120)};
   QvPostMouseDown(nullptr, p, 0);
   QvPostMouseUp(nullptr, p, 0);
 }
+constexpr short kSaveButton = 55, kDontSaveButton = 80;
 
-}  // namespace
+class SaveChanges : public testing::Test {
+ protected:
+  void SetUp() override {
+    QvResetEvents();
+    path_ = qvtest::ScratchDir("save-changes") + "/sheet.lbl";
+    fs::copy_file(qvtest::SheetFixturePath(), path_);
+    qvtest::SetPascal(globFilS, path_);
+    gVRef = 0;
+    gdirID = 0;
+    ASSERT_EQ(loadObjects(0), 1);  // opened: nothing edited yet
+    before_ = qvtest::ReadFile(path_);
+  }
+  void TearDown() override {
+    QvResetEvents();
+    killLabelItems();
+  }
+  // The frame item moved, as an arrow key moves it.
+  static void Edit() { QvLabelItem(labelParts[2])->itRect.left += 5; }
+  bool Saved() const { return qvtest::ReadFile(path_) != before_; }
 
-TEST(SaveChanges, QuitAsksForAChangedLabelAndSavesOnTheFirstButton) {
-  const std::string dir = qvtest::ScratchDir("save-changes");
-  const std::string path = dir + "/sheet.lbl";
+  std::string path_, before_;
+};
+
+TEST_F(SaveChanges, AskedOnlyForAnEditedLabelAndAnsweredByButtonsAndKeys) {
   struct Case {
-    int human, changed, width;
-    short click;  // 0: no question expected
-    bool saved;
+    const char* what;
+    bool edit;
+    std::function<void()> answer;  // posted before the question
+    bool asked, saved;
   };
   const Case cases[] = {
-      {0, 1, 2400, 55, true},   // Save
-      {0, 1, 2400, 80, false},  // Don't Save
-      {1, 1, 2400, 0, false},   // the text line on: never asked
-      {0, 0, 2400, 0, false},   // nothing changed
-      {0, 1, 0, 0, false},      // no label
+      {"opened, looked at", false, [] {}, false, false},
+      {"the view changed and an item selected", false,
+       [] {
+         labelDesc.zoom = 200;
+         labelDesc.originX = 40;
+         QvLabelItem(labelParts[0])->selected = 1;
+       },
+       false, false},
+      {"Save button", true, [] { Click(kSaveButton); }, true, true},
+      {"Don't Save button", true, [] { Click(kDontSaveButton); }, true, false},
+      {"Return saves", true, [] { QvPostKey(kReturnChar, 0x24, 0); }, true, true},
+      {"Enter saves", true, [] { QvPostKey(kEnterChar, 0x4C, 0); }, true, true},
+      {"Ctrl-D does not", true, [] { QvPostKey('d', 0x02, cmdKey); }, true, false},
+      {"Alt-D does not", true, [] { QvPostKey('d', 0x02, optionKey); }, true, false},
+      {"nobody answers: not saved", true, [] {}, true, false},
+      {"an edit undone is no edit", false,
+       [] {
+         QvLabelItem(labelParts[2])->itRect.left += 5;
+         QvLabelItem(labelParts[2])->itRect.left -= 5;
+       },
+       false, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "human " << c.human << " changed " << c.changed << " width " << c.width);
-    qvtest::ResetAll();
-    QvResetEvents();
-    std::filesystem::remove(path);
-    initLabelItems();
-    labelBack.labelWidth = c.width;
-    labelBack.labelHeight = c.width ? 1200 : 0;
-    human = c.human;
-    changed = c.changed;
-    SetPath(path);
-    if (c.click) Click(c.click);
+    SCOPED_TRACE(c.what);
+    fs::copy_file(qvtest::SheetFixturePath(), path_, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(loadObjects(0), 1);
+    if (c.edit) Edit();
+    EXPECT_EQ(QvLabelEdited(), c.edit);
+    c.answer();
+    // A key posted after the question's answer shows whether it was asked:
+    // an asked question takes its answer and leaves this one.
+    QvPostKey('z', 0x06, 0);
     gRunning = 0;
     DoFile(14);
     EXPECT_EQ(gRunning, -1);
-    EXPECT_EQ(std::filesystem::exists(path), c.saved);
+    EXPECT_EQ(Saved(), c.saved);
+    // The question takes every key up to its answer and drops the rest.
+    EventRecord left;
+    EXPECT_EQ(GetNextEvent(keyDownMask, &left) && (left.message & charCodeMask) == 'z', !c.asked);
     EXPECT_EQ(QvWindowCount(), 0);
-    killLabelItems();
+    QvResetEvents();
   }
 }
+
+TEST_F(SaveChanges, SavedOrReopenedTheLabelIsUneditedAgain) {
+  Edit();
+  ASSERT_TRUE(QvLabelEdited());
+  ASSERT_EQ(saveObjects(0), 1);
+  EXPECT_FALSE(QvLabelEdited());
+  Edit();
+  ASSERT_EQ(loadObjects(0), 1);
+  EXPECT_FALSE(QvLabelEdited());
+}
+
+TEST_F(SaveChanges, EveryCommandThatReplacesTheLabelAsksAndDontSaveLetsItGo) {
+  // New Label, Clear Label and Quit ask first; after Don't Save the command
+  // goes on.
+  for (int item : {1, 15, 14}) {
+    SCOPED_TRACE(item);
+    qvtest::SetPascal(globFilS, path_);  // New Label made the document untitled
+    ASSERT_EQ(loadObjects(0), 1);
+    Edit();
+    Click(kDontSaveButton);
+    gRunning = 0;
+    DoFile(item);
+    EventRecord unanswered;
+    EXPECT_FALSE(GetNextEvent(mDownMask, &unanswered)) << "not asked";
+    EXPECT_FALSE(Saved());
+    if (item == 14) {
+      EXPECT_EQ(gRunning, -1);
+    }
+    if (item == 15) {
+      EXPECT_LT(labelBack.topItem, 0);  // the items are gone
+    }
+    if (LabelWin) KillLocalWin(LabelWin, 1);  // New Label's setup window
+    QvResetEvents();
+  }
+}
+
+TEST_F(SaveChanges, ASaveThatDoesNotHappenKeepsTheLabel) {
+  // An untitled label: Save asks for a file, and the panel is cancelled.
+  qvtest::SetPascal(globFilS, "Untitled");
+  QvSetFilePanelHooks([](QvFilePanel* panel) { panel->Cancel(); }, [] { return false; });
+  Edit();
+  Click(kSaveButton);
+  gRunning = 0;
+  DoFile(14);
+  QvResetFilePanelHooks();
+  EXPECT_EQ(gRunning, 0) << "quit although the label was not saved";
+  EXPECT_TRUE(QvLabelEdited());
+  EXPECT_FALSE(Saved());
+}
+
+TEST_F(SaveChanges, AnUnattendedRunNeverAsks) {
+  QvSetLaunchedWithArguments(true);
+  Edit();
+  QvPostKey('z', 0x06, 0);
+  gRunning = 0;
+  DoFile(14);
+  QvSetLaunchedWithArguments(false);
+  EXPECT_EQ(gRunning, -1);
+  EXPECT_FALSE(Saved());
+  EventRecord left;
+  ASSERT_TRUE(GetNextEvent(keyDownMask, &left));
+  EXPECT_EQ(left.message & charCodeMask, 'z');
+}
+
+}  // namespace

@@ -37,6 +37,9 @@ void ClickPrefMark(int index) {
 void ClickPrefButton() { ClickGlobal(kPrefLeft + 338, kPrefTop + 335); }
 void ClickPromptCancel() { ClickGlobal(kPromptLeft + 252, kPromptTop + 85); }
 void ClickPromptOK() { ClickGlobal(kPromptLeft + 348, kPromptTop + 85); }
+// The close box in the title bar above the content: 6 pixels in from the
+// frame's left edge, centred in the 22-pixel bar.
+void ClickPromptCloseBox() { ClickGlobal(kPromptLeft - 1 + 6 + 6, kPromptTop - 22 + 11); }
 void Type(const std::string& text, EventModifiers modifiers = 0) {
   for (unsigned char c : text) QvPostKey(c, 0, modifiers);
 }
@@ -106,6 +109,23 @@ TEST_F(ShellWindows, PreferencesRoundTripThroughTheWindowAndARestart) {
   EXPECT_TRUE(qvtest::Messages().empty());
 }
 
+TEST_F(ShellWindows, PreferencesClosesOnReturnEnterAndEscapeAsItsButtonDoes) {
+  for (const char* keys : {"\r", "\x03", "\x1b"}) {
+    SCOPED_TRACE(int(keys[0]));
+    hideIF = 0;
+    ClickPrefMark(0);  // hideIF on: the marks stand as clicked
+    Type(keys);
+    Type("z");  // after the window: still queued
+    SetPreferences();
+    EXPECT_EQ(win[kWinSlotPrefs], nullptr);
+    EXPECT_EQ(hideIF, 1);
+    EventRecord left;
+    ASSERT_TRUE(GetNextEvent(keyDownMask, &left)) << "the window took the keys after it";
+    EXPECT_EQ(left.message & charCodeMask, 'z');
+    QvResetEvents();
+  }
+}
+
 TEST_F(ShellWindows, DamagedPreferencesFallBackToTheBuiltInValuesWithAMessage) {
   const struct {
     const char* what;
@@ -154,6 +174,10 @@ TEST_F(ShellWindows, PromptReturnsTheTypedTextAndCancelEmpties) {
       {"Backspace", [] { Type("ab\x08" "c\r"); }, "ac"},
       {"Cancel button", [] { Type("xyz"); ClickPromptCancel(); }, ""},
       {"Command-period", [] { Type("xyz"); Type(".", cmdKey); }, ""},
+      // Keys after the answer are left for whoever comes next: a missed
+      // Escape or close box would let them answer "xyzq".
+      {"Escape", [] { Type("xyz\x1b" "q\r"); }, ""},
+      {"the close box", [] { Type("xyz"); ClickPromptCloseBox(); Type("q\r"); }, ""},
       {"nobody answers", [] {}, ""},
   };
   for (const Case& c : cases) {

@@ -21,9 +21,9 @@
 
 #include "common/AppRun.h"
 #include "common/Decode.h"
-#include "common/DesktopUser.h"
 #include "common/Ghostscript.h"
 #include "common/TestKit.h"
+#include "common/UserWalk.h"
 #include "common/Xvfb.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
@@ -40,10 +40,11 @@ namespace fs = std::filesystem;
 using qvtest::AppOnDisplay;
 using qvtest::WaitUntil;
 
-using User = qvtest::DesktopUser;
-constexpr const char* kSettings = qvtest::kSettingsWindow;
-constexpr double kStart = qvtest::kStartSeconds;
-constexpr double kStep = qvtest::kStepSeconds;
+using qvtest::User;
+constexpr const char* kSettings = qvtest::kSettingsTitle;
+constexpr double kStart = qvtest::kAppStart;
+constexpr double kStep = qvtest::kAppStep;
+
 constexpr int kNewLabel = qvtest::kFileNewLabel, kSaveAs = qvtest::kFileSaveAs;
 
 struct ItemSeen {

@@ -47,7 +47,7 @@ TEST_F(CanvasTest, OpenedLabelShowsTheChosenItemInTheSettingsPanel) {
   SettingsWindowTest::Save("open-label-code-chosen");
   EXPECT_EQ(curIteTyp, 1);
   EXPECT_TRUE((*ONK)->contrlVis);
-  EXPECT_EQ(Text(TEH), "590123412345");
+  EXPECT_EQ(Text(TEH), "5901234-12345");  // as typing it reads
   EXPECT_GT(PanelColours().size(), 1u);
 
   Click(At(20, 78));  // on the text below it

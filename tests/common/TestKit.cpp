@@ -24,6 +24,7 @@
 #include "toolbox/Scrap.h"
 #include "toolbox/Windows.h"
 #include "label/Batch.h"
+#include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "label/LabelSetup.h"
 #include "toolbox/Drawing.h"
@@ -55,6 +56,7 @@ void ReleaseAll() {
 void ResetAll() {
   ReleaseAll();
   QvResetSharedRecords();
+  QvForgetKeptLabel();
   QvDefaultMessageHooks();
   QvResetMessagesRaised();
   QvSetMessageContext("");

@@ -167,6 +167,38 @@ unsigned long FindAppWindow(const std::string& display, int pid, const std::stri
   return w;
 }
 
+bool WindowManagerFrame(const std::string& display, unsigned long window, ScreenFrame* frame) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  // The frame is the window's ancestor that is a child of the root window.
+  Window w = window, top = 0;
+  for (int depth = 0; depth < 8 && w; ++depth) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) break;
+    if (children) XFree(children);
+    if (parent == root) {
+      top = w;
+      break;
+    }
+    w = parent;
+  }
+  bool found = false;
+  XWindowAttributes outer, inner;
+  if (top && top != window && XGetWindowAttributes(d, top, &outer) && XGetWindowAttributes(d, window, &inner)) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    *frame = ScreenFrame{outer.x, outer.y, outer.width, outer.height, y};
+    found = true;
+  }
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(d);
+  return found;
+}
+
 bool WaitUntil(const std::function<bool()>& ready, double seconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {

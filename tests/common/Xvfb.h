@@ -50,6 +50,14 @@ class WindowManager {
 // display, found under the root window and inside a window manager's
 // frames; 0 when there is none.
 unsigned long FindAppWindow(const std::string& display, int pid, const std::string& title);
+// Where a window manager's frame round a shown window is, on the screen,
+// and where the window's own top edge is (below the frame's title bar);
+// false without a frame (no window manager) or when it is not there.
+struct ScreenFrame {
+  int left = 0, top = 0, width = 0, height = 0;
+  int clientTop = 0;
+};
+bool WindowManagerFrame(const std::string& display, unsigned long window, ScreenFrame* frame);
 // Asks ready() every 20 ms until it answers true (true) or the time is up.
 bool WaitUntil(const std::function<bool()>& ready, double seconds);
 

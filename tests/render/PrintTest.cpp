@@ -822,6 +822,25 @@ void chooseMedia(QvPrintDialog* d) {
 
 }  // namespace
 
+TEST(PrintDialogNames, MediaShowByTheNamesPeopleKnow) {
+  const struct {
+    const char* media;
+    const char* localized;  // what CUPS gave, if anything
+    const char* shown;
+  } cases[] = {
+      {"iso_a4_210x297mm", "A4", "A4"},
+      {"iso_a4_210x297mm", "iso_a4_210x297mm", "A4"},  // no catalogue for the locale
+      {"na_letter_8.5x11in", nullptr, "US Letter"},
+      {"iso_c5_162x229mm", nullptr, "C5"},
+      {"jis_b5_182x257mm", nullptr, "B5"},
+      {"na_executive_7.25x10.5in", nullptr, "Executive"},
+      {"na_index-4x6_4x6in", nullptr, "Index 4x6"},
+      {"iso_a5_148x210mm", "A5 Ausweis", "A5 Ausweis"},  // CUPS's word stands
+      {"custom", nullptr, "custom"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QvMediaNameForPeople(c.media, c.localized), c.shown) << c.media;
+}
+
 TEST_F(PrintJobTest, PrintDialogListsTheQueuesWithTheirMediaAndThePaperChosenIsPrinted) {
   QvPrintDialog dialog{QvPrintTarget{}};
   const auto& dests = dialog.destinations();
@@ -831,10 +850,18 @@ TEST_F(PrintJobTest, PrintDialogListsTheQueuesWithTheirMediaAndThePaperChosenIsP
   EXPECT_EQ(dialog.destination(), int(queue - dests.begin()));  // the default queue comes chosen
   ASSERT_GT(dialog.media().size(), 1u);
   EXPECT_EQ(dialog.media()[size_t(dialog.mediaIndex())], queue->defaultMedia);
+  // The list shows the media by the names CUPS gives people, not by their
+  // media names.
+  ASSERT_EQ(dialog.mediaNames().size(), dialog.media().size());
+  for (size_t i = 0; i < dialog.media().size(); ++i) {
+    if (dialog.media()[i] == "iso_a4_210x297mm") EXPECT_EQ(dialog.mediaNames()[i], "A4");
+    if (dialog.media()[i] == "na_letter_8.5x11in") EXPECT_EQ(dialog.mediaNames()[i], "US Letter");
+  }
   // The last row saves a PDF, on one of the usual papers; without a sheet
   // size none is chosen (the page format stays).
   dialog.SelectDestination(int(dests.size()));
   EXPECT_EQ(dialog.media().size(), QvPdfPapers().size());
+  EXPECT_EQ(dialog.mediaNames()[1], "A4");
   EXPECT_EQ(dialog.mediaIndex(), -1);
   ASSERT_TRUE(dialog.Confirm(OutDir() + "/x.pdf"));
   EXPECT_EQ(dialog.result().pdfPath, OutDir() + "/x.pdf");

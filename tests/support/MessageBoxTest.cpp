@@ -55,7 +55,7 @@ TEST_F(MessageBoxTest, PictureOfTheBox) {
   EXPECT_EQ(FrontWindow(), box);
   Str255 title;
   GetWTitle(box, title);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), "Quorvel");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), "Quorvel Message");
   ASSERT_TRUE(QvSaveWindowPNG(box, Png("message-33").c_str()));
   GrafPtr p = GetWindowPort(box);
 

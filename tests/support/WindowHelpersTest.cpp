@@ -111,7 +111,7 @@ TEST_F(WindowHelpersTest, BuiltWindowsTakeTitleAndKind) {
   EXPECT_EQ(GetNextWindow(nullptr), box);
   Str255 title;
   GetWTitle(box, title);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), "Quorvel");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), "Quorvel Message");
 
   WindowPtr doc = BuildWindowItem(&bounds, 139, 20, false, rDocProc, 0, true, 0);
   ASSERT_NE(doc, nullptr);

@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "SettingsKit.h"
+#include "common/LayoutCheck.h"
 #include "common/Messages.h"
 #include "support/FileDialogs.h"
+#include "support/Support.h"
+#include "toolbox/LayoutRecord.h"
+#include "toolbox/Menus.h"
 
 namespace {
 
@@ -103,3 +107,46 @@ TEST_F(BatchPanels, ImportPanelMakesARunFromACsvFile) {
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(proMode, 2);
 }
+
+namespace {
+
+// The read-out of the import panel's readable-text pop-up: one of the
+// pop-up's own items, drawn before its arrow.
+TEST_F(BatchPanels, ReadableTextPopUpShowsOneOfItsItemsBeforeItsArrow) {
+  UpperTab(2);
+  ASSERT_EQ(background, 2);
+  MenuHandle menu = GetMenu(150);
+  ASSERT_NE(menu, nullptr);
+  for (int separate : {0, 1}) {
+    SCOPED_TRACE(separate);
+    sepImp = separate;
+    Str255 item;
+    GetMenuItemText(menu, short(separate + 1), item);
+    const std::string itemText(reinterpret_cast<const char*>(item + 1), item[0]);
+    EXPECT_EQ(itemText, separate ? "Seperate Readable" : "Same File Readable");
+    qvtest::LayoutRecording recording;
+    Rect all;
+    InvalWindowRect(wp, GetWindowPortBounds(wp, &all));
+    Pump();
+    // The run the pop-up's box holds, and the box.
+    const QvLayoutRecord* run = nullptr;
+    for (const QvLayoutRecord& r : QvLayoutRecords())
+      if (r.kind == kQvLayoutText && (r.text.rfind("Same File", 0) == 0 || r.text.rfind("Seperate", 0) == 0)) run = &r;
+    ASSERT_NE(run, nullptr) << "no read-out drawn";
+    const QvLayoutRecord* box = nullptr;
+    for (const QvLayoutRecord& r : QvLayoutRecords()) {
+      const Point start{run->box.top, run->box.left};
+      if (r.kind == kQvLayoutControl && r.text == "pop-up" && PtInRect(start, &r.box)) box = &r;
+    }
+    ASSERT_NE(box, nullptr) << "the read-out is in no pop-up box";
+    EXPECT_LE(run->box.right, box->box.right - kPopUpArrowRoom) << "the read-out runs under the arrow";
+    // What it shows is the item's text, cut with an ellipsis where it must be.
+    std::string shown = run->text;
+    const std::string ellipsis = "\xE2\x80\xA6";
+    if (shown.size() > ellipsis.size() && shown.compare(shown.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0)
+      shown.resize(shown.size() - ellipsis.size());
+    EXPECT_EQ(itemText.rfind(shown, 0), 0u) << run->text;
+  }
+}
+
+}  // namespace

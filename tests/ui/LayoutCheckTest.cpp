@@ -15,6 +15,7 @@
 #include "app/ShellWindows.h"
 #include "common/LayoutCheck.h"
 #include "dialogs/DialogKit.h"
+#include "label/Batch.h"
 #include "label/DialogHooks.h"
 #include "label/LabelSetup.h"
 #include "render/Print.h"
@@ -213,6 +214,20 @@ std::vector<Case> WindowCases() {
            SettingsWindowTest::Pump();
          });
        }},
+      {"prompt window", [] {
+         return ModalFaults([] {
+           char text[256] = "1";
+           LibAnswerS("What Record to Start At?", text, "", "");
+         });
+       }},
+      {"prompt window, how many", [] {
+         askForRepeat = 1;
+         return ModalFaults([] {
+           char text[256] = "";
+           LibAnswerS("How many copies?", text, "Copies", "How Many");
+         });
+       }},
+      {"save question", [] { return ModalFaults([] { QvAskTwoButtons(142, 15, 18, 19, 0); }); }},
       {"help window", [] {
          return ModalFaults([] {
            QvShowHelp();

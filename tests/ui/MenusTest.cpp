@@ -680,3 +680,33 @@ TEST(CanvasRects, RectInRectCountsTheBorderAsInside) {
     EXPECT_EQ(RectInRect(&outer, &c.inner), c.want)
         << c.inner.top << " " << c.inner.left << " " << c.inner.bottom << " " << c.inner.right;
 }
+
+namespace {
+
+// Whether the bar shows the menu's title highlighted (drawn white on black).
+bool gTitleLit = false;
+void NoteViewTitle() {
+  const Rect title = QvMenuTitleRect(134);
+  GrafPtr saved = QvCurrentPort();
+  SetPort(QvMenuBarPort());
+  RGBColor c{};
+  GetCPixel(short(title.left + 2), short(title.top + 2), &c);
+  SetPort(saved);
+  gTitleLit = c.red < 0x8000 && c.green < 0x8000 && c.blue < 0x8000;
+}
+
+}  // namespace
+
+// A menu's title is normal again while the command it chose runs (here
+// Preferences, whose window would stand under a dark title).
+TEST_F(MenusTest, TheTitleIsUnhighlightedWhileTheChosenCommandRuns) {
+  QvMenuShellHooks hooks = QvMenuShell();
+  hooks.SetPreferences = NoteViewTitle;
+  QvSetMenuShellHooks(hooks);
+  HiliteMenu(134);
+  NoteViewTitle();
+  ASSERT_TRUE(gTitleLit) << "the check does not see a highlighted title";
+  HiliteMenu(0);
+  Choose(134, {8});  // View > Preferences
+  EXPECT_FALSE(gTitleLit);
+}

@@ -9,6 +9,8 @@
 #include "common/Xvfb.h"
 #include "toolbox/Menus.h"
 #include "toolbox/Scrap.h"
+#include "toolbox/Sound.h"
+#include "ui/Canvas.h"
 #include "ui/MenuCommands.h"
 
 qvtest::Bitmap SettingsWindowTest::PreviewBitmap() {
@@ -103,6 +105,34 @@ TEST_F(SettingsWindowTest, ReturnPressesOK) {
   Type("590123412345\r");
   ASSERT_NE(Pict, nullptr);
   EXPECT_EQ(std::string(chMainCode3), "5901234123457");
+}
+
+TEST_F(SettingsWindowTest, TheCodeFieldReadsAsTypedWhenFilledFromTheStoredCode) {
+  // Typed, the EAN-13 field takes its hyphen; filled from the stored code
+  // (an item selected) it reads the same. A text the filter would not take
+  // whole (a check digit past its count, a character it refuses) shows as
+  // it is stored; refused keys of the replay are not beeped.
+  const struct {
+    int type;
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+      {kCodeEAN13, "590123412345", "5901234-12345"},
+      {kCodeEAN13, "5901234123457", "5901234123457"},
+      {kCodeEAN13, "", ""},
+      {kCodeCode128, "QV-128 ok", "QV-128 ok"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    code = c.type;
+    variation1 = 0;
+    std::snprintf(chMainCode, sizeof chMainCode, "%s", c.stored);
+    proMode = 0;
+    QvResetBeeps();
+    setPallitem(kItemBarcode);
+    EXPECT_EQ(Text(TEH), c.shown);
+    EXPECT_EQ(QvBeepCount(), 0);
+  }
 }
 
 TEST_F(SettingsWindowTest, TabsChooseEveryPanelAndSubPanel) {

@@ -1,9 +1,11 @@
-#include "common/DesktopUser.h"
+#include "common/UserWalk.h"
 
 #include <sstream>
+#include <utility>
 
 #include "common/TestKit.h"
 #include "common/Xvfb.h"
+#include "toolbox/Menus.h"
 
 namespace qvtest {
 
@@ -11,26 +13,28 @@ namespace {
 
 // Without a window manager the program draws its windows' frames inside
 // their X windows: a floating window's title bar is 16 pixels high, the
-// others' 22, and a one-pixel border runs round both.
-constexpr int kFrameSide = 1, kFloatingTitle = 16, kTitle = 22;
-// The menu bar lies across the top of the screen; the File menu's title and
-// the centre of its first item, on the screen.
-constexpr int kFileTitleH = 56, kFileTitleV = 10, kMenuItemH = 95, kFirstItemV = 29, kItemHeight = 18;
+// others' 22, and a one-pixel border runs round both. The close box sits in
+// the title bar's left part.
+constexpr short kFrameSide = 1, kFloatingTitle = 16, kTitle = 22, kCloseBoxH = 12, kCloseBoxV = 11;
+// The File menu's first item's centre on the screen, and the rows' height.
+constexpr short kMenuItemH = 95, kFirstItemV = 29, kItemHeight = 18;
 
 }  // namespace
 
-unsigned long DesktopUser::Window(const std::string& title, double seconds) const {
+User::User(std::string display, int pid, bool framed) : display_(std::move(display)), pid_(pid), framed_(framed) {}
+
+unsigned long User::Window(const std::string& title, double seconds) const {
   unsigned long w = 0;
   WaitUntil([&] { return (w = FindAppWindow(display_, pid_, title)) != 0; }, seconds);
   if (!w && seconds > 0) Screenshot(OutDir() + "/user-walk-missing-window.png");
   return w;
 }
 
-bool DesktopUser::Gone(const std::string& title) const {
-  return WaitUntil([&] { return FindAppWindow(display_, pid_, title) == 0; }, kStepSeconds);
+bool User::Gone(const std::string& title) const {
+  return WaitUntil([&] { return FindAppWindow(display_, pid_, title) == 0; }, kAppStep);
 }
 
-bool DesktopUser::Click(const std::string& title, int x, int y, int count) const {
+bool User::Click(const std::string& title, int x, int y, int count) const {
   if (framed_) {
     x += kFrameSide;
     y += title == "Tools" ? kFloatingTitle : kTitle;
@@ -44,34 +48,47 @@ bool DesktopUser::Click(const std::string& title, int x, int y, int count) const
   return false;
 }
 
-bool DesktopUser::ClickScreen(int x, int y) const {
+bool User::ClickScreen(int x, int y) const {
   return Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
-bool DesktopUser::Type(const std::string& text) const { return Run({"xdotool", "type", "--delay", "40", text}); }
+bool User::CloseBox(const std::string& title) const {
+  const unsigned long window = Window(title);
+  if (!window) return false;
+  if (framed_)
+    return Run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(kCloseBoxH),
+                std::to_string(kCloseBoxV), "click", "1"});
+  // The window manager's close button: the right end of its title bar.
+  ScreenFrame f;
+  if (!WindowManagerFrame(display_, window, &f)) return false;
+  return ClickScreen(f.left + f.width - 10, f.top + (f.clientTop - f.top) / 2);
+}
 
-bool DesktopUser::Keys(const std::vector<std::string>& keys) const {
+bool User::Type(const std::string& text) const { return Run({"xdotool", "type", "--delay", "40", text}); }
+
+bool User::Keys(const std::vector<std::string>& keys) const {
   std::vector<std::string> argv{"xdotool", "key", "--delay", "150"};
   argv.insert(argv.end(), keys.begin(), keys.end());
   return Run(argv);
 }
 
-bool DesktopUser::FileMenu(int row) const {
-  return ClickScreen(kFileTitleH, kFileTitleV) && ClickScreen(kMenuItemH, kFirstItemV + kItemHeight * row);
+bool User::Menu(short titleH, short menuID, short item) const {
+  // The menu as the program lays it out: under its title, from the bar's
+  // foot down.
+  MenuHandle menu = GetMenu(menuID);
+  const Rect frame{kQvMenuBarHeight, 0, 1024, 400};
+  const Rect r = QvMenuItemRect(menu, frame, item);
+  if (!menu || r.bottom <= r.top) return false;
+  return ClickScreen(titleH, kMenuTitleV) && ClickScreen(titleH + 40, (r.top + r.bottom) / 2);
 }
 
-bool DesktopUser::Screenshot(const std::string& path) const { return Run({"import", "-window", "root", path}); }
-
-bool DesktopUser::Run(const std::vector<std::string>& argv, bool settle) const {
-  if (settle) Settle();
-  return RunOnDisplay(display_, argv) == 0;
+bool User::FileMenu(int row) const {
+  return ClickScreen(kFileMenuH, kMenuTitleV) && ClickScreen(kMenuItemH, kFirstItemV + kItemHeight * row);
 }
 
-void DesktopUser::Settle() const {
-  // The program waits for input when its main thread is blocked in poll or
-  // a sleep (not in a reply from the X server, which waits without a time
-  // limit); it has settled once that and no processor time are seen three
-  // times in a row.
+bool User::Screenshot(const std::string& path) const { return Run({"import", "-window", "root", path}); }
+
+void User::Settle() const {
   const std::string proc = "/proc/" + std::to_string(pid_);
   auto cpu = [&] {
     const std::string stat = ReadFile(proc + "/stat");
@@ -106,6 +123,11 @@ void DesktopUser::Settle() const {
         return quiet >= 3 || now < 0;
       },
       30);
+}
+
+bool User::Run(const std::vector<std::string>& argv, bool settle) const {
+  if (settle) Settle();
+  return RunOnDisplay(display_, argv) == 0;
 }
 
 }  // namespace qvtest

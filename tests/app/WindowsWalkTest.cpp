@@ -1,0 +1,323 @@
+// The windows as a new user meets them on an X11 desktop, with openbox and
+// without a window manager: the real program on a private Xvfb, driven only
+// by xdotool's clicks and keys.
+//
+// The keys a Linux user presses: Escape closes the help window and
+// Preferences (Return too), an alert takes Return at once every time, Escape
+// cancels Label Setup and the print window without changing anything. The
+// save question: asked by Ctrl-Q, File > Quit, the settings window's close
+// box and the canvas's close box when the label was edited, not when it was
+// only opened and looked at (printed from, too); Save writes the file and
+// Don't Save (Ctrl-D) leaves it. The print-time questions: the start record
+// offers 1 and Return prints from record 1; Escape sends no job.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/AppRun.h"
+#include "common/Cups.h"
+#include "common/Decode.h"
+#include "common/Ghostscript.h"
+#include "common/Pascal.h"
+#include "common/SheetFixture.h"
+#include "common/TestKit.h"
+#include "common/UserWalk.h"
+#include "common/Xvfb.h"
+#include "label/LabelFile.h"
+#include "label/Units.h"
+#include "state/Shared.h"
+
+// A namespace of its own: the folder's tests are compiled together.
+namespace windowswalk {
+
+namespace fs = std::filesystem;
+using qvtest::AppOnDisplay;
+using qvtest::User;
+using qvtest::WaitUntil;
+
+constexpr double kStart = qvtest::kAppStart, kStep = qvtest::kAppStep;
+constexpr const char* kSettings = qvtest::kSettingsTitle;
+// Windows by their titles.
+constexpr const char* kHelp = "Quorvel Help";
+constexpr const char* kAlert = "Quorvel Message";  // the message box
+constexpr const char* kQuestion = "Question";   // the two-button question
+constexpr const char* kPrompt = "Your Answer";  // the prompt window
+constexpr const char* kPrint = "Print";         // the print window, then the print dialog
+constexpr const char* kPreferences = "Preferences";
+constexpr const char* kSetup = "Label Setup";
+// Menus: File 129 (Quit item 14), View 134 (Preferences item 8).
+constexpr short kFileMenu = 129, kQuitItem = 14, kViewMenu = 134, kPreferencesItem = 8;
+// The canvas shows the label from this point of its content at zoom 100.
+constexpr int kLabelH = 32, kLabelV = 52;
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// sheet.lbl changed by change() (on the document read in this process),
+// written to path.
+void WriteSheetVariant(const std::string& path, const std::function<void()>& change = nullptr) {
+  const std::string fixture = qvtest::ReadFile(qvtest::SheetFixturePath());
+  ASSERT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(fixture.begin(), fixture.end()), nullptr));
+  if (change) change();
+  const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+}
+
+// The frame item's left edge (the label's third item) in a label file.
+int FrameLeft(const std::string& path) {
+  const std::string bytes = qvtest::ReadFile(path);
+  if (!QvLoadLabelFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), nullptr)) return -1;
+  const LabelItem* frame = QvLabelItem(labelParts[2]);
+  return frame ? frame->itRect.left : -1;
+}
+
+// A user of the program started on the display with args; the test's steps
+// run between its start and its end, whose exit status must be 0.
+class Session {
+ public:
+  Session(const std::string& display, bool framed, const std::vector<std::string>& args, const std::string& home,
+          const std::string& work)
+      : app_(args, display, home, work), user_(display, app_.pid(), framed) {}
+  AppOnDisplay& app() { return app_; }
+  const User& user() const { return user_; }
+  // The program quits within a step, with status 0.
+  void ExpectEnds() { EXPECT_EQ(app_.Wait(kStep), 0) << app_.Errors(); }
+
+ private:
+  AppOnDisplay app_;
+  User user_;
+};
+
+// ---------------------------------------------------------------- keys
+
+void KeysWalk(const std::string& display, bool framed) {
+  const std::string mode = framed ? "bare" : "managed";
+  const std::string home = qvtest::ScratchDir("keys-walk-home-" + mode);
+  const std::string work = qvtest::ScratchDir("keys-walk-" + mode);
+  Session s(display, framed, {}, home, work);
+  const User& user = s.user();
+  ASSERT_NE(user.Window(kSettings, kStart), 0u) << s.app().Errors();
+
+  // The help window shows at the first start; Escape closes it.
+  ASSERT_NE(user.Window(kHelp), 0u) << s.app().Errors();
+  ASSERT_TRUE(user.Keys({"Escape"}));
+  EXPECT_TRUE(user.Gone(kHelp));
+
+  // An alert (Ctrl-L without a label) takes Return at once, every time.
+  int taken = 0;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    ASSERT_TRUE(user.ClickSettings(60, 100));
+    ASSERT_TRUE(user.Keys({"ctrl+l"}));
+    ASSERT_NE(user.Window(kAlert), 0u) << "try " << attempt;
+    ASSERT_TRUE(user.Keys({"Return"}));
+    if (user.Window(kAlert, 0) == 0) {
+      ++taken;
+    } else {
+      user.Screenshot(qvtest::OutDir() + "/keys-walk-" + mode + "-alert.png");
+      ASSERT_TRUE(user.Click(kAlert, 290, 54));  // its OK button
+      ASSERT_TRUE(user.Gone(kAlert));
+    }
+  }
+  EXPECT_EQ(taken, 10);
+
+  // Preferences closes on Return and on Escape, as its button closes it.
+  for (const char* key : {"Return", "Escape"}) {
+    ASSERT_TRUE(user.Menu(qvtest::kViewMenuH, kViewMenu, kPreferencesItem));
+    ASSERT_NE(user.Window(kPreferences), 0u) << key;
+    ASSERT_TRUE(user.Keys({key}));
+    EXPECT_TRUE(user.Gone(kPreferences)) << key;
+  }
+
+  // No label: Quit asks nothing.
+  ASSERT_TRUE(user.Keys({"ctrl+q"}));
+  s.ExpectEnds();
+}
+
+TEST(UserWalkKeys, EscapeAndReturnInTheWindowsAndAnAlertTakesTheKeysWithAWindowManager) {
+  qvtest::Xvfb server("1280x1024x24");
+  ASSERT_TRUE(server.ok()) << "cannot start Xvfb";
+  qvtest::WindowManager manager(server.display());
+  ASSERT_TRUE(manager.ok()) << "cannot start the window manager (openbox)";
+  KeysWalk(server.display(), false);
+}
+
+TEST(UserWalkKeys, EscapeAndReturnInTheWindowsAndAnAlertTakesTheKeysWithoutAWindowManager) {
+  qvtest::Xvfb server("1280x1024x24");
+  ASSERT_TRUE(server.ok()) << "cannot start Xvfb";
+  KeysWalk(server.display(), true);
+}
+
+// ---------------------------------------------------------------- the save question
+
+enum class Road { kCtrlQ, kFileQuit, kSettingsCloseBox, kCanvasCloseBox };
+
+void SaveQuestionWalk(const std::string& display, bool framed) {
+  const std::string mode = framed ? "bare" : "managed";
+  const std::string home = qvtest::ScratchDir("save-walk-home-" + mode);
+  const std::string work = qvtest::ScratchDir("save-walk-" + mode);
+  const int original = [&] {
+    WriteSheetVariant(work + "/original.lbl");
+    return FrameLeft(work + "/original.lbl");
+  }();
+  ASSERT_GE(original, 0);
+  struct Case {
+    const char* name;
+    Road road;
+    bool save;  // Save (Return), else Don't Save (Ctrl-D)
+  };
+  for (const Case& c : {Case{"ctrl-q", Road::kCtrlQ, true}, Case{"file-quit", Road::kFileQuit, false},
+                        Case{"settings-close", Road::kSettingsCloseBox, true},
+                        Case{"canvas-close", Road::kCanvasCloseBox, false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string label = work + "/" + c.name + ".lbl";
+    fs::copy_file(work + "/original.lbl", label, fs::copy_options::overwrite_existing);
+    const std::string before = qvtest::ReadFile(label);
+    Session s(display, framed, {label}, home, work);
+    const User& user = s.user();
+    ASSERT_NE(user.Window(label, kStart), 0u) << s.app().Errors();
+    // The frame around the label, selected and moved five points right.
+    ASSERT_TRUE(user.Click(label, kLabelH + 120, kLabelV + 95));
+    ASSERT_TRUE(user.Keys({"Right", "Right", "Right", "Right", "Right"}));
+    switch (c.road) {
+      case Road::kCtrlQ: ASSERT_TRUE(user.Keys({"ctrl+q"})); break;
+      case Road::kFileQuit: ASSERT_TRUE(user.Menu(qvtest::kFileMenuH, kFileMenu, kQuitItem)); break;
+      case Road::kSettingsCloseBox: ASSERT_TRUE(user.CloseBox(kSettings)); break;
+      case Road::kCanvasCloseBox: ASSERT_TRUE(user.CloseBox(label)); break;
+    }
+    ASSERT_NE(user.Window(kQuestion), 0u) << "no save question; " << s.app().Errors();
+    user.Screenshot(qvtest::OutDir() + "/save-walk-" + mode + "-" + c.name + ".png");
+    ASSERT_TRUE(user.Keys({c.save ? "Return" : "ctrl+d"}));
+    if (c.road == Road::kCanvasCloseBox) {
+      // The label closed; nothing is left to ask about.
+      EXPECT_TRUE(user.Gone(label));
+      ASSERT_TRUE(user.Keys({"ctrl+q"}));
+    }
+    s.ExpectEnds();
+    if (c.save) EXPECT_EQ(FrameLeft(label), original + 5);
+    else EXPECT_EQ(qvtest::ReadFile(label), before);
+  }
+}
+
+TEST(UserWalkSaveQuestion, AskedOnEveryRoadOfAnEditedLabelWithAWindowManager) {
+  qvtest::Xvfb server("1280x1024x24");
+  ASSERT_TRUE(server.ok()) << "cannot start Xvfb";
+  qvtest::WindowManager manager(server.display());
+  ASSERT_TRUE(manager.ok()) << "cannot start the window manager (openbox)";
+  SaveQuestionWalk(server.display(), false);
+}
+
+TEST(UserWalkSaveQuestion, AskedOnEveryRoadOfAnEditedLabelWithoutAWindowManager) {
+  qvtest::Xvfb server("1280x1024x24");
+  ASSERT_TRUE(server.ok()) << "cannot start Xvfb";
+  SaveQuestionWalk(server.display(), true);
+}
+
+// ---------------------------------------------------------------- printing
+
+// An import label: the fixture's EAN-13 reads its data from the records of
+// csv; printed on the private CUPS queue, whose output file is returned.
+void PrintPromptWalk(const std::string& display, bool framed) {
+  const std::string mode = framed ? "bare" : "managed";
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  const std::string job = cups.outDir + "/qvfile.pdf";
+  fs::remove(job);
+  const std::string home = qvtest::ScratchDir("print-walk-home-" + mode);
+  const std::string work = qvtest::ScratchDir("print-walk-" + mode);
+  const std::string csv = work + "/codes.csv";
+  WriteBytes(csv, "590123412345\n400638133393\n978030640615\n");
+  const std::string label = work + "/import.lbl";
+  WriteSheetVariant(label, [&] {
+    LabelItem* ean = QvLabelItem(labelParts[0]);
+    ean->humanBits = int16_t((ean->humanBits & 1) | (2 << 1));  // the code comes from the import
+    qvtest::SetPascal(impoFile, "codes.csv");  // in the program's working folder (a file keeps short names)
+  });
+  const std::string before = qvtest::ReadFile(label);
+  LabelLayout sheet = labelBack;
+  Session s(display, framed, {label}, home, work);
+  const User& user = s.user();
+  ASSERT_NE(user.Window(label, kStart), 0u) << s.app().Errors();
+  // Looking at the label: an item selected, the others again.
+  ASSERT_TRUE(user.Click(label, kLabelH + 120, kLabelV + 95));
+  ASSERT_TRUE(user.Click(label, 600, 300));
+
+  // Escape cancels the print window and Label Setup without changing
+  // anything: no job, no print options written, the label as it was.
+  const std::string printOptions = home + "/.config/quorvel/Print.def";
+  ASSERT_TRUE(user.Keys({"ctrl+p"}));
+  ASSERT_NE(user.Window(kPrint), 0u) << s.app().Errors();
+  ASSERT_TRUE(user.Keys({"Tab", "7"}));
+  ASSERT_TRUE(user.Keys({"Escape"}));
+  EXPECT_TRUE(user.Gone(kPrint));
+  ASSERT_TRUE(user.Keys({"ctrl+l"}));
+  ASSERT_NE(user.Window(kSetup), 0u) << s.app().Errors();
+  ASSERT_TRUE(user.Keys({"Tab", "9", "9"}));
+  ASSERT_TRUE(user.Keys({"Escape"}));
+  EXPECT_TRUE(user.Gone(kSetup));
+  EXPECT_FALSE(fs::exists(printOptions));
+  EXPECT_FALSE(fs::exists(job));
+
+  // Print: the print window, the print dialog (the default queue), then the
+  // start record (1 offered) and the count (1): Return at each.
+  auto startPrinting = [&] {
+    ASSERT_TRUE(user.Keys({"ctrl+p"}));
+    ASSERT_NE(user.Window(kPrint), 0u) << s.app().Errors();
+    ASSERT_TRUE(user.Keys({"Return"}));  // the print window's Print
+    ASSERT_NE(user.Window(kPrint), 0u) << s.app().Errors();
+    ASSERT_TRUE(user.Keys({"Return"}));  // the dialog's Print
+    ASSERT_NE(user.Window(kPrompt), 0u) << "no start-record question; " << s.app().Errors();
+  };
+  startPrinting();
+  user.Screenshot(qvtest::OutDir() + "/print-walk-" + mode + "-prompt.png");
+  ASSERT_TRUE(user.Keys({"Return"}));
+  ASSERT_NE(user.Window(kPrompt), 0u) << "no count question";
+  ASSERT_TRUE(user.Keys({"Return"}));
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(job) && fs::file_size(job) > 0; }, 3 * kStep)) << s.app().Errors();
+  const qvtest::GsRender page = qvtest::RenderWithGhostscript(job, 300);
+  ASSERT_TRUE(page.ok) << page.log;
+  int64_t left, top;
+  QvLabelPosition(sheet, 1, 1, &left, &top);
+  const Rect& code = qvtest::kSheetCodes[0].rect;
+  auto px = [](double points) { return int(points * 300 / 72); };
+  const qvtest::Bitmap first = qvtest::Crop(page.bitmap, px(left / 10.0 + code.left - 4), px(top / 10.0 + code.top - 4),
+                                            px(code.right - code.left + 8), px(code.bottom - code.top + 8));
+  EXPECT_EQ(qvtest::DecodeBitmap(first, "EAN-13").text, "5901234123457");  // record 1
+
+  // Escape at the start-record question sends no job.
+  fs::remove(job);
+  startPrinting();
+  ASSERT_TRUE(user.Keys({"Escape"}));
+  EXPECT_TRUE(user.Gone(kPrompt));
+  user.Settle();
+  EXPECT_FALSE(fs::exists(job));
+
+  // Opened, looked at and printed from: Quit asks nothing and the file
+  // stays as it was.
+  ASSERT_TRUE(user.Keys({"ctrl+q"}));
+  EXPECT_EQ(user.Window(kQuestion, 2), 0u) << "the save question came for an unedited label";
+  s.ExpectEnds();
+  EXPECT_EQ(qvtest::ReadFile(label), before);
+}
+
+TEST(UserWalkPrintPrompt, StartRecordOffersOneReturnPrintsAndEscapeSendsNoJobWithAWindowManager) {
+  qvtest::Xvfb server("1280x1024x24");
+  ASSERT_TRUE(server.ok()) << "cannot start Xvfb";
+  qvtest::WindowManager manager(server.display());
+  ASSERT_TRUE(manager.ok()) << "cannot start the window manager (openbox)";
+  PrintPromptWalk(server.display(), false);
+}
+
+TEST(UserWalkPrintPrompt, StartRecordOffersOneReturnPrintsAndEscapeSendsNoJobWithoutAWindowManager) {
+  qvtest::Xvfb server("1280x1024x24");
+  ASSERT_TRUE(server.ok()) << "cannot start Xvfb";
+  PrintPromptWalk(server.display(), true);
+}
+
+}  // namespace windowswalk

@@ -1,0 +1,64 @@
+// A user at the real program on a test's X display (Xvfb, with or without a
+// window manager): clicks and keys through xdotool at the places the windows
+// show, each step once the program waits for input, as a user waits for the
+// screen to answer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+constexpr const char* kSettingsTitle = "Quorvel x11";
+constexpr double kAppStart = 120;  // start-up of the sanitized binary on a loaded machine
+constexpr double kAppStep = 60;    // a window or a file to come after a click
+
+// The menu bar lies across the top of the screen: where the titles of the
+// File, View and Help menus are on the screen.
+constexpr short kFileMenuH = 56, kViewMenuH = 135, kHelpMenuH = 289, kMenuTitleV = 10;
+// File menu rows, counted from 0.
+constexpr int kFileNewLabel = 0, kFileSave = 2, kFileSaveAs = 3;
+
+class User {
+ public:
+  // framed: no window manager runs, so the program draws its windows' frames
+  // inside their X windows.
+  User(std::string display, int pid, bool framed);
+
+  const std::string& display() const { return display_; }
+
+  // The window of that title once it is shown; 0 after the time, with a
+  // picture of the screen then in the test's out folder.
+  unsigned long Window(const std::string& title, double seconds = kAppStep) const;
+  bool Gone(const std::string& title) const;
+  // A click (or a double click) at a point of the content of the window of
+  // that title; the window is looked for again when it went in the meantime.
+  bool Click(const std::string& title, int x, int y, int count = 1) const;
+  bool ClickSettings(int x, int y) const { return Click(kSettingsTitle, x, y); }
+  // A click at a point of the screen.
+  bool ClickScreen(int x, int y) const;
+  // The close box of the window's frame: the window manager's close button,
+  // or the one the program draws without a window manager.
+  bool CloseBox(const std::string& title) const;
+  bool Type(const std::string& text) const;
+  bool Keys(const std::vector<std::string>& keys) const;
+  // An item of a menu of the bar: its title's place on the screen, the
+  // menu's id and the item's number (from 1, separators counted).
+  bool Menu(short titleH, short menuID, short item) const;
+  // File menu item by its row (from 0, rows of the menu's first part).
+  bool FileMenu(int row) const;
+  bool Screenshot(const std::string& path) const;
+  // Until the program waits for input: its main thread blocked in poll with
+  // a time limit or in a sleep, not in a reply from the X server (which waits
+  // without one), and no processor time used, seen three times in a row.
+  void Settle() const;
+  // Runs a program on the display once the program has settled.
+  bool Run(const std::vector<std::string>& argv, bool settle = true) const;
+
+ private:
+  std::string display_;
+  int pid_;
+  bool framed_;
+};
+
+}  // namespace qvtest
