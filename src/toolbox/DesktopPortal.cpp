@@ -15,7 +15,6 @@ constexpr const char* kFileChooser = "org.freedesktop.portal.FileChooser";
 // does not run); a portal that does not answer within this is none.
 constexpr int kCallTimeoutMs = 30000;
 // Events the wait takes and drops; the application's own stay queued.
-constexpr EventMask kDropped = EventMask(everyEvent & ~highLevelEventMask);
 
 // What the signals of one request bring.
 struct Waiting {
@@ -171,7 +170,7 @@ QvPortalAnswer QvPortalChooseFile(const QvPortalRequest& request, std::string* n
       TakeWhatCame();
       if (w.answered || w.vanished) break;
       EventRecord e;
-      WaitNextEvent(kDropped, &e, 2, nullptr);
+      WaitNextEvent(kQvModalEventMask, &e, 2, nullptr);
     }
   }
   g.g_dbus_connection_signal_unsubscribe(c, response);
