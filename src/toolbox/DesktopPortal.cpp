@@ -14,7 +14,6 @@ constexpr const char* kFileChooser = "org.freedesktop.portal.FileChooser";
 // The call itself is answered at once (the portal is started for it when it
 // does not run); a portal that does not answer within this is none.
 constexpr int kCallTimeoutMs = 30000;
-// Events the wait takes and drops; the application's own stay queued.
 
 // What the signals of one request bring.
 struct Waiting {
