@@ -630,7 +630,7 @@ class DbusServiceBehindABox : public DbusService {
 TEST_F(DbusServiceBehindABox, CallsHeldByTheBoxRunWhenItCloses) {
   for (const char* program : {"dbus-monitor", "xdotool"})
     ASSERT_TRUE(qvtest::OnPath(program)) << program << " is missing: install the packages of quorvel-packages";
-  ASSERT_TRUE(WindowShown("Quorvel")) << Errors();
+  ASSERT_TRUE(WindowShown("Quorvel Message")) << Errors();
   const BusMonitor monitor(AppEnvironment(), home_ + "/monitor.txt");
   ASSERT_TRUE(monitor.ok());
   const std::string first = out_ + "/m1.eps", second = out_ + "/m2.eps";
@@ -639,9 +639,13 @@ TEST_F(DbusServiceBehindABox, CallsHeldByTheBoxRunWhenItCloses) {
   ASSERT_TRUE(a && b);
   // Both calls have reached the application while its box is up.
   ASSERT_TRUE(qvtest::WaitUntil([&] { return monitor.Calls("DoScript") == 2; }, 60));
-  EXPECT_TRUE(WindowShown("Quorvel"));
-  ASSERT_EQ(qvtest::RunProgram({"xdotool", "search", "--name", "^Quorvel$", "windowfocus", "--sync", "key", "Return"}),
+  EXPECT_TRUE(WindowShown("Quorvel Message"));
+  // Return as a user presses it, into the focused box (a key sent to the
+  // box's window itself could find it already gone by its key up).
+  ASSERT_EQ(qvtest::RunProgram({"xdotool", "search", "--onlyvisible", "--name", "^Quorvel Message$", "windowfocus",
+                                "--sync"}),
             0);
+  ASSERT_EQ(qvtest::RunProgram({"xdotool", "key", "Return"}), 0);
   EXPECT_EQ(WaitForExit(a, 120), 0) << qvtest::ReadFile(home_ + "/m1.txt");
   EXPECT_EQ(WaitForExit(b, 120), 0) << qvtest::ReadFile(home_ + "/m2.txt");
   EXPECT_NE(qvtest::ReadFile(first).find("%%Options: {type:\"EAN 13\""), std::string::npos);
