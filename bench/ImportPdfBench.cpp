@@ -14,6 +14,7 @@
 
 #include "BenchKit.h"
 #include "app/Shell.h"
+#include "common/Decode.h"
 #include "common/TestKit.h"
 #include "label/Batch.h"
 #include "toolbox/HighLevelEvents.h"
@@ -38,7 +39,19 @@ int Pages(const std::string& path) {
   return n;
 }
 
-// gLabels' document: six labels on A4, an EAN-13 from field 1 of each record.
+// Whether the text of a PDF's last page (pdftotext) holds the digits of the
+// last record: a page count alone passes a merge that drew no codes.
+bool HoldsLastRecord(const std::string& pdf, const std::string& digits) {
+  std::string text, err;
+  const std::string page = std::to_string(Pages(pdf));
+  if (qvtest::RunCapture({"pdftotext", "-f", page, "-l", page, pdf, "-"}, &text, &err) != 0) return false;
+  std::string only;
+  for (char c : text) if (c >= '0' && c <= '9') only += c;
+  return only.find(digits) != std::string::npos;
+}
+
+// gLabels' document: six labels on A4, an EAN-13 from field 1 of each record
+// (GNU barcode's EAN-13; an object without its matrix a0..a5 is not drawn).
 std::string GlabelsDocument() {
   return "<?xml version=\"1.0\"?>\n"
          "<Glabels-document xmlns=\"http://glabels.org/xmlns/3.0/\">\n"
@@ -48,8 +61,9 @@ std::string GlabelsDocument() {
          "    </Label-rectangle>\n"
          "  </Template>\n"
          "  <Objects id=\"0\" rotate=\"False\">\n"
-         "    <Object-barcode x=\"10mm\" y=\"10mm\" w=\"60mm\" h=\"30mm\" backend=\"gnu-barcode\" style=\"EAN\""
-         " text=\"True\" checksum=\"True\" color=\"0x000000ff\" field=\"1\"/>\n"
+         "    <Object-barcode x=\"10mm\" y=\"10mm\" w=\"60mm\" h=\"30mm\" a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\""
+         " a4=\"0\" a5=\"0\" backend=\"gnu-barcode\" style=\"EAN-13\" text=\"True\" checksum=\"True\""
+         " color=\"0x000000ff\" field=\"1\"/>\n"
          "  </Objects>\n"
          "  <Merge type=\"Text/Comma\"/>\n"
          "</Glabels-document>\n";
@@ -62,6 +76,7 @@ void ImportRunPdf(benchmark::State& state) {
     std::ofstream out(list);
     for (long long i = 0; i < count; ++i) out << 590000000000LL + i * 7919 % 1000000000 << '\n';
   }
+  const std::string last = std::to_string(590000000000LL + (count - 1) * 7919LL % 1000000000);
   const std::string glabels = qvtest::ScratchDir("bench/import-pdf-glabels");
   std::ofstream(glabels + "/six.glabels") << GlabelsDocument();
   const bool haveGlabels = std::filesystem::exists("/usr/bin/glabels-3-batch");
@@ -96,7 +111,8 @@ void ImportRunPdf(benchmark::State& state) {
     if (glabelsRan) {
       const Timing g = Spawn({"glabels-3-batch", "-i", list, "-o", glabels + "/out.pdf", glabels + "/six.glabels"});
       // Counted only when it merged every record: a page for each six.
-      if (g.wall < 0 || Pages(glabels + "/out.pdf") != (count + 5) / 6) glabelsRan = false;
+      if (g.wall < 0 || Pages(glabels + "/out.pdf") != (count + 5) / 6 || !HoldsLastRecord(glabels + "/out.pdf", last))
+        glabelsRan = false;
       else theirs.wall += g.wall, theirs.cpu += g.cpu;
     }
   }
