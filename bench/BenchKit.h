@@ -14,8 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Shell.h"
 #include "common/Messages.h"
 #include "common/TestKit.h"
+#include "toolbox/HighLevelEvents.h"
+#include "toolbox/Launch.h"
 
 extern char** environ;
 
@@ -69,6 +72,27 @@ inline void UseOwnSettings() {
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
+// Different twelve-digit EAN-13 numbers (the check digit is computed).
+inline std::vector<std::string> Numbers(int count) {
+  std::vector<std::string> numbers;
+  for (long long i = 0; i < count; ++i) numbers.push_back(std::to_string(590000000000LL + i * 7919 % 1000000000));
+  return numbers;
+}
+
+// The application as a script finds it: the program's own start-up, from the
+// catalogue's defaults (no defaults file).
+inline void StartApplication() {
+  qvtest::ResetAll();
+  qvtest::CaptureMessages();
+  QvResetAppleEvents();
+  UseOwnSettings();
+  // Started with a script: unattended, so no settings window opens.
+  QvSetLaunchedWithArguments(true);
+  QvLaunchOptions options;
+  options.resetDefaults = true;
+  QvStartUp(options);
 }
 
 // A program started as a user starts it from a terminal: its elapsed and

@@ -13,12 +13,9 @@
 #include <vector>
 
 #include "BenchKit.h"
-#include "app/Shell.h"
 #include "common/Decode.h"
 #include "common/TestKit.h"
 #include "label/Batch.h"
-#include "toolbox/HighLevelEvents.h"
-#include "toolbox/Launch.h"
 
 namespace {
 
@@ -72,23 +69,16 @@ std::string GlabelsDocument() {
 void ImportRunPdf(benchmark::State& state) {
   const int count = int(state.range(0));
   const std::string list = qvtest::ScratchDir("bench/import-pdf-list") + "/list.txt";
+  const std::vector<std::string> numbers = Numbers(count);
   {
     std::ofstream out(list);
-    for (long long i = 0; i < count; ++i) out << 590000000000LL + i * 7919 % 1000000000 << '\n';
+    for (const std::string& n : numbers) out << n << '\n';
   }
-  const std::string last = std::to_string(590000000000LL + (count - 1) * 7919LL % 1000000000);
   const std::string glabels = qvtest::ScratchDir("bench/import-pdf-glabels");
   std::ofstream(glabels + "/six.glabels") << GlabelsDocument();
   const bool haveGlabels = std::filesystem::exists("/usr/bin/glabels-3-batch");
 
-  qvtest::ResetAll();
-  qvtest::CaptureMessages();
-  QvResetAppleEvents();
-  UseOwnSettings();
-  QvSetLaunchedWithArguments(true);
-  QvLaunchOptions options;
-  options.resetDefaults = true;
-  QvStartUp(options);
+  StartApplication();
 
   const auto script = [&](const std::string& folder, const char* kind) {
     return "{type:\"EAN 13\", saved:\"" + std::string(kind) + "\", saveto:\"" + folder + "/\", import:\"tabs:" + list +
@@ -111,7 +101,7 @@ void ImportRunPdf(benchmark::State& state) {
     if (glabelsRan) {
       const Timing g = Spawn({"glabels-3-batch", "-i", list, "-o", glabels + "/out.pdf", glabels + "/six.glabels"});
       // Counted only when it merged every record: a page for each six.
-      if (g.wall < 0 || Pages(glabels + "/out.pdf") != (count + 5) / 6 || !HoldsLastRecord(glabels + "/out.pdf", last))
+      if (g.wall < 0 || Pages(glabels + "/out.pdf") != (count + 5) / 6 || !HoldsLastRecord(glabels + "/out.pdf", numbers.back()))
         glabelsRan = false;
       else theirs.wall += g.wall, theirs.cpu += g.cpu;
     }

@@ -50,27 +50,6 @@ size_t FilesIn(const std::string& folder) {
   return n;
 }
 
-// 10,000 different twelve-digit EAN-13 numbers (the check digit is computed).
-std::vector<std::string> Numbers(int count) {
-  std::vector<std::string> numbers;
-  for (long long i = 0; i < count; ++i) numbers.push_back(std::to_string(590000000000LL + i * 7919 % 1000000000));
-  return numbers;
-}
-
-// The application as a script finds it: the program's own start-up, from the
-// catalogue's defaults (no defaults file).
-void StartApplication() {
-  qvtest::ResetAll();
-  qvtest::CaptureMessages();
-  QvResetAppleEvents();
-  UseOwnSettings();
-  // Started with a script: unattended, so no settings window opens.
-  QvSetLaunchedWithArguments(true);
-  QvLaunchOptions options;
-  options.resetDefaults = true;
-  QvStartUp(options);
-}
-
 // zint's --batch: one symbol, encoded and printed to a file per line.
 void ZintBatch(const std::vector<std::string>& numbers, const std::string& folder) {
   zint_symbol* symbol = ZBarcode_Create();

@@ -1066,6 +1066,24 @@ TEST(FormsPrinting, CommentsAreRecordedForAPostScriptDevice) {
 
 namespace {
 
+// A forms job of labels labels from the first cell, no cut marks, on a
+// paper just large enough for a row of labels (which keeps the job quick).
+void formsJob(int labels) {
+  pCutMarks = 0;
+  iOrient = 0;
+  startX = startY = 1;
+  iRepeats = 1;
+  formsPrint = 1;
+  fourSheet = 0;
+  nLabels = labels;
+  nPages = 0;
+  workOutPages();
+  QvPageFormat paper;
+  paper.width = 600;
+  paper.height = 300;
+  FlattenAndSavePageFormat(&paper, PrintRecord);
+}
+
 // The dark share of row y (points) between x0 and x1 (pixels).
 double darkShare(const Bitmap& b, int x0, int x1, int y) {
   int dark = 0;
@@ -1085,21 +1103,8 @@ TEST_F(PrintJobTest, FormsPrintingCopiesThePageAndDrawsOnlyTheVariableItems) {
   serialBarcode("1001", 1);
   QvLabelItem(labelParts[0])->transpar_ent = 0;  // each new code paints its box
   shapeItem(kItemLine, Rect{40, 10, 40, 240}, 1);  // a fixed line through the code
-  pCutMarks = 0;
-  iOrient = 0;
-  startX = startY = 1;
-  iRepeats = 1;
-  formsPrint = 1;
-  fourSheet = 0;
-  nLabels = 4;
-  nPages = 0;
-  workOutPages();
+  formsJob(4);
   ASSERT_EQ(nPages, 2);
-  // A paper just large enough for the row of labels keeps the job quick.
-  QvPageFormat paper;
-  paper.width = 600;
-  paper.height = 300;
-  FlattenAndSavePageFormat(&paper, PrintRecord);
   const std::string pdf = OutDir() + "/print_forms.pdf";
   std::filesystem::remove(pdf);
   QvNextPrintTarget().pdfPath = pdf;
@@ -1233,20 +1238,8 @@ TEST_F(PrintJobTest, TheJobsOwnPdfReadsExactlyAsWritten) {
   held.Hei = 0;
   held.itRect = Rect{150, 20, 170, 50};
   held.externalH = QvRefOfHandle(reinterpret_cast<Handle>(pic));
-  pCutMarks = 0;
-  iOrient = 0;
-  startX = startY = 1;
-  iRepeats = 1;
-  formsPrint = 1;
-  fourSheet = 0;
-  nLabels = 6;
-  nPages = 0;
-  workOutPages();
+  formsJob(6);
   ASSERT_EQ(nPages, 3);
-  QvPageFormat paper;
-  paper.width = 600;
-  paper.height = 300;
-  FlattenAndSavePageFormat(&paper, PrintRecord);
   CaptureMessages();
   EXPECT_EQ(PrintLabels(kPrintToPrinter), 0);
   formsPrint = 0;
