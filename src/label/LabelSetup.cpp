@@ -659,7 +659,11 @@ void ProcessCharsLabel(const EventRecord& event) {
   const bool editing = c == kBackspace || c == kDelete || c == kLeftArrow || c == kRightArrow;
   const bool number = (c >= '0' && c <= '9') || (c == '.' && !IsCount(k));
   if (!editing && !number) return;  // only numbers go into the fields
+  // The field's length is read from its text only when a key changed it: a
+  // caret moved over the rounded text it shows leaves the length as it was.
+  const std::string before = TextOf(TELocal[k]);
   TEKey(c, TELocal[k]);
+  if (TextOf(TELocal[k]) == before) return;
   double v = 0;
   if (StringToDoubleNew(&v, TextOf(TELocal[k]).c_str()) != 1) v = 0;
   StoreField(k, v);

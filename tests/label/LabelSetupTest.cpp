@@ -221,9 +221,10 @@ TEST_F(LabelSetup, InchesShowThreeDecimalsAndLengthsNotTypedStay) {
   EXPECT_EQ(FieldText(kFieldSheetHeight), "11.693");
   EXPECT_EQ(FieldText(kFieldLabelWidth), "2.756");
   EXPECT_EQ(FieldText(kFieldTopMargin), "0.176");
-  // Into every field and on, typing only the labels down.
+  // Into every field and on, typing only the labels down; the caret moved
+  // in a field changes no text.
   Click(L().fields[kFieldSheetWidth]);
-  Type("\t\t\t\t\t\t\t");
+  Type("\x1C\x1D\t\x1D\x1C\t\t\t\t\t\t");
   Click(L().fields[kFieldDown]);
   Type("7");
   Type("\r");
