@@ -133,38 +133,4 @@ int CountLines(const std::string& text, const std::string& line) {
   return n;
 }
 
-std::string PdfCrossReferenceFaults(const std::string& pdf) {
-  std::string faults;
-  const size_t start = pdf.rfind("startxref");
-  if (start == std::string::npos) return "no startxref\n";
-  const long xref = std::strtol(pdf.c_str() + start + 10, nullptr, 10);
-  if (xref <= 0 || size_t(xref) >= pdf.size() || pdf.compare(size_t(xref), 4, "xref") != 0)
-    return "startxref " + std::to_string(xref) + " does not point at xref\n";
-  int first = -1, count = -1;
-  size_t at = size_t(xref) + 5;
-  if (std::sscanf(pdf.c_str() + at, "%d %d", &first, &count) != 2 || first != 0 || count < 1)
-    return "no subsection 0 N after xref\n";
-  at = pdf.find_first_of("\r\n", at) + 1;
-  // Entries are 20 bytes each: offset, generation, kind, and a two-byte end.
-  for (int k = 0; k < count; ++k, at += 20) {
-    if (at + 20 > pdf.size()) return faults + "table cut short\n";
-    const std::string entry = pdf.substr(at, 20);
-    if (entry[17] == 'f') continue;
-    const long offset = std::strtol(entry.c_str(), nullptr, 10);
-    const std::string head = std::to_string(k) + " 0 obj";
-    const bool onLine = offset == 0 || pdf[size_t(offset) - 1] == '\r' || pdf[size_t(offset) - 1] == '\n';
-    if (offset <= 0 || size_t(offset) >= pdf.size() || pdf.compare(size_t(offset), head.size(), head) != 0 || !onLine)
-      faults += "object " + std::to_string(k) + ": offset " + std::to_string(offset) + " shows \"" +
-                pdf.substr(size_t(std::max(0L, std::min(offset, long(pdf.size())))), 12) + "\"\n";
-  }
-  // Every object of the file has its entry.
-  for (size_t p = pdf.find(" 0 obj"); p != std::string::npos; p = pdf.find(" 0 obj", p + 1)) {
-    size_t b = p;
-    while (b > 0 && std::isdigit(static_cast<unsigned char>(pdf[b - 1]))) --b;
-    const int number = std::atoi(pdf.c_str() + b);
-    if (number >= count) faults += "object " + std::to_string(number) + " has no entry\n";
-  }
-  return faults;
-}
-
 }  // namespace qvtest

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/PdfTable.h"
 #include "common/TestKit.h"
 #include "toolbox/MacTypes.h"
 
@@ -43,9 +44,5 @@ std::string Capture(const std::function<void()>& body);
 std::vector<std::string> Lines(const std::string& text);
 // Number of lines that are exactly line.
 int CountLines(const std::string& text, const std::string& line);
-// What is wrong with a PDF's cross-reference table, one line per fault;
-// empty when startxref points at "xref" and every entry in use points at
-// the first byte of its own "N 0 obj", and every object has its entry.
-std::string PdfCrossReferenceFaults(const std::string& pdf);
 
 }  // namespace qvtest

@@ -19,6 +19,7 @@
 #include "common/Cups.h"
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
+#include "common/PdfTable.h"
 #include "common/SheetFixture.h"
 #include "render/Print.h"
 #include "label/LabelFile.h"
@@ -1260,6 +1261,8 @@ TEST_F(PrintJobTest, TheJobsOwnPdfReadsExactlyAsWritten) {
   EXPECT_EQ(status, 0) << checked;
   EXPECT_EQ(checked.find("WARNING"), std::string::npos) << checked;
 
+  // The table as a reader that seeks by position reads it.
+  EXPECT_EQ(PdfCrossReferenceFaults(job), "");
   const std::vector<std::pair<int, long>> xref = xrefOffsets(pdf);
   ASSERT_GT(xref.size(), 8u);
   int streams = 0;
