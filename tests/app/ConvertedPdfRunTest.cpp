@@ -86,8 +86,15 @@ void KeepCode(LabelItem*, const std::string&) {}
 int ProcessesNaming(const std::string& text) {
   int n = 0;
   for (const auto& e : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream in(e.path() / "cmdline", std::ios::binary);
-    std::string cmd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A process that ends while it is read fails the read (ESRCH): it no
+    // longer counts.
+    std::string cmd;
+    try {
+      std::ifstream in(e.path() / "cmdline", std::ios::binary);
+      cmd.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+      continue;
+    }
     if (!cmd.empty() && cmd.find(text) != std::string::npos && cmd.rfind("gs", 0) == 0) ++n;
   }
   return n;
