@@ -24,13 +24,16 @@ struct QvGS1Part {
   unsigned char check;
 };
 
+// The texts are held in the rows rather than pointed to: the table then
+// needs no relocation when the program starts, and stays unread on disk
+// until GS1 data is checked.
 struct QvGS1Identifier {
-  const char* first;  // the identifiers first..last, of one number of digits
-  const char* last;
+  char first[5];  // the identifiers first..last, of one number of digits
+  char last[5];
   bool predefined;  // every reader knows the length from the first two digits: no FNC1 follows
   int partCount;
   QvGS1Part parts[kGS1MostParts];
-  const char* format;  // the data format in words, "3 digits, then up to 9 characters"
+  char format[48];  // the data format in words, "3 digits, then up to 9 characters"
 };
 
 extern const QvGS1Identifier kQvGS1Identifiers[];

@@ -1,11 +1,10 @@
 #include "drawingcode/OffscreenBitmap.h"
 
-#include <png.h>
-
 #include <strings.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 
 #include "drawingcode/DrawingContext.h"
 #include "drawingcode/LayerErrors.h"
+#include "toolbox/PngLibrary.h"
 
 namespace Tyvra {
 
@@ -85,7 +85,7 @@ struct PngSink {
 };
 
 void WriteToSink(png_structp png, png_bytep data, png_size_t length) {
-  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  auto* sink = static_cast<PngSink*>(QvPng().png_get_io_ptr(png));
   sink->out->insert(sink->out->end(), data, data + length);
 }
 
@@ -94,13 +94,14 @@ void FlushSink(png_structp) {}
 // Kept apart from C++ objects with destructors: libpng reports errors by
 // jumping back here.
 bool WritePngRows(png_structp png, png_infop info, png_bytep* rows, int width, int height, png_uint_32 perMetre) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+  // png_jmpbuf(png), through the loaded library.
+  if (setjmp(*QvPng().png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) return false;
+  QvPng().png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, info);
+  QvPng().png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
+  QvPng().png_write_info(png, info);
+  QvPng().png_write_image(png, rows);
+  QvPng().png_write_end(png, info);
   return true;
 }
 
@@ -128,18 +129,18 @@ bool QvEncodePng(cairo_surface_t* image, double dpi, std::vector<unsigned char>*
       dst[4 * x + 3] = static_cast<unsigned char>(a);
     }
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = QvPng().png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
-  png_infop info = png_create_info_struct(png);
+  png_infop info = QvPng().png_create_info_struct(png);
   if (!info) {
-    png_destroy_write_struct(&png, nullptr);
+    QvPng().png_destroy_write_struct(&png, nullptr);
     return false;
   }
   PngSink sink{out};
-  png_set_write_fn(png, &sink, WriteToSink, FlushSink);
+  QvPng().png_set_write_fn(png, &sink, WriteToSink, FlushSink);
   const png_uint_32 perMetre = png_uint_32(std::lround(dpi * 39.370078));
   const bool ok = WritePngRows(png, info, rows.data(), w, h, perMetre);
-  png_destroy_write_struct(&png, &info);
+  QvPng().png_destroy_write_struct(&png, &info);
   return ok;
 }
 

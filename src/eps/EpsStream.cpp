@@ -74,13 +74,18 @@ void Note(OSErr err) {
   if (gError == noErr) gError = err;
 }
 
+// Bytes straight to the file, behind what it has.
+void WriteOut(const char* bytes, size_t n) {
+  long count = long(n);
+  const OSErr err = FSWrite(gRef, &count, bytes);
+  if (err != noErr) Note(err);
+  else if (count != long(n)) Note(ioErr);
+  gBase += long(n);
+}
+
 void Flush() {
   if (gUsed == 0) return;
-  long count = long(gUsed);
-  const OSErr err = FSWrite(gRef, &count, gBuffer);
-  if (err != noErr) Note(err);
-  else if (count != long(gUsed)) Note(ioErr);
-  gBase += long(gUsed);
+  WriteOut(gBuffer, gUsed);
   gUsed = 0;
 }
 
@@ -115,7 +120,14 @@ void Release(const std::string& lines) {
   gHolding = false;
   gReading = false;
   Buffer(lines.data(), lines.size());
-  Buffer(gHeld.data(), gHeld.size);
+  // A long tail goes to the file from where it was held rather than through
+  // the buffer: copying it would touch as many fresh pages again.
+  if (gHeld.size >= kBufferSize / 4) {
+    Flush();
+    WriteOut(gHeld.data(), gHeld.size);
+  } else {
+    Buffer(gHeld.data(), gHeld.size);
+  }
   gHeld.size = 0;
   gHeldLines.clear();
   gBodyAt = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "state/Shared.h"
 #include "eps/Eps.h"
@@ -56,8 +57,15 @@ struct PdfFont {
   std::string ps;
   std::array<bool, 256> shown{};
 };
-PdfFont gPdfFonts[kMaxPdfFonts];
+// Grown as fonts come (at most kMaxPdfFonts), so that a run that writes no
+// PDF never builds the table.
+std::vector<PdfFont> gPdfFonts;
 int gPdfFontCount = 0;
+
+void AddPdfFont(std::string mac, std::string ps) {
+  if (gPdfFonts.size() <= size_t(gPdfFontCount)) gPdfFonts.resize(size_t(gPdfFontCount) + 1);
+  gPdfFonts[size_t(gPdfFontCount++)] = {std::move(mac), std::move(ps), {}};
+}
 
 // PDF text state: the chosen resource (1-based, 0: none) and size.
 int gPdfFont = 0;
@@ -74,7 +82,7 @@ int FindPdfFont(const std::string& mac, const std::string& ps) {
   for (int i = 0; i < gPdfFontCount; ++i)
     if (gPdfFonts[i].ps == ps) return i + 1;
   if (gPdfFontsGrow && gPdfFontCount < kMaxPdfFonts) {
-    gPdfFonts[gPdfFontCount++] = {mac, ps, {}};
+    AddPdfFont(mac, ps);
     return gPdfFontCount;
   }
   return gPdfFontCount > 0 ? 1 : 0;
@@ -102,7 +110,7 @@ std::string QvPdfFontPostScriptName(int resource) {
 
 bool QvPdfFontsAdd(const unsigned char* macName, const unsigned char* psName) {
   if (gPdfFontCount >= kMaxPdfFonts) return false;
-  gPdfFonts[gPdfFontCount++] = {PString(macName), PString(psName), {}};
+  AddPdfFont(PString(macName), PString(psName));
   return true;
 }
 

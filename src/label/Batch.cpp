@@ -1,6 +1,7 @@
 // Batch production: the single code, serial runs and import runs, each code
 // rendered and handed to the Output command; and the two-button question.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -32,7 +33,12 @@ long long Decimal(const char* text) {
 }
 
 
-std::string gPanelFields[3][kPanelEntries];
+// Made at the first use: a run without the panels never builds them.
+using PanelFields = std::array<std::array<std::string, kPanelEntries>, 3>;
+PanelFields& Panels() {
+  static PanelFields fields;
+  return fields;
+}
 
 bool LabelDefined() { return labelBack.labelWidth != 0 && labelBack.labelHeight != 0; }
 
@@ -306,16 +312,16 @@ void ClosePreview() {
 
 const char* QvPanelFieldText(int panel, int entry) {
   if (panel < 1 || panel > 2 || entry < 0 || entry >= kPanelEntries) return "";
-  return gPanelFields[panel][entry].c_str();
+  return Panels()[panel][entry].c_str();
 }
 
 void QvSetPanelFieldText(int panel, int entry, const char* text) {
   if (panel < 1 || panel > 2 || entry < 0 || entry >= kPanelEntries) return;
-  gPanelFields[panel][entry] = text ? text : "";
+  Panels()[panel][entry] = text ? text : "";
 }
 
 void QvResetPanelFields() {
-  for (auto& panel : gPanelFields) {
+  for (auto& panel : Panels()) {
     for (std::string& field : panel) field.clear();
   }
 }

@@ -1,6 +1,7 @@
 // Import files: delimited text records read one byte at a time, the second
 // file read one line per record, the import panel and the scripted import.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -24,20 +25,24 @@ struct Reader {
   long mark = -1;
   bool afterReturn = false;  // the last record ended with a carriage return
 };
-Reader gReaders[4];
+// Made at the first import: a run that imports nothing never touches them.
+std::array<Reader, 4>& Readers() {
+  static std::array<Reader, 4> readers;
+  return readers;
+}
 int gNextVictim = 0;
 
 Reader* ReaderOf(short file) {
   Reader* r = nullptr;
-  for (Reader& each : gReaders) {
+  for (Reader& each : Readers()) {
     if (each.ref == file) r = &each;
   }
   if (!r) {
-    for (Reader& each : gReaders) {
+    for (Reader& each : Readers()) {
       if (!r && each.ref == 0) r = &each;
     }
     if (!r) {
-      r = &gReaders[gNextVictim];
+      r = &Readers()[size_t(gNextVictim)];
       gNextVictim = (gNextVictim + 1) % 4;
     }
     *r = Reader();
@@ -87,7 +92,7 @@ void PanelText(int entry, char* into, size_t size) {
 void QvImportRewind(short file) { SetFPos(file, fsFromStart, 0); }
 
 void QvImportForget(short file) {
-  for (Reader& r : gReaders) {
+  for (Reader& r : Readers()) {
     if (r.ref == file) r = Reader();
   }
 }

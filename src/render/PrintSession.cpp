@@ -13,9 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "codes/Codes.h"
@@ -327,12 +325,17 @@ void BuildDocStruct() {
   PrintRecord->printSettings = nullptr;
   if (PrintRecord->flatPageFormat) DisposeHandle(PrintRecord->flatPageFormat);
   PrintRecord->flatPageFormat = nullptr;
-  std::ifstream in(QvPageFormatPath(), std::ios::binary);
-  if (!in) return;  // no file: the first command takes the destination's default
-  std::ostringstream all;
-  all << in.rdbuf();
+  // Read without a stream: every start comes here, and a stream's set-up
+  // costs more than the reading.
+  const std::string path = QvPageFormatPath();
+  std::string bytes;
+  if (!QvReadRegularFile(path, &bytes)) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;  // no file: the first command takes the destination's default
+    bytes.clear();  // not readable as a file: taken as damaged
+  }
   QvPageFormat f;
-  if (!QvUnflattenPageFormat(all.str(), &f)) {
+  if (!QvUnflattenPageFormat(bytes, &f)) {
     // Short or damaged: the default takes its place, in the file too.
     f = QvDefaultPageFormat("");
     FlattenAndSavePageFormat(&f, PrintRecord);

@@ -726,3 +726,28 @@ OSErr QvGetFileInfo(const std::string& name, short vRefNum, long dirID, FInfo* i
 OSErr HGetFInfo(short vRefNum, long dirID, ConstStr255Param fileName, FInfo* info) {
   return QvGetFileInfo(PStringText(fileName), vRefNum, dirID, info);
 }
+
+bool QvReadRegularFile(const std::string& nativePath, std::string* bytes) {
+  constexpr uintmax_t kLargest = 16u << 20;
+  const int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uintmax_t(st.st_size) <= kLargest;
+  if (ok) {
+    // In one piece; a file that changed size meanwhile gives what is there.
+    bytes->resize(size_t(st.st_size));
+    size_t got = 0;
+    while (got < bytes->size()) {
+      const ssize_t n = read(fd, bytes->data() + got, bytes->size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = n == 0;
+        break;
+      }
+      got += size_t(n);
+    }
+    bytes->resize(got);
+  }
+  close(fd);
+  return ok;
+}

@@ -151,6 +151,10 @@ std::FILE* QvOpenRegularForReading(const std::string& nativePath);
 // True when a native path names something that exists and is not a regular
 // file once links are followed (a folder, a FIFO, a device, a socket).
 bool QvExistsNotRegular(const std::string& nativePath);
+// The bytes of a regular file (links followed), at most 16 MB of them; false
+// for anything else. Read with the system's calls: a start reads some files,
+// and a stream costs more to set up than the reading itself.
+bool QvReadRegularFile(const std::string& nativePath, std::string* bytes);
 
 // Type and creator of a file (zero when the file system keeps none).
 OSErr HGetFInfo(short vRefNum, long dirID, ConstStr255Param fileName, FInfo* info);

@@ -1,15 +1,11 @@
 #include "toolbox/FontPrograms.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_FONT_FORMATS_H
-#include FT_TRUETYPE_TABLES_H
-
 #include <cstring>
 #include <map>
 #include <memory>
 
 #include "toolbox/Fonts.h"
+#include "toolbox/FreeTypeLibrary.h"
 #include "toolbox/HarfBuzzLibrary.h"
 
 namespace {
@@ -24,7 +20,7 @@ struct OpenFont {
 FT_Library FreeType() {
   static FT_Library lib = [] {
     FT_Library l = nullptr;
-    return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+    return QvFreeTypeAvailable() && QvFreeType().FT_Init_FreeType(&l) == 0 ? l : nullptr;
   }();
   return lib;
 }
@@ -36,13 +32,13 @@ OpenFont* Open(const std::string& path, const QvHarfBuzzFunctions& hb) {
   if (it != fonts.end()) return it->second.ft ? &it->second : nullptr;
   OpenFont& font = fonts[path];
   FT_Face ft = nullptr;
-  if (!FreeType() || FT_New_Face(FreeType(), path.c_str(), 0, &ft) != 0) return nullptr;
-  const char* format = FT_Get_Font_Format(ft);
+  if (!FreeType() || QvFreeType().FT_New_Face(FreeType(), path.c_str(), 0, &ft) != 0) return nullptr;
+  const char* format = QvFreeType().FT_Get_Font_Format(ft);
   const bool cff = format && std::strcmp(format, "CFF") == 0 && FT_IS_SFNT(ft);
   const bool trueType = format && std::strcmp(format, "TrueType") == 0;
   hb_blob_t* blob = (cff || trueType) ? hb.hb_blob_create_from_file_or_fail(path.c_str()) : nullptr;
   if (!blob) {
-    FT_Done_Face(ft);
+    QvFreeType().FT_Done_Face(ft);
     return nullptr;
   }
   font.hb = hb.hb_face_create(blob, 0);
@@ -60,12 +56,12 @@ void Metrics(FT_Face f, QvFontProgram* out) {
   out->bbox[3] = f->bbox.yMax * k;
   out->ascent = f->ascender * k;
   out->descent = f->descender * k;
-  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+  const auto* os2 = static_cast<const TT_OS2*>(QvFreeType().FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
   out->capHeight = os2 && os2->version >= 2 && os2->sCapHeight > 0 ? os2->sCapHeight * k : out->ascent;
-  const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(f, FT_SFNT_POST));
+  const auto* post = static_cast<const TT_Postscript*>(QvFreeType().FT_Get_Sfnt_Table(f, FT_SFNT_POST));
   out->italicAngle = post ? post->italicAngle / 65536.0 : 0;
   out->fixedPitch = FT_IS_FIXED_WIDTH(f);
-  const char* name = FT_Get_Postscript_Name(f);
+  const char* name = QvFreeType().FT_Get_Postscript_Name(f);
   out->postScriptName = name ? name : "";
 }
 
@@ -93,7 +89,7 @@ bool Make(short familyID, Style face, const std::array<bool, 256>& used, QvFontP
     hb->hb_set_add(unicodes, MacRomanToUnicode(static_cast<unsigned char>(b)));
     if (font->cff) {
       char name[128] = "";
-      if (FT_Get_Glyph_Name(font->ft, gid, name, sizeof name) != 0 || !name[0]) std::strcpy(name, ".notdef");
+      if (QvFreeType().FT_Get_Glyph_Name(font->ft, gid, name, sizeof name) != 0 || !name[0]) std::strcpy(name, ".notdef");
       out->glyphNames[size_t(b)] = name;
     }
   }

@@ -8,13 +8,6 @@
 // measures or draws.
 #include "toolbox/Fonts.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_ADVANCES_H
-#include FT_BBOX_H
-#include FT_FONT_FORMATS_H
-#include FT_TRUETYPE_TABLES_H
-
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -29,7 +22,9 @@
 
 #include "toolbox/CairoLibrary.h"
 #include "toolbox/FontconfigLibrary.h"
+#include "toolbox/FreeTypeLibrary.h"
 #include "toolbox/Resources.h"
+#include "toolbox/SfntMetrics.h"
 
 namespace {
 
@@ -206,7 +201,7 @@ struct FileChoice {
 FT_Library Library() {
   static FT_Library lib = [] {
     FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l) != 0) l = nullptr;
+    if (!QvFreeTypeAvailable() || QvFreeType().FT_Init_FreeType(&l) != 0) l = nullptr;
     return l;
   }();
   return lib;
@@ -225,11 +220,27 @@ double FontconfigWeightOf(int weightClass) {
   return 215;
 }
 
-// One measuring face per file; its character size is set as needed.
+// One measuring face per file: the first font of an OpenType or TrueType
+// file is read by the sfnt reader, without FreeType; FreeType opens the file
+// when the reader does not take it, or when a glyph must be loaded (hinted
+// advances, ink boxes). Its character size is set as needed.
 struct MeasureFace {
+  FontFile file;
+  std::optional<QvSfntFace> sfnt;
   FT_Face face = nullptr;
+  bool opened = false;  // FreeType was asked
   FT_F26Dot6 size = -1;
 };
+
+// The FreeType face of a measuring face, opened at the first need.
+FT_Face Ft(MeasureFace* m) {
+  if (!m->opened) {
+    m->opened = true;
+    if (Library() && QvFreeType().FT_New_Face(Library(), m->file.path.c_str(), m->file.index, &m->face) != 0)
+      m->face = nullptr;
+  }
+  return m->face;
+}
 
 MeasureFace* FaceForFile(const FontFile& file) {
   static std::map<std::pair<std::string, int>, MeasureFace> faces;
@@ -237,18 +248,34 @@ MeasureFace* FaceForFile(const FontFile& file) {
   auto it = faces.find(key);
   if (it == faces.end()) {
     MeasureFace m;
-    if (Library() && FT_New_Face(Library(), file.path.c_str(), file.index, &m.face) != 0) m.face = nullptr;
-    it = faces.emplace(key, m).first;
+    m.file = file;
+    QvSfntFace sfnt;
+    if (file.index == 0 && QvReadSfnt(file.path, &sfnt)) m.sfnt = std::move(sfnt);
+    it = faces.emplace(key, std::move(m)).first;
+    if (!it->second.sfnt) Ft(&it->second);
   }
-  return it->second.face ? &it->second : nullptr;
+  return it->second.sfnt || it->second.face ? &it->second : nullptr;
 }
 
 // What FileChoice looks at, read from the face as fontconfig reads it.
-FileTraits TraitsOf(FT_Face face) {
+FileTraits TraitsOf(const MeasureFace* m) {
   FileTraits t;
-  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  static const double kWidths[] = {50, 62.5, 75, 87.5, 100, 112.5, 125, 150, 200};
+  if (const QvSfntFace* s = m->sfnt ? &*m->sfnt : nullptr) {
+    if (s->hasOs2) {
+      t.weight = FontconfigWeightOf(s->weightClass);
+      if (s->widthClass >= 1 && s->widthClass <= 9) t.width = kWidths[s->widthClass - 1];
+    } else if (s->bold) {
+      t.weight = FC_WEIGHT_BOLD;
+    }
+    if (s->italic) t.slant = FC_SLANT_ITALIC;
+    t.style = s->style;
+    t.format = s->format;
+    return t;
+  }
+  const FT_Face face = m->face;
+  const auto* os2 = static_cast<const TT_OS2*>(QvFreeType().FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   if (os2 && os2->version != 0xFFFF) {
-    static const double kWidths[] = {50, 62.5, 75, 87.5, 100, 112.5, 125, 150, 200};
     t.weight = FontconfigWeightOf(os2->usWeightClass);
     if (os2->usWidthClass >= 1 && os2->usWidthClass <= 9) t.width = kWidths[os2->usWidthClass - 1];
   } else if (face->style_flags & FT_STYLE_FLAG_BOLD) {
@@ -256,7 +283,7 @@ FileTraits TraitsOf(FT_Face face) {
   }
   if (face->style_flags & FT_STYLE_FLAG_ITALIC) t.slant = FC_SLANT_ITALIC;
   t.style = face->style_name ? face->style_name : "";
-  const char* format = FT_Get_Font_Format(face);
+  const char* format = QvFreeType().FT_Get_Font_Format(face);
   t.format = format ? format : "";
   return t;
 }
@@ -274,7 +301,6 @@ struct AppFont {
 const std::vector<AppFont>& AppFonts() {
   static const std::vector<AppFont> fonts = [] {
     std::vector<AppFont> found;
-    if (!Library()) return found;
     for (const std::string& dir : AppFontFolders()) {
       std::error_code ec;
       std::vector<std::string> paths;
@@ -288,13 +314,13 @@ const std::vector<AppFont>& AppFonts() {
           const MeasureFace* m = FaceForFile(FontFile{path, int(i)});
           if (!m) break;
           const FT_Face face = m->face;
-          faces = face->num_faces;
-          if (face->family_name && FT_IS_SCALABLE(face)) {
+          faces = m->sfnt ? 1 : face->num_faces;
+          if (m->sfnt || (face->family_name && FT_IS_SCALABLE(face))) {
             AppFont a;
-            a.key = NameKey(face->family_name);
+            a.key = NameKey(m->sfnt ? m->sfnt->family : face->family_name);
             a.file.path = path;
             a.file.index = int(i);
-            a.traits = TraitsOf(face);
+            a.traits = TraitsOf(m);
             found.push_back(a);
           }
         }
@@ -359,7 +385,7 @@ std::optional<FontFile> PackagedFile(const std::string& key, bool bold, bool ita
     if (!std::filesystem::is_regular_file(f.path, ec)) return std::nullopt;
     const MeasureFace* m = FaceForFile(f);
     if (!m) return std::nullopt;
-    const FileTraits t = TraitsOf(m->face);
+    const FileTraits t = TraitsOf(m);
     f.bold = t.weight >= FC_WEIGHT_DEMIBOLD;
     f.italic = t.slant > FC_SLANT_ROMAN;
     return f;
@@ -522,14 +548,27 @@ short NumberForName(const std::string& name) {
 // in an Apple Roman map; a byte-coded font's byte in a Unicode, Adobe
 // custom or symbol (0xF000 + byte) map. Each map of an encoding is tried in
 // turn, chosen once for all bytes; the face's map is left as it was.
-void MapChars(FT_Face face, bool byteCoded, std::array<FT_UInt, 256>* glyphs) {
+void MapChars(MeasureFace* m, bool byteCoded, std::array<FT_UInt, 256>* glyphs) {
   glyphs->fill(0);
+  if (m->sfnt && !byteCoded) {
+    const QvSfntFace& s = *m->sfnt;
+    for (const QvSfntFace::Encoding encoding : {QvSfntFace::kUnicode, QvSfntFace::kAppleRoman})
+      for (const QvSfntFace::CharMap& map : s.charMaps) {
+        if (map.encoding != encoding) continue;
+        for (int c = 0; c < 256; ++c)
+          if ((*glyphs)[c] == 0)
+            (*glyphs)[c] = s.GlyphOf(map, encoding == QvSfntFace::kUnicode ? MacRomanToUnicode(uint8_t(c)) : c);
+      }
+    return;
+  }
+  const FT_Face face = Ft(m);
+  if (!face) return;
   FT_CharMap saved = face->charmap;
   const auto pass = [&](FT_Encoding encoding, auto code) {
     for (int i = 0; i < face->num_charmaps; ++i) {
-      if (face->charmaps[i]->encoding != encoding || FT_Set_Charmap(face, face->charmaps[i]) != 0) continue;
+      if (face->charmaps[i]->encoding != encoding || QvFreeType().FT_Set_Charmap(face, face->charmaps[i]) != 0) continue;
       for (int c = 0; c < 256; ++c)
-        if ((*glyphs)[c] == 0) (*glyphs)[c] = FT_Get_Char_Index(face, code(uint8_t(c)));
+        if ((*glyphs)[c] == 0) (*glyphs)[c] = QvFreeType().FT_Get_Char_Index(face, code(uint8_t(c)));
     }
   };
   if (byteCoded) {
@@ -540,7 +579,7 @@ void MapChars(FT_Face face, bool byteCoded, std::array<FT_UInt, 256>* glyphs) {
     pass(FT_ENCODING_UNICODE, [](uint8_t c) { return FT_ULong(MacRomanToUnicode(c)); });
     pass(FT_ENCODING_APPLE_ROMAN, [](uint8_t c) { return FT_ULong(c); });
   }
-  if (saved) FT_Set_Charmap(face, saved);
+  if (saved) QvFreeType().FT_Set_Charmap(face, saved);
 }
 
 // A font number and face resolved to a file, with what is known of it.
@@ -584,25 +623,31 @@ Resolved* Resolve(short familyID, Style face) {
     r->file = *file;
     r->measure = FaceForFile(*file);
   }
-  if (r->measure) {
-    FT_Face f = r->measure->face;
-    MapChars(f, rec.entry && rec.entry->byteCoded, &r->glyph);
-    for (int c = 0; c < 256; ++c)
-      if (FT_Get_Advance(f, r->glyph[c], FT_LOAD_NO_SCALE, &r->designAdvance[c]) != 0) r->designAdvance[c] = 0;
+  if (MeasureFace* m = r->measure) {
+    MapChars(m, rec.entry && rec.entry->byteCoded, &r->glyph);
+    for (int c = 0; c < 256; ++c) {
+      if (m->sfnt)
+        r->designAdvance[c] = m->sfnt->AdvanceOf(r->glyph[c]);
+      else if (QvFreeType().FT_Get_Advance(m->face, r->glyph[c], FT_LOAD_NO_SCALE, &r->designAdvance[c]) != 0)
+        r->designAdvance[c] = 0;
+    }
   }
   return cache.emplace(key, std::move(r)).first->second.get();
 }
 
 double UnitsPerEm(const Resolved* r) {
-  return r->measure && r->measure->face->units_per_EM ? r->measure->face->units_per_EM : 1000.0;
+  if (!r->measure) return 1000.0;
+  const int units = r->measure->sfnt ? r->measure->sfnt->unitsPerEm : r->measure->face->units_per_EM;
+  return units ? units : 1000.0;
 }
 
 // Sizes beyond this are measured by scaling rather than through the hinter.
 constexpr double kMaxHintedSize = 4000;
 
 bool SetSize(MeasureFace* m, FT_F26Dot6 size) {
+  if (!Ft(m)) return false;
   if (m->size == size) return true;
-  if (FT_Set_Char_Size(m->face, 0, size, 72, 72) != 0) {
+  if (QvFreeType().FT_Set_Char_Size(m->face, 0, size, 72, 72) != 0) {
     m->size = -1;
     return false;
   }
@@ -640,12 +685,15 @@ bool QvGetFontMetrics(short familyID, Style face, double size, QvFontMetrics* ou
   *out = QvFontMetrics{};
   const Resolved* r = Resolve(familyID, face);
   if (!r->measure || !(size > 0)) return false;
-  const FT_Face f = r->measure->face;
   const double scale = size / UnitsPerEm(r);
-  out->ascent = f->ascender * scale;
-  out->descent = -f->descender * scale;
-  out->leading = std::max(0.0, double(f->height - (f->ascender - f->descender))) * scale;
-  out->widMax = f->max_advance_width * scale;
+  const QvSfntFace* s = r->measure->sfnt ? &*r->measure->sfnt : nullptr;
+  const FT_Face f = r->measure->face;
+  const double ascender = s ? s->ascender : f->ascender, descender = s ? s->descender : f->descender;
+  const double height = s ? s->height : f->height, maxAdvance = s ? s->maxAdvance : f->max_advance_width;
+  out->ascent = ascender * scale;
+  out->descent = -descender * scale;
+  out->leading = std::max(0.0, height - (ascender - descender)) * scale;
+  out->widMax = maxAdvance * scale;
   return true;
 }
 
@@ -665,9 +713,9 @@ double QvCharAdvance(short familyID, Style face, double size, unsigned char macR
   }
   int32_t& whole = it->second[macRoman];
   if (whole == INT32_MIN) {
-    FT_Face f = r->measure->face;
-    if (SetSize(r->measure, size26) && FT_Load_Glyph(f, r->glyph[macRoman], FT_LOAD_DEFAULT) == 0)
-      whole = int32_t((f->glyph->advance.x + 32) >> 6);
+    if (SetSize(r->measure, size26) &&
+        QvFreeType().FT_Load_Glyph(r->measure->face, r->glyph[macRoman], FT_LOAD_DEFAULT) == 0)
+      whole = int32_t((r->measure->face->glyph->advance.x + 32) >> 6);
     else
       whole = int32_t(std::lround(exact));
   }
@@ -678,12 +726,12 @@ bool QvCharInkBox(short familyID, Style face, double size, unsigned char macRoma
   box[0] = box[1] = box[2] = box[3] = 0;
   Resolved* r = Resolve(familyID, face);
   if (!r->measure || !(size > 0)) return false;
-  const FT_Face f = r->measure->face;
-  if (FT_Load_Glyph(f, r->glyph[macRoman], FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0 ||
+  const FT_Face f = Ft(r->measure);
+  if (!f || QvFreeType().FT_Load_Glyph(f, r->glyph[macRoman], FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0 ||
       f->glyph->format != FT_GLYPH_FORMAT_OUTLINE || f->glyph->outline.n_points == 0)
     return false;
   FT_BBox b;
-  if (FT_Outline_Get_BBox(&f->glyph->outline, &b) != 0) return false;
+  if (QvFreeType().FT_Outline_Get_BBox(&f->glyph->outline, &b) != 0) return false;
   const double scale = size / UnitsPerEm(r);
   box[0] = b.xMin * scale;
   box[1] = b.yMin * scale;
@@ -702,14 +750,14 @@ cairo_font_face_t* QvCairoFontFace(short familyID, Style face) {
   // Cairo gets a face of its own: it sets the character size itself and must
   // not find it changed by our measuring.
   FT_Face ft = nullptr;
-  if (FT_New_Face(Library(), r->file.path.c_str(), r->file.index, &ft) != 0) return nullptr;
+  if (QvFreeType().FT_New_Face(Library(), r->file.path.c_str(), r->file.index, &ft) != 0) return nullptr;
   cairo_font_face_t* cf = QvCairo().cairo_ft_font_face_create_for_ft_face(ft, 0);
   static const cairo_user_data_key_t kFaceKey{};
   if (QvCairo().cairo_font_face_status(cf) != CAIRO_STATUS_SUCCESS ||
-      QvCairo().cairo_font_face_set_user_data(cf, &kFaceKey, ft, [](void* p) { FT_Done_Face(static_cast<FT_Face>(p)); }) !=
+      QvCairo().cairo_font_face_set_user_data(cf, &kFaceKey, ft, [](void* p) { QvFreeType().FT_Done_Face(static_cast<FT_Face>(p)); }) !=
           CAIRO_STATUS_SUCCESS) {
     QvCairo().cairo_font_face_destroy(cf);
-    FT_Done_Face(ft);
+    QvFreeType().FT_Done_Face(ft);
     return nullptr;
   }
   unsigned synth = 0;

@@ -1,6 +1,7 @@
-// Font numbers, font files and metrics: fontconfig finds the files, FreeType
-// reads them. Names are those the application uses ("Helvetica", "Geneva",
-// "OCR-ANormal", the bar font "Quorvel"); a name that is not installed falls
+// Font numbers, font files and metrics: fontconfig finds the files, their
+// tables (SfntMetrics.h) or FreeType read them. Names are those the
+// application uses ("Helvetica", "Geneva", "OCR-ANormal", the bar font
+// "Quorvel"); a name that is not installed falls
 // back to DejaVu Sans, the stand-in for Geneva. The desktop names map to the
 // installed Debian fonts (Helvetica to URW Nimbus Sans, Times to Nimbus Roman,
 // and so on; the table is in Fonts.cpp). The bar font is an application font:

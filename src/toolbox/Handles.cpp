@@ -25,10 +25,11 @@ constexpr uint32_t kChunkSlots = 1024;
 constexpr uint32_t kMaxSlots = kIndexMask;          // references keep index + 1
 constexpr Size kMaxBlock = 0x7FFFFFFF;
 
-static_assert(std::is_trivial_v<Slot>, "slots are made zeroed by calloc");
+static_assert(std::is_trivial_v<Slot>, "slots are left as malloc gives them until first handed out");
 
-// A chunk of slots comes zeroed from calloc, which leaves fresh pages
-// untouched: a run that makes a few handles does not clear 32 KB of slots.
+// A chunk of slots is left as malloc gives it, and a slot is set when it is
+// first handed out: a run that makes a few handles touches a page of slots,
+// not 32 KB (calloc clears memory the heap had already mapped).
 struct FreeChunk {
   void operator()(Slot* chunk) const { std::free(chunk); }
 };
@@ -60,6 +61,7 @@ Slot* slotOf(Handle h, uint32_t* indexOut = nullptr) {
     if (p < first || p >= end) continue;
     if ((p - first) % sizeof(Slot) != offsetof(Slot, ptr)) return nullptr;
     const uint32_t i = uint32_t((p - first) / sizeof(Slot));
+    if (uint32_t(c) * kChunkSlots + i >= t.slotCount) return nullptr;  // never handed out
     Slot* s = &t.chunks[c][i];
     if (!s->used) return nullptr;
     if (indexOut) *indexOut = uint32_t(c) * kChunkSlots + i;
@@ -91,7 +93,7 @@ Handle allocate(Size size) {
     }
     index = t.slotCount++;
     if (index / kChunkSlots >= t.chunks.size()) {
-      Chunk chunk(static_cast<Slot*>(std::calloc(kChunkSlots, sizeof(Slot))));
+      Chunk chunk(static_cast<Slot*>(std::malloc(kChunkSlots * sizeof(Slot))));
       if (!chunk) {
         --t.slotCount;
         std::free(block);
@@ -100,6 +102,7 @@ Handle allocate(Size size) {
       }
       t.chunks.push_back(std::move(chunk));
     }
+    slotAt(index).generation = 0;
   }
   Slot& s = slotAt(index);
   s.ptr = block;

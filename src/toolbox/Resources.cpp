@@ -20,6 +20,7 @@
 #include <string_view>
 #include <utility>
 
+#include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
 
 namespace fs = std::filesystem;
@@ -27,7 +28,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kMaxEntry = 255;               // a length-prefixed string
-constexpr uintmax_t kMaxFileBytes = 16u << 20;  // bound for any file read
 
 // A resource's kind and id: 'STR#', 'MENU', 'TEXT' or a picture type.
 using Key = std::pair<ResType, short>;
@@ -116,33 +116,6 @@ int HexDigit(char h) {
   return -1;
 }
 
-// A regular file's bytes, at most kMaxFileBytes of them. Read with the
-// system's calls: a start reads some files, and a stream costs more to set
-// up than the reading itself.
-bool ReadFileBytes(const fs::path& path, std::string* bytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uintmax_t(st.st_size) <= kMaxFileBytes;
-  if (ok) {
-    // In one piece; a file that changed size meanwhile gives what is there.
-    bytes->resize(size_t(st.st_size));
-    size_t got = 0;
-    while (got < bytes->size()) {
-      const ssize_t n = read(fd, bytes->data() + got, bytes->size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ok = n == 0;
-        break;
-      }
-      got += size_t(n);
-    }
-    bytes->resize(got);
-  }
-  close(fd);
-  return ok;
-}
-
 // "file:line: " (or "file: " for the file as a whole), the start of a problem.
 std::string Where(const fs::path& file, int line) {
   return file.filename().string() + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": ";
@@ -202,7 +175,7 @@ class Parser {
 
   void Run() {
     std::string content;
-    if (!ReadFileBytes(file_, &content)) {
+    if (!QvReadRegularFile(file_, &content)) {
       lineNo_ = 0;
       Problem("cannot be read");
       return;
@@ -412,7 +385,7 @@ class Parser {
       return;
     }
     std::string bytes;
-    if (!ReadFileBytes(path, &bytes)) return Problem("cannot read " + path.string());
+    if (!QvReadRegularFile(path, &bytes)) return Problem("cannot read " + path.string());
     const Key key{TypeOf(type), id};
     Made(t_.files.emplace(key, path.string()).second, key);
   }
@@ -443,7 +416,7 @@ void ResolveTexts(ResourceTable& t, const fs::path& resourceFile, short id) {
       Report(t.problems.back().text);
     };
     std::string bytes;
-    if (!ReadFileBytes(p.file, &bytes)) {
+    if (!QvReadRegularFile(p.file, &bytes)) {
       told("cannot read " + p.file.string());
       continue;
     }
@@ -534,7 +507,7 @@ class Folder {
     std::vector<std::string_view> words;
     for (size_t i = 0; i < files_.size(); ++i) {
       std::string content;
-      if (!ReadFileBytes(files_[i], &content)) continue;  // told when the file is parsed
+      if (!QvReadRegularFile(files_[i], &content)) continue;  // told when the file is parsed
       const std::string_view all(content);
       for (size_t at = 0; at < all.size();) {
         const size_t end = std::min(all.find('\n', at), all.size());
@@ -715,7 +688,7 @@ std::string QvGetFileResourcePath(ResType type, short id) {
 bool QvReadFileResource(ResType type, short id, std::vector<unsigned char>* bytes) {
   const std::string path = QvGetFileResourcePath(type, id);
   std::string content;
-  if (path.empty() || !bytes || !ReadFileBytes(path, &content)) return false;
+  if (path.empty() || !bytes || !QvReadRegularFile(path, &content)) return false;
   bytes->assign(content.begin(), content.end());
   return true;
 }

@@ -23,7 +23,7 @@ struct More {
   int human = kKeep, ratio = kKeep, insetAmount = kKeep, smallFirstChar = kKeep, drawExtraText = kKeep;
   int HaTex = kKeep, AboveHu = kKeep, variation = kKeep;
   double line = -1;                    // line and gline, points
-  const char* fontAbove = nullptr;     // a font name for the text above
+  bool fontAboveOcrA = false;          // the text above in OCR-A (a flag, not a name: the table needs no relocation)
   bool fontAboveFromDefault = false;   // the text above in defFont as it was
   bool coupon = false;                 // opens the coupon form
 };
@@ -107,7 +107,7 @@ const Item kItems[] = {
     // 240: books and press.
     {240, 1, 2, kCodeISBN, kVarISBN13, E1},
     {240, 3, 3, kCodeISSN, kVarISSNOCR, {.e = true, .nonLight = 1, .fontAboveFromDefault = true}},
-    {240, 4, 4, kCodeISSN, kVarISSNOCR, {.e = true, .nonLight = 1, .fontAbove = "OCR-ANormal"}},
+    {240, 4, 4, kCodeISSN, kVarISSNOCR, {.e = true, .nonLight = 1, .fontAboveOcrA = true}},
     {240, 5, 5, kCodeUPCA, kVarUPCAStandard, E},
     {240, 6, 6, kCodeISBN, kVarISBNOCR, {.e = true, .nonLight = 1, .fontAboveFromDefault = true}},
     {240, 7, 7, kCodeISBN, kVarISBNOCRBTypeK, E1},
@@ -315,7 +315,7 @@ void apply(const Item& i) {
   put(variation, m.variation);
   if (m.line >= 0) line = gline = m.line;
   if (m.fontAboveFromDefault) std::memcpy(fontAbove, defFont, sizeof(Str255));
-  if (m.fontAbove) setFontName(fontAbove, m.fontAbove);
+  if (m.fontAboveOcrA) setFontName(fontAbove, "OCR-ANormal");
 }
 
 }  // namespace

@@ -144,8 +144,9 @@ bool AnyStartsWith(const std::set<std::string>& names, const std::string& prefix
 // that only windows, drawn pictures, picture files, printing, TIFF files,
 // the HTTP service, the session bus or the few code types of zint need, and
 // nor does one that keeps the picture (PICT): a picture is recorded without
-// pixels. A Code 128 EPS, whose text is set in Helvetica, finds the font
-// without fontconfig. A run whose file holds a drawn preview (the DOS EPS
+// pixels, nor FreeType: the bar font's metrics are read from its tables.
+// A Code 128 EPS, whose text is set in Helvetica, finds the font without
+// fontconfig. A run whose file holds a drawn preview (the DOS EPS
 // with its TIFF) loads Cairo and libtiff for it.
 TEST(StartupRun, UnattendedRunLoadsOnlyWhatItUses) {
   const std::string home = qvtest::ScratchDir("startup-libs");
@@ -176,8 +177,8 @@ TEST(StartupRun, UnattendedRunLoadsOnlyWhatItUses) {
   const std::set<std::string> pictLibs = LoadedLibraries(pict.errors);
   const std::set<std::string> textLibs = LoadedLibraries(text.errors);
   const std::set<std::string> previewLibs = LoadedLibraries(preview.errors);
-  // The loader's report was read: FreeType (the glyphs of the digits) is there.
-  ASSERT_TRUE(AnyStartsWith(epsLibs, "libfreetype.so")) << eps.errors.substr(0, 2000);
+  // The loader's report was read: the C++ runtime is there.
+  ASSERT_TRUE(AnyStartsWith(epsLibs, "libstdc++.so")) << eps.errors.substr(0, 2000);
   for (const char* lazy : {"libcairo.so", "libSDL2", "librsvg", "libgdk_pixbuf", "libcups.so", "libcivetweb.so",
                            "libtiff.so", "libgio-2.0.so", "libzint.so", "libfontconfig.so"}) {
     SCOPED_TRACE(lazy);
@@ -185,6 +186,15 @@ TEST(StartupRun, UnattendedRunLoadsOnlyWhatItUses) {
     EXPECT_FALSE(AnyStartsWith(pictLibs, lazy));
     EXPECT_FALSE(AnyStartsWith(textLibs, lazy));
   }
+  // The EAN-13 runs measure the digits in the bar font from its tables:
+  // FreeType, and libpng that it brings, stay out. The Helvetica text is
+  // read for the ink of its glyphs, with FreeType.
+  for (const char* lazy : {"libfreetype.so", "libpng16.so"}) {
+    SCOPED_TRACE(lazy);
+    EXPECT_FALSE(AnyStartsWith(epsLibs, lazy));
+    EXPECT_FALSE(AnyStartsWith(pictLibs, lazy));
+  }
+  EXPECT_TRUE(AnyStartsWith(textLibs, "libfreetype.so"));
   EXPECT_TRUE(AnyStartsWith(previewLibs, "libcairo.so"));
   EXPECT_TRUE(AnyStartsWith(previewLibs, "libtiff.so"));
   for (const char* lazy : {"libSDL2", "librsvg", "libgdk_pixbuf", "libcups.so", "libcivetweb.so", "libgio-2.0.so"}) {

@@ -1,7 +1,5 @@
 #include "drawingcode/outlines/OutlineDemo.h"
 
-#include FT_FONT_FORMATS_H
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +7,7 @@
 
 #include "state/Shared.h"
 #include "toolbox/Fonts.h"
+#include "toolbox/FreeTypeLibrary.h"
 #include "toolbox/Windows.h"
 
 bool gUseCG = true;
@@ -28,7 +27,7 @@ FT_Library library = nullptr;
 OutlineLayout* layout = nullptr;
 
 FT_Library Library() {
-  if (!library && FT_Init_FreeType(&library) != 0) library = nullptr;
+  if (!library && (!QvFreeTypeAvailable() || QvFreeType().FT_Init_FreeType(&library) != 0)) library = nullptr;
   return library;
 }
 
@@ -54,7 +53,7 @@ void DrawOutlines(const OutlineLayout& l, unsigned first, unsigned count, Fixed1
   }
   for (unsigned i = 0; i < n; ++i) {
     if (glyphs[i].glyphID == kDeletedGlyph) continue;
-    if (FT_Load_Glyph(l.face, glyphs[i].glyphID, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) continue;
+    if (QvFreeType().FT_Load_Glyph(l.face, glyphs[i].glyphID, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) continue;
     if (l.face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) continue;
     const float ox = float(x) / 65536.0f + glyphs[i].x, oy = float(y) / 65536.0f + glyphs[i].y;
     if (walk == Walk::kQuadratic) {
@@ -96,14 +95,14 @@ void UpdateATSUIStyle() {
   if (!layout) return;
   layout->fontNumber = font;
   layout->points = size / 65536.0;
-  if (layout->face) FT_Done_Face(layout->face);
+  if (layout->face) QvFreeType().FT_Done_Face(layout->face);
   layout->face = nullptr;
   const std::string file = QvFontFile(font, 0);
-  if (file.empty() || !Library() || FT_New_Face(Library(), file.c_str(), 0, &layout->face) != 0) {
+  if (file.empty() || !Library() || QvFreeType().FT_New_Face(Library(), file.c_str(), 0, &layout->face) != 0) {
     layout->face = nullptr;
     return;
   }
-  FT_Set_Char_Size(layout->face, 0, FT_F26Dot6(layout->points * 64), 72, 72);
+  QvFreeType().FT_Set_Char_Size(layout->face, 0, FT_F26Dot6(layout->points * 64), 72, 72);
 }
 
 void SetUpATSUIStuff(const char* text) {
@@ -116,7 +115,7 @@ void SetUpATSUIStuff(const char* text) {
 
 void DisposeATSUIStuff() {
   if (!layout) return;
-  if (layout->face) FT_Done_Face(layout->face);
+  if (layout->face) QvFreeType().FT_Done_Face(layout->face);
   delete layout;
   layout = nullptr;
 }
@@ -160,9 +159,9 @@ void DrawATSUIStuff(GrafPtr port) {
   if (gOutputCurveType && layout->face) {
     // TrueType outlines are quadratic, CFF and Type 1 cubic.
     const bool quadratic = FT_IS_SFNT(layout->face) && !FT_IS_TRICKY(layout->face) &&
-                           std::strcmp(FT_Get_Font_Format(layout->face), "TrueType") == 0;
-    const bool cubic = std::strcmp(FT_Get_Font_Format(layout->face), "CFF") == 0 ||
-                       std::strcmp(FT_Get_Font_Format(layout->face), "Type 1") == 0;
+                           std::strcmp(QvFreeType().FT_Get_Font_Format(layout->face), "TrueType") == 0;
+    const bool cubic = std::strcmp(QvFreeType().FT_Get_Font_Format(layout->face), "CFF") == 0 ||
+                       std::strcmp(QvFreeType().FT_Get_Font_Format(layout->face), "Type 1") == 0;
     std::printf("ATSUGetNativeCurveType returned %s\n",
                 cubic ? "kATSCubicCurveType" : quadratic ? "kATSQuadCurveType" : "kATSOtherCurveType");
   }

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include FT_OUTLINE_H
+#include "toolbox/FreeTypeLibrary.h"
 
 namespace {
 
@@ -204,13 +204,13 @@ void MyCubicClosePathProc(CubicWalker* w) {
 void WalkQuadratic(const FT_Outline* outline, QuadraticWalker* w) {
   static const FT_Outline_Funcs funcs = {QMove, QLine, QConic, QCubic, 0, 0};
   QuadraticState s{w, {0, 0}, false};
-  FT_Outline_Decompose(const_cast<FT_Outline*>(outline), &funcs, &s);
+  QvFreeType().FT_Outline_Decompose(const_cast<FT_Outline*>(outline), &funcs, &s);
   if (s.open) MyQuadraticClosePathProc(w);
 }
 
 void WalkCubic(const FT_Outline* outline, CubicWalker* w) {
   static const FT_Outline_Funcs funcs = {CMove, CLine, CConic, CCubic, 0, 0};
   CubicState s{w, false};
-  FT_Outline_Decompose(const_cast<FT_Outline*>(outline), &funcs, &s);
+  QvFreeType().FT_Outline_Decompose(const_cast<FT_Outline*>(outline), &funcs, &s);
   if (s.open) MyCubicClosePathProc(w);
 }
