@@ -79,8 +79,12 @@ void addText(std::string& out, const char* text, size_t length) {
 }
 
 // The whole text goes to a new file beside path (native), which then
-// replaces path; a missing settings folder is made.
+// replaces path; a missing settings folder is made. A file that holds the
+// text already is left as it is: a run that changed no setting writes
+// nothing, and the file keeps its time.
 bool replaceFile(const std::string& path, const std::string& contents) {
+  std::string held;
+  if (QvReadRegularFile(path, &held) && held == contents) return true;
   short file = 0;
   if (QvBeginReplacement(QvMacRomanName(path), FOUR_CHAR_CODE("QVLT"), FOUR_CHAR_CODE("TEXT"), true, &file) != noErr)
     return false;

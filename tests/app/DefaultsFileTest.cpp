@@ -144,6 +144,20 @@ TEST(DefaultsFile, FileForm) {
   EXPECT_NE(text.find("4<end>\n4711<end>\n"), std::string::npos);  // fields 30 and 31
   EXPECT_NE(text.find("0<end>\n<end>\n"), std::string::npos);       // an empty font: 0 and an empty text
   EXPECT_EQ(text.substr(text.size() - 8), "\n0<end>\n");
+
+  // Saved again with nothing changed (as every quit does), the file is left
+  // as it is; a changed setting replaces it (a new file renamed into place).
+  struct stat before {}, after {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  ASSERT_EQ(SetAsDefault(path.c_str(), "Default", 0), 1);
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(qvtest::ReadFile(path), text);
+  code = kCodeCode128;
+  ASSERT_EQ(SetAsDefault(path.c_str(), "Default", 0), 1);
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_NE(qvtest::ReadFile(path), text);
 }
 
 TEST(DefaultsFile, RoundTripOfEveryField) {
