@@ -9,7 +9,8 @@
 // stay as they were), and ends the process at once with status
 // kQvDisplayLostStatus, talking to no display on the way. Xlib keeps one such
 // handler for all its connections; it is put in again after every connection
-// we or SDL open, since SDL may put its own.
+// we or SDL open, since SDL may put its own. A broken pipe (a write to the
+// lost server) is caught, so that the loss is always told this way.
 void QvWatchDisplayLoss();
 
 constexpr int kQvDisplayLostStatus = 1;

@@ -14,6 +14,7 @@
 #include "common/AppRun.h"
 #include "common/TestKit.h"
 #include "common/Xvfb.h"
+#include "toolbox/DisplayLoss.h"
 
 namespace {
 
@@ -43,11 +44,16 @@ TEST(DisplayEnd, TheServerStopsUnderTheSettingsWindow) {
   AppOnDisplay app({}, server.display());
   ASSERT_TRUE(app.started());
   ASSERT_TRUE(WaitUntil([&] { return Shown(server, app, kSettingsTitle); }, kStartSeconds)) << app.Errors();
+  // A write to the lost server raises SIGPIPE, which must not end the
+  // program before it can say what happened (whether the loss is seen by a
+  // read or by a write is a race).
+  ASSERT_EQ(kill(app.pid(), SIGPIPE), 0);
+  EXPECT_EQ(app.Wait(0.5), -1) << "ended by SIGPIPE";
   server.Stop();
   int status = -1;
   const double took = SecondsToEnd(app, &status);
   EXPECT_NE(status, -1) << "still running " << took << " s after the display went";
-  EXPECT_NE(status, 0);
+  EXPECT_EQ(status, kQvDisplayLostStatus);
   EXPECT_LT(took, kEndSeconds);
   const std::string errors = app.Errors();
   EXPECT_NE(errors.find("the display " + server.display() + " was lost"), std::string::npos) << errors;
