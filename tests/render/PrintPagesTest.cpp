@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "RenderKit.h"
 #include "common/Cups.h"
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
@@ -461,19 +462,7 @@ TEST_F(PrintPagesTest, PrintPagesAskAgainAfterEveryNLabels) {
 TEST_F(PrintPagesTest, PrintPagesHaveThePicturesAsImagesOfTheirOwnSize) {
   Sheet(595.3, 841.9);
   SerialCodes("1001");
-  PicHandle pic;
-  {
-    GWorldPtr scratch = nullptr;
-    const Rect r{0, 0, 30, 40};
-    NewGWorld(&scratch, 32, &r, nullptr, nullptr, 0);
-    SetGWorld(scratch, nullptr);
-    pic = OpenPicture(&r);
-    const Rect inner{5, 5, 25, 35};
-    PaintRect(&inner);
-    ClosePicture();
-    SetGWorld(nullptr, nullptr);
-    DisposeGWorld(scratch);
-  }
+  PicHandle pic = rtest::FilledPicture(Rect{0, 0, 30, 40}, Rect{5, 5, 25, 35});
   ASSERT_EQ(addLabelItem(), 0);
   LabelItem& it = *QvLabelItem(labelParts[labelBack.topItem]);
   it.iteTyp = kItemPicture;

@@ -1220,19 +1220,7 @@ TEST_F(PrintJobTest, TheJobsOwnPdfReadsExactlyAsWritten) {
   serialBarcode("2001", 1);
   textItem(Rect{100, 20, 116, 230}, "Times", "Times on every label");
   textItem(Rect{120, 20, 136, 230}, "Courier", "Courier on every label");
-  PicHandle pic;
-  {
-    GWorldPtr scratch = nullptr;
-    const Rect r{0, 0, 20, 30};
-    NewGWorld(&scratch, 32, &r, nullptr, nullptr, 0);
-    SetGWorld(scratch, nullptr);
-    pic = OpenPicture(&r);
-    const Rect inner{4, 4, 16, 26};
-    PaintRect(&inner);
-    ClosePicture();
-    SetGWorld(nullptr, nullptr);
-    DisposeGWorld(scratch);
-  }
+  PicHandle pic = FilledPicture(Rect{0, 0, 20, 30}, Rect{4, 4, 16, 26});
   ASSERT_EQ(addLabelItem(), 0);
   LabelItem& held = *QvLabelItem(labelParts[labelBack.topItem]);
   held.iteTyp = kItemPicture;

@@ -43,6 +43,16 @@ struct World {
   World& operator=(const World&) = delete;
 };
 
+// A picture of frame's size, recorded in an offscreen port of its own, with
+// inner painted black.
+inline PicHandle FilledPicture(const Rect& frame, const Rect& inner) {
+  World world(frame);
+  PicHandle pic = OpenPicture(&frame);
+  PaintRect(&inner);
+  ClosePicture();
+  return pic;
+}
+
 inline qvtest::Bitmap toBitmap(GrafPtr port) {
   qvtest::Bitmap b;
   cairo_surface_flush(port->surface);
