@@ -168,8 +168,18 @@ void EndPixels(GrafPtr port, int x0, int y0, int x1, int y1) {
 
 RectList EffectiveClip(GrafPtr port) {
   RectList r = RectListOf(port->portRect);
-  if (port->visRgn && *port->visRgn) r = Combine(r, (*port->visRgn)->rects, RgnOp::Sect);
-  if (port->clipRgn && *port->clipRgn) r = Combine(r, (*port->clipRgn)->rects, RgnOp::Sect);
+  for (RgnHandle rgn : {port->visRgn, port->clipRgn}) {
+    if (!rgn || !*rgn) continue;
+    const RectList& other = (*rgn)->rects;
+    // Rectangular regions, the usual case, meet without the band arithmetic.
+    if (r.size() == 1 && other.size() == 1) {
+      Rect both;
+      if (SectRect(&r[0], &other[0], &both)) r[0] = both;
+      else r.clear();
+    } else {
+      r = Combine(r, other, RgnOp::Sect);
+    }
+  }
   return r;
 }
 

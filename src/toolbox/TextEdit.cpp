@@ -271,8 +271,8 @@ void Draw(TERec& t, const Rect& area) {
       }
     }
     if (t.active && t.selStart == t.selEnd && t.caretState) {
-      Rect c = CaretRect(t, W);
-      InvertRect(&c);
+      t.caretRect = CaretRect(t, W);
+      InvertRect(&t.caretRect);
     }
   }
   FlushPort(t);
@@ -580,13 +580,17 @@ void TEIdle(TEHandle te) {
   if (now - t->caretTime < kCaretTicks) return;
   t->caretTime = now;
   t->caretState = short(!t->caretState);
-  Widths W(*t);
-  {
-    PortScope scope(t->inPort);
-    ClipToRect(t->viewRect);
-    Rect c = CaretRect(*t, W);
-    InvertRect(&c);
-  }
+  // A blink inverts the caret's bar and nothing more, twice a second for as
+  // long as the field has the focus: the bar is measured when it comes on and
+  // taken off where it was drawn.
+  if (t->caretState) t->caretRect = CaretRect(*t, Widths(*t));
+  Rect c;
+  if (!SectRect(&t->caretRect, &t->viewRect, &c)) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(t->inPort);
+  InvertRect(&c);
+  SetPort(saved);
   FlushPort(*t);
 }
 

@@ -49,6 +49,7 @@ struct TERec {
   bool autoView = false;   // scroll to keep the selection in view
   short hScroll = 0;       // single-line fields: pixels scrolled sideways
   short caretState = 0;    // the caret is drawn
+  Rect caretRect{};        // where it was drawn last
   UInt32 caretTime = 0;    // tick of the last blink
   UInt32 idleTime = 0;     // tick of the last TEIdle: someone blinks this caret
   UInt32 clickTime = 0;    // tick of the last click, for double clicks

@@ -31,15 +31,22 @@ class Blocks {
   }
   Record* Find(Record** h) const {
     if (!h) return nullptr;
+    // The record looked up last is usually the one asked for again (a
+    // field's caret blinks on every idle pass).
+    if (last_ && &last_->master == h) return &last_->rec;
     for (Block* b : list_)
-      if (&b->master == h) return &b->rec;
+      if (&b->master == h) {
+        last_ = b;
+        return &b->rec;
+      }
     return nullptr;
   }
   // Removes the blocks whose record the predicate accepts (it may clean up first).
   template <typename Pred>
   void RemoveIf(Pred pred) {
-    std::erase_if(list_, [&pred](Block* b) {
+    std::erase_if(list_, [this, &pred](Block* b) {
       if (!pred(b->master, b->rec)) return false;
+      if (b == last_) last_ = nullptr;
       delete b;
       return true;
     });
@@ -52,6 +59,7 @@ class Blocks {
 
  private:
   std::vector<Block*> list_;
+  mutable Block* last_ = nullptr;
 };
 
 // Colours of the look: light grey faces, a darker grey for pressed faces and
