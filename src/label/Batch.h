@@ -36,6 +36,7 @@ enum : short {
   kMsgPictureTooLarge = 76,  // a code or label larger than a picture's 16-bit frame
   kMsgPdfNotMade = 95,
   kMsgRunFileTwice = 88,  // a code of a run names a file the run already wrote
+  kMsgNoCodeMade = 73,    // the Output command before any code was made: nothing to write
 };
 
 // ---------------------------------------------------------------------------

@@ -704,6 +704,12 @@ void TextToClipboard() {
 }  // namespace
 
 int outer2() {
+  // Without a label the code delivered is item 0, which OK makes: before
+  // that there is no code, and a file of it would be an empty page.
+  if (labelBack.labelWidth == 0 && !QvLabelItem(labelParts[0])) {
+    Message(kMsgNoCodeMade);
+    return 0;
+  }
   bool fileWritten = false;
   if (tool == kOutText) {
     if (human == 4) {

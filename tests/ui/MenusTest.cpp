@@ -439,13 +439,16 @@ TEST_F(MenusTest, CommandKeysReachTheSameCommandsAsTheMenus) {
          return std::to_string(gPanels.size()) + " " + std::to_string(int(gPanels.at(0))) + " " +
                 std::to_string(qvtest::Messages().back().number);
        }},
-      // Without a label, save writes the single code: the save panel asks.
+      // Without a label, save writes the single code (made by OK, with the
+      // output check box off): the save panel asks.
       {"save", 's', 129, 3,
        [] {
-         gPanels.clear();
          tool = kOutEps;
          outToFile = kToFile;
          fileDia = 0;
+         showDia = 0;
+         PressOK();
+         gPanels.clear();
        },
        [] { return std::to_string(gPanels.size()) + " " + std::to_string(gPanels.empty() ? -1 : int(gPanels[0])); }},
       {"new", 'n', 129, 1, [] { globFilS[0] = 1; },
@@ -504,6 +507,104 @@ TEST_F(MenusTest, CommandKeysReachTheSameCommandsAsTheMenus) {
     EXPECT_EQ(byMenu, expected[i]) << c.what;
   }
   gRunning = 0;
+  QvSetFilePanelHooks(nullptr, nullptr);
+}
+
+// File > Save, Save As and Command-S without a label write the single code;
+// before any code was made (no OK yet) there is none: nothing is written,
+// on any output kind, no panel asks for a name, and the user is told to make
+// the code first. After an OK, Save As writes that code on its own page.
+TEST_F(MenusTest, SavingTheSingleCodeBeforeOKWritesNothing) {
+  qvtest::CaptureMessages();
+  static std::string folder;
+  folder = qvtest::ScratchDir("menus-save-before-ok");
+  QvSetFilePanelHooks(
+      [](QvFilePanel* panel) {
+        gPanels.push_back(panel->kind());
+        panel->GoTo(folder);
+        panel->Confirm();
+      },
+      [] { return false; });
+  auto files = [] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    return names;
+  };
+  fileDia = 0;
+  fileTyp = 1;
+  showDia = 0;  // the save panel names the file
+  ASSERT_EQ(labelBack.labelWidth, 0);
+  ASSERT_LT(labelBack.topItem, 0) << "a code was made before OK";
+  const struct {
+    const char* what;
+    int tool, ill, outToFile;
+  } kKinds[] = {
+      {"PDF", kOutEps, kIllPdf, kToFile},
+      {"EPS", kOutEps, kIllAi5, kToFile},
+      {"DOS EPS", kOutEpsPcPreview, kIllAi5, kToFile},
+      {"converted PDF", kOutPdfConverted, kIllAi5, kToFile},
+      {"PICT", kOutPict, kIllAi5, kToFile},
+      {"TIFF", kOutTiff, kIllAi5, kToClipboard},
+      {"BMP", kOutBmp72, kIllAi5, kToClipboard},
+      {"text", kOutText, kIllPlainText, kToFile},
+      {"text file", kOutTextFile, kIllPlainText, kToClipboard},
+      {"text to the clipboard", kOutText, kIllPlainText, kToClipboard},
+      {"picture to the clipboard", kOutPict, kIllAi5, kToClipboard},
+  };
+  const struct {
+    const char* what;
+    void (*run)();
+  } kRoads[] = {
+      {"File > Save", [] { Choose(129, {3}); }},
+      {"File > Save As", [] { Choose(129, {4}); }},
+      {"Command-S", [] { Key('s', cmdKey); }},
+  };
+  for (const auto& kind : kKinds) {
+    for (const auto& road : kRoads) {
+      SCOPED_TRACE(std::string(kind.what) + " by " + road.what);
+      tool = kind.tool;
+      ill = kind.ill;
+      outToFile = kind.outToFile;
+      gPanels.clear();
+      const size_t before = qvtest::Messages().size();
+      road.run();
+      std::vector<int> told;
+      for (size_t i = before; i < qvtest::Messages().size(); ++i) told.push_back(qvtest::Messages()[i].number);
+      EXPECT_EQ(told, std::vector<int>{kMsgNoCodeMade});
+      EXPECT_TRUE(gPanels.empty()) << "a panel asked for a name";
+      const std::vector<std::string> written = files();
+      EXPECT_TRUE(written.empty()) << written.front();
+      for (const std::string& name : written) std::filesystem::remove(folder + "/" + name);
+    }
+  }
+
+  // OK makes the code (the output check box off: nothing written yet); Save
+  // As then writes it, on a page of the code's size.
+  tool = kOutEps;
+  ill = kIllPdf;
+  outToFile = kToFile;
+  ClickField(TEH);
+  QvSetFieldText(TEH, "590123412345");
+  PressOK();
+  ASSERT_GE(labelBack.topItem, 0);
+  const Rect code = QvLabelItem(labelParts[0])->itRect;
+  gPanels.clear();
+  const size_t before = qvtest::Messages().size();
+  Choose(129, {4});
+  EXPECT_EQ(qvtest::Messages().size(), before);
+  EXPECT_EQ(gPanels.size(), 1u);
+  const std::vector<std::string> written = files();
+  ASSERT_EQ(written.size(), 1u);
+  std::string out, err;
+  ASSERT_EQ(qvtest::RunCapture({"pdfinfo", folder + "/" + written[0]}, &out, &err), 0) << err;
+  double w = 0, h = 0;
+  const size_t at = out.find("Page size:");
+  ASSERT_NE(at, std::string::npos) << out;
+  ASSERT_EQ(std::sscanf(out.c_str() + at, "Page size: %lf x %lf", &w, &h), 2) << out;
+  EXPECT_GT(code.right, 0);
+  EXPECT_GT(code.bottom, 0);
+  EXPECT_NEAR(w, code.right, 0.5);
+  EXPECT_NEAR(h, code.bottom, 0.5);
   QvSetFilePanelHooks(nullptr, nullptr);
 }
 
