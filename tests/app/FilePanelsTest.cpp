@@ -148,6 +148,12 @@ std::vector<std::string> Files(const std::string& folder) {
   return names;
 }
 
+// True while one of the names is the temporary file of a file still being
+// written (".quorvel-…", renamed to its own name once whole).
+bool StillWriting(const std::vector<std::string>& names) {
+  return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with(".quorvel-"); });
+}
+
 // What the PDF file shows, decoded.
 std::string DecodedPdf(const std::string& pdf) {
   const qvtest::GsRender page = qvtest::RenderWithGhostscript(pdf, 300);
@@ -162,7 +168,12 @@ void ExpectSerialRunIn(const std::string& folder) {
     std::string code = "59012341230" + std::to_string(n);
     expected.push_back(code);
   }
-  const bool all = WaitUntil([&] { return Files(folder).size() >= 10; }, 3 * qvtest::kAppStep);
+  const bool all = WaitUntil(
+      [&] {
+        const std::vector<std::string> names = Files(folder);
+        return names.size() >= 10 && !StillWriting(names);
+      },
+      3 * qvtest::kAppStep);
   ASSERT_TRUE(all) << Files(folder).size() << " files in " << folder;
   const std::vector<std::string> names = Files(folder);
   ASSERT_EQ(names.size(), 10u);
@@ -247,7 +258,12 @@ TEST(FilePanelsOwn, TypedPathLastFolderAndCtrlA) {
   }
   // The proposed name (the code type's and the code's) and the one typed,
   // beside the first file.
-  EXPECT_TRUE(WaitUntil([&] { return Files(folder).size() == 3; }, qvtest::kAppStep));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const std::vector<std::string> names = Files(folder);
+        return names.size() == 3 && !StillWriting(names);
+      },
+      qvtest::kAppStep));
   const std::vector<std::string> names = Files(folder);
   ASSERT_EQ(names.size(), 3u);
   EXPECT_EQ(names[0].substr(0, 11 + 12), "EAN-UCC-13-" + std::string(kEan13)) << names[0];
