@@ -213,15 +213,6 @@ void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// The names of the files in a folder, sorted.
-std::vector<std::string> Files(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // An import script of the comma-separated records file: the code in field 2,
 // the file named by field 1, into the folder as EPS.
 std::string ImportScript(const std::string& records, int count, const std::string& folder) {
@@ -498,7 +489,7 @@ TEST_F(DbusService, AnImportLeavesNothingOfItsRecordsToTheCodesAfterIt) {
       const Call c = Method("DoScript", {Quoted(script)});
       EXPECT_EQ(c.status == 0, i.written) << c.output;
     }
-    if (i.written) EXPECT_EQ(Files(i.folder), (std::vector<std::string>{"c1", "c2", "c3"}));
+    if (i.written) EXPECT_EQ(qvtest::FolderFiles(i.folder), (std::vector<std::string>{"c1", "c2", "c3"}));
     // Neither a length byte nor the template is data.
     const Call data = Method("GetData", {"data"});
     EXPECT_EQ(data.output.find("\\u"), std::string::npos) << data.output;
@@ -562,7 +553,7 @@ TEST_F(DbusService, WithALabelOpenOpenAndMakeAnswerAsWithout) {
   const std::string folder = qvtest::ScratchDir("dbus-make-with-label");
   const Call c = Method("Make", {Quoted("{pnam:\"590123412345\", PBTK:\"EAN 13\", bSav:\"eps\", bTat:\"" + folder + "\"}")});
   ASSERT_EQ(c.status, 0) << c.output << Errors();
-  const std::vector<std::string> made = Files(folder);
+  const std::vector<std::string> made = qvtest::FolderFiles(folder);
   ASSERT_EQ(made.size(), 1u);
   const std::string one = folder + "/" + made[0];
   EXPECT_NE(qvtest::ReadFile(one).find("%%Options: {type:\"EAN 13\""), std::string::npos);
@@ -583,7 +574,7 @@ TEST_F(DbusService, SetDataAppliesAScriptString) {
   const std::string eps = folder + "/x.eps";
   Call c = Method("SetData", {Quoted("{saved:\"eps\", export:\"" + eps + "\"}")});
   ASSERT_EQ(c.status, 0) << c.output << Errors();
-  EXPECT_EQ(Files(folder), std::vector<std::string>{"x.eps"});
+  EXPECT_EQ(qvtest::FolderFiles(folder), std::vector<std::string>{"x.eps"});
   EXPECT_EQ(qvtest::ReadFile(eps).rfind("%!PS-Adobe", 0), 0u);
 
   // On the sheet: item 1 is its Code 128; the export writes the label with
@@ -666,12 +657,12 @@ TEST_F(DbusService, QuitDuringAnImportStopsItBetweenTwoRecords) {
   const std::string answer = home_ + "/import-answer.txt";
   const pid_t run = MethodBeside("DoScript", {Quoted(ImportScript(records, kRecords, folder))}, answer);
   ASSERT_NE(run, 0);
-  ASSERT_TRUE(qvtest::WaitUntil([&] { return Files(folder).size() >= 3; }, 120)) << Errors();
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return qvtest::FolderFiles(folder).size() >= 3; }, 120)) << Errors();
   QuitApp();
   // The import's caller is told that the run stopped before its end.
   EXPECT_NE(WaitForExit(run, 120), 0);
   EXPECT_NE(qvtest::ReadFile(answer).find("Quorvel message 127: "), std::string::npos) << qvtest::ReadFile(answer);
-  const std::vector<std::string> files = Files(folder);
+  const std::vector<std::string> files = qvtest::FolderFiles(folder);
   EXPECT_LT(files.size(), size_t(kRecords / 4));
   for (const std::string& name : files) {
     const std::string eps = qvtest::ReadFile(folder + "/" + name);

@@ -139,21 +139,6 @@ class Session {
   std::unique_ptr<User> user_;
 };
 
-// The files of a folder, by name.
-std::vector<std::string> Files(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// True while one of the names is the temporary file of a file still being
-// written (".quorvel-…", renamed to its own name once whole).
-bool StillWriting(const std::vector<std::string>& names) {
-  return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with(".quorvel-"); });
-}
-
 // What the PDF file shows, decoded.
 std::string DecodedPdf(const std::string& pdf) {
   const qvtest::GsRender page = qvtest::RenderWithGhostscript(pdf, 300);
@@ -170,12 +155,12 @@ void ExpectSerialRunIn(const std::string& folder) {
   }
   const bool all = WaitUntil(
       [&] {
-        const std::vector<std::string> names = Files(folder);
-        return names.size() >= 10 && !StillWriting(names);
+        const std::vector<std::string> names = qvtest::FolderFiles(folder);
+        return names.size() >= 10 && !qvtest::StillWriting(names);
       },
       3 * qvtest::kAppStep);
-  ASSERT_TRUE(all) << Files(folder).size() << " files in " << folder;
-  const std::vector<std::string> names = Files(folder);
+  ASSERT_TRUE(all) << qvtest::FolderFiles(folder).size() << " files in " << folder;
+  const std::vector<std::string> names = qvtest::FolderFiles(folder);
   ASSERT_EQ(names.size(), 10u);
   for (size_t i = 0; i < names.size(); ++i)
     EXPECT_EQ(names[i].substr(0, 11 + 12), "EAN-UCC-13-" + expected[i]) << names[i];
@@ -206,8 +191,8 @@ TEST(FilePanelsPortal, SaveAsGoesThroughTheDesktopChooser) {
   ASSERT_TRUE(s.user().Keys({"Return"}));
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(pdf); }, qvtest::kAppStep)) << s.app().Errors();
   // The first chooser, cancelled, wrote nothing anywhere.
-  EXPECT_EQ(Files(folder), std::vector<std::string>{"ean13.pdf"});
-  EXPECT_EQ(Files(s.work()), std::vector<std::string>{"chosen"});
+  EXPECT_EQ(qvtest::FolderFiles(folder), std::vector<std::string>{"ean13.pdf"});
+  EXPECT_EQ(qvtest::FolderFiles(s.work()), std::vector<std::string>{"chosen"});
   EXPECT_EQ(DecodedPdf(pdf), kEan13Decoded);
 }
 
@@ -260,16 +245,16 @@ TEST(FilePanelsOwn, TypedPathLastFolderAndCtrlA) {
   // beside the first file.
   EXPECT_TRUE(WaitUntil(
       [&] {
-        const std::vector<std::string> names = Files(folder);
-        return names.size() == 3 && !StillWriting(names);
+        const std::vector<std::string> names = qvtest::FolderFiles(folder);
+        return names.size() == 3 && !qvtest::StillWriting(names);
       },
       qvtest::kAppStep));
-  const std::vector<std::string> names = Files(folder);
+  const std::vector<std::string> names = qvtest::FolderFiles(folder);
   ASSERT_EQ(names.size(), 3u);
   EXPECT_EQ(names[0].substr(0, 11 + 12), "EAN-UCC-13-" + std::string(kEan13)) << names[0];
   EXPECT_EQ(names[1], "q.pdf");
   EXPECT_EQ(names[2], "replaced.pdf");
-  EXPECT_EQ(Files(s.work()), std::vector<std::string>{"out"});
+  EXPECT_EQ(qvtest::FolderFiles(s.work()), std::vector<std::string>{"out"});
   EXPECT_EQ(DecodedPdf(folder + "/q.pdf"), kEan13Decoded);
 }
 

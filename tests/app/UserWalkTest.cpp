@@ -120,17 +120,13 @@ void Walk(const std::string& display, const std::string& mode) {
   const QvFilePanelLayout at = QvFilePanelWindowLayout(QvPanelKind::kSave);
   ASSERT_TRUE(user.Click("Save", at.list.left + 30, at.list.top + at.rowHeight / 2, 2));  // into "serial/"
   ASSERT_TRUE(user.Keys({"Return"}));
-  auto files = [&] {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(serial)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  };
+  auto files = [&] { return qvtest::FolderFiles(serial); };
   const bool all = WaitUntil([&] { return files().size() >= 10; }, 3 * kStep);
   user.Screenshot(shots + "-serial.png");
   ASSERT_TRUE(all) << files().size() << " files; " << app.Errors();
   EXPECT_TRUE(user.Gone("Save")) << "the panel was asked again";
-  ASSERT_TRUE(WaitUntil([&] { return user.Window("Save", 0) == 0 && files().size() == 10; }, kStep));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return user.Window("Save", 0) == 0 && files().size() == 10 && !qvtest::StillWriting(files()); }, kStep));
   std::set<std::string> decoded;
   const std::vector<std::string> names = files();
   std::vector<qvtest::GsPage> pages;

@@ -60,6 +60,11 @@ void SetCodeText(const std::string& text);
 
 // The whole contents of a file, read as bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+// The names of a folder's entries, sorted (none when it cannot be read).
+std::vector<std::string> FolderFiles(const std::string& folder);
+// True while one of the names is the temporary file of a file the program is
+// still writing (".quorvel-…", renamed to its own name once whole).
+bool StillWriting(const std::vector<std::string>& names);
 
 // Runs body while files may not grow past bytes (programs it starts inherit
 // the limit); a write past it fails as on a full disk.
