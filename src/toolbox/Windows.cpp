@@ -374,6 +374,12 @@ bool QvEnsureVideo() {
   // The click that brings a window forward also acts, as on an X11 desktop
   // (SDL would drop a press that comes with the window's focus).
   QvSdl().SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // No capture of the mouse while a button is held: SDL would grab the
+  // pointer for the window with the keyboard focus, not the one pressed, and
+  // when the release comes late that grab outlasts it, so the next click
+  // anywhere reaches that window instead. X's own grab already gives the
+  // pressed window the mouse until the button is let go.
+  QvSdl().SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   // A label editor leaves the screen saver to the desktop (SDL would hold
   // it off, through D-Bus, for as long as the run lasts).
   QvSdl().SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
