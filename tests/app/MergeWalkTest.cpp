@@ -108,18 +108,12 @@ void Walk(const std::string& display, const std::string& mode) {
   ASSERT_NE(user.Window(label, qvtest::kAppStart), 0u) << app.Errors();
 
   // The code selected on the canvas (label point (40, 35); the canvas shows
-  // the label from (32, 52)), the import tab, the file field.
-  ASSERT_TRUE(user.Click(label, 72, 87));
-  // On a loaded machine without a window manager the tab sometimes still
-  // shows the item's first panel after its click (seen about once in four
-  // runs on two busy cores): as a user would, the tab and the field are
-  // clicked again when no Open panel came.
-  bool opened = false;
-  for (int attempt = 0; attempt < 2 && !opened; ++attempt) {
-    ASSERT_TRUE(user.ClickSettings(84, 250));
-    ASSERT_TRUE(user.ClickSettings(100, 32));
-    opened = user.Window("Open", attempt == 0 ? 10 : qvtest::kAppStep) != 0;
-  }
+  // the label from (32, 52)) and the import tab clicked at once, before the
+  // program has taken the canvas's click: the tab's click must still reach
+  // the tab. Then the file field.
+  ASSERT_TRUE(user.ClickThenAtOnce(label, 72, 87, qvtest::kSettingsTitle, 84, 250));
+  ASSERT_TRUE(user.ClickSettings(100, 32));
+  const bool opened = user.Window("Open") != 0;
   if (!opened) user.Screenshot(shots + "-no-open-panel.png");
   ASSERT_TRUE(opened) << app.Errors();
   const QvFilePanelLayout open = QvFilePanelWindowLayout(QvPanelKind::kOpenFile);

@@ -34,11 +34,14 @@ bool User::Gone(const std::string& title) const {
   return WaitUntil([&] { return FindAppWindow(display_, pid_, title) == 0; }, kAppStep);
 }
 
+void User::Framed(const std::string& title, int* x, int* y) const {
+  if (!framed_) return;
+  *x += kFrameSide;
+  *y += title == "Tools" ? kFloatingTitle : kTitle;
+}
+
 bool User::Click(const std::string& title, int x, int y, int count) const {
-  if (framed_) {
-    x += kFrameSide;
-    y += title == "Tools" ? kFloatingTitle : kTitle;
-  }
+  Framed(title, &x, &y);
   for (int attempt = 0; attempt < 3; ++attempt) {
     const unsigned long window = Window(title);
     if (window && Run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
@@ -46,6 +49,17 @@ bool User::Click(const std::string& title, int x, int y, int count) const {
       return true;
   }
   return false;
+}
+
+bool User::ClickThenAtOnce(const std::string& title, int x, int y, const std::string& nextTitle, int nextX,
+                           int nextY) const {
+  const unsigned long window = Window(title), next = Window(nextTitle);
+  if (!window || !next) return false;
+  Framed(title, &x, &y);
+  Framed(nextTitle, &nextX, &nextY);
+  return Run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y),
+              "mousedown", "1", "sleep", "0.1", "mouseup", "1", "mousemove", "--window", std::to_string(next),
+              std::to_string(nextX), std::to_string(nextY), "click", "1"});
 }
 
 bool User::ClickScreen(int x, int y) const {

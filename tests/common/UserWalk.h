@@ -35,6 +35,11 @@ class User {
   // that title; the window is looked for again when it went in the meantime.
   bool Click(const std::string& title, int x, int y, int count = 1) const;
   bool ClickSettings(int x, int y) const { return Click(kSettingsTitle, x, y); }
+  // A click, its button let go after a tenth of a second, and at once a
+  // click in another window, as a quick user gives them: the second comes
+  // while the program is still taking the first.
+  bool ClickThenAtOnce(const std::string& title, int x, int y, const std::string& nextTitle, int nextX,
+                       int nextY) const;
   // A click at a point of the screen.
   bool ClickScreen(int x, int y) const;
   // The close box of the window's frame: the window manager's close button,
@@ -56,6 +61,9 @@ class User {
   bool Run(const std::vector<std::string>& argv, bool settle = true) const;
 
  private:
+  // A point of a window's content as a point of its X window.
+  void Framed(const std::string& title, int* x, int* y) const;
+
   std::string display_;
   int pid_;
   bool framed_;
