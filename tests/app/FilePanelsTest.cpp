@@ -153,12 +153,7 @@ void ExpectSerialRunIn(const std::string& folder) {
     std::string code = "59012341230" + std::to_string(n);
     expected.push_back(code);
   }
-  const bool all = WaitUntil(
-      [&] {
-        const std::vector<std::string> names = qvtest::FolderFiles(folder);
-        return names.size() >= 10 && !qvtest::StillWriting(names);
-      },
-      3 * qvtest::kAppStep);
+  const bool all = WaitUntil([&] { return qvtest::WrittenFiles(folder).size() >= 10; }, 3 * qvtest::kAppStep);
   ASSERT_TRUE(all) << qvtest::FolderFiles(folder).size() << " files in " << folder;
   const std::vector<std::string> names = qvtest::FolderFiles(folder);
   ASSERT_EQ(names.size(), 10u);
@@ -243,12 +238,7 @@ TEST(FilePanelsOwn, TypedPathLastFolderAndCtrlA) {
   }
   // The proposed name (the code type's and the code's) and the one typed,
   // beside the first file.
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        const std::vector<std::string> names = qvtest::FolderFiles(folder);
-        return names.size() == 3 && !qvtest::StillWriting(names);
-      },
-      qvtest::kAppStep));
+  EXPECT_TRUE(WaitUntil([&] { return qvtest::WrittenFiles(folder).size() == 3; }, qvtest::kAppStep));
   const std::vector<std::string> names = qvtest::FolderFiles(folder);
   ASSERT_EQ(names.size(), 3u);
   EXPECT_EQ(names[0].substr(0, 11 + 12), "EAN-UCC-13-" + std::string(kEan13)) << names[0];

@@ -305,14 +305,6 @@ const std::vector<Road>& Roads() {
   return roads;
 }
 
-// The size of a PDF's first page in points, as pdfinfo reads it.
-bool PageSize(const std::string& pdf, double* w, double* h) {
-  std::string out, err;
-  if (RunCapture({"pdfinfo", pdf}, &out, &err) != 0) return false;
-  const size_t at = out.find("Page size:");
-  return at != std::string::npos && std::sscanf(out.c_str() + at, "Page size: %lf x %lf", w, h) == 2;
-}
-
 // The characters of the text pdftotext reads from a PDF, sorted, blanks and
 // line ends left out: the two pages place the same characters, but not
 // necessarily in the same order, nor with the same gaps between them.
@@ -400,7 +392,7 @@ TEST(RoadsAgree, PrintedAndExportedLabelsAreTheSame) {
     ASSERT_EQ(written.status, 0) << written.errors;
     // Where the filters put the sheet on the paper they printed it on.
     double printW = 0, printH = 0;
-    ASSERT_TRUE(PageSize(print, &printW, &printH));
+    ASSERT_TRUE(qvtest::PdfPageSize(print, &printW, &printH));
     const double sheetW = sheets.back().sheetWidth / 10.0, sheetH = sheets.back().sheetHeight / 10.0;
     pages.push_back({print, Rendering((sheetW - printW) / 2, (printH - sheetH) / 2)});
     pages.push_back({exported, Rendering(0, 0)});

@@ -125,8 +125,8 @@ void Walk(const std::string& display, const std::string& mode) {
   user.Screenshot(shots + "-serial.png");
   ASSERT_TRUE(all) << files().size() << " files; " << app.Errors();
   EXPECT_TRUE(user.Gone("Save")) << "the panel was asked again";
-  ASSERT_TRUE(WaitUntil(
-      [&] { return user.Window("Save", 0) == 0 && files().size() == 10 && !qvtest::StillWriting(files()); }, kStep));
+  ASSERT_TRUE(
+      WaitUntil([&] { return user.Window("Save", 0) == 0 && qvtest::WrittenFiles(serial).size() == 10; }, kStep));
   std::set<std::string> decoded;
   const std::vector<std::string> names = files();
   std::vector<qvtest::GsPage> pages;

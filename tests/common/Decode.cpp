@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #define ZX_USE_UTF8 1
@@ -108,6 +109,13 @@ int RunCapture(const std::vector<std::string>& argv, std::string* out, std::stri
   int status = 0;
   if (waitpid(pid, &status, 0) < 0) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool PdfPageSize(const std::string& pdf, double* w, double* h) {
+  std::string out, err;
+  if (RunCapture({"pdfinfo", pdf}, &out, &err) != 0) return false;
+  const size_t at = out.find("Page size:");
+  return at != std::string::npos && std::sscanf(out.c_str() + at, "Page size: %lf x %lf", w, h) == 2;
 }
 
 namespace {

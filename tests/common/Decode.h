@@ -38,6 +38,8 @@ Decoded DecodeBitmapWithAddOn(const Bitmap& b, const std::string& formats = "");
 // capturing standard output and error; the exit status, or -1 when the
 // program could not be started or did not exit normally.
 int RunCapture(const std::vector<std::string>& argv, std::string* out, std::string* err);
+// The size of a PDF's first page in points, as pdfinfo reads it.
+bool PdfPageSize(const std::string& pdf, double* w, double* h);
 
 struct ZintRun {
   bool ok = false;       // zint ran and exited 0

@@ -110,8 +110,11 @@ std::vector<std::string> FolderFiles(const std::string& folder) {
   return names;
 }
 
-bool StillWriting(const std::vector<std::string>& names) {
-  return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with(".quorvel-"); });
+std::vector<std::string> WrittenFiles(const std::string& folder) {
+  std::vector<std::string> names = FolderFiles(folder);
+  const bool writing =
+      std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with(".quorvel-"); });
+  return writing ? std::vector<std::string>() : names;
 }
 
 void WithFileSizeLimit(long bytes, const std::function<void()>& body) {

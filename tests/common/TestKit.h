@@ -62,9 +62,9 @@ void SetCodeText(const std::string& text);
 std::string ReadFile(const std::string& path);
 // The names of a folder's entries, sorted (none when it cannot be read).
 std::vector<std::string> FolderFiles(const std::string& folder);
-// True while one of the names is the temporary file of a file the program is
-// still writing (".quorvel-…", renamed to its own name once whole).
-bool StillWriting(const std::vector<std::string>& names);
+// The same once no file in it is still being written (a temporary
+// ".quorvel-…" file, renamed to its own name once whole); none while one is.
+std::vector<std::string> WrittenFiles(const std::string& folder);
 
 // Runs body while files may not grow past bytes (programs it starts inherit
 // the limit); a write past it fails as on a full disk.

@@ -525,11 +525,7 @@ TEST_F(MenusTest, SavingTheSingleCodeBeforeOKWritesNothing) {
         panel->Confirm();
       },
       [] { return false; });
-  auto files = [] {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-    return names;
-  };
+  auto files = [] { return qvtest::FolderFiles(folder); };
   fileDia = 0;
   fileTyp = 1;
   showDia = 0;  // the save panel names the file
@@ -595,12 +591,8 @@ TEST_F(MenusTest, SavingTheSingleCodeBeforeOKWritesNothing) {
   EXPECT_EQ(gPanels.size(), 1u);
   const std::vector<std::string> written = files();
   ASSERT_EQ(written.size(), 1u);
-  std::string out, err;
-  ASSERT_EQ(qvtest::RunCapture({"pdfinfo", folder + "/" + written[0]}, &out, &err), 0) << err;
   double w = 0, h = 0;
-  const size_t at = out.find("Page size:");
-  ASSERT_NE(at, std::string::npos) << out;
-  ASSERT_EQ(std::sscanf(out.c_str() + at, "Page size: %lf x %lf", &w, &h), 2) << out;
+  ASSERT_TRUE(qvtest::PdfPageSize(folder + "/" + written[0], &w, &h)) << "pdfinfo cannot read " << written[0];
   EXPECT_GT(code.right, 0);
   EXPECT_GT(code.bottom, 0);
   EXPECT_NEAR(w, code.right, 0.5);
