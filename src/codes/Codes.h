@@ -139,6 +139,9 @@ void FullToHei();
 // ---------------------------------------------------------------------------
 // Entry text split (TextSplit.cpp).
 void Gettw(const char* mainText, int mainLength, const char* addText, int addLength);
+// Drops the hyphens and blanks of the first len1 characters of chMainCode;
+// returns the new len1.
+int stripdashes();
 
 // ---------------------------------------------------------------------------
 // Catalogue (Catalogue.cpp).
