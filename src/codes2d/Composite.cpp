@@ -3,6 +3,7 @@
 // the module rows.
 #include "codes2d/Composite.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "codes2d/DataBar.h"
@@ -10,9 +11,27 @@
 #include "codes2d/PDF417.h"
 #include "codes2d/PDF417Internal.h"
 
+extern int errFlag;  // the GS1 encoders' failure flag (state/Shared.h, whose Size this file's sizes would hide)
+
 namespace {
 
 QvComponentSymbol gLast;
+
+// GF(929) by logarithms: gfPwr[i] = 3^i mod 929 (3 generates the field's
+// multiplicative group), gfLog its inverse.
+struct Gf929Tables {
+  int gfPwr[928];
+  int gfLog[929];
+  constexpr Gf929Tables() : gfPwr(), gfLog() {
+    int v = 1;
+    for (int i = 0; i < 928; ++i) {
+      gfPwr[i] = v;
+      gfLog[v] = i;
+      v = v * 3 % 929;
+    }
+  }
+};
+constexpr Gf929Tables kGf929;
 
 // One size of a component: bit capacity, rows, data and error-correction
 // codewords, data bytes (CC-B), the first row's left pattern (1 to 52) and
@@ -138,6 +157,21 @@ int ccEnc(const char* text, int columns, QvComponentRows& rows) {
 }  // namespace
 
 const QvComponentSymbol& QvComponentLast() { return gLast; }
+
+int gfMul(int a, int b) {
+  if (a <= 0 || b <= 0 || a >= 929 || b >= 929) return 0;
+  return kGf929.gfPwr[(kGf929.gfLog[a] + kGf929.gfLog[b]) % 928];
+}
+
+int gfDiv(int a, int b) {
+  if (b <= 0 || b >= 929) {
+    std::printf("\ndivide by zero error in gfDiv.");
+    errFlag = 1;
+    return 0;
+  }
+  if (a <= 0 || a >= 929) return 0;
+  return kGf929.gfPwr[(kGf929.gfLog[a] + 928 - kGf929.gfLog[b]) % 928];
+}
 
 int check2DData(const char* text) {
   for (int i = 0; text[i]; ++i)
