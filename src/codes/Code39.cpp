@@ -81,14 +81,6 @@ void setText(char* text, int* length, const char* from, int n) {
   *length = n;
 }
 
-// Appends a character to the code text and the typed copy's length.
-void appendCheck(char c) {
-  if (len1 + 1 >= kMainCodeSize) return;
-  chMainCode[len1++] = c;
-  chMainCode[len1] = 0;
-  ++len11;
-}
-
 // The wide-to-narrow ratio typed in the add-on field: 3, 2.5, 2.2 or 2.0;
 // anything else chooses by magnification.
 void ratioFromAddOn() {
@@ -284,7 +276,7 @@ int Encoder::run() {
     if (v == kVarCode39FullAscii) {
       std::string pairs;
       for (int i = 0; i < len1; ++i) pairs += fullAscii(static_cast<unsigned char>(chMainCode[i]));
-      appendCheck(mod43Character(pairs.c_str()));
+      QvAppendCheck(chMainCode, mod43Character(pairs.c_str()));
     } else {
       Code43CheckAscii(chMainCode);
     }
@@ -370,12 +362,7 @@ int FullAsciiC39(int index) {
 }
 
 int Code43CheckAscii(char* text) {
-  const int n = int(strnlen(text, kMainCodeSize - 1));
-  if (n + 1 >= kMainCodeSize) return 0;
-  text[n] = mod43Character(text);
-  text[n + 1] = 0;
-  ++len1;
-  ++len11;
+  QvAppendCheck(text, mod43Character(text));
   return 0;
 }
 
@@ -437,11 +424,7 @@ int CARLMod10Check(char* text) {
     if (!isDigit(text[i])) continue;
     sum += (text[i] - '0') * weight--;
   }
-  if (n + 1 >= kMainCodeSize) return 0;
-  text[n] = char('0' + (10 - ((sum % 10) + 10) % 10) % 10);
-  text[n + 1] = 0;
-  ++len1;
-  ++len11;
+  QvAppendCheck(text, char('0' + (10 - ((sum % 10) + 10) % 10) % 10));
   return 0;
 }
 

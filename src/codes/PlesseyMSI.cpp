@@ -126,13 +126,8 @@ int MSI() {
 }
 
 int Code10CheckAscii(char* text) {
-  const int n = int(strnlen(text, kMainCodeSize - 1));
-  if (n + 1 >= kMainCodeSize) return 0;
   int sum = 0;
-  for (int i = 0; i < n; ++i) sum += static_cast<unsigned char>(text[i]);
-  text[n] = char('0' + sum % 10);
-  text[n + 1] = 0;
-  ++len1;
-  ++len11;
+  for (const char* p = text; *p; ++p) sum += static_cast<unsigned char>(*p);
+  QvAppendCheck(text, char('0' + sum % 10));
   return 0;
 }

@@ -433,36 +433,37 @@ int globlend = 0;
 
 }  // namespace
 
-int lookAheadTest(const int* bytes, int count, int start, int current) {
-  static Converted in[kMainCodeSize];
+namespace {
+
+// Bytes 0 to 255 as data characters (at most kMainCodeSize); their count.
+int asCharacters(const int* bytes, int count, Converted* in) {
   if (count > kMainCodeSize) count = kMainCodeSize;
   for (int i = 0; i < count; ++i) in[i] = Converted{bytes[i] & 255, false, {0, 0, 0}, 0};
+  return count < 0 ? 0 : count;
+}
+
+int encodeBytes(int mode, int count, const int* bytes, int* codewords) {
+  static Converted in[kMainCodeSize];
+  count = asCharacters(bytes, count, in);
+  bool unlatched = false;
+  return encodeData(mode, count, in, codewords, &unlatched);
+}
+
+}  // namespace
+
+int lookAheadTest(const int* bytes, int count, int start, int current) {
+  static Converted in[kMainCodeSize];
+  count = asCharacters(bytes, count, in);
   return lookAhead(in, count, start, current);
 }
 
 int encodeC40(int count, const int* bytes, int* codewords, bool text) {
-  static Converted in[kMainCodeSize];
-  if (count > kMainCodeSize) count = kMainCodeSize;
-  for (int i = 0; i < count; ++i) in[i] = Converted{bytes[i] & 255, false, {0, 0, 0}, 0};
-  bool unlatched = false;
-  return encodeData(text ? kText : kC40, count, in, codewords, &unlatched);
+  return encodeBytes(text ? kText : kC40, count, bytes, codewords);
 }
 
-int encodeBase256(int count, const int* bytes, int* codewords) {
-  static Converted in[kMainCodeSize];
-  if (count > kMainCodeSize) count = kMainCodeSize;
-  for (int i = 0; i < count; ++i) in[i] = Converted{bytes[i] & 255, false, {0, 0, 0}, 0};
-  bool unlatched = false;
-  return encodeData(kBase256, count, in, codewords, &unlatched);
-}
+int encodeBase256(int count, const int* bytes, int* codewords) { return encodeBytes(kBase256, count, bytes, codewords); }
 
-int encodeAuto(int count, const int* bytes, int* codewords) {
-  static Converted in[kMainCodeSize];
-  if (count > kMainCodeSize) count = kMainCodeSize;
-  for (int i = 0; i < count; ++i) in[i] = Converted{bytes[i] & 255, false, {0, 0, 0}, 0};
-  bool unlatched = false;
-  return encodeData(kAuto, count, in, codewords, &unlatched);
-}
+int encodeAuto(int count, const int* bytes, int* codewords) { return encodeBytes(kAuto, count, bytes, codewords); }
 
 const QvDataMatrixSize& QvDataMatrixSizeRow(int row) { return kSizes[row < 0 || row >= kDataMatrixSizes ? 0 : row]; }
 
