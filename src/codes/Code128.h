@@ -62,3 +62,12 @@ int APEXCheck();
 int SICICheck();
 // SICI text into SISAC data; 1 (with the reason noted) for a form it cannot translate.
 int MakeSISAC();
+// UPS: maps the letters of chMainCode to digits ((code - 63) mod 10) into
+// chMainCode2 and appends to chMainCode the mod 10 check digit of those
+// digits, the ones at odd positions (from 0) weighing 2; returns chMainCode.
+// No symbol uses it.
+char* UPSMod10();
+// UPS shipment: keeps the first six characters of chMainCode and appends
+// the number from position 8 as five base-26 characters (3 4 7 8 9 B ...
+// Z); a digit outside 0 to 25 is written as 3. No symbol uses it.
+void UPSShipmentCheck();

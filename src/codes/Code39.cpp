@@ -81,14 +81,6 @@ void setText(char* text, int* length, const char* from, int n) {
   *length = n;
 }
 
-// Appends a character to the code text and the typed copy's length.
-void appendCheck(char c) {
-  if (len1 + 1 >= kMainCodeSize) return;
-  chMainCode[len1++] = c;
-  chMainCode[len1] = 0;
-  ++len11;
-}
-
 // The wide-to-narrow ratio typed in the add-on field: 3, 2.5, 2.2 or 2.0;
 // anything else chooses by magnification.
 void ratioFromAddOn() {
@@ -102,6 +94,16 @@ void ratioFromAddOn() {
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The mod 43 character of a text; characters without a value count 0.
+char mod43Character(const char* text) {
+  int sum = 0;
+  for (const char* p = text; *p; ++p) {
+    const int v = valueOf(static_cast<unsigned char>(*p));
+    if (v > 0) sum += v;
+  }
+  return kCharacters[sum % 43];
+}
 
 class Encoder {
  public:
@@ -124,19 +126,12 @@ class Encoder {
   bool cut(int n, int least, const char* name);
   bool refusedCharacters();
   void prepare();
-  void code32();
-  void pzn();
-  void actCheck();
-  void aliceCheck();
-  void carlCheck();
-  void carlText();
   void writeRow();
 
   char typed_[kMainCodeSize];
   char typed2_[kMainCodeSize];
   int typedLen_ = 0, typedLen2_ = 0;
   char shown_[kMainCodeSize] = "";  // Code 32: the number with its check digit
-  std::string symbol_;              // the Code 39 characters between start and stop
 };
 
 bool Encoder::refuse(const char* format, ...) {
@@ -204,80 +199,6 @@ bool Encoder::refusedCharacters() {
   return false;
 }
 
-// Code 32: the check digit behind the eight digits, then the nine digits as
-// six characters of base 32.
-void Encoder::code32() {
-  int sum = 0;
-  for (int i = 1; i <= 8; ++i) {
-    const int d = chMainCode[i] - '0';
-    sum += i % 2 == 1 ? d : (2 * d) / 10 + (2 * d) % 10;
-  }
-  chMainCode[9] = char('0' + sum % 10);
-  chMainCode[10] = 0;
-  len1 = len11 = 10;
-  std::memcpy(shown_, chMainCode, 11);
-  long number = 0;
-  for (int i = 1; i <= 9; ++i) number = number * 10 + (chMainCode[i] - '0');
-  char six[7] = "000000";
-  for (int i = 5; i >= 0; --i, number /= 32) six[i] = kCode32Alphabet[number % 32];
-  setText(chMainCode, &len1, six, 6);
-}
-
-// PZN: the typed "PZN-" and digits become '-' and the digits.
-void Encoder::pzn() {
-  const int keep = variation1 == kVarCode39PZN7 ? 8 : 9;
-  setText(chMainCode, &len1, chMainCode + 3, keep);
-  chMainCode[0] = '-';
-}
-
-// ACT: the check letter from the first nine characters replaces the ninth.
-void Encoder::actCheck() {
-  int sum = 0;
-  for (int i = 0; i < 9; ++i) sum += (chMainCode[i] - 48) * (22 - i);
-  const int r = ((sum % 23) + 23) % 23;
-  chMainCode[8] = kACTLetters[22 - r];
-  chMainCode[9] = 0;
-  len1 = 9;
-  setText(chMainCode2, &len11, chMainCode, len1);
-}
-
-// ALICE: the check letter of the second to the sixth character goes to the
-// seventh place.
-void Encoder::aliceCheck() {
-  int sum = 0;
-  for (int i = 1; i <= 5; ++i) sum += chMainCode[i] - 48;
-  const int r = ((sum % 11) + 11) % 11;
-  chMainCode[6] = r == 0 ? kALICELetters[10] : kALICELetters[r - 1];
-  if (len1 < 7) {
-    len1 = 7;
-    chMainCode[7] = 0;
-  }
-  setText(chMainCode2, &len11, chMainCode, len1);
-}
-
-// RSA CARL: weights from 9 (nine characters) or 11 down, digits only.
-void Encoder::carlCheck() {
-  int weight = len1 == 9 ? 9 : 11;
-  int sum = 0;
-  for (int i = 0; i < len1; ++i) {
-    if (!isDigit(chMainCode[i])) continue;
-    sum += (chMainCode[i] - '0') * weight--;
-  }
-  appendCheck(char('0' + (10 - ((sum % 10) + 10) % 10) % 10));
-}
-
-// RSA CARL text: two blanks after the sixth character, or after the fifth
-// for a number of ten characters with its check digit.
-void Encoder::carlText() {
-  setText(chMainCode2, &len11, chMainCode, len1);
-  const int number = nCheck == 1 ? len1 : len1 - 1;  // without the mod 43 character
-  const int at = number == 10 ? 5 : 6;
-  if (len1 <= at || len1 + 2 >= kMainCodeSize) return;
-  std::memmove(chMainCode + at + 2, chMainCode + at, size_t(len1 - at) + 1);
-  chMainCode[at] = chMainCode[at + 1] = ' ';
-  len1 += 2;
-}
-
 void Encoder::prepare() {
   switch (variation1) {
     case kVarCode39Dynix: {
@@ -290,20 +211,22 @@ void Encoder::prepare() {
       break;
     }
     case kVarCode39Code32:
-      code32();
+      code32Check(chMainCode);
+      std::memcpy(shown_, chMainCode, 11);
+      Code32To39(chMainCode);
       break;
     case kVarCode39PZN7:
     case kVarCode39PZN8:
-      pzn();
+      PZNCode39(chMainCode);
       break;
     case kVarCode39ACT:
-      actCheck();
+      ACTCheck();
       break;
     case kVarCode39ALICE:
-      aliceCheck();
+      ALICECheck();
       break;
     case kVarCode39RSACARL:
-      carlCheck();
+      CARLMod10Check(chMainCode);
       break;
     case kVarCode39Ameritech:
       ameritechcalcheckMod10();
@@ -316,10 +239,17 @@ void Encoder::prepare() {
   }
 }
 
+// Start, the characters of chMainCode (Full ASCII as pairs, but for its mod
+// 43 character, which is drawn as it stands), stop.
 void Encoder::writeRow() {
   PadEnd(8);
   putPattern(kStartStop);
-  for (char c : symbol_) putPattern(valueOf(static_cast<unsigned char>(c)));
+  const bool pairs = variation1 == kVarCode39FullAscii;
+  const int data = pairs && nCheck != 1 ? len1 - 1 : len1;
+  for (int i = 0; i < len1; ++i) {
+    if (pairs && i < data) FullAsciiC39(i);
+    else C39(i);
+  }
   putPattern(kStartStop);
   PadEnd(8);
 }
@@ -341,18 +271,15 @@ int Encoder::run() {
   if (cutRefused || refusedCharacters()) return 1;
   prepare();
 
-  // The Code 39 characters; Full ASCII writes most bytes as pairs.
-  for (int i = 0; i < len1; ++i) {
-    const unsigned char c = static_cast<unsigned char>(chMainCode[i]);
-    symbol_ += v == kVarCode39FullAscii ? fullAscii(c) : std::string(1, char(c));
-  }
   if (nCheck != 1) {
-    // Mod 43 over the symbol characters, drawn as one more character.
-    int sum = 0;
-    for (char c : symbol_) sum += valueOf(static_cast<unsigned char>(c));
-    const char check = kCharacters[sum % 43];
-    appendCheck(check);
-    symbol_ += check;
+    // Mod 43 over the symbol characters: for Full ASCII over the pairs.
+    if (v == kVarCode39FullAscii) {
+      std::string pairs;
+      for (int i = 0; i < len1; ++i) pairs += fullAscii(static_cast<unsigned char>(chMainCode[i]));
+      QvAppendCheck(chMainCode, mod43Character(pairs.c_str()));
+    } else {
+      Code43CheckAscii(chMainCode);
+    }
   }
 
   writeRow();
@@ -367,7 +294,7 @@ int Encoder::run() {
       DynixRemodel();
       break;
     case kVarCode39RSACARL:
-      carlText();
+      CARLRemodel();
       break;
     default:
       break;
@@ -418,4 +345,124 @@ int ThirtyNine() {
   const int result = Encoder().run();
   ratio = keptRatio;
   return result;
+}
+
+int C39(int index) {
+  if (index < 0 || index >= kMainCodeSize) return 0;
+  const int v = valueOf(static_cast<unsigned char>(chMainCode[index]));
+  if (v >= 0) putPattern(v);
+  else if (chMainCode[index] == '*') putPattern(kStartStop);
+  return 0;
+}
+
+int FullAsciiC39(int index) {
+  if (index < 0 || index >= kMainCodeSize) return 0;
+  for (char c : fullAscii(static_cast<unsigned char>(chMainCode[index]))) putPattern(valueOf(static_cast<unsigned char>(c)));
+  return 0;
+}
+
+int Code43CheckAscii(char* text) {
+  QvAppendCheck(text, mod43Character(text));
+  return 0;
+}
+
+void code32Check(char* text) {
+  int sum = 0;
+  for (int i = 1; i <= 8; ++i) {
+    const int d = text[i] - '0';
+    sum += i % 2 == 1 ? d : (2 * d) / 10 + (2 * d) % 10;
+  }
+  text[9] = char('0' + (sum % 10 + 10) % 10);
+  text[10] = 0;
+  len1 = len11 = 10;
+}
+
+void Code32To39(char* text) {
+  long number = 0;
+  for (int i = 1; i <= 9; ++i) number = number * 10 + (isDigit(text[i]) ? text[i] - '0' : 0);
+  char six[7] = "000000";
+  for (int i = 5; i >= 0; --i, number /= 32) six[i] = kCode32Alphabet[number % 32];
+  setText(text, &len1, six, 6);
+}
+
+void PZNCode39(char* text) {
+  const int keep = variation1 == kVarCode39PZN8 ? 9 : 8;
+  const int n = int(strnlen(text, kMainCodeSize - 1));
+  setText(text, &len1, text + 3, n - 3 < keep ? (n > 3 ? n - 3 : 0) : keep);
+  if (len1 > 0) text[0] = '-';
+}
+
+int ACTCheck() {
+  int sum = 0;
+  for (int i = 0; i < 9; ++i) sum += (chMainCode[i] - 48) * (22 - i);
+  const int r = ((sum % 23) + 23) % 23;
+  chMainCode[8] = kACTLetters[22 - r];
+  chMainCode[9] = 0;
+  len1 = 9;
+  setText(chMainCode2, &len11, chMainCode, len1);
+  return 0;
+}
+
+int ALICECheck() {
+  int sum = 0;
+  for (int i = 1; i <= 5; ++i) sum += chMainCode[i] - 48;
+  const int r = ((sum % 11) + 11) % 11;
+  chMainCode[6] = r == 0 ? kALICELetters[10] : kALICELetters[r - 1];
+  if (len1 < 7) {
+    len1 = 7;
+    chMainCode[7] = 0;
+  }
+  setText(chMainCode2, &len11, chMainCode, len1);
+  return 0;
+}
+
+int CARLMod10Check(char* text) {
+  const int n = int(strnlen(text, kMainCodeSize - 1));
+  int weight = n == 9 ? 9 : 11;
+  int sum = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!isDigit(text[i])) continue;
+    sum += (text[i] - '0') * weight--;
+  }
+  QvAppendCheck(text, char('0' + (10 - ((sum % 10) + 10) % 10) % 10));
+  return 0;
+}
+
+int CARLRemodel() {
+  setText(chMainCode2, &len11, chMainCode, len1);
+  const int number = nCheck == 1 ? len1 : len1 - 1;  // without the mod 43 character
+  const int at = number == 10 ? 5 : 6;
+  if (len1 <= at || len1 + 2 >= kMainCodeSize) return 0;
+  std::memmove(chMainCode + at + 2, chMainCode + at, size_t(len1 - at) + 1);
+  chMainCode[at] = chMainCode[at + 1] = ' ';
+  len1 += 2;
+  return 0;
+}
+
+void HIBCCode39(char* text) {
+  const int n = int(strnlen(text, kMainCodeSize - 1));
+  const int take = n <= 5 ? 0 : n - 5 < 10 ? n - 5 : 10;
+  char out[12] = "+";
+  std::memcpy(out + 1, text + (n > 5 ? 5 : n), size_t(take));
+  out[1 + take] = 0;
+  setText(text, &len1, out, 1 + take);
+  len11 = len1;
+}
+
+void ToBinary() {
+  const int n = len1 < 0 ? 0 : len1 < kMainCodeSize ? len1 : kMainCodeSize - 1;
+  unsigned long long v = 0;
+  bool over = false;
+  for (int i = 0; i < n && isDigit(chMainCode[i]); ++i) {
+    const unsigned d = unsigned(chMainCode[i] - '0');
+    if (v > (~0ULL - d) / 10) over = true;
+    v = over ? ~0ULL : v * 10 + d;
+  }
+  int k = 0;
+  do {
+    chMainCode[k++] = char('0' + (v & 1));
+    v >>= 1;
+  } while (v);
+  chMainCode[k] = 0;
+  len1 = k;
 }

@@ -130,6 +130,10 @@ void getCodeScale(int length);
 bool QvGS1PrefixRefused();
 // Appends the GS1 modulo-10 check digit to chMainCode.
 void calcheck();
+// Appends a check character to text (a code-text buffer of kMainCodeSize
+// bytes, up to its terminator); len1 and len11 grow by one. Nothing when
+// the buffer is full.
+void QvAppendCheck(char* text, char c);
 // Pad chMainCode with a leading '0' when len1 is even (Len) or odd (LenEven).
 void Len();
 void LenEven();
@@ -139,6 +143,9 @@ void FullToHei();
 // ---------------------------------------------------------------------------
 // Entry text split (TextSplit.cpp).
 void Gettw(const char* mainText, int mainLength, const char* addText, int addLength);
+// Drops the hyphens and blanks of the first len1 characters of chMainCode;
+// returns the new len1.
+int stripdashes();
 
 // ---------------------------------------------------------------------------
 // Catalogue (Catalogue.cpp).

@@ -201,6 +201,15 @@ void FullToHei() {
   if (insetAmount > 0) Hei -= 2 * insetAmount / kPointsPerMm;
 }
 
+void QvAppendCheck(char* text, char c) {
+  const size_t n = strnlen(text, kMainCodeSize - 1);
+  if (n + 1 >= size_t(kMainCodeSize)) return;
+  text[n] = c;
+  text[n + 1] = 0;
+  ++len1;
+  ++len11;
+}
+
 void calcheck() {
   if (len1 < 0) len1 = 0;
   if (len1 >= kMainCodeSize - 1) return;  // no room for the digit

@@ -72,9 +72,43 @@ void SeeFancyChars(char* text);
 // they refuse the data (reported; the element string stays empty, the texts
 // as typed), else 0.
 int ThirtyNine();
+// Code 39 steps (Code39.cpp), on chMainCode/len1 and the typed copy's len11.
+// C39 and FullAsciiC39 append the pattern (Full ASCII: one or two patterns)
+// of character index of chMainCode; nothing for a character without one.
+int C39(int index);
+int FullAsciiC39(int index);
+// Appends the mod 43 character of text (characters without a value count
+// 0); len1 and len11 grow by one.
+int Code43CheckAscii(char* text);
+// Code 32: the check digit of the eight digits after the leading character
+// at position 9 (len1 = len11 = 10); then the nine digits as six base-32
+// characters (len1 = 6).
+void code32Check(char* text);
+void Code32To39(char* text);
+// PZN: "PZN-" and the digits become '-' and the digits (8 characters for
+// PZN7, 9 for PZN8).
+void PZNCode39(char* text);
+// RSA CARL: appends the weighted mod 10 check digit; after the bars the
+// shown text gets two blanks after its sixth (ten characters: fifth) place.
+int CARLMod10Check(char* text);
+int CARLRemodel();
+// ACT and ALICE check letters (ninth and seventh character).
+int ACTCheck();
+int ALICECheck();
+// HIBC: '+' and the sixth to fifteenth characters of text (len1 = len11 =
+// 11 when the text has them). No variant uses it.
+void HIBCCode39(char* text);
+// chMainCode read as an unsigned decimal number (to its first non-digit)
+// and written in base 2, least significant digit first; len1 the digits.
+// No variant uses it.
+void ToBinary();
 int NinetyThree();
 int Codabar();
 int Telepen();
+// Appends the Limerick check character of chMainCode (digits weighted 8, 7,
+// 6 ... from the first; '0', 'X' or 11 - r) and returns it; len1 grows by
+// one. No mode uses it.
+int Mod11Check2();
 int Code11();
 int Cod11(int i);  // the six elements of character i of chMainCode
 int Plessey();
@@ -87,6 +121,9 @@ int MSIgen(int i);
 void zer();
 void onT();
 int generateCRCCheck(char* text);
+// Appends the digit (sum of the character codes of text) mod 10; len1 and
+// len11 grow by one. No code type uses it.
+int Code10CheckAscii(char* text);
 void onSick();
 void onLaetus();
 void RoyalMail();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "state/Shared.h"
+#include "codes/Codes.h"
 #include "codes/Encoders.h"
 
 namespace {
@@ -81,11 +82,7 @@ int MSICheckMod10(char* text) {
   int sum = 0;
   // The last digit and every second one to its left count doubled.
   for (int i = n - 1, k = 0; i >= 0; --i, ++k) sum += k % 2 == 0 ? doubled(text[i]) : digit(text[i]);
-  if (n + 1 >= kMainCodeSize) return 0;
-  text[n] = checkDigit(sum);
-  text[n + 1] = 0;
-  ++len1;
-  ++len11;
+  QvAppendCheck(text, checkDigit(sum));
   return 0;
 }
 

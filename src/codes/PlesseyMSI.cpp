@@ -124,3 +124,10 @@ int MSI() {
   if (human == 1) Humans1();
   return 0;
 }
+
+int Code10CheckAscii(char* text) {
+  int sum = 0;
+  for (const char* p = text; *p; ++p) sum += static_cast<unsigned char>(*p);
+  QvAppendCheck(text, char('0' + sum % 10));
+  return 0;
+}

@@ -242,3 +242,44 @@ int MakeSISAC() {
   len1 = o;
   return 0;
 }
+
+// ---------------------------------------------------------------------------
+// UPS helpers.
+
+char* UPSMod10() {
+  const int n = len1 < 0 ? 0 : len1 < kMainCodeSize - 1 ? len1 : kMainCodeSize - 2;
+  int sums[2] = {0, 0};
+  for (int i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(chMainCode[i]);
+    // Letters count as (code - 63) mod 10: A, K, U 2 ... I, S 0; J, T 1.
+    int d = 0;
+    if (isDigit(c)) d = c - '0';
+    else if (c >= 'A' && c <= 'Z') d = (c - 63) % 10;
+    else if (c >= 'a' && c <= 'z') d = (c - 'a' + 'A' - 63) % 10;
+    chMainCode2[i] = char('0' + d);
+    sums[i % 2] += d;
+  }
+  chMainCode2[n] = 0;
+  len11 = n;
+  chMainCode[n] = char('0' + (10 - (sums[0] + 2 * sums[1]) % 10) % 10);
+  chMainCode[n + 1] = 0;
+  len1 = n + 1;
+  return chMainCode;
+}
+
+void UPSShipmentCheck() {
+  static const char kDigits[] = "34789BCDFGHJKLMNPQRSTVWXYZ";
+  long v = 0;
+  if (len1 > 8) {
+    // The number from position 8 on, read like atol (bounded: nothing else
+    // would give any digit 0 to 25).
+    for (int i = 8; i < len1 && isDigit(static_cast<unsigned char>(chMainCode[i])); ++i)
+      if (v < 100000000) v = v * 10 + (chMainCode[i] - '0');
+  }
+  const long digits[5] = {v / 456976, (v - 3655808) / 17576, (v - 3989752) / 676, (v - 3999892) / 26,
+                          v - 3999996};
+  int n = len1 < 6 ? (len1 < 0 ? 0 : len1) : 6;
+  for (long d : digits) chMainCode[n++] = d >= 0 && d <= 25 ? kDigits[d] : '3';
+  chMainCode[n] = 0;
+  len1 = n;
+}

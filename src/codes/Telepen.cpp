@@ -317,3 +317,5 @@ int Telepen() {
   setMain(typed, typedLen);
   return 0;
 }
+
+int Mod11Check2() { return LimerickCheck(); }

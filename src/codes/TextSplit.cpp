@@ -109,3 +109,13 @@ void Gettw(const char* mainText, int mainLength, const char* addText, int addLen
   chAddCode2[n3] = 0;
   len2 = len22 = n3;
 }
+
+int stripdashes() {
+  int n = 0;
+  const int length = len1 < 0 ? 0 : len1 < kMainCodeSize ? len1 : kMainCodeSize - 1;
+  for (int i = 0; i < length && chMainCode[i]; ++i)
+    if (!separator(chMainCode[i])) chMainCode[n++] = chMainCode[i];
+  chMainCode[n] = 0;
+  len1 = n;
+  return n;
+}

@@ -3,6 +3,7 @@
 // the module rows.
 #include "codes2d/Composite.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "codes2d/DataBar.h"
@@ -10,9 +11,27 @@
 #include "codes2d/PDF417.h"
 #include "codes2d/PDF417Internal.h"
 
+extern int errFlag;  // the GS1 encoders' failure flag (state/Shared.h, whose Size this file's sizes would hide)
+
 namespace {
 
 QvComponentSymbol gLast;
+
+// GF(929) by logarithms: gfPwr[i] = 3^i mod 929 (3 generates the field's
+// multiplicative group), gfLog its inverse.
+struct Gf929Tables {
+  int gfPwr[928];
+  int gfLog[929];
+  constexpr Gf929Tables() : gfPwr(), gfLog() {
+    int v = 1;
+    for (int i = 0; i < 928; ++i) {
+      gfPwr[i] = v;
+      gfLog[v] = i;
+      v = v * 3 % 929;
+    }
+  }
+};
+constexpr Gf929Tables kGf929;
 
 // One size of a component: bit capacity, rows, data and error-correction
 // codewords, data bytes (CC-B), the first row's left pattern (1 to 52) and
@@ -22,24 +41,24 @@ struct Size {
 };
 
 // CC-A sizes (bytes 0), then CC-B, each table ending with a zero capacity.
-constexpr Size kSizes2[] = {
+constexpr Size CC2Sizes[] = {
     {59, 5, 6, 4, 0, 39, -1, 32},     {78, 6, 8, 4, 0, 1, -1, 32},      {88, 7, 9, 5, 0, 32, -1, 32},
     {108, 8, 11, 5, 0, 8, -1, 32},    {118, 9, 12, 6, 0, 14, -1, 32},   {138, 10, 14, 6, 0, 43, -1, 32},
     {167, 12, 17, 7, 0, 20, -1, 32},  {208, 17, 24, 10, 26, 36, -1, 0}, {256, 20, 29, 11, 32, 19, -1, 0},
     {296, 23, 33, 13, 37, 9, -1, 8},  {336, 26, 37, 15, 42, 27, -1, 8}, {0, 0, 0, 0, 0, 0, 0, 0}};
-constexpr Size kSizes3[] = {
+constexpr Size CC3Sizes[] = {
     {78, 4, 8, 4, 0, 11, 32, 64},      {98, 5, 10, 5, 0, 1, 32, 64},      {118, 6, 12, 6, 0, 5, 32, 64},
     {138, 7, 14, 7, 0, 15, 32, 64},    {167, 8, 17, 7, 0, 21, 32, 64},    {208, 15, 24, 21, 26, 37, 0, 0},
     {304, 20, 34, 26, 38, 1, 16, 32},  {416, 26, 46, 32, 52, 1, 8, 16},   {536, 32, 58, 38, 67, 21, 8, 16},
     {648, 38, 70, 44, 81, 15, 16, 32}, {768, 44, 82, 50, 96, 1, 24, 48}, {0, 0, 0, 0, 0, 0, 0, 0}};
-constexpr Size kSizes4[] = {
+constexpr Size CC4Sizes[] = {
     {78, 3, 8, 4, 0, 40, 32, 64},        {108, 4, 11, 5, 0, 43, 32, 64},      {138, 5, 14, 6, 0, 46, 32, 64},
     {167, 6, 17, 7, 0, 34, 32, 64},      {197, 7, 20, 8, 0, 29, 32, 64},      {208, 10, 24, 16, 26, 15, 0, 0},
     {264, 12, 30, 18, 33, 25, 0, 0},     {352, 15, 39, 21, 44, 37, 0, 0},     {496, 20, 54, 26, 62, 1, 16, 32},
     {672, 26, 72, 32, 84, 1, 8, 16},     {840, 32, 90, 38, 105, 21, 8, 16},   {1016, 38, 108, 44, 127, 15, 16, 32},
     {1184, 44, 126, 50, 148, 1, 24, 48}, {0, 0, 0, 0, 0, 0, 0, 0}};
 
-const Size* sizesOf(int columns) { return columns == 2 ? kSizes2 : columns == 3 ? kSizes3 : kSizes4; }
+const Size* sizesOf(int columns) { return columns == 2 ? CC2Sizes : columns == 3 ? CC3Sizes : CC4Sizes; }
 
 // The bit capacities of a column count, ending with 0.
 const int* capacitiesOf(int columns) {
@@ -138,6 +157,21 @@ int ccEnc(const char* text, int columns, QvComponentRows& rows) {
 }  // namespace
 
 const QvComponentSymbol& QvComponentLast() { return gLast; }
+
+int gfMul(int a, int b) {
+  if (a <= 0 || b <= 0 || a >= 929 || b >= 929) return 0;
+  return kGf929.gfPwr[(kGf929.gfLog[a] + kGf929.gfLog[b]) % 928];
+}
+
+int gfDiv(int a, int b) {
+  if (b <= 0 || b >= 929) {
+    std::printf("\ndivide by zero error in gfDiv.");
+    errFlag = 1;
+    return 0;
+  }
+  if (a <= 0 || a >= 929) return 0;
+  return kGf929.gfPwr[(kGf929.gfLog[a] + 928 - kGf929.gfLog[b]) % 928];
+}
 
 int check2DData(const char* text) {
   for (int i = 0; text[i]; ++i)

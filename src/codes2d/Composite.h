@@ -38,6 +38,14 @@ int encode928(const unsigned char* bits, int* codewords, int bitCount);
 // codeword each. The number of codewords.
 int encode900(const unsigned char* bytes, int* codewords, int byteCount);
 
+// Product and quotient in GF(929) (the integers modulo 929), by the
+// logarithms of powers of 3; values outside 1 to 928 count as 0. gfDiv by
+// 0 prints "divide by zero error in gfDiv." to standard output, sets errFlag
+// and gives 0. The components' error correction is PDF417's generateEC;
+// nothing calls these two.
+int gfMul(int a, int b);
+int gfDiv(int a, int b);
+
 // The last component made (for the tests): its kind, size and codewords,
 // data then error correction.
 enum QvComponentKind { kComponentNone, kComponentCCA, kComponentCCB, kComponentCCC, kComponentMicroPDF417 };

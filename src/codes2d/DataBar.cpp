@@ -120,8 +120,17 @@ std::string DataBarRowModules(const RowPattern& row, std::string* finder) {
   return m;
 }
 
+void printEPSElm(int count, int colour) {
+  for (int i = 0; i < count; ++i) QvPutElement(colour ? kDark : kLight);
+}
+
 void QvPutModuleRow(const std::string& modules) {
-  for (char c : modules) QvPutElement(c == '1' ? kDark : kLight);
+  for (size_t i = 0; i < modules.size();) {
+    size_t j = i;
+    while (j < modules.size() && modules[j] == modules[i]) ++j;
+    printEPSElm(int(j - i), modules[i] == '1');
+    i = j;
+  }
   QvPutElement('\r');
 }
 
@@ -217,41 +226,55 @@ void microPDF417(DataBarParams* prm) {
 
 }  // namespace
 
+int setparams(DataBarParams* prm) {
+  *prm = DataBarParams();
+  std::snprintf(prm->dataText, sizeof prm->dataText, "%s", chMainCode);
+  return 0;
+}
+
 void mainRSS14A(int type) {
   cu_len = 0;
   chNum[0] = 0;
   if (variation1 == kVarDataBarCoupon && code == kCodeDataBar && human == 1) couponHeadText();
   DataBarParams prm;
-  std::snprintf(prm.dataText, sizeof prm.dataText, "%s", chMainCode);
+  setparams(&prm);
   prm.symbolType = type;
+  if (type == 6 && (variation1 == kVarDataBarExpandedStacked || variation1 == kVarDataBarCoupon))
+    prm.segmentsPerRow = chAddCode[0] ? std::atoi(chAddCode) : 4;
   errFlag = 0;
+  QvDataBarEncode(&prm);
+}
+
+void QvDataBarEncode(DataBarParams* prm) {
+  cu_len = 0;
+  chNum[0] = 0;
+  if (!QvDataBarOpenFiles(prm)) return;
+  const int type = prm->symbolType;
   switch (type) {
     case 1:
     case 2:
-      RSS14(&prm);
+      RSS14(prm);
       break;
     case 3:
-      RSS14S(&prm);
+      RSS14S(prm);
       break;
     case 4:
-      RSS14SO(&prm);
+      RSS14SO(prm);
       break;
     case 5:
-      RSSLim(&prm);
+      RSSLim(prm);
       break;
     case 6:
-      if (variation1 == kVarDataBarExpandedStacked || variation1 == kVarDataBarCoupon)
-        prm.segmentsPerRow = chAddCode[0] ? std::atoi(chAddCode) : 4;
-      RSSExp(&prm);
+      RSSExp(prm);
       break;
     case 11:
-      U128A(&prm);
+      U128A(prm);
       break;
     case 12:
-      U128C(&prm);
+      U128C(prm);
       break;
     case 13:
-      microPDF417(&prm);
+      microPDF417(prm);
       break;
     default:
       if (type < 7 || type > 10) QvDataBarRefuse("Unknown GS1 DataBar symbology type %d; nothing was made.", type);
@@ -284,4 +307,5 @@ void mainRSS14A(int type) {
     std::memcpy(chMainCode2, chMainCode, sizeof chMainCode2 < sizeof chMainCode ? sizeof chMainCode2 : sizeof chMainCode);
     chMainCode2[sizeof chMainCode2 - 1] = 0;
   }
+  QvDataBarCloseFiles(prm);
 }

@@ -7,13 +7,69 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
+struct RowPattern;
+
+// The parameters of one symbol. The program sets only the type, the
+// segments per row and the data; the file and image fields serve the
+// library's own outputs (data-file input, the image file and the console
+// front end), which nothing in the program selects.
 struct DataBarParams {
   int symbolType = 0;
-  int pixelsPerModule = 1;
-  int separatorHeight = 1;
-  int segmentsPerRow = 22;  // Expanded: symbol characters per row
+  int dataFromFile = 0;       // 1: dataText is read from dataFileName
+  int pixelsPerModule = 1;    // image pixels a module
+  int undercutX = 0;          // pixels taken from each dark element and given to each light one
+  int undercutY = 0;          // image lines at the top of a row kept dark only under dark
+  int separatorHeight = 1;    // pixels
+  int segmentsPerRow = 22;    // Expanded: symbol characters per row
+  int bmpImage = 0;           // 1: BMP (rows bottom to top), 0: TIFF
+  int linearHeight = 25;      // GS1-128 height in modules
+  std::FILE* imageFile = nullptr;
+  char dataFileName[121] = "";
+  char imageFileName[121] = "";  // not empty: the element string is written to it
   char dataText[2437] = "";
 };
+
+// The program's values (those above) and the text of chMainCode.
+int setparams(DataBarParams* prm);
+// Encodes prm's data by its symbolType into the element string, with its
+// outputs: dataText read from dataFileName first when dataFromFile is 1
+// (at most 2436 bytes, trailing bytes below the blank dropped, and taken
+// as chMainCode too), the element string written to imageFileName after
+// the text step. A file that cannot be opened is reported on standard
+// output ("UNABLE TO OPEN name FILE") with errFlag 1 and nothing encoded.
+void QvDataBarEncode(DataBarParams* prm);
+// Its two file steps (DataBarFiles.cpp): reading the data file and opening
+// the image file (false after a refusal), and writing and closing it.
+bool QvDataBarOpenFiles(DataBarParams* prm);
+void QvDataBarCloseFiles(DataBarParams* prm);
+
+// Image output of the library. bmpHeader writes the 62-byte header of a
+// 1-bit BMP (palette black, white) of width x height pixels; tifHeader the
+// header of a 1-bit uncompressed TIFF (white is zero) at 600 pixels an inch,
+// its one strip following the header. Both return 0, -1 when the file
+// cannot be written, and set the line width printElmntsEPS writes to.
+int bmpHeader(int width, int height, std::FILE* file);
+int tifHeader(int width, int height, std::FILE* file);
+// Writes one row to prm->imageFile as rowHeight packed lines (pixels
+// pixelsPerModule a module, the undercut taken from dark elements, most
+// significant bit first, dark 1 in TIFF and 0 in BMP, BMP lines padded to
+// four bytes); the first undercutY lines keep only what is dark in the line
+// written before too. printElm writes one line of bytes. A line longer than
+// 7012 bytes is refused ("print line too long", errFlag 1); both return 0,
+// -1 after a refusal or a failed write.
+int printElmntsEPS(DataBarParams* prm, const RowPattern* row);
+int printElm(DataBarParams* prm, const unsigned char* line, int bytes);
+// The console front end, release 3.03: getSym asks for the symbology (0
+// exit, 1 to 12 as mainRSS14A numbers them, 7 to 10 the UPC and EAN types,
+// which encode nothing) and returns it, 0 too at the end of the input;
+// userInt asks for the settings and the data of each symbol and writes its
+// image (out.tif or out.bmp unless named otherwise). Both read answers a
+// line at a time from in and write their menus to out; userInt returns the
+// number of image files written.
+int getSym(std::FILE* in, std::FILE* out);
+int userInt(std::FILE* in, std::FILE* out);
 
 struct RowPattern {
   int elementCount = 0;
@@ -41,6 +97,8 @@ int combins(int n, int r);
 std::string DataBarRowModules(const RowPattern& row, std::string* finder = nullptr);
 // Appends one row to the element string.
 void printElmnts(const RowPattern& row);
+// Appends count module bytes of one colour (0 light, else dark).
+void printEPSElm(int count, int colour);
 // Appends a row given as modules ('1' dark).
 void QvPutModuleRow(const std::string& modules);
 // The separator between a linear row with guards and the row above or below

@@ -104,3 +104,18 @@ int get_ctype(unsigned char c, int* value);
 // Error correction and rows (PDF417Rows.cpp).
 // The k error-correction codewords of n codewords (k = 1 to 512).
 void generateEC(const int* codewords, int n, int k, int* ec);
+// Left and right row indicator of row r.
+int do_row_begin(const QvPdf417Symbol& s, int r);
+int do_row_end(const QvPdf417Symbol& s, int r);
+// Module bytes appended to the element string: outbit2 one module (';'
+// light, 190 dark; any other value nothing); outbit4 and outbit42 one
+// column of three modules, base + 48 (outbit42: base + 56) + 4 top + 2
+// middle + bottom.
+void outbit2(int module);
+void outbit4(int top, int middle, int bottom, int base);
+void outbit42(int top, int middle, int bottom, int base);
+// The three-row form with alternating byte ranges: the even module columns
+// from base + 48 (outbit4), the odd ones from base + 56 (outbit42). The
+// builder selects no style that writes it; it writes the symbol s afresh
+// into the element string.
+void PDF417_encodeText3RowCharCompressed(const QvPdf417Symbol& s, int base, int truncated);

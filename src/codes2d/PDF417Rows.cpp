@@ -53,18 +53,33 @@ void generateEC(const int* codewords, int n, int k, int* ec) {
   for (int j = 0; j < k; ++j) ec[j] = (kPrime - c[k - 1 - j]) % kPrime;
 }
 
-void do_rows_columns(QvPdf417Symbol& s, int truncated) {
+namespace {
+
+// The three row-indicator values of row r: rows, level and columns, each
+// in the cluster that carries it.
+int indicator(const QvPdf417Symbol& s, int r, int kind) {
   const int R = s.number_of_rows, W = s.number_of_columns - 2, L = s.ec_level;
+  const int base = 30 * (r / 3);
+  switch (kind) {
+    case 0: return base + (R - 1) / 3;
+    case 1: return base + 3 * L + (R - 1) % 3;
+    default: return base + W - 1;
+  }
+}
+
+}  // namespace
+
+int do_row_begin(const QvPdf417Symbol& s, int r) { return indicator(s, r, r % 3); }
+int do_row_end(const QvPdf417Symbol& s, int r) { return indicator(s, r, (r + 2) % 3); }
+
+void do_rows_columns(QvPdf417Symbol& s, int truncated) {
+  const int R = s.number_of_rows, W = s.number_of_columns - 2;
   for (int r = 0; r < 90; ++r)
     for (int col = 0; col < 32; ++col) s.rows_columns[r][col] = 929;
   for (int r = 0; r < R; ++r) {
-    const int base = 30 * (r / 3);
-    const int indicators[3][2] = {{base + (R - 1) / 3, base + W - 1},
-                                  {base + 3 * L + (R - 1) % 3, base + (R - 1) / 3},
-                                  {base + W - 1, base + 3 * L + (R - 1) % 3}};
-    s.rows_columns[r][0] = indicators[r % 3][0];
+    s.rows_columns[r][0] = do_row_begin(s, r);
     for (int m = 0; m < W; ++m) s.rows_columns[r][1 + m] = s.datall[r * W + m];
-    if (!truncated) s.rows_columns[r][W + 1] = indicators[r % 3][1];
+    if (!truncated) s.rows_columns[r][W + 1] = do_row_end(s, r);
   }
 }
 
@@ -92,33 +107,56 @@ int QvPdf417RowModules(const QvPdf417Symbol& s, int r, int truncated, unsigned c
   return n;
 }
 
+void outbit2(int module) {
+  if (module == 0 || module == 1) QvPutElement(module ? 190 : ';');
+}
+
+void outbit4(int top, int middle, int bottom, int base) {
+  QvPutElement(static_cast<unsigned char>(base + 48 + 4 * top + 2 * middle + bottom));
+}
+
+void outbit42(int top, int middle, int bottom, int base) {
+  QvPutElement(static_cast<unsigned char>(base + 56 + 4 * top + 2 * middle + bottom));
+}
+
 namespace {
 
 // One byte per module (';' light, 190 dark), one line per row.
 void PDF417_encodeText(const QvPdf417Symbol& s, int truncated) {
-  unsigned char modules[17 * 32 + 36], line[17 * 32 + 37];
+  unsigned char modules[17 * 32 + 36];
   for (int r = 0; r < s.number_of_rows; ++r) {
     const int n = QvPdf417RowModules(s, r, truncated, modules);
-    for (int i = 0; i < n; ++i) line[i] = modules[i] ? 190 : ';';
-    line[n] = 13;
-    QvPutElements(line, n + 1);
+    for (int i = 0; i < n; ++i) outbit2(modules[i]);
+    QvPutElement(13);
   }
 }
 
-// Three module rows to a line: base + 48 + 4 top + 2 middle + bottom.
-void PDF417_encodeText3RowChar(const QvPdf417Symbol& s, int base, int truncated) {
-  unsigned char top[17 * 32 + 36], middle[17 * 32 + 36], bottom[17 * 32 + 36], line[17 * 32 + 37];
+// Three module rows to a line, one byte per module column; with alternate,
+// the odd columns take the second byte range (outbit42).
+void threeRows(const QvPdf417Symbol& s, int base, int truncated, bool alternate) {
+  unsigned char top[17 * 32 + 36], middle[17 * 32 + 36], bottom[17 * 32 + 36];
   for (int r = 0; r < s.number_of_rows; r += 3) {
     const int n = QvPdf417RowModules(s, r, truncated, top);
     QvPdf417RowModules(s, r + 1, truncated, middle);
     QvPdf417RowModules(s, r + 2, truncated, bottom);
-    for (int i = 0; i < n; ++i) line[i] = static_cast<unsigned char>(base + 48 + 4 * top[i] + 2 * middle[i] + bottom[i]);
-    line[n] = 13;
-    QvPutElements(line, n + 1);
+    for (int i = 0; i < n; ++i) {
+      if (alternate && i % 2 == 1) outbit42(top[i], middle[i], bottom[i], base);
+      else outbit4(top[i], middle[i], bottom[i], base);
+    }
+    QvPutElement(13);
   }
 }
 
+// Three module rows to a line: base + 48 + 4 top + 2 middle + bottom.
+void PDF417_encodeText3RowChar(const QvPdf417Symbol& s, int base, int truncated) { threeRows(s, base, truncated, false); }
+
 }  // namespace
+
+void PDF417_encodeText3RowCharCompressed(const QvPdf417Symbol& s, int base, int truncated) {
+  QvClearElements();
+  threeRows(s, base, truncated, true);
+  QvEndElements();
+}
 
 void QvPdf417WriteRows(const QvPdf417Symbol& s, int style, int truncated) {
   if (style == kPdf417OneBytePerModule) PDF417_encodeText(s, truncated);

@@ -202,3 +202,41 @@ TEST(Code39, RefusesWhatItCannotEncode) {
     EXPECT_EQ(Messages()[0].text, c.says);
   }
 }
+
+// The two conversions no variant selects: HIBC's '+' before the sixth to
+// fifteenth characters, and the code text rewritten in base 2, least
+// significant digit first.
+TEST(Code39, UnselectedConversions) {
+  const struct {
+    std::string text, result;
+  } hibc[] = {
+      {"ABCDEFGHIJKLMNOPQ", "+FGHIJKLMNO"},
+      {"ABCDEFG", "+FG"},
+      {"ABC", "+"},
+  };
+  for (const auto& c : hibc) {
+    SCOPED_TRACE(c.text);
+    c128test::SetData(c.text);
+    HIBCCode39(chMainCode);
+    EXPECT_EQ(std::string(chMainCode), c.result);
+    EXPECT_EQ(len1, int(c.result.size()));
+    EXPECT_EQ(len11, len1);
+  }
+  const struct {
+    std::string text, result;
+  } binary[] = {
+      {"6", "011"},
+      {"0", "0"},
+      {"1024", "00000000001"},
+      {"12a", "0011"},
+      {"18446744073709551615", std::string(64, '1')},
+      {"99999999999999999999", std::string(64, '1')},  // beyond 64 bits: the largest
+  };
+  for (const auto& c : binary) {
+    SCOPED_TRACE(c.text);
+    c128test::SetData(c.text);
+    ToBinary();
+    EXPECT_EQ(std::string(chMainCode), c.result);
+    EXPECT_EQ(len1, int(c.result.size()));
+  }
+}

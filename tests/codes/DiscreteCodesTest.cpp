@@ -219,3 +219,19 @@ TEST(MSI, CheckDigitsAndText) {
   EXPECT_EQ(bits, "1" "0001" "0010" "0011" "0100" "0100" "00");
   ExpectRefused(kCodeMSI, kVarMSIStandard, "12.4", "character '.'");
 }
+
+// Code10CheckAscii, which no code type selects: the sum of the character
+// codes mod 10, appended.
+TEST(Plessey, Code10CheckAscii) {
+  const struct {
+    std::string text, result;
+  } cases[] = {{"12345", "123455"}, {"A", "A5"}, {"", "0"}, {"zz", "zz4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetCodeText(c.text);
+    EXPECT_EQ(Code10CheckAscii(chMainCode), 0);
+    EXPECT_EQ(std::string(chMainCode), c.result);
+    EXPECT_EQ(len1, int(c.result.size()));
+    EXPECT_EQ(len11, int(c.result.size()));
+  }
+}

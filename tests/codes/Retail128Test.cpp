@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Code128Kit.h"
+#include "codes/Code128.h"
 #include "codes/Encoders.h"
 #include "common/Messages.h"
 
@@ -83,5 +84,44 @@ TEST(Retail128, ApexLetterIsAlwaysOfTheAlphabet) {
     EXPECT_NE(std::string("BWDFGKQVYXASTNJHRPLCZME").find(first), std::string::npos) << typed;
     ASSERT_EQ(Encode(kCodeCode128, kVarCode128APEX, typed), 0);
     EXPECT_EQ(chMainCode2[8], first) << typed;
+  }
+}
+
+// The UPS helpers no variant selects: the mod 10 check digit of a tracking
+// number (1Z 999 AA1 01 2345 678 4 is UPS's published example) and the
+// shipment number's base-26 characters.
+TEST(Retail128, UpsHelpers) {
+  const struct {
+    std::string text, check, mapped;
+  } mod10[] = {
+      {"999AA1012345678", "999AA10123456784", "999221012345678"},
+      {"KUTJ", "KUTJ1", "2211"},
+      {"ISBL", "ISBL1", "0033"},
+      {"0", "00", "0"},
+  };
+  for (const auto& c : mod10) {
+    SCOPED_TRACE(c.text);
+    SetData(c.text);
+    EXPECT_EQ(UPSMod10(), chMainCode);
+    EXPECT_EQ(std::string(chMainCode), c.check);
+    EXPECT_EQ(len1, int(c.check.size()));
+    EXPECT_EQ(std::string(chMainCode2), c.mapped);
+  }
+  const struct {
+    std::string text, result;
+  } shipment[] = {
+      {"ABCDEFGH3999999", "ABCDEFFSN98"},
+      {"ABCDEFGH4000000", "ABCDEFFSN99"},
+      {"ABCDEFGH4000021", "ABCDEFFSN9Z"},
+      {"ABCDEFGH4000022", "ABCDEFFSNB3"},  // a last digit of 26 is written as 3
+      {"ABCDEFGH12", "ABCDEF33333"},       // digits outside 0 to 25
+      {"ABC", "ABC33333"},
+  };
+  for (const auto& c : shipment) {
+    SCOPED_TRACE(c.text);
+    SetData(c.text);
+    UPSShipmentCheck();
+    EXPECT_EQ(std::string(chMainCode), c.result);
+    EXPECT_EQ(len1, int(c.result.size()));
   }
 }

@@ -179,3 +179,24 @@ TEST(MessageBox, DefaultHookWritesToStandardError) {
   EXPECT_NE(err.find("Hello"), std::string::npos);
   EXPECT_EQ(QvMessagesRaised(), 2);
 }
+
+// stripdashes takes the first len1 characters of chMainCode, without their
+// hyphens and blanks.
+TEST(TextSplit, StripDashes) {
+  const struct {
+    std::string text;
+    int length;
+    std::string result;
+  } cases[] = {
+      {"501-2345 678900", 15, "5012345678900"}, {"AB", 2, "AB"}, {"- - ", 4, ""},
+      {"", 0, ""},                               {"12-34", 3, "12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetCodeText(c.text);
+    len1 = c.length;
+    EXPECT_EQ(stripdashes(), int(c.result.size()));
+    EXPECT_EQ(len1, int(c.result.size()));
+    EXPECT_EQ(std::string(chMainCode), c.result);
+  }
+}

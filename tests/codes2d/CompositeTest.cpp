@@ -531,3 +531,32 @@ TEST(Composite, EverySizeOfEveryColumnCountEqualsZint) {
     EXPECT_EQ(seen, f.rows) << f.zintType;
   }
 }
+
+// Division in GF(929), which nothing calls: the quotient times the divisor
+// gives the dividend back (checked against Fermat's inverse b^927), and a
+// zero divisor is reported on standard output with errFlag set.
+TEST(Composite, GF929Division) {
+  auto power = [](long b, int e) {
+    long r = 1;
+    for (; e > 0; --e) r = r * b % 929;
+    return r;
+  };
+  const struct {
+    int a, b;
+  } cases[] = {{1, 3}, {5, 7}, {928, 928}, {0, 17}, {100, 1}, {2, 465}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " / " + std::to_string(c.b));
+    errFlag = 0;
+    const int q = gfDiv(c.a, c.b);
+    EXPECT_EQ(q, c.a * power(c.b, 927) % 929);
+    EXPECT_EQ(gfMul(q, c.b), c.a);
+    EXPECT_EQ(errFlag, 0);
+  }
+  EXPECT_EQ(gfDiv(1, 3), 310);
+  testing::internal::CaptureStdout();
+  errFlag = 0;
+  EXPECT_EQ(gfDiv(5, 0), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\ndivide by zero error in gfDiv.");
+  EXPECT_EQ(errFlag, 1);
+  errFlag = 0;
+}

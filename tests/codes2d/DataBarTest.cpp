@@ -11,6 +11,7 @@
 #include "codes2d/DataBar.h"
 #include "codes2d/MatrixKit.h"
 #include "common/Messages.h"
+#include "common/Tiff.h"
 #include "state/Shared.h"
 
 using namespace qvtest;
@@ -283,4 +284,235 @@ TEST(DataBarExpanded, TextLineIsTheDataAsTyped) {
   ASSERT_EQ(Encode(kCodeDataBar, kVarDataBarCoupon, "(8110)106141416543213500110000310123196000"), 0);
   EXPECT_STREQ(chHeadCode, "0614141-654321");
   EXPECT_EQ(len3, 14);
+}
+
+// The library's own outputs, which the program never selects: the data read
+// from a file, the element string written to a file, the 1-bit BMP and TIFF
+// images of rows (read back by ImageMagick, libtiff and zxing-cpp), and the
+// console front end driven through its input stream.
+namespace {
+
+// Runs the encoder of type on prm as the program's entry would.
+void encodeWith(DataBarParams& prm, int type) {
+  prm.symbolType = type;
+  errFlag = 0;
+  QvDataBarEncode(&prm);
+}
+
+std::string elementString() { return std::string(reinterpret_cast<const char*>(chNum), size_t(cu_len)); }
+
+// A text file of the given bytes.
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+}  // namespace
+
+TEST(DataBarLibrary, DataFileAndElementStringFile) {
+  const std::string dir = ScratchDir("databar-files");
+  human = 0;
+  code = kCodeDataBar;
+  variation1 = kVarDataBar14;
+  ASSERT_EQ(Encode(kCodeDataBar, kVarDataBar14, "0950110153000"), 0);
+  const std::string direct = elementString();
+
+  const struct {
+    const char* name;
+    std::string bytes;  // the data file; empty: no file
+    bool encoded;
+    std::string out;    // what standard output shows
+  } cases[] = {
+      {"data and a line end", "0950110153000\r\n", true, ""},
+      {"trailing control bytes", std::string("0950110153000\x01\t", 15), true, ""},
+      {"missing", "", false, "\nUNABLE TO OPEN " + dir + "/missing FILE\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + "/" + (c.bytes.empty() ? "missing" : "data");
+    if (!c.bytes.empty()) writeFile(path, c.bytes);
+    DataBarParams prm;
+    prm.dataFromFile = 1;
+    std::snprintf(prm.dataFileName, sizeof prm.dataFileName, "%s", path.c_str());
+    std::snprintf(prm.imageFileName, sizeof prm.imageFileName, "%s/elements", dir.c_str());
+    std::remove(prm.imageFileName);
+    testing::internal::CaptureStdout();
+    encodeWith(prm, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out);
+    EXPECT_EQ(errFlag, c.encoded ? 0 : 1);
+    EXPECT_EQ(elementString(), c.encoded ? direct : "");
+    // The element string, byte for byte, in the image file.
+    EXPECT_EQ(ReadFile(dir + "/elements"), c.encoded ? direct : "");
+  }
+  // An image file that cannot be made is reported; nothing is encoded.
+  DataBarParams prm;
+  setparams(&prm);
+  std::snprintf(prm.imageFileName, sizeof prm.imageFileName, "%s/no/such/folder", dir.c_str());
+  testing::internal::CaptureStdout();
+  encodeWith(prm, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nUNABLE TO OPEN " + dir + "/no/such/folder FILE\n");
+  EXPECT_EQ(errFlag, 1);
+  EXPECT_EQ(cu_len, 0);
+  errFlag = 0;
+}
+
+TEST(DataBarLibrary, BmpAndTiffImagesOfRows) {
+  const std::string dir = ScratchDir("databar-images");
+  human = 0;
+  ASSERT_EQ(Encode(kCodeDataBar, kVarDataBar14, "0950110153000"), 0);
+  const std::string line = Rows().grid.at(0);  // 96 modules
+  std::vector<unsigned char> widths;
+  for (size_t i = 0; i < line.size();) {
+    size_t j = i;
+    while (j < line.size() && line[j] == line[i]) ++j;
+    widths.push_back(static_cast<unsigned char>(j - i));
+    i = j;
+  }
+  RowPattern row;
+  row.elementCount = int(widths.size());
+  row.widths = widths.data();
+  row.lightFirst = line[0] == '0';
+  row.leftPadding = 4;
+  for (int bmp = 0; bmp < 2; ++bmp) {
+    SCOPED_TRACE(bmp ? "BMP" : "TIFF");
+    const std::string path = dir + (bmp ? "/row.bmp" : "/row.tif");
+    DataBarParams prm;
+    prm.bmpImage = bmp;
+    prm.pixelsPerModule = 3;
+    prm.imageFile = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(prm.imageFile, nullptr);
+    const int width = (int(line.size()) + 8) * 3, height = 60;
+    ASSERT_EQ(bmp ? bmpHeader(width, height, prm.imageFile) : tifHeader(width, height, prm.imageFile), 0);
+    row.rowHeight = height;
+    ASSERT_EQ(printElmntsEPS(&prm, &row), 0);
+    std::fclose(prm.imageFile);
+    std::string out, err;
+    if (bmp) {
+      const std::string bytes = ReadFile(path);
+      EXPECT_EQ(bytes.size(), 62u + size_t((width + 31) / 32 * 4 * height));
+      // ImageMagick names the Windows 3 form (40-byte information header) BMP3.
+      ASSERT_EQ(RunCapture({"identify", "-format", "%m %w %h %z", path}, &out, &err), 0) << err;
+      EXPECT_EQ(out, "BMP3 " + std::to_string(width) + " " + std::to_string(height) + " 1");
+      const Decoded d = DecodeImageFile(path, "DataBar");
+      ASSERT_TRUE(d.ok);
+      EXPECT_EQ(d.text, "09501101530003");
+    } else {
+      const TiffRead t = ReadTiff(path);
+      ASSERT_TRUE(t.ok) << t.error;
+      EXPECT_EQ(t.width, uint32_t(width));
+      EXPECT_EQ(t.height, uint32_t(height));
+      EXPECT_EQ(t.bitsPerSample, 1);
+      EXPECT_EQ(t.compression, 1);
+      EXPECT_EQ(t.xResolution, 600.f);
+      ASSERT_EQ(RunCapture({"tiffinfo", path}, &out, &err), 0) << err;
+      EXPECT_NE(out.find("Image Width: " + std::to_string(width) + " Image Length: " + std::to_string(height)),
+                std::string::npos)
+          << out;
+      const Decoded d = DecodeBitmap(t.grey, "DataBar");
+      ASSERT_TRUE(d.ok);
+      EXPECT_EQ(d.text, "09501101530003");
+    }
+  }
+}
+
+TEST(DataBarLibrary, RasterUndercutsAndLongLines) {
+  const std::string path = ScratchDir("databar-raster") + "/rows.tif";
+  // Dark 1, light 2, dark 1 modules at 3 pixels a module, X undercut 1: 2
+  // dark, 7 light, 2 dark pixels. Y undercut 1: the first line of the second
+  // row keeps only what the line above has dark too.
+  const unsigned char first[3] = {1, 2, 1}, second[1] = {4};
+  RowPattern a, b;
+  a.elementCount = 3, a.widths = first, a.lightFirst = 0, a.rowHeight = 2;
+  b.elementCount = 1, b.widths = second, b.lightFirst = 0, b.rowHeight = 2;
+  DataBarParams prm;
+  prm.pixelsPerModule = 3;
+  prm.undercutX = 1;
+  prm.imageFile = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(prm.imageFile, nullptr);
+  ASSERT_EQ(tifHeader(12, 4, prm.imageFile), 0);
+  ASSERT_EQ(printElmntsEPS(&prm, &a), 0);
+  prm.undercutX = 0;
+  prm.undercutY = 1;
+  ASSERT_EQ(printElmntsEPS(&prm, &b), 0);
+  std::fclose(prm.imageFile);
+  const TiffRead t = ReadTiff(path);
+  ASSERT_TRUE(t.ok) << t.error;
+  std::vector<std::string> rows;
+  for (const auto& r : t.rows) {
+    std::string bits;
+    for (int x = 0; x < 12; ++x) bits += (r[size_t(x / 8)] >> (7 - x % 8)) & 1 ? '1' : '0';
+    rows.push_back(bits);
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"110000000110", "110000000110", "110000000110", "111111111111"}));
+
+  // A line past 7012 bytes is refused, and so is a graphic line.
+  prm.undercutY = 0;
+  prm.imageFile = std::fopen(path.c_str(), "wb");
+  ASSERT_EQ(tifHeader(7013 * 8, 1, prm.imageFile), 0);
+  errFlag = 0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(printElmntsEPS(&prm, &a), -1);
+  static unsigned char longLine[7013];
+  EXPECT_EQ(printElm(&prm, longLine, 7013), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nprint line too long\nprint line too long in graphic line.");
+  EXPECT_EQ(errFlag, 1);
+  std::fclose(prm.imageFile);
+  errFlag = 0;
+}
+
+TEST(DataBarLibrary, ConsoleFrontEnd) {
+  const std::string dir = ScratchDir("databar-console");
+  human = 0;
+  struct Case {
+    const char* name;
+    std::string answers;
+    int written;
+    std::string file;     // the image written
+    std::string printed;  // a piece of what the front end prints
+  } cases[] = {
+      {"BMP named by the user", "1\n6\n4\n" + dir + "/a.bmp\n0\n0950110153000\n0\n", 1, dir + "/a.bmp",
+       "written to " + dir + "/a.bmp"},
+      {"TIFF at two pixels a module, data from a file", "1\n1\n2\n5\n4\n" + dir + "/b.tif\n0\n" + dir + "/data\n0\n", 1,
+       dir + "/b.tif", "written to " + dir + "/b.tif"},
+      {"stacked, separator height refused", "3\n9\n5\n4\n" + dir + "/c.tif\n0\n0950110153000\n0\n", 1, dir + "/c.tif",
+       "out of range"},
+      {"no undercut at one pixel a module", "1\n2\n0\n", 0, "", "no undercut at one pixel per module"},
+      {"symbology out of range, then the end of the input", "13\n", 0, "", "choose 0 to 12"},
+      {"segments only for Expanded", "1\n7\n", 0, "", "only for DataBar Expanded"},
+      {"refused data writes no image", "1\n4\n" + dir + "/d.tif\n0\n12345678901234\n0\n", 0, "", "no image written"},
+  };
+  writeFile(dir + "/data", "0950110153000\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::FILE* in = std::tmpfile();
+    std::FILE* out = std::tmpfile();
+    ASSERT_TRUE(in && out);
+    std::fputs(c.answers.c_str(), in);
+    std::rewind(in);
+    CaptureMessages();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(userInt(in, out), c.written);
+    testing::internal::GetCapturedStdout();
+    std::string printed(size_t(std::ftell(out)), '\0');
+    std::rewind(out);
+    printed.resize(std::fread(&printed[0], 1, printed.size(), out));
+    std::fclose(in);
+    std::fclose(out);
+    EXPECT_NE(printed.find("release 3.03"), std::string::npos);
+    EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+    if (c.file.empty()) continue;
+    Decoded d;
+    if (c.file.back() == 'p') {
+      d = DecodeImageFile(c.file, "DataBar");
+    } else {
+      const TiffRead t = ReadTiff(c.file);
+      ASSERT_TRUE(t.ok) << t.error;
+      d = DecodeBitmap(t.grey, "DataBar");
+    }
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, "09501101530003");
+  }
+  errFlag = 0;
 }

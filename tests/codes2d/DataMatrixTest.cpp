@@ -253,3 +253,152 @@ TEST(DataMatrix, Refusals) {
   ASSERT_EQ(encode(std::string(2047, '9')), 0);
   EXPECT_EQ(QvDataMatrixSizeRow(QvDataMatrixLast().size).rows, 120);
 }
+
+namespace {
+
+// Encodes text in one encodation (the settings the program resets before
+// every symbol) and returns the data codewords before the pads.
+std::vector<int> encodeIn(int encodation, const std::string& text, int tilde = 1) {
+  code = kCodeDataMatrix;
+  variation1 = kVarDataMatrixStandard;
+  chAddCode[0] = 0;
+  len2 = 0;
+  mxtest::SetData(text);
+  DataMatrixDefaults();
+  encoding = encodation;
+  processTilde = tilde;
+  QvDataMatrixEncode(reinterpret_cast<const unsigned char*>(chMainCode));
+  return encodedData();
+}
+
+}  // namespace
+
+// C40, Text, Base256, the bytes as codewords and the automatic choice:
+// the codewords of ISO/IEC 16022's rules (AIM in C40 is 91, 11; three values
+// 1600 v1 + 40 v2 + v3 + 1; two values left get the pad value 0; a value
+// left alone goes back to ASCII after the unlatch 254, which a full symbol
+// leaves out; Base256 randomised by position), and every symbol read back by
+// zxing-cpp with the bytes it carries.
+TEST(DataMatrix, OtherEncodations) {
+  CaptureMessages();
+  const std::string high = "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7";  // Mac Roman bytes 192 to 199
+  const struct Case {
+    int encodation;
+    std::string text;
+    std::vector<int> codewords;  // empty: only the first one checked
+    int first;
+    std::string bytes;           // what the reader gets; empty: the text
+  } cases[] = {
+      {1, "AIM", {230, 91, 11}, 230, ""},  // 10 x 10 exactly: no unlatch
+      {1, "AIMAIMAIM", {230, 91, 11, 91, 11, 91, 11, 254}, 230, ""},
+      {1, "AB", {230, 89, 217}, 230, ""},
+      {1, "ABCD", {230, 89, 233, 254, 69}, 230, ""},
+      {1, "AB!", {230, 89, 217, 254, 34}, 230, ""},
+      {1, "Ab", {230, 87, 211}, 230, ""},
+      {1, "A\x83", {}, 230, "A\x83"},
+      {1, "Quorvel, label maker 2.0!", {}, 230, ""},
+      {2, "aim", {239, 91, 11}, 239, ""},
+      {2, "aimaimaim", {239, 91, 11, 91, 11, 91, 11, 254}, 239, ""},
+      {2, "Hello World", {}, 239, ""},
+      {3, "ABC", {231, 47, 2, 153, 47}, 231, ""},
+      {3, std::string(300, 'x'), {}, 231, ""},
+      {4, "BCD", {66, 67, 68}, 66, "ABC"},
+      {4, "B\x8E", {66, 142}, 66, "A12"},
+      {5, "123456", {142, 164, 186}, 142, ""},
+      {5, "AIMAIMAIMAIM", {}, 230, ""},
+      {5, "abcdefghijklmnop", {}, 239, ""},
+      {5, high + high, {}, 231, ""},
+      {5, "1234567890ABCDEFGHIJKLMNOPabcdefghijklmnop" + high + "0123", {}, 142, ""},
+      {5, "Quorvel prints barcodes and labels", {}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.encodation) + " " + c.text);
+    const std::vector<int> got = encodeIn(c.encodation, c.text);
+    ASSERT_FALSE(got.empty());
+    if (!c.codewords.empty()) {
+      EXPECT_EQ(got, c.codewords);
+    }
+    if (c.first) {
+      EXPECT_EQ(got[0], c.first);
+    }
+    const Decoded d = mxtest::DecodeMatrix("DataMatrix");
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.bytes, c.bytes.empty() ? c.text : c.bytes);
+  }
+  // Base256 lengths of 250 and more take two codewords: 300 is 250, 50.
+  encodeIn(3, std::string(300, 'x'));
+  EXPECT_EQ(random255(250, 2), QvDataMatrixLast().finalBlock[1]);
+  EXPECT_EQ(random255(50, 3), QvDataMatrixLast().finalBlock[2]);
+  EXPECT_EQ(random255(3, 2), 47);
+  EXPECT_EQ(random255(67, 5), 47);  // 67 + 235 + 1 = 303, less 256
+  // Without the escapes converted the backslash is data.
+  EXPECT_EQ(encodeIn(0, "\\A", 0), (std::vector<int>{93, 66}));
+  EXPECT_EQ(encodeIn(0, "\\A", 1), (std::vector<int>{2}));
+  // The program's symbols stay in ASCII whatever was set before.
+  encoding = 1;
+  processTilde = 0;
+  ASSERT_EQ(encode("AIMAIM\\A"), 0);
+  EXPECT_EQ(encodedData(), (std::vector<int>{66, 74, 78, 66, 74, 78, 2}));
+  EXPECT_EQ(encoding, 0);
+  EXPECT_EQ(processTilde, 1);
+  EXPECT_TRUE(Messages().empty());
+}
+
+// The look-ahead's choice (0 ASCII, 1 C40, 2 Text, 3 Base256) and its start
+// counts: two capitals stay in ASCII from ASCII, but in C40 from C40.
+TEST(DataMatrix, LookAheadTest) {
+  auto ints = [](const std::string& s) {
+    std::vector<int> v;
+    for (unsigned char c : s) v.push_back(c);
+    return v;
+  };
+  const struct {
+    std::string text;
+    int current, choice;
+  } cases[] = {
+      {"12345678", 0, 0}, {"ABCDEFGHIJKL", 0, 1}, {"abcdefghijkl", 0, 2}, {"\xC0\xC1\xC2\xC3\xC4\xC5", 0, 3},
+      {"AB", 0, 0},       {"AB", 1, 1},           {"ab", 2, 2},           {"12", 3, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + " from " + std::to_string(c.current));
+    const std::vector<int> b = ints(c.text);
+    EXPECT_EQ(lookAheadTest(b.data(), int(b.size()), 0, c.current), c.choice);
+  }
+  // The routines on bytes give what the settings give.
+  const std::vector<int> b = ints("AIM");
+  int out[16];
+  ASSERT_EQ(encodeC40(int(b.size()), b.data(), out, false), 4);
+  EXPECT_EQ(std::vector<int>(out, out + 4), (std::vector<int>{230, 91, 11, 254}));
+  ASSERT_EQ(encodeBase256(int(b.size()), b.data(), out), 5);
+  EXPECT_EQ(out[0], 231);
+  ASSERT_EQ(encodeAuto(2, ints("12").data(), out), 1);
+  EXPECT_EQ(out[0], 142);
+}
+
+// Mixed texts of every character class in every encodation, read back
+// whole: the run ends (pads, values sent back to ASCII, dropped unlatches)
+// meet every kind of character.
+TEST(DataMatrix, EncodationsOfMixedTextsReadBack) {
+  CaptureMessages();
+  const std::string pool = std::string("0123456789ABCXYZabcxyz !,:@[_`{~") + "\x01\x1F\x80\xC0\xFF";
+  unsigned seed = 71;
+  for (int t = 0; t < 24; ++t) {
+    std::string text;
+    const int length = 1 + t % 13 + (t / 13) * 20;
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      text += pool[(seed >> 16) % pool.size()];
+    }
+    for (int encodation = 1; encodation <= 5; ++encodation) {
+      if (encodation == 4) continue;  // bytes as codewords: not a text
+      std::string shown;
+      for (unsigned char c : text) shown += std::to_string(c) + " ";
+      SCOPED_TRACE(std::to_string(encodation) + ": " + shown);
+      ASSERT_FALSE(encodeIn(encodation, text, 0).empty());
+      const Decoded d = mxtest::DecodeMatrix("DataMatrix");
+      ASSERT_TRUE(d.ok);
+      EXPECT_EQ(d.bytes, text);
+    }
+  }
+  EXPECT_TRUE(Messages().empty());
+}

@@ -296,6 +296,49 @@ TEST(PDF417, RowIndicatorsAndForms) {
   EXPECT_EQ(ReadModuleRows(chNum, cu_len).grid, rowsOfThree);
 }
 
+// The row indicators by row (3 rows, 1 data column, level 2: left 0, 8, 0
+// and right 0, 0, 8), and the three-row form with alternating byte ranges
+// that no style selects: even columns from '0', odd ones from '8', holding
+// the modules of the one-byte form (absent rows light), a line per three rows.
+TEST(PDF417, RowIndicatorsByRowAndTheAlternatingThreeRowForm) {
+  QvPdf417Symbol small;  // too small to hold its error correction: only its frame
+  small.number_of_rows = 3;
+  small.number_of_columns = 3;
+  small.ec_level = 2;
+  const int left[3] = {0, 8, 0}, right[3] = {0, 0, 8};
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(do_row_begin(small, r), left[r]) << r;
+    EXPECT_EQ(do_row_end(small, r), right[r]) << r;
+  }
+  for (int truncated = 0; truncated < 2; ++truncated) {
+    SCOPED_TRACE(truncated);
+    ASSERT_EQ(build("ABCDEFG", 4, 3, 1, 0, truncated), kPdf417Done);
+    const ModuleGrid rows = ReadModuleRows(chNum, cu_len).grid;
+    ASSERT_EQ(rows.size(), 4u);
+    PDF417_encodeText3RowCharCompressed(QvPdf417Last(), 0, truncated);
+    EXPECT_EQ(chNum[cu_len], 0);
+    ModuleGrid three(6);
+    int line = 0, column = 0, bad = 0;
+    for (int i = 0; i < cu_len; ++i) {
+      const int b = chNum[i];
+      if (b == 13) {
+        ++line;
+        column = 0;
+        continue;
+      }
+      const int first = column % 2 == 0 ? '0' : '8';
+      if (b < first || b > first + 7) ++bad;
+      for (int k = 0; k < 3; ++k) three[size_t(3 * line + k)].push_back(((b - first) >> (2 - k)) & 1 ? '1' : '0');
+      ++column;
+    }
+    EXPECT_EQ(bad, 0);
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(ModuleGrid(three.begin(), three.begin() + 4), rows);
+    EXPECT_EQ(three[4].find('1'), std::string::npos);
+    EXPECT_EQ(three[5].find('1'), std::string::npos);
+  }
+}
+
 TEST(PDF417, EntriesKeepTheSettingsAndRefuseWithAMessage) {
   CaptureMessages();
   code = kCodePDF417;

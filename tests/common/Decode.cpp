@@ -111,6 +111,29 @@ int RunCapture(const std::vector<std::string>& argv, std::string* out, std::stri
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+Decoded DecodeImageFile(const std::string& path, const std::string& formats) {
+  Decoded d;
+  std::vector<std::string> argv = {"ZXingReader"};
+  if (!formats.empty()) argv.insert(argv.end(), {"-format", formats});
+  argv.push_back(path);
+  std::string out, err;
+  if (RunCapture(argv, &out, &err) != 0) return d;
+  auto field = [&](const char* name) {
+    const size_t at = out.find(std::string(name) + ":");
+    if (at == std::string::npos) return std::string();
+    size_t from = out.find_first_not_of(' ', at + std::strlen(name) + 1);
+    const size_t end = out.find('\n', from);
+    std::string v = out.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    return v;
+  };
+  d.text = field("Text");
+  d.format = field("Format");
+  d.symbology = field("Identifier");
+  d.ok = !d.format.empty();
+  return d;
+}
+
 bool PdfPageSize(const std::string& pdf, double* w, double* h) {
   std::string out, err;
   if (RunCapture({"pdfinfo", pdf}, &out, &err) != 0) return false;

@@ -34,6 +34,11 @@ Decoded DecodeBitmap(const Bitmap& b, const std::string& formats = "", const Dec
 // the text is then the number, a blank and the add-on digits.
 Decoded DecodeBitmapWithAddOn(const Bitmap& b, const std::string& formats = "");
 
+// Reads an image file (PNG, BMP, ...) with zxing-cpp's own reader program,
+// ZXingReader, as it loads the file: the text, the format and the AIM
+// identifier.
+Decoded DecodeImageFile(const std::string& path, const std::string& formats = "");
+
 // Runs argv (argv[0] found on PATH) with an argument vector, never a shell,
 // capturing standard output and error; the exit status, or -1 when the
 // program could not be started or did not exit normally.
