@@ -534,13 +534,18 @@ std::vector<std::string> PlacedEpsFiles() {
 // The converted PDF. Our own drawing goes straight to PDF in-process; a
 // label with a placed EPS file is written as an EPS in Ghostscript's folder
 // and converted by the run's one Ghostscript (within the bounds of as many
-// placed files as the label holds), whose PDF, checked whole, is copied
-// into the output's temporary file. False when a step failed (the writers
-// report their own failures, a failed conversion is message 95 naming the
-// placed files and why); an interrupt fails it without a message.
+// placed files as the document draws: those of each label of a sheet),
+// whose PDF, checked whole, is copied into the output's temporary file.
+// False when a step failed (the writers report their own failures, a
+// failed conversion is message 95 naming the placed files and why); an
+// interrupt fails it without a message.
 bool WriteConvertedPdf(short file) {
   const std::vector<std::string> placed = PlacedEpsFiles();
   if (placed.empty()) return QvWriteConvertedPdfOutput(file) == noErr;
+  const int64_t labels = labelBack3.labelWidth != 0
+                             ? int64_t(QvLabelCount(labelBack3.across)) * QvLabelCount(labelBack3.down)
+                             : 1;
+  const int drawn = int(std::clamp<int64_t>(labels * int64_t(placed.size()), 1, 1 << 20));
   const std::string input = QvGhostscriptInput();
   short eps = 0;
   if (input.empty() || QvBeginReplacement(input, 0, 0, false, &eps) != noErr) {
@@ -554,7 +559,7 @@ bool WriteConvertedPdf(short file) {
     return false;
   }
   std::string pdf;
-  if (!QvGhostscriptPdf(&pdf, int(placed.size()))) {
+  if (!QvGhostscriptPdf(&pdf, drawn)) {
     if (!QvInterruptSignal()) {
       std::string files;
       for (const std::string& f : placed) files += (files.empty() ? "" : ", ") + f;

@@ -143,13 +143,23 @@ TEST_F(PlacedEpsRun, APlacedFilePastItsBoundIsRefusedNamingIt) {
     EXPECT_TRUE(qvtest::FolderFiles(tmp_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(tmp_));
   }
 
+  // A sheet draws its placed file once a label, each within the bound:
+  // nine times half a second is no file past it.
+  env_.Set("QUORVEL_GS_CPU_SECONDS", "1");
+  const std::string busy = work_ + "/busy.eps";
+  qvtest::WritePlacedEps(busy, "0 1 10000000 { pop } for 0 0 100 100 rectfill");
+  const std::string sheet = work_ + "/busy.lbl";
+  qvtest::WritePlacedEpsLabel(sheet, {busy}, 3, 3);
+  qvtest::AppRun r = SavePdf(sheet, out_ + "/busy.pdf");
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(fs::exists(out_ + "/busy.pdf"));
+
   // A print of two labels holding the endless file: said once, and the
   // labels are printed without it.
-  env_.Set("QUORVEL_GS_CPU_SECONDS", "1");
   const std::string label = work_ + "/bound-sheet.lbl";
   qvtest::WritePlacedEpsLabel(label, {loop}, 2, 1);
   const int pages = Lines(qvtest::CupsPageLog());
-  const qvtest::AppRun r = Print(label);
+  r = Print(label);
   EXPECT_EQ(r.status, 1) << r.errors;
   EXPECT_EQ(Count(r.errors, "Quorvel message 198"), 1) << r.errors;
   EXPECT_NE(r.errors.find(loop + ": stopped after its bound of 1 s of processor time"), std::string::npos)
