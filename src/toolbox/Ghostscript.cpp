@@ -117,7 +117,9 @@ std::string PsString(const std::string& s) {
   return out;
 }
 
-void Limit(__rlimit_resource resource, rlim_t value) {
+// Sets the soft limit of one of Ghostscript's resources (at most its hard
+// limit).
+void Limit(decltype(RLIMIT_CPU) resource, rlim_t value) {
   rlimit current{};
   if (prlimit(gGs.pid, resource, nullptr, &current) != 0) return;
   rlimit next{std::min(value, current.rlim_max), current.rlim_max};
