@@ -87,8 +87,14 @@ bool CallFile(const std::string& utf8, std::string* out, std::string* refusal) {
     return false;
   }
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(utf8, ec)) {
+  const std::filesystem::file_status status = std::filesystem::status(utf8, ec);
+  if (!std::filesystem::exists(status)) {
     *refusal = "there is no file \"" + utf8 + "\"";
+    return false;
+  }
+  // A folder, pipe or device is there, but is no document to read.
+  if (!std::filesystem::is_regular_file(status)) {
+    *refusal = "\"" + utf8 + "\" is not a regular file (a folder, pipe or device)";
     return false;
   }
   return true;
@@ -318,6 +324,11 @@ QvBusAnswer QvAnswerOfEvent(const std::string& method, OSErr result, const Apple
     if (messages.empty()) {
       answer.errorName = kBusErrorFailed;
       answer.errorText = "the " + method + " call failed (error " + std::to_string(result) + ")";
+      // A verification that measured nothing says why (our own answer of
+      // the verify event: its verdict).
+      for (const AEKeywordText& p : reply.replyParameters)
+        if (method == "Verify" && p.keyword == keyQvVerdict)
+          answer.errorText = "the file was not verified: " + MacRomanToUtf8(p.text.c_str());
       return answer;
     }
     answer.errorName = kBusErrorMessage;

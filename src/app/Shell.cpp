@@ -463,6 +463,8 @@ int QvApplicationMain(int argc, const char* const* argv) {
   if (QvHandOverToRunningInstance(events, options, &handedOver)) return handedOver;
   QvSetLaunchedWithArguments(argc > 1);
   QvCatchInterrupts();
+  // Ghostscript's folders that runs ended outright (SIGKILL) left behind.
+  QvRemoveLeftGhostscriptFolders();
   // An unattended run stops its batch between two codes and ends through
   // the loop; one with windows ends wherever it waits.
   if (!QvIsUnattended()) QvSetInterruptEnd(EndInterruptedRun);

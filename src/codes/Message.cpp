@@ -40,7 +40,7 @@ void raise(int number, const char* text) {
     gHooks.show(number, text);
     return;
   }
-  char withContext[sizeof gContext + 256];
+  char withContext[sizeof gContext + 384];
   std::snprintf(withContext, sizeof withContext, "%s%s", gContext, text);
   gHooks.show(number, withContext);
 }
@@ -105,7 +105,7 @@ int QvDocumentMessageWith(short n, const char* detail) {
   click_ptr = DrawDias;
   char text[256];
   StringResourceGetString(text, kMessageList, n);
-  char all[256];
+  char all[384];  // as much as the box holds: a detail may name a file
   std::snprintf(all, sizeof all, "%s (%s)", text, detail ? detail : "");
   raise(n, all);
   return 0;

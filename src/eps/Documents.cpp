@@ -133,6 +133,7 @@ void DrawPostPjl(int which) {
 
 void EpsPrepare(short fileRef) {
   QvEpsOpen(fileRef);
+  QvForgetRefusedPlacedFiles();
   gEpsOpenGroups = 0;
   gObjno = 0;
   ifp2 = 0;

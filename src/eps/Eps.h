@@ -257,9 +257,15 @@ int FillPostBox(double x1, double y1, double x2, double y2, double width);
 void CorrectItemRect(Rect reference, Rect item, Rect* out);
 // A picture item at its page rectangle P (PictureItems.cpp): a linked image
 // file as an image, a placed EPS file as its own PostScript (in PDF an image
-// Ghostscript makes of it).
+// the run's Ghostscript makes of it). A placed file Ghostscript could not
+// draw (an error, a bound passed) is left out with a message naming it:
+// message 95 in a file, whose output is then given up, kMsgPlacedNotPrinted
+// on printed pages, which go on without it; once per document.
 struct LabelItem;
 void QvEpsPictureItem(const LabelItem& item, const Rect& P);
+constexpr short kMsgPlacedNotPrinted = 198;
+// A new document: the placed files refused are said again (EpsPrepare).
+void QvForgetRefusedPlacedFiles();
 void SetOrient(int mode, Rect box, double degrees);
 // Groups opened by doColour(0) on the current label page, closed by doTrailer.
 extern int gEpsOpenGroups;

@@ -3,16 +3,15 @@
 // its own PostScript through, placed and scaled into the item's rectangle,
 // and in PDF, which cannot hold PostScript, becomes an image Ghostscript
 // makes of it.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <set>
 #include <string>
 
+#include "codes/Codes.h"
 #include "eps/Eps.h"
 #include "label/Batch.h"
 #include "label/LabelItems.h"
@@ -21,6 +20,7 @@
 #include "toolbox/Drawing.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
+#include "toolbox/Ghostscript.h"
 #include "toolbox/Handles.h"
 #include "toolbox/ImageImport.h"
 #include "toolbox/Launch.h"
@@ -140,24 +140,43 @@ void placedPostScript(const PlacedEps& eps, const Rect& P) {
   TEInsert2("qvPlacedState restore\r");
 }
 
-// PDF: Ghostscript draws the placed file at 300 dpi of the rectangle.
+// Placed files of this document that Ghostscript could not draw: said once,
+// not again for every label that holds them.
+std::set<std::string> gRefusedPlaced;
+
+bool writeWhole(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && written;
+}
+
+// PDF: the run's Ghostscript draws the placed file at 300 dpi of the
+// rectangle, in its own folder and within a placed file's bounds.
 void placedImage(const std::string& path, const PlacedEps& eps, const Rect& P) {
+  if (gRefusedPlaced.count(path)) return;
   const double w = P.right - P.left, h = P.top - P.bottom;
   const int pw = std::clamp(int(std::lround(w * kPdfPlacedDpi / 72)), 1, kImageSide);
   const int ph = std::clamp(int(std::lround(h * kPdfPlacedDpi / 72)), 1, kImageSide);
   const double scale = std::max(pw / (eps.urx - eps.llx), ph / (eps.ury - eps.lly));
-  const std::string resolution = "-r" + std::to_string(std::clamp(int(std::ceil(scale * 72)), 18, 4800));
-  std::error_code ec;
-  std::string pattern = (std::filesystem::temp_directory_path(ec) / "quorvel-placed-XXXXXX.png").string();
-  const int fd = mkstemps(pattern.data(), 4);
-  if (fd < 0) return;
-  close(fd);
-  const std::string output = "-sOutputFile=" + pattern;
-  const char* argv[] = {"gs",       "-q",        "-dSAFER",          "-dBATCH", "-dNOPAUSE",   "-sDEVICE=png16m",
-                        "-dEPSCrop", resolution.c_str(), output.c_str(), "-f",     path.c_str(), nullptr};
+  const int dpi = std::clamp(int(std::ceil(scale * 72)), 18, 4800);
+  const std::string input = QvGhostscriptInput();
+  std::string png, why;
   QvImage image;
-  if (QvRunProgram(argv) == 0 && QvReadImage(pattern.c_str(), pw, ph, &image)) writeImage(image, P.left, P.bottom, w, h);
-  std::filesystem::remove(pattern, ec);
+  if (input.empty() || !writeWhole(input, eps.postScript)) why = "it could not be copied for Ghostscript";
+  else if (!QvGhostscriptPng(dpi, &png)) why = QvGhostscriptFailure();
+  else if (!QvReadImage(png.c_str(), pw, ph, &image)) why = "Ghostscript's picture of it could not be read";
+  if (why.empty()) {
+    writeImage(image, P.left, P.bottom, w, h);
+    return;
+  }
+  // A signal ended Ghostscript: the output is given up without a word.
+  if (QvInterruptSignal()) {
+    QvRecordFailure();
+    return;
+  }
+  gRefusedPlaced.insert(path);
+  QvDocumentMessageWith(QvPdfPagesOpen() ? kMsgPlacedNotPrinted : kMsgPdfNotMade, (path + ": " + why).c_str());
 }
 
 // A picture the item holds (a recorded picture, a personal-data logo),
@@ -191,13 +210,9 @@ void heldPicture(PicHandle pic, const Rect& P) {
   writeImage(image, P.left, P.bottom, w, h);
 }
 
-// A length-prefixed text of a stored field.
-std::string pascalText(const char* field) {
-  const auto n = static_cast<unsigned char>(field[0]);
-  return std::string(field + 1, strnlen(field + 1, std::min<size_t>(n, kItemTextSize - 1)));
-}
-
 }  // namespace
+
+void QvForgetRefusedPlacedFiles() { gRefusedPlaced.clear(); }
 
 void QvEpsPictureItem(const LabelItem& item, const Rect& P) {
   if (ill == kIllType3) return;  // a font form holds no pictures
@@ -212,9 +227,7 @@ void QvEpsPictureItem(const LabelItem& item, const Rect& P) {
     const std::string path(item.chMainCode, strnlen(item.chMainCode, kItemTextSize));
     if (QvPictureFileReadable(path, true)) linkedPicture(path.c_str(), P);
   } else if (item.Hei == kPictRawBytes) {
-    std::string folder = pascalText(item.chAddCode);
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    const std::string path = folder + pascalText(item.chMainCode);
+    const std::string path = QvPlacedEpsPath(item);
     PlacedEps eps;
     if (!QvPictureFileReadable(path, true) || !readPlaced(path, &eps)) return;
     if (ill == kIllPdf) placedImage(path, eps, P);

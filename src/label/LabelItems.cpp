@@ -669,6 +669,16 @@ bool sRefusalToTell = false;
 
 }  // namespace
 
+std::string QvPlacedEpsPath(const LabelItem& item) {
+  auto pascal = [](const char* field) {
+    const auto n = static_cast<unsigned char>(field[0]);
+    return std::string(field + 1, strnlen(field + 1, std::min<size_t>(n, kItemTextSize - 1)));
+  };
+  std::string path = pascal(item.chAddCode);
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + pascal(item.chMainCode);
+}
+
 bool QvPictureFileReadable(const std::string& nativePath, bool report) {
   if (!QvExistsNotRegular(nativePath)) return true;
   if (report) QvDocumentMessage(kMsgPictureNotRegular);

@@ -93,6 +93,10 @@ void SetTaggedItem(int n);
 // contents + 6; -1 when the text holds no tag.
 int GetTaggedItem(const char* text, char* letter, char* contents, size_t contentsSize);
 
+// The native path of a placed EPS item's file: its folder (chAddCode) and
+// name (chMainCode), both length-prefixed, joined by one '/'.
+std::string QvPlacedEpsPath(const LabelItem& item);
+
 // Message: a picture or placed file of a label that exists but is not a
 // regular file (a folder, a FIFO, a device) is not read.
 constexpr short kMsgPictureNotRegular = 94;

@@ -169,7 +169,7 @@ bool QvConvertToPdf(const std::string& postScript, const std::string& pdf) {
       !std::filesystem::copy_file(QvNativePath(postScript), input, std::filesystem::copy_options::overwrite_existing, ec))
     return false;
   std::string bytes;
-  if (!QvGhostscriptPdf(&bytes)) return false;
+  if (!QvGhostscriptPdf(&bytes, 0)) return false;  // the user's own document: not bounded
   short file = 0;
   if (QvBeginReplacement(pdf, FOUR_CHAR_CODE("    "), FOUR_CHAR_CODE("PDF "), false, &file) != noErr) return false;
   if (!WriteBytes(file, bytes.data(), long(bytes.size()))) {
@@ -519,25 +519,33 @@ int OldFile(std::string* name, const std::vector<QvFileFilter>& filters) {
 
 namespace {
 
-// A placed EPS file on the label: PostScript only an interpreter draws.
-bool HoldsPlacedEps() {
+// The placed EPS files on the label: PostScript only an interpreter draws.
+std::vector<std::string> PlacedEpsFiles() {
+  std::vector<std::string> files;
   const int last = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
   for (int i = 0; i <= last; ++i) {
     const LabelItem* item = QvLabelItem(labelParts[i]);
     if (item && (item->iteTyp == kItemPicture || item->iteTyp == kItemBackground) && item->Hei == kPictRawBytes)
-      return true;
+      files.push_back(QvPlacedEpsPath(*item));
   }
-  return false;
+  return files;
 }
 
 // The converted PDF. Our own drawing goes straight to PDF in-process; a
 // label with a placed EPS file is written as an EPS in Ghostscript's folder
-// and converted by the run's one Ghostscript, whose PDF, checked whole, is
-// copied into the output's temporary file. False when a step failed (the
-// writers report their own failures, a failed conversion is message 95);
-// an interrupt fails it without a message.
+// and converted by the run's one Ghostscript (within the bounds of as many
+// placed files as the document draws: those of each label of a sheet),
+// whose PDF, checked whole, is copied into the output's temporary file.
+// False when a step failed (the writers report their own failures, a
+// failed conversion is message 95 naming the placed files and why); an
+// interrupt fails it without a message.
 bool WriteConvertedPdf(short file) {
-  if (!HoldsPlacedEps()) return QvWriteConvertedPdfOutput(file) == noErr;
+  const std::vector<std::string> placed = PlacedEpsFiles();
+  if (placed.empty()) return QvWriteConvertedPdfOutput(file) == noErr;
+  const int64_t labels = labelBack3.labelWidth != 0
+                             ? int64_t(QvLabelCount(labelBack3.across)) * QvLabelCount(labelBack3.down)
+                             : 1;
+  const int drawn = int(std::clamp<int64_t>(labels * int64_t(placed.size()), 1, 1 << 20));
   const std::string input = QvGhostscriptInput();
   short eps = 0;
   if (input.empty() || QvBeginReplacement(input, 0, 0, false, &eps) != noErr) {
@@ -551,8 +559,12 @@ bool WriteConvertedPdf(short file) {
     return false;
   }
   std::string pdf;
-  if (!QvGhostscriptPdf(&pdf)) {
-    if (!QvInterruptSignal()) Message(kMsgPdfNotMade);
+  if (!QvGhostscriptPdf(&pdf, drawn)) {
+    if (!QvInterruptSignal()) {
+      std::string files;
+      for (const std::string& f : placed) files += (files.empty() ? "" : ", ") + f;
+      QvDocumentMessageWith(kMsgPdfNotMade, (files + ": " + QvGhostscriptFailure()).c_str());
+    }
     return false;
   }
   if (!WriteBytes(file, pdf.data(), long(pdf.size()))) {
@@ -562,12 +574,37 @@ bool WriteConvertedPdf(short file) {
   return true;
 }
 
+// The page of the label or sheet written, in points, as the writers give
+// it: a sheet's size widened to hold its labels (one without a size is A4),
+// a label's own size. False for a single code (whose box is its symbol's).
+bool LabelPagePoints(double* width, double* height) {
+  const LabelLayout& sheet = labelBack3;
+  if (sheet.labelWidth != 0) {
+    if (sheet.sheetWidth == 0) return false;
+    int64_t neededWidth = 0, neededHeight = 0;
+    QvSheetHoldsLabels(sheet, &neededWidth, &neededHeight);
+    *width = double(std::max<int64_t>(sheet.sheetWidth, neededWidth)) / 10000;
+    *height = double(std::max<int64_t>(sheet.sheetHeight, neededHeight)) / 10000;
+    return true;
+  }
+  if (labelBack.labelWidth == 0) return false;
+  *width = labelBack.labelWidth * 0.1;
+  *height = labelBack.labelHeight * 0.1;
+  return true;
+}
+
 int WriteOutputFile(bool convertToPdf) {
   // A sheet (lengths in 1/720 000 inch) beyond the bound writes nothing.
   if (labelBack3.labelWidth != 0 && !QvSheetWithinBounds(labelBack3, 1000)) {
     QvDocumentMessage(kMsgSheetUnbounded);
     return 0;
   }
+  // Nor does a PDF whose page is larger than a PDF page can be (EPS and
+  // PostScript have no such limit).
+  double pageWidth = 0, pageHeight = 0;
+  if ((convertToPdf || (tool == kOutEps && ill == kIllPdf)) && LabelPagePoints(&pageWidth, &pageHeight) &&
+      !QvPdfPageFits(pageWidth, pageHeight))
+    return 0;
   bool dosEps = tool == kOutEpsPcPreview && labelBack3.labelWidth == 0;
   if (dosEps && !Pict && pictTooLarge) {
     // Far larger than a preview may be: a plain EPS, as below.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "codes/Codes.h"
+
 namespace {
 
 // Each conversion multiplies first and divides second.
@@ -99,6 +101,14 @@ bool QvSheetWithinBounds(const LabelLayout& sheet, int scale) {
   // 1 mm is 720 / 25.4 units of 1/720 inch: a side is short when 25.4 x side < 720.
   const auto shortSide = [scale](int32_t side) { return int64_t(side) * 254 < int64_t(7200) * scale; };
   return labels <= kSheetMaxLabels && !shortSide(sheet.labelWidth) && !shortSide(sheet.labelHeight);
+}
+
+bool QvPdfPageFits(double width, double height) {
+  if (width <= kPdfMaxPageSide && height <= kPdfMaxPageSide) return true;
+  char size[96];
+  std::snprintf(size, sizeof size, "a page of %.0f x %.0f points", width, height);
+  QvDocumentMessageWith(kMsgPdfPageTooLarge, size);
+  return false;
 }
 
 LabelLayout QvSheetOutputLayout(const LabelLayout& sheet) {

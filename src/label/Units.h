@@ -46,6 +46,13 @@ constexpr short kMsgSheetUnbounded = 133;
 // Whether a sheet (lengths in 1/720 inch, or in units of 1/(720 x scale)
 // inch) keeps within that bound.
 bool QvSheetWithinBounds(const LabelLayout& sheet, int scale = 1);
+// The largest side of a PDF page, in points (200 inches): PDF readers take
+// no larger page, and Ghostscript's PDF writer refuses one.
+constexpr double kPdfMaxPageSide = 14400;
+constexpr short kMsgPdfPageTooLarge = 96;
+// Whether a PDF page of width x height points can be made; when not,
+// message kMsgPdfPageTooLarge says so with the page's size.
+bool QvPdfPageFits(double width, double height);
 // The sheet of sheet output (labelBack3, lengths in 1/720 000 inch) for a
 // sheet record in 1/720 inch.
 LabelLayout QvSheetOutputLayout(const LabelLayout& sheet);

@@ -320,20 +320,10 @@ void applyPersonalData(LabelItem* it, int kind) {
 
 // The full path of a placed EPS file: its folder and name, both stored as
 // length-prefixed texts.
-std::string placedPath(const LabelItem& item) {
-  auto pascal = [](const char* field) {
-    const auto n = static_cast<unsigned char>(field[0]);
-    return std::string(field + 1, strnlen(field + 1, std::min<size_t>(n, kItemTextSize - 1)));
-  };
-  std::string path = pascal(item.chAddCode);
-  if (!path.empty() && path.back() != '/') path += '/';
-  return path + pascal(item.chMainCode);
-}
-
 // The preview a placed EPS file carries (the TIFF of a DOS EPS), drawn at
 // the item's rectangle and orientation; false when the file has none.
 bool placedPreview(const LabelItem& item, int angle) {
-  const std::string path = placedPath(item);
+  const std::string path = QvPlacedEpsPath(item);
   Rect natural;
   if (!QvImageNaturalBounds(path.c_str(), &natural)) return false;
   DrawImage(path.c_str(), &itRect, angle);
@@ -674,7 +664,7 @@ int PICout2(short x, short y, int dest) {
           Handle h = QvHandleOfRef(it->externalH);
           // A file that is no regular file is not read (said once, here).
           const std::string named = source == kPictLinkedFile ? std::string(it->chMainCode, strnlen(it->chMainCode, kItemTextSize))
-                                    : source == kPictRawBytes ? placedPath(*it)
+                                    : source == kPictRawBytes ? QvPlacedEpsPath(*it)
                                                               : std::string();
           const bool readable = named.empty() || QvPictureFileReadable(named, QvIsUnattended());
           if (h && GetHandleSize(h) > 0) {
@@ -698,7 +688,7 @@ int PICout2(short x, short y, int dest) {
           }
           if (source == kPictRawBytes && readable) {
             // Over the preview, the file's own PostScript for devices that run it.
-            const std::string path = placedPath(*it);
+            const std::string path = QvPlacedEpsPath(*it);
             unsigned char pascal[256];
             pascal[0] = static_cast<unsigned char>(std::min<size_t>(path.size(), 255));
             std::memcpy(pascal + 1, path.data(), pascal[0]);

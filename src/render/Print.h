@@ -89,6 +89,7 @@ enum : int {
   kPrintSheetTooLarge = -30875,   // the label sheet is larger than the paper
   kPrintImportNotOpened = -30876, // the import file of the labels could not be opened
   kPrintSheetUnbounded = -30877,  // too many or too small labels on a page (said by PrintLabels)
+  kPrintPageTooLarge = -30878,    // larger than a PDF page can be (said by doPrinting)
 };
 
 // The path of "print.prt" (under the settings folder).

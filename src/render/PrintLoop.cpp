@@ -306,8 +306,9 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
       int h = xOff + (labelBack.leftMargin + (labelBack.labelWidth + labelBack.hGap) * (c.col - 1)) / 10;
       if (gutterCol > 0 && c.col > gutterCol) h += gutterWidth / 10;
       PenNormal();
-      if (PICout2(clamp16(h), v, destination) == kPrintCancelled) {
-        cancelled = done = true;  // an asked value was not given
+      // An asked value not given, or a signal: the job stops here.
+      if (PICout2(clamp16(h), v, destination) == kPrintCancelled || QvInterruptSignal()) {
+        cancelled = done = true;
         break;
       }
       ++nnLabels;

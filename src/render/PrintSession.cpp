@@ -25,6 +25,7 @@
 #include "toolbox/CairoLibrary.h"
 #include "toolbox/CommentReader.h"
 #include "toolbox/CupsLibrary.h"
+#include "toolbox/Events.h"
 #include "toolbox/Files.h"
 #include "toolbox/Launch.h"
 #include "toolbox/Windows.h"
@@ -125,6 +126,12 @@ std::string stoppedReason(cups_dest_t* d) {
 // the reason noted.
 int followJob(const std::string& queue, int id) {
   for (int waited = 0; waited <= kJobWaitMs; waited += 100) {
+    // A print stopped by a signal is taken back from the queue: nothing
+    // more of it reaches the printer.
+    if (QvInterruptSignal()) {
+      QvCups().cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), id, 0);
+      return kPrintCancelled;
+    }
     cups_job_t* jobs = nullptr;
     const int n = QvCups().cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
     ipp_jstate_t state = IPP_JSTATE_PENDING;
@@ -708,7 +715,9 @@ int QvRunPrintJob(const std::string& title, QvPageFormat& format, const QvPrintT
     const bool pdfOk = QvCairo().cairo_surface_status(job.pdf) == CAIRO_STATUS_SUCCESS && ended == noErr;
     QvCairo().cairo_surface_destroy(job.pdf);
     SetGWorld(reinterpret_cast<CGrafPtr>(savedPort), nullptr);
-    err = pdfOk ? deliver(target, queue, job.bytes, title, format) : int(kPrintPdfFailed);
+    err = QvInterruptSignal() ? int(kPrintCancelled)
+          : pdfOk             ? deliver(target, queue, job.bytes, title, format)
+                              : int(kPrintPdfFailed);
   }
   if (job.world) DisposeGWorld(job.world);
   SetPort(savedPort);
@@ -759,7 +768,8 @@ int QvRunSheetPrintJob(const std::string& title, QvPageFormat& format, const QvP
     sJob = nullptr;
     SetGWorld(reinterpret_cast<CGrafPtr>(savedPort), nullptr);
     std::string pdf;
-    if (drawn == kPrintCancelled) err = kPrintCancelled;  // nothing is sent
+    // A print stopped by a signal while it was drawn sends nothing.
+    if (drawn == kPrintCancelled || QvInterruptSignal()) err = kPrintCancelled;  // nothing is sent
     else if (drawn != 0) err = kPrintImportNotOpened;
     else if (written != noErr || !readWhole(ref, &pdf)) err = kPrintPdfFailed;
     FSClose(ref);
@@ -799,10 +809,14 @@ int doPrinting(WindowPtr window, int mode) {
                     format.height * 25.4 / 72);
       sReason = why;
       err = kPrintSheetTooLarge;
+    } else if (!QvPdfPageFits(width, height)) {
+      err = kPrintPageTooLarge;  // the job is a PDF: said, nothing printed
     } else {
       err = QvRunSheetPrintJob(windowTitle(window), format, *PrintRecord->printSettings, width, height,
                                [mode] { return PrintLabels2(mode, PrintRecord, QvSessionPort()); });
     }
+  } else if (!QvPdfPageFits(format.width, format.height)) {
+    err = kPrintPageTooLarge;
   } else {
     err = QvRunPrintJob(windowTitle(window), format, *PrintRecord->printSettings,
                         [mode](GrafPtr port) { PrintLabels2(mode, PrintRecord, port); });
@@ -821,6 +835,7 @@ int doPrinting(WindowPtr window, int mode) {
 const std::string& QvPrintErrorReason() { return sReason; }
 
 void doErrorAlert(int error) {
+  if (error == kPrintPageTooLarge) return;  // said where it was found
   short n = kMsgJobFailed;
   switch (error) {
     case kPrintNoQueue: n = kMsgNoQueue; break;

@@ -39,15 +39,8 @@ void OnResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, cons
     if (GVariant* uris = g.g_variant_lookup_value(results, "uris", G_VARIANT_TYPE_STRING_ARRAY)) {
       gsize n = 0;
       const gchar** list = g.g_variant_get_strv(uris, &n);
-      GError* error = nullptr;
-      gchar* file = n > 0 ? g.g_filename_from_uri(list[0], nullptr, &error) : nullptr;
-      if (file) {
-        w->path = file;
-        g.g_free(file);
-      } else {
-        w->why = error && error->message ? error->message : "the chooser gave no file";
-        if (error) g.g_error_free(error);
-      }
+      if (n == 0 || !QvLocalPathOfUri(list[0], &w->path, &w->why)) w->path.clear();
+      if (n == 0) w->why = "the chooser gave no file";
       g.g_free(list);
       g.g_variant_unref(uris);
     } else {
@@ -65,6 +58,25 @@ void OnOwnerChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, 
   g.g_variant_get(parameters, "(&s&s&s)", &name, &before, &after);
   if (after && !*after) static_cast<Waiting*>(data)->vanished = true;
 }
+
+}  // namespace
+
+bool QvLocalPathOfUri(const char* uri, std::string* path, std::string* why) {
+  const QvGioFunctions& g = QvGio();
+  GError* error = nullptr;
+  gchar* host = nullptr;
+  gchar* file = g.g_filename_from_uri(uri, &host, &error);
+  const bool local = !host || !*host || std::strcmp(host, "localhost") == 0;
+  if (file && local) *path = file;
+  else if (file) *why = std::string("the chooser gave a file on another computer (") + host + ")";
+  else *why = error && error->message ? error->message : "the chooser gave no file";
+  if (error) g.g_error_free(error);
+  g.g_free(host);
+  g.g_free(file);
+  return file && local;
+}
+
+namespace {
 
 bool Utf8(const std::string& text) {
   return QvGio().g_utf8_validate(text.data(), gssize(text.size()), nullptr) &&

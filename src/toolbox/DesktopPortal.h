@@ -38,3 +38,7 @@ enum class QvPortalAnswer {
 // Runs the chooser until the user answers; the chosen file or folder as a
 // native path (kChosen). Why tells what went wrong with kUnavailable.
 QvPortalAnswer QvPortalChooseFile(const QvPortalRequest& request, std::string* nativePath, std::string* why);
+// The native path a chooser's answer names: a file: URI of this computer
+// (no host, or "localhost"); false with the reason for any other (a file on
+// another computer is no path here).
+bool QvLocalPathOfUri(const char* uri, std::string* path, std::string* why);

@@ -831,6 +831,11 @@ void QvCatchInterrupts() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A hang-up (the terminal closed) ends the run as SIGTERM does.
+  sigaction(SIGHUP, &action, nullptr);
+  // A write past the file size limit fails with EFBIG, as on a full disk,
+  // so the file is removed and said, instead of ending the process.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 int QvInterruptSignal() { return sInterrupt; }

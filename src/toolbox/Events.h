@@ -177,7 +177,8 @@ inline bool QvIsDefaultKey(const EventRecord& event) {
 // wait in the queue. The events stay queued for the loop.
 int QvQuitsWaiting();
 
-// Interrupts: from QvCatchInterrupts on, SIGINT and SIGTERM are only noted,
+// Interrupts: from QvCatchInterrupts on, SIGINT, SIGTERM and SIGHUP are only
+// noted (and SIGXFSZ is ignored: a write past the file size limit fails),
 // so that the work in hand can end at a safe point (a batch between two
 // codes) and the event loop ends as a quit does; a wait for the next event
 // returns at once. The signal noted, or 0.

@@ -1,23 +1,47 @@
-// PostScript that only an interpreter can draw (a placed EPS file) becomes PDF
-// through Ghostscript's PDF writer, started once and fed one job after
-// another for as long as the program runs, not once per file. It works in a
-// private folder of its own (its temporary files too): the only files it may
-// read or write there, with -dSAFER. A signal noted while it works ends it
-// (SIGTERM, then SIGKILL after a short grace) and removes that folder.
+// PostScript that only an interpreter can draw (a placed EPS file) goes
+// through Ghostscript, started once and fed one job after another for as
+// long as the program runs, not once per file: its PDF writer for a
+// converted PDF, its PNG device for a placed file drawn as an image. It works
+// in a private folder of its own (its temporary files too): the only files
+// it may read or write, with -dSAFER. A job that draws placed files is
+// bounded in processor time and memory; one past a bound is ended with
+// Ghostscript. A signal noted while it works ends it (SIGTERM, then SIGKILL
+// after a short grace) and removes that folder.
 #pragma once
 
 #include <string>
+
+// The bounds of one placed file's drawing: processor time and memory. The
+// environment's QUORVEL_GS_CPU_SECONDS and QUORVEL_GS_MEMORY_MB (whole
+// numbers from 1) take their place.
+constexpr int kGhostscriptCpuSeconds = 30;
+constexpr int kGhostscriptMemoryMB = 1024;
 
 // The file the caller writes the PostScript of the next job into (in the
 // private folder, made at the first call); empty when no folder can be made.
 std::string QvGhostscriptInput();
 // Converts that file into a PDF 1.4 whose page is the EPS's box and puts the
-// PDF's bytes into pdf. False when Ghostscript could not be started, failed,
-// was ended by a signal, or made no whole PDF (checked: header, cross-
-// reference table and end).
-bool QvGhostscriptPdf(std::string* pdf);
+// PDF's bytes into pdf. placedFiles: the placed files the document holds;
+// the job may take that many times a file's processor time (and a file's
+// memory); 0 leaves it unbounded (a document the user converts). False when
+// Ghostscript could not be started, failed, passed a bound, was ended by a
+// signal, or made no whole PDF (checked: header, cross-reference table and
+// end).
+bool QvGhostscriptPdf(std::string* pdf, int placedFiles = 1);
+// Draws the EPS in that file, cropped to its bounding box, at dpi into an
+// RGB PNG in the private folder, bounded as one placed file; *png is its
+// path (good until the next job). False as QvGhostscriptPdf.
+bool QvGhostscriptPng(int dpi, std::string* png);
+// Why the last job failed, for a message ("stopped after 30 s of processor
+// time", "Ghostscript's error /invalidfileaccess"); empty when it did not
+// fail or a signal ended it.
+const std::string& QvGhostscriptFailure();
 // Ends Ghostscript and removes its folder (at shut-down).
 void QvEndGhostscript();
+// Removes the private folders of this user that runs ended outright
+// (SIGKILL) left behind: those whose owner no longer holds their lock
+// (at start-up).
+void QvRemoveLeftGhostscriptFolders();
 // A PDF's bytes end as a whole document does: "%PDF-", a cross-reference
 // table where startxref says, "%%EOF" at the end.
 bool QvPdfBytesWhole(const std::string& pdf);

@@ -35,8 +35,8 @@ int WaitFor(pid_t pid) {
 
 }  // namespace
 
-void QvStopChild(pid_t pid, bool now) {
-  if (pid <= 0) return;
+int QvStopChild(pid_t pid, bool now) {
+  if (pid <= 0) return -1;
   if (now) kill(pid, SIGTERM);
   bool termed = now;
   int status = 0;
@@ -44,15 +44,15 @@ void QvStopChild(pid_t pid, bool now) {
   clock_gettime(CLOCK_MONOTONIC, &start);
   for (;;) {
     const pid_t got = waitpid(pid, &status, WNOHANG);
-    if (got == pid || (got < 0 && errno != EINTR)) return;
+    if (got == pid) return status;
+    if (got < 0 && errno != EINTR) return -1;
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     const long ms = (t.tv_sec - start.tv_sec) * 1000 + (t.tv_nsec - start.tv_nsec) / 1000000;
     if (ms > kGraceMs) {
       if (termed) {
         kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return;
+        return waitpid(pid, &status, 0) == pid ? status : -1;
       }
       kill(pid, SIGTERM);
       termed = true;

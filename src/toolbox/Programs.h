@@ -19,8 +19,9 @@ int QvRunProgram(const char* const* argv);
 int QvRunProgramOutput(const char* const* argv, std::string* out, size_t limit);
 // Ends a child: SIGTERM (at once when now, else after a grace for it to end
 // by itself, its input closed by the caller), then SIGKILL after half a
-// second; reaped in any case.
-void QvStopChild(pid_t pid, bool now);
+// second; reaped in any case. Its wait status (-1 when it could not be
+// reaped).
+int QvStopChild(pid_t pid, bool now);
 // Hands a file, folder or address (UTF-8) to the desktop's opener,
 // xdg-open, which opens it with the user's chosen program. It does not wait:
 // the opener may keep that program in the foreground for as long as it runs.

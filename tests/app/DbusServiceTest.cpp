@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -371,6 +372,13 @@ TEST_F(DbusService, VerifyPassesAWrittenCodeAndFailsAWidenedBar) {
   c = Method("Verify", {Quoted(huge)});
   EXPECT_NE(c.status, 0);
   EXPECT_NE(c.output.find("Quorvel message 126: "), std::string::npos) << c.output;
+
+  // An EPS without a bar to measure: the answer says why nothing was verified.
+  const std::string empty = out_ + "/empty.eps";
+  WriteText(empty, "%!PS-Adobe-3.0 EPSF-3.0\r%%BoundingBox: 0 0 10 10\r");
+  c = Method("Verify", {Quoted(empty)});
+  EXPECT_NE(c.status, 0);
+  EXPECT_NE(c.output.find("the file was not verified: No bars were found"), std::string::npos) << c.output;
 }
 
 TEST_F(DbusService, PrintOpensThePrintWindow) {
@@ -414,8 +422,13 @@ TEST_F(DbusService, MalformedCallsAreRefusedAndChangeNothing) {
     std::vector<std::string> args;
     const char* error;  // a part of the answer
   };
+  const std::string fifo = out_ + "/fifo.lbl";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const Case cases[] = {
       {"OpenDocuments", {"['" + out_ + "/missing.lbl']"}, "there is no file"},
+      {"OpenDocuments", {"['/dev/zero']"}, "\"/dev/zero\" is not a regular file"},
+      {"OpenDocuments", {"['" + fifo + "']"}, "is not a regular file"},
+      {"Verify", {Quoted(out_)}, "is not a regular file"},
       {"OpenDocuments", {"['relative.lbl']"}, "is not absolute"},
       {"OpenDocuments", {"@as []"}, "names no file"},
       {"Verify", {"'/nonexistent/x.eps'"}, "there is no file"},

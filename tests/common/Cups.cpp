@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -160,18 +161,31 @@ const CupsServer& PrivateCups() {
   return s.server;
 }
 
-std::string LastJobDocument() {
-  // d<job number>-001, the job numbers zero-padded: the greatest name is the
-  // newest job's.
+namespace {
+
+// The names of the jobs' documents in the spool: d<job number>-001, the job
+// numbers zero-padded, so that the greatest name is the newest job's.
+std::vector<std::string> JobDocuments() {
   std::error_code ec;
-  std::string newest;
+  std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(scheduler().root + "/spool", ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.size() > 5 && name[0] == 'd' && name.compare(name.size() - 4, 4, "-001") == 0 && name > newest)
-      newest = name;
+    if (name.size() > 5 && name[0] == 'd' && name.compare(name.size() - 4, 4, "-001") == 0) names.push_back(name);
   }
-  return newest.empty() ? std::string() : ReadFile(scheduler().root + "/spool/" + newest);
+  return names;
 }
+
+}  // namespace
+
+std::string LastJobDocument() {
+  const std::vector<std::string> names = JobDocuments();
+  const auto newest = std::max_element(names.begin(), names.end());
+  return newest == names.end() ? std::string() : ReadFile(scheduler().root + "/spool/" + *newest);
+}
+
+int CupsJobsReceived() { return int(JobDocuments().size()); }
+
+std::string CupsPageLog() { return ReadFile(scheduler().root + "/log/page_log"); }
 
 bool AddCupsQueue(const std::string& name, bool makeDefault) {
   const CupsServer& s = scheduler().server;

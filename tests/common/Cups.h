@@ -25,6 +25,10 @@ const CupsServer& PrivateCups();
 // The document of the newest job as the scheduler received it (it keeps
 // every job's document), before any filter; empty when there is none.
 std::string LastJobDocument();
+// The number of jobs whose document the scheduler received (it keeps them).
+int CupsJobsReceived();
+// The scheduler's page log: a line for each page it printed.
+std::string CupsPageLog();
 // Adds or replaces a queue named name whose output goes to outDir/name.pdf.
 bool AddCupsQueue(const std::string& name, bool makeDefault = false);
 // Disables or enables a queue (cupsdisable/cupsenable with a reason).

@@ -60,6 +60,8 @@ void SetCodeText(const std::string& text);
 
 // The whole contents of a file, read as bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+// Writes bytes as the whole contents of a file; false when it cannot.
+bool WriteFile(const std::string& path, const std::string& bytes);
 // The names of a folder's entries, sorted (none when it cannot be read).
 std::vector<std::string> FolderFiles(const std::string& folder);
 // The same once no file in it is still being written (a temporary

@@ -23,11 +23,7 @@
 namespace batchtest {
 
 using qvtest::ReadFile;
-
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using qvtest::WriteFile;
 
 // Names of the files in a folder, sorted (hidden ones included).
 inline std::vector<std::string> FilesIn(const std::string& folder) {

@@ -719,6 +719,33 @@ TEST_F(PrintJobTest, SavedAsPdfAndThePageFormatFileRewrittenAfterEachJob) {
   EXPECT_EQ(f.hRes, 72);  // the resolution goes back after the job
 }
 
+// A page larger than a PDF page can be (on a paper that holds it, as a
+// banner printer's roll a queue offers would) is refused before the job: no
+// PDF is written.
+TEST_F(PrintJobTest, APageLargerThanAPdfPageIsRefusedBeforeTheJob) {
+  sheet(1, 1, 0, 0, 150000, 1440, 0, 0);  // a label 15,000 points wide
+  labelBack.sheetWidth = 150000;
+  labelBack.sheetHeight = 1440;
+  shapeItem(kItemRectFilled, Rect{10, 10, 100, 100}, 1);
+  nLabels = 1;
+  nPages = 1;
+  const std::string pdf = OutDir() + "/print_too_large.pdf";
+  std::filesystem::remove(pdf);
+  // The paper chosen in the print dialog.
+  QvPageFormat paper;
+  paper.width = 20000;
+  paper.height = 1000;
+  PrintRecord->pageFormat = new QvPageFormat(paper);
+  PrintRecord->printSettings = new QvPrintTarget{};
+  PrintRecord->printSettings->pdfPath = pdf;
+  CaptureMessages();
+  EXPECT_EQ(doPrinting(nullptr, kPrintToPrinter), kPrintPageTooLarge);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].number, 96);
+  EXPECT_NE(Messages()[0].text.find("(a page of 15000 x 144 points)"), std::string::npos) << Messages()[0].text;
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
 TEST_F(PrintJobTest, ADamagedPageFormatFileIsReplacedByTheDefault) {
   std::filesystem::create_directories(home.prefs());
   for (const std::string& bytes : {std::string("QVPF"), std::string(134, '\xff')}) {

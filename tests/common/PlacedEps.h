@@ -1,0 +1,25 @@
+// Label files holding placed EPS files, the EPS files themselves, and the
+// Ghostscript processes a run leaves, for the tests of the placed files'
+// road through Ghostscript.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+// Writes an EPS file of a 100 x 100 point box whose PostScript is body.
+void WritePlacedEps(const std::string& path, const std::string& body);
+// Writes a label file of a sheet of across x down square labels of side
+// (1/720 inch; 144 points by default), no margins or gaps, each label
+// holding the placed files given, side by side in its top left 124 points,
+// and, when qrData is not empty, a QR Code of that data over them.
+void WritePlacedEpsLabel(const std::string& path, const std::vector<std::string>& placed, int across = 1,
+                         int down = 1, const std::string& qrData = "", int side = 1440);
+// The process ids of the Ghostscript processes whose command line names
+// text (Ghostscript started by a run names its private folder there).
+std::vector<int> GhostscriptsNaming(const std::string& text);
+// The Ghostscript folders ("quorvel-gs-...") in folder.
+std::vector<std::string> GhostscriptFolders(const std::string& folder);
+
+}  // namespace qvtest
