@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/AppRun.h"
+#include "common/PlacedEps.h"
 #include "common/TestKit.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
@@ -80,25 +81,6 @@ void PlacedEps(LabelItem* it, const std::string& path) {
 }
 
 void KeepCode(LabelItem*, const std::string&) {}
-
-// Processes whose command line names text (Ghostscript started for the run
-// names its private folder there).
-int ProcessesNaming(const std::string& text) {
-  int n = 0;
-  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
-    // A process can end between the listing and the read (the read then
-    // fails with ESRCH): it names nothing any more.
-    std::string cmd;
-    try {
-      std::ifstream in(e.path() / "cmdline", std::ios::binary);
-      cmd.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception&) {
-      continue;
-    }
-    if (!cmd.empty() && cmd.find(text) != std::string::npos && cmd.rfind("gs", 0) == 0) ++n;
-  }
-  return n;
-}
 
 class ConvertedPdfRun : public ::testing::Test {
  protected:
@@ -198,7 +180,7 @@ TEST_F(ConvertedPdfRun, ASignalEndsGhostscriptAndRemovesItsFiles) {
         {label, "--script", "{saved:\"pdf\", export:\"" + out_ + "/slow.pdf\"}", "--quit"}, signal,
         [&] {
           // Ghostscript works on the page.
-          if (ProcessesNaming(tmp_ + "/quorvel-gs-") == 0) return false;
+          if (qvtest::GhostscriptsNaming(tmp_ + "/quorvel-gs-").empty()) return false;
           sent = Clock::now();
           return true;
         },
@@ -206,7 +188,7 @@ TEST_F(ConvertedPdfRun, ASignalEndsGhostscriptAndRemovesItsFiles) {
     const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
     EXPECT_EQ(r.status, 128 + signal) << r.errors;
     EXPECT_LT(seconds, 2.0);
-    EXPECT_EQ(ProcessesNaming(tmp_ + "/quorvel-gs-"), 0);
+    EXPECT_TRUE(qvtest::GhostscriptsNaming(tmp_ + "/quorvel-gs-").empty());
     EXPECT_TRUE(Names(out_).empty()) << ::testing::PrintToString(Names(out_));
     EXPECT_TRUE(Names(tmp_).empty()) << ::testing::PrintToString(Names(tmp_));
   }

@@ -70,9 +70,15 @@ std::vector<int> GhostscriptsNaming(const std::string& text) {
   for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
     const std::string name = e.path().filename().string();
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    // A process can end between the listing and the read: it names nothing.
-    std::ifstream in(e.path() / "cmdline", std::ios::binary);
-    const std::string cmd{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // A process can end between the listing and the read (the read then
+    // fails with ESRCH, which libstdc++ throws): it names nothing any more.
+    std::string cmd;
+    try {
+      std::ifstream in(e.path() / "cmdline", std::ios::binary);
+      cmd.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+      continue;
+    }
     if (cmd.rfind("gs", 0) == 0 && cmd.find(text) != std::string::npos) pids.push_back(std::stoi(name));
   }
   return pids;
