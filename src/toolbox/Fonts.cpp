@@ -878,7 +878,7 @@ cairo_font_face_t* QvCairoFontFace(short familyID, Style face) {
 std::string QvInstalledPostScriptName(const std::string& utf8Name) {
   const short number = NumberForName(utf8Name);
   const FontRecord& rec = Fonts().records[number];
-  if (!rec.installed || utf8Name.empty()) return std::string();
+  if (!rec.installed) return std::string();  // (an empty name is the system font's)
   if (rec.entry && rec.entry->postScript) return rec.entry->postScript;
   MeasureFace* m = Resolve(number, 0)->measure;
   if (!m) return std::string();
