@@ -233,6 +233,35 @@ TEST(EpsText, TextItemsRenderInEveryFlavour) {
   }
 }
 
+// A text item stored at an angle that is not a right one stands upright in
+// every flavour, as the picture of the label draws it (a two-number matrix
+// stopped Ghostscript: rangecheck in concat, stackunderflow in Tp).
+TEST(EpsText, TextItemAtAnOddAngleStandsUpright) {
+  Label();
+  TextItem("Helvetica", 0, "Odd angle 45", {20, 10, 40, 280});
+  LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
+  const auto angle = [item](int degrees) {
+    item->orientBits = int16_t((item->orientBits & ~(0x3FF << 1)) | (degrees << 1));
+  };
+  for (const Flavour& f : AllFlavours()) {
+    UseFlavour(f);
+    const std::vector<std::string> page = {"-dDEVICEWIDTHPOINTS=300", "-dDEVICEHEIGHTPOINTS=200", "-dFIXEDMEDIA"};
+    std::vector<Bitmap> renders;
+    for (const int degrees : {0, 45}) {
+      angle(degrees);
+      const std::string name = std::string("odd-angle-") + std::to_string(degrees) + "-" + f.name +
+                               (f.ill == kIllPdf ? ".pdf" : ".eps");
+      int err = -1;
+      const std::string path = WriteDocument(name, &err);
+      ASSERT_EQ(err, noErr);
+      const GsRender r = RenderWithGhostscript(path, 72, page);
+      ASSERT_TRUE(r.ok) << name << "\n" << r.log;
+      renders.push_back(r.bitmap);
+    }
+    EXPECT_EQ(renders[0].px, renders[1].px) << f.name;
+  }
+}
+
 }  // namespace
 
 namespace {
