@@ -13,7 +13,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "common/Ghostscript.h"
 #include "common/InkBoxes.h"
 #include "common/Messages.h"
+#include "common/PdfTable.h"
 #include "common/TestKit.h"
 #include "eps/Eps.h"
 #include "label/LabelFile.h"
@@ -113,31 +113,6 @@ std::vector<uint8_t> FontsLabel() {
   return bytes;
 }
 
-struct PdfFont {
-  std::string name;  // without the subset's tag
-  bool embedded = false;
-};
-
-std::vector<PdfFont> FontsOf(const std::string& pdf) {
-  std::string out, err;
-  EXPECT_EQ(qvtest::RunCapture({"pdffonts", pdf}, &out, &err), 0) << err;
-  std::vector<PdfFont> fonts;
-  std::istringstream lines(out);
-  std::string line;
-  for (int n = 0; std::getline(lines, line); ++n) {
-    if (n < 2 || line.size() < 60) continue;
-    PdfFont f;
-    f.name = line.substr(0, line.find(' '));
-    if (f.name.find('+') == 6) f.name.erase(0, 7);
-    std::istringstream words(line.substr(36));
-    std::vector<std::string> w;
-    for (std::string s; words >> s;) w.push_back(s);
-    f.embedded = w.size() >= 5 && w[w.size() - 5] == "yes";
-    fonts.push_back(f);
-  }
-  return fonts;
-}
-
 // Where Ghostscript finds the fonts the EPS names that no font of its own or
 // of the system has (the bar font, the fixed OCR and vendor names): the
 // files that stand for them, as a reader that has those fonts would; by the
@@ -218,12 +193,12 @@ TEST(FontRoads, EveryFontNameIsEmbeddedAndShownAsTheEpsShowsIt) {
   const std::string epsText = qvtest::ReadFile(eps);
   for (const std::string& p : {pdf, job}) {
     SCOPED_TRACE(p);
-    const std::vector<f::PdfFont> fonts = f::FontsOf(p);
+    const std::vector<qvtest::PdfFontRow> fonts = qvtest::PdfFontRows(p);
     EXPECT_GE(fonts.size(), 15u);
-    for (const f::PdfFont& font : fonts) {
+    for (const qvtest::PdfFontRow& font : fonts) {
       const bool standard =
           std::find(std::begin(f::kStandard14), std::end(f::kStandard14), font.name) != std::end(f::kStandard14);
-      EXPECT_TRUE(font.embedded || (standard && epsText.find("/_" + font.name + " ") != std::string::npos))
+      EXPECT_TRUE(font.embedded == "yes" || (standard && epsText.find("/_" + font.name + " ") != std::string::npos))
           << font.name;
     }
   }

@@ -156,12 +156,7 @@ TEST(HumanLineRoads, EveryFamilyShowsOneLineOnEveryRoad) {
       tool = kOutTiff;  // only the settings window chooses it; the script keeps it
       ASSERT_EQ(qvtest::DoScript("{" + code + "export:\"" + base + ".tif\"}"), noErr);
       // Ghostscript's conversion of the EPS the converted PDF stands for.
-      std::error_code ec;
-      ASSERT_TRUE(std::filesystem::copy_file(base + ".eps5", QvGhostscriptInput(),
-                                             std::filesystem::copy_options::overwrite_existing, ec));
-      std::string converted;
-      ASSERT_TRUE(QvGhostscriptPdf(&converted));
-      std::ofstream(base + "-gs.pdf", std::ios::binary) << converted;
+      ASSERT_TRUE(qvtest::GhostscriptConversion(base + ".eps5", base + "-gs.pdf"));
       made.push_back({name, base});
     }
   QvEndGhostscript();
