@@ -128,12 +128,7 @@ TEST(ConvertedPdf, MatchesGhostscriptsConversionOfTheSameEps) {
   std::vector<qvtest::GsPage> pages;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    qvtest::ResetAll();
-    QvResetAppleEvents();
-    InstallHandlers();
-    qvtest::CaptureMessages();
-    Siz = 100;  // as start-up leaves them
-    Hei = 26;
+    qvtest::ResetForScripts();
     const std::string base = folder + "/" + c.name;
     if (c.turned) {
       // The label opened by the program, as a user opens a label file.

@@ -138,13 +138,8 @@ TEST(HumanLineRoads, EveryFamilyShowsOneLineOnEveryRoad) {
   for (const h::Family& f : h::kFamilies)
     for (const char* options : h::kOptions) {
       SCOPED_TRACE(std::string(f.name) + " " + options);
-      qvtest::ResetAll();
-      QvResetAppleEvents();
-      InstallHandlers();
-      qvtest::CaptureMessages();
-      Siz = 100;  // as start-up leaves them
-      Hei = 26;
-      human = 1;
+      qvtest::ResetForScripts();
+      human = 1;  // as start-up leaves it
       const std::string name = std::string(f.name) + (options[0] ? std::string(" ") + options : "");
       const std::string base = folder + "/" + f.name + "-" + std::to_string(made.size());
       const std::string code =
