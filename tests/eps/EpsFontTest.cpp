@@ -243,22 +243,25 @@ TEST(EpsText, TextItemAtAnOddAngleStandsUpright) {
   const auto angle = [item](int degrees) {
     item->orientBits = int16_t((item->orientBits & ~(0x3FF << 1)) | (degrees << 1));
   };
+  // Each flavour upright and at 45 degrees, rendered in one run.
+  const std::vector<std::string> page = {"-dDEVICEWIDTHPOINTS=300", "-dDEVICEHEIGHTPOINTS=200", "-dFIXEDMEDIA"};
+  std::vector<GsPage> files;
   for (const Flavour& f : AllFlavours()) {
     UseFlavour(f);
-    const std::vector<std::string> page = {"-dDEVICEWIDTHPOINTS=300", "-dDEVICEHEIGHTPOINTS=200", "-dFIXEDMEDIA"};
-    std::vector<Bitmap> renders;
     for (const int degrees : {0, 45}) {
       angle(degrees);
       const std::string name = std::string("odd-angle-") + std::to_string(degrees) + "-" + f.name +
                                (f.ill == kIllPdf ? ".pdf" : ".eps");
       int err = -1;
-      const std::string path = WriteDocument(name, &err);
-      ASSERT_EQ(err, noErr);
-      const GsRender r = RenderWithGhostscript(path, 72, page);
-      ASSERT_TRUE(r.ok) << name << "\n" << r.log;
-      renders.push_back(r.bitmap);
+      files.push_back({WriteDocument(name, &err), page});
+      ASSERT_EQ(err, noErr) << name;
     }
-    EXPECT_EQ(renders[0].px, renders[1].px) << f.name;
+  }
+  const std::vector<GsRender> renders = RenderEachWithGhostscript(files, 72);
+  ASSERT_EQ(renders.size(), files.size());
+  for (size_t i = 0; i + 1 < renders.size(); i += 2) {
+    ASSERT_TRUE(renders[i].ok && renders[i + 1].ok) << files[i + 1].path << "\n" << renders[i + 1].log;
+    EXPECT_EQ(renders[i].bitmap.px, renders[i + 1].bitmap.px) << files[i + 1].path;
   }
 }
 
