@@ -24,7 +24,6 @@
 #include "common/Tiff.h"
 #include "state/Shared.h"
 #include "toolbox/Drawing.h"
-#include "toolbox/Ghostscript.h"
 #include "toolbox/HighLevelEvents.h"
 
 namespace humanlines {
@@ -50,13 +49,17 @@ const char* const kOptions[] = {"", "box", "Line 10,ExMarg 20,Inset 10"};
 
 constexpr int kDpi = 600;
 
-// pdftotext's text of a PDF without its blanks and line ends (where it
-// guesses a blank between two glyphs is its own matter).
-std::string Text(const std::string& pdf) {
+// pdftotext's text of each page of a PDF, without blanks and line ends
+// (where it guesses a blank between two glyphs is its own matter).
+std::vector<std::string> PageTexts(const std::string& pdf) {
   std::string text, err;
-  if (qvtest::RunCapture({"pdftotext", pdf, "-"}, &text, &err) != 0) return "(pdftotext failed: " + err + ")";
-  std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
-  return text;
+  if (qvtest::RunCapture({"pdftotext", pdf, "-"}, &text, &err) != 0) return {"(pdftotext failed: " + err + ")"};
+  std::vector<std::string> pages(1);
+  for (const char c : text) {
+    if (c == '\f') pages.emplace_back();
+    else if (!std::isspace(static_cast<unsigned char>(c))) pages.back() += c;
+  }
+  return pages;
 }
 
 struct Box {
@@ -150,16 +153,31 @@ TEST(HumanLineRoads, EveryFamilyShowsOneLineOnEveryRoad) {
             << kind << (qvtest::Messages().empty() ? "" : ": " + qvtest::Messages()[0].text);
       tool = kOutTiff;  // only the settings window chooses it; the script keeps it
       ASSERT_EQ(qvtest::DoScript("{" + code + "export:\"" + base + ".tif\"}"), noErr);
-      // Ghostscript's conversion of the EPS the converted PDF stands for.
-      ASSERT_TRUE(qvtest::GhostscriptConversion(base + ".eps5", base + "-gs.pdf"));
       made.push_back({name, base});
     }
-  QvEndGhostscript();
 
+  // Ghostscript's conversion of the EPS files the converted PDFs stand for,
+  // and the converted PDFs, each as the pages of one file.
+  std::vector<std::string> gs = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pdfwrite",
+                                 "-sOutputFile=" + folder + "/all-gs.pdf"};
+  std::vector<std::string> qpdf = {"qpdf", "--empty", "--pages"};
   for (const Made& m : made) {
+    gs.push_back(m.base + ".eps5");
+    qpdf.push_back(m.base + ".pdf");
+  }
+  qpdf.insert(qpdf.end(), {"--", folder + "/all.pdf"});
+  std::string out, err;
+  ASSERT_EQ(qvtest::RunCapture(gs, &out, &err), 0) << err;
+  ASSERT_EQ(qvtest::RunCapture(qpdf, &out, &err), 0) << err;
+  const std::vector<std::string> theirs = h::PageTexts(folder + "/all-gs.pdf"), ours = h::PageTexts(folder + "/all.pdf");
+  ASSERT_GE(theirs.size(), made.size());
+  ASSERT_GE(ours.size(), made.size());
+
+  for (size_t i = 0; i < made.size(); ++i) {
+    const Made& m = made[i];
     SCOPED_TRACE(m.name);
     // The text of the PDF is the text of the EPS.
-    EXPECT_EQ(h::Text(m.base + ".pdf"), h::Text(m.base + "-gs.pdf"));
+    EXPECT_EQ(ours[i], theirs[i]);
     // The page is the EPS's box.
     const h::Box page = h::PdfPage(m.base + ".pdf");
     ASSERT_TRUE(page.ok);
