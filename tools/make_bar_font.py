@@ -41,6 +41,14 @@ bar width reduction off the right edge of a bar.  227 + 5 is byte 232, the
 1020 um bar of its own, and 233 + 5 is byte 238, the long guard bar; those
 bytes keep their own meaning.
 
+Glyph names.  Every byte has a glyph of its own, named as the Mac Roman
+character of the byte is named in PostScript (the Adobe glyph name: 'zero',
+'parenleft', 'AE' for the bold zero at byte 174), so that a PostScript
+interpreter, which reaches a glyph by the name the Mac Roman encoding gives
+the byte, draws the glyph the font's character maps give that byte; a byte
+below 32 is named 'elNNN'.  Bytes that show the same outline (the small
+letters, which show as capitals) have copies of it.
+
 Glyph outlines are monoline strokes with round ends, in the manner of OCR-B,
 drawn from the stroke skeletons below.  The output depends only on this file.
 """
@@ -48,6 +56,7 @@ drawn from the stroke skeletons below.  The output depends only on this file.
 import math
 import sys
 
+from fontTools.agl import UV2AGL
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.boundsPen import BoundsPen
 from fontTools.pens.t2CharStringPen import T2CharStringPen
@@ -453,6 +462,14 @@ def draw(glyph, pen):
         pen.closePath()
 
 
+def byte_name(b, mac_roman):
+    """The PostScript name of byte b's Mac Roman character ('elNNN' below 32)."""
+    if b < 32 or b == 127:
+        return 'el%03d' % b
+    uv = ord(mac_roman[b])
+    return UV2AGL.get(uv) or 'uni%04X' % uv
+
+
 def build(path):
     mac_roman = bytes(range(256)).decode('mac_roman')
     glyphs = [('.notdef', 2310, notdef(), [])]
@@ -466,17 +483,28 @@ def build(path):
         glyphs.append(('el%03d' % byte, advance, g, [byte]))
     glyphs += text_glyphs()
 
-    order = [name for name, _, _, _ in glyphs]
-    char_strings, metrics, by_byte = {}, {}, {}
-    for name, advance, g, codes in glyphs:
+    # The outline of every byte (a later glyph takes a byte from an earlier
+    # one), under the byte's own name.
+    source = {}
+    for _, advance, g, codes in glyphs:
+        for b in codes:
+            source[b] = (advance, g)
+    named = [('.notdef', glyphs[0][1], glyphs[0][2])]
+    by_byte = {}
+    for b in sorted(source):
+        name = byte_name(b, mac_roman)
+        named.append((name, source[b][0], source[b][1]))
+        by_byte[b] = name
+
+    order = [name for name, _, _ in named]
+    char_strings, metrics = {}, {}
+    for name, advance, g in named:
         pen = T2CharStringPen(units(advance), None)
         draw(g, pen)
         char_strings[name] = pen.getCharString()
         bp = BoundsPen(None)
         draw(g, bp)
         metrics[name] = (units(advance), bp.bounds[0] if bp.bounds else 0)
-        for b in codes:
-            by_byte[b] = name
 
     fb = FontBuilder(UPM, isTTF=False)
     fb.font.recalcTimestamp = False

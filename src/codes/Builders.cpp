@@ -224,7 +224,10 @@ void humansDataBar() {
     chMainCode[13] = 0;
   }
   calcheck();
-  for (const char* s = "(01)"; *s; ++s) put(*s);
+  // In the bar font the parentheses are '>' and '<', as in Code 128's line:
+  // its '(' is the X of a check character and its ')' a space element.
+  const bool barFontText = sameFont(fontBelow, barFont);
+  for (const char* s = barFontText ? ">01<" : "(01)"; *s; ++s) put(*s);
   for (int i = 0; i < len1 && i < 14; ++i) put(static_cast<unsigned char>(chMainCode[i]));
 }
 

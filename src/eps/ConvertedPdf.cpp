@@ -55,102 +55,6 @@ void NameFonts() {
   }
 }
 
-// "ABCDEF": the subset's tag, the same for the same glyphs of the same font.
-std::string Tag(const std::string& name, const std::array<bool, 256>& shown) {
-  uint64_t h = 1469598103934665603ull;
-  const auto mix = [&h](unsigned char c) {
-    h ^= c;
-    h *= 1099511628211ull;
-  };
-  for (const char c : name) mix(static_cast<unsigned char>(c));
-  for (int b = 0; b < 256; ++b) mix(shown[size_t(b)] ? 1 : 0);
-  std::string tag;
-  for (int i = 0; i < 6; ++i, h /= 26) tag += char('A' + h % 26);
-  return tag;
-}
-
-// A name as a PDF name token: bytes outside the regular characters as #xx.
-std::string PdfName(const std::string& name) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out = "/";
-  for (const unsigned char c : name) {
-    if (c < 33 || c > 126 || std::strchr("#()<>[]{}/%", c)) {
-      out += '#';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += char(c);
-    }
-  }
-  return out;
-}
-
-// One font resource that shows text: its dictionary at object n, embedded
-// (descriptor at n + 1, program at n + 2) when the font's file allows;
-// otherwise the plain writer's unembedded font. The next free object
-// number; n when the font shows nothing (it gets no object).
-int WriteFont(int n, int k) {
-  std::string mac, ps;
-  std::array<bool, 256> shown{};
-  QvPdfFontShown(k, &mac, &ps, &shown);
-  // The desktop name (a stored field may go on after a vertical tab).
-  std::string desktop = mac.substr(0, mac.find('\v'));
-  Style face = 0;
-  const std::string suffix = "-Bold";
-  if (desktop.size() > suffix.size() && desktop.compare(desktop.size() - suffix.size(), suffix.size(), suffix) == 0) {
-    desktop.resize(desktop.size() - suffix.size());
-    face = bold;
-  }
-  short font = QvFontNumber(desktop.c_str());
-  // A name the desktop does not know may still be a PostScript name it knows.
-  if (font == 0) font = QvFontNumber(ps.c_str());
-  int first = 256, last = -1;
-  for (int b = 0; b < 256; ++b)
-    if (shown[size_t(b)]) first = std::min(first, b), last = b;
-  if (last < 0) return n;
-  QvFontProgram program;
-  if (!QvFontProgramFor(font, face, shown, &program)) {
-    Begin(n);
-    EpsPrintf("%d 0 obj\r<< /Type /Font\r/Subtype /TrueType\r/BaseFont %s\r/Encoding /MacRomanEncoding\r>>\rendobj\r", n,
-              PdfName(ps).c_str());
-    return n + 1;
-  }
-  const bool cff = program.kind == QvFontProgram::kCff;
-  const std::string name = PdfName(Tag(ps, shown) + "+" + ps);
-  Begin(n);
-  EpsPrintf("%d 0 obj\r<< /Type /Font\r/Subtype %s\r/BaseFont %s\r/FirstChar %d\r/LastChar %d\r/Widths [", n,
-            cff ? "/Type1" : "/TrueType", name.c_str(), first, last);
-  for (int b = first; b <= last; ++b)
-    EpsPrintf(" %d", shown[size_t(b)] ? int(std::lround(QvCharAdvance(font, face, 1000, static_cast<unsigned char>(b), true))) : 0);
-  TEInsert2("]\r/Encoding ");
-  if (cff) {
-    // The glyphs by their own names: the font's file decides what each is.
-    TEInsert2("<< /Type /Encoding /Differences [");
-    for (int b = first; b <= last; ++b)
-      if (shown[size_t(b)]) EpsPrintf(" %d %s", b, PdfName(program.glyphNames[size_t(b)]).c_str());
-    TEInsert2(" ] >>");
-  } else {
-    TEInsert2("/MacRomanEncoding");
-  }
-  EpsPrintf("\r/FontDescriptor %d 0 R\r>>\rendobj\r", n + 1);
-  Begin(n + 1);
-  const int flags = 32 | (program.fixedPitch ? 1 : 0) | (program.italicAngle != 0 ? 64 : 0);
-  EpsPrintf("%d 0 obj\r<< /Type /FontDescriptor\r/FontName %s\r/Flags %d\r", n + 1, name.c_str(), flags);
-  EpsPrintf("/FontBBox [%d %d %d %d]\r", int(std::floor(program.bbox[0])), int(std::floor(program.bbox[1])),
-            int(std::ceil(program.bbox[2])), int(std::ceil(program.bbox[3])));
-  EpsPrintf("/ItalicAngle %f\r/Ascent %d\r/Descent %d\r/CapHeight %d\r/StemV 80\r/%s %d 0 R\r>>\rendobj\r",
-            program.italicAngle, int(std::lround(program.ascent)), int(std::lround(program.descent)),
-            int(std::lround(program.capHeight)), cff ? "FontFile3" : "FontFile2", n + 2);
-  Begin(n + 2);
-  EpsPrintf("%d 0 obj\r<< /Length %d\r", n + 2, int(program.program.size()));
-  if (cff) TEInsert2("/Subtype /Type1C\r");
-  else EpsPrintf("/Length1 %d\r", int(program.program.size()));
-  TEInsert2(">>\rstream\r\n");
-  QvEpsWriteRaw(program.program.data(), program.program.size());
-  TEInsert2("\rendstream\rendobj\r");
-  return n + 3;
-}
-
 }  // namespace
 
 int QvWriteConvertedPdf(short fileRef) {
@@ -208,7 +112,7 @@ int QvWriteConvertedPdf(short fileRef) {
   std::vector<int> fontObjects;
   int next = kFirstFontObject;
   for (int k = 1; k <= fonts; ++k) {
-    const int end = WriteFont(next, k);
+    const int end = QvWritePdfFont(next, k, Begin);
     fontObjects.push_back(end > next ? next : 0);
     next = end;
   }

@@ -1,5 +1,8 @@
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +11,9 @@
 #include "codes/Codes.h"
 #include "eps/EpsText.h"
 #include "eps/Eps.h"
+#include "toolbox/Drawing.h"
+#include "toolbox/FontPrograms.h"
+#include "toolbox/Fonts.h"
 
 namespace {
 
@@ -156,13 +162,115 @@ int fontDefinitions() {
   return 0;
 }
 
+namespace {
+
+// A symbol font takes each byte as its own code: its encoding is its own.
+bool SymbolFont(const std::string& ps) { return QvFontByteCoded(QvFontNumber(ps.c_str())); }
+
+// The encoding of a text font's Mac Roman bytes as Apple has them since
+// Mac OS 8.5, as on the canvas and in the EPS: PDF's Mac Roman has the
+// older currency sign at 0xDB and no glyph for the mathematical signs.
+constexpr const char* kMacRomanEncoding =
+    "<< /BaseEncoding /MacRomanEncoding /Differences [173 /notequal 176 /infinity 178 /lessequal /greaterequal "
+    "182 /partialdiff /summation /product /pi /integral 189 /Omega 195 /radical 197 /approxequal /Delta "
+    "215 /lozenge 219 /Euro] >>";
+
+// "ABCDEF": the subset's tag, the same for the same glyphs of the same font.
+std::string Tag(const std::string& name, const std::array<bool, 256>& shown) {
+  uint64_t h = 1469598103934665603ull;
+  const auto mix = [&h](unsigned char c) {
+    h ^= c;
+    h *= 1099511628211ull;
+  };
+  for (const char c : name) mix(static_cast<unsigned char>(c));
+  for (int b = 0; b < 256; ++b) mix(shown[size_t(b)] ? 1 : 0);
+  std::string tag;
+  for (int i = 0; i < 6; ++i, h /= 26) tag += char('A' + h % 26);
+  return tag;
+}
+
+// A name as a PDF name token: bytes outside the regular characters as #xx.
+std::string PdfName(const std::string& name) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out = "/";
+  for (const unsigned char c : name) {
+    if (c < 33 || c > 126 || std::strchr("#()<>[]{}/%", c)) {
+      out += '#';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string QvPdfFontObject(int number, const std::string& ps) {
-  char object[400];
-  std::snprintf(object, sizeof object,
-                "%d 0 obj\r<< /Type /Font\r/Subtype /TrueType\r/BaseFont /%.*s\r"
-                "/Encoding /MacRomanEncoding\r>>\rendobj\r",
-                number, int(std::min<size_t>(ps.size(), 255)), ps.c_str());
-  return object;
+  std::string object = "/Type /Font\r/Subtype /TrueType\r/BaseFont " + PdfName(ps.substr(0, 255)) + "\r";
+  if (!SymbolFont(ps)) object += std::string("/Encoding ") + kMacRomanEncoding + "\r";
+  return std::to_string(number) + " 0 obj\r<< " + object + ">>\rendobj\r";
+}
+
+int QvWritePdfFont(int n, int k, void (*begin)(int)) {
+  std::string mac, ps;
+  std::array<bool, 256> shown{};
+  QvPdfFontShown(k, &mac, &ps, &shown);
+  // The desktop name (a stored field may go on after a vertical tab).
+  std::string desktop = mac.substr(0, mac.find('\v'));
+  Style face = 0;
+  const std::string suffix = "-Bold";
+  if (desktop.size() > suffix.size() && desktop.compare(desktop.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    desktop.resize(desktop.size() - suffix.size());
+    face = bold;
+  }
+  // The file that measured the text and that the canvas draws it with.
+  const short font = QvFontNumber(desktop.c_str());
+  int first = 256, last = -1;
+  for (int b = 0; b < 256; ++b)
+    if (shown[size_t(b)]) first = std::min(first, b), last = b;
+  if (last < 0) return n;
+  QvFontProgram program;
+  if (!QvFontProgramFor(font, face, shown, &program)) {
+    begin(n);
+    TEInsert2(QvPdfFontObject(n, ps).c_str());
+    return n + 1;
+  }
+  const bool cff = program.kind == QvFontProgram::kCff;
+  const std::string name = PdfName(Tag(ps, shown) + "+" + ps);
+  begin(n);
+  EpsPrintf("%d 0 obj\r<< /Type /Font\r/Subtype %s\r/BaseFont %s\r/FirstChar %d\r/LastChar %d\r/Widths [", n,
+            cff ? "/Type1" : "/TrueType", name.c_str(), first, last);
+  for (int b = first; b <= last; ++b)
+    EpsPrintf(" %d", shown[size_t(b)] ? int(std::lround(QvCharAdvance(font, face, 1000, static_cast<unsigned char>(b), true))) : 0);
+  TEInsert2("]\r/Encoding ");
+  if (cff) {
+    // The glyphs by their own names: the font's file decides what each is.
+    TEInsert2("<< /Type /Encoding /Differences [");
+    for (int b = first; b <= last; ++b)
+      if (shown[size_t(b)]) EpsPrintf(" %d %s", b, PdfName(program.glyphNames[size_t(b)]).c_str());
+    TEInsert2(" ] >>");
+  } else {
+    TEInsert2(kMacRomanEncoding);
+  }
+  EpsPrintf("\r/FontDescriptor %d 0 R\r>>\rendobj\r", n + 1);
+  begin(n + 1);
+  const int flags = 32 | (program.fixedPitch ? 1 : 0) | (program.italicAngle != 0 ? 64 : 0);
+  EpsPrintf("%d 0 obj\r<< /Type /FontDescriptor\r/FontName %s\r/Flags %d\r", n + 1, name.c_str(), flags);
+  EpsPrintf("/FontBBox [%d %d %d %d]\r", int(std::floor(program.bbox[0])), int(std::floor(program.bbox[1])),
+            int(std::ceil(program.bbox[2])), int(std::ceil(program.bbox[3])));
+  EpsPrintf("/ItalicAngle %f\r/Ascent %d\r/Descent %d\r/CapHeight %d\r/StemV 80\r/%s %d 0 R\r>>\rendobj\r",
+            program.italicAngle, int(std::lround(program.ascent)), int(std::lround(program.descent)),
+            int(std::lround(program.capHeight)), cff ? "FontFile3" : "FontFile2", n + 2);
+  begin(n + 2);
+  EpsPrintf("%d 0 obj\r<< /Length %d\r", n + 2, int(program.program.size()));
+  if (cff) TEInsert2("/Subtype /Type1C\r");
+  else EpsPrintf("/Length1 %d\r", int(program.program.size()));
+  TEInsert2(">>\rstream\r\n");
+  QvEpsWriteRaw(program.program.data(), program.program.size());
+  TEInsert2("\rendstream\rendobj\r");
+  return n + 3;
 }
 
 void includeFontPDF(const unsigned char* macName, std::string* objects) {

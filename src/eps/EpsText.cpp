@@ -32,13 +32,14 @@ std::string SizeText(int size) {
   return std::string(digits, n - 5) + "." + std::string(digits + n - 5, 4);
 }
 
+// Any angle but a right one stands upright, as the picture of the label
+// draws it (a matrix of two numbers would break the document).
 const char* RotationMatrix() {
   switch (trans2) {
     case 90: return "0 1 -1 0 ";
     case 180: return "-1 0 0 -1 ";
     case 270: return "0 -1 1 0 ";
-    case 0: return "1 0 0 1 ";
-    default: return "";
+    default: return "1 0 0 1 ";
   }
 }
 
@@ -104,10 +105,6 @@ void QvPdfFontsAsUsed(bool on) {
   QvPdfFontsGrow(on);
 }
 
-std::string QvPdfFontPostScriptName(int resource) {
-  return resource >= 1 && resource <= gPdfFontCount ? gPdfFonts[resource - 1].ps : std::string();
-}
-
 bool QvPdfFontsAdd(const unsigned char* macName, const unsigned char* psName) {
   if (gPdfFontCount >= kMaxPdfFonts) return false;
   AddPdfFont(PString(macName), PString(psName));
@@ -125,26 +122,83 @@ bool QvPdfFontShown(int k, std::string* mac, std::string* ps, std::array<bool, 2
   return true;
 }
 
-int SetAnyEpsFontP(int size, int size2, const unsigned char* name, int item) {
-  Str255 ps{};
-  GetLaserFontName(ps, name);
-  std::string psName = PString(ps);
-  const bool bold = ItemIsBold(item);
-  if (bold && psName.find("-Bold") == std::string::npos) psName += "-Bold";
-  if (ill == kIllPdf) {
-    std::string mac = PString(name);
-    if (bold && mac.find("-Bold") == std::string::npos) mac += "-Bold";
-    gPdfFont = FindPdfFont(mac, psName);
-    gPdfSize = size / 100000.0;
-    return 0;
-  }
-  if (Ai3Form()) TextPosition(10, 10);
-  std::string out = "/_" + psName + " " + SizeText(size) + " ";
+namespace {
+
+// The font selection of the Illustrator forms: the font as the document
+// names it at sizes as written, the Illustrator 3 form's text object at
+// (at, at).
+void SelectFont(const std::string& psName, const std::string& size, const std::string& size2, int at) {
+  if (Ai3Form()) TextPosition(at, at);
+  std::string out = "/_" + psName + " " + size + " ";
   if (Ai3Form())
     out += "Tf\rTO\r";
   else
-    out += SizeText(size2) + " 0 0 z\r";
+    out += size2 + " 0 0 z\r";
   Put(out);
+}
+
+// A font selection in PDF: the resource of the font (size in points).
+void SelectPdfFont(const unsigned char* name, const std::string& psName, bool bold, double size) {
+  std::string mac = PString(name);
+  if (bold && mac.find("-Bold") == std::string::npos) mac += "-Bold";
+  gPdfFont = FindPdfFont(mac, psName);
+  gPdfSize = size;
+}
+
+// The PostScript name of a font, with "-Bold" for an item set in bold.
+std::string SelectedName(const unsigned char* name, int item) {
+  Str255 ps{};
+  GetLaserFontName(ps, name);
+  std::string psName = PString(ps);
+  if (ItemIsBold(item) && psName.find("-Bold") == std::string::npos) psName += "-Bold";
+  return psName;
+}
+
+}  // namespace
+
+int SetAnyEpsFontP(int size, int size2, const unsigned char* name, int item) {
+  const std::string psName = SelectedName(name, item);
+  if (ill == kIllPdf) {
+    SelectPdfFont(name, psName, ItemIsBold(item), size / 100000.0);
+    return 0;
+  }
+  SelectFont(psName, SizeText(size), SizeText(size2), 10);
+  return 0;
+}
+
+int SetAnyEpsFont(int size, int size2, const unsigned char* name, int item) {
+  const std::string psName = SelectedName(name, item);
+  if (ill == kIllPdf) {
+    SelectPdfFont(name, psName, ItemIsBold(item), size);
+    return 0;
+  }
+  SelectFont(psName, std::to_string(size), std::to_string(size2), 0);
+  return 0;
+}
+
+int SetEpsFont(int size, int size2) {
+  if (ill == kIllPdf) {
+    SelectPdfFont(barFont, "Quorvel", false, size);
+    return 0;
+  }
+  SelectFont("QUOrvel", std::to_string(size), std::to_string(size2), 0);
+  return 0;
+}
+
+void replaceSpace(unsigned char* name) {
+  for (int i = 1; i < name[0]; ++i)
+    if (name[i] == ' ') name[i] = '-';
+}
+
+int DrawTextPDF(const char* text, int first, int last, int x, int y, int size) {
+  std::string s = "(";
+  for (int i = first; i <= last; ++i) {
+    // A backslash is escaped too: alone it would take the closing parenthesis.
+    if (text[i] == '(' || text[i] == ')' || text[i] == '\\') s += '\\';
+    s += text[i];
+  }
+  EpsPrintf("BT\r/F1 %d Tf\r1 0 0 1 %f %f Tm\r0 Tc\r0 Tw\r", size / 100, x / 100000.0, y / 100000.0);
+  Put(s + ")Tj\rET\r");
   return 0;
 }
 

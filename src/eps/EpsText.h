@@ -87,7 +87,19 @@ int drawHGauge(int step, int x, int y);
 // Selects a font for the text objects that follow. Sizes in 1/100 000
 // point; item is the label item whose style applies (-1: none).
 int SetAnyEpsFontP(int size, int size2, const unsigned char* name, int item);
-// Starts a text object at (x, y) in whole points, turned by trans2.
+// The same with whole-point sizes, the Illustrator 3 form's text object at
+// (0, 0); nothing calls it.
+int SetAnyEpsFont(int size, int size2, const unsigned char* name, int item);
+// The same for the bar font by its old name "QUOrvel"; nothing calls it.
+int SetEpsFont(int size, int size2);
+// Each blank of a length-prefixed name before its last character becomes
+// a hyphen; nothing calls it.
+void replaceSpace(unsigned char* name);
+// A PDF text object in the font /F1 at trunc(size / 100), at (x, y) in
+// 1/100 000 point, showing text[first] .. text[last]; nothing calls it.
+int DrawTextPDF(const char* text, int first, int last, int x, int y, int size);
+// Starts a text object at (x, y) in whole points, turned by trans2 (an
+// angle that is not a right one counts as 0).
 int TextPosition(int x, int y);
 // Writes text[first] .. text[last] as the string of the current text object
 // and ends the object.
@@ -114,10 +126,15 @@ void QvPdfFontsGrow(bool grow);
 // The same, starting from an empty list (the print job declares only the
 // fonts its pages set text in).
 void QvPdfFontsAsUsed(bool on);
-// The PostScript name of resource /Fk (k from 1); empty when there is none.
-std::string QvPdfFontPostScriptName(int resource);
-// The text of font object number for the PostScript name ps.
+// The text of font object number for the PostScript name ps, not embedded
+// (the plain PDF writer's, and a font whose file cannot be embedded).
 std::string QvPdfFontObject(int number, const std::string& ps);
+// Resource /Fk (k from 1) as font objects from number n on, embedded cut
+// down to the glyphs shown in it (its dictionary, descriptor and program,
+// or the unembedded object when its file cannot be embedded), begin(m)
+// called where object m starts. The next free object number; n when the
+// font shows nothing and gets no object.
+int QvWritePdfFont(int n, int k, void (*begin)(int));
 // Resource /Fk (k from 1): its desktop and PostScript names, and the Mac
 // Roman bytes shown in it since QvPdfFontsClear (what an embedded font
 // must hold). False when there is no such resource.

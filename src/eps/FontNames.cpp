@@ -1,13 +1,22 @@
 // PostScript names of the fonts the user picks by their desktop names: fixed
-// names for the OCR and bar fonts, a table of vendor fonts, the standard names
-// of the base PostScript fonts, then the installed font's own PostScript name,
-// and "Helvetica" when nothing is found.
+// names for the OCR and bar fonts, a table of vendor fonts, then the
+// PostScript name the platform reports for the font it has under that name,
+// and "Helvetica" when it has none. The platform reports the standard names
+// of the base PostScript fonts for their installed URW twins, and for every
+// other font the name of the very file it draws and measures the name with,
+// so that a document names the font whose widths set its text.
+//
+// Besides, the older road to a PostScript name through a family's
+// style-mapping table, the file-name rule of downloadable printer fonts and a
+// blank-stripping routine, which nothing calls.
 #include <cstring>
 #include <string>
 
 #include "state/Shared.h"
 #include "eps/Eps.h"
+#include "eps/FontNames.h"
 #include "toolbox/Fonts.h"
+#include "toolbox/Handles.h"
 
 namespace {
 
@@ -32,37 +41,6 @@ constexpr NamePair kVendor[] = {
     {"Arial Narrow Bold", "ArialNarrow-Bold"},
 };
 
-// The base fonts every PostScript interpreter carries. The installed fonts
-// behind these names are metric twins with names of their own; the document
-// names the fonts its readers have.
-constexpr NamePair kBaseFamilies[] = {
-    {"Helvetica", "Helvetica"},
-    {"Times", "Times-Roman"},
-    {"Courier", "Courier"},
-    {"Symbol", "Symbol"},
-    {"Palatino", "Palatino-Roman"},
-    {"Bookman", "Bookman-Light"},
-    {"AvantGarde", "AvantGarde-Book"},
-    {"NewCenturySchlbk", "NewCenturySchlbk-Roman"},
-    {"ZapfChancery", "ZapfChancery-MediumItalic"},
-    {"ZapfDingbats", "ZapfDingbats"},
-};
-
-constexpr const char* kBaseFonts[] = {
-    "AvantGarde-Book",         "AvantGarde-BookOblique",      "AvantGarde-Demi",
-    "AvantGarde-DemiOblique",  "Bookman-Demi",                "Bookman-DemiItalic",
-    "Bookman-Light",           "Bookman-LightItalic",         "Courier",
-    "Courier-Bold",            "Courier-BoldOblique",         "Courier-Oblique",
-    "Helvetica",               "Helvetica-Bold",              "Helvetica-BoldOblique",
-    "Helvetica-Narrow",        "Helvetica-Narrow-Bold",       "Helvetica-Narrow-BoldOblique",
-    "Helvetica-Narrow-Oblique", "Helvetica-Oblique",          "NewCenturySchlbk-Bold",
-    "NewCenturySchlbk-BoldItalic", "NewCenturySchlbk-Italic", "NewCenturySchlbk-Roman",
-    "Palatino-Bold",           "Palatino-BoldItalic",         "Palatino-Italic",
-    "Palatino-Roman",          "Symbol",                      "Times-Bold",
-    "Times-BoldItalic",        "Times-Italic",                "Times-Roman",
-    "ZapfChancery-MediumItalic", "ZapfDingbats",
-};
-
 const char* Find(const NamePair* table, size_t n, const char* name) {
   for (size_t i = 0; i < n; ++i)
     if (std::strcmp(table[i].desktop, name) == 0) return table[i].postScript;
@@ -78,15 +56,61 @@ void SetResult(unsigned char* out, const char* text) {
   out[n + 1] = 0;
 }
 
+bool IsLowerAscii(unsigned char c) { return c >= 'a' && c <= 'z'; }
+bool IsUpperAscii(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+
+// A style-mapping table given as bytes: its fields read within its length.
+struct StyleTable {
+  const unsigned char* bytes;
+  size_t length;
+  unsigned Byte(size_t at) const { return at < length ? bytes[at] : 0; }
+  int Count() const { return int(Byte(58) << 8 | Byte(59)); }
+  // Name string n (from 1): its offset, or 0 when the table ends first.
+  size_t StringAt(int n) const {
+    size_t at = 60;
+    for (int k = 1; k < n; ++k) {
+      if (at >= length) return 0;
+      at += 1 + size_t(bytes[at]);
+    }
+    return at < length ? at : 0;
+  }
+  // The characters of name string n (none when it lies beyond the table).
+  std::string String(int n) const {
+    const size_t at = n >= 1 ? StringAt(n) : 0;
+    if (at == 0) return std::string();
+    const size_t count = std::min<size_t>(bytes[at], length - at - 1);
+    return std::string(reinterpret_cast<const char*>(bytes + at + 1), count);
+  }
+};
+
+void PutStyleString(Str255 out, const std::string& text) {
+  const size_t n = std::min<size_t>(text.size(), 255);
+  out[0] = static_cast<unsigned char>(n);
+  std::memcpy(out + 1, text.data(), n);
+}
+
+// The name of a family's style from its table: the base name (string 1),
+// then, when the style's index byte names a string of string numbers, each
+// of those strings in turn; at most 255 characters.
+void StyleName(const StyleTable& t, int index, size_t maxNumbers, Str255 result) {
+  std::string name = t.String(1);
+  const int k = int(t.Byte(10 + size_t(index)));
+  if (k >= 2 && k <= t.Count()) {
+    const std::string numbers = t.String(k);
+    for (size_t i = 0; i < numbers.size() && i < maxNumbers; ++i) {
+      const int n = static_cast<unsigned char>(numbers[i]);
+      if (n == 0) break;
+      name += t.String(n);
+    }
+  }
+  PutStyleString(result, name);
+}
+
 }  // namespace
 
 void FindLaserName(char* out, short /*fontNumber*/, short /*style*/, const char* name) {
   out[0] = 0;
   const char* known = Find(kVendor, std::size(kVendor), name);
-  if (!known) known = Find(kBaseFamilies, std::size(kBaseFamilies), name);
-  if (!known)
-    for (const char* base : kBaseFonts)
-      if (std::strcmp(base, name) == 0) known = base;
   std::string found;
   if (!known) {
     found = Utf8ToMacRoman(QvInstalledPostScriptName(MacRomanToUtf8(name)));
@@ -116,4 +140,97 @@ void GetLaserFontName(unsigned char* out, const unsigned char* fontName) {
   char ps[256];
   FindLaserName(ps, 0, 0, name);
   SetResult(out, ps);
+}
+
+// ---------------------------------------------------------------------------
+// Uncalled: the style-mapping table, printer font files, blanks.
+
+void ConcatPStrings(Str255 destination, ConstStr255Param source) {
+  if (!destination || !source) return;
+  const size_t n = std::min<size_t>(source[0], 255u - destination[0]);
+  BlockMoveData(source + 1, destination + 1 + destination[0], Size(n));
+  destination[0] = static_cast<unsigned char>(destination[0] + n);
+}
+
+void FillBytes(void* destination, long count, unsigned char value) {
+  if (destination && count > 0) std::memset(destination, value, size_t(count));
+}
+
+int MyCompressStyle(Style style) {
+  int index = 0;
+  if (style & bold) index += 1;
+  if (style & italic) index += 2;
+  if (style & outline) index += 4;
+  if (style & shadow) index += 8;
+  if (style & condense) index += 16;
+  else if (style & extend) index += 32;
+  return index;
+}
+
+void MyNthStyleName(const unsigned char* table, size_t length, int n, Str255 result) {
+  PutStyleString(result, StyleTable{table, length}.String(n));
+}
+
+void MyPSFontName(const unsigned char* family, size_t length, Style style, Str255 result) {
+  result[0] = 0;
+  if (!family || length < 28) return;
+  const int32_t offset = int32_t(uint32_t(family[24]) << 24 | uint32_t(family[25]) << 16 | uint32_t(family[26]) << 8 |
+                                 uint32_t(family[27]));
+  if (offset <= 0 || size_t(offset) >= length) return;
+  StyleName(StyleTable{family + offset, length - size_t(offset)}, MyCompressStyle(style), 255, result);
+}
+
+int GetStyle(int n, char* destination, const unsigned char* table, size_t length) {
+  const std::string s = StyleTable{table, length}.String(n + 1);
+  std::memcpy(destination, s.data(), s.size());
+  return int(s.size());
+}
+
+void GetStyleName(const unsigned char* table, size_t length, Style style, Str255 result) {
+  result[0] = 0;
+  if (!table) return;
+  // The string numbers go through a 20-byte buffer kept zero-terminated.
+  StyleName(StyleTable{table, length}, (style & 7) + ((style & 0x78) >> 1), 19, result);
+}
+
+int GetThreeChars(const char* name, int at, std::string* out) {
+  int p = at;
+  if (name[p] != 0) {
+    *out += name[p++];
+    for (int k = 0; k < 2 && IsLowerAscii(static_cast<unsigned char>(name[p])); ++k) *out += name[p++];
+  }
+  while (name[p] != 0 && !IsUpperAscii(static_cast<unsigned char>(name[p]))) ++p;
+  return name[p] != 0 ? p : 0;
+}
+
+void GetLaserFileName(const unsigned char* postScriptName, char* result) {
+  char name[256];
+  const size_t n = postScriptName[0];
+  std::memcpy(name, postScriptName + 1, n);
+  name[n] = 0;
+  std::string file;
+  int p = 0;
+  if (name[0] != 0) {
+    file += name[p++];
+    for (int k = 0; k < 4 && IsLowerAscii(static_cast<unsigned char>(name[p])); ++k) file += name[p++];
+    while (name[p] != 0 && !IsUpperAscii(static_cast<unsigned char>(name[p]))) ++p;
+    while (name[p] != 0 && (p = GetThreeChars(name, p, &file)) != 0) {
+    }
+  }
+  std::memcpy(result, file.c_str(), file.size() + 1);
+}
+
+char* stripspaces(char* text) {
+  char* to = text;
+  bool afterBlank = false;
+  for (const char* from = text; *from; ++from) {
+    if (*from == ' ') {
+      afterBlank = true;
+      continue;
+    }
+    *to++ = afterBlank && IsLowerAscii(static_cast<unsigned char>(*from)) ? char(*from - 'a' + 'A') : *from;
+    afterBlank = false;
+  }
+  *to = 0;
+  return text;
 }

@@ -77,8 +77,12 @@ int DrawPostBox(double x1, double y1, double x2, double y2, double w) {
   // Rectangle items give their top edge first; the frame is the same either way.
   if (y1 > y2) std::swap(y1, y2);
   if (QvFilledFrames()) {
+    // Every side w wide and centred on its edge, as the stroke of the older
+    // flavours lies: the same frame and box in every flavour and in PDF.
     x1 -= w / 2;
     x2 += w / 2;
+    y1 -= w / 2;
+    y2 += w / 2;
     TEInsert2("0 w\r");
     doColour(3);
     CompoundStart();

@@ -139,13 +139,20 @@ void QvWriteOutline(const QvOutlineGlyph& glyph, int ox, int oy) {
   kept.Put(OutlineKey{&glyph, ox, oy, ill, 0, globHeight}, [&] { WriteOutlineText(glyph, ox, oy); });
 }
 
+QvLineGlyph QvLineGlyphOf(unsigned char ch) {
+  const bool bar = IsBarFont();
+  const bool mark = ch == '<' || ch == '>';
+  if (!mark && ((textAsFont == 1 && bar) || (!bar && code != kCodeMS78 && code != kCodeMotherCare)))
+    return kLineGlyphFont;
+  if (QvFindOutline(kOcrbGlyphs, kOcrbGlyphsCount, ch, 0)) return kLineGlyphOutline;
+  return ch > ' ' && ch != 127 ? kLineGlyphHelvetica : kLineGlyphNone;
+}
+
 int getCharacterOut(const char* c, int x, int y) {
   const unsigned char ch = static_cast<unsigned char>(c[0]);
   const bool bar = IsBarFont();
   const bool mark = ch == '<' || ch == '>';
-  const bool asFont =
-      !mark && ((textAsFont == 1 && bar) || (!bar && code != kCodeMS78 && code != kCodeMotherCare));
-  if (asFont) {
+  if (QvLineGlyphOf(ch) == kLineGlyphFont) {
     const int size = static_cast<int>(1000000 * gCtexsize);
     SetAnyEpsFontP(size, size, fontBelow, -1);
     const int r = bar ? 0 : static_cast<int>(5000 * gCtexsize);
@@ -171,7 +178,7 @@ int getCharacterOut(const char* c, int x, int y) {
   if (g) {
     doColour(3);
     QvWriteOutline(*g, x, y);
-  } else if (ch > ' ' && ch != 127) {
+  } else if (QvLineGlyphOf(ch) == kLineGlyphHelvetica) {
     // The outline set holds digits and a few capitals: any other character
     // is written in Helvetica rather than left out of the line.
     const int size = static_cast<int>(1000000 * gCtexsize);

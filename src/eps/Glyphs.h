@@ -23,6 +23,13 @@ void pend(int flag);  // "*U" (flag 1) or "*u", not in PDF
 // Starts a text object at (x, y), turned by trans2.
 void TextPositionAccurate(int x, int y);
 
+// How the human-readable line shows a character in the current settings: as
+// font text in its text font, as an outline glyph of the OCR-B set, as
+// Helvetica text (a character the set has not), or not at all (a blank, a
+// control byte). The picture of the line takes the same font for it.
+enum QvLineGlyph { kLineGlyphFont, kLineGlyphOutline, kLineGlyphHelvetica, kLineGlyphNone };
+QvLineGlyph QvLineGlyphOf(unsigned char ch);
+
 // The OCR-A-style glyph of c[0] above the code (or font text in fontAbove
 // when textAsFont is 1); always returns 2910.
 int getCharacterOut2(const char* c, int originX, int originY);

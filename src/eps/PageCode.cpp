@@ -80,6 +80,9 @@ void EpsItemCode(short fileRef, int i, const Rect& label, double x, double y) {
   if (!item) return;
   Rect P;
   CorrectItemRect(label, itRect, &P);
+  // A stored angle that is not a right one counts as 0, as the picture of
+  // the label takes it.
+  if (orient != 0 && orient != 90 && orient != 180 && orient != 270) orient = 0;
   // Text is turned by the text angle; a barcode item on a label as a
   // whole, about its rectangle (its texts stand upright inside the turn).
   const bool turned = iteTyp == kItemBarcode && orient % 360 != 0 && ill != kIllType3 && !QvEpsSingleCode();

@@ -4,7 +4,8 @@
 // each page its content streams (each with its length object) and the page
 // object, and after the last page the font objects. A page lists its
 // streams; a page that begins with the page before it lists that page's
-// streams first.
+// streams first. The fonts are embedded with the glyphs the pages show, as
+// in the converted PDF.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -156,18 +157,20 @@ int QvPdfPagesEnd() {
   if (!gDoc.open) return paramErr;
   QvPdfLabelEnd();
   QvPdfPageEnd(false);
-  // The fonts the text was set in, and the resources naming them.
+  // The fonts the text was set in, embedded as the converted PDF embeds
+  // them, and the resources naming them.
   const int fonts = QvPdfFontsCount();
-  const int firstFont = gDoc.next;
-  for (int k = 0; k < fonts; ++k) {
-    Begin(firstFont + k);
-    TEInsert2(QvPdfFontObject(firstFont + k, QvPdfFontPostScriptName(k + 1)).c_str());
+  std::vector<int> fontObjects;
+  for (int k = 1; k <= fonts; ++k) {
+    const int end = QvWritePdfFont(gDoc.next, k, Begin);
+    fontObjects.push_back(end > gDoc.next ? gDoc.next : 0);
+    gDoc.next = end;
   }
-  gDoc.next += fonts;
   QvPdfFontsAsUsed(false);
   Begin(kResourcesObject);
   EpsPrintf("%d 0 obj\r<< /ProcSet [ /PDF /Text /ImageC ]\r/Font <<", kResourcesObject);
-  for (int k = 0; k < fonts; ++k) EpsPrintf(" /F%d %d 0 R", k + 1, firstFont + k);
+  for (int k = 1; k <= fonts; ++k)
+    if (fontObjects[size_t(k - 1)] != 0) EpsPrintf(" /F%d %d 0 R", k, fontObjects[size_t(k - 1)]);
   TEInsert2(" >>\r>>\rendobj\r");
   Begin(2);
   TEInsert2("2 0 obj\r<< /Type /Pages\r/Kids [");

@@ -127,6 +127,8 @@ void CorrectItemRect(Rect reference, Rect item, Rect* out) {
 }
 
 void SetOrient(int mode, Rect /*box*/, double degrees) {
-  if (mode == 150 || mode == 200) trans2 = int(degrees);
+  // The text writers know the right angles; any other stands upright.
+  const int d = int(degrees);
+  if (mode == 150 || mode == 200) trans2 = (d == 90 || d == 180 || d == 270) && d == degrees ? d : 0;
   else if (mode == 151 || mode == 201) trans2 = 0;
 }

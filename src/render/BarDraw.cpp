@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "codes/Codes.h"
+#include "eps/Glyphs.h"
 #include "render/Render.h"
 #include "toolbox/Fonts.h"
 
@@ -98,7 +99,12 @@ int DrawMultiLineBlockPict2(int x, int width, int /*T*/, int X0, int K, int D, i
 int getCharacterOutPict(const char* c, short h, short v) {
   const unsigned char ch = static_cast<unsigned char>(*c);
   const bool marks = (ch == '<' || ch == '>') && code != kCodeITF && code != kCodeCode128;
-  if (code == kCodeMS78 || code == kCodeMotherCare || marks)
+  // A character the document shows in Helvetica (one its outline glyphs
+  // have not, such as Code 39's star, which the bar font holds as a space)
+  // is shown in Helvetica here too.
+  if (QvLineGlyphOf(ch) == kLineGlyphHelvetica)
+    selectFont(gHelvetica);
+  else if (code == kCodeMS78 || code == kCodeMotherCare || marks)
     selectFont(defFont);
   else
     selectFont(fontBelow);

@@ -18,6 +18,7 @@
 
 #include "codes/Codes.h"
 #include "eps/Eps.h"
+#include "eps/FontNames.h"
 #include "label/Units.h"
 #include "render/Print.h"
 #include "render/Render.h"
@@ -505,12 +506,7 @@ int doPrintSettingsDialog(WindowPtr window) {
   return noErr;
 }
 
-void doConcatPStrings(Str255 destination, ConstStr255Param source) {
-  if (!destination || !source) return;
-  const size_t n = std::min<size_t>(source[0], 255u - destination[0]);
-  std::memmove(destination + 1 + destination[0], source + 1, n);
-  destination[0] = static_cast<unsigned char>(destination[0] + n);
-}
+void doConcatPStrings(Str255 destination, ConstStr255Param source) { ConcatPStrings(destination, source); }
 
 // ---------------------------------------------------------------------------
 // Resolutions.

@@ -31,45 +31,123 @@ namespace {
 // Desktop names and the installed families that stand in for them. A family
 // of its own for a style is used where the fonts come as separate families
 // (OCR-A). byteCoded fonts take the Mac Roman byte itself as their character
-// code (symbol fonts), the others its Unicode character.
+// code (symbol fonts), the others its Unicode character. face is the style
+// the name itself stands for (Times-Bold is Times in bold). postScript is
+// the PostScript name the platform reports for the font it has under the
+// name: the standard name where the family is a metric twin of a base
+// PostScript font, the name itself for the PostScript names the documents
+// write, and none for a family the platform shows as it is (its file's own
+// name is reported).
+//
+// Every name the documents can name a font by has one file here (or in the
+// families below): the file the canvas draws, the text is measured with and
+// a PDF embeds. The classic desktop fonts stand in as DejaVu (Geneva and the
+// system font Chicago as DejaVu Sans, Monaco as DejaVu Sans Mono, New York
+// as DejaVu Serif); the vendor fonts of the PostScript names the writer
+// fixes, which no Debian package has, as the nearest URW or DejaVu family.
 struct NameEntry {
   const char* name;
   const char* family;
   const char* boldFamily;
   const char* italicFamily;
   bool byteCoded;
+  Style face;
+  const char* postScript;
 };
 
+constexpr Style kB = 1, kI = 2, kBI = 3;  // bold, italic (the Style bits of Drawing.h)
+
 const NameEntry kNames[] = {
-    {"Chicago", "DejaVu Sans", nullptr, nullptr, false},  // the system font
-    {"Geneva", "DejaVu Sans", nullptr, nullptr, false},
-    {"Helvetica", "Nimbus Sans", nullptr, nullptr, false},
-    {"Arial", "Nimbus Sans", nullptr, nullptr, false},
-    {"Helvetica Narrow", "Nimbus Sans Narrow", nullptr, nullptr, false},
-    {"Arial Narrow", "Nimbus Sans Narrow", nullptr, nullptr, false},
-    {"Times", "Nimbus Roman", nullptr, nullptr, false},
-    {"Times Roman", "Nimbus Roman", nullptr, nullptr, false},
-    {"Times New Roman", "Nimbus Roman", nullptr, nullptr, false},
-    {"Courier", "Nimbus Mono PS", nullptr, nullptr, false},
-    {"Courier New", "Nimbus Mono PS", nullptr, nullptr, false},
-    {"Symbol", "Standard Symbols PS", nullptr, nullptr, true},
-    {"Palatino", "P052", nullptr, nullptr, false},
-    {"Bookman", "URW Bookman", nullptr, nullptr, false},
-    {"AvantGarde", "URW Gothic", nullptr, nullptr, false},
-    {"NewCenturySchlbk", "C059", nullptr, nullptr, false},
-    {"New Century Schoolbook", "C059", nullptr, nullptr, false},
-    {"ZapfChancery", "Z003", nullptr, nullptr, false},
-    {"ZapfDingbats", "D050000L", nullptr, nullptr, true},
-    {"OCR-ANormal", "OCRA", "OCRABold", "OCRAItalic", false},
-    {"OCR-A", "OCRA", "OCRABold", "OCRAItalic", false},
-    {"OCRA", "OCRA", "OCRABold", "OCRAItalic", false},
-    {"OCR-B", "OCR B", nullptr, nullptr, false},
-    {"OCRB", "OCR B", nullptr, nullptr, false},
-    {"OCR-B 10 BT", "OCR B", nullptr, nullptr, false},
-    {"OCRB10", "OCR B", nullptr, nullptr, false},
-    {"OCR-B10", "OCR B", nullptr, nullptr, false},
-    {"OCR-B10 BT", "OCR B", nullptr, nullptr, false},
+    {"Chicago", "DejaVu Sans", nullptr, nullptr, false, 0, nullptr},  // the system font
+    {"Geneva", "DejaVu Sans", nullptr, nullptr, false, 0, nullptr},
+    {"Monaco", "DejaVu Sans Mono", nullptr, nullptr, false, 0, nullptr},
+    {"New York", "DejaVu Serif", nullptr, nullptr, false, 0, nullptr},
+    {"Helvetica", "Nimbus Sans", nullptr, nullptr, false, 0, "Helvetica"},
+    {"Arial", "Nimbus Sans", nullptr, nullptr, false, 0, "Helvetica"},
+    {"Helvetica Narrow", "Nimbus Sans Narrow", nullptr, nullptr, false, 0, "Helvetica-Narrow"},
+    {"Arial Narrow", "Nimbus Sans Narrow", nullptr, nullptr, false, 0, "Helvetica-Narrow"},
+    {"Times", "Nimbus Roman", nullptr, nullptr, false, 0, "Times-Roman"},
+    {"Times Roman", "Nimbus Roman", nullptr, nullptr, false, 0, "Times-Roman"},
+    {"Times New Roman", "Nimbus Roman", nullptr, nullptr, false, 0, "Times-Roman"},
+    {"Courier", "Nimbus Mono PS", nullptr, nullptr, false, 0, "Courier"},
+    {"Courier New", "Nimbus Mono PS", nullptr, nullptr, false, 0, "Courier"},
+    {"Courier-New-Bold", "Nimbus Mono PS", nullptr, nullptr, false, kB, "Courier-Bold"},
+    {"Symbol", "Standard Symbols PS", nullptr, nullptr, true, 0, "Symbol"},
+    {"Palatino", "P052", nullptr, nullptr, false, 0, "Palatino-Roman"},
+    {"Bookman", "URW Bookman", nullptr, nullptr, false, 0, "Bookman-Light"},
+    {"AvantGarde", "URW Gothic", nullptr, nullptr, false, 0, "AvantGarde-Book"},
+    {"NewCenturySchlbk", "C059", nullptr, nullptr, false, 0, "NewCenturySchlbk-Roman"},
+    {"New Century Schoolbook", "C059", nullptr, nullptr, false, 0, "NewCenturySchlbk-Roman"},
+    {"ZapfChancery", "Z003", nullptr, nullptr, false, 0, "ZapfChancery-MediumItalic"},
+    {"ZapfDingbats", "D050000L", nullptr, nullptr, true, 0, "ZapfDingbats"},
+    // The base PostScript fonts by their own names.
+    {"AvantGarde-Book", "URW Gothic", nullptr, nullptr, false, 0, "AvantGarde-Book"},
+    {"AvantGarde-BookOblique", "URW Gothic", nullptr, nullptr, false, kI, "AvantGarde-BookOblique"},
+    {"AvantGarde-Demi", "URW Gothic", nullptr, nullptr, false, kB, "AvantGarde-Demi"},
+    {"AvantGarde-DemiOblique", "URW Gothic", nullptr, nullptr, false, kBI, "AvantGarde-DemiOblique"},
+    {"Bookman-Demi", "URW Bookman", nullptr, nullptr, false, kB, "Bookman-Demi"},
+    {"Bookman-DemiItalic", "URW Bookman", nullptr, nullptr, false, kBI, "Bookman-DemiItalic"},
+    {"Bookman-Light", "URW Bookman", nullptr, nullptr, false, 0, "Bookman-Light"},
+    {"Bookman-LightItalic", "URW Bookman", nullptr, nullptr, false, kI, "Bookman-LightItalic"},
+    {"Courier-Bold", "Nimbus Mono PS", nullptr, nullptr, false, kB, "Courier-Bold"},
+    {"Courier-BoldOblique", "Nimbus Mono PS", nullptr, nullptr, false, kBI, "Courier-BoldOblique"},
+    {"Courier-Oblique", "Nimbus Mono PS", nullptr, nullptr, false, kI, "Courier-Oblique"},
+    {"Helvetica-Bold", "Nimbus Sans", nullptr, nullptr, false, kB, "Helvetica-Bold"},
+    {"Helvetica-BoldOblique", "Nimbus Sans", nullptr, nullptr, false, kBI, "Helvetica-BoldOblique"},
+    {"Helvetica-Oblique", "Nimbus Sans", nullptr, nullptr, false, kI, "Helvetica-Oblique"},
+    {"Helvetica-Narrow", "Nimbus Sans Narrow", nullptr, nullptr, false, 0, "Helvetica-Narrow"},
+    {"Helvetica-Narrow-Bold", "Nimbus Sans Narrow", nullptr, nullptr, false, kB, "Helvetica-Narrow-Bold"},
+    {"Helvetica-Narrow-BoldOblique", "Nimbus Sans Narrow", nullptr, nullptr, false, kBI,
+     "Helvetica-Narrow-BoldOblique"},
+    {"Helvetica-Narrow-Oblique", "Nimbus Sans Narrow", nullptr, nullptr, false, kI, "Helvetica-Narrow-Oblique"},
+    {"NewCenturySchlbk-Bold", "C059", nullptr, nullptr, false, kB, "NewCenturySchlbk-Bold"},
+    {"NewCenturySchlbk-BoldItalic", "C059", nullptr, nullptr, false, kBI, "NewCenturySchlbk-BoldItalic"},
+    {"NewCenturySchlbk-Italic", "C059", nullptr, nullptr, false, kI, "NewCenturySchlbk-Italic"},
+    {"NewCenturySchlbk-Roman", "C059", nullptr, nullptr, false, 0, "NewCenturySchlbk-Roman"},
+    {"Palatino-Bold", "P052", nullptr, nullptr, false, kB, "Palatino-Bold"},
+    {"Palatino-BoldItalic", "P052", nullptr, nullptr, false, kBI, "Palatino-BoldItalic"},
+    {"Palatino-Italic", "P052", nullptr, nullptr, false, kI, "Palatino-Italic"},
+    {"Palatino-Roman", "P052", nullptr, nullptr, false, 0, "Palatino-Roman"},
+    {"Times-Bold", "Nimbus Roman", nullptr, nullptr, false, kB, "Times-Bold"},
+    {"Times-BoldItalic", "Nimbus Roman", nullptr, nullptr, false, kBI, "Times-BoldItalic"},
+    {"Times-Italic", "Nimbus Roman", nullptr, nullptr, false, kI, "Times-Italic"},
+    {"Times-Roman", "Nimbus Roman", nullptr, nullptr, false, 0, "Times-Roman"},
+    {"ZapfChancery-MediumItalic", "Z003", nullptr, nullptr, false, 0, "ZapfChancery-MediumItalic"},
+    // OCR fonts: the desktop names, and the PostScript names the writer
+    // fixes for the OCR and OCR bar fonts.
+    {"OCR-ANormal", "OCRA", "OCRABold", "OCRAItalic", false, 0, nullptr},
+    {"OCR-A", "OCRA", "OCRABold", "OCRAItalic", false, 0, nullptr},
+    {"OCRA", "OCRA", "OCRABold", "OCRAItalic", false, 0, nullptr},
+    {"OCR-Plain", "OCRA", "OCRABold", "OCRAItalic", false, 0, "OCR-Plain"},
+    {"OCR-A Bar Std", "OCRA", "OCRABold", "OCRAItalic", false, 0, "OCR-ABarStd"},
+    {"OCR-ABarStd", "OCRA", "OCRABold", "OCRAItalic", false, 0, "OCR-ABarStd"},
+    {"OCR-B", "OCR B", nullptr, nullptr, false, 0, nullptr},
+    {"OCRB", "OCR B", nullptr, nullptr, false, 0, nullptr},
+    {"OCR-B 10 BT", "OCR B", nullptr, nullptr, false, 0, nullptr},
+    {"OCRB10", "OCR B", nullptr, nullptr, false, 0, nullptr},
+    {"OCR-B10", "OCR B", nullptr, nullptr, false, 0, nullptr},
+    {"OCR-B10 BT", "OCR B", nullptr, nullptr, false, 0, nullptr},
+    {"OCR-B Bar Std", "OCR B", nullptr, nullptr, false, 0, "OCR-BBarStd"},
+    {"OCR-BBarStd", "OCR B", nullptr, nullptr, false, 0, "OCR-BBarStd"},
+    // The vendor fonts, by desktop and PostScript name.
+    {"HelveticaNeueLT Pro 45 Lt", "Nimbus Sans", nullptr, nullptr, false, 0, "HelveticaNeueLTPro-Lt"},
+    {"HelveticaNeueLTPro-Lt", "Nimbus Sans", nullptr, nullptr, false, 0, "HelveticaNeueLTPro-Lt"},
+    {"HelveticaNeueLT Pro 56 It", "Nimbus Sans", nullptr, nullptr, false, kI, "HelveticaNeueLTPro-It"},
+    {"HelveticaNeueLTPro-It", "Nimbus Sans", nullptr, nullptr, false, kI, "HelveticaNeueLTPro-It"},
+    {"Frutiger LT Std 55 Roman", "DejaVu Sans", nullptr, nullptr, false, 0, "FrutigerLTStd-Roman"},
+    {"FrutigerLTStd-Roman", "DejaVu Sans", nullptr, nullptr, false, 0, "FrutigerLTStd-Roman"},
+    {"Frutiger Condensed Bold", "Nimbus Sans Narrow", nullptr, nullptr, false, kB, "Frutiger-BoldCn"},
+    {"Frutiger Bold Condensed", "Nimbus Sans Narrow", nullptr, nullptr, false, kB, "Frutiger-BoldCn"},
+    {"Frutiger-BoldCn", "Nimbus Sans Narrow", nullptr, nullptr, false, kB, "Frutiger-BoldCn"},
+    {"Frutiger LT 67 Bold Condensed", "Nimbus Sans Narrow", nullptr, nullptr, false, kB, "FrutigerLT-BoldCn"},
+    {"FrutigerLT-BoldCn", "Nimbus Sans Narrow", nullptr, nullptr, false, kB, "FrutigerLT-BoldCn"},
+    {"Arial Narrow Bold", "Nimbus Sans Narrow", nullptr, nullptr, false, kB, "ArialNarrow-Bold"},
+    {"ArialNarrow-Bold", "Nimbus Sans Narrow", nullptr, nullptr, false, kB, "ArialNarrow-Bold"},
 };
+
+// The family that draws a name no installed font has: Helvetica's, the
+// name the documents then write.
+constexpr const char* kUnknownNameFamily = "Nimbus Sans";
 
 // Classic numbers of the classic names.
 const struct {
@@ -367,6 +445,11 @@ const PackagedFamily kPackagedFamilies[] = {
     {"D050000L", QV_URW, {"D050000L.otf", "D050000L.otf", "D050000L.otf", "D050000L.otf"}},
     {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/", {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf",
                                                           "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"}},
+    {"DejaVu Sans Mono", "/usr/share/fonts/truetype/dejavu/", {"DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf",
+                                                               "DejaVuSansMono-Oblique.ttf",
+                                                               "DejaVuSansMono-BoldOblique.ttf"}},
+    {"DejaVu Serif", "/usr/share/fonts/truetype/dejavu/", {"DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf",
+                                                           "DejaVuSerif-Italic.ttf", "DejaVuSerif-BoldItalic.ttf"}},
     {"OCRA", "/usr/share/fonts/truetype/ocr-a/", {"OCRA.ttf", "OCRA.ttf", "OCRA.ttf", "OCRA.ttf"}},
     {"OCRABold", "/usr/share/fonts/truetype/ocr-a/", {"OCRABold.ttf", "OCRABold.ttf", "OCRABold.ttf",
                                                       "OCRABold.ttf"}},
@@ -432,40 +515,45 @@ std::optional<FontFile> ChooseFile(const std::string& family, bool bold, bool it
   return choice.best;
 }
 
-// The PostScript name of an installed font named exactly so (by its
-// PostScript name, full name or family), without fontconfig's substitutes;
-// of a family the upright, regular-weight, normal-width face.
-std::string PostScriptNameOf(const std::string& name) {
+// The file of an installed font whose PostScript name or full name is
+// exactly the given one (fontconfig's substitutes are not taken); of several,
+// the upright, regular-weight, normal-width one.
+std::optional<FontFile> FileByOtherName(const std::string& name) {
   FcConfig* config = Config();
-  if (!config || name.empty()) return std::string();
-  for (const char* object : {FC_POSTSCRIPT_NAME, FC_FULLNAME, FC_FAMILY}) {
+  if (!config || name.empty()) return std::nullopt;
+  for (const char* object : {FC_POSTSCRIPT_NAME, FC_FULLNAME}) {
     FcPattern* pat = QvFontconfig().FcPatternCreate();
     QvFontconfig().FcPatternAddString(pat, object, reinterpret_cast<const FcChar8*>(name.c_str()));
-    FcObjectSet* os = QvFontconfig().FcObjectSetBuild(FC_POSTSCRIPT_NAME, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH,
-                                       static_cast<char*>(nullptr));
+    QvFontconfig().FcPatternAddBool(pat, FC_OUTLINE, FcTrue);
+    FcObjectSet* os = QvFontconfig().FcObjectSetBuild(FC_FILE, FC_INDEX, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH,
+                                                      static_cast<char*>(nullptr));
     FcFontSet* set = QvFontconfig().FcFontList(config, pat, os);
     QvFontconfig().FcObjectSetDestroy(os);
     QvFontconfig().FcPatternDestroy(pat);
     if (!set) continue;
-    std::string best;
+    std::optional<FontFile> best;
     double bestScore = 0;
     for (int i = 0; i < set->nfont; ++i) {
       FcPattern* p = set->fonts[i];
-      const std::string ps = StringOf(p, FC_POSTSCRIPT_NAME);
-      if (ps.empty()) continue;
-      const double score = (NumberOf(p, FC_SLANT, FC_SLANT_ROMAN) > FC_SLANT_ROMAN ? 100000 : 0) +
-                           std::fabs(NumberOf(p, FC_WEIGHT, FC_WEIGHT_REGULAR) - FC_WEIGHT_REGULAR) * 10 +
+      FontFile f;
+      f.path = StringOf(p, FC_FILE);
+      if (f.path.empty()) continue;
+      f.index = int(NumberOf(p, FC_INDEX, 0));
+      const double weight = NumberOf(p, FC_WEIGHT, FC_WEIGHT_REGULAR), slant = NumberOf(p, FC_SLANT, FC_SLANT_ROMAN);
+      f.bold = weight >= FC_WEIGHT_DEMIBOLD;
+      f.italic = slant > FC_SLANT_ROMAN;
+      const double score = (f.italic ? 100000 : 0) + std::fabs(weight - FC_WEIGHT_REGULAR) * 10 +
                            std::fabs(NumberOf(p, FC_WIDTH, FC_WIDTH_NORMAL) - FC_WIDTH_NORMAL) * 20 +
                            (PlainStyle(StringOf(p, FC_STYLE)) ? 0 : 500);
-      if (best.empty() || score < bestScore || (score == bestScore && ps < best)) {
-        best = ps;
+      if (!best || score < bestScore || (score == bestScore && std::tie(f.path, f.index) < std::tie(best->path, best->index))) {
+        best = f;
         bestScore = score;
       }
     }
     QvFontconfig().FcFontSetDestroy(set);
-    if (!best.empty()) return best;
+    if (best) return best;
   }
-  return std::string();
+  return std::nullopt;
 }
 
 // What fontconfig gives for a sans-serif font when even DejaVu Sans is missing.
@@ -494,14 +582,16 @@ struct FontRecord {
   std::string name;    // as first asked for (UTF-8)
   std::string family;  // the fontconfig family
   const NameEntry* entry = nullptr;
+  bool installed = true;  // false: no font has the name, Helvetica's family draws it
+  std::optional<FontFile> file;  // a font found by its PostScript or full name: its own file
 };
 
 struct Registry {
   std::map<short, FontRecord> records;
-  std::map<std::string, short> numbers;  // name key -> number (0 when not installed)
+  std::map<std::string, short> numbers;  // name key -> number
   Registry() {
-    records[systemFont] = {"Chicago", "DejaVu Sans", FindEntry("chicago")};
-    records[applFont] = {"Geneva", "DejaVu Sans", FindEntry("geneva")};
+    records[systemFont] = {"Chicago", "DejaVu Sans", FindEntry("chicago"), true, std::nullopt};
+    records[applFont] = {"Geneva", "DejaVu Sans", FindEntry("geneva"), true, std::nullopt};
   }
 };
 
@@ -523,20 +613,28 @@ short NumberForName(const std::string& name) {
   auto known = reg.numbers.find(key);
   if (known != reg.numbers.end()) return known->second;
 
-  const NameEntry* entry = FindEntry(key);
-  const std::string family = entry ? entry->family : name;
-  short number = systemFont;
-  if (ChooseFile(family, false, false)) {
-    number = -1;
-    for (const auto& fixed : kFixedNumbers)
-      if (NameKey(fixed.name) == key) number = fixed.number;
-    if (number < 0) {
-      int n = kFirstHashed + int(Fnv1a(key) % uint32_t(kLastHashed - kFirstHashed + 1));
-      while (reg.records.count(short(n))) n = n == kLastHashed ? kFirstHashed : n + 1;
-      number = short(n);
-    }
-    if (!reg.records.count(number)) reg.records[number] = {name, family, entry};
+  FontRecord rec;
+  rec.name = name;
+  rec.entry = FindEntry(key);
+  rec.family = rec.entry ? rec.entry->family : name;
+  rec.installed = ChooseFile(rec.family, false, false).has_value();
+  if (!rec.installed && !rec.entry) {
+    // A font named by its PostScript or full name (DejaVuSans-Bold).
+    rec.file = FileByOtherName(name);
+    rec.installed = rec.file.has_value();
   }
+  // No font has the name: it is drawn and measured in Helvetica's family,
+  // the font the documents name for it.
+  if (!rec.installed) rec.family = kUnknownNameFamily;
+  short number = -1;
+  for (const auto& fixed : kFixedNumbers)
+    if (NameKey(fixed.name) == key) number = fixed.number;
+  if (number < 0) {
+    int n = kFirstHashed + int(Fnv1a(key) % uint32_t(kLastHashed - kFirstHashed + 1));
+    while (reg.records.count(short(n))) n = n == kLastHashed ? kFirstHashed : n + 1;
+    number = short(n);
+  }
+  if (!reg.records.count(number)) reg.records[number] = rec;
   reg.numbers[key] = number;
   return number;
 }
@@ -607,18 +705,21 @@ Resolved* Resolve(short familyID, Style face) {
   if (it != cache.end()) return it->second.get();
 
   const FontRecord& rec = reg.records[familyID];
+  // The style the name stands for comes with it (Times-Bold is bold).
+  const bool nameBold = bold || (rec.entry && (rec.entry->face & 1));
+  const bool nameItalic = italic || (rec.entry && (rec.entry->face & 2));
   std::string family = rec.family;
-  if (rec.entry && bold && rec.entry->boldFamily && ChooseFile(rec.entry->boldFamily, false, false))
+  if (rec.entry && nameBold && rec.entry->boldFamily && ChooseFile(rec.entry->boldFamily, false, false))
     family = rec.entry->boldFamily;
-  else if (rec.entry && italic && rec.entry->italicFamily && ChooseFile(rec.entry->italicFamily, false, false))
+  else if (rec.entry && nameItalic && rec.entry->italicFamily && ChooseFile(rec.entry->italicFamily, false, false))
     family = rec.entry->italicFamily;
-  std::optional<FontFile> file = ChooseFile(family, bold, italic);
+  std::optional<FontFile> file = rec.file ? rec.file : ChooseFile(family, nameBold, nameItalic);
   if (!file) file = ChooseFile("DejaVu Sans", bold, italic);
   if (!file) file = AnyFile();
 
   auto r = std::make_unique<Resolved>();
-  r->wantBold = bold;
-  r->wantItalic = italic;
+  r->wantBold = nameBold;
+  r->wantItalic = nameItalic;
   if (file) {
     r->file = *file;
     r->measure = FaceForFile(*file);
@@ -740,6 +841,12 @@ bool QvCharInkBox(short familyID, Style face, double size, unsigned char macRoma
   return true;
 }
 
+bool QvFontByteCoded(short familyID) {
+  const Registry& reg = Fonts();
+  const auto it = reg.records.find(familyID);
+  return it != reg.records.end() && it->second.entry && it->second.entry->byteCoded;
+}
+
 unsigned QvGlyphIndex(short familyID, Style face, unsigned char macRoman) {
   return Resolve(familyID, face)->glyph[macRoman];
 }
@@ -768,4 +875,15 @@ cairo_font_face_t* QvCairoFontFace(short familyID, Style face) {
   return cf;
 }
 
-std::string QvInstalledPostScriptName(const std::string& utf8Name) { return PostScriptNameOf(utf8Name); }
+std::string QvInstalledPostScriptName(const std::string& utf8Name) {
+  const short number = NumberForName(utf8Name);
+  const FontRecord& rec = Fonts().records[number];
+  if (!rec.installed) return std::string();  // (an empty name is the system font's)
+  if (rec.entry && rec.entry->postScript) return rec.entry->postScript;
+  MeasureFace* m = Resolve(number, 0)->measure;
+  if (!m) return std::string();
+  if (m->sfnt && !m->sfnt->postScriptName.empty()) return m->sfnt->postScriptName;
+  const FT_Face f = Ft(m);
+  const char* name = f ? QvFreeType().FT_Get_Postscript_Name(f) : nullptr;
+  return name ? name : "";
+}

@@ -1,11 +1,12 @@
 // Font numbers, font files and metrics: fontconfig finds the files, their
 // tables (SfntMetrics.h) or FreeType read them. Names are those the
 // application uses ("Helvetica", "Geneva", "OCR-ANormal", the bar font
-// "Quorvel"); a name that is not installed falls
-// back to DejaVu Sans, the stand-in for Geneva. The desktop names map to the
-// installed Debian fonts (Helvetica to URW Nimbus Sans, Times to Nimbus Roman,
-// and so on; the table is in Fonts.cpp). The bar font is an application font:
-// its folder is added to fontconfig at first use, nothing is installed.
+// "Quorvel"). The desktop names map to the installed Debian fonts
+// (Helvetica to URW Nimbus Sans, Times to Nimbus Roman, Geneva to DejaVu
+// Sans, and so on; the table is in Fonts.cpp); a name that no installed font
+// has is drawn in Helvetica's, the font the documents name for it. The bar
+// font is an application font: its folder is added to fontconfig at first
+// use, nothing is installed.
 #pragma once
 
 #include "toolbox/CairoLibrary.h"
@@ -19,8 +20,9 @@ enum : short { systemFont = 0, applFont = 1 };
 // Font number for a font name (length-prefixed); the same name always gives
 // the same number. systemFont 0 and applFont 1 are the system font and Geneva;
 // Times, Helvetica, Courier and Symbol have their classic numbers 20 to 23.
-// Names are compared ignoring case and blanks. A name that is not installed
-// gives 0 (the system font, drawn in DejaVu Sans).
+// Names are compared ignoring case and blanks. An empty name gives 0 (the
+// system font); a name no installed font has gets a number of its own, drawn
+// in Helvetica's family.
 void GetFNum(ConstStr255Param name, short* familyID);
 // Name of a font number as a length-prefixed string (empty when unknown).
 void GetFontName(short familyID, Str255 name);
@@ -51,6 +53,10 @@ double QvCharAdvance(short familyID, Style face, double size, unsigned char macR
 // outline). False, and an empty box, for a character without ink.
 bool QvCharInkBox(short familyID, Style face, double size, unsigned char macRoman, double box[4]);
 
+// Whether the font takes each Mac Roman byte as its own character code (a
+// symbol font: Symbol, ZapfDingbats).
+bool QvFontByteCoded(short familyID);
+
 // Glyph of a Mac Roman character in the font file of QvFontFile (0 when the
 // font has none). Symbol and Dingbats take the byte as their own code.
 unsigned QvGlyphIndex(short familyID, Style face, unsigned char macRoman);
@@ -60,9 +66,12 @@ unsigned QvGlyphIndex(short familyID, Style face, unsigned char macRoman);
 // Owned by the font cache, never destroyed by callers.
 cairo_font_face_t* QvCairoFontFace(short familyID, Style face);
 
-// PostScript name of the installed font whose PostScript name, full name or
-// family is exactly the given UTF-8 name (fontconfig's substitutes are not
-// taken); of a family its regular upright face. Empty when there is none.
+// The PostScript name the platform reports for the font it has under the
+// given UTF-8 name (a desktop name of its table, an installed family, or an
+// installed font's PostScript or full name; fontconfig's substitutes are not
+// taken): the standard name of a base PostScript font whose metric twin
+// stands in, else the name of the very file the name is drawn with (of a
+// family its regular upright face). Empty when no font has the name.
 std::string QvInstalledPostScriptName(const std::string& utf8Name);
 
 // Mac Roman <-> UTF-8, used only at the platform boundary.

@@ -280,6 +280,7 @@ bool QvReadSfnt(const std::string& path, QvSfntFace* out) {
     face.style = FirstName(f, t[kName], {22, 17, 2});
   }
   if (face.family.empty()) return false;
+  face.postScriptName = FirstName(f, t[kName], {6});
 
   const uint8_t* cmap = f + t[kCmap].offset;
   const uint16_t subtables = U16(cmap + 2);

@@ -17,6 +17,7 @@ struct QvSfntFace {
   // As FreeType's face record has them.
   std::string family;  // family_name
   std::string style;   // style_name
+  std::string postScriptName;  // FT_Get_Postscript_Name (name 6)
   std::string format;  // FT_Get_Font_Format: "CFF" or "TrueType"
   bool bold = false;   // style_flags
   bool italic = false;

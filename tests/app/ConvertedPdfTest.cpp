@@ -21,6 +21,7 @@
 #include "common/Decode.h"
 #include "common/Messages.h"
 #include "common/Ghostscript.h"
+#include "common/PdfTable.h"
 #include "common/TestKit.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
@@ -106,28 +107,12 @@ struct Font {
 
 // pdffonts' list, the subset tags taken off the names.
 std::set<Font> FontsOf(const std::string& pdf) {
-  std::string out, err;
-  EXPECT_EQ(qvtest::RunCapture({"pdffonts", pdf}, &out, &err), 0) << err;
   std::set<Font> fonts;
-  std::istringstream lines(out);
-  std::string line;
-  for (int n = 0; std::getline(lines, line); ++n) {
-    if (n < 2 || line.size() < 60) continue;
-    std::istringstream words(line);
-    Font f;
-    std::string w2, w3;
-    words >> f.name >> f.type >> w2;
-    if (w2 != "Custom" && w2 != "WinAnsi" && w2 != "MacRoman" && w2 != "Builtin" && w2 != "Standard") f.type += " " + w2;
-    const size_t plus = f.name.find('+');
-    if (plus == 6) f.name.erase(0, 7);
+  for (qvtest::PdfFontRow row : qvtest::PdfFontRows(pdf)) {
     // The EPS sets its text in a copy of the font named with a leading "_"
     // (its Mac Roman form), which the conversion may keep as the name.
-    if (f.name.rfind("_", 0) == 0) f.name.erase(0, 1);
-    // emb is the column after the encoding.
-    std::vector<std::string> rest;
-    for (std::string w; words >> w;) rest.push_back(w);
-    f.embedded = rest.size() >= 5 ? rest[rest.size() - 5] : "?";
-    fonts.insert(f);
+    if (row.name.rfind("_", 0) == 0) row.name.erase(0, 1);
+    fonts.insert(Font{row.name, row.type, row.embedded});
   }
   return fonts;
 }
@@ -143,12 +128,7 @@ TEST(ConvertedPdf, MatchesGhostscriptsConversionOfTheSameEps) {
   std::vector<qvtest::GsPage> pages;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    qvtest::ResetAll();
-    QvResetAppleEvents();
-    InstallHandlers();
-    qvtest::CaptureMessages();
-    Siz = 100;  // as start-up leaves them
-    Hei = 26;
+    qvtest::ResetForScripts();
     const std::string base = folder + "/" + c.name;
     if (c.turned) {
       // The label opened by the program, as a user opens a label file.
@@ -168,12 +148,7 @@ TEST(ConvertedPdf, MatchesGhostscriptsConversionOfTheSameEps) {
     }
     // Ghostscript's conversion of the EPS, as the converter made it before
     // (its pages not turned by the direction of their text).
-    std::error_code ec;
-    ASSERT_TRUE(std::filesystem::copy_file(base + ".eps", QvGhostscriptInput(),
-                                           std::filesystem::copy_options::overwrite_existing, ec));
-    std::string converted;
-    ASSERT_TRUE(QvGhostscriptPdf(&converted));
-    std::ofstream(base + "-gs.pdf", std::ios::binary) << converted;
+    ASSERT_TRUE(qvtest::GhostscriptConversion(base + ".eps", base + "-gs.pdf"));
     pages.push_back({base + ".pdf", {}});
     pages.push_back({base + "-gs.pdf", {}});
   }

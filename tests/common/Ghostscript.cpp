@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <cstdio>
 #include <cstring>
 
 #include "common/Decode.h"
+#include "toolbox/Ghostscript.h"
 
 namespace qvtest {
 
@@ -145,6 +148,16 @@ Bitmap Crop(const Bitmap& b, int x, int y, int w, int h) {
     std::memcpy(&c.px[size_t(row) * size_t(c.width)], &b.px[size_t(y + row) * size_t(b.width) + size_t(x)],
                 size_t(c.width));
   return c;
+}
+
+bool GhostscriptConversion(const std::string& eps, const std::string& pdf) {
+  std::error_code ec;
+  if (!std::filesystem::copy_file(eps, QvGhostscriptInput(), std::filesystem::copy_options::overwrite_existing, ec))
+    return false;
+  std::string converted;
+  if (!QvGhostscriptPdf(&converted)) return false;
+  std::ofstream(pdf, std::ios::binary) << converted;
+  return true;
 }
 
 }  // namespace qvtest

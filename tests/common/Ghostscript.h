@@ -43,6 +43,12 @@ GsBox GhostscriptBbox(const std::string& path);
 // The same for many EPS files with one Ghostscript run; one result per file.
 std::vector<GsBox> GhostscriptBboxEach(const std::vector<std::string>& paths);
 
+// Ghostscript's own PDF conversion of an EPS file (the program's converter
+// of placed EPS files, with the arguments of ps2pdf: PDF 1.4, the EPS's box
+// as the page, pages not turned by their text) written to pdf; false when it
+// fails. The converter keeps running until QvEndGhostscript.
+bool GhostscriptConversion(const std::string& eps, const std::string& pdf);
+
 // Reads an 8-bit grey or colour PNG into a grey bitmap; false when it cannot.
 bool ReadPngGray(const std::string& path, Bitmap* out);
 

@@ -4,7 +4,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "common/Decode.h"
 
 namespace qvtest {
 
@@ -47,6 +51,29 @@ std::string PdfCrossReferenceFaults(const std::string& pdf) {
     if (number >= count) faults += "object " + std::to_string(number) + " has no entry\n";
   }
   return faults;
+}
+
+std::vector<PdfFontRow> PdfFontRows(const std::string& pdfPath) {
+  std::string out, err;
+  std::vector<PdfFontRow> fonts;
+  if (RunCapture({"pdffonts", pdfPath}, &out, &err) != 0) return fonts;
+  std::istringstream lines(out);
+  std::string line;
+  for (int n = 0; std::getline(lines, line); ++n) {
+    if (n < 2 || line.size() < 60) continue;
+    std::istringstream words(line);
+    PdfFontRow f;
+    std::string w2;
+    words >> f.name >> f.type >> w2;
+    if (w2 != "Custom" && w2 != "WinAnsi" && w2 != "MacRoman" && w2 != "Builtin" && w2 != "Standard") f.type += " " + w2;
+    if (f.name.find('+') == 6) f.name.erase(0, 7);
+    // emb is the column after the encoding.
+    std::vector<std::string> rest;
+    for (std::string w; words >> w;) rest.push_back(w);
+    f.embedded = rest.size() >= 5 ? rest[rest.size() - 5] : "?";
+    fonts.push_back(f);
+  }
+  return fonts;
 }
 
 }  // namespace qvtest

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qvtest {
 
@@ -12,5 +13,13 @@ namespace qvtest {
 // generation, kind and a two-byte line end, every entry in use points at
 // the first byte of its own "N 0 obj", and every object has its entry.
 std::string PdfCrossReferenceFaults(const std::string& pdf);
+
+// One font of pdffonts' list of a PDF file: its name with the subset's tag
+// ("ABCDEF+") taken off, its type ("Type 1C", "TrueType" ...) and whether it
+// is embedded ("yes", "no"; "?" when the line is too short to tell).
+struct PdfFontRow {
+  std::string name, type, embedded;
+};
+std::vector<PdfFontRow> PdfFontRows(const std::string& pdfPath);
 
 }  // namespace qvtest

@@ -1,5 +1,6 @@
 #include "common/TestKit.h"
 #include "toolbox/Ghostscript.h"
+#include "common/Messages.h"
 
 #include <sys/resource.h>
 
@@ -174,6 +175,15 @@ ScopedEnv::~ScopedEnv() {
 short DoScript(const std::string& script) {
   AppleEvent reply;
   return QvDispatchAppleEvent(TextEvent(kAEMiscStandards, kAEDoScript, script), &reply);
+}
+
+void ResetForScripts() {
+  ResetAll();
+  QvResetAppleEvents();
+  InstallHandlers();
+  CaptureMessages();
+  Siz = 100;  // as start-up leaves them
+  Hei = 26;
 }
 
 }  // namespace qvtest

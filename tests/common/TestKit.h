@@ -78,5 +78,8 @@ AppleEvent TextEvent(FourCharCode eventClass, FourCharCode eventID, const std::s
 // Sends a do-script event with the script string, as a launch argument or
 // another application would, and gives back the handler's result.
 short DoScript(const std::string& script);
+// ResetAll, then the event handlers installed, the messages captured and the
+// size and height start-up leaves, for a test of do-script events.
+void ResetForScripts();
 
 }  // namespace qvtest

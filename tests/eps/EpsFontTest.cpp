@@ -233,6 +233,38 @@ TEST(EpsText, TextItemsRenderInEveryFlavour) {
   }
 }
 
+// A text item stored at an angle that is not a right one stands upright in
+// every flavour, as the picture of the label draws it (a two-number matrix
+// stopped Ghostscript: rangecheck in concat, stackunderflow in Tp).
+TEST(EpsText, TextItemAtAnOddAngleStandsUpright) {
+  Label();
+  TextItem("Helvetica", 0, "Odd angle 45", {20, 10, 40, 280});
+  LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
+  const auto angle = [item](int degrees) {
+    item->orientBits = int16_t((item->orientBits & ~(0x3FF << 1)) | (degrees << 1));
+  };
+  // Each flavour upright and at 45 degrees, rendered in one run.
+  const std::vector<std::string> page = {"-dDEVICEWIDTHPOINTS=300", "-dDEVICEHEIGHTPOINTS=200", "-dFIXEDMEDIA"};
+  std::vector<GsPage> files;
+  for (const Flavour& f : AllFlavours()) {
+    UseFlavour(f);
+    for (const int degrees : {0, 45}) {
+      angle(degrees);
+      const std::string name = std::string("odd-angle-") + std::to_string(degrees) + "-" + f.name +
+                               (f.ill == kIllPdf ? ".pdf" : ".eps");
+      int err = -1;
+      files.push_back({WriteDocument(name, &err), page});
+      ASSERT_EQ(err, noErr) << name;
+    }
+  }
+  const std::vector<GsRender> renders = RenderEachWithGhostscript(files, 72);
+  ASSERT_EQ(renders.size(), files.size());
+  for (size_t i = 0; i + 1 < renders.size(); i += 2) {
+    ASSERT_TRUE(renders[i].ok && renders[i + 1].ok) << files[i + 1].path << "\n" << renders[i + 1].log;
+    EXPECT_EQ(renders[i].bitmap.px, renders[i + 1].bitmap.px) << files[i + 1].path;
+  }
+}
+
 }  // namespace
 
 namespace {

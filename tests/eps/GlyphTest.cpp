@@ -16,6 +16,7 @@
 #include "common/TestKit.h"
 #include "eps/Glyphs.h"
 #include "eps/Eps.h"
+#include "eps/EpsText.h"
 #include "toolbox/Files.h"
 
 using namespace qvtest;
@@ -461,6 +462,44 @@ TEST(TextObjects, FontSelectionAndStringsPerForm) {
   const std::string ai3 = Capture([] { SetAnyEpsFontP(1200000, 1200000, fontBelow, -1); });
   EXPECT_EQ(ai3, "0 To\r1 0 0 1 10 10 0 Tp\rTP\r0 Tr\r/_Helvetica 12.0000 Tf\rTO\r");
   EXPECT_NE(Capture([] { DrawTextEPS("x", 0, 0); }).find("(x)Tx\r(\\r)TX\rTO\r"), std::string::npos);
+}
+
+// The font selections and the PDF text object that nothing calls, by form,
+// and text angles: one that is not a right angle stands upright (a matrix of
+// two numbers would stop the interpreter).
+TEST(TextObjects, UncalledWritersAndTextAngles) {
+  qvtest::SetPascal(fontBelow, "Helvetica");
+  struct Row {
+    const char* what;
+    int flavour;
+    double angle;
+    void (*write)();
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"SetAnyEpsFont, 88", kIllAi88, 0, [] { SetAnyEpsFont(12, 14, fontBelow, -1); }, "/_Helvetica 12 14 0 0 z\r"},
+      {"SetAnyEpsFont, 3", kIllAi3, 0, [] { SetAnyEpsFont(12, 14, fontBelow, -1); },
+       "0 To\r1 0 0 1 0 0 0 Tp\rTP\r0 Tr\r/_Helvetica 12 Tf\rTO\r"},
+      {"SetEpsFont, 1.1", kIllAi1, 0, [] { SetEpsFont(9, 10); }, "/_QUOrvel 9 10 0 0 z\r"},
+      {"SetEpsFont, 5 turned", kIllAi5, 90, [] { SetEpsFont(9, 9); },
+       "0 To\r0 1 -1 0 0 0 0 Tp\rTP\r0 Tr\r/_QUOrvel 9 Tf\rTO\r"},
+      {"DrawTextPDF", kIllPdf, 0, [] { DrawTextPDF("AB(1)\\", 0, 5, 150000, 250000, 1234); },
+       "BT\r/F1 12 Tf\r1 0 0 1 1.500000 2.500000 Tm\r0 Tc\r0 Tw\r(AB\\(1\\)\\\\)Tj\rET\r"},
+      {"270, 1.1", kIllAi1, 270, [] { TextPosition(1, 2); }, "[0 -1 1 0 1 2]e\r"},
+      {"45, 1.1", kIllAi1, 45, [] { TextPosition(150, 376); }, "[1 0 0 1 150 376]e\r"},
+      {"45, 3", kIllAi3, 45, [] { TextPosition(150, 376); }, "0 To\r1 0 0 1 150 376 0 Tp\rTP\r0 Tr\r"},
+      {"300, 88", kIllAi88, 300, [] { TextPositionAccurate(100000, 200000); }, "[1 0 0 1 1.000000 2.000000]e\r"},
+  };
+  for (const Row& r : rows) {
+    ill = r.flavour;
+    SetOrient(200, Rect{0, 0, 100, 100}, r.angle);
+    EXPECT_EQ(Capture(r.write), r.expected) << r.what;
+  }
+  SetOrient(201, Rect{0, 0, 100, 100}, 0);
+  // Blanks before the last character become hyphens.
+  unsigned char name[256] = "\x07" "A B  C ";
+  replaceSpace(name);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "A-B--C ");
 }
 
 }  // namespace

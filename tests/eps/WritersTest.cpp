@@ -13,6 +13,7 @@
 #include "common/Pascal.h"
 #include "common/TestKit.h"
 #include "eps/Eps.h"
+#include "eps/FontNames.h"
 
 using namespace qvtest;
 
@@ -78,11 +79,12 @@ TEST(Writers, PostalBandsInFixedPoint) {
 TEST(Writers, FramesAreRingsOrStrokes) {
   auto box = [] { DrawPostBox(0, 0, 100, 50, 2); };
   const std::vector<std::string> ai3 = Written(kIllAi3, box);
+  // Each side 2 wide and centred on its edge, as the stroke of Illustrator 88 lies.
   const std::vector<std::string> expected = {"0 w", "0 0 0 0 k", "*u",
-                                             "-1.000000 0.000000 m", "-1.000000 50.000000 l", "101.000000 50.000000 l",
-                                             "101.000000 0.000000 l", "-1.000000 0.000000 l", "f",
-                                             "1.000000 2.000000 m", "99.000000 2.000000 l", "99.000000 48.000000 l",
-                                             "1.000000 48.000000 l", "1.000000 2.000000 l", "f", "*U"};
+                                             "-1.000000 -1.000000 m", "-1.000000 51.000000 l", "101.000000 51.000000 l",
+                                             "101.000000 -1.000000 l", "-1.000000 -1.000000 l", "f",
+                                             "1.000000 1.000000 m", "99.000000 1.000000 l", "99.000000 49.000000 l",
+                                             "1.000000 49.000000 l", "1.000000 1.000000 l", "f", "*U"};
   EXPECT_EQ(ai3, expected);
   const std::vector<std::string> pdf = Written(kIllPdf, box);
   EXPECT_EQ(CountLines(Capture(box), "*u"), 0);
@@ -158,7 +160,17 @@ TEST(FontNames, FixedVendorBaseInstalledAndFallback) {
       {"DejaVu Sans", "DejaVuSans"},  // fontconfig: the installed font's own name
       {"Nimbus Roman", "NimbusRoman-Regular"},
       {"No Such Font 42", "Helvetica"},
-      {"ocr-anormal", "Helvetica"},  // the fixed names are compared exactly
+      // The fixed names are compared exactly: in other letter case the
+      // platform names the font it draws the name with.
+      {"ocr-anormal", "OCRA"},
+      // The classic desktop fonts by the files that stand in for them.
+      {"Geneva", "DejaVuSans"},
+      {"Chicago", "DejaVuSans"},
+      {"Monaco", "DejaVuSansMono"},
+      {"New York", "DejaVuSerif"},
+      {"OCR-B", "OCRB-Regular"},
+      {"Times-Roman", "Times-Roman"},
+      {"DejaVuSans-Bold", "DejaVuSans-Bold"},  // an installed font's PostScript name
   };
   for (const auto& [desktop, ps] : cases) EXPECT_EQ(PsName(desktop), ps) << desktop;
   // The bar font keeps its name; while the human-readable font is the bar
@@ -167,6 +179,127 @@ TEST(FontNames, FixedVendorBaseInstalledAndFallback) {
   EXPECT_EQ(PsName("Quorvel"), "Quorvel");
   EXPECT_EQ(PsName("Times"), "Times-Roman");
   EXPECT_EQ(PsName("OCR-ANormal"), "OCR-Plain");
+}
+
+// A family record with its style-mapping table at byte 32: name strings
+// 1 "Helvetica", 2 "-", 3 "Bold", 4 "Oblique", then the string lists of
+// bold (5: 2 3), italic (6: 2 4) and bold italic (7: 2 3 4), chosen by the
+// style indexes 1, 2 and 3; index 4 (outline, or underline in the older
+// compression) chooses 7 too.
+std::vector<unsigned char> FamilyRecord() {
+  std::vector<unsigned char> r(32, 0);
+  r[27] = 32;  // the 32-bit offset of the table at byte 24
+  std::vector<unsigned char> t(60, 0);
+  t[10 + 1] = 5;
+  t[10 + 2] = 6;
+  t[10 + 3] = 7;
+  t[10 + 4] = 7;
+  t[10 + 0] = 1;  // plain: below 2, the base name alone
+  t[59] = 7;      // the string count at byte 58
+  for (const std::string s : {"Helvetica", "-", "Bold", "Oblique", "\x02\x03", "\x02\x04", "\x02\x03\x04"}) {
+    t.push_back(static_cast<unsigned char>(s.size()));
+    t.insert(t.end(), s.begin(), s.end());
+  }
+  r.insert(r.end(), t.begin(), t.end());
+  return r;
+}
+
+std::string Text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+// The font-name routines nothing calls: PostScript names from a family's
+// style-mapping table, the 5-3-3 file names, blank stripping and their
+// small byte routines.
+TEST(FontNames, StyleTablesFileNamesAndBlanks) {
+  const std::vector<unsigned char> family = FamilyRecord();
+  const unsigned char* table = family.data() + 32;
+  const size_t tableLength = family.size() - 32;
+  const struct {
+    Style style;
+    const char* ps;         // MyPSFontName
+    const char* styleName;  // GetStyleName
+  } styles[] = {
+      {normal, "Helvetica", "Helvetica"},
+      {bold, "Helvetica-Bold", "Helvetica-Bold"},
+      {italic, "Helvetica-Oblique", "Helvetica-Oblique"},
+      {Style(bold | italic), "Helvetica-BoldOblique", "Helvetica-BoldOblique"},
+      {Style(bold | underline), "Helvetica-Bold", "Helvetica"},  // underline: ignored, or index 5
+      {underline, "Helvetica", "Helvetica-BoldOblique"},         // index 0, or 4 in the older compression
+      {outline, "Helvetica-BoldOblique", "Helvetica-BoldOblique"},
+      {shadow, "Helvetica", "Helvetica"},                        // index 8 names nothing
+  };
+  for (const auto& c : styles) {
+    Str255 out;
+    MyPSFontName(family.data(), family.size(), c.style, out);
+    EXPECT_EQ(Text(out), c.ps) << "style " << int(c.style);
+    GetStyleName(table, tableLength, c.style, out);
+    EXPECT_EQ(Text(out), c.styleName) << "style " << int(c.style);
+  }
+  const std::pair<Style, int> compressed[] = {{normal, 0}, {bold, 1}, {italic, 2}, {outline, 4}, {shadow, 8},
+                                              {condense, 16}, {extend, 32}, {Style(condense | extend), 16},
+                                              {underline, 0}, {Style(bold | italic | outline | shadow | extend), 47}};
+  for (const auto& [style, index] : compressed) EXPECT_EQ(MyCompressStyle(style), index) << int(style);
+
+  // No table (offset 0 or negative), a record cut short: an empty or cut
+  // name, never a read beyond the bytes given.
+  Str255 out;
+  std::vector<unsigned char> none = family;
+  none[27] = 0;
+  MyPSFontName(none.data(), none.size(), bold, out);
+  EXPECT_EQ(out[0], 0);
+  none[24] = 0x80;
+  MyPSFontName(none.data(), none.size(), bold, out);
+  EXPECT_EQ(out[0], 0);
+  MyPSFontName(family.data(), 32 + 65, bold, out);  // the first string cut after 4 characters
+  EXPECT_EQ(Text(out), "Helv");
+  MyNthStyleName(table, tableLength, 4, out);
+  EXPECT_EQ(Text(out), "Oblique");
+  MyNthStyleName(table, tableLength, 9, out);
+  EXPECT_EQ(out[0], 0);
+  char chars[256];
+  EXPECT_EQ(GetStyle(0, chars, table, tableLength), 9);
+  EXPECT_EQ(std::string(chars, 9), "Helvetica");
+
+  // A name longer than a length-prefixed string can hold is cut at 255.
+  std::vector<unsigned char> big(60, 0);
+  big[10 + 1] = 3;
+  big[59] = 3;
+  const std::string long200(200, 'x');
+  for (const std::string s : {long200, long200, std::string("\x02\x02")}) {
+    big.push_back(static_cast<unsigned char>(s.size()));
+    big.insert(big.end(), s.begin(), s.end());
+  }
+  GetStyleName(big.data(), big.size(), bold, out);
+  EXPECT_EQ(out[0], 255);
+  Str255 a;
+  SetPascal(a, long200);
+  Str255 b;
+  SetPascal(b, "0123456789" + std::string(90, 'y'));
+  ConcatPStrings(a, b);
+  EXPECT_EQ(Text(a), long200 + "0123456789" + std::string(45, 'y'));
+  FillBytes(a + 1, 0, 'z');
+  EXPECT_EQ(a[1], 'x');
+  FillBytes(a + 1, 3, 'z');
+  EXPECT_EQ(Text(a).substr(0, 4), "zzzx");
+
+  // File names of printer fonts by the 5-3-3 rule, letters as ASCII.
+  const std::pair<const char*, const char*> files[] = {
+      {"Helvetica-BoldOblique", "HelveBolObl"}, {"Times-Roman", "TimesRom"}, {"Symbol", "Symbo"},
+      {"OCR-ABarStd", "OCRABarStd"},           {"a", "a"},                 {"", ""},
+      {"Zapf-1Dingbats", "ZapfDin"},           {"T\xe9st-\x8e" "Bold", "TBol"}};
+  for (const auto& [ps, file] : files) {
+    Str255 name;
+    SetPascal(name, ps);
+    char result[256];
+    GetLaserFileName(name, result);
+    EXPECT_STREQ(result, file) << ps;
+  }
+  // Blanks out, the letter after them in upper case.
+  const std::pair<const char*, const char*> blanks[] = {
+      {"helvetica neue  lt", "helveticaNeueLt"}, {" a b", "AB"}, {"no blanks", "noBlanks"}, {"1 2", "12"}, {"", ""}};
+  for (const auto& [in, want] : blanks) {
+    std::string text = in;
+    EXPECT_STREQ(stripspaces(text.data()), want) << in;
+  }
 }
 
 }  // namespace

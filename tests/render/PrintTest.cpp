@@ -1307,13 +1307,19 @@ TEST_F(PrintJobTest, TheJobsOwnPdfReadsExactlyAsWritten) {
     if (from < at) EXPECT_EQ(listed.count(std::stoi(job.substr(from, at - from))), 1u) << job.substr(from, at + 4 - from);
   }
 
-  // Fonts: those the texts and the code's line are set in, each declared once.
+  // Fonts: those the texts and the code's line are set in, each declared
+  // once, embedded cut down to their glyphs ("ABCDEF+" and the name).
   const std::string fonts = run({"pdffonts", pdf}, &status);
   ASSERT_EQ(status, 0) << fonts;
   std::istringstream lines(fonts);
   std::vector<std::string> names;
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty() && line[0] != '-' && line.rfind("name", 0) != 0) names.push_back(line.substr(0, line.find(' ')));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '-' || line.rfind("name", 0) == 0) continue;
+    std::string name = line.substr(0, line.find(' '));
+    EXPECT_EQ(name.find('+'), 6u) << line;
+    names.push_back(name.substr(name.find('+') + 1));
+    EXPECT_NE(line.find(" yes yes "), std::string::npos) << line;  // embedded, a subset
+  }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Courier", "Helvetica", "Times-Roman"})) << fonts;
   // The picture, as an image.

@@ -83,7 +83,25 @@ TEST(Fonts, NamesMapToTheInstalledFiles) {
       {"ZapfDingbats", normal, "D050000L.otf"},
       {"Geneva", normal, "DejaVuSans.ttf"},
       {"Geneva", bold, "DejaVuSans-Bold.ttf"},
-      {"No Such Font", normal, "DejaVuSans.ttf"},
+      // A name no font has is drawn in Helvetica's, the font the documents
+      // name for it.
+      {"No Such Font", normal, "NimbusSans-Regular.otf"},
+      {"Monaco", normal, "DejaVuSansMono.ttf"},
+      {"New York", normal, "DejaVuSerif.ttf"},
+      {"Chicago", normal, "DejaVuSans.ttf"},
+      // The base PostScript names with the style they name.
+      {"Times-Roman", normal, "NimbusRoman-Regular.otf"},
+      {"Times-BoldItalic", normal, "NimbusRoman-BoldItalic.otf"},
+      {"Helvetica-Narrow-Bold", normal, "NimbusSansNarrow-Bold.otf"},
+      {"Courier-New-Bold", normal, "NimbusMonoPS-Bold.otf"},
+      // The fixed OCR and vendor names by their stand-ins.
+      {"OCR-Plain", normal, "OCRA.ttf"},
+      {"OCR-BBarStd", normal, "OCRB.otf"},
+      {"HelveticaNeueLTPro-It", normal, "NimbusSans-Italic.otf"},
+      {"Frutiger LT Std 55 Roman", normal, "DejaVuSans.ttf"},
+      {"ArialNarrow-Bold", normal, "NimbusSansNarrow-Bold.otf"},
+      // An installed font by its PostScript name.
+      {"DejaVuSans-Bold", normal, "DejaVuSans-Bold.ttf"},
       {"OCR-ANormal", normal, "OCRA.ttf"},
       {"OCR-A", bold, "OCRABold.ttf"},
       {"OCRA", italic, "OCRAItalic.ttf"},
@@ -104,9 +122,17 @@ TEST(Fonts, NumbersAreStableAndClassic) {
   EXPECT_EQ(QvFontNumber("Helvetica"), 21);
   EXPECT_EQ(QvFontNumber("Courier"), 22);
   EXPECT_EQ(QvFontNumber("Symbol"), 23);
-  // Not installed: the system font, as the classic toolkit answered.
-  EXPECT_EQ(QvFontNumber("No Such Font"), systemFont);
+  // No font has the name: a number of its own (drawn in Helvetica's
+  // family); an empty name is the system font.
+  const short none = QvFontNumber("No Such Font");
+  EXPECT_GE(none, 1024);
+  EXPECT_EQ(QvFontNumber("no such font"), none);
+  EXPECT_EQ(QvFontNameOf(none), "No Such Font");
   EXPECT_EQ(QvFontNumber(""), systemFont);
+  // The symbol fonts take each byte as their own code.
+  EXPECT_TRUE(QvFontByteCoded(QvFontNumber("Symbol")));
+  EXPECT_TRUE(QvFontByteCoded(QvFontNumber("ZapfDingbats")));
+  EXPECT_FALSE(QvFontByteCoded(QvFontNumber("Times")));
   // Case and blanks do not matter; a name keeps its number.
   EXPECT_EQ(QvFontNumber("HELVETICA"), 21);
   EXPECT_EQ(QvFontNumber("Avant Garde"), QvFontNumber("AvantGarde"));

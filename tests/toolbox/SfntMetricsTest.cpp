@@ -52,6 +52,8 @@ TEST(SfntMetrics, ReadsWhatFreeTypeReads) {
     ASSERT_EQ(FT_New_Face(lib, path.c_str(), 0, &f), 0);
     EXPECT_EQ(s.family, f->family_name ? f->family_name : "");
     EXPECT_EQ(s.style, f->style_name ? f->style_name : "");
+    const char* ps = FT_Get_Postscript_Name(f);
+    EXPECT_EQ(s.postScriptName, ps ? ps : "");
     EXPECT_EQ(s.format, FT_Get_Font_Format(f));
     EXPECT_EQ(s.bold, (f->style_flags & FT_STYLE_FLAG_BOLD) != 0);
     EXPECT_EQ(s.italic, (f->style_flags & FT_STYLE_FLAG_ITALIC) != 0);

@@ -1,0 +1,101 @@
+#include "common/InkBoxes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <tuple>
+
+namespace qvtest {
+
+// Runs of dark pixels row by row, joined (union-find) with the runs of the
+// row above that touch them, corners included.
+std::vector<InkBox> InkBoxes(const Bitmap& b) {
+  struct Run {
+    int x0, x1, y;  // x1 exclusive
+  };
+  std::vector<Run> runs;
+  std::vector<int> parent;
+  const auto find = [&parent](int i) {
+    while (parent[size_t(i)] != i) i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+    return i;
+  };
+  size_t above = 0, aboveEnd = 0;  // the runs of the row above
+  for (int y = 0; y < b.height; ++y) {
+    const size_t rowStart = runs.size();
+    const uint8_t* row = b.px.data() + size_t(y) * size_t(b.width);
+    for (int x = 0; x < b.width;) {
+      if (row[x] >= 128) {
+        ++x;
+        continue;
+      }
+      const int x0 = x;
+      while (x < b.width && row[x] < 128) ++x;
+      const int me = int(runs.size());
+      runs.push_back({x0, x, y});
+      parent.push_back(me);
+      for (size_t k = above; k < aboveEnd; ++k)
+        if (runs[k].x0 <= x && runs[k].x1 >= x0) parent[size_t(find(me))] = find(int(k));
+    }
+    above = rowStart;
+    aboveEnd = runs.size();
+  }
+  std::vector<int> boxOf(runs.size(), -1);
+  std::vector<InkBox> boxes;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const int root = find(int(i));
+    const Run& r = runs[i];
+    if (boxOf[size_t(root)] < 0) {
+      boxOf[size_t(root)] = int(boxes.size());
+      boxes.push_back({r.x0, r.y, r.x1, r.y + 1});
+    }
+    InkBox& k = boxes[size_t(boxOf[size_t(root)])];
+    k.left = std::min(k.left, r.x0);
+    k.right = std::max(k.right, r.x1);
+    k.top = std::min(k.top, r.y);
+    k.bottom = std::max(k.bottom, r.y + 1);
+  }
+  std::sort(boxes.begin(), boxes.end(),
+            [](const InkBox& a, const InkBox& c) { return std::tie(a.left, a.top) < std::tie(c.left, c.top); });
+  return boxes;
+}
+
+std::vector<InkBox> TextInkBoxes(const Bitmap& b) {
+  const std::vector<InkBox> all = InkBoxes(b);
+  const int tall = b.height / 3;
+  int top = b.height;
+  std::vector<int> bottoms;
+  for (const InkBox& k : all)
+    if (k.Height() >= tall) {
+      top = std::min(top, k.top);
+      bottoms.push_back(k.bottom);
+    }
+  int bottom = 0;
+  if (!bottoms.empty()) {
+    std::nth_element(bottoms.begin(), bottoms.begin() + long(bottoms.size() / 2), bottoms.end());
+    bottom = bottoms[bottoms.size() / 2];
+  }
+  std::vector<InkBox> text;
+  for (const InkBox& k : all)
+    if (k.Height() < tall && (k.bottom <= top || k.top >= bottom)) text.push_back(k);
+  return text;
+}
+
+std::string InkBoxesDiffer(const std::vector<InkBox>& want, const std::vector<InkBox>& got, int tolerance,
+                           bool places) {
+  const auto text = [](const InkBox& k) {
+    return "(" + std::to_string(k.left) + "," + std::to_string(k.top) + " " + std::to_string(k.Width()) + "x" +
+           std::to_string(k.Height()) + ")";
+  };
+  if (want.size() != got.size())
+    return std::to_string(got.size()) + " glyph parts where " + std::to_string(want.size()) + " were expected";
+  for (size_t i = 0; i < want.size(); ++i) {
+    const InkBox &a = want[i], &c = got[i];
+    const bool size = std::abs(a.Width() - c.Width()) <= tolerance && std::abs(a.Height() - c.Height()) <= tolerance;
+    const bool place = !places || (std::abs(a.left - c.left) <= tolerance && std::abs(a.top - c.top) <= tolerance &&
+                                   std::abs(a.right - c.right) <= tolerance &&
+                                   std::abs(a.bottom - c.bottom) <= tolerance);
+    if (!size || !place) return "glyph part " + std::to_string(i + 1) + " is " + text(c) + " where " + text(a) + " was expected";
+  }
+  return std::string();
+}
+
+}  // namespace qvtest

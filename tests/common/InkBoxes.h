@@ -1,0 +1,34 @@
+// The glyphs of a rendered page as boxes of ink: the connected parts of its
+// dark pixels (grey below 128, 8-connected), for comparing where two roads
+// put the same text and what shape they give it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/Elements.h"
+
+namespace qvtest {
+
+struct InkBox {
+  int left = 0, top = 0, right = 0, bottom = 0;  // pixels, right and bottom exclusive
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+};
+
+// Every connected part of dark pixels, ordered by their left edges (then
+// top edges).
+std::vector<InkBox> InkBoxes(const Bitmap& b);
+
+// The parts of a barcode's picture that make its texts: those lower than a
+// third of the picture that stand wholly above its tall parts (the bars, a
+// frame, a matrix symbol) or wholly below the usual bottom of them.
+std::vector<InkBox> TextInkBoxes(const Bitmap& b);
+
+// Empty when both lists hold as many boxes and each box of want is within
+// tolerance pixels of the same box of got in width and height (and, with
+// places, in its edges); otherwise what differs first.
+std::string InkBoxesDiffer(const std::vector<InkBox>& want, const std::vector<InkBox>& got, int tolerance,
+                           bool places);
+
+}  // namespace qvtest
