@@ -111,21 +111,22 @@ PicHandle readTiff(TIFF* tiff) {
       break;
     }
     const unsigned maxval = (1u << bps) - 1;
+    // A palette image reads its colours from the map, one bit deep too.
+    if (photometric == 3) {
+      if (!QvTiff().TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue) {
+        Message(55);
+        break;
+      }
+      if (maxval + 1 > 1024) {
+        Message(56);
+        break;
+      }
+    }
     if (!(bps == 1 && spp == 1)) {
       if (photometric > 4) Message(59);
       if (photometric == 2 && spp < 3) {
         Message(kMsgTiffTooLarge);
         break;
-      }
-      if (photometric == 3) {
-        if (!QvTiff().TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue)) {
-          Message(55);
-          break;
-        }
-        if (maxval + 1 > 1024) {
-          Message(56);
-          break;
-        }
       }
       if (photometric == 4) Message(57), Message(59);
     }
