@@ -92,6 +92,22 @@ void AVDC::SetFrameColor(unsigned char r, unsigned char g, unsigned char b, unsi
   SetFrameColor(&c);
 }
 
+void AVDC::SaveState() {
+  QvCairo().cairo_save(context_);
+  saved_.push_back({fill_, frame_, penSize_});
+}
+
+void AVDC::RestoreState() {
+  // Cairo puts a context whose restores outnumber its saves in error for
+  // good: such a restore is not passed on.
+  if (saved_.empty()) return;
+  QvCairo().cairo_restore(context_);
+  fill_ = saved_.back().fill;
+  frame_ = saved_.back().frame;
+  penSize_ = saved_.back().penSize;
+  saved_.pop_back();
+}
+
 void AVDC::SetPenSize(float width) {
   QvCairo().cairo_set_line_width(context_, width);
   penSize_ = int(width);
