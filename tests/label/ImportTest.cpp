@@ -67,11 +67,20 @@ TEST_F(BatchTest, ImportRecordsInEachMode) {
   for (const Case& c : cases) {
     EXPECT_EQ(Records(folder, c.bytes, c.mode), c.records) << c.what;
   }
-  // Line ends of every form in one file: four records in every mode.
+  // Line ends of every form in one file: four records in every mode but 3,
+  // where the first line end, a carriage return, makes the records end at
+  // carriage returns (the line feed of a pair dropped) and keeps the other
+  // line feeds in their fields.
   for (int mode = 0; mode <= 4; ++mode) {
-    EXPECT_EQ(Records(folder, "A\r\nB\nC\rD\n", mode), (std::vector<std::string>{"A", "B", "C", "D", ""}))
-        << "mode " << mode;
+    const std::vector<std::string> records = mode == 3 ? std::vector<std::string>{"A", "B\nC", "D\n"}
+                                                       : std::vector<std::string>{"A", "B", "C", "D", ""};
+    EXPECT_EQ(Records(folder, "A\r\nB\nC\rD\n", mode), records) << "mode " << mode;
   }
+  // Mode 3 in a file of line feeds: any line end ends a record.
+  EXPECT_EQ(Records(folder, "a,b\nc\rd\r\ne", 3), (std::vector<std::string>{"a|b", "c", "d", "e"}));
+  EXPECT_EQ(Records(folder, "x,y\r\"p\nq\",r", 3), (std::vector<std::string>{"x|y", "p\nq|r"}));
+  // The first line end decides, quoted or not: a line feed here.
+  EXPECT_EQ(Records(folder, "x,\"y\nz\"\r1,2", 3), (std::vector<std::string>{"x|y", "z", "1|2"}));
   EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
 }
 
@@ -309,6 +318,26 @@ TEST_F(BatchTest, RefusedRecordsWriteNothingAndAreReportedOnceByNumber) {
   qvtest::CaptureMessages();
   Message(kMsgImportNotOpened);
   EXPECT_EQ(qvtest::Messages().at(0).text.find("Record"), std::string::npos);
+}
+
+// Mode 3 of a file whose lines end with carriage returns: a line feed in a
+// field stays in it (the name of the file shows it as '-'), and the line
+// feed of a carriage return and line feed pair begins no field.
+TEST_F(BatchTest, ImportRunInMode3KeepsLineFeedsInItsFields) {
+  const std::string input = qvtest::ScratchDir("Mode3Input") + "/codes.csv";
+  WriteFile(input, "zero,501234567893\rone\ntwo,501234567890\rthree,501234567891\r\nfour,501234567892\r");
+  qvtest::CaptureMessages();
+  SetPrefixed(reinterpret_cast<char*>(externalImport.file), input);
+  externalImport.codeLength = 12;
+  externalImport.importField = 2;
+  externalImport.firstRecord = 1;
+  externalImport.titleField = 1;
+  externalImport.recordCount = 4 + 1;
+  impoMode = 3;
+  background = 2;
+  ProcessBarcodes();
+  EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"four.TXT", "one-two.TXT", "three.TXT", "zero.TXT"}));
 }
 
 // An import that selects nothing says so and writes nothing.
