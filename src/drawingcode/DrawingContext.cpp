@@ -143,7 +143,7 @@ void AVDC::FrameRectangle(const AVRect* r) {
   Stroke();
 }
 
-void AVDC::AddRoundRect(const AVRect* r, float ovalWidth, float ovalHeight) {
+void AVDC::addRoundedRectToPath(const AVRect* r, float ovalWidth, float ovalHeight) {
   if (ovalWidth == 0 || ovalHeight == 0) {
     QvCairo().cairo_rectangle(context_, r->x, r->y, r->width, r->height);
     return;
@@ -164,17 +164,17 @@ void AVDC::AddRoundRect(const AVRect* r, float ovalWidth, float ovalHeight) {
 
 void AVDC::PaintRoundRectangle(const AVRect* r, short ovalWidth, short ovalHeight) {
   QvCairo().cairo_new_path(context_);
-  AddRoundRect(r, ovalWidth, ovalHeight);
+  addRoundedRectToPath(r, ovalWidth, ovalHeight);
   Fill();
 }
 
 void AVDC::FrameRoundRectangle(const AVRect* r, short ovalWidth, short ovalHeight) {
   QvCairo().cairo_new_path(context_);
-  AddRoundRect(r, ovalWidth, ovalHeight);
+  addRoundedRectToPath(r, ovalWidth, ovalHeight);
   Stroke();
 }
 
-void AVDC::AddOval(const AVRect* r) {
+void AVDC::addOvalToPath(const AVRect* r) {
   QvCairo().cairo_new_path(context_);
   if (r->width == 0 || r->height == 0) return;  // a flat ellipse has no area
   QvCairo().cairo_save(context_);
@@ -185,12 +185,12 @@ void AVDC::AddOval(const AVRect* r) {
 }
 
 void AVDC::PaintElipse(const AVRect* r) {
-  AddOval(r);
+  addOvalToPath(r);
   Fill();
 }
 
 void AVDC::FrameElipse(const AVRect* r) {
-  AddOval(r);
+  addOvalToPath(r);
   Stroke();
 }
 

@@ -113,8 +113,8 @@ class AVDC {
   void Turn();
   void Fill();
   void Stroke();
-  void AddRoundRect(const AVRect* r, float ovalWidth, float ovalHeight);
-  void AddOval(const AVRect* r);
+  void addRoundedRectToPath(const AVRect* r, float ovalWidth, float ovalHeight);
+  void addOvalToPath(const AVRect* r);
 
   cairo_t* context_;
   bool tracing_ = false;
