@@ -188,23 +188,28 @@ void Walk(const std::string& display, bool framed) {
   ASSERT_TRUE(user.ClickSettings(kColourTab, kTabsV));
   EXPECT_EQ(SamePictures(advice, shot("advice-redrawn", 10, 185, 127, 254)), "") << "the colour advice";
 
+  // A pop-up of the window opened by a click at (x, y), an item chosen, and
+  // a picture of the box that shows the choice.
+  struct Box {
+    int left, top, right, bottom;
+  };
+  auto choose = [&](int x, int y, short menuID, short item, const Box& b, const std::string& name) {
+    EXPECT_TRUE(user.ClickSettings(x, y));
+    EXPECT_TRUE(user.PopUpItem(menuID, item)) << name;
+    return shot(name, b.left, b.top, b.right, b.bottom);
+  };
+
   // The output pop-up: native PDF (item 21) reads as Illustrator 1.1 EPS (1).
   ASSERT_TRUE(user.ClickSettings(kCodeTab, kTabsV));
-  ASSERT_TRUE(user.ClickSettings(37, 120));
-  ASSERT_TRUE(user.PopUpItem(133, 21));
-  const std::string pdf = shot("output-pdf", 3, 111, 72, 130);
-  ASSERT_TRUE(user.ClickSettings(37, 120));
-  ASSERT_TRUE(user.PopUpItem(133, 1));
-  EXPECT_EQ(SamePictures(pdf, shot("output-ai1", 3, 111, 72, 130)), "") << "the output read-out";
+  const Box readOut{3, 111, 72, 130};
+  const std::string pdf = choose(37, 120, 133, 21, readOut, "output-pdf");
+  EXPECT_EQ(SamePictures(pdf, choose(37, 120, 133, 1, readOut, "output-ai1")), "") << "the output read-out";
 
   // The serial base of Codabar: AlphaNumeric (2) is not taken, Numeric stays.
   ASSERT_TRUE(user.ClickSettings(50, 250));
-  ASSERT_TRUE(user.ClickSettings(76, 155));
-  ASSERT_TRUE(user.PopUpItem(132, 2));
-  const std::string offered = shot("base-alphanumeric", 46, 149, 106, 165);
-  ASSERT_TRUE(user.ClickSettings(76, 155));
-  ASSERT_TRUE(user.PopUpItem(132, 1));
-  EXPECT_EQ(SamePictures(offered, shot("base-numeric", 46, 149, 106, 165)), "") << "the serial base";
+  const Box base{46, 149, 106, 165};
+  const std::string offered = choose(76, 155, 132, 2, base, "base-alphanumeric");
+  EXPECT_EQ(SamePictures(offered, choose(76, 155, 132, 1, base, "base-numeric")), "") << "the serial base";
   ASSERT_TRUE(user.ClickSettings(16, 250));  // back to the code panel
 
   // An EPS opened over D-Bus: its colour in the colour fields.

@@ -38,6 +38,20 @@ std::vector<std::string> Records(const std::string& folder, const std::string& b
   return records;
 }
 
+// A scripted import of 12-digit codes in the mode, as the script key
+// "import" sets it: the field of the code, the first record, the title
+// field and the number of records (kept one above).
+void ScriptImport(const std::string& input, int mode, int field, int first, int title, int count) {
+  SetPrefixed(reinterpret_cast<char*>(externalImport.file), input);
+  externalImport.codeLength = 12;
+  externalImport.importField = field;
+  externalImport.firstRecord = first;
+  externalImport.titleField = title;
+  externalImport.recordCount = count + 1;
+  impoMode = mode;
+  background = 2;
+}
+
 std::string Numbers(int from, int to) {
   std::string s;
   for (int i = from; i <= to; ++i) s += (i > from ? "," : "") + std::to_string(i);
@@ -209,15 +223,7 @@ TEST_F(BatchTest, ScriptedImport) {
   // record, title field and the record count kept one above.
   const std::string input = qvtest::ScratchDir("ScriptedImportInput") + "/codes.txt";
   WriteFile(input, "t1\t501234567890\nt2\t501234567891\nt3\t501234567892\n");
-  externalImport.file[0] = static_cast<unsigned char>(input.size());
-  std::memcpy(externalImport.file + 1, input.data(), input.size());
-  externalImport.codeLength = 12;
-  externalImport.importField = 2;
-  externalImport.firstRecord = 2;
-  externalImport.titleField = 1;
-  externalImport.recordCount = 2 + 1;
-  impoMode = 1;
-  background = 2;
+  ScriptImport(input, 1, 2, 2, 1, 2);
   ProcessBarcodes();
   EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
   EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"t2.TXT", "t3.TXT"}));
@@ -327,14 +333,7 @@ TEST_F(BatchTest, ImportRunInMode3KeepsLineFeedsInItsFields) {
   const std::string input = qvtest::ScratchDir("Mode3Input") + "/codes.csv";
   WriteFile(input, "zero,501234567893\rone\ntwo,501234567890\rthree,501234567891\r\nfour,501234567892\r");
   qvtest::CaptureMessages();
-  SetPrefixed(reinterpret_cast<char*>(externalImport.file), input);
-  externalImport.codeLength = 12;
-  externalImport.importField = 2;
-  externalImport.firstRecord = 1;
-  externalImport.titleField = 1;
-  externalImport.recordCount = 4 + 1;
-  impoMode = 3;
-  background = 2;
+  ScriptImport(input, 3, 2, 1, 1, 4);
   ProcessBarcodes();
   EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
   EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"four.TXT", "one-two.TXT", "three.TXT", "zero.TXT"}));

@@ -146,13 +146,8 @@ TEST_F(PanelFieldsTest, OpenedEpsShowsItsColourAndDataInTheFields) {
          "colour:\"15 25 35 45\"}\r%%CreationDate: today\r";
   LowerTab(3);
   ASSERT_EQ(Text(TEBlac), "100");
-  AppleEvent open;
-  open.eventClass = kCoreEventClass;
-  open.eventID = kAEOpenDocuments;
-  open.hasDirectObject = true;
-  open.directObject = {path};
   AppleEvent reply;
-  ASSERT_EQ(QvDispatchAppleEvent(open, &reply), noErr);
+  ASSERT_EQ(QvDispatchAppleEvent(qvtest::TextEvent(kCoreEventClass, kAEOpenDocuments, path), &reply), noErr);
   EXPECT_EQ(cyan2, 15);
   EXPECT_EQ(Text(TECyan), "15");
   EXPECT_EQ(Text(TEMage), "25");
