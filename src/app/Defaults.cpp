@@ -20,7 +20,10 @@
 #include "support/Paths.h"
 #include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
+#include "toolbox/Menus.h"
 #include "toolbox/Numbers.h"
+#include "ui/Canvas.h"
+#include "ui/Settings.h"
 
 // ---------------------------------------------------------------------------
 // Paths.
@@ -355,6 +358,7 @@ void applyFields(const Field* f, int custom) {
   yellow2 = f[19].number;
   cyan2 = f[20].number;
   magenta2 = f[21].number;
+  setColourItems(0);  // the colour fields show the colours read
   BWidthRed = f[22].number;
   char bwr[16];
   std::snprintf(bwr, sizeof bwr, "%i", BWidthRed);
@@ -372,9 +376,16 @@ void applyFields(const Field* f, int custom) {
   if (!custom) GetCodeActualText();
   customTeSize = f[33].number;
   appID = f[34].number;
+  CheckMenuItem(menu3, 3, Boolean(appID != 0));
   ill = f[35].number;
   fileTyp = f[36].number;
+  CheckMenuItem(menu3, 6, Boolean(fileTyp == 0));
   line = gline = f[37].number;
+  // Both line-width fields, the options panel's and its mirror on the colour panel.
+  char lineText[16];
+  std::snprintf(lineText, sizeof lineText, "%d", f[37].number);
+  QvSetFieldText(TEBack3[1], lineText);
+  QvSetFieldText(TELine, lineText);
   AboveHu = f[38].number;
   len2 = f[39].number;
   if (len2 > 0) QvSetMainFieldText(kFieldAddOn, f[40].text.substr(0, len2).c_str());
@@ -404,6 +415,7 @@ void applyFields(const Field* f, int custom) {
   showNumber(kFieldHeight, hMode == 2 ? Hei / 25.4 : Hei);
   if (spec & 2) showNumber(kFieldSize, Siz / 25.4);
   features = f[59].number;
+  CheckMenuItem(menu3, 10, Boolean(features != 0));
   iLock = f[60].number;
   iBrow = f[61].number;
   HaTex = f[62].number;
@@ -441,5 +453,7 @@ int GetTheDefault(const char* path, char* nameOut, int custom) {
   }
   if (nameOut) std::snprintf(nameOut, 256, "%s", fields[2].text.c_str());
   applyFields(fields, custom);
+  // The settings window shows the new values once it is drawn again.
+  WpInvalRect();
   return kDefaultsRead;
 }

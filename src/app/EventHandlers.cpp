@@ -27,6 +27,7 @@
 #include "toolbox/Files.h"
 #include "toolbox/Launch.h"
 #include "toolbox/Handles.h"
+#include "toolbox/Sound.h"
 #include "toolbox/Windows.h"
 #include "ui/TabBar.h"
 #include "verify/Verifier.h"
@@ -425,6 +426,8 @@ OSErr HandleAESwitch(const AppleEvent* event, AppleEvent*, long) {
 }
 
 OSErr HandleAEVerify(const AppleEvent* event, AppleEvent* reply, long) {
+  // Every verify event is announced with the beep, before anything is read.
+  SysBeep(6);
   std::string path;
   OSErr err = QvGetDirectText(event, 1, &path);
   if (err != noErr) return err;

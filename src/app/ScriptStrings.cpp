@@ -10,6 +10,7 @@
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
 #include "support/Desktop.h"
+#include "ui/Settings.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ void setData(const char* value) {
   std::strcpy(chMainCode2, mainText);
   len1 = len11 = static_cast<int>(std::strlen(mainText));
   QvSetMainFieldText(kFieldCode, mainText);
+  QvSetFieldText(TETe1[0], mainText);  // the text item's field shows it too
   // The attached text of the current label item. The old block may belong
   // to a label item, which keeps it; otherwise it is released.
   QvLetGoOfAttachment();

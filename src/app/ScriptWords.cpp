@@ -11,6 +11,7 @@
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "eps/TextRuns.h"
+#include "ui/Settings.h"
 
 // ---------------------------------------------------------------------------
 // Code-type names.
@@ -538,6 +539,8 @@ void parseColour(const char* value, int spot) {
     customCol[1] = 0;
     customColour = 0;
     readCmyk(value);
+    // From an EPS's settings comment the colour fields show the colour read.
+    if (local == 1) setColourItems(0);
     return;
   }
   // The empty value (a lone double quote, or nothing) names no spot colour.

@@ -437,6 +437,7 @@ void defaults() {
   BWidthRed = 0;
   attTop = 0;
   gBaseAdjust = 0;
+  chStyle[0] = 0;
   BW = 0;
   switch (code) {
     case kCodeEAN13:

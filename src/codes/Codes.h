@@ -53,8 +53,9 @@ struct QvElementLine {
 // last one is not among them. Scans stop at cu_len.
 std::vector<QvElementLine> QvElementLines();
 // PDF417 and MicroPDF417 (the current `code`) drawn as rows: a row is three
-// modules high (two for MicroPDF417), given in tenths of the text size the
-// code type has at its magnification, a tenth being about a module; a light
+// tenths of the text size the code type has at its magnification high (a
+// tenth being about a module: above the 3 and 2 modules the two standards
+// ask as the least), the same for both; a light
 // margin of two modules (one) lies above and below the rows. The symbol's
 // height in points is its rows and these margins, whatever the bar height:
 // every renderer draws it so and sizes its box to it.

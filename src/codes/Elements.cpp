@@ -190,7 +190,7 @@ std::vector<QvElementLine> QvElementLines() {
   return lines;
 }
 
-int QvRowCodeRowTenths() { return code == kCodeMicroPDF417 ? 2 : 3; }
+int QvRowCodeRowTenths() { return 3; }
 
 double QvRowCodeQuietPoints() { return (code == kCodePDF417 ? 2 : 1) * 330 * Siz / 100 * 72 / 25400; }
 

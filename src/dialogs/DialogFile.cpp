@@ -1,7 +1,8 @@
 // The dialog-description file (resources/dialogs.xml) and its loader: each
 // DIALOG element of the root describes one dialog at fixed positions; the
 // first character of an element's name gives its kind (A picture, B push
-// button, C box, E edit field, P pop-up menu, R radio button, S static text).
+// button, C box, E edit field, P pop-up menu, R radio button, S static text);
+// an element of any other first character is passed over with its contents.
 // The file is read again at every opening. A file that cannot be read, a
 // description that is not valid or a title the file does not hold is
 // reported and no dialog opens: nothing half-built is ever shown.
@@ -9,6 +10,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "codes/Codes.h"
@@ -92,6 +94,9 @@ bool DescriptionReader::Dialog(const tinyxml2::XMLElement* dialog, ControlList& 
 
 bool DescriptionReader::Section(const tinyxml2::XMLElement* container, LayoutNode& box, ControlList& list) {
   for (const tinyxml2::XMLElement* e = container->FirstChildElement(); e; e = e->NextSiblingElement()) {
+    // An element whose name begins with another letter is passed over with
+    // all it holds, whatever its attributes.
+    if (std::strchr("ABCEPRS", e->Name()[0]) == nullptr || e->Name()[0] == 0) continue;
     int16_t id = 0, x = 0, y = 0, width = 0, height = 0;
     if (!Number(e, "id", true, &id) || !Number(e, "x", true, &x) || !Number(e, "y", true, &y) ||
         !Number(e, "width", true, &width) || !Number(e, "height", true, &height))
@@ -126,7 +131,7 @@ bool DescriptionReader::Section(const tinyxml2::XMLElement* container, LayoutNod
         box.children.push_back(inner);
         continue;
       }
-      default: return Fail(kMsgNotValid, e, std::string("<") + e->Name() + "> is no element of a dialog");
+      default: continue;
     }
     LayoutNode leaf;
     makeWindowControl(list, leaf, text, kind, id, isDefault, kind == kLayoutPopupMenu ? kPopupMenu : 0, 0, "", 0, 0,

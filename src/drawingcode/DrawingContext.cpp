@@ -92,6 +92,22 @@ void AVDC::SetFrameColor(unsigned char r, unsigned char g, unsigned char b, unsi
   SetFrameColor(&c);
 }
 
+void AVDC::SaveState() {
+  QvCairo().cairo_save(context_);
+  saved_.push_back({fill_, frame_, penSize_});
+}
+
+void AVDC::RestoreState() {
+  // Cairo puts a context whose restores outnumber its saves in error for
+  // good: such a restore is not passed on.
+  if (saved_.empty()) return;
+  QvCairo().cairo_restore(context_);
+  fill_ = saved_.back().fill;
+  frame_ = saved_.back().frame;
+  penSize_ = saved_.back().penSize;
+  saved_.pop_back();
+}
+
 void AVDC::SetPenSize(float width) {
   QvCairo().cairo_set_line_width(context_, width);
   penSize_ = int(width);
@@ -127,7 +143,7 @@ void AVDC::FrameRectangle(const AVRect* r) {
   Stroke();
 }
 
-void AVDC::AddRoundRect(const AVRect* r, float ovalWidth, float ovalHeight) {
+void AVDC::addRoundedRectToPath(const AVRect* r, float ovalWidth, float ovalHeight) {
   if (ovalWidth == 0 || ovalHeight == 0) {
     QvCairo().cairo_rectangle(context_, r->x, r->y, r->width, r->height);
     return;
@@ -148,17 +164,17 @@ void AVDC::AddRoundRect(const AVRect* r, float ovalWidth, float ovalHeight) {
 
 void AVDC::PaintRoundRectangle(const AVRect* r, short ovalWidth, short ovalHeight) {
   QvCairo().cairo_new_path(context_);
-  AddRoundRect(r, ovalWidth, ovalHeight);
+  addRoundedRectToPath(r, ovalWidth, ovalHeight);
   Fill();
 }
 
 void AVDC::FrameRoundRectangle(const AVRect* r, short ovalWidth, short ovalHeight) {
   QvCairo().cairo_new_path(context_);
-  AddRoundRect(r, ovalWidth, ovalHeight);
+  addRoundedRectToPath(r, ovalWidth, ovalHeight);
   Stroke();
 }
 
-void AVDC::AddOval(const AVRect* r) {
+void AVDC::addOvalToPath(const AVRect* r) {
   QvCairo().cairo_new_path(context_);
   if (r->width == 0 || r->height == 0) return;  // a flat ellipse has no area
   QvCairo().cairo_save(context_);
@@ -169,12 +185,12 @@ void AVDC::AddOval(const AVRect* r) {
 }
 
 void AVDC::PaintElipse(const AVRect* r) {
-  AddOval(r);
+  addOvalToPath(r);
   Fill();
 }
 
 void AVDC::FrameElipse(const AVRect* r) {
-  AddOval(r);
+  addOvalToPath(r);
   Stroke();
 }
 

@@ -103,15 +103,18 @@ class AVDC {
 
   void SetClipRect(const AVRect* r);
   void SetClipPath(const AVPath* path);
-  void SaveState() { QvCairo().cairo_save(context_); }
-  void RestoreState() { QvCairo().cairo_restore(context_); }
+  // The context's state (clip, transformation, line width) with the fill and
+  // frame colours and the pen size, which the layer keeps itself. A restore
+  // without a saved state changes nothing.
+  void SaveState();
+  void RestoreState();
 
  private:
   void Turn();
   void Fill();
   void Stroke();
-  void AddRoundRect(const AVRect* r, float ovalWidth, float ovalHeight);
-  void AddOval(const AVRect* r);
+  void addRoundedRectToPath(const AVRect* r, float ovalWidth, float ovalHeight);
+  void addOvalToPath(const AVRect* r);
 
   cairo_t* context_;
   bool tracing_ = false;
@@ -120,6 +123,12 @@ class AVDC {
   platformRGBColor frame_{0, 0, 0, 1};
   int penSize_ = 1;
   bool turned_ = false;
+  struct Saved {
+    platformRGBColor fill;
+    platformRGBColor frame;
+    int penSize;
+  };
+  std::vector<Saved> saved_;
 };
 
 }  // namespace Tyvra

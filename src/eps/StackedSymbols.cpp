@@ -156,19 +156,22 @@ void CentredFontText(const QvBarsFrame& fr, const char* text, int count, double 
   DrawTextEPS(text, 0, count - 1);
 }
 
-// GS1 DataBar: the composite component's rows (2 tenths of the text size,
-// about two modules, each; then its separator line of one tenth) from the
-// top, then the linear part: its separator lines one tenth of the text size
-// high, its bar rows sharing the rest of the height down to the text line.
+// GS1 DataBar, placed from the top of the bars: the composite component's
+// rows (3 tenths of the text size, u, each) and its separator line (u), then
+// the linear part. One-row forms fill the rest of the height down to the
+// text band; the stacked forms follow the table below, a separator line
+// being u high (2u for stacked DataBar-14, its one line). The frame and
+// inset g lie above the rows, which start g below the bar height.
 void DataBarRows(QvBarsFrame& fr) {
   const double u = fr.ts / 10.0;
   const bool coupon = variation1 == kVarDataBarCoupon;
-  double y = int(kPointsPerMm * Hei) - fr.g;
+  double y = int(kPointsPerMm * Hei);
   if (coupon && human == 1) {
     CentredFontText(fr, chHeadCode, std::clamp(len3, 0, int(strnlen(chHeadCode, sizeof chHeadCode))),
                     fr.y + fr.g);  // on the text line the caller gave
-    y = kPointsPerMm * Hei - fr.ts - 0.2 * fr.ts - fr.g;
+    y = kPointsPerMm * Hei - fr.ts - 0.2 * fr.ts;
   }
+  y -= fr.g;
   const std::vector<QvElementLine> lines = QvElementLines();
   const int n = int(lines.size());
   if (n == 0) return;
@@ -185,31 +188,81 @@ void DataBarRows(QvBarsFrame& fr) {
       break;
     default: L = n > 1 ? n - 1 : 0; break;
   }
-  for (int k = 0; k + 1 < L; ++k, y -= 2 * u) LineRuns(fr, lines[size_t(k)], fr.f, fr.bottom + y, fr.bottom + y - 2 * u);
+  auto row = [&](int k, double top, double low) {
+    LineRuns(fr, lines[size_t(k)], fr.f, fr.bottom + top, fr.bottom + low);
+  };
+  for (int k = 0; k + 1 < L; ++k, y -= 3 * u) row(k, y, y - 3 * u);
   if (L > 0) {
-    LineRuns(fr, lines[size_t(L - 1)], fr.f, fr.bottom + y, fr.bottom + y - u);
+    row(L - 1, y, y - u);
     y -= u;
   }
 
-  // In the linear part a line is a bar row, or one of the separator lines
-  // between two rows (one for stacked DataBar-14, three for the others).
-  const int period = variation1 == kVarDataBarStacked ? 2 : 4;
-  auto isRow = [&](int j) { return j % period == 0; };
-  int barRows = 0, separators = 0;
-  for (int j = 0; j < n - L; ++j) (isRow(j) ? barRows : separators) += 1;
-  const double band = human == 1 && !coupon ? fr.ts : 0;  // the text line under the bars
-  const double rowHeight = std::max(0.0, (y - band - fr.g - separators * u) / std::max(1, barRows));
-  double top = y;
-  for (int j = 0; j < n - L; ++j) {
-    const double h = isRow(j) ? rowHeight : u;
-    LineRuns(fr, lines[size_t(L + j)], fr.f, fr.bottom + top, fr.bottom + top - h);
-    top -= h;
+  // The linear part: bar rows and the separator lines between them. T is its
+  // top, A the height it has, R the measure of a row.
+  const bool shown = human > 0, text = human == 1;
+  const double tb = shown && !coupon ? fr.ts : 0;  // the text band under the bars
+  const double T = L > 0 || coupon ? y : kPointsPerMm * Hei - fr.g;
+  const bool stacked = variation1 == kVarDataBarStacked;
+  const bool omni = variation1 == kVarDataBarStackedOmni;
+  const bool expanded = variation1 == kVarDataBarExpandedStacked || coupon;
+  double A = T, R = 0;
+  if (stacked || omni) {
+    if (shown) A -= fr.ts;
+    R = A / 2 + (shown ? (stacked ? fr.ts : fr.ts / 2) : 0);
+  } else if (expanded) {
+    const int linear = n - stackrows;
+    const int barRows = std::max(1, linear - 3 * (linear / 4));
+    if (shown && !coupon) A -= fr.ts;
+    R = A / barRows - u;
+  }
+  // State of the walk: 0 the first bar row, 1 a separator line, 2 a further
+  // bar row. S is where the last bar row ends, B where the last separator
+  // line does.
+  int m = 0;
+  double S = 0, B = 0;
+  for (int l = 0; L + l < n; ++l) {
+    double top = 0, low = 0;
+    if (m == 0) {
+      top = T;
+      low = omni || expanded ? T - R + 1.5 * u : stacked ? R + u : R + tb;
+      S = low;
+    } else if (m == 1) {
+      if (stacked) {  // its one separator line, 2u high
+        top = A / 2 + u + (text ? tb : 0);
+        low = R - u;
+      } else {
+        // The separator lines stand one under the other below the row above;
+        // the text band is not added to them: they would cover that row.
+        const int k = l % 4;
+        top = S - (k - 1) * u;
+        low = S - k * u;
+        if (k == 3) B = low;
+        if (k == 0) top = low;  // no such line between two rows: nothing drawn
+      }
+    } else {
+      if (stacked) {
+        top = A / 2 - u + (text ? tb : 0);
+        low = tb;
+      } else if (expanded) {
+        top = B;
+        low = top - R + 1.5 * u;
+        if (top - R >= 0) S = low;
+      } else {
+        top = B;
+        low = tb;
+      }
+    }
+    if (top != low) row(L + l, top, low);
+    const int next = l + 1;
+    if (stacked) m = std::min(next, 2);
+    else if (expanded) m = next % 4 == 0 ? 2 : next % 4 == 1 ? 1 : m;
+    else if (next == 1 || next == 4) ++m;
   }
 
   if (human == 1 && !coupon) {
-    const char* text = nullptr;
-    const int count = std::min(18, TextLine(&text));
-    CentredFontText(fr, text, count, fr.bottom + fr.g);
+    const char* line = nullptr;
+    const int count = std::min(18, TextLine(&line));
+    CentredFontText(fr, line, count, fr.bottom + fr.g);
   }
 }
 

@@ -24,6 +24,9 @@ struct Reader {
   long at = 0;
   long mark = -1;
   bool afterReturn = false;  // the last record ended with a carriage return
+  // The file's first line end (carriage return or line feed), looked for
+  // once; 0 until then, -1 for a file without one.
+  int firstLineEnd = 0;
 };
 // Made at the first import: a run that imports nothing never touches them.
 std::array<Reader, 4>& Readers() {
@@ -69,6 +72,29 @@ bool ReadByte(Reader* r, unsigned char* c) {
   }
   *c = r->buffer[r->at++];
   return true;
+}
+
+// The first carriage return or line feed of the reader's file, read from
+// its start; the file's mark is left where it was.
+int FirstLineEnd(Reader* r) {
+  if (r->firstLineEnd != 0) return r->firstLineEnd;
+  r->firstLineEnd = -1;
+  long mark = 0;
+  if (GetFPos(r->ref, &mark) != noErr || SetFPos(r->ref, fsFromStart, 0) != noErr) return r->firstLineEnd;
+  unsigned char piece[4096];
+  for (bool found = false; !found;) {
+    long count = sizeof piece;
+    FSRead(r->ref, &count, piece);
+    if (count <= 0) break;
+    for (long i = 0; i < count && !found; ++i) {
+      if (piece[i] == '\r' || piece[i] == '\n') {
+        r->firstLineEnd = piece[i];
+        found = true;
+      }
+    }
+  }
+  SetFPos(r->ref, fsFromStart, mark);
+  return r->firstLineEnd;
 }
 
 // A notice given once per run: a record cut.
@@ -121,6 +147,9 @@ int GetNextItemFromFile(short file, const unsigned char* separator, const unsign
   const unsigned char sep = separator[0] ? separator[1] : 0;
   const unsigned char end = recordEnd[0] ? recordEnd[1] : '\r';
   Reader* r = ReaderOf(file);
+  // Mode 3 in a file whose lines end with carriage returns keeps a line
+  // feed inside its field; otherwise a line feed ends the record too.
+  const bool lineFeedsInFields = impoMode == 3 && FirstLineEnd(r) == '\r';
   for (;;) {
     unsigned char c;
     if (!ReadByte(r, &c)) {
@@ -128,12 +157,18 @@ int GetNextItemFromFile(short file, const unsigned char* separator, const unsign
       break;
     }
     // A carriage return, a line feed, or the two together end a record,
-    // whatever the file's first line end was.
+    // whatever the file's first line end was (but for the line feeds above):
+    // the line feed of a pair is no record of its own, nor part of the next.
     const bool lineFeedOfPair = r->afterReturn && c == '\n';
     r->afterReturn = false;
     if (lineFeedOfPair) continue;
     if (c == '"') {
       quoted = !quoted;
+      continue;
+    }
+    if (c == '\n' && lineFeedsInFields) {
+      if (n < kImportFieldMax) out[n++] = static_cast<char>(c);
+      else cut = true;
       continue;
     }
     if (c == '\r' || c == '\n' || c == end) {

@@ -22,6 +22,7 @@
 #include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "label/Units.h"
+#include "support/Desktop.h"
 #include "support/FileDialogs.h"
 #include "support/Paths.h"
 #include "toolbox/Events.h"
@@ -777,6 +778,11 @@ int outer2() {
   }
   cu_len = 0;
   searchItemTypes(&curIteTyp);
-  if (gfullpath[0] != 0 && features == 1) RevealFile(Prefixed(gfullpath));
+  if (gfullpath[0] != 0) {
+    // The program whose window was in front when the hot key brought this
+    // one forward gets the front back once a file has been written.
+    SwitchBack();
+    if (features == 1) RevealFile(Prefixed(gfullpath));
+  }
   return 0;
 }

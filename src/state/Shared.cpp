@@ -201,6 +201,8 @@
   X(int, grip, )                          \
   X(int, drawExtraText, )                 \
   X(double, gTrackAdjust, )               \
+  X(int, chStyle, [kStyleFields])         \
+  X(int, HeiDec, )                        \
   X(int, iLock, )                         \
   X(int, iBrow, )                         \
   X(int, extrablocks, )                   \

@@ -750,6 +750,12 @@ extern int iteNumbers;      // canvas: show the number of each item
 extern int grip;
 extern int drawExtraText;
 extern double gTrackAdjust;
+// The whole-number settings that the options panel's fields 4 to 8 give
+// (entry 0 field 4); field 5, the only one the panel makes, also gives
+// gTrackAdjust with its hundredths. Choosing a code type clears field 4's.
+constexpr int kStyleFields = 5;
+extern int chStyle[kStyleFields];
+extern int HeiDec;  // set to 0 whenever a bar height is typed
 extern int iLock;
 extern int iBrow;           // 1: no help window at start-up
 extern int extrablocks;

@@ -19,6 +19,7 @@
 #include "toolbox/DisplayLoss.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Sound.h"
+#include "toolbox/Windows.h"
 #include "toolbox/X11Library.h"
 
 unsigned long gPSN = 0;
@@ -308,6 +309,9 @@ void SwitchBack() {
   if (!gPSN) return;
   Display* d = Connection();
   if (!d) return;
+  // A window of ours that was just made active (the one under a panel that
+  // closed) would otherwise take the keyboard back a moment later.
+  QvLetKeyboardGo();
   Activate(d, gPSN);
 }
 

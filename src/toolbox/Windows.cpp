@@ -944,6 +944,8 @@ bool QvSaveWindowPNG(WindowPtr w, const char* path) {
 
 // ---------------------------------------------------------------- SDL window events
 
+void QvLetKeyboardGo() { sFocusWanted = nullptr; }
+
 bool QvPursueKeyboardFocus() {
   if (!sFocusWanted) return false;
   const auto now = Clock::now();

@@ -158,6 +158,10 @@ Rect QvTitleBarRect(WindowPtr window);
 Rect QvGoAwayRect(WindowPtr window);
 Rect QvGrowRect(WindowPtr window);
 
+// The front was handed to another program's window: the window of ours that
+// just became active stops asking for the keyboard (it would take it back).
+void QvLetKeyboardGo();
+
 // True when windows can be seen on a screen: SDL runs a driver other than
 // offscreen. Without one, nobody can answer a window that waits for the user.
 bool QvHasDisplay();

@@ -62,10 +62,8 @@ struct Click {
   }
 };
 
-void popUp(short menuID, short h, short v) {
-  Rect r{};
-  doPopUpMenu(&r, menuID, h, v);
-}
+void popUpMenu(Rect* r, short menuID, short h, short v, short disabledItem);
+void popUp(short menuID, short h, short v);
 
 // The box or bearer line toggled from the options or colour panel.
 void toggleLine() {
@@ -181,7 +179,9 @@ void serialPanel(Click& c) {
   }
   if (hit) return;
   if ((anumer == 0 || anumer == 2) && in(c.pt, 47, 149, 106, 161)) {
-    popUp(132, 10, 164);
+    // Code types of a numeric alphabet (anumer 2) are offered no AlphaNumeric.
+    Rect r{};
+    popUpMenu(&r, 132, 10, 164, anumer == 2 ? 2 : 0);
     invalidate(47, 149, 106, 161);
   } else if (in(c.pt, 100, 128, 126, 142)) {
     showDia ^= 1;
@@ -359,9 +359,8 @@ void manualPanel(Click& c) {
   c.focused = false;  // the preview is redrawn after every click here
 }
 
-}  // namespace
-
-void doPopUpMenu(Rect* r, short menuID, short h, short v) {
+// doPopUpMenu with one item shown disabled while the menu is up (0: none).
+void popUpMenu(Rect* r, short menuID, short h, short v, short disabledItem) {
   MenuHandle menu = nullptr;
   bool inserted = false;
   const short id = menuID == -1 ? 142 : menuID == -2 ? 133 : menuID;
@@ -388,7 +387,9 @@ void doPopUpMenu(Rect* r, short menuID, short h, short v) {
     QvMarkOutputKind();
     shown = std::max<short>(1, QvOutputKindItem());
   }
+  if (disabledItem > 0) DisableMenuItem(menu, disabledItem);
   const long choice = PopUpMenuSelect(menu, at.v, at.h, shown);
+  if (disabledItem > 0) EnableMenuItem(menu, disabledItem);
   const short item = short(choice & 0xFFFF), chosenMenu = short(choice >> 16);
   if (item > 0) {
     if (menuID == -1) {
@@ -406,6 +407,15 @@ void doPopUpMenu(Rect* r, short menuID, short h, short v) {
   if (inserted) DeleteMenu(id);
   SetPort(saved);
 }
+
+void popUp(short menuID, short h, short v) {
+  Rect r{};
+  popUpMenu(&r, menuID, h, v, 0);
+}
+
+}  // namespace
+
+void doPopUpMenu(Rect* r, short menuID, short h, short v) { popUpMenu(r, menuID, h, v, 0); }
 
 void MenuPopUp(Rect* r, short menuID, Point pt, WindowPtr w) {
   MenuHandle menu = GetMenu(menuID);

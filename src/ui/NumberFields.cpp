@@ -145,6 +145,7 @@ void Numeric3_Filter(int key) {
           }
           Hei = std::min(Hei, 200.0);
           cuHei = Hei;
+          HeiDec = 0;
         } else {
           BWidthRed = whole;
           BW = 0;
@@ -178,7 +179,14 @@ void Numeric3_Filter(int key) {
         }
         case 2: grip = whole; break;
         case 3: gBaseAdjust = value; break;
-        case 5: gTrackAdjust = whole + hundredths / 100.0; break;
+        case 4:
+        case 6:
+        case 7:
+        case 8: chStyle[c_TE3 - 4] = whole; break;
+        case 5:
+          chStyle[1] = whole;
+          gTrackAdjust = chStyle[1] + hundredths / 100.0;
+          break;
         case 13: insetAmount = whole; break;
         case 14: extraMargin = whole; break;
         case 15: extrablocks = whole; break;
@@ -230,7 +238,10 @@ void Numeric3_Filter(int key) {
           *target[index][colTab == 1 ? 1 : 0] = whole;
         }
         customColour = 0;
-        for (Rect r : {qvui::Box(5, 22, 130, 47), qvui::Box(97, 142, 133, 158), qvui::Box(10, 165, 126, 240)})
+        // The spot colour's name, the swatch, and the advice on the bar colour
+        // down to its fourth line (baseline 249), whose colour follows cyan
+        // and black too.
+        for (Rect r : {qvui::Box(5, 22, 130, 47), qvui::Box(97, 142, 133, 158), qvui::Box(10, 165, 126, 254)})
           InvalWindowRect(wp, &r);
       }
       if (!(qvui::LabelDefined() && curIteTyp == 0)) setItemDataSelItems(0);

@@ -56,7 +56,7 @@ const char* QvOutputKindText() {
         case kIllAi88: return "Ill 88 eps";
         case kIllAi3: return "Ill 3 eps";
         case kIllAi5: return "Illus eps";
-        case kIllPdf: return "PDF";
+        // Every other flavour, PDF written directly among them.
         default: return "Ill 1 eps";
       }
     case kOutTiff: return "Tiff";

@@ -66,7 +66,7 @@ bool unpackRow(const std::vector<uint8_t>& data, size_t* at, uint8_t* out, size_
 }
 
 // Sample k of a row: bits most significant first, bps at a time.
-unsigned sampleAt(const uint8_t* row, uint64_t k, int bps) {
+unsigned GetSample(const uint8_t* row, uint64_t k, int bps) {
   if (bps == 16) {  // libtiff gives them in the host's order
     uint16_t v;
     std::memcpy(&v, row + 2 * k, 2);
@@ -111,21 +111,22 @@ PicHandle readTiff(TIFF* tiff) {
       break;
     }
     const unsigned maxval = (1u << bps) - 1;
+    // A palette image reads its colours from the map, one bit deep too.
+    if (photometric == 3) {
+      if (!QvTiff().TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue) {
+        Message(55);
+        break;
+      }
+      if (maxval + 1 > 1024) {
+        Message(56);
+        break;
+      }
+    }
     if (!(bps == 1 && spp == 1)) {
       if (photometric > 4) Message(59);
       if (photometric == 2 && spp < 3) {
         Message(kMsgTiffTooLarge);
         break;
-      }
-      if (photometric == 3) {
-        if (!QvTiff().TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue)) {
-          Message(55);
-          break;
-        }
-        if (maxval + 1 > 1024) {
-          Message(56);
-          break;
-        }
       }
       if (photometric == 4) Message(57), Message(59);
     }
@@ -149,13 +150,13 @@ PicHandle readTiff(TIFF* tiff) {
         const uint64_t k = uint64_t(x) * spp;
         unsigned r, g, b;
         if (photometric == 2) {
-          r = scale * sampleAt(row.data(), k, bps), g = scale * sampleAt(row.data(), k + 1, bps);
-          b = scale * sampleAt(row.data(), k + 2, bps);
+          r = scale * GetSample(row.data(), k, bps), g = scale * GetSample(row.data(), k + 1, bps);
+          b = scale * GetSample(row.data(), k + 2, bps);
         } else if (photometric == 3) {
-          const unsigned i = sampleAt(row.data(), k, bps);
+          const unsigned i = GetSample(row.data(), k, bps);
           r = red[i], g = green[i], b = blue[i];
         } else {
-          const unsigned v = scale * sampleAt(row.data(), k, bps);
+          const unsigned v = scale * GetSample(row.data(), k, bps);
           r = g = b = photometric == 0 ? 65535 - v : v;
         }
         image.pixels[size_t(y) * width + x] = (r >> 8) << 16 | (g >> 8) << 8 | (b >> 8);

@@ -23,6 +23,7 @@
 #include "common/Xvfb.h"
 #include "label/Units.h"
 #include "render/Print.h"
+#include "toolbox/Sound.h"
 #include "label/LabelItems.h"
 
 namespace {
@@ -353,13 +354,21 @@ TEST_F(EventHandlersTest, OpenTakesTheFirstFileByItsExtension) {
   EXPECT_EQ(qvtest::Messages()[0].number, kMsgEpsWithoutSettings);
 }
 
-TEST_F(EventHandlersTest, VerifyOfAMissingFileFailsWithoutReply) {
+TEST_F(EventHandlersTest, VerifyOfAMissingFileFailsWithoutReplyAndEveryVerifyEventBeeps) {
   // Verdicts of real files: tests/verify.
+  QvResetBeeps();
   AppleEvent e = withText(kAEMiscStandards, kAEVerify, {"/nonexistent/some.eps"});
   AppleEvent reply;
   EXPECT_EQ(QvDispatchAppleEvent(e, &reply), fnfErr);
   EXPECT_EQ(reply.replyText, "");
   EXPECT_TRUE(reply.replyParameters.empty());
+  EXPECT_EQ(QvBeepCount(), 1);
+  // The beep comes first, also for an event without its file.
+  AppleEvent bare;
+  bare.eventClass = kAEMiscStandards;
+  bare.eventID = kAEVerify;
+  EXPECT_NE(QvDispatchAppleEvent(bare, &reply), noErr);
+  EXPECT_EQ(QvBeepCount(), 2);
 }
 
 // The print event with a script string: the print window opens asking for

@@ -171,18 +171,28 @@ std::string ModulesInBitmap(const Bitmap& b, const ModuleGrid& grid, int thresho
   return "";
 }
 
-std::vector<int> ModuleRowHeights(const Bitmap& b, const ModuleGrid& grid, int threshold) {
+std::vector<RowSpan> ModuleRowSpans(const Bitmap& b, const ModuleGrid& grid, int threshold) {
   const ModuleGrid g = TrimGrid(grid);
   const std::vector<std::string> want = DistinctRows(g);
-  std::vector<int> heights(want.size(), -1);
-  if (g.empty() || g[0].empty()) return heights;
+  std::vector<RowSpan> spans(want.size());
+  if (g.empty() || g[0].empty()) return spans;
   const std::vector<SampledRun> runs = SampledRuns(b, g[0].size(), threshold);
+  int x0, y0, x1, y1;
+  if (!DarkArea(b, threshold, &x0, &y0, &x1, &y1)) return spans;
   size_t at = 0;
+  int y = y0;  // the first pixel row of runs[at]
   for (size_t i = 0; i < want.size(); ++i) {
-    while (at < runs.size() && runs[at].row != want[i]) ++at;  // edges between rows
+    while (at < runs.size() && runs[at].row != want[i]) y += runs[at++].height;  // edges between rows
     if (at == runs.size()) break;
-    heights[i] = runs[at++].height;
+    spans[i] = {y, runs[at].height};
+    y += runs[at++].height;
   }
+  return spans;
+}
+
+std::vector<int> ModuleRowHeights(const Bitmap& b, const ModuleGrid& grid, int threshold) {
+  std::vector<int> heights;
+  for (const RowSpan& s : ModuleRowSpans(b, grid, threshold)) heights.push_back(s.height);
   return heights;
 }
 

@@ -48,6 +48,13 @@ std::string ModulesInBitmap(const Bitmap& b, const ModuleGrid& grid, int thresho
 // sample as no row of the grid (the edges between rows) count for none.
 // -1 for a row not found in order.
 std::vector<int> ModuleRowHeights(const Bitmap& b, const ModuleGrid& grid, int threshold = 128);
+// The same rows with the first pixel row of each (top 0); height -1 for a
+// row not found in order.
+struct RowSpan {
+  int top = -1;
+  int height = -1;
+};
+std::vector<RowSpan> ModuleRowSpans(const Bitmap& b, const ModuleGrid& grid, int threshold = 128);
 
 // The forms of GS1 DataBar as the row-height tests draw them: one-row forms,
 // and stacked forms whose bar rows have separator rows between them.

@@ -102,6 +102,49 @@ bool User::FileMenu(int row) const {
 
 bool User::Screenshot(const std::string& path) const { return Run({"import", "-window", "root", path}); }
 
+bool User::ShotOfContent(const std::string& title, int left, int top, int right, int bottom,
+                         const std::string& path) const {
+  int x = 0, y = 0, w = 0, h = 0;
+  const unsigned long window = Window(title);
+  if (!window || !WindowOnScreen(display_, window, &x, &y, &w, &h)) return false;
+  Framed(title, &left, &top);
+  Framed(title, &right, &bottom);
+  const std::string crop = std::to_string(right - left) + "x" + std::to_string(bottom - top) + "+" +
+                           std::to_string(x + left) + "+" + std::to_string(y + top);
+  return Run({"import", "-window", "root", "-crop", crop, "+repage", path});
+}
+
+bool User::MenuItemOnScreen(short menuID, short item, int* x, int* y) const {
+  // The open menu is the program's window without a name, the frontmost.
+  // Items are laid out alike in every menu: the menu's own copy here tells
+  // where an item is (a menu the program fills itself only needs as many).
+  unsigned long menuWindow = 0;
+  if (!WaitUntil([&] { return (menuWindow = FindAppWindow(display_, pid_, "")) != 0; }, kAppStep)) return false;
+  int left = 0, top = 0, w = 0, h = 0;
+  if (!WindowOnScreen(display_, menuWindow, &left, &top, &w, &h)) return false;
+  const Rect frame{short(top), short(left), short(top + h), short(left + w)};
+  const Rect r = QvMenuItemRect(GetMenu(menuID), frame, item);
+  if (r.bottom <= r.top) return false;
+  *x = (r.left + r.right) / 2;
+  *y = (r.top + r.bottom) / 2;
+  return true;
+}
+
+bool User::PopUpItem(short menuID, short item) const {
+  int x = 0, y = 0;
+  return MenuItemOnScreen(menuID, item, &x, &y) && ClickScreen(x, y);
+}
+
+bool User::PointAtMenuItem(short menuID, short item) const {
+  int x = 0, y = 0;
+  if (!MenuItemOnScreen(menuID, item, &x, &y) ||
+      !Run({"xdotool", "mousemove", std::to_string(x - 10), std::to_string(y), "mousemove", std::to_string(x),
+            std::to_string(y)}))
+    return false;
+  Settle();  // the program follows the pointer: a submenu opens
+  return true;
+}
+
 void User::Settle() const {
   const std::string proc = "/proc/" + std::to_string(pid_);
   auto cpu = [&] {

@@ -53,6 +53,14 @@ class User {
   // File menu item by its row (from 0, rows of the menu's first part).
   bool FileMenu(int row) const;
   bool Screenshot(const std::string& path) const;
+  // A picture of the part (left, top, right, bottom) of a window's content.
+  bool ShotOfContent(const std::string& title, int left, int top, int right, int bottom,
+                     const std::string& path) const;
+  // A click on an item (from 1) of the menu the program has open (the one
+  // on top: a submenu over its menu), wherever it opened; false when no menu
+  // is open. PointAtMenuItem only moves the pointer there (a submenu opens).
+  bool PopUpItem(short menuID, short item) const;
+  bool PointAtMenuItem(short menuID, short item) const;
   // Until the program waits for input: its main thread blocked in poll with
   // a time limit or in a sleep, not in a reply from the X server (which waits
   // without one), and no processor time used, seen three times in a row.
@@ -61,6 +69,8 @@ class User {
   bool Run(const std::vector<std::string>& argv, bool settle = true) const;
 
  private:
+  // The centre of an item of the open menu on the screen.
+  bool MenuItemOnScreen(short menuID, short item, int* x, int* y) const;
   // A point of a window's content as a point of its X window.
   void Framed(const std::string& title, int* x, int* y) const;
 

@@ -199,6 +199,21 @@ bool WindowManagerFrame(const std::string& display, unsigned long window, Screen
   return found;
 }
 
+bool WindowOnScreen(const std::string& display, unsigned long window, int* x, int* y, int* width, int* height) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  XWindowAttributes a;
+  Window child;
+  const bool found = XGetWindowAttributes(d, window, &a) &&
+                     XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, x, y, &child);
+  if (found) *width = a.width, *height = a.height;
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(d);
+  return found;
+}
+
 bool WaitUntil(const std::function<bool()>& ready, double seconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {

@@ -58,6 +58,8 @@ struct ScreenFrame {
   int clientTop = 0;
 };
 bool WindowManagerFrame(const std::string& display, unsigned long window, ScreenFrame* frame);
+// Where a window is on the screen: its top-left corner and its size.
+bool WindowOnScreen(const std::string& display, unsigned long window, int* x, int* y, int* width, int* height);
 // Asks ready() every 20 ms until it answers true (true) or the time is up.
 bool WaitUntil(const std::function<bool()>& ready, double seconds);
 

@@ -110,6 +110,30 @@ TEST_F(DialogFileTest, BoxesOffsetTheirControlsAtAnyDepth) {
   EXPECT_EQ(frame.bottom, 110);
 }
 
+// Elements of no kind (a first letter outside A B C E P R S: D, any lower
+// case) are passed over with all they hold, even controls and broken
+// numbers inside them; the dialog is built of the rest.
+TEST_F(DialogFileTest, ElementsOfNoKindArePassedOverWithAllTheyHold) {
+  ASSERT_TRUE(Load(R"(<DIALOG title="T" width="300" height="200">
+        <Sa id="1" x="5" y="6" width="50" height="16">a</Sa>
+        <Dummy id="2" x="0" y="0" width="1" height="1"><Sb id="9" x="0" y="0" width="1" height="1">b</Sb></Dummy>
+        <Cbox id="50" x="10" y="30" width="100" height="80">
+          <notes x="many">text<Button id="8" x="0" y="0" width="9" height="9">OK</Button></notes>
+          <Ec id="3" x="1" y="2" width="40" height="16">12</Ec>
+          <Draft/>
+        </Cbox>
+        <zeta/>
+      </DIALOG>)")) << (Messages().empty() ? "" : Messages()[0].text);
+  ASSERT_EQ(list_.size(), 2u);
+  EXPECT_EQ(Find(1)->kind, kLayoutStaticText);
+  EXPECT_EQ(Find(3)->kind, kLayoutEditText);
+  EXPECT_EQ(Find(8), nullptr);
+  EXPECT_EQ(Find(9), nullptr);
+  ASSERT_EQ(info_.root.children.size(), 2u);
+  EXPECT_EQ(info_.root.children[1].children.size(), 1u) << "the box holds its edit field alone";
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(DialogFileTest, RefusesBadFilesWithAMessageAndBuildsNothing) {
   const std::string ok = R"(<Sx id="1" x="0" y="0" width="10" height="10">x</Sx>)";
   struct Case {
@@ -120,11 +144,8 @@ TEST_F(DialogFileTest, RefusesBadFilesWithAMessageAndBuildsNothing) {
   } cases[] = {
       {"a title not in the file", "<DIALOG title=\"T\" width=\"9\" height=\"9\">" + ok + "</DIALOG>", "Other", 151},
       {"the name match is exact", "<DIALOG title=\"layout\" width=\"9\" height=\"9\">" + ok + "</DIALOG>", "Layout", 151},
-      {"an unknown element", "<DIALOG title=\"T\" width=\"9\" height=\"9\">" + ok +
-                                 "<Dummy id=\"2\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"/></DIALOG>", "T", 152},
-      {"an unknown element in a box", "<DIALOG title=\"T\" width=\"9\" height=\"9\">" + ok +
-                                          "<Cb id=\"3\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"><x id=\"2\" x=\"0\" "
-                                          "y=\"0\" width=\"1\" height=\"1\"/></Cb></DIALOG>", "T", 152},
+      {"only elements of no kind", "<DIALOG title=\"T\" width=\"9\" height=\"9\"><Dummy id=\"2\" x=\"0\" y=\"0\" "
+                                   "width=\"1\" height=\"1\">" + ok + "</Dummy></DIALOG>", "T", 152},
       {"a control without its y", "<DIALOG title=\"T\" width=\"9\" height=\"9\"><Sx id=\"1\" x=\"0\" width=\"10\" "
                                   "height=\"10\"/></DIALOG>", "T", 152},
       {"a number past 16 bits", "<DIALOG title=\"T\" width=\"70000\" height=\"9\">" + ok + "</DIALOG>", "T", 152},

@@ -272,6 +272,35 @@ TEST(Offscreen, CoordinatesTurnOnTheFirstRectangle) {
   }
 }
 
+// A restored state brings back the colours and the pen size it saved, as
+// it brings back the clip; a restore without a save changes nothing.
+TEST(Offscreen, RestoredStateBringsBackColoursPenAndClip) {
+  Drawn d(100, 50);
+  d.dc->SetFillColor(255, 0, 0, 255);
+  d.dc->SetFrameColor(0, 0, 255, 255);
+  d.dc->SetPenSize(2);
+  d.dc->FillRectangle(0, 0, 1, 1);  // turns the coordinates first
+  d.dc->SaveState();
+  d.dc->SetFillColor(0, 255, 0, 255);
+  d.dc->SetFrameColor(0, 255, 0, 255);
+  d.dc->SetPenSize(6);
+  AVRect clip;
+  SetRectLTRB(&clip, 0, 0, 10, 10);
+  d.dc->SetClipRect(&clip);
+  d.dc->FillRectangle(0, 20, 4, 4);
+  EXPECT_EQ(d.bitmap.PixelAt(1, 21), 0u) << "outside the clip";
+  d.dc->RestoreState();
+  EXPECT_EQ(d.dc->GetPenSize(), 2);
+  d.dc->FillRectangle(0, 20, 4, 4);
+  EXPECT_EQ(d.bitmap.PixelAt(1, 21), 0xFFFF0000u) << "the saved fill, and no clip";
+  d.dc->DrawRectangle(40, 20, 20, 20);
+  EXPECT_EQ(d.bitmap.PixelAt(40, 30), 0xFF0000FFu) << "the saved frame colour";
+  EXPECT_EQ(d.bitmap.PixelAt(37, 30), 0u) << "the saved pen, 2 pixels wide";
+  d.dc->RestoreState();  // nothing saved: nothing changes, drawing goes on
+  d.dc->FillRectangle(70, 20, 4, 4);
+  EXPECT_EQ(d.bitmap.PixelAt(71, 21), 0xFFFF0000u);
+}
+
 // Text: the baseline at y pixels from the top, glyphs upright; widths are
 // the sum of the font's advances.
 TEST(Offscreen, TextStandsOnItsBaseline) {

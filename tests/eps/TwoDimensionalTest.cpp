@@ -165,7 +165,7 @@ TEST(TwoDimensionalGrids, ModulesOfTheElementStringInsideTheirQuietZone) {
   for (const GridCase& c : kGrids) {
     SCOPED_TRACE(c.name);
     ResetAll();  // each case from the start values
-    ASSERT_TRUE(SingleCode(c.code, c.variation, c.data, c.siz, 20));
+    ASSERT_TRUE(SingleCode(c.code, c.variation, c.data, c.siz, 30));  // bars tall enough for every component
     if (c.code == kCodeDataMatrix) {
       // A rectangular size asked for in the add-on text.
       std::snprintf(chAddCode2, sizeof chAddCode2, "8X18");
@@ -208,22 +208,62 @@ TEST(TwoDimensionalGrids, ModulesOfTheElementStringInsideTheirQuietZone) {
   }
 }
 
-// The heights of the rows of every DataBar form as Ghostscript paints them:
-// a one-row form fills the bar height; in the stacked forms each separator
-// row is one module high and the bar rows share the rest alike. Every form
-// is written first and rendered with the others in one run.
-TEST(TwoDimensionalRows, DataBarRowHeightsOfEveryForm) {
-  const int dpi = 288;                                      // four pixels a point: row edges fall on pixels
-  const double hei = 30;                                    // millimetres: 85 points of bars
-  const double barsPx = int(hei * 72 / 25.4) * dpi / 72.0;  // whole points, as the writer places them
-  const double modulePx = 0.33 / 25.4 * dpi;
+// Where the rows of every DataBar form, of PDF417 and of MicroPDF417 stand
+// as Ghostscript paints them, in
+// points above the symbol's lower edge, top row first (rows that repeat the
+// row above count once): a one-row form fills the bar height T = 2.8346 x
+// Hei; stacked DataBar-14 has rows from T to T / 2 + u and from T / 2 - u
+// to 0 with its separator line between (2u); the other stacked forms have
+// separator lines of u under a first row that ends 1.5u below T - R, R
+// being T / 2 for the omnidirectional form and T / rows - u for the
+// expanded ones, each row as high as the first. u is a tenth of the text
+// size, 1 point here. PDF417 and MicroPDF417 rows are 3u high each. Every
+// form is written first and rendered with the others in one run.
+struct RowPlace {
+  double low, top;
+};
+
+// An expanded stacked symbol of the given bar rows under T.
+std::vector<RowPlace> ExpandedRows(double T, int rows) {
+  const double u = 1, R = T / rows - u;
+  std::vector<RowPlace> places;
+  double top = T;
+  for (int r = 0; r < rows; ++r) {
+    const double low = top - R + 1.5 * u;
+    places.push_back({low, top});
+    if (r + 1 == rows) break;
+    for (int k = 1; k <= 3; ++k) places.push_back({low - k * u, low - (k - 1) * u});
+    top = low - 3 * u;
+  }
+  return places;
+}
+
+TEST(TwoDimensionalRows, DataBarAndPdf417RowsStandWhereTheirFormPutsThem) {
+  const int dpi = 288;  // four pixels a point
+  const double hei = 30, T = 2.8346 * hei;
+  std::vector<std::vector<RowPlace>> wanted = {
+      {{0, T}}, {{0, T}}, {{0, T}}, {{0, T}},
+      {{T / 2 + 1, T}, {T / 2 - 1, T / 2 + 1}, {0, T / 2 - 1}},
+      {{T / 2 + 1.5, T}, {T / 2 + 0.5, T / 2 + 1.5}, {T / 2 - 0.5, T / 2 + 0.5}, {T / 2 - 1.5, T / 2 - 0.5},
+       {0, T / 2 - 1.5}},
+      ExpandedRows(T, 2), ExpandedRows(T, 4)};
+  std::vector<DataBarForm> forms = DataBarForms();
+  std::vector<double> heights(forms.size(), hei);
+  // Stacked DataBar-14 with bars 60 points high: a first row from 60 down to
+  // 31, the separator from 31 to 29, the second row from 29 to 0.
+  forms.push_back(DataBarForms()[4]);
+  heights.push_back(60 / 2.8346);
+  wanted.push_back({{31, 60}, {29, 31}, {0, 29}});
+  ASSERT_EQ(forms.size(), wanted.size());
+
   const Flavour eps{"Ai5", kIllAi5, kPostEps};
   std::vector<ModuleGrid> grids;
   std::vector<GsPage> files;
-  for (const DataBarForm& form : DataBarForms()) {
+  for (size_t i = 0; i < forms.size(); ++i) {
+    const DataBarForm& form = forms[i];
     SCOPED_TRACE(form.name);
     ResetAll();
-    ASSERT_TRUE(SingleCode(kCodeDataBar, form.variation, form.data, 100, hei)) << QvRefusalText();
+    ASSERT_TRUE(SingleCode(kCodeDataBar, form.variation, form.data, 100, heights[i])) << QvRefusalText();
     if (form.segments[0]) {
       std::snprintf(chAddCode2, sizeof chAddCode2, "%s", form.segments);
       len22 = int(std::strlen(form.segments));
@@ -231,15 +271,39 @@ TEST(TwoDimensionalRows, DataBarRowHeightsOfEveryForm) {
     }
     grids.push_back(ReadModuleRows(chNum, cu_len).grid);
     UseFlavour(eps);
-    files.push_back({WriteDocument(FileName(std::string("rows-") + form.name, eps)), {}});
+    files.push_back({WriteDocument(FileName(std::string("rows-") + form.name + std::to_string(i), eps)), {}});
+  }
+  // PDF417 and MicroPDF417: rows of 3u each, one under the other, from
+  // their quiet zone (2 and 1 modules) under the top of the symbol box.
+  for (const auto& [type, data] : {std::pair<int, const char*>{kCodePDF417, "Quorvel"},
+                                   std::pair<int, const char*>{kCodeMicroPDF417, "Quorvel MicroPDF417"}}) {
+    ResetAll();
+    ASSERT_TRUE(SingleCode(type, 0, data, 100, hei)) << QvRefusalText();
+    grids.push_back(ReadModuleRows(chNum, cu_len).grid);
+    const double box = QvRowCodeSymbolHeight(), quiet = (type == kCodePDF417 ? 2 : 1) * 0.33 * 72 / 25.4;
+    std::vector<RowPlace> rows;
+    for (size_t r = 0; r < grids.back().size(); ++r)
+      rows.push_back({box - quiet - 3.0 * double(r + 1), box - quiet - 3.0 * double(r)});
+    wanted.push_back(rows);
+    UseFlavour(eps);
+    files.push_back({WriteDocument(FileName(std::string("rows-") + data, eps)), {}});
   }
   const std::vector<GsRender> pages = RenderEachWithGhostscript(files, dpi);
   ASSERT_EQ(pages.size(), files.size());
+  const double px = dpi / 72.0;
   for (size_t i = 0; i < files.size(); ++i) {
     SCOPED_TRACE(files[i].path);
     ASSERT_TRUE(pages[i].ok) << pages[i].log;
-    EXPECT_EQ(DataBarRowHeightsFault(ModuleRowHeights(pages[i].bitmap, grids[i]), DataBarForms()[i], modulePx, barsPx),
-              "");
+    const std::vector<RowSpan> spans = ModuleRowSpans(pages[i].bitmap, grids[i]);
+    ASSERT_EQ(spans.size(), wanted[i].size());
+    // The EPS is cropped to its box, whose lower edge is the symbol's.
+    const int h = pages[i].bitmap.height;
+    for (size_t r = 0; r < spans.size(); ++r) {
+      ASSERT_GE(spans[r].height, 0) << "row " << r << " is not drawn";
+      // A pixel row an edge only half covers is no row's: half a point.
+      EXPECT_NEAR((h - spans[r].top) / px, wanted[i][r].top, 0.5) << "top of row " << r;
+      EXPECT_NEAR((h - spans[r].top - spans[r].height) / px, wanted[i][r].low, 0.5) << "foot of row " << r;
+    }
   }
 }
 

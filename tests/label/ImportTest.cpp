@@ -38,6 +38,20 @@ std::vector<std::string> Records(const std::string& folder, const std::string& b
   return records;
 }
 
+// A scripted import of 12-digit codes in the mode, as the script key
+// "import" sets it: the field of the code, the first record, the title
+// field and the number of records (kept one above).
+void ScriptImport(const std::string& input, int mode, int field, int first, int title, int count) {
+  SetPrefixed(reinterpret_cast<char*>(externalImport.file), input);
+  externalImport.codeLength = 12;
+  externalImport.importField = field;
+  externalImport.firstRecord = first;
+  externalImport.titleField = title;
+  externalImport.recordCount = count + 1;
+  impoMode = mode;
+  background = 2;
+}
+
 std::string Numbers(int from, int to) {
   std::string s;
   for (int i = from; i <= to; ++i) s += (i > from ? "," : "") + std::to_string(i);
@@ -67,11 +81,20 @@ TEST_F(BatchTest, ImportRecordsInEachMode) {
   for (const Case& c : cases) {
     EXPECT_EQ(Records(folder, c.bytes, c.mode), c.records) << c.what;
   }
-  // Line ends of every form in one file: four records in every mode.
+  // Line ends of every form in one file: four records in every mode but 3,
+  // where the first line end, a carriage return, makes the records end at
+  // carriage returns (the line feed of a pair dropped) and keeps the other
+  // line feeds in their fields.
   for (int mode = 0; mode <= 4; ++mode) {
-    EXPECT_EQ(Records(folder, "A\r\nB\nC\rD\n", mode), (std::vector<std::string>{"A", "B", "C", "D", ""}))
-        << "mode " << mode;
+    const std::vector<std::string> records = mode == 3 ? std::vector<std::string>{"A", "B\nC", "D\n"}
+                                                       : std::vector<std::string>{"A", "B", "C", "D", ""};
+    EXPECT_EQ(Records(folder, "A\r\nB\nC\rD\n", mode), records) << "mode " << mode;
   }
+  // Mode 3 in a file of line feeds: any line end ends a record.
+  EXPECT_EQ(Records(folder, "a,b\nc\rd\r\ne", 3), (std::vector<std::string>{"a|b", "c", "d", "e"}));
+  EXPECT_EQ(Records(folder, "x,y\r\"p\nq\",r", 3), (std::vector<std::string>{"x|y", "p\nq|r"}));
+  // The first line end decides, quoted or not: a line feed here.
+  EXPECT_EQ(Records(folder, "x,\"y\nz\"\r1,2", 3), (std::vector<std::string>{"x|y", "z", "1|2"}));
   EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
 }
 
@@ -200,15 +223,7 @@ TEST_F(BatchTest, ScriptedImport) {
   // record, title field and the record count kept one above.
   const std::string input = qvtest::ScratchDir("ScriptedImportInput") + "/codes.txt";
   WriteFile(input, "t1\t501234567890\nt2\t501234567891\nt3\t501234567892\n");
-  externalImport.file[0] = static_cast<unsigned char>(input.size());
-  std::memcpy(externalImport.file + 1, input.data(), input.size());
-  externalImport.codeLength = 12;
-  externalImport.importField = 2;
-  externalImport.firstRecord = 2;
-  externalImport.titleField = 1;
-  externalImport.recordCount = 2 + 1;
-  impoMode = 1;
-  background = 2;
+  ScriptImport(input, 1, 2, 2, 1, 2);
   ProcessBarcodes();
   EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
   EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"t2.TXT", "t3.TXT"}));
@@ -309,6 +324,19 @@ TEST_F(BatchTest, RefusedRecordsWriteNothingAndAreReportedOnceByNumber) {
   qvtest::CaptureMessages();
   Message(kMsgImportNotOpened);
   EXPECT_EQ(qvtest::Messages().at(0).text.find("Record"), std::string::npos);
+}
+
+// Mode 3 of a file whose lines end with carriage returns: a line feed in a
+// field stays in it (the name of the file shows it as '-'), and the line
+// feed of a carriage return and line feed pair begins no field.
+TEST_F(BatchTest, ImportRunInMode3KeepsLineFeedsInItsFields) {
+  const std::string input = qvtest::ScratchDir("Mode3Input") + "/codes.csv";
+  WriteFile(input, "zero,501234567893\rone\ntwo,501234567890\rthree,501234567891\r\nfour,501234567892\r");
+  qvtest::CaptureMessages();
+  ScriptImport(input, 3, 2, 1, 1, 4);
+  ProcessBarcodes();
+  EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"four.TXT", "one-two.TXT", "three.TXT", "zero.TXT"}));
 }
 
 // An import that selects nothing says so and writes nothing.

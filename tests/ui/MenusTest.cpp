@@ -285,6 +285,36 @@ TEST_F(MenusTest, CodeTypeChoicesKeepOrSetTheVariant) {
   EXPECT_EQ(code, kCodeCode39);
 }
 
+// The serial panel's base pop-up: Codabar, Plessey and MSI number only in
+// their own digits, so AlphaNumeric is shown disabled and choosing it
+// changes nothing; Code 128 takes every base.
+TEST_F(MenusTest, SerialBaseOffersAlphaNumericOnlyWhereTheCodeTypeTakesIt) {
+  const Point press{155, 70}, at{164, 10};
+  PopUp(Point{10, 50}, 144, Point{19, 5}, 2, 3);  // Codabar
+  ASSERT_EQ(code, kCodeCodabar);
+  UpperTab(1);
+  ASSERT_EQ(background, 1);
+  ASSERT_EQ(anumer, 2);
+  PopUp(press, 132, at, 2);  // AlphaNumeric, disabled
+  EXPECT_EQ(alpha, 0);
+  EXPECT_EQ(Text(TEBack1[4]), "Numeric");
+  PopUp(press, 132, at, 3);
+  EXPECT_EQ(alpha, 2);
+  EXPECT_EQ(Text(TEBack1[4]), "Hexadecimal");
+  // The item is enabled again once the menu is down.
+  MenuHandle bases = GetMenuHandle(132) ? GetMenuHandle(132) : GetMenu(132);
+  EXPECT_TRUE((*bases)->items[1].enabled);
+
+  UpperTab(0);
+  PopUp(Point{10, 50}, 144, Point{19, 5}, 2, 2);  // Code 128
+  ASSERT_EQ(code, kCodeCode128);
+  UpperTab(1);
+  ASSERT_EQ(anumer, 0);
+  PopUp(press, 132, at, 2);
+  EXPECT_EQ(alpha, 1);
+  EXPECT_EQ(Text(TEBack1[4]), "AlphaNumeric");
+}
+
 // The size, height and bar-width-reduction pop-ups of the code panel.
 TEST_F(MenusTest, SizeHeightAndReductionPopUps) {
   cLength = 38;

@@ -57,6 +57,24 @@ class LegacyReaders : public ::testing::Test {
     TIFFClose(t);
     return path;
   }
+  // A one-bit palette TIFF of 16 x 4 whose map is inverted (index 0 black,
+  // index 1 white); each row's first byte is 0xF0, its second 0x00.
+  std::string PaletteTiff(const std::string& name) {
+    const std::string path = dir_ + "/" + name;
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(16));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(4));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(1));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_PALETTE));
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    uint16_t map[2] = {0, 65535};
+    TIFFSetField(t, TIFFTAG_COLORMAP, map, map, map);
+    uint8_t row[2] = {0xF0, 0x00};
+    for (uint32_t y = 0; y < 4; ++y) TIFFWriteScanline(t, row, y, 0);
+    TIFFClose(t);
+    return path;
+  }
   std::string dir_;
 };
 
@@ -293,6 +311,30 @@ TEST_F(LegacyReaders, RefuseDamagedFiles) {
     EXPECT_EQ(Messages()[0].number, t.message);
     if (p) KillPicture(p);
   }
+}
+
+// A one-bit palette image takes its colours from its map, read alone and as
+// the preview of a DOS EPS.
+TEST_F(LegacyReaders, OneBitPaletteTiffTakesItsColoursFromTheMap) {
+  const std::string tiff = PaletteTiff("palette.tif");
+  const std::string pascal = std::string(1, char(tiff.size())) + tiff;
+  PicHandle p = DoReadTIFF(reinterpret_cast<const unsigned char*>(pascal.c_str()), 0, 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(Black(p, 1, 1)) << "set bits are entry 1 of the map, white";
+  EXPECT_TRUE(Black(p, 6, 1)) << "clear bits are entry 0, black";
+  KillPicture(p);
+
+  const short ref = Open(Write("palette.eps", DosEps(kPostScript, ReadFile(tiff))));
+  short err = 1;
+  Rect bbox{};
+  p = DoReadEPS(ref, &err, &bbox, nullptr);
+  FSClose(ref);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(err, noErr);
+  EXPECT_FALSE(Black(p, 1, 1));
+  EXPECT_TRUE(Black(p, 12, 3));
+  KillPicture(p);
+  EXPECT_TRUE(Messages().empty());
 }
 
 // The system's own EPS carries its picture as resource 'PICT' 256 of its

@@ -1,0 +1,279 @@
+// The settings window's panels as a user sees them on an X11 desktop, with
+// openbox and without a window manager: the real program on a private Xvfb,
+// driven only by xdotool, what it shows compared as pictures of the screen.
+//
+// One start, with a defaults file of the user's (Codabar, a code text) and a
+// custom code type of colours 10 20 30 40: chosen on the colour panel, the
+// fields show its colours, as they show the same numbers typed; typing
+// black 70 turns the advice under them black
+// down to its fourth line, as a full redraw shows it; the output pop-up's
+// native PDF reads as Illustrator 1.1 EPS does; the serial base pop-up
+// offers Codabar no AlphaNumeric; an EPS opened over D-Bus puts its colour
+// into the colour fields; and after the hot key brought the program forward
+// from another program's window, a code written to a file hands the front
+// back to that window.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/BusService.h"
+#include "app/Defaults.h"
+#include "codes/Codes.h"
+#include "common/AppRun.h"
+#include "common/Cups.h"
+#include "common/Ghostscript.h"
+#include "common/PrivateBus.h"
+#include "common/TestKit.h"
+#include "common/UserWalk.h"
+#include "common/Xvfb.h"
+#include "state/Shared.h"
+#include "support/FileDialogs.h"
+
+namespace panelswalk {
+
+namespace fs = std::filesystem;
+using qvtest::User;
+using qvtest::WaitUntil;
+
+constexpr double kStart = qvtest::kAppStart, kStep = qvtest::kAppStep;
+constexpr const char* kSettings = qvtest::kSettingsTitle;
+constexpr const char* kCode = "1234567890123";
+// The Codes menu's title in the menu bar, on the screen.
+constexpr short kCodesMenuH = 184;
+
+// The defaults file of a user who left the program with Codabar, black
+// bars, a code text, EPS output to files that it writes at OK and no help
+// window at start-up; and the same settings with bars 10 20 30 40 in CMYK
+// as the custom code type "Mine".
+void WriteSettingsFiles(const std::string& home) {
+  const qvtest::EnvironmentGuard env({"HOME", "XDG_CONFIG_HOME"});
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  qvtest::ResetAll();
+  code = kCodeCodabar;
+  variation1 = 0;
+  defaults();
+  cyan2 = magenta2 = yellow2 = 0, black2 = 100;
+  tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
+  showDia = 1;
+  human = 1;
+  iBrow = 1;
+  QvSetMainFieldText(kFieldCode, kCode);
+  const std::string path = QvDefaultsFilePath();
+  fs::create_directories(fs::path(path).parent_path());
+  SetAsDefault(path.c_str(), "Default", 0);
+  cyan2 = 10, magenta2 = 20, yellow2 = 30, black2 = 40;
+  const std::string custom = QvCustomCodePath("Mine");
+  fs::create_directories(fs::path(custom).parent_path());
+  SetAsDefault(custom.c_str(), "Mine", 0);
+  qvtest::ResetAll();
+}
+
+// The two pictures of a part of the screen are the same.
+std::string SamePictures(const std::string& a, const std::string& b) {
+  qvtest::Bitmap first, second;
+  if (!qvtest::ReadPngGray(a, &first) || !qvtest::ReadPngGray(b, &second)) return "unreadable pictures";
+  if (first.width != second.width || first.height != second.height) return "pictures of other sizes";
+  int differ = 0;
+  for (size_t i = 0; i < first.px.size(); ++i) differ += first.px[i] != second.px[i];
+  return differ == 0 ? "" : std::to_string(differ) + " pixels differ: " + a + ", " + b;
+}
+
+// Another program's window, as a user would have one open.
+class OtherWindow {
+ public:
+  explicit OtherWindow(const std::string& display) : d_(XOpenDisplay(display.c_str())) {
+    if (!d_) return;
+    w_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 600, 300, 300, 200, 0, 0, 0xFFFFFF);
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(d_, w_, XInternAtom(d_, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    XStoreName(d_, w_, "Other Program");
+    XMapRaised(d_, w_);
+    XSync(d_, False);
+  }
+  ~OtherWindow() {
+    if (!d_) return;
+    XDestroyWindow(d_, w_);
+    XCloseDisplay(d_);
+  }
+  unsigned long id() const { return w_; }
+  // Whether it has the front: the window manager's active window, or
+  // without one the keyboard's focus.
+  bool InFront() const {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window active = 0;
+    if (XGetWindowProperty(d_, DefaultRootWindow(d_), XInternAtom(d_, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && count == 1) {
+      active = *reinterpret_cast<Window*>(data);
+    } else {
+      int revert = 0;
+      XGetInputFocus(d_, &active, &revert);
+    }
+    if (data) XFree(data);
+    return active == w_;
+  }
+
+ private:
+  Display* d_;
+  Window w_ = 0;
+};
+
+void Walk(const std::string& display, bool framed) {
+  const std::string mode = framed ? "bare" : "managed";
+  const std::string home = qvtest::ScratchDir("panels-walk-home-" + mode);
+  const std::string work = qvtest::ScratchDir("panels-walk-" + mode);
+  const std::string shots = qvtest::OutDir() + "/panels-walk-" + mode;
+  const std::string out = work + "/out";
+  fs::create_directories(out);
+  WriteSettingsFiles(home);
+  qvtest::PrivateBus bus(false);
+  ASSERT_TRUE(bus.ok()) << "dbus-daemon did not start";
+  const qvtest::EnvironmentGuard env({"DBUS_SESSION_BUS_ADDRESS"});
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+
+  qvtest::AppOnDisplay app({}, display, home, work);
+  ASSERT_TRUE(app.started());
+  User user(display, app.pid(), framed);
+  ASSERT_NE(user.Window(kSettings, kStart), 0u) << app.Errors();
+  auto shot = [&](const std::string& name, int left, int top, int right, int bottom) {
+    const std::string path = shots + "-" + name + ".png";
+    user.Settle();
+    EXPECT_TRUE(user.ShotOfContent(kSettings, left, top, right, bottom, path)) << name;
+    return path;
+  };
+  auto type = [&](int x, int y, const std::string& text) {
+    ASSERT_TRUE(user.ClickSettings(x, y));
+    ASSERT_TRUE(user.Type(text));
+  };
+  // The colour fields, focus on the line width.
+  auto colourFields = [&](const std::string& name) {
+    EXPECT_TRUE(user.ClickSettings(67, 148));
+    return shot(name, 70, 56, 110, 128);
+  };
+  auto typeColours = [&](const char* c, const char* m, const char* y, const char* k) {
+    type(89, 63, c);
+    type(89, 82, m);
+    type(89, 101, y);
+    type(89, 120, k);
+  };
+  constexpr int kColourTab = 79, kCodeTab = 10, kTabsV = 272;
+
+  // Codes > Custom Code Types > Mine on the colour panel: the fields show
+  // its colours as they show the same numbers typed.
+  ASSERT_TRUE(user.ClickSettings(kColourTab, kTabsV));
+  ASSERT_TRUE(user.ClickScreen(kCodesMenuH, qvtest::kMenuTitleV));
+  ASSERT_TRUE(user.PointAtMenuItem(144, 16));  // Custom Code Types
+  ASSERT_TRUE(user.PopUpItem(144, 1));         // its first item, in the submenu on top
+  const std::string read = colourFields("colours-read");
+  typeColours("10", "20", "30", "40");
+  EXPECT_EQ(SamePictures(read, colourFields("colours-typed")), "") << "colours of the custom code type";
+
+  // Black 70: the advice turns black at once, its fourth line too, as a
+  // full redraw shows it.
+  type(89, 120, "70");
+  const std::string advice = shot("advice-typed", 10, 185, 127, 254);
+  ASSERT_TRUE(user.ClickSettings(kCodeTab, kTabsV));
+  ASSERT_TRUE(user.ClickSettings(kColourTab, kTabsV));
+  EXPECT_EQ(SamePictures(advice, shot("advice-redrawn", 10, 185, 127, 254)), "") << "the colour advice";
+
+  // A pop-up of the window opened by a click at (x, y), an item chosen, and
+  // a picture of the box that shows the choice.
+  struct Box {
+    int left, top, right, bottom;
+  };
+  auto choose = [&](int x, int y, short menuID, short item, const Box& b, const std::string& name) {
+    EXPECT_TRUE(user.ClickSettings(x, y));
+    EXPECT_TRUE(user.PopUpItem(menuID, item)) << name;
+    return shot(name, b.left, b.top, b.right, b.bottom);
+  };
+
+  // The output pop-up: native PDF (item 21) reads as Illustrator 1.1 EPS (1).
+  ASSERT_TRUE(user.ClickSettings(kCodeTab, kTabsV));
+  const Box readOut{3, 111, 72, 130};
+  const std::string pdf = choose(37, 120, 133, 21, readOut, "output-pdf");
+  EXPECT_EQ(SamePictures(pdf, choose(37, 120, 133, 1, readOut, "output-ai1")), "") << "the output read-out";
+
+  // The serial base of Codabar: AlphaNumeric (2) is not taken, Numeric stays.
+  ASSERT_TRUE(user.ClickSettings(50, 250));
+  const Box base{46, 149, 106, 165};
+  const std::string offered = choose(76, 155, 132, 2, base, "base-alphanumeric");
+  EXPECT_EQ(SamePictures(offered, choose(76, 155, 132, 1, base, "base-numeric")), "") << "the serial base";
+  ASSERT_TRUE(user.ClickSettings(16, 250));  // back to the code panel
+
+  // An EPS opened over D-Bus: its colour in the colour fields.
+  const std::string eps = work + "/colours.eps";
+  std::ofstream(eps, std::ios::binary) << "%!PS-Adobe-3.0 EPSF-3.0\r%%Creator: Quorvel\r%%Title: x\r%%Options: "
+                                          "{colour:\"15 25 35 45\"}\r%%CreationDate: today\r";
+  ASSERT_TRUE(user.ClickSettings(kColourTab, kTabsV));
+  ASSERT_EQ(qvtest::RunProgram({"gdbus", "wait", "--session", "--timeout", "60", kBusName}), 0) << app.Errors();
+  std::string answer;
+  ASSERT_EQ(qvtest::RunProgram({"gdbus", "call", "--session", "--timeout", "60", "--dest", kBusName, "--object-path",
+                                kBusPath, "--method", std::string(kBusInterface) + ".OpenDocuments",
+                                "['" + eps + "']"},
+                               &answer),
+            0)
+      << answer;
+  const std::string opened = colourFields("colours-opened");
+  typeColours("15", "25", "35", "45");
+  EXPECT_EQ(SamePictures(opened, colourFields("colours-opened-typed")), "") << "colours of the settings comment";
+  ASSERT_TRUE(user.ClickSettings(kCodeTab, kTabsV));
+
+  // The hot key from another program's window, a code written at OK into a
+  // folder: the other window has the front again.
+  OtherWindow other(display);
+  ASSERT_NE(other.id(), 0u);
+  const std::string id = std::to_string(other.id());
+  if (framed) {
+    ASSERT_EQ(qvtest::RunOnDisplay(display, {"xdotool", "windowraise", id, "windowfocus", "--sync", id}), 0);
+  } else {
+    ASSERT_EQ(qvtest::RunOnDisplay(display, {"xdotool", "windowactivate", "--sync", id}), 0);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return other.InFront(); }, kStep));
+  user.Settle();
+  ASSERT_TRUE(user.Keys({"ctrl+F5"}));
+  ASSERT_TRUE(WaitUntil([&] { return !other.InFront(); }, kStep)) << "the hot key brought nothing forward";
+  user.Settle();
+  ASSERT_TRUE(user.ClickSettings(60, 220));  // OK
+  // The folder, asked once: into "out/", Return.
+  const char* chooser = QvFilePanelTitle(QvPanelKind::kChooseFolder);
+  ASSERT_NE(user.Window(chooser), 0u) << app.Errors();
+  const QvFilePanelLayout at = QvFilePanelWindowLayout(QvPanelKind::kChooseFolder);
+  ASSERT_TRUE(user.Click(chooser, at.list.left + 30, at.list.top + at.rowHeight / 2, 2));
+  ASSERT_TRUE(user.Keys({"Return"}));
+  ASSERT_TRUE(WaitUntil([&] { return !qvtest::FolderFiles(out).empty(); }, kStep)) << app.Errors();
+  user.Settle();
+  user.Screenshot(shots + "-switched-back.png");
+  EXPECT_TRUE(WaitUntil([&] { return other.InFront(); }, 10)) << "the front stays with the program";
+
+  // File > Quit (without a window manager the keys now go to the other window).
+  ASSERT_TRUE(user.Menu(qvtest::kFileMenuH, 129, 14));
+  EXPECT_EQ(app.Wait(kStep), 0) << app.Errors();
+}
+
+TEST(UserWalkPanels, FieldsMenusAndTheFrontWithAWindowManager) {
+  qvtest::Xvfb server("1280x1024x24");
+  ASSERT_TRUE(server.ok()) << "cannot start Xvfb";
+  qvtest::WindowManager manager(server.display());
+  ASSERT_TRUE(manager.ok()) << "cannot start the window manager (openbox)";
+  Walk(server.display(), false);
+}
+
+TEST(UserWalkPanels, FieldsMenusAndTheFrontWithoutAWindowManager) {
+  qvtest::Xvfb server("1280x1024x24");
+  ASSERT_TRUE(server.ok()) << "cannot start Xvfb";
+  Walk(server.display(), true);
+}
+
+}  // namespace panelswalk
