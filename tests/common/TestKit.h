@@ -7,6 +7,11 @@
 
 #include "toolbox/HighLevelEvents.h"
 
+// LeakSanitizer's options for the test binaries and the programs they start:
+// the suppressions file, its path quoted, since the clone's path may hold
+// blanks or colons, which otherwise end the option.
+#define QV_LSAN_OPTIONS "suppressions=\"" QV_LSAN_SUPPRESSIONS "\""
+
 namespace qvtest {
 
 // Releases the label items, the picture, the windows and the menus that a
