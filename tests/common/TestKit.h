@@ -71,6 +71,11 @@ std::vector<std::string> FolderFiles(const std::string& folder);
 // ".quorvel-…" file, renamed to its own name once whole); none while one is.
 std::vector<std::string> WrittenFiles(const std::string& folder);
 
+// The processes below pid (its children, theirs and so on) whose command
+// name is name and that still run (an ended child not yet waited for is
+// left out), read from /proc.
+std::vector<int> ProcessesBelow(int pid, const std::string& name);
+
 // Runs body while files may not grow past bytes (programs it starts inherit
 // the limit); a write past it fails as on a full disk.
 void WithFileSizeLimit(long bytes, const std::function<void()>& body);

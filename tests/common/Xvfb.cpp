@@ -8,6 +8,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -165,6 +166,30 @@ unsigned long FindAppWindow(const std::string& display, int pid, const std::stri
   XSetErrorHandler(previous);
   XCloseDisplay(d);
   return w;
+}
+
+std::vector<double> PixelChanges(const std::string& display, unsigned long window, int x, int y, int w, int h,
+                                 double seconds) {
+  std::vector<double> changes;
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return changes;
+  const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const auto start = std::chrono::steady_clock::now();
+  std::string last;
+  for (double t = 0; t < seconds;
+       t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()) {
+    if (XImage* image = XGetImage(d, window, x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap)) {
+      std::string pixels(image->data, size_t(image->bytes_per_line) * size_t(h));
+      XDestroyImage(image);
+      if (!last.empty() && pixels != last) changes.push_back(t);
+      last = std::move(pixels);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(d);
+  return changes;
 }
 
 bool WindowManagerFrame(const std::string& display, unsigned long window, ScreenFrame* frame) {
