@@ -6,20 +6,11 @@
 #include "app/StandardMenus.h"
 #include "canvas/CanvasKit.h"
 #include "label/LabelFile.h"
-#include "support/FileDialogs.h"
 
 namespace {
 
 TEST_F(CanvasTest, SelectingItemsIsNoEditAndQuittingAsksNothing) {
-  QvSetFilePanelHooks(
-      [](QvFilePanel* panel) {
-        panel->GoTo(std::string(QV_FIXTURES) + "/label");
-        EXPECT_TRUE(panel->SelectName("old-version.lbl"));
-        panel->Confirm();
-      },
-      [] { return false; });
-  Key('o', cmdKey);
-  QvSetFilePanelHooks(nullptr, nullptr);
+  OpenOldVersionLabel();
   ASSERT_EQ(labelBack.topItem, 1);  // a code, and a text below it
   ASSERT_TRUE(disp2);
   const struct {

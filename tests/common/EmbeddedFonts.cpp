@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "common/Decode.h"
+#include "common/TestKit.h"
 
 namespace qvtest {
 
@@ -13,11 +14,9 @@ const EmbeddedFont::Char* EmbeddedFont::Find(unsigned char code) const {
 }
 
 std::vector<EmbeddedFont> EmbeddedFonts(const std::string& pdf, std::string* error) {
-  // Debian's python3, which has python3-fonttools (another python3 on the
-  // PATH may not).
   std::string out, err;
   std::vector<EmbeddedFont> fonts;
-  if (RunCapture({"/usr/bin/python3", std::string(QV_SOURCE_DIR) + "/tests/common/embedded_fonts.py", pdf}, &out,
+  if (RunCapture({kPython, std::string(QV_SOURCE_DIR) + "/tests/common/embedded_fonts.py", pdf}, &out,
                  &err) != 0) {
     if (error) *error = err.empty() ? "embedded_fonts.py failed" : err;
     return fonts;

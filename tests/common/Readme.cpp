@@ -32,7 +32,7 @@ std::string Plain(const std::string& text) {
 std::vector<ReadmeCommand> ReadmeCommands(const std::vector<std::string>& prefixes) {
   // The README's reader is tools/readme_commands.py, which the slow commands
   // run by as well: "command US answer NUL" records.
-  std::vector<std::string> argv{"python3", std::string(QV_SOURCE_DIR) + "/tools/readme_commands.py", "list",
+  std::vector<std::string> argv{kPython, std::string(QV_SOURCE_DIR) + "/tools/readme_commands.py", "list",
                                 std::string(QV_SOURCE_DIR) + "/README.md"};
   argv.insert(argv.end(), prefixes.begin(), prefixes.end());
   std::string out, err;
@@ -54,7 +54,7 @@ std::vector<std::string> ShellWords(const std::string& line) {
   // word ends in a zero byte.
   std::string out, err;
   std::vector<std::string> words;
-  if (RunCapture({"python3", "-c",
+  if (RunCapture({kPython, "-c",
                   "import shlex, sys; sys.stdout.write(''.join(w + '\\0' for w in shlex.split(sys.argv[1], "
                   "comments=True)))",
                   line},

@@ -14,6 +14,11 @@
 
 namespace qvtest {
 
+// Debian's python3 (quorvel-packages: python3, python3-fonttools), the one
+// the build finds too: another python3 on the PATH (a version manager's
+// shim) may lack the modules, or take seconds to start on a loaded machine.
+constexpr const char* kPython = "/usr/bin/python3";
+
 // Releases the label items, the picture, the windows and the menus that a
 // test left; runs after each test and at the start of ResetAll.
 void ReleaseAll();
