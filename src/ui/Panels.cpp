@@ -6,6 +6,7 @@
 #include <string>
 
 #include "codes/Codes.h"
+#include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "toolbox/Events.h"
 #include "toolbox/Resources.h"
@@ -222,7 +223,12 @@ void DrawItemNameBox(short mode) {
   PanelText();
   if (gItName[0] == 0) {
     std::memcpy(gItName, "\7Default", 8);
+    // The defaulted name, and the settings stored with it, are the panel's
+    // doing, not the user's: a label whose item was only chosen stays
+    // unedited, and quitting does not ask to save it.
+    const bool edited = QvLabelEdited();
     setItemDataSelItems(mode);
+    if (!edited) QvLabelKeptAsIs();
   }
   Label(91, 10, 228);
   Rect r = Box(60, 215, 134, 235);

@@ -3,6 +3,7 @@
 // ends the run promptly, Ghostscript and every temporary file with it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,10 +12,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/AppRun.h"
+#include "common/Decode.h"
 #include "common/PlacedEps.h"
 #include "common/TestKit.h"
 #include "label/LabelFile.h"
@@ -163,6 +166,42 @@ TEST_F(ConvertedPdfRun, AGhostscriptPageNotWrittenWholeIsRemoved) {
   EXPECT_EQ(r.status, 1) << r.errors;
   EXPECT_NE(r.errors.find("could not be made"), std::string::npos) << r.errors;  // Ghostscript's failure
   EXPECT_TRUE(Names(out_).empty()) << ::testing::PrintToString(Names(out_));
+  EXPECT_TRUE(Names(tmp_).empty()) << ::testing::PrintToString(Names(tmp_));
+}
+
+// Three exports of a label holding a placed EPS file in one run: one
+// Ghostscript converts the three pages, and it has ended when the run has.
+TEST_F(ConvertedPdfRun, PlacedEpsPagesOfARunShareOneGhostscriptThatEndsWithIt) {
+  const std::string placed = work_ + "/busy.eps";
+  // A moment's work in each conversion: every Ghostscript the run starts is
+  // seen at work.
+  std::ofstream(placed) << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
+                        << "0 1 1000000 { pop } for 0 0 100 100 rectfill\n";
+  const std::string label = work_ + "/busy.lbl";
+  WriteLabel(label, 1, 1, PlacedEps, placed);
+  std::vector<std::string> args{label};
+  for (const char* name : {"a", "b", "c"})
+    args.insert(args.end(), {"--script", "{saved:\"pdf\", export:\"" + out_ + "/" + name + ".pdf\"}"});
+  args.push_back("--quit");
+  std::set<int> seen;
+  const qvtest::AppRun r = qvtest::RunAppAndSignal(
+      args, SIGTERM,
+      [&] {
+        for (const int pid : qvtest::ProcessesBelow(getpid(), "gs")) seen.insert(pid);
+        return false;  // only watched, never signalled
+      },
+      home_, work_);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_EQ(Names(out_), (std::vector<std::string>{"a.pdf", "b.pdf", "c.pdf"}));
+  for (const std::string& n : Names(out_)) {
+    std::string out, err;
+    EXPECT_EQ(qvtest::RunCapture({"qpdf", "--check", out_ + "/" + n}, &out, &err), 0) << n << ": " << out << err;
+  }
+  EXPECT_EQ(seen.size(), 1u) << "Ghostscripts started: " << ::testing::PrintToString(seen);
+  for (const int pid : seen) {
+    const std::string status = qvtest::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    EXPECT_TRUE(status.empty() || status.find("(gs) Z") != std::string::npos) << "still runs: " << status;
+  }
   EXPECT_TRUE(Names(tmp_).empty()) << ::testing::PrintToString(Names(tmp_));
 }
 

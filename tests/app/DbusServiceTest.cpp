@@ -141,7 +141,7 @@ class DbusService : public ::testing::Test {
     env.push_back("HOME=" + home_);
     env.push_back("XDG_CONFIG_HOME=" + home_ + "/.config");
     env.push_back("ASAN_OPTIONS=detect_leaks=1:abort_on_error=1");
-    env.push_back("LSAN_OPTIONS=suppressions=" QV_LSAN_SUPPRESSIONS);
+    env.push_back("LSAN_OPTIONS=" QV_LSAN_OPTIONS);
     return env;
   }
 
@@ -262,8 +262,7 @@ TEST_F(DbusService, ReadmeExamplesAnswerAsTheReadmeSays) {
   std::vector<qvtest::ScriptFile> files;
   for (const qvtest::ReadmeCommand& c : commands) {
     SCOPED_TRACE(c.line);
-    std::string line = c.line;
-    for (size_t at; (at = line.find("/tmp/")) != std::string::npos;) line.replace(at, 5, out_ + "/");
+    const std::string line = qvtest::ReplaceInCommand(c.line, "/tmp/", out_ + "/");
     const std::string answerPath = home_ + "/readme-answer.txt";
     const pid_t call = Spawn({"bash", "-c", line}, AppEnvironment(), answerPath, answerPath, QV_SOURCE_DIR);
     ASSERT_NE(call, 0);

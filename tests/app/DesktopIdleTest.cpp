@@ -4,7 +4,8 @@
 // blinking, the preview, the canvas with a label, the print window) it wakes
 // at most 10 times a second and uses less than half a percent of a core,
 // counted over 10 seconds from /proc (every thread's schedstat: time on the
-// processor and the number of times it was scheduled to run).
+// processor and the number of times it was scheduled to run). Left so, the
+// focused field's caret still blinks every half second.
 //
 // And a label whose placed EPS item names a file that is not a regular file
 // (/dev/zero, /dev/null, a FIFO, a folder) keeps the program answering: the
@@ -14,11 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <glob.h>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/BusService.h"
@@ -88,6 +91,21 @@ void ExpectIdle(const User& user, int pid, const std::string& state) {
   std::printf("idle, %s: %.1f wake-ups a second, %.2f%% of a core\n", state.c_str(), use.wakeUps, use.share);
 }
 
+// The caret of a focused field at (x, y) of a window blinks while the program
+// is left alone: every half second, and never a second without a blink.
+void ExpectCaretBlinks(const User& user, unsigned long window, int x, int y) {
+  user.Settle();
+  constexpr double kWatched = 4;  // seconds
+  const std::vector<double> changes =
+      qvtest::PixelChanges(user.display(), window, x - 60, y - 10, 240, 20, kWatched);
+  EXPECT_GE(changes.size(), 6u) << "blinks in " << kWatched << " s";
+  double since = 0, longest = 0;
+  for (const double t : changes) longest = std::max(longest, t - std::exchange(since, t));
+  longest = std::max(longest, kWatched - since);
+  EXPECT_LE(longest, 1.0) << "seconds without a blink";
+  std::printf("caret: %zu blinks in %.0f s, at most %.2f s apart\n", changes.size(), kWatched, longest);
+}
+
 // The desktop of a test: an X server with openbox and a session bus, which
 // the program and gdbus reach.
 class Desktop : public testing::Test {
@@ -144,6 +162,7 @@ TEST_F(DesktopIdle, SettingsFieldPreviewCanvasAndPrintWindowWakeRarely) {
     ASSERT_TRUE(user.Keys({"Escape"}));  // the help window of the first start
     ASSERT_TRUE(user.Gone("Quorvel Help"));
     ASSERT_TRUE(user.ClickSettings(68, 57));  // the code field: its caret blinks
+    ExpectCaretBlinks(user, user.Window(qvtest::kSettingsTitle), 68, 57);
     ExpectIdle(user, app.pid(), "settings window, code field focused");
     ASSERT_TRUE(user.Type("590123412345"));
     ASSERT_TRUE(user.Keys({"Return"}));  // the code made: the preview shows it

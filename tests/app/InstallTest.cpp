@@ -4,6 +4,7 @@
 // and the label files' type as xdg-mime sees it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +21,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of /tmp made for the test binary's run and removed at its end.
+// xdg-utils' scripts split XDG_DATA_DIRS and XDG_DATA_HOME at blanks, so
+// the folders they search lie there, not in the build folder, whose path
+// may hold blanks.
+const std::string& ShortFolder() {
+  static const struct Folder {
+    std::string path;
+    Folder() {
+      char made[] = "/tmp/qvinstall-XXXXXX";
+      if (mkdtemp(made)) path = made;
+    }
+    ~Folder() {
+      std::error_code ec;
+      if (!path.empty()) fs::remove_all(path, ec);
+    }
+  } folder;
+  return folder.path;
+}
+
 // The installed tree, copied away from where it was installed: its usr/.
 // Made once per test binary run.
 const std::string& InstalledPrefix() {
@@ -34,7 +54,11 @@ const std::string& InstalledPrefix() {
       return std::string();
     }
     // Elsewhere, and the staged copy gone: nothing points back to the trees.
-    const std::string moved = root + "/elsewhere/usr";
+    if (ShortFolder().empty()) {
+      ADD_FAILURE() << "no folder in /tmp";
+      return std::string();
+    }
+    const std::string moved = ShortFolder() + "/elsewhere/usr";
     fs::create_directories(moved);
     fs::copy(stage + "/usr", moved, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     fs::remove_all(stage);
@@ -46,7 +70,7 @@ const std::string& InstalledPrefix() {
 // xdg-utils' commands with the installed prefix first on XDG_DATA_DIRS and
 // folders of the test's own for the user's settings.
 int RunXdg(const std::vector<std::string>& command, std::string* output) {
-  const std::string home = qvtest::ScratchDir("install-xdg-home");
+  const std::string home = ShortFolder() + "/xdg-home";
   std::vector<std::string> argv{"env", "-i", "PATH=/usr/bin:/bin", "HOME=" + home,
                                 "XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
                                 "XDG_CONFIG_DIRS=" + home + "/etc-xdg",

@@ -14,6 +14,7 @@
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
+#include "common/Pascal.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "label/LabelFile.h"
@@ -181,6 +182,71 @@ TEST(LabelRun, SheetsOfTooManyOrTooSmallLabelsWriteAndPrintNothing) {
     r = qvtest::RunApp({"--print", label, "--quit"}, "", out);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.errors.find("Quorvel message 133:"), std::string::npos) << r.errors;
+  }
+}
+
+// A merge sheet exported with fewer records than labels: labels are written
+// column by column, each with the next record, and the sheet ends with the
+// label of the last record; the labels after it stay blank.
+TEST(LabelRun, AMergeSheetStopsAfterTheLastRecord) {
+  const std::string out = qvtest::ScratchDir("label-run-merge");
+  {
+    std::ofstream csv(out + "/records.csv", std::ios::binary);
+    csv << "1,QV-M1\n2,QV-M2";  // the end of the file ends the last record
+  }
+  // One column of four labels of 250 x 80 points from the sheet's top left
+  // corner, each framed, with a Code 128 of its record's second field.
+  initLabelItems();
+  labelBack.leftMargin = labelBack.topMargin = labelBack.hGap = labelBack.vGap = 0;
+  labelBack.across = QvPackCount(1, 0);
+  labelBack.down = QvPackCount(4, 0);
+  labelBack.labelWidth = labelBack.sheetWidth = 2500;
+  labelBack.labelHeight = 800;
+  labelBack.sheetHeight = 3200;
+  code = kCodeCode128;
+  variation1 = 0;
+  Siz = 80;
+  Hei = 12;
+  human = 1;
+  black2 = 100;
+  qvtest::SetCodeText("QV-M1");
+  ASSERT_EQ(addLabelItem(), 0);
+  LabelItem* merge = QvLabelItem(labelParts[0]);
+  merge->iteTyp = kItemBarcode;
+  merge->itRect = Rect{10, 20, 0, 0};
+  setItemData(0, 4);
+  std::snprintf(merge->serPos, sizeof merge->serPos, "%s", "\x05<<2>>");  // the template behind its length
+  merge->humanBits = int16_t((merge->humanBits & 1) | (2 << 1));
+  ASSERT_EQ(addLabelItem(), 0);
+  LabelItem* frame = QvLabelItem(labelParts[1]);
+  frame->iteTyp = kItemRect;
+  frame->itRect = Rect{2, 2, 78, 248};
+  frame->line = 1;
+  frame->transpar_ent = 1;
+  qvtest::SetPascal(impoFile, "records.csv");  // beside the label file, where the run starts
+  const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  impoFile[0] = 0;
+  killLabelItems();
+  const std::string label = out + "/merge.lbl", pdf = out + "/merge.pdf";
+  std::ofstream(label, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+
+  const qvtest::AppRun r = qvtest::RunApp({label, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--quit"},
+                                          "", out);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  constexpr int kDpi = 200;
+  const qvtest::GsRender page = qvtest::RenderWithGhostscript(pdf, kDpi);
+  ASSERT_TRUE(page.ok) << page.log;
+  const int w = 250 * kDpi / 72, h = 80 * kDpi / 72;
+  for (int n = 0; n < 4; ++n) {
+    SCOPED_TRACE("label " + std::to_string(n + 1));
+    const qvtest::Bitmap cell = qvtest::Crop(page.bitmap, 0, n * h, w, h);
+    size_t dark = 0;
+    for (const uint8_t p : cell.px) dark += p < 128;
+    if (n < 2) {
+      EXPECT_EQ(qvtest::DecodeBitmap(cell, "Code128").text, "QV-M" + std::to_string(n + 1));
+    } else {
+      EXPECT_EQ(dark, 0u) << "a label past the last record";
+    }
   }
 }
 

@@ -130,6 +130,32 @@ TEST(ReadmeExamples, QuorvelRunExamplesWriteTheFilesTheyName) {
   qvtest::ExpectScriptFiles(files);
 }
 
+// The README's /tmp/ paths put into a folder of the test's, as bash reads the
+// command afterwards: the folder's path holds "/tmp/" itself (a clone under
+// /tmp), blanks and both quotes, bare or inside either quote.
+TEST(ReadmeExamples, AFolderPutIntoACommandIsReadBackWhole) {
+  const std::string folder = "/tmp/q x/it's \"a\" $HOME `b` \\/tmp";
+  const struct {
+    const char* line;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"v /tmp/a.eps", {"v", folder + "/a.eps"}},
+      {"v '{export:\"/tmp/a.eps\"}' /tmp/", {"v", "{export:\"" + folder + "/a.eps\"}", folder + "/"}},
+      {"v \"['$X/tmp/b']\" x/tmp/", {"v", "['" + folder + "/b']", "x" + folder + "/"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string line = qvtest::ReplaceInCommand(c.line, "/tmp/", folder + "/");
+    std::string out, err;
+    ASSERT_EQ(qvtest::RunCapture({"env", "X=", "bash", "-c", "printf '%s\\0' " + line.substr(2)}, &out, &err), 0)
+        << line << err;
+    std::vector<std::string> words{"v"};
+    for (size_t at = 0, end; (end = out.find('\0', at)) != std::string::npos; at = end + 1)
+      words.push_back(out.substr(at, end - at));
+    EXPECT_EQ(words, c.words) << line;
+  }
+}
+
 // The import example's file is in the repository, and the README shows
 // what it holds.
 TEST(ReadmeExamples, TheImportFileIsTheOneShown) {

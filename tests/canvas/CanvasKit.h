@@ -9,6 +9,7 @@
 
 #include "label/Editing.h"
 #include "label/LabelItems.h"
+#include "support/FileDialogs.h"
 #include "ui/Canvas.h"
 #include "ui/SettingsKit.h"
 
@@ -52,6 +53,19 @@ class CanvasTest : public SettingsWindowTest {
     Pump();
   }
   static const LabelItem& Item(int n) { return *QvLabelItem(labelParts[n]); }
+  // File > Open (Ctrl-O) with the fixture label/old-version.lbl, a code and a
+  // text below it, chosen in the open panel.
+  static void OpenOldVersionLabel() {
+    QvSetFilePanelHooks(
+        [](QvFilePanel* panel) {
+          panel->GoTo(std::string(QV_FIXTURES) + "/label");
+          EXPECT_TRUE(panel->SelectName("old-version.lbl"));
+          panel->Confirm();
+        },
+        [] { return false; });
+    Key('o', cmdKey);
+    QvSetFilePanelHooks(nullptr, nullptr);
+  }
   static Rect R(int left, int top, int right, int bottom) {
     return Rect{short(top), short(left), short(bottom), short(right)};
   }

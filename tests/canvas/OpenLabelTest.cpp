@@ -27,15 +27,7 @@ std::set<int> PanelColours() {
 }
 
 TEST_F(CanvasTest, OpenedLabelShowsTheChosenItemInTheSettingsPanel) {
-  QvSetFilePanelHooks(
-      [](QvFilePanel* panel) {
-        panel->GoTo(std::string(QV_FIXTURES) + "/label");
-        EXPECT_TRUE(panel->SelectName("old-version.lbl"));
-        panel->Confirm();
-      },
-      [] { return false; });
-  Key('o', cmdKey);
-  QvSetFilePanelHooks(nullptr, nullptr);
+  OpenOldVersionLabel();
   ASSERT_EQ(labelBack.topItem, 1);  // a code and a text
   ASSERT_TRUE(disp2);
   SettingsWindowTest::Save("open-label-nothing-chosen");

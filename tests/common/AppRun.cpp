@@ -48,7 +48,7 @@ pid_t SpawnApp(const std::string& bin, const std::vector<std::string>& args, con
   // A leak of the sanitized binary ends it with a report, which the exit
   // status shows; the system libraries' own caches are suppressed.
   env.push_back("ASAN_OPTIONS=detect_leaks=1:abort_on_error=1" + (sanitizerOptions.empty() ? "" : ":" + sanitizerOptions));
-  env.push_back("LSAN_OPTIONS=suppressions=" QV_LSAN_SUPPRESSIONS);
+  env.push_back("LSAN_OPTIONS=" QV_LSAN_OPTIONS);
   env.push_back("HOME=" + home);
   env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
   if (!display.empty()) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "common/TestKit.h"
@@ -20,13 +21,17 @@ PrivateBus::PrivateBus(bool services, const std::vector<std::string>& environmen
   if (services) {
     args.push_back("--session");
   } else {
-    // The session's policy without its service folders.
-    const std::string folder = ScratchDir("private-bus");
-    const std::string config = folder + "/session.conf";
+    // The session's policy without its service folders. The socket goes
+    // into a short folder of /tmp, as the session's own does: a socket's
+    // path holds at most 107 bytes, which a build folder's path may exceed.
+    char socketFolder[] = "/tmp/qvbus-XXXXXX";
+    if (!mkdtemp(socketFolder)) return;
+    socketFolder_ = socketFolder;
+    const std::string config = ScratchDir("private-bus") + "/session.conf";
     std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                              "<busconfig>\n  <type>session</type>\n  <listen>unix:dir="
-                          << folder
+                          << socketFolder_
                           << "</listen>\n  <auth>EXTERNAL</auth>\n"
                              "  <policy context=\"default\">\n"
                              "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
@@ -68,10 +73,15 @@ PrivateBus::PrivateBus(bool services, const std::vector<std::string>& environmen
 }
 
 PrivateBus::~PrivateBus() {
-  if (!pid_) return;
-  kill(pid_, SIGTERM);
-  int status;
-  waitpid(pid_, &status, 0);
+  if (pid_) {
+    kill(pid_, SIGTERM);
+    int status;
+    waitpid(pid_, &status, 0);
+  }
+  if (!socketFolder_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(socketFolder_, ec);
+  }
 }
 
 }  // namespace qvtest

@@ -25,6 +25,7 @@ class PrivateBus {
  private:
   int pid_ = 0;
   std::string address_;
+  std::string socketFolder_;  // made for the bus without services, removed with it
 };
 
 }  // namespace qvtest

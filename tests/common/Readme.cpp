@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -31,7 +32,7 @@ std::string Plain(const std::string& text) {
 std::vector<ReadmeCommand> ReadmeCommands(const std::vector<std::string>& prefixes) {
   // The README's reader is tools/readme_commands.py, which the slow commands
   // run by as well: "command US answer NUL" records.
-  std::vector<std::string> argv{"python3", std::string(QV_SOURCE_DIR) + "/tools/readme_commands.py", "list",
+  std::vector<std::string> argv{kPython, std::string(QV_SOURCE_DIR) + "/tools/readme_commands.py", "list",
                                 std::string(QV_SOURCE_DIR) + "/README.md"};
   argv.insert(argv.end(), prefixes.begin(), prefixes.end());
   std::string out, err;
@@ -53,7 +54,7 @@ std::vector<std::string> ShellWords(const std::string& line) {
   // word ends in a zero byte.
   std::string out, err;
   std::vector<std::string> words;
-  if (RunCapture({"python3", "-c",
+  if (RunCapture({kPython, "-c",
                   "import shlex, sys; sys.stdout.write(''.join(w + '\\0' for w in shlex.split(sys.argv[1], "
                   "comments=True)))",
                   line},
@@ -62,6 +63,33 @@ std::vector<std::string> ShellWords(const std::string& line) {
   for (size_t at = 0, end; (end = out.find('\0', at)) != std::string::npos; at = end + 1)
     words.push_back(out.substr(at, end - at));
   return words;
+}
+
+std::string ReplaceInCommand(const std::string& line, const std::string& from, const std::string& to) {
+  char quote = 0;  // the quote the scan is inside: ', " or none
+  std::string out;
+  for (size_t i = 0; i < line.size();) {
+    if (!from.empty() && line.compare(i, from.size(), from) == 0) {
+      if (quote == 0) out += '\'';
+      for (const char c : to) {
+        if (quote == '"' && std::strchr("\\\"$`", c)) out += '\\';
+        if (quote != '"' && c == '\'') out += "'\\'";  // ends the quote, an escaped ', opens it again
+        out += c;
+      }
+      if (quote == 0) out += '\'';
+      i += from.size();
+      continue;
+    }
+    const char c = line[i++];
+    out += c;
+    if (c == '\\' && quote != '\'' && i < line.size()) {
+      out += line[i++];  // an escaped character
+    } else if (c == '\'' || c == '"') {
+      if (quote == 0) quote = c;
+      else if (quote == c) quote = 0;
+    }
+  }
+  return out;
 }
 
 std::string ScriptValue(const std::string& script, const std::string& key) {

@@ -22,6 +22,12 @@ std::vector<ReadmeCommand> ReadmeCommands(const std::vector<std::string>& prefix
 // variable, glob or command in it is expanded). Empty when bash refuses it.
 std::vector<std::string> ShellWords(const std::string& line);
 
+// The command line with every occurrence of from replaced by to, in one pass
+// (to may hold from), to quoted for bash where it stands (bare, or inside
+// single or double quotes), so that a path with blanks or quotes stays one
+// word.
+std::string ReplaceInCommand(const std::string& line, const std::string& from, const std::string& to);
+
 // The value of a key of a script string (key:"value" or key:'value'); empty
 // when the script has no such key.
 std::string ScriptValue(const std::string& script, const std::string& key);

@@ -124,6 +124,41 @@ std::vector<std::string> WrittenFiles(const std::string& folder) {
   return writing ? std::vector<std::string>() : names;
 }
 
+std::vector<int> ProcessesBelow(int pid, const std::string& name) {
+  struct Process {
+    int pid, parent;
+    std::string name;
+    bool running;
+  };
+  std::vector<Process> all;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string number = e.path().filename().string();
+    if (number.find_first_not_of("0123456789") != std::string::npos) continue;
+    // "pid (name) state parent ..."; a process that ended since the listing
+    // fails the read (ESRCH), which the stream throws.
+    std::string stat;
+    try {
+      stat = ReadFile(e.path().string() + "/stat");
+    } catch (const std::exception&) {
+      continue;
+    }
+    const size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size()) continue;
+    const char state = stat[close + 2];
+    all.push_back({std::atoi(stat.c_str()), std::atoi(stat.c_str() + close + 4), stat.substr(open + 1, close - open - 1),
+                   state != 'Z' && state != 'X'});
+  }
+  std::vector<int> below{pid}, found;
+  for (size_t i = 0; i < below.size(); ++i)
+    for (const Process& p : all)
+      if (p.parent == below[i]) {
+        below.push_back(p.pid);
+        if (p.running && p.name == name) found.push_back(p.pid);
+      }
+  return found;
+}
+
 void WithFileSizeLimit(long bytes, const std::function<void()>& body) {
   struct rlimit kept;
   getrlimit(RLIMIT_FSIZE, &kept);

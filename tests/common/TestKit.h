@@ -7,7 +7,17 @@
 
 #include "toolbox/HighLevelEvents.h"
 
+// LeakSanitizer's options for the test binaries and the programs they start:
+// the suppressions file, its path quoted, since the clone's path may hold
+// blanks or colons, which otherwise end the option.
+#define QV_LSAN_OPTIONS "suppressions=\"" QV_LSAN_SUPPRESSIONS "\""
+
 namespace qvtest {
+
+// Debian's python3 (quorvel-packages: python3, python3-fonttools), the one
+// the build finds too: another python3 on the PATH (a version manager's
+// shim) may lack the modules, or take seconds to start on a loaded machine.
+constexpr const char* kPython = "/usr/bin/python3";
 
 // Releases the label items, the picture, the windows and the menus that a
 // test left; runs after each test and at the start of ResetAll.
@@ -67,6 +77,11 @@ std::vector<std::string> FolderFiles(const std::string& folder);
 // The same once no file in it is still being written (a temporary
 // ".quorvel-…" file, renamed to its own name once whole); none while one is.
 std::vector<std::string> WrittenFiles(const std::string& folder);
+
+// The processes below pid (its children, theirs and so on) whose command
+// name is name and that still run (an ended child not yet waited for is
+// left out), read from /proc.
+std::vector<int> ProcessesBelow(int pid, const std::string& name);
 
 // Runs body while files may not grow past bytes (programs it starts inherit
 // the limit); a write past it fails as on a full disk.

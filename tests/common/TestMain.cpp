@@ -6,7 +6,7 @@
 // Leaks are reported and fatal, as overruns and undefined behaviour are;
 // tests/lsan.supp names the system libraries' own caches, which are not.
 extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=1"; }
-extern "C" const char* __lsan_default_options() { return "suppressions=" QV_LSAN_SUPPRESSIONS; }
+extern "C" const char* __lsan_default_options() { return QV_LSAN_OPTIONS; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
 namespace {

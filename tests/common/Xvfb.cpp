@@ -8,7 +8,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -165,6 +167,38 @@ unsigned long FindAppWindow(const std::string& display, int pid, const std::stri
   XSetErrorHandler(previous);
   XCloseDisplay(d);
   return w;
+}
+
+std::vector<double> PixelChanges(const std::string& display, unsigned long window, int x, int y, int w, int h,
+                                 double seconds) {
+  std::vector<double> changes;
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return changes;
+  const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  // The area inside the window: a rectangle past its edges cannot be read.
+  XWindowAttributes a{};
+  if (XGetWindowAttributes(d, window, &a)) {
+    w = std::min(x + w, a.width) - std::max(x, 0);
+    h = std::min(y + h, a.height) - std::max(y, 0);
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  std::string last;
+  for (double t = 0; w > 0 && h > 0 && t < seconds;
+       t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()) {
+    if (XImage* image = XGetImage(d, window, x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap)) {
+      std::string pixels(image->data, size_t(image->bytes_per_line) * size_t(h));
+      XDestroyImage(image);
+      if (!last.empty() && pixels != last) changes.push_back(t);
+      last = std::move(pixels);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(d);
+  return changes;
 }
 
 bool WindowManagerFrame(const std::string& display, unsigned long window, ScreenFrame* frame) {

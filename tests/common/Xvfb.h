@@ -60,6 +60,12 @@ struct ScreenFrame {
 bool WindowManagerFrame(const std::string& display, unsigned long window, ScreenFrame* frame);
 // Where a window is on the screen: its top-left corner and its size.
 bool WindowOnScreen(const std::string& display, unsigned long window, int* x, int* y, int* width, int* height);
+// When the pixels of an area of a window (x, y, w, h in the window) change
+// over the seconds given: the times of the changes, in seconds from the
+// start, as samples read from the X server every 20 ms see them (the
+// window's own pixels, the pointer left out; the area cut to the window).
+std::vector<double> PixelChanges(const std::string& display, unsigned long window, int x, int y, int w, int h,
+                                 double seconds);
 // Asks ready() every 20 ms until it answers true (true) or the time is up.
 bool WaitUntil(const std::function<bool()>& ready, double seconds);
 

@@ -1,0 +1,133 @@
+// The fonts a converted PDF embeds, as a reader of the file finds them: the
+// face the text is set in (bold text in the bold face, with that face's
+// widths), and in every file of a run the glyphs that file shows, however
+// many files the same font went into before it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/AppRun.h"
+#include "common/Decode.h"
+#include "common/EmbeddedFonts.h"
+#include "common/Pascal.h"
+#include "common/TestKit.h"
+#include "label/LabelFile.h"
+#include "label/LabelItems.h"
+#include "label/Units.h"
+#include "state/Shared.h"
+#include "toolbox/Handles.h"
+
+namespace {
+
+std::string PdfText(const std::string& pdf) {
+  std::string text, err;
+  EXPECT_EQ(qvtest::RunCapture({"pdftotext", pdf, "-"}, &text, &err), 0) << err;
+  return text;
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Every character of text but blanks has, in the font, a width that is the
+// embedded program's own advance and a glyph that draws something.
+void ExpectGlyphsFor(const qvtest::EmbeddedFont& font, const std::string& text) {
+  SCOPED_TRACE(font.baseFont + " (" + font.programName + ")");
+  EXPECT_NE(font.kind, "none") << "not embedded";
+  for (const char c : text) {
+    if (c == ' ') continue;
+    const qvtest::EmbeddedFont::Char* found = font.Find(static_cast<unsigned char>(c));
+    ASSERT_NE(found, nullptr) << "no width for '" << c << "'";
+    EXPECT_GE(found->advance, 0) << "no glyph for '" << c << "'";
+    EXPECT_TRUE(found->ink) << "an empty glyph for '" << c << "'";
+    EXPECT_NEAR(found->width, found->advance, 1) << "the width of '" << c << "'";
+  }
+}
+
+// A label file of one label, 300 x 100 points, holding the same text in
+// Helvetica 12, regular and bold.
+void WriteBoldLabel(const std::string& path, const std::string& text) {
+  initLabelItems();
+  labelBack.labelWidth = labelBack.sheetWidth = 3000;
+  labelBack.labelHeight = labelBack.sheetHeight = 1000;
+  labelBack.across = QvPackCount(1, 0);
+  labelBack.down = QvPackCount(1, 0);
+  for (const int face : {0, 1}) {
+    ASSERT_EQ(addLabelItem(), 0);
+    LabelItem& it = *QvLabelItem(labelParts[labelBack.topItem]);
+    it.iteTyp = kItemText;
+    it.itRect = Rect{short(20 + 40 * face), 10, short(40 + 40 * face), 290};
+    qvtest::SetPascal(reinterpret_cast<unsigned char*>(it.fontBelow), "Helvetica");
+    it.customTeSize = 12;
+    it.TEface = int16_t(face);
+    it.black2 = 100;
+    it.transpar_ent = 1;
+    Handle h = NewHandle(Size(text.size() + 1));
+    std::memcpy(*h, text.c_str(), text.size() + 1);
+    it.externalH = QvRefOfHandle(h);
+  }
+  const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  killLabelItems();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+}
+
+TEST(EmbeddedFontsRun, BoldTextEmbedsTheBoldFaceWithItsWidths) {
+  const std::string work = qvtest::ScratchDir("fonts-bold");
+  const std::string text = "Best before 2027";
+  const std::string label = work + "/bold.lbl", pdf = work + "/bold.pdf";
+  WriteBoldLabel(label, text);
+  const qvtest::AppRun r =
+      qvtest::RunApp({label, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--quit"}, "", work);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(Count(PdfText(pdf), text), 2) << PdfText(pdf);
+  std::string error;
+  const std::vector<qvtest::EmbeddedFont> fonts = qvtest::EmbeddedFonts(pdf, &error);
+  ASSERT_EQ(fonts.size(), 2u) << error;
+  const qvtest::EmbeddedFont* regular = nullptr;
+  const qvtest::EmbeddedFont* bold = nullptr;
+  for (const qvtest::EmbeddedFont& f : fonts) (f.bold ? bold : regular) = &f;
+  ASSERT_NE(bold, nullptr) << "no bold face embedded: " << fonts[0].programName << ", " << fonts[1].programName;
+  ASSERT_NE(regular, nullptr) << "no regular face embedded";
+  ExpectGlyphsFor(*regular, text);
+  ExpectGlyphsFor(*bold, text);
+  // The faces differ in width: Helvetica's bold B, r and t are wider.
+  for (const char c : std::string("Brt")) {
+    const auto* b = bold->Find(static_cast<unsigned char>(c));
+    const auto* n = regular->Find(static_cast<unsigned char>(c));
+    ASSERT_TRUE(b && n);
+    EXPECT_GT(b->width, n->width) << c;
+  }
+}
+
+// An import run to PDF files, one record a file, the code's line in
+// Helvetica: each file shows its own characters, some the files before it
+// did not.
+TEST(EmbeddedFontsRun, EachPdfOfARunEmbedsEveryGlyphItShows) {
+  const std::string work = qvtest::ScratchDir("fonts-run");
+  const std::vector<std::string> records = {"QV-111", "QV-999", "ZX-195"};
+  {
+    std::ofstream csv(work + "/records.csv", std::ios::binary);
+    for (size_t i = 0; i < records.size(); ++i) csv << "f" << i + 1 << ".pdf," << records[i] << "\n";
+  }
+  const std::string script = "{type:\"Code 128\", import:\"commas,records.csv,0,2,1,1,3\", saveto:\"" + work +
+                             "/\", saved:\"pdf\"}";
+  const qvtest::AppRun r = qvtest::RunApp({"--script", script, "--quit"}, "", work);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const std::string pdf = work + "/f" + std::to_string(i + 1) + ".pdf";
+    SCOPED_TRACE(pdf);
+    EXPECT_EQ(Count(PdfText(pdf), records[i]), 1) << PdfText(pdf);
+    std::string error;
+    const std::vector<qvtest::EmbeddedFont> fonts = qvtest::EmbeddedFonts(pdf, &error);
+    ASSERT_EQ(fonts.size(), 1u) << error;
+    ExpectGlyphsFor(fonts[0], records[i]);
+  }
+}
+
+}  // namespace

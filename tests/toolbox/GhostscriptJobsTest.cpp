@@ -1,0 +1,103 @@
+// The one Ghostscript that converts placed EPS files, job after job: the jobs
+// share one process; a job that fails ends that process, and the next job
+// starts a fresh one; an interrupt during a job ends the process and removes
+// its private folder at once, not only at shut-down; at the end no process
+// and no folder are left.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/TestKit.h"
+#include "toolbox/Events.h"
+#include "toolbox/Ghostscript.h"
+
+namespace {
+
+std::vector<int> Ghostscripts() { return qvtest::ProcessesBelow(getpid(), "gs"); }
+
+// Writes a job's PostScript where the converter takes it and converts it.
+bool Convert(const std::string& postscript, std::string* pdf) {
+  const std::string input = QvGhostscriptInput();
+  if (input.empty()) return false;
+  std::ofstream(input, std::ios::binary) << postscript;
+  return QvGhostscriptPdf(pdf);
+}
+
+constexpr char kGood[] = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n0 0 100 50 rectfill\n";
+constexpr char kFailing[] = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\nno-such-operator\n";
+constexpr char kEndless[] = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n{ } loop\n";
+
+class GhostscriptJobs : public testing::Test {
+ protected:
+  // Ghostscript's folder goes where the temporary files go.
+  void SetUp() override {
+    tmp_ = qvtest::ScratchDir("gs-jobs-tmp");
+    env_.Set("TMPDIR", tmp_.c_str());
+  }
+  void TearDown() override { QvEndGhostscript(); }
+  std::string tmp_;
+  qvtest::ScopedEnv env_;
+};
+
+TEST_F(GhostscriptJobs, JobsShareOneProcessAndAFailedJobEndsIt) {
+  std::string pdf;
+  ASSERT_TRUE(Convert(kGood, &pdf));
+  EXPECT_TRUE(QvPdfBytesWhole(pdf));
+  const std::vector<int> first = Ghostscripts();
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_TRUE(Convert(kGood, &pdf));
+  EXPECT_EQ(Ghostscripts(), first) << "the second job started a Ghostscript of its own";
+
+  EXPECT_FALSE(Convert(kFailing, &pdf));
+  EXPECT_TRUE(pdf.empty());
+  EXPECT_TRUE(Ghostscripts().empty()) << "the Ghostscript of the failed job runs on";
+
+  ASSERT_TRUE(Convert(kGood, &pdf)) << "the job after the failed one";
+  EXPECT_TRUE(QvPdfBytesWhole(pdf));
+  const std::vector<int> fresh = Ghostscripts();
+  ASSERT_EQ(fresh.size(), 1u);
+  EXPECT_NE(fresh, first);
+
+  QvEndGhostscript();
+  EXPECT_TRUE(Ghostscripts().empty());
+  EXPECT_TRUE(qvtest::FolderFiles(tmp_).empty()) << testing::PrintToString(qvtest::FolderFiles(tmp_));
+}
+
+// An interrupt stays noted for the rest of its process: the job runs in a
+// process of its own (a death test's), which says what it found and ends
+// without shutting anything down.
+TEST_F(GhostscriptJobs, AnInterruptEndsTheJobAndRemovesTheFolderAtOnce) {
+  EXPECT_EXIT(
+      {
+        QvCatchInterrupts();
+        const std::string input = QvGhostscriptInput();
+        const std::string folder = std::filesystem::path(input).parent_path().string();
+        std::ofstream(input, std::ios::binary) << kEndless;
+        std::thread interrupt([] {
+          // Once Ghostscript is at work on the job.
+          for (int i = 0; i < 1000 && Ghostscripts().empty(); ++i) usleep(10000);
+          usleep(300000);
+          kill(getpid(), SIGINT);
+        });
+        std::string pdf;
+        const bool made = QvGhostscriptPdf(&pdf);
+        interrupt.join();
+        const bool ended = Ghostscripts().empty();
+        const bool removed = !input.empty() && !std::filesystem::exists(folder);
+        std::fprintf(stderr, "made %d, Ghostscript %s, its folder %s\n", made, ended ? "ended" : "runs on",
+                     removed ? "removed" : "left");
+        // One left running would hold the test's pipe open.
+        for (const int pid : Ghostscripts()) kill(pid, SIGKILL);
+        _exit(!made && ended && removed ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "made 0, Ghostscript ended, its folder removed");
+}
+
+}  // namespace
