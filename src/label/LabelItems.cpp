@@ -369,6 +369,10 @@ void getItemData(int n) {
 
   customTeSize = item->customTeSize;
   line = item->line;
+  // The frame's copy that the code's inner offset is measured by follows a
+  // label item's own frame: a width left by another item (or by the last
+  // run's saved settings) would move the item's code.
+  if (LabelDefined()) gline = line;
   v = item->barsBits;
   end_bars = v & 1;
   lMode = (v >> 1) & 7;

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "common/Decode.h"
 #include "common/Cups.h"
 #include "common/Ghostscript.h"
+#include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
@@ -117,4 +120,48 @@ TEST(PrintRun, WithoutAQueueItFailsWithAMessage) {
   setenv("CUPS_SERVER", kept.c_str(), 1);
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.errors.find("Quorvel message 190"), std::string::npos) << r.errors;
+}
+
+// The numbers that place what a PDF draws: the operands of its path, text
+// and matrix operators, in the order of its content (qpdf writes the
+// streams out uncompressed).
+std::vector<double> drawnPositions(const std::string& pdf) {
+  const std::string plain = pdf + ".qdf";
+  std::string out, err;
+  EXPECT_EQ(qvtest::RunCapture({"qpdf", "--qdf", "--object-streams=disable", pdf, plain}, &out, &err), 0) << err;
+  std::vector<double> numbers;
+  std::istringstream lines(qvtest::ReadFile(plain));
+  static const std::regex drawn(R"(^((-?[0-9.]+ )+)(m|l|c|re|Tm|Td|cm)$)");
+  std::smatch m;
+  for (std::string line; std::getline(lines, line);) {
+    if (!std::regex_match(line, m, drawn)) continue;
+    std::istringstream operands(m[1].str());
+    for (double v; operands >> v;) numbers.push_back(v);
+  }
+  return numbers;
+}
+
+// A print saves the settings of the last item it drew (a frame of 1 pt)
+// for the next start; an export of the same sheet from that home places
+// every code and text where an export from a fresh home does.
+TEST(PrintRun, LeavesNoSettingThatMovesTheNextExport) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  const std::string sheet = qvtest::SheetFixturePath();
+  const std::string work = qvtest::ScratchDir("print-then-export");
+  const std::string printed = qvtest::ScratchDir("print-then-export-home"), fresh = qvtest::ScratchDir("fresh-home");
+  qvtest::AppRun r = qvtest::RunApp({"--print", sheet, "--quit"}, printed, work);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  for (const auto& [home, name] : {std::pair{printed, "after-print.pdf"}, std::pair{fresh, "fresh.pdf"}}) {
+    r = qvtest::RunApp({sheet, "--script", std::string("{saved:\"pdf\", export:\"") + name + "\"}", "--quit"}, home, work);
+    ASSERT_EQ(r.status, 0) << r.errors;
+  }
+  const std::vector<double> after = drawnPositions(work + "/after-print.pdf"), before = drawnPositions(work + "/fresh.pdf");
+  ASSERT_GT(before.size(), 100u);  // the bars and digits of twelve codes
+  ASSERT_EQ(after.size(), before.size());
+  int moved = 0;
+  for (size_t i = 0; i < before.size(); ++i)
+    if (std::abs(after[i] - before[i]) > 0.05 && ++moved <= 5)
+      ADD_FAILURE() << "number " << i << ": " << after[i] << " after the print, " << before[i] << " from a fresh home";
+  EXPECT_EQ(moved, 0);
 }
