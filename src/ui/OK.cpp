@@ -142,6 +142,12 @@ void doOKButton() {
   Rect preview{};
   if (disp2) GetWindowRect(disp2, &preview);
   getTextData();
+  // Without a label an empty code field makes no code: it is refused as too
+  // short data is, and the code made before stays.
+  if (background == 0 && labelBack.labelWidth == 0 && chMainCode[0] == 0) {
+    Message(kMsgCodeHasNoData);
+    return;
+  }
   const int kept = len1;
   addNewCode();
   len1 = len11 = kept;
