@@ -461,8 +461,10 @@ void getItemData(int n) {
 
   // The stored length wins, but never reaches past the text: an item whose
   // text was given later (personal data, import records) may keep the
-  // length of the text before, and the bytes past the text are no data.
-  len1 = std::clamp(item->len1, 0, int(strnlen(chMainCode, sizeof chMainCode)));
+  // length of the text before, and the bytes past the text are no data. A
+  // serial item's length is the whole code's, its prefix and suffix too.
+  const size_t parts = proMode == 1 ? prefix.size() + suffix.size() : 0;
+  len1 = std::clamp(item->len1, 0, int(strnlen(chMainCode, sizeof chMainCode) + parts));
   PutText(serPos, sizeof serPos, FieldText(item->serPos));
   PutText(incAmount, sizeof incAmount, FieldText(item->incAmount));
   PutText(serEnd, sizeof serEnd, FieldText(item->serEnd));
