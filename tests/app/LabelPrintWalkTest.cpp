@@ -156,8 +156,9 @@ void Walk(const std::string& display, const std::string& mode) {
   auto tool = [&](int column, int row) { return user.Click("Tools", 20 * column - 4, 20 * row + 16); };
   auto at = [&](int x, int y) { return user.Click(kCanvas, 32 + x, 52 + y); };
   auto upperTab = [&](int t) { return user.ClickSettings(t * 34 + 16, 250); };
-  auto field = [&](int y, const std::string& text) {
-    return user.ClickSettings(85, y) && user.Keys({"ctrl+a", "BackSpace"}) && user.Type(text);
+  // A field of the settings window typed over.
+  auto field = [&](int x, int y, const std::string& text) {
+    return user.ClickSettings(x, y) && user.Keys({"ctrl+a", "BackSpace"}) && user.Type(text);
   };
   auto pressOK = [&] { return user.ClickSettings(60, 220); };
 
@@ -167,7 +168,7 @@ void Walk(const std::string& display, const std::string& mode) {
   ASSERT_TRUE(at(10, 10));
   ASSERT_TRUE(upperTab(1));
   for (const auto& [y, text] : std::vector<std::pair<int, std::string>>{{16, kPrefix}, {36, "0001"}, {76, "0010"}, {97, "1"}})
-    ASSERT_TRUE(field(y, text));
+    ASSERT_TRUE(field(85, y, text));
   ASSERT_TRUE(pressOK());
 
   // The merged code at (10, 140): the import panel, its file chosen in the
@@ -181,25 +182,21 @@ void Walk(const std::string& display, const std::string& mode) {
   ASSERT_TRUE(user.Click("Open", open.list.left + 30, open.list.top + open.rowHeight / 2));
   ASSERT_TRUE(user.Keys({"Return"}));
   ASSERT_TRUE(user.Gone("Open"));
-  ASSERT_TRUE(user.ClickSettings(88, 92));
-  ASSERT_TRUE(user.Type("<<1>>"));
+  ASSERT_TRUE(field(88, 92, "<<1>>"));
   ASSERT_TRUE(pressOK());
 
   // The text at (150, 160) takes the name: the template <<2>>, OK.
   ASSERT_TRUE(tool(2, 1));
   ASSERT_TRUE(at(150, 160));
   ASSERT_TRUE(upperTab(2));
-  ASSERT_TRUE(user.ClickSettings(88, 92));
-  ASSERT_TRUE(user.Type("<<2>>"));
+  ASSERT_TRUE(field(88, 92, "<<2>>"));
   ASSERT_TRUE(pressOK());
 
   // The merged code again: the template "1" is refused (EAN-13 needs 12
   // digits) and the code keeps <<1>>; each message is answered by Return.
   ASSERT_TRUE(at(40, 160));
   ASSERT_TRUE(upperTab(2));
-  ASSERT_TRUE(user.ClickSettings(88, 92));
-  ASSERT_TRUE(user.Keys({"ctrl+a", "BackSpace"}));
-  ASSERT_TRUE(user.Type("1"));
+  ASSERT_TRUE(field(88, 92, "1"));
   ASSERT_TRUE(pressOK());
   ASSERT_NE(user.Window(kAlert), 0u) << "the refused template said nothing; " << app.Errors();
   for (int answered = 0; answered < 3 && user.Window(kAlert, 2) != 0; ++answered) ASSERT_TRUE(user.Keys({"Return"}));
@@ -231,9 +228,7 @@ void Walk(const std::string& display, const std::string& mode) {
   // record 3, a record for every label.
   ASSERT_TRUE(at(40, 30));
   ASSERT_TRUE(upperTab(1));
-  ASSERT_TRUE(user.ClickSettings(75, 178));
-  ASSERT_TRUE(user.Keys({"ctrl+a", "BackSpace"}));
-  ASSERT_TRUE(user.Type("2"));
+  ASSERT_TRUE(field(75, 178, "2"));
   ASSERT_TRUE(pressOK());
   const std::string second = shots + "-second.pdf";
   ASSERT_TRUE(print("3", "0", second)) << app.Errors();
