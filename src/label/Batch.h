@@ -37,6 +37,8 @@ enum : short {
   kMsgPdfNotMade = 95,
   kMsgRunFileTwice = 88,  // a code of a run names a file the run already wrote
   kMsgNoCodeMade = 73,    // the Output command before any code was made: nothing to write
+  kMsgCodeHasNoData = 74, // OK or the Output command with an empty code text: nothing made or written
+  kMsgCodeRefusedOK = 75, // OK on a label whose code item its settings leave without a code: the item kept
 };
 
 // ---------------------------------------------------------------------------

@@ -369,6 +369,10 @@ void getItemData(int n) {
 
   customTeSize = item->customTeSize;
   line = item->line;
+  // The frame's copy that the code's inner offset is measured by follows a
+  // label item's own frame: a width left by another item (or by the last
+  // run's saved settings) would move the item's code.
+  if (LabelDefined()) gline = line;
   v = item->barsBits;
   end_bars = v & 1;
   lMode = (v >> 1) & 7;
@@ -457,8 +461,10 @@ void getItemData(int n) {
 
   // The stored length wins, but never reaches past the text: an item whose
   // text was given later (personal data, import records) may keep the
-  // length of the text before, and the bytes past the text are no data.
-  len1 = std::clamp(item->len1, 0, int(strnlen(chMainCode, sizeof chMainCode)));
+  // length of the text before, and the bytes past the text are no data. A
+  // serial item's length is the whole code's, its prefix and suffix too.
+  const size_t parts = proMode == 1 ? prefix.size() + suffix.size() : 0;
+  len1 = std::clamp(item->len1, 0, int(strnlen(chMainCode, sizeof chMainCode) + parts));
   PutText(serPos, sizeof serPos, FieldText(item->serPos));
   PutText(incAmount, sizeof incAmount, FieldText(item->incAmount));
   PutText(serEnd, sizeof serEnd, FieldText(item->serEnd));

@@ -748,6 +748,14 @@ int outer2() {
     Message(kMsgNoCodeMade);
     return 0;
   }
+  // A code without data is refused as a code of too few characters is:
+  // its file would be an empty page.
+  const LabelItem* single = QvLabelItem(labelParts[0]);
+  if (labelBack.labelWidth == 0 && single->iteTyp == kItemBarcode &&
+      (single->chMainCode[0] == 0 || single->chMainCode[0] == kItemTextSeparator)) {
+    Message(kMsgCodeHasNoData);
+    return 0;
+  }
   bool fileWritten = false;
   if (tool == kOutText) {
     if (human == 4) {

@@ -2,6 +2,7 @@
 // is defined, into the screen's recorded picture or the printer's page,
 // applying the production data each item carries.
 #include <algorithm>
+#include <bitset>
 #include <climits>
 #include <cstring>
 #include <cstdio>
@@ -28,6 +29,8 @@ namespace {
 
 bool gRendering = false;
 QvPrintPrompt gPrompt = nullptr;
+// The code items whose data the last render could not encode.
+std::bitset<kMaxLabelItems> gLeftOut;
 
 // Clears the re-entry guard on every way out.
 struct RenderGuard {
@@ -334,6 +337,8 @@ bool placedPreview(const LabelItem& item, int angle) {
 
 bool QvRendering() { return gRendering; }
 
+bool QvCodeLeftOut(int i) { return i >= 0 && i < kMaxLabelItems && gLeftOut.test(size_t(i)); }
+
 void QvSetPrintPrompt(QvPrintPrompt prompt) { gPrompt = prompt; }
 
 bool QvAsksAtPrintTime() { return gPrompt && !QvIsUnattended(); }
@@ -506,6 +511,7 @@ int PICout2(short x, short y, int dest) {
   // any printed label.
   const bool vector = dest == kDrawPrinter && label && QvSessionVector();
   bool cancelled = false;
+  gLeftOut.reset();
   if (!failed && vector) QvPdfLabelBegin(x, y);
   if (!failed) {
     const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
@@ -567,6 +573,7 @@ int PICout2(short x, short y, int dest) {
             CodeTexts texts;
             texts.take();
             made = QUOrvel() == 0;
+            if (!made) gLeftOut.set(size_t(i));
             if (made && !shortAsText()) {
               Rect f, w;
               MeasureBarCodeBox(&f, &w);
@@ -591,7 +598,10 @@ int PICout2(short x, short y, int dest) {
         case kItemBarcode: {
           insetAmount = std::min(insetAmount, 50);
           extraMargin = std::min(extraMargin, 50);
-          if (QUOrvel() != 0) break;
+          if (QUOrvel() != 0) {
+            gLeftOut.set(size_t(i));
+            break;
+          }
           if (shortAsText()) {
             const int size = customTeSize ? customTeSize : 10;
             selectFontByName(fontBelow);
@@ -746,5 +756,7 @@ int PICout2(short x, short y, int dest) {
     len1 = keptLen1;
   }
   if (dest == kDrawWindow && savedPort) SetPort(savedPort);
-  return cancelled ? kPrintCancelled : 0;
+  if (cancelled) return kPrintCancelled;
+  // A printed label without one of its codes is not what was asked for.
+  return dest != kDrawWindow && gLeftOut.any() ? kPrintCodeRefused : 0;
 }

@@ -90,6 +90,8 @@ enum : int {
   kPrintImportNotOpened = -30876, // the import file of the labels could not be opened
   kPrintSheetUnbounded = -30877,  // too many or too small labels on a page (said by PrintLabels)
   kPrintPageTooLarge = -30878,    // larger than a PDF page can be (said by doPrinting)
+  kPrintCodeRefused = -30879,     // a code of a label could not be made: nothing is sent
+  kPrintNoRecords = -30880,       // the import file has no record from the start record on
 };
 
 // The path of "print.prt" (under the settings folder).
@@ -118,8 +120,10 @@ int doPrinting(WindowPtr window, int mode);
 int PrintLabels(int mode);
 // Shows a job error as a message with the destination's own reason.
 void doErrorAlert(int error);
-// The reason the last job error had (the queue's or CUPS's own words).
+// The reason the last job error had (the queue's or CUPS's own words, or
+// the label whose code could not be made, which the print loop sets).
 const std::string& QvPrintErrorReason();
+void QvSetPrintErrorReason(const std::string& reason);
 short doCalcNumberOfPages(WindowPtr window, const QvDoubleRect* pageRect);
 // Appends as many characters of source as fit after destination's, which
 // never grows past 255 characters (both length-prefixed).
@@ -145,8 +149,9 @@ int QvRunPrintJob(const std::string& title, QvPageFormat& format, const QvPrintT
 // document writer draws as vector PDF (QvSessionVector), label by label, as
 // drawPages (the print loop) places them; the loop's port only takes what
 // is drawn through the picture language besides (nothing of it reaches the
-// page). drawPages returning kPrintCancelled ends the job with nothing
-// sent, any other value but 0 with kPrintImportNotOpened.
+// page). drawPages returning kPrintCancelled, kPrintCodeRefused or
+// kPrintNoRecords ends the job with that error and nothing sent, any other
+// value but 0 with kPrintImportNotOpened.
 int QvRunSheetPrintJob(const std::string& title, QvPageFormat& format, const QvPrintTarget& target,
                        double pageWidth, double pageHeight, const std::function<int()>& drawPages);
 // Whether paper of the size given holds a sheet, either way up (to a point).

@@ -39,6 +39,30 @@ void closeImports(bool second) {
 
 short clamp16(int v) { return short(std::clamp(v, -32768, 32767)); }
 
+// Whether the record read last holds no field at all: what a read at the
+// end of the import file gives.
+bool recordEmpty() {
+  for (const char* field : importItems)
+    if (field[0] != 0) return false;
+  return true;
+}
+
+// Why a label's code could not be made: the label, its record and the data
+// the code item held.
+std::string refusedCode(int label, int record) {
+  std::string why = "label " + std::to_string(label);
+  if (record > 0) why += ", record " + std::to_string(record);
+  const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
+  for (int i = 0; i <= top; ++i) {
+    const LabelItem* it = QvLabelItem(labelParts[i]);
+    if (!it || !QvCodeLeftOut(i)) continue;
+    const std::string data(it->chMainCode, strnlen(it->chMainCode, sizeof it->chMainCode));
+    why += ": the data \"" + data.substr(0, data.find(kItemTextSeparator)) + "\"";
+    break;
+  }
+  return why;
+}
+
 // A whole number typed at a prompt; fallback for a text that is none.
 int typedNumber(const char* text, int fallback) {
   int n = 0;
@@ -50,10 +74,11 @@ enum Prepared { kPrepared, kImportNotOpened, kAnswerCancelled };
 // Asks where in the import file the job starts and how many records it
 // reads, and passes over the records before the start. The questions take
 // their offered answers in an unattended run.
-Prepared askImportRange(int* readCount) {
+Prepared askImportRange(int* readCount, int* firstRecord) {
   char answer[256] = "1";
   if (!QvAskAtPrintTime("What Record to Start At?", answer, "", "")) return kAnswerCancelled;
   const int start = typedNumber(answer, 1);
+  *firstRecord = std::max(start, 1);
   // Records are passed over as they are read (a carriage return, a line
   // feed or both end one), each second-file line with its record.
   for (int skipped = 1; skipped < start; ++skipped)
@@ -68,7 +93,7 @@ Prepared askImportRange(int* readCount) {
 
 // Items of import mode open the import file and ask for the records to
 // read. readCount is how many records the job reads (0: one per label).
-Prepared prepareItems(int* readCount) {
+Prepared prepareItems(int* readCount, int* firstRecord) {
   importer = 0;
   sepIm = 0;
   const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
@@ -106,7 +131,7 @@ Prepared prepareItems(int* readCount) {
           }
         }
         importer |= 1;
-        const Prepared asked = askImportRange(readCount);
+        const Prepared asked = askImportRange(readCount, firstRecord);
         if (asked != kPrepared) {
           closeImports(sepIm == 1);
           importer = 0;
@@ -256,8 +281,8 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   }
 
   const std::vector<std::pair<int, ItemTexts>> keptTexts = keepItemTexts();
-  int readCount = 1;
-  switch (prepareItems(&readCount)) {
+  int readCount = 1, firstRecord = 1, recordsRead = 0;
+  switch (prepareItems(&readCount, &firstRecord)) {
     case kImportNotOpened: return 1;
     case kAnswerCancelled: return kPrintCancelled;
     case kPrepared: break;
@@ -293,21 +318,49 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   iRepeat2 = iRepeats;
   bool done = false;
   bool cancelled = false;
+  int refused = 0;  // kPrintCodeRefused once a label's code could not be made
+  int drawnLabels = 0;
+  bool fileEnded = false;  // the import file has no record left
   for (int page = 1; page <= nPages && !done; ++page) {
     currPage = page;
-    if (mode == kPrintToPrinter && page > 1 && formsPrint == 0) QvSessionBeginPage();
+    // A page after the first is begun with its first label: a job that ends
+    // before it (the import file ran out) sends no empty page.
+    bool pageBegun = !(mode == kPrintToPrinter && page > 1 && formsPrint == 0);
     const bool first = page == 1 && nnLabels == 0;
     const std::vector<Cell> cells = pageCells(across, down, first ? firstCol : 1, first ? firstRow : 1);
     for (const Cell& c : cells) {
       if ((importer & 1) && (nnLabels < readCount || readCount == 0)) {
-        if (GetImportItems() == 1) nnLabels = nLabels + 1;  // the file ended: this label is the last
+        const bool ended = GetImportItems() == 1;
+        fileEnded = fileEnded || ended;
+        // Past the file's last record there is nothing to print: the job
+        // ends without a blank label.
+        if (ended && recordEmpty()) {
+          done = true;
+          break;
+        }
+        ++recordsRead;
+        if (ended) nnLabels = nLabels + 1;  // the file ended: this label is the last
+      }
+      if (!pageBegun) {
+        QvSessionBeginPage();
+        pageBegun = true;
       }
       const int v = clamp16(yOff + (labelBack.topMargin + (labelBack.labelHeight + labelBack.vGap) * (c.row - 1)) / 10);
       int h = xOff + (labelBack.leftMargin + (labelBack.labelWidth + labelBack.hGap) * (c.col - 1)) / 10;
       if (gutterCol > 0 && c.col > gutterCol) h += gutterWidth / 10;
       PenNormal();
+      const int drawn = PICout2(clamp16(h), v, destination);
       // An asked value not given, or a signal: the job stops here.
-      if (PICout2(clamp16(h), v, destination) == kPrintCancelled || QvInterruptSignal()) {
+      if (drawn == kPrintCancelled || QvInterruptSignal()) {
+        cancelled = done = true;
+        break;
+      }
+      ++drawnLabels;
+      if (drawn == kPrintCodeRefused) {
+        // A label without its code is not sent: the job stops here and
+        // nothing of it is printed.
+        QvSetPrintErrorReason(refusedCode(drawnLabels, (importer & 1) ? firstRecord + recordsRead - 1 : 0));
+        refused = kPrintCodeRefused;
         cancelled = done = true;
         break;
       }
@@ -331,7 +384,8 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
       }
       if (page < nPages && cmddot() == 1) break;
     }
-    if (printForever == 1) {
+    // Printing for ever goes on while there are records and labels to print.
+    if (printForever == 1 && !cancelled && !fileEnded) {
       page = 0;
       nnLabels = 0;
       done = false;
@@ -344,6 +398,12 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     nPages = savedPages;
   }
   currPage = 1;
+  // An import file without a record from the start record on prints nothing.
+  if (!cancelled && drawnLabels == 0 && (importer & 1)) {
+    QvSetPrintErrorReason("");
+    refused = kPrintNoRecords;
+    cancelled = true;
+  }
   if (cancelled) {
     putBackItemTexts(keptTexts);
   } else if (mode == kPrintToPrinter || mode == kPrintToThermal) {
@@ -362,5 +422,6 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   if (importer & 1) closeImports(sepIm == 1);
   if (mode == kPrintToPicture && PrintWin) InitCursor();
   laserWriter = 0;
+  if (refused != 0) return refused;
   return cancelled ? kPrintCancelled : 0;
 }

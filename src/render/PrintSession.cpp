@@ -43,6 +43,8 @@ constexpr short kMsgPdfNotWritten = 194;
 constexpr short kMsgNoPageMemory = 195;
 constexpr short kMsgSheetTooLarge = 196;
 constexpr short kMsgImportNotOpened = 197;
+constexpr short kMsgCodeRefused = 199;
+constexpr short kMsgNoRecords = 200;
 
 // How far a sheet may pass the paper (the same size named in two units).
 constexpr double kPaperSlack = 1.0;
@@ -766,6 +768,7 @@ int QvRunSheetPrintJob(const std::string& title, QvPageFormat& format, const QvP
     std::string pdf;
     // A print stopped by a signal while it was drawn sends nothing.
     if (drawn == kPrintCancelled || QvInterruptSignal()) err = kPrintCancelled;  // nothing is sent
+    else if (drawn == kPrintCodeRefused || drawn == kPrintNoRecords) err = drawn;  // nor here
     else if (drawn != 0) err = kPrintImportNotOpened;
     else if (written != noErr || !readWhole(ref, &pdf)) err = kPrintPdfFailed;
     FSClose(ref);
@@ -830,6 +833,8 @@ int doPrinting(WindowPtr window, int mode) {
 
 const std::string& QvPrintErrorReason() { return sReason; }
 
+void QvSetPrintErrorReason(const std::string& reason) { sReason = reason; }
+
 void doErrorAlert(int error) {
   if (error == kPrintPageTooLarge) return;  // said where it was found
   short n = kMsgJobFailed;
@@ -840,6 +845,8 @@ void doErrorAlert(int error) {
     case kPrintNoMemory: n = kMsgNoPageMemory; break;
     case kPrintSheetTooLarge: n = kMsgSheetTooLarge; break;
     case kPrintImportNotOpened: n = kMsgImportNotOpened; break;
+    case kPrintCodeRefused: n = kMsgCodeRefused; break;
+    case kPrintNoRecords: n = kMsgNoRecords; break;
     default: break;
   }
   if (sReason.empty()) QvDocumentMessage(n);

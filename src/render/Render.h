@@ -117,7 +117,12 @@ void QvRedrawCanvas();
 
 // ---------------------------------------------------------------------------
 // Label renderer (LabelRender.cpp).
+// A printed label whose code item cannot be made from its data gives
+// kPrintCodeRefused (the label's other items are drawn); 0 otherwise, or
+// kPrintCancelled when an asked value was not given.
 int PICout2(short x, short y, int dest);
+// Whether the last render left item i's code out, its data refused.
+bool QvCodeLeftOut(int i);
 void getLineOutPict(short fromH, short fromV, short toH, short toV, short item);
 void getRectOutPict(short left, short top, short right, short bottom, short item);
 void getRRectOutPict(short left, short top, short right, short bottom, short item);

@@ -32,13 +32,13 @@ bool IsOption(const char* arg) { return std::strncmp(arg, "--", 2) == 0; }
 }  // namespace
 
 const char* QvLaunchUsage() {
-  return "usage: quorvel [--reset-defaults] [FILE ...] [--script SCRIPT] [--print FILE] [--quit] [-- FILE ...]\n"
+  return "usage: quorvel [--reset-defaults] [FILE ...] [--script SCRIPT] [--print FILE] [--quit | -- FILE ...]\n"
          "  --help           print this text and quit\n"
          "  --reset-defaults start from the code type's defaults, not the saved ones\n"
          "  FILE             open a document\n"
          "  --script SCRIPT  apply a script string\n"
          "  --print FILE     print a document\n"
-         "  --quit           quit once the events before it are handled\n";
+         "  --quit           quit once the events before it are handled; it comes last\n";
 }
 
 bool QvParseLaunchArguments(int argc, const char* const* argv, std::vector<AppleEvent>* events,
@@ -47,6 +47,7 @@ bool QvParseLaunchArguments(int argc, const char* const* argv, std::vector<Apple
   QvLaunchOptions opts;
   out.push_back(Event(kCoreEventClass, kAEOpenApplication));
   bool filesOnly = false;
+  bool quitGiven = false;
   auto fail = [&](const std::string& message) {
     if (error) *error = message;
     if (events) events->clear();
@@ -55,6 +56,9 @@ bool QvParseLaunchArguments(int argc, const char* const* argv, std::vector<Apple
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (!arg) return fail("an argument is missing");
+    // The run ends at --quit: what follows would never be read, and a run
+    // that left it out would make something else than was asked.
+    if (quitGiven) return fail(std::string("--quit comes last: the arguments after it are not read (") + arg + ")");
     if (!filesOnly && std::strcmp(arg, "--") == 0) {
       filesOnly = true;
     } else if (!filesOnly && (std::strcmp(arg, "--script") == 0 || std::strcmp(arg, "--print") == 0)) {
@@ -75,6 +79,7 @@ bool QvParseLaunchArguments(int argc, const char* const* argv, std::vector<Apple
       opts.resetDefaults = true;
     } else if (!filesOnly && std::strcmp(arg, "--quit") == 0) {
       out.push_back(Event(kCoreEventClass, kAEQuitApplication));
+      quitGiven = true;
     } else if (!filesOnly && IsOption(arg)) {
       return fail(std::string("unknown option ") + arg);
     } else if (!*arg) {

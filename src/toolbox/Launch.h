@@ -3,7 +3,8 @@
 // The arguments become high-level events, in their order, after an
 // open-application event: each FILE an open-documents event, `--script S` a
 // do-script event, `--print FILE` a print-documents event, `--quit` a quit
-// event. After `--` every argument is a file.
+// event, which must be the last argument (nothing after it would be read).
+// After `--` every argument is a file.
 //
 // A run is unattended when there is no display and the process was started
 // with arguments: nobody can answer a window, so messages go to standard

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "codes/Codes.h"
 #include "label/Editing.h"
@@ -319,7 +320,10 @@ void setPallitem(int kind) {
   setFieldNumber(TEHeight, long(Hei));
   setFieldNumber(TEBWR, BWidthRed);
   if (proMode == 1) {
-    setField(TEBack1[0], serPos);
+    // A printed item holds its next value with the prefix and suffix behind
+    // it, parted by VT: the field shows the value, which the next OK reads.
+    const std::string value(serPos, strnlen(serPos, sizeof serPos));
+    setField(TEBack1[0], value.substr(0, value.find(kItemTextSeparator)).c_str());
     setField(TEBack1[2], incAmount);
     setField(TEBack1[1], serEnd);
     setField(TEBack1[6], chPrefix);

@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "codes/Codes.h"
 #include "label/Batch.h"
 #include "label/LabelItems.h"
+#include "render/Render.h"
 #include "support/Support.h"
 #include "toolbox/Launch.h"
 #include "toolbox/Windows.h"
@@ -29,6 +32,22 @@ void copyPanelFields() {
     QvFieldText(TEBack2[entry], text, sizeof text);
     QvSetPanelFieldText(kPanelImport, entry, text);
   }
+}
+
+// The selected items as they stand, by index.
+std::vector<std::pair<int, LabelItem>> selectedItems() {
+  std::vector<std::pair<int, LabelItem>> items;
+  const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
+  for (int n = 0; n <= top; ++n)
+    if (const LabelItem* it = QvLabelItem(labelParts[n]); it && it->selected) items.emplace_back(n, *it);
+  return items;
+}
+
+// Whether the last render left out the code of one of these items.
+bool codeLeftOut(const std::vector<std::pair<int, LabelItem>>& items) {
+  for (const auto& [n, item] : items)
+    if (QvCodeLeftOut(n)) return true;
+  return false;
 }
 
 int fieldNumber(TEHandle te) {
@@ -67,7 +86,7 @@ void GetManualEntry() {
   }
 }
 
-void getTextData() {
+bool getTextData() {
   static char codeText[kMainCodeSize];
   static char addOnText[kAddCodeSize];
   QvFieldText(TEH, codeText, sizeof codeText);
@@ -84,13 +103,23 @@ void getTextData() {
       GetAnyField(text, int(std::strlen(text)), chPrefix);
       QvFieldText(TEBack1[7], text, sizeof text);
       GetAnyField(text, int(std::strlen(text)), chSuffix);
+      numRepeat = fieldNumber(TEBack1[8]);
+      proMode = 1;
+      if (labelBack.labelWidth != 0) {
+        // The items of a sheet keep the values as printing steps them: of
+        // the code's width, the increment too; a panel that gives none is
+        // refused here, leaving the items as they were.
+        int length = 0;
+        char current[kSerialText];
+        if (GetSerialText(&length, serPos, serEnd, incAmount, current) != 0) return false;
+        len1 = length;
+        break;
+      }
       QvFieldText(TEBack1[0], text, sizeof text);
       std::memcpy(serPos, text, sizeof text);
       QvFieldText(TEBack1[1], serEnd, sizeof serEnd);
       QvFieldText(TEBack1[2], incAmount, sizeof incAmount);
-      numRepeat = fieldNumber(TEBack1[8]);
       len1 = fieldNumber(TEBack1[3]);
-      proMode = 1;
       break;
     }
     case 2: {
@@ -119,6 +148,7 @@ void getTextData() {
     default:
       break;
   }
+  return true;
 }
 
 void doOKButton() {
@@ -141,13 +171,29 @@ void doOKButton() {
   if (background != 0) sameFile = 0;
   Rect preview{};
   if (disp2) GetWindowRect(disp2, &preview);
-  getTextData();
+  if (!getTextData()) return;
+  // Without a label an empty code field makes no code: it is refused as too
+  // short data is, and the code made before stays.
+  const bool label = labelBack.labelWidth != 0;
+  if (background == 0 && !label && chMainCode[0] == 0) {
+    Message(kMsgCodeHasNoData);
+    return;
+  }
+  const std::vector<std::pair<int, LabelItem>> before = label ? selectedItems() : std::vector<std::pair<int, LabelItem>>{};
   const int kept = len1;
   addNewCode();
   len1 = len11 = kept;
   setItemDataSelItems(2);
   if (disp2) InvalWindowRect(disp2, &preview);
   ProcessBarcodes();
+  // On a label a code item that its new settings leave without a code (data
+  // its code type refuses, or none) keeps what it had: the render says why.
+  if (label && PICout2(0, 0, kDrawWindow) == 0 && codeLeftOut(before)) {
+    for (const auto& [n, item] : before)
+      if (LabelItem* now = QvLabelItem(labelParts[n])) *now = item;
+    PICout2(0, 0, kDrawWindow);
+    QvDocumentMessage(kMsgCodeRefusedOK);
+  }
   if (wp) {
     Rect all;
     SetRect(&all, 0, 0, kSettingsWidth, kSettingsHeight);

@@ -152,7 +152,10 @@ void MenuPopUp(Rect* r, short menuID, Point pt, WindowPtr w);
 // OK and the typed texts (OK.cpp).
 
 void doOKButton();
-void getTextData();
+// Takes the panel's texts into the code texts and production mode; false
+// when the serial fields of a label are refused (with a message), which
+// leaves the items as they were.
+bool getTextData();
 void GetManualEntry();
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,12 @@
 #include "common/Decode.h"
 #include "common/Cups.h"
 #include "common/Ghostscript.h"
+#include "common/Pascal.h"
+#include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
+#include "label/Units.h"
 #include "state/Shared.h"
 
 namespace {
@@ -117,4 +122,116 @@ TEST(PrintRun, WithoutAQueueItFailsWithAMessage) {
   setenv("CUPS_SERVER", kept.c_str(), 1);
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.errors.find("Quorvel message 190"), std::string::npos) << r.errors;
+}
+
+// The numbers that place what a PDF draws: the operands of its path, text
+// and matrix operators, in the order of its content (qpdf writes the
+// streams out uncompressed).
+std::vector<double> drawnPositions(const std::string& pdf) {
+  const std::string plain = pdf + ".qdf";
+  std::string out, err;
+  EXPECT_EQ(qvtest::RunCapture({"qpdf", "--qdf", "--object-streams=disable", pdf, plain}, &out, &err), 0) << err;
+  std::vector<double> numbers;
+  std::istringstream lines(qvtest::ReadFile(plain));
+  static const std::regex drawn(R"(^((-?[0-9.]+ )+)(m|l|c|re|Tm|Td|cm)$)");
+  std::smatch m;
+  for (std::string line; std::getline(lines, line);) {
+    if (!std::regex_match(line, m, drawn)) continue;
+    std::istringstream operands(m[1].str());
+    for (double v; operands >> v;) numbers.push_back(v);
+  }
+  return numbers;
+}
+
+// A print saves the settings of the last item it drew (a frame of 1 pt)
+// for the next start; an export of the same sheet from that home places
+// every code and text where an export from a fresh home does.
+TEST(PrintRun, LeavesNoSettingThatMovesTheNextExport) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  const std::string sheet = qvtest::SheetFixturePath();
+  const std::string work = qvtest::ScratchDir("print-then-export");
+  const std::string printed = qvtest::ScratchDir("print-then-export-home"), fresh = qvtest::ScratchDir("fresh-home");
+  qvtest::AppRun r = qvtest::RunApp({"--print", sheet, "--quit"}, printed, work);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  for (const auto& [home, name] : {std::pair{printed, "after-print.pdf"}, std::pair{fresh, "fresh.pdf"}}) {
+    r = qvtest::RunApp({sheet, "--script", std::string("{saved:\"pdf\", export:\"") + name + "\"}", "--quit"}, home, work);
+    ASSERT_EQ(r.status, 0) << r.errors;
+  }
+  const std::vector<double> after = drawnPositions(work + "/after-print.pdf"), before = drawnPositions(work + "/fresh.pdf");
+  ASSERT_GT(before.size(), 100u);  // the bars and digits of twelve codes
+  ASSERT_EQ(after.size(), before.size());
+  int moved = 0;
+  for (size_t i = 0; i < before.size(); ++i)
+    if (std::abs(after[i] - before[i]) > 0.05 && ++moved <= 5)
+      ADD_FAILURE() << "number " << i << ": " << after[i] << " after the print, " << before[i] << " from a fresh home";
+  EXPECT_EQ(moved, 0);
+}
+
+// The sheet fixture (an EAN-13, a Code 128 and a frame on each of its six
+// labels) with its EAN-13 reading the first field of each record of
+// codes.csv, written with the file into a folder of its own.
+std::string writeMergeFixture(const std::string& records, LabelLayout* sheet) {
+  const std::string folder = qvtest::ScratchDir("print-run-merge-fixture");
+  std::ofstream(folder + "/codes.csv", std::ios::binary) << records;
+  const std::string fixture = qvtest::ReadFile(qvtest::SheetFixturePath());
+  EXPECT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(fixture.begin(), fixture.end()), nullptr));
+  LabelItem* ean = QvLabelItem(labelParts[0]);
+  ean->humanBits = int16_t((ean->humanBits & 1) | (2 << 1));
+  std::snprintf(ean->serPos, sizeof ean->serPos, "\x05<<1>>");
+  qvtest::SetPascal(impoFile, folder + "/codes.csv");
+  *sheet = labelBack;
+  const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  impoFile[0] = 0;
+  killLabelItems();
+  const std::string path = folder + "/merge.lbl";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+  return path;
+}
+
+// Nobody answers the import questions of an unattended print: every label
+// takes a record of its own. When the file runs out the job ends there:
+// the labels after its last record are not printed blank (no frame, no
+// fixed code), and a sheet whose second record holds a code its type
+// refuses is not printed at all, with message 199 naming that label.
+TEST(PrintRun, AMergeSheetStopsWhereTheRecordsEndAndIsRefusedForACodeItCannotMake) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  const std::string out = cups.outDir + "/qvfile.pdf";
+  std::filesystem::remove(out);
+  LabelLayout sheet;
+  qvtest::AppRun r = qvtest::RunApp({"--print", writeMergeFixture("590123412345\n400638133393\n978030640615\n", &sheet), "--quit"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_TRUE(std::filesystem::exists(out)) << "no job: " << r.errors;
+  const qvtest::GsRender page = qvtest::RenderWithGhostscript(out, 300);
+  ASSERT_TRUE(page.ok) << page.log;
+  const char* expected[] = {"5901234123457", "4006381333931", "9780306406157"};
+  const auto px = [](double points) { return int(points * 300 / 72); };
+  const Rect& ean = qvtest::kSheetCodes[0].rect;
+  int label = 0;
+  for (int row = 1; row <= 3; ++row)
+    for (int column = 1; column <= 2; ++column, ++label) {
+      SCOPED_TRACE("label " + std::to_string(label + 1));
+      int64_t left, top;
+      QvLabelPosition(sheet, column, row, &left, &top);
+      const double x = left / 10.0, y = top / 10.0;
+      if (label < 3) {
+        const qvtest::Bitmap code = qvtest::Crop(page.bitmap, px(x + ean.left - 4), px(y + ean.top - 4),
+                                                 px(ean.right - ean.left + 8), px(ean.bottom - ean.top + 8));
+        EXPECT_EQ(qvtest::DecodeBitmap(code, "EAN-13").text, expected[label]);
+      } else {
+        const qvtest::Bitmap cell =
+            qvtest::Crop(page.bitmap, px(x), px(y), px(sheet.labelWidth / 10.0), px(sheet.labelHeight / 10.0));
+        long ink = 0;
+        for (const uint8_t v : cell.px) ink += v < 128;
+        EXPECT_EQ(ink, 0) << "a label past the last record was printed";
+      }
+    }
+
+  std::filesystem::remove(out);
+  r = qvtest::RunApp({"--print", writeMergeFixture("590123412345\n12345\n978030640615\n", &sheet), "--quit"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.errors.find("Quorvel message 199"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("label 2, record 2"), std::string::npos) << r.errors;
+  EXPECT_FALSE(std::filesystem::exists(out)) << "a job was sent";
 }

@@ -28,7 +28,6 @@
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "label/LabelSetup.h"
-#include "label/Templates.h"
 #include "label/Units.h"
 #include "state/Shared.h"
 #include "support/FileDialogs.h"
@@ -78,19 +77,6 @@ bool ReadLabel(const std::string& path, LabelLayout* sheet, std::vector<ItemSeen
   return true;
 }
 
-// The template list's row of the named template.
-int TemplateRow(const std::string& name) {
-  std::vector<char> list(kTemplateListSize);
-  if (LoadLabelTemplates(list.data(), int(list.size())) < 0) return -1;
-  const std::string text(list.data());
-  int row = 0;
-  for (size_t at = 0; at < text.size(); ++row) {
-    const size_t end = std::min(text.find('\r', at), text.size());
-    if (text.compare(at, name.size() + 1, name + " ") == 0) return row;
-    at = end + 1;
-  }
-  return -1;
-}
 
 void Walk(const std::string& display, const std::string& mode) {
   const std::string work = qvtest::ScratchDir("user-walk-" + mode);
@@ -151,7 +137,7 @@ void Walk(const std::string& display, const std::string& mode) {
   ASSERT_TRUE(user.FileMenu(kNewLabel));
   ASSERT_NE(user.Window("Label Setup"), 0u) << app.Errors();
   const QvLabelSetupLayout& layout = QvLabelSetupWindowLayout();
-  const int row = TemplateRow("A4 2x3");
+  const int row = qvtest::TemplateRow("A4 2x3");
   ASSERT_GE(row, 0);
   ASSERT_LT(row, layout.listRows);
   ASSERT_TRUE(user.Click("Label Setup", layout.list.left + 40, layout.list.top + row * layout.lineHeight + layout.lineHeight / 2));

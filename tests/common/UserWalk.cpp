@@ -1,10 +1,13 @@
 #include "common/UserWalk.h"
 
+#include <algorithm>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "common/TestKit.h"
 #include "common/Xvfb.h"
+#include "label/Templates.h"
 #include "toolbox/Menus.h"
 
 namespace qvtest {
@@ -20,6 +23,19 @@ constexpr short kFrameSide = 1, kFloatingTitle = 16, kTitle = 22, kCloseBoxH = 1
 constexpr short kMenuItemH = 95, kFirstItemV = 29, kItemHeight = 18;
 
 }  // namespace
+
+int TemplateRow(const std::string& name) {
+  std::vector<char> list(kTemplateListSize);
+  if (LoadLabelTemplates(list.data(), int(list.size())) < 0) return -1;
+  const std::string text(list.data());
+  int row = 0;
+  for (size_t at = 0; at < text.size(); ++row) {
+    const size_t end = std::min(text.find('\r', at), text.size());
+    if (text.compare(at, name.size() + 1, name + " ") == 0) return row;
+    at = end + 1;
+  }
+  return -1;
+}
 
 User::User(std::string display, int pid, bool framed) : display_(std::move(display)), pid_(pid), framed_(framed) {}
 

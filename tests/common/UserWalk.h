@@ -19,6 +19,10 @@ constexpr short kFileMenuH = 56, kViewMenuH = 135, kHelpMenuH = 289, kMenuTitleV
 // File menu rows, counted from 0.
 constexpr int kFileNewLabel = 0, kFileSave = 2, kFileSaveAs = 3;
 
+// The row of the Label Setup window's template list that holds the named
+// template; -1 when there is none.
+int TemplateRow(const std::string& name);
+
 class User {
  public:
   // framed: no window manager runs, so the program draws its windows' frames

@@ -40,10 +40,13 @@ TEST(LaunchArguments, Table) {
       {{}, {"aevt/oapp"}, nullptr},
       {{"a.lbl", "b.eps"}, {"aevt/oapp", "aevt/odoc [a.lbl]", "aevt/odoc [b.eps]"}, nullptr},
       {{"--script", "{}", "--quit"}, {"aevt/oapp", "misc/dosc [{}]", "aevt/quit"}, nullptr},
-      {{"--print", "x.lbl", "one.lbl", "--script", "", "--quit", "two.lbl"},
-       {"aevt/oapp", "aevt/pdoc [x.lbl]", "aevt/odoc [one.lbl]", "misc/dosc []", "aevt/quit",
-        "aevt/odoc [two.lbl]"},
+      {{"--print", "x.lbl", "one.lbl", "--script", "", "--quit"},
+       {"aevt/oapp", "aevt/pdoc [x.lbl]", "aevt/odoc [one.lbl]", "misc/dosc []", "aevt/quit"},
        nullptr},
+      // Nothing after --quit would be read: such a run is refused whole.
+      {{"--script", "{}", "--quit", "two.lbl"}, {}, "--quit comes last"},
+      {{"--quit", "--quit"}, {}, "--quit comes last"},
+      {{"--quit", "--", "a.lbl"}, {}, "--quit comes last"},
       {{"--", "--quit", "-x"}, {"aevt/oapp", "aevt/odoc [--quit]", "aevt/odoc [-x]"}, nullptr},
       {{"--script"}, {}, "--script needs a script string"},
       {{"--script", "--quit"}, {}, "--script needs a script string"},
@@ -191,6 +194,15 @@ TEST(AppBinary, RunsUnattendedAndEndsByItself) {
   EXPECT_EQ(qvtest::RunCapture({AppBinary(), "--help"}, &out, &err), 0) << err;
   EXPECT_EQ(out.rfind("usage: quorvel", 0), 0u) << out;
   EXPECT_EQ(err, "");
+
+  // A label named after --quit is not opened, so its export would be of
+  // another code: the run is refused and writes nothing.
+  const std::string work = qvtest::ScratchDir("quit-last");
+  r = RunApp({"--script", "{saved:\"pdf\", export:\"x.pdf\"}", "--quit", std::string(QV_FIXTURES) + "/label/sheet.lbl"},
+             "", work);
+  EXPECT_EQ(r.status, 2) << r.errors;
+  EXPECT_NE(r.errors.find("--quit comes last"), std::string::npos) << r.errors;
+  EXPECT_FALSE(std::filesystem::exists(work + "/x.pdf"));
 
   r = RunApp({"--script"});
   EXPECT_EQ(r.status, 2) << r.errors;

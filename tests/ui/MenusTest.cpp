@@ -477,6 +477,8 @@ TEST_F(MenusTest, CommandKeysReachTheSameCommandsAsTheMenus) {
          outToFile = kToFile;
          fileDia = 0;
          showDia = 0;
+         ClickField(TEH);
+         QvSetFieldText(TEH, "590123412345");
          PressOK();
          gPanels.clear();
        },
@@ -604,18 +606,42 @@ TEST_F(MenusTest, SavingTheSingleCodeBeforeOKWritesNothing) {
     }
   }
 
-  // OK makes the code (the output check box off: nothing written yet); Save
-  // As then writes it, on a page of the code's size.
+  // OK with the code field empty is refused as too short data is: no code
+  // is made, and Save As still has none to write. A code item without data
+  // (as a script may leave one) is not written either: its page would be
+  // empty.
   tool = kOutEps;
   ill = kIllPdf;
   outToFile = kToFile;
+  auto toldSince = [](size_t before) {
+    std::vector<int> told;
+    for (size_t i = before; i < qvtest::Messages().size(); ++i) told.push_back(qvtest::Messages()[i].number);
+    return told;
+  };
+  ClickField(TEH);
+  QvSetFieldText(TEH, "");
+  size_t before = qvtest::Messages().size();
+  PressOK();
+  EXPECT_EQ(toldSince(before), std::vector<int>{kMsgCodeHasNoData});
+  EXPECT_LT(labelBack.topItem, 0) << "an empty code was made";
+  addNewCode();
+  setItemDataSelItems(2);
+  ASSERT_EQ(labelBack.topItem, 0);
+  before = qvtest::Messages().size();
+  Choose(129, {4});
+  EXPECT_EQ(toldSince(before), std::vector<int>{kMsgCodeHasNoData});
+  EXPECT_TRUE(files().empty());
+  killLabelItems();
+
+  // OK makes the code (the output check box off: nothing written yet); Save
+  // As then writes it, on a page of the code's size.
   ClickField(TEH);
   QvSetFieldText(TEH, "590123412345");
   PressOK();
   ASSERT_GE(labelBack.topItem, 0);
   const Rect code = QvLabelItem(labelParts[0])->itRect;
   gPanels.clear();
-  const size_t before = qvtest::Messages().size();
+  before = qvtest::Messages().size();
   Choose(129, {4});
   EXPECT_EQ(qvtest::Messages().size(), before);
   EXPECT_EQ(gPanels.size(), 1u);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "SettingsKit.h"
+#include "label/LabelItems.h"
 #include "render/RenderKit.h"
 #include "common/Ghostscript.h"
 #include "common/Xvfb.h"
@@ -133,6 +134,44 @@ TEST_F(SettingsWindowTest, TheCodeFieldReadsAsTypedWhenFilledFromTheStoredCode) 
     EXPECT_EQ(Text(TEH), c.shown);
     EXPECT_EQ(QvBeepCount(), 0);
   }
+}
+
+// A label's serial item after a print holds its next value with the prefix
+// and suffix behind it (parted by VT): selected, it fills the serial panel
+// with that value and the whole code's length, and OK there stores the
+// values as printing steps them, padded to the code's width.
+TEST_F(SettingsWindowTest, APrintedSerialItemFillsTheSerialPanelWithItsValue) {
+  labelBack.labelWidth = 1980;
+  labelBack.labelHeight = 1020;
+  labelBack.across = 3;
+  labelBack.down = 8;
+  code = kCodeEAN13;
+  ASSERT_EQ(addLabelItem(), 0);
+  LabelItem* item = QvLabelItem(labelParts[0]);
+  item->iteTyp = kItemBarcode;
+  item->selected = 1;
+  item->humanBits = int16_t(1 | (1 << 1));  // serial
+  item->len1 = 12;
+  std::snprintf(item->chMainCode, sizeof item->chMainCode, "0010\v59012341\v");
+  std::snprintf(item->serPos, sizeof item->serPos, "0010\v59012341\v");
+  std::snprintf(item->serEnd, sizeof item->serEnd, "0010");
+  std::snprintf(item->incAmount, sizeof item->incAmount, "0001");
+  UpperTab(1);
+  SetPallette(0);
+  EXPECT_EQ(Text(TEBack1[0]), "0010");
+  EXPECT_EQ(Text(TEBack1[6]), "59012341");
+  EXPECT_EQ(Text(TEBack1[3]), "12");
+
+  // The first value typed again, the increment without its zeros: OK keeps
+  // the item's values at the code's width of four digits.
+  QvSetFieldText(TEBack1[0], "1");
+  QvSetFieldText(TEBack1[2], "1");
+  PressOK();
+  item = QvLabelItem(labelParts[0]);
+  EXPECT_STREQ(item->serPos, "0001");
+  EXPECT_STREQ(item->incAmount, "0001");
+  EXPECT_STREQ(item->serEnd, "0010");
+  EXPECT_EQ(item->len1, 12);
 }
 
 TEST_F(SettingsWindowTest, TabsChooseEveryPanelAndSubPanel) {
