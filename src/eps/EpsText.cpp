@@ -145,13 +145,18 @@ void SelectPdfFont(const unsigned char* name, const std::string& psName, bool bo
   gPdfSize = size;
 }
 
-// The PostScript name of a font, with "-Bold" for an item set in bold.
+// The PostScript name of a font, the bold face's for an item set in bold:
+// named as the document's font list declares it, from the desktop name with
+// "-Bold" (Times in bold is Times-Bold, not Times-Roman-Bold).
 std::string SelectedName(const unsigned char* name, int item) {
   Str255 ps{};
-  GetLaserFontName(ps, name);
-  std::string psName = PString(ps);
-  if (ItemIsBold(item) && psName.find("-Bold") == std::string::npos) psName += "-Bold";
-  return psName;
+  std::string mac = PString(name);
+  if (ItemIsBold(item) && mac.find("-Bold") == std::string::npos && mac.size() <= 250) mac += "-Bold";
+  Str255 desktop{};
+  desktop[0] = static_cast<unsigned char>(mac.size());
+  std::memcpy(desktop + 1, mac.data(), mac.size());
+  GetLaserFontName(ps, desktop);
+  return PString(ps);
 }
 
 }  // namespace

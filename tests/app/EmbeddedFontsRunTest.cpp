@@ -4,6 +4,7 @@
 // many files the same font went into before it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -51,8 +52,8 @@ void ExpectGlyphsFor(const qvtest::EmbeddedFont& font, const std::string& text) 
 }
 
 // A label file of one label, 300 x 100 points, holding the same text in
-// Helvetica 12, regular and bold.
-void WriteBoldLabel(const std::string& path, const std::string& text) {
+// one font at 12 points, regular and bold.
+void WriteBoldLabel(const std::string& path, const std::string& text, const std::string& font) {
   initLabelItems();
   labelBack.labelWidth = labelBack.sheetWidth = 3000;
   labelBack.labelHeight = labelBack.sheetHeight = 1000;
@@ -63,7 +64,7 @@ void WriteBoldLabel(const std::string& path, const std::string& text) {
     LabelItem& it = *QvLabelItem(labelParts[labelBack.topItem]);
     it.iteTyp = kItemText;
     it.itRect = Rect{short(20 + 40 * face), 10, short(40 + 40 * face), 290};
-    qvtest::SetPascal(reinterpret_cast<unsigned char*>(it.fontBelow), "Helvetica");
+    qvtest::SetPascal(reinterpret_cast<unsigned char*>(it.fontBelow), font.c_str());
     it.customTeSize = 12;
     it.TEface = int16_t(face);
     it.black2 = 100;
@@ -77,31 +78,67 @@ void WriteBoldLabel(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
 }
 
+// The names an EPS selects its text in ("/_Name size size 0 0 z").
+std::vector<std::string> SelectedFonts(const std::string& eps) {
+  std::vector<std::string> names;
+  for (size_t at = eps.find("/_"); at != std::string::npos; at = eps.find("/_", at + 2)) {
+    const size_t end = eps.find(' ', at);
+    const size_t line = eps.find_first_of("\r\n", at);
+    if (end == std::string::npos || line == std::string::npos || line < end) continue;
+    if (eps.compare(line - 1, 1, "z") != 0) continue;
+    names.push_back(eps.substr(at + 2, end - at - 2));
+  }
+  return names;
+}
+
+// Bold text is set in the bold face of its font, in the EPS and in the
+// converted PDF: the EPS selects the name it declares (Times in bold is
+// Times-Bold, not Times-Roman with "-Bold" added), and the PDF embeds the
+// bold face with its own widths.
 TEST(EmbeddedFontsRun, BoldTextEmbedsTheBoldFaceWithItsWidths) {
-  const std::string work = qvtest::ScratchDir("fonts-bold");
-  const std::string text = "Best before 2027";
-  const std::string label = work + "/bold.lbl", pdf = work + "/bold.pdf";
-  WriteBoldLabel(label, text);
-  const qvtest::AppRun r =
-      qvtest::RunApp({label, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--quit"}, "", work);
-  ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(Count(PdfText(pdf), text), 2) << PdfText(pdf);
-  std::string error;
-  const std::vector<qvtest::EmbeddedFont> fonts = qvtest::EmbeddedFonts(pdf, &error);
-  ASSERT_EQ(fonts.size(), 2u) << error;
-  const qvtest::EmbeddedFont* regular = nullptr;
-  const qvtest::EmbeddedFont* bold = nullptr;
-  for (const qvtest::EmbeddedFont& f : fonts) (f.bold ? bold : regular) = &f;
-  ASSERT_NE(bold, nullptr) << "no bold face embedded: " << fonts[0].programName << ", " << fonts[1].programName;
-  ASSERT_NE(regular, nullptr) << "no regular face embedded";
-  ExpectGlyphsFor(*regular, text);
-  ExpectGlyphsFor(*bold, text);
-  // The faces differ in width: Helvetica's bold B, r and t are wider.
-  for (const char c : std::string("Brt")) {
-    const auto* b = bold->Find(static_cast<unsigned char>(c));
-    const auto* n = regular->Find(static_cast<unsigned char>(c));
-    ASSERT_TRUE(b && n);
-    EXPECT_GT(b->width, n->width) << c;
+  const struct {
+    const char* font;     // the item's font, as the font menu names it
+    const char* program;  // a part of the bold face's program name
+    const char* declared; // the bold face's PostScript name in the EPS
+  } cases[] = {
+      {"Helvetica", "Bold", "Helvetica-Bold"},
+      {"Times", "Roman-Bold", "Times-Bold"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.font);
+    const std::string work = qvtest::ScratchDir(std::string("fonts-bold-") + c.font);
+    const std::string text = "Best before 2027";
+    const std::string label = work + "/bold.lbl", pdf = work + "/bold.pdf", eps = work + "/bold.eps";
+    WriteBoldLabel(label, text, c.font);
+    const qvtest::AppRun r = qvtest::RunApp(
+        {label, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--script",
+         "{saved:\"eps\", export:\"" + eps + "\"}", "--quit"},
+        "", work);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const std::string document = qvtest::ReadFile(eps);
+    const std::vector<std::string> selected = SelectedFonts(document);
+    EXPECT_NE(std::find(selected.begin(), selected.end(), c.declared), selected.end()) << document;
+    for (const std::string& name : selected)
+      EXPECT_NE(document.find("%%IncludeFont: " + name), std::string::npos) << name << " is selected, not declared";
+    EXPECT_EQ(Count(PdfText(pdf), text), 2) << PdfText(pdf);
+    std::string error;
+    const std::vector<qvtest::EmbeddedFont> fonts = qvtest::EmbeddedFonts(pdf, &error);
+    ASSERT_EQ(fonts.size(), 2u) << error;
+    const qvtest::EmbeddedFont* regular = nullptr;
+    const qvtest::EmbeddedFont* bold = nullptr;
+    for (const qvtest::EmbeddedFont& f : fonts) (f.bold ? bold : regular) = &f;
+    ASSERT_NE(bold, nullptr) << "no bold face embedded: " << fonts[0].programName << ", " << fonts[1].programName;
+    ASSERT_NE(regular, nullptr) << "no regular face embedded";
+    EXPECT_NE(bold->programName.find(c.program), std::string::npos) << bold->programName;
+    ExpectGlyphsFor(*regular, text);
+    ExpectGlyphsFor(*bold, text);
+    // The faces differ in width: the bold r and t are wider.
+    for (const char ch : std::string("rt")) {
+      const auto* b = bold->Find(static_cast<unsigned char>(ch));
+      const auto* n = regular->Find(static_cast<unsigned char>(ch));
+      ASSERT_TRUE(b && n);
+      EXPECT_GT(b->width, n->width) << ch;
+    }
   }
 }
 
