@@ -30,16 +30,6 @@ std::vector<int> inkColumns(const Bitmap& b, int x0, int x1) {
   return out;
 }
 
-Bitmap padded(const Bitmap& b, int margin) {
-  Bitmap out;
-  out.width = b.width + 2 * margin;
-  out.height = b.height + 2 * margin;
-  out.px.assign(size_t(out.width) * size_t(out.height), 255);
-  for (int y = 0; y < b.height; ++y)
-    for (int x = 0; x < b.width; ++x) out.px[size_t(y + margin) * size_t(out.width) + size_t(x + margin)] = b.at(x, y);
-  return out;
-}
-
 }  // namespace
 
 // The world pair: made current at the depth asked, disposed with the port
@@ -265,7 +255,7 @@ TEST(StackedFromOrigin, DataBarDrawnAtTheOrigin) {
   ForeColor(blackColor);
   DrawRSSStackedPC(0, 0, T, 1.0, 0, 0, 0, 300);
   EXPECT_EQ(toBitmap(first.w).px, fromOrigin.px);
-  const Decoded d = DecodeBitmap(padded(fromOrigin, 30), "DataBar");
+  const Decoded d = DecodeBitmap(WithMargin(fromOrigin, 30), "DataBar");
   ASSERT_TRUE(d.ok);
   EXPECT_EQ(d.text, "09501101530003");
 }
