@@ -84,7 +84,7 @@ TEST_F(BatchTest, Utf16TextOutput) {
 // capital delta U+0394), and 0xF0, the Apple logo, which has no character
 // (Apple's table: U+F8FF, glibc's: U+E01E); UTF-16 as the text output writes
 // it; and what would not fit the element string left as it was.
-TEST(TextConversion, ElementStringBecomesUnicodeInPlace) {
+TEST_F(BatchTest, ElementStringBecomesUnicodeInPlace) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += char(b);
   iconv_t cd = iconv_open("UTF-8", "MACINTOSH");

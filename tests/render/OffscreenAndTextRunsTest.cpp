@@ -104,7 +104,7 @@ TEST(OffscreenWorlds, QuarterTurnClockwise) {
 }
 
 // A text run in one piece, at a fixed pitch, tracked, or only measured.
-TEST(StyledText, PitchTrackingAndMeasuring) {
+TEST(GroupedText, StyledRunAtAPitchTrackedOrMeasured) {
   World page(0, 0, 200, 40);
   const Rect all = page.w->portRect;
   TextFont(QvFontNumber("Helvetica"));
@@ -143,7 +143,7 @@ TEST(StyledText, PitchTrackingAndMeasuring) {
 // (GS1's layout: 11 modules of quiet zone, 3 of guard, six characters, a
 // 5-module centre guard, six more), the first digit in the quiet zone, none
 // in the centre guard.
-TEST(EanUpcDigits, EachDigitStandsUnderItsBars) {
+TEST(GroupedText, EanUpcDigitsStandUnderTheirBars) {
   code = kCodeEAN13;
   variation1 = 0;
   Siz = 400;
@@ -175,7 +175,7 @@ TEST(EanUpcDigits, EachDigitStandsUnderItsBars) {
 
 // The retailers' rule along the foot of the symbol and the add-on's digits
 // with their light-margin mark, 8 points apart at 100 %.
-TEST(EanUpcDigits, RetailRulesAndAddOn) {
+TEST(GroupedText, EanUpcRetailRulesAndAddOn) {
   struct Case {
     int variant;
     const char* main;
@@ -232,7 +232,7 @@ TEST(EanUpcDigits, RetailRulesAndAddOn) {
 // The earlier DataBar drawer lays the symbol out from the origin whatever
 // place it is given: the same pixels as the drawer at (0, 0), and a symbol
 // that reads.
-TEST(StackedFromOrigin, DataBarDrawnAtTheOrigin) {
+TEST(TwoDimensionalRender, EarlierDataBarDrawerStartsAtTheOrigin) {
   labelBack.labelWidth = 2000;
   code = kCodeDataBar;
   variation1 = kVarDataBar14;

@@ -248,7 +248,7 @@ TEST_F(Tiff, RefusalsLeaveNoFileAndKeepTheEarlierOne) {
 
 // The palette helpers: the table cleared to black whatever the sizes (0 only
 // when both are negative), and a colour found among the first entries only.
-TEST(TiffLookUp, TableClearedAndColoursFound) {
+TEST_F(Tiff, PaletteHelpersClearTheTableAndFindColours) {
   struct Sizes {
     short width, height, result;
   };
