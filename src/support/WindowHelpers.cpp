@@ -218,7 +218,7 @@ void scrollProc(ControlHandle bar, ControlPartCode part) {
 
 int getRandNum(int n) {
   if (n < 1) return 0;
-  static std::minstd_rand generator(std::random_device{}());
+  static std::minstd_rand generator{std::random_device{}()};
   return std::uniform_int_distribution<int>(1, n)(generator);
 }
 
