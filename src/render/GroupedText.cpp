@@ -117,12 +117,6 @@ void digitFont(unsigned char c) {
   TextFace(face);
 }
 
-bool boldDigit(int n) {
-  if (code != kCodeEAN13) return false;
-  return (variation1 == kVarEAN13Coty62 && n >= 7 && n <= 12) || (variation1 == kVarEAN13Coty5 && n >= 8 && n <= 12) ||
-         (variation1 == kVarEAN13Coty6 && n >= 8 && n <= 13);
-}
-
 void drawDigit(unsigned char c, int h, int v, int scaled) {
   const char ch = char(c);
   if (scaled) {
@@ -134,6 +128,12 @@ void drawDigit(unsigned char c, int h, int v, int scaled) {
 }
 
 }  // namespace
+
+bool QvCotyBoldDigit(int n) {
+  if (code != kCodeEAN13) return false;
+  return (variation1 == kVarEAN13Coty62 && n >= 7 && n <= 12) || (variation1 == kVarEAN13Coty5 && n >= 8 && n <= 12) ||
+         (variation1 == kVarEAN13Coty6 && n >= 8 && n <= 13);
+}
 
 void PrintHumansEANUPC(int size, int baseline, int x, int addOnX, int addOnBaseline, const Rect* symbol, int flag) {
   bol = 0;
@@ -162,7 +162,7 @@ void PrintHumansEANUPC(int size, int baseline, int x, int addOnX, int addOnBasel
     TextSize(100);
     const int h = x + int(TextWidth(chNum + start, 0, short(i - start)) * placement);
     ++digit;
-    bol = boldDigit(digit) ? 1 : 0;
+    bol = QvCotyBoldDigit(digit) ? 1 : 0;
     int glyphSize = digitSize;
     if (code == kCodeUPCA && variation1 == kVarUPCAGAP) glyphSize = int(Siz * 0.08 * factor);
     if (code == kCodeEAN13 && smallFirstChar == 1 && digit == 1) glyphSize = int(Siz * 0.07 * factor);

@@ -100,6 +100,9 @@ int DrawStyledText(const unsigned char* text, int a, int length, int b, int draw
 // 8 x Siz / 100 apart, then its '<' when non_light is 1. With flag set, or
 // the Option key down, every character goes through DrawScaledText.
 void PrintHumansEANUPC(int size, int baseline, int x, int addOnX, int addOnBaseline, const Rect* symbol, int flag);
+// Whether digit n (from 1) of the EAN-13 text line is bold: digits 7 to 12
+// of Coty 6-2, 8 to 12 of Coty 5, 8 to 13 of Coty 6.
+bool QvCotyBoldDigit(int n);
 
 // ---------------------------------------------------------------------------
 // Rotation and flipping (Rotation.cpp).

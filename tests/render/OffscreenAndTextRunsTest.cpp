@@ -173,6 +173,65 @@ TEST(GroupedText, EanUpcDigitsStandUnderTheirBars) {
   EXPECT_TRUE(inkColumns(b, int(x + 56 * m) + 2, int(x + 61 * m) - 1).empty());
 }
 
+// The Coty variants set some digits in bold (counted from 1, the digit in
+// the quiet zone first): in a font with a bold face those digits carry more
+// ink than the plain line's, every other digit the same.
+TEST(GroupedText, CotyVariantsSetTheirDigitsInBold) {
+  struct Case {
+    int variant;
+    int firstBold, lastBold;
+  };
+  const Case cases[] = {
+      {0, 0, -1},
+      {kVarEAN13Coty62, 7, 12},
+      {kVarEAN13Coty5, 8, 12},
+      {kVarEAN13Coty6, 8, 13},
+  };
+  const double m = 330.0 * 4 / 25400 * 72;  // a module in pixels at 400 %
+  const int x = 20;
+  auto inkPerDigit = [&](int variant) {
+    ResetAll();
+    code = kCodeEAN13;
+    variation1 = variant;
+    Siz = 400;
+    Hei = 30;
+    human = 1;
+    SetPascal(fontBelow, "Helvetica");
+    SetCodeText("590123412345");
+    EXPECT_EQ(QUOrvel(), 0);
+    World page(0, 0, 480, 100);
+    const Rect all = page.w->portRect;
+    EraseRect(&all);
+    PrintHumansEANUPC(10, 80, x, 0, 0, nullptr, 0);
+    const Bitmap b = toBitmap(page.w);
+    std::vector<int> ink;
+    for (int k = 1; k <= 13; ++k) {
+      const double from = k == 1 ? 0 : k <= 7 ? 14 + 7 * (k - 2) : 61 + 7 * (k - 8);
+      const double to = k == 1 ? 11 : from + 7;
+      int n = 0;
+      for (int px = int(x + from * m); px < int(x + to * m); ++px)
+        for (int y = 0; y < b.height; ++y) n += dark(b, px, y);
+      ink.push_back(n);
+    }
+    return ink;
+  };
+  const std::vector<int> plain = inkPerDigit(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variant);
+    const std::vector<int> ink = inkPerDigit(c.variant);
+    for (int k = 1; k <= 13; ++k) {
+      SCOPED_TRACE(k);
+      const int was = plain[size_t(k - 1)], now = ink[size_t(k - 1)];
+      ASSERT_GT(was, 0);
+      if (k >= c.firstBold && k <= c.lastBold) {
+        EXPECT_GT(now, was * 115 / 100);
+      } else {
+        EXPECT_LT(now, was * 110 / 100);  // a bold neighbour may reach in a little
+      }
+    }
+  }
+}
+
 // The retailers' rule along the foot of the symbol and the add-on's digits
 // with their light-margin mark, 8 points apart at 100 %.
 TEST(GroupedText, EanUpcRetailRulesAndAddOn) {
