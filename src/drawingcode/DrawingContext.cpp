@@ -1,8 +1,10 @@
 #include "drawingcode/DrawingContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "drawingcode/OffscreenBitmap.h"
 #include "toolbox/Fonts.h"
 
 namespace Tyvra {
@@ -61,6 +63,38 @@ double LayOut(cairo_t* cr, const char* text, const AOFont& font, double x, doubl
     pen += e.x_advance;
   }
   return pen;
+}
+
+// The rounded rectangle r as a subpath: corners of quarter ellipses whose
+// radii are ovalWidth and ovalHeight; either 0 gives the plain rectangle.
+void addRoundedRectToPath(cairo_t* cr, const AVRect* r, float ovalWidth, float ovalHeight) {
+  if (ovalWidth == 0 || ovalHeight == 0) {
+    QvCairo().cairo_rectangle(cr, r->x, r->y, r->width, r->height);
+    return;
+  }
+  QvCairo().cairo_save(cr);
+  QvCairo().cairo_translate(cr, r->x, r->y);
+  QvCairo().cairo_scale(cr, ovalWidth, ovalHeight);
+  const double fw = r->width / ovalWidth, fh = r->height / ovalHeight;
+  // Quarter circles of radius 1 in the scaled space, one per corner.
+  QvCairo().cairo_new_sub_path(cr);
+  QvCairo().cairo_arc(cr, fw - 1, fh - 1, 1, 0, M_PI / 2);
+  QvCairo().cairo_arc(cr, 1, fh - 1, 1, M_PI / 2, M_PI);
+  QvCairo().cairo_arc(cr, 1, 1, 1, M_PI, 3 * M_PI / 2);
+  QvCairo().cairo_arc(cr, fw - 1, 1, 1, 3 * M_PI / 2, 2 * M_PI);
+  QvCairo().cairo_close_path(cr);
+  QvCairo().cairo_restore(cr);
+}
+
+// A new path holding the ellipse inscribed in r (nothing for a flat one).
+void addOvalToPath(cairo_t* cr, const AVRect* r) {
+  QvCairo().cairo_new_path(cr);
+  if (r->width == 0 || r->height == 0) return;  // a flat ellipse has no area
+  QvCairo().cairo_save(cr);
+  QvCairo().cairo_translate(cr, r->x + r->width / 2.0, r->y + r->height / 2.0);
+  QvCairo().cairo_scale(cr, r->width / 2.0, r->height / 2.0);
+  QvCairo().cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  QvCairo().cairo_restore(cr);
 }
 
 }  // namespace
@@ -143,54 +177,25 @@ void AVDC::FrameRectangle(const AVRect* r) {
   Stroke();
 }
 
-void AVDC::addRoundedRectToPath(const AVRect* r, float ovalWidth, float ovalHeight) {
-  if (ovalWidth == 0 || ovalHeight == 0) {
-    QvCairo().cairo_rectangle(context_, r->x, r->y, r->width, r->height);
-    return;
-  }
-  QvCairo().cairo_save(context_);
-  QvCairo().cairo_translate(context_, r->x, r->y);
-  QvCairo().cairo_scale(context_, ovalWidth, ovalHeight);
-  const double fw = r->width / ovalWidth, fh = r->height / ovalHeight;
-  // Quarter circles of radius 1 in the scaled space, one per corner.
-  QvCairo().cairo_new_sub_path(context_);
-  QvCairo().cairo_arc(context_, fw - 1, fh - 1, 1, 0, M_PI / 2);
-  QvCairo().cairo_arc(context_, 1, fh - 1, 1, M_PI / 2, M_PI);
-  QvCairo().cairo_arc(context_, 1, 1, 1, M_PI, 3 * M_PI / 2);
-  QvCairo().cairo_arc(context_, fw - 1, 1, 1, 3 * M_PI / 2, 2 * M_PI);
-  QvCairo().cairo_close_path(context_);
-  QvCairo().cairo_restore(context_);
-}
-
 void AVDC::PaintRoundRectangle(const AVRect* r, short ovalWidth, short ovalHeight) {
   QvCairo().cairo_new_path(context_);
-  addRoundedRectToPath(r, ovalWidth, ovalHeight);
+  addRoundedRectToPath(context_, r, ovalWidth, ovalHeight);
   Fill();
 }
 
 void AVDC::FrameRoundRectangle(const AVRect* r, short ovalWidth, short ovalHeight) {
   QvCairo().cairo_new_path(context_);
-  addRoundedRectToPath(r, ovalWidth, ovalHeight);
+  addRoundedRectToPath(context_, r, ovalWidth, ovalHeight);
   Stroke();
 }
 
-void AVDC::addOvalToPath(const AVRect* r) {
-  QvCairo().cairo_new_path(context_);
-  if (r->width == 0 || r->height == 0) return;  // a flat ellipse has no area
-  QvCairo().cairo_save(context_);
-  QvCairo().cairo_translate(context_, r->x + r->width / 2.0, r->y + r->height / 2.0);
-  QvCairo().cairo_scale(context_, r->width / 2.0, r->height / 2.0);
-  QvCairo().cairo_arc(context_, 0, 0, 1, 0, 2 * M_PI);
-  QvCairo().cairo_restore(context_);
-}
-
 void AVDC::PaintElipse(const AVRect* r) {
-  addOvalToPath(r);
+  addOvalToPath(context_, r);
   Fill();
 }
 
 void AVDC::FrameElipse(const AVRect* r) {
-  addOvalToPath(r);
+  addOvalToPath(context_, r);
   Stroke();
 }
 
@@ -266,6 +271,58 @@ void AVDC::SetClipPath(const AVPath* path) {
   QvCairo().cairo_new_path(context_);
   if (path) path->AddTo(context_);
   QvCairo().cairo_clip(context_);
+}
+
+void AVDC::DrawDrawablePartial(cairo_surface_t*& image, const AVRect* part, const AVRect* destination) {
+  if (!image || !part || !destination || part->width <= 0 || part->height <= 0) return;
+  const double iw = QvCairo().cairo_image_surface_get_width(image);
+  const double ih = QvCairo().cairo_image_surface_get_height(image);
+  // The part of the part that lies in the image.
+  const double px0 = std::max(0.0, double(part->x)), py0 = std::max(0.0, double(part->y));
+  const double px1 = std::min(iw, double(part->x) + part->width), py1 = std::min(ih, double(part->y) + part->height);
+  if (px1 <= px0 || py1 <= py0) return;
+  // The destination in the picture's pixels, from its top left: the
+  // bitmap's own coordinates count upwards from its bottom.
+  double top = destination->y, bottom = double(destination->y) + destination->height;
+  if (!turned_) {
+    const double h = QvCairo().cairo_image_surface_get_height(QvCairo().cairo_get_target(context_));
+    top = h - top;
+    bottom = h - bottom;
+  }
+  const double left = std::min(double(destination->x), double(destination->x) + destination->width);
+  const double width = std::fabs(destination->width);
+  if (top > bottom) std::swap(top, bottom);
+  if (width <= 0 || bottom <= top) return;
+  QvCairo().cairo_save(context_);
+  QvCairo().cairo_identity_matrix(context_);
+  QvCairo().cairo_translate(context_, left, top);
+  QvCairo().cairo_scale(context_, width / part->width, (bottom - top) / part->height);
+  QvCairo().cairo_set_source_surface(context_, image, -part->x, -part->y);
+  // Pixels stay whole squares when the image is enlarged, as a bitmap's should.
+  QvCairo().cairo_pattern_set_filter(QvCairo().cairo_get_source(context_), CAIRO_FILTER_NEAREST);
+  QvCairo().cairo_new_path(context_);
+  QvCairo().cairo_rectangle(context_, px0 - part->x, py0 - part->y, px1 - px0, py1 - py0);
+  QvCairo().cairo_fill(context_);
+  QvCairo().cairo_restore(context_);
+}
+
+void AVDC::DrawDrawableComplete(cairo_surface_t*& image, const AVRect* destination) {
+  if (!image) return;
+  AVRect whole{0, 0, float(QvCairo().cairo_image_surface_get_width(image)),
+               float(QvCairo().cairo_image_surface_get_height(image))};
+  DrawDrawablePartial(image, &whole, destination);
+}
+
+void AVDC::DrawOffscreenPartial(AVOffscreen& source, const AVRect* part, const AVRect* destination) {
+  AVDrawable image = source.GetDrawableImage(0);
+  DrawDrawablePartial(image, part, destination);
+  AVOffscreen::ReleaseDrawableImage(image);
+}
+
+void AVDC::DrawOffscreenComplete(AVOffscreen& source, const AVRect* destination) {
+  AVDrawable image = source.GetDrawableImage(0);
+  DrawDrawableComplete(image, destination);
+  AVOffscreen::ReleaseDrawableImage(image);
 }
 
 }  // namespace Tyvra

@@ -109,12 +109,20 @@ class AVDC {
   void SaveState();
   void RestoreState();
 
+  // A bitmap drawn scaled into destination, upright as the picture shows
+  // it, whether or not the coordinates are turned: the whole of a drawable
+  // image, or its part (pixels counted from the image's top left; what
+  // lies outside the image stays undrawn). The Offscreen forms take the
+  // source bitmap as it stands (GetDrawableImage at 0 degrees).
+  void DrawOffscreenComplete(AVOffscreen& source, const AVRect* destination);
+  void DrawOffscreenPartial(AVOffscreen& source, const AVRect* part, const AVRect* destination);
+  void DrawDrawablePartial(cairo_surface_t*& image, const AVRect* part, const AVRect* destination);
+  void DrawDrawableComplete(cairo_surface_t*& image, const AVRect* destination);
+
  private:
   void Turn();
   void Fill();
   void Stroke();
-  void addRoundedRectToPath(const AVRect* r, float ovalWidth, float ovalHeight);
-  void addOvalToPath(const AVRect* r);
 
   cairo_t* context_;
   bool tracing_ = false;

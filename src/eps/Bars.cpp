@@ -3,7 +3,6 @@
 // small writers below put one bar, postal band, stacked row or matrix module
 // on the stream in the path operators of the flavour.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -13,6 +12,7 @@
 #include "eps/Eps.h"
 #include "eps/EpsText.h"
 #include "eps/Records.h"
+#include "toolbox/Numbers.h"
 
 namespace {
 
@@ -62,8 +62,7 @@ void BarRect(double x0, double x1, double yA, double yB, bool filled) {
 // A value in 1/100000 point in the fixed-point form: truncated to four decimals.
 void AppendFixedUnits(char* out, size_t size, int v) {
   unsigned char digits[32];
-  const auto r = std::to_chars(reinterpret_cast<char*>(digits + 1), reinterpret_cast<char*>(digits + 24), v);
-  digits[0] = static_cast<unsigned char>(r.ptr - reinterpret_cast<char*>(digits + 1));
+  NumToString(v, digits);
   padToLen(digits, 6);
   const int n = digits[0];
   char piece[32];
@@ -75,6 +74,14 @@ void AppendFixedUnits(char* out, size_t size, int v) {
   std::strncat(out, piece, size - std::strlen(out) - 1);
 }
 
+// A square module from x (1/100000 point) plus b whole points, w wide, from
+// the edge yA (points) downwards (direction -1) or upwards (1).
+void SquareModule(int x, int w, int b, double yA, int direction) {
+  const double x0 = (double(x) + b * kUnits) / kUnits;
+  const double x1 = (double(x) + w + b * kUnits) / kUnits;
+  FloatRect(x0, x1, yA, yA + direction * (x1 - x0), true);
+}
+
 // A postal band in the fixed-point form, gathered into one piece of text.
 void FixedRect(int x0, int x1, int yA, int yB, bool filled) {
   const PathOps& op = Ops();
@@ -83,9 +90,10 @@ void FixedRect(int x0, int x1, int yA, int yB, bool filled) {
   const int ys[5] = {yA, yA, yB, yB, yA};
   for (int i = 0; i < 5; ++i) {
     AppendFixedUnits(path, sizeof path, xs[i]);
-    char y[16] = " ";
-    *std::to_chars(y + 1, y + sizeof y - 1, ys[i]).ptr = 0;
-    std::strncat(path, y, sizeof path - std::strlen(path) - 1);
+    unsigned char y[32];
+    NumToString(ys[i], y);
+    std::strncat(path, " ", sizeof path - std::strlen(path) - 1);
+    std::strncat(path, reinterpret_cast<const char*>(y + 1), sizeof path - std::strlen(path) - 1);
     const char* o = i == 0 ? op.first : i < 4 ? op.next : filled ? op.filled : op.stroked;
     std::strncat(path, o, sizeof path - std::strlen(path) - 1);
   }
@@ -348,10 +356,11 @@ void DrawBlock2(int x, int w, int /*ts*/, int g, double /*y*/, int /*lift*/, dou
 }
 
 void Draw2DBlockDatamatrix(int x, int w, double /*h*/, int b, double y, int /*drop*/, int down, int /*tsd*/) {
-  const double x0 = (double(x) + b * kUnits) / kUnits;
-  const double x1 = (double(x) + w + b * kUnits) / kUnits;
-  const double yA = y / kUnits - down;
-  FloatRect(x0, x1, yA, yA - (x1 - x0), true);
+  SquareModule(x, w, b, y / kUnits - down, -1);
+}
+
+void Draw2DBlock(int x, int w, double h, int b, double y, int /*drop*/, int down, int /*tsd*/) {
+  SquareModule(x, w, b, (y + h) / kUnits + b - down, 1);
 }
 
 double GetTextPosAboveCode(int a, int b) {

@@ -298,3 +298,19 @@ int EPSout(short fileRef) {
   if (err != noErr && err != userCanceledErr) Message(kWriteFailed);
   return err;
 }
+
+void GetBarcodeDrawn() {
+  non_drawn = 1;
+  textAsFont = 1;
+  const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
+  for (int i = 0; i <= top; ++i) {
+    const LabelItem* item = QvLabelItem(labelParts[i]);
+    if (!item || item->iteTyp != kItemBarcode) continue;
+    QvItemFontName(item->fontBelow, fontBelow);
+    if (fontBelow[0] == 7 && std::memcmp(fontBelow + 1, "Quorvel", 7) == 0) {
+      non_drawn = 0;
+      textAsFont = 0;
+      break;
+    }
+  }
+}

@@ -127,6 +127,10 @@ int EpsFinish(short fileRef);
 void DrawPostPjl(int which);
 // Nominal width of the pattern in the element string, micrometres at 100 %.
 double GetCodeWidth();
+// non_drawn and textAsFont 1, unless a barcode item of the label has the bar
+// font "Quorvel" as its text font (then 0); fontBelow becomes the text font
+// of the last barcode item looked at (the bar font's, when one has it).
+void GetBarcodeDrawn();
 
 // What the sheet writer calls to step a sheet run; batch production, which
 // owns the run and its import file, puts in its own. Without them a serial
@@ -240,6 +244,8 @@ void DrawMultiLineBlock(int x, int w, int ts, int g, int y, int drop, int topDro
 void DrawMultiLineBlockg(int x, int w, int ts, int g, int y, int drop, int topDrop, int tsd, int left, int bottom);
 void DrawBlock2(int x, int w, int ts, int g, double y, int lift, double yTop, double yBottom, int left, int bottom);
 void Draw2DBlockDatamatrix(int x, int w, double h, int b, double y, int drop, int down, int tsd);
+// A square module rising from (y + h) / 100000 + b - down, as wide as it is high.
+void Draw2DBlock(int x, int w, double h, int b, double y, int drop, int down, int tsd);
 double GetTextPosAboveCode(int a, int b);
 // Left-pads a length-prefixed number with zeros to n characters (behind a '-').
 void padToLen(unsigned char* pstr, int n);

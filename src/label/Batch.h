@@ -235,5 +235,13 @@ int SaveTextToFile(int unused);
 void saveItemToFile(short file);
 // Writes the element string (cu_len bytes) as UTF-16: FE FF, then one
 // big-endian unit per character by the Mac OS Roman mapping; a carriage
-// return becomes 000D 000A. Converted in pieces, so any length fits.
+// return becomes 000D 000A. Any length fits: it goes to the file, not into
+// the element string.
 void QvWriteUtf16(short file);
+// The element string converted in place: to UTF-16 as QvWriteUtf16 writes
+// it, or to UTF-8 behind the mark EF BB BF (a carriage return stays one
+// byte); cu_len becomes the converted length and a zero byte follows. A
+// conversion that would not fit the element string's 10240 bytes leaves it
+// as it was and gives 0; otherwise 1.
+int MACtoMacRomanUnicode();
+int MACtoUTF8();

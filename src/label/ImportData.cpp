@@ -1,6 +1,7 @@
 // Import records and merge fields, and the personal-data file: fixed text
 // slots and a logo picture, linked to label items by the first letter of a
 // field name.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +93,22 @@ void fgetline(unsigned char* out, FILE* f) {
   out[0] = static_cast<unsigned char>(n);
 }
 
+void freadh(FILE* f, Handle h, long* length) {
+  // Never more than the block holds.
+  const long room = h && *h ? GetHandleSize(h) : 0;
+  const long want = std::min(*length, room);
+  *length = want > 0 && f ? long(std::fread(*h, 1, size_t(want), f)) : 0;
+}
+
+void fprinth(FILE* f, Handle h, long length) {
+  if (!f) return;
+  const long n = h && *h ? std::min(length, GetHandleSize(h)) : 0;
+  if (n < 1)
+    std::fputc(0, f);
+  else
+    std::fwrite(*h, 1, size_t(n), f);
+}
+
 void QvSetPersonalDataFolder(const char* folder) { gDataFolder = folder ? folder : ""; }
 
 void GetFieldData(const unsigned char* name, unsigned char* out, Handle picture) {
@@ -122,8 +139,9 @@ void GetFieldData(const unsigned char* name, unsigned char* out, Handle picture)
       std::fseek(f, kPictureCountAt + digits, SEEK_SET);
       SetHandleSize(picture, count);
       if (MemError() == noErr) {
-        const size_t got = std::fread(*picture, 1, size_t(count), f);
-        if (long(got) != count) SetHandleSize(picture, long(got));
+        long got = count;
+        freadh(f, picture, &got);
+        if (got != count) SetHandleSize(picture, got);
       }
     }
   }
@@ -146,11 +164,27 @@ void SaveFieldData(const unsigned char* name, unsigned char* text, Handle pictur
       const long n = picture ? GetHandleSize(picture) : 0;
       std::fseek(f, kPictureCountAt, SEEK_SET);
       std::fprintf(f, "%ld", n);
-      if (n > 0)
-        std::fwrite(*picture, 1, size_t(n), f);
-      else
-        std::fputc(0, f);
+      fprinth(f, picture, n);
     }
   }
   std::fclose(f);
+}
+
+void SavePersonalData() {
+  static const char* const kSamples[][2] = {
+      {"Name", "Ada Lovelace"},
+      {"Company Name", "Analytical Engines Ltd"},
+      {"Address", "12 St James's Square, London"},
+      {"Phone", "+44 20 7946 0000"},
+      {"Web", "www.example.com"},
+      {"Logo", "Engine"},
+  };
+  for (const auto& sample : kSamples) {
+    unsigned char name[256], text[257];
+    name[0] = static_cast<unsigned char>(std::strlen(sample[0]));
+    std::memcpy(name + 1, sample[0], name[0]);
+    text[0] = static_cast<unsigned char>(std::strlen(sample[1]));
+    std::memcpy(text + 1, sample[1], text[0]);
+    SaveFieldData(name, text, nullptr);
+  }
 }

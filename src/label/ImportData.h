@@ -17,10 +17,19 @@ void GetImportBuilt(char* out, size_t outSize, const char* templ);
 int isallspace(const char* s);
 long flen(FILE* f);
 void fgetline(unsigned char* out, FILE* f);
+// Reads *length bytes (at most what h holds) into h; *length becomes the
+// number read.
+void freadh(FILE* f, Handle h, long* length);
+// Writes length bytes of h (at most what it holds), or one zero byte when
+// length is below 1 or there is no block.
+void fprinth(FILE* f, Handle h, long length);
 // The personal-data file; the folder defaults to the current one.
 void QvSetPersonalDataFolder(const char* folder);
 void GetFieldData(const unsigned char* name, unsigned char* out, Handle picture);
 void SaveFieldData(const unsigned char* name, unsigned char* text, Handle picture);
+// Writes sample entries for Name, Company Name, Address, Phone, Web and Logo
+// (no picture).
+void SavePersonalData();
 
 // ---------------------------------------------------------------------------
 // Escapes of item texts and item links (ItemTexts.cpp).

@@ -170,6 +170,8 @@ void ReleaseItemAt(Handle* items, int n, bool releaseBarcodeAttachment) {
 
 }  // namespace
 
+void QvItemFontName(const char* field, unsigned char* out) { SplitNamedField(field, out); }
+
 void QvLetGoOfAttachment() {
   if (externalH && !OwnedByAnotherItem(externalH, -1)) DisposeHandle(externalH);
   externalH = nullptr;

@@ -34,6 +34,9 @@ int clearItemData(int n);
 void QvLetGoOfAttachment();
 // Single-code mode only: the document becomes one selected barcode item.
 int addNewCode();
+// The font name an item's font field holds (its length byte and letters up
+// to a vertical tab) as a length-prefixed name in out (256 bytes).
+void QvItemFontName(const char* field, unsigned char* out);
 // Loads item n into the current settings (an empty slot: nothing).
 void getItemData(int n);
 // Stores the current settings into item n; with what 2 or 4 also its fonts,

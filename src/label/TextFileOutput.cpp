@@ -18,6 +18,40 @@ bool WriteBytes(short file, const void* bytes, long count) {
   return FSWrite(file, &n, bytes) == noErr && n == count;
 }
 
+// The element string (cu_len bytes) as UTF-16: FE FF, then one big-endian
+// unit per character by the Mac OS Roman mapping; a carriage return becomes
+// 000D 000A.
+std::string ElementStringAsUtf16() {
+  const int length = std::clamp(cu_len, 0, kElementSize);
+  std::string out;
+  out.reserve(2 + 4 * size_t(length));
+  auto unit = [&out](uint32_t u) {
+    out += static_cast<char>(u >> 8);
+    out += static_cast<char>(u & 0xFF);
+  };
+  unit(0xFEFF);
+  for (int i = 0; i < length; ++i) {
+    const unsigned char c = chNum[i];
+    if (c == '\r') {
+      unit(0x000D);
+      unit(0x000A);
+    } else {
+      unit(MacRomanToUnicode(c));
+    }
+  }
+  return out;
+}
+
+// The element string becomes text, followed by a zero byte, when both fit
+// in it (1); otherwise it stays as it was (0).
+int ReplaceElementString(const std::string& text) {
+  if (text.size() >= size_t(kElementSize)) return 0;
+  std::memcpy(chNum, text.data(), text.size());
+  chNum[text.size()] = 0;
+  cu_len = int(text.size());
+  return 1;
+}
+
 }  // namespace
 
 void saveItemToFile(short file) {
@@ -85,26 +119,13 @@ int SaveTextToFile(int /*unused*/) {
 }
 
 void QvWriteUtf16(short file) {
-  unsigned char piece[4096];
-  size_t n = 0;
-  auto unit = [&](uint32_t u) {
-    if (n + 2 > sizeof piece) {
-      WriteBytes(file, piece, static_cast<long>(n));
-      n = 0;
-    }
-    piece[n++] = static_cast<unsigned char>(u >> 8);
-    piece[n++] = static_cast<unsigned char>(u);
-  };
-  unit(0xFEFF);
+  const std::string text = ElementStringAsUtf16();
+  WriteBytes(file, text.data(), static_cast<long>(text.size()));
+}
+
+int MACtoMacRomanUnicode() { return ReplaceElementString(ElementStringAsUtf16()); }
+
+int MACtoUTF8() {
   const int length = std::clamp(cu_len, 0, kElementSize);
-  for (int i = 0; i < length; ++i) {
-    const unsigned char c = chNum[i];
-    if (c == '\r') {
-      unit(0x000D);
-      unit(0x000A);
-    } else {
-      unit(c < 128 ? c : MacRomanToUnicode(c));
-    }
-  }
-  WriteBytes(file, piece, static_cast<long>(n));
+  return ReplaceElementString("\xEF\xBB\xBF" + MacRomanToUtf8(chNum, size_t(length)));
 }

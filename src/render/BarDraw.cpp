@@ -442,13 +442,7 @@ int DrawPictBarcode(int T, int Y0, int /*barHeight*/, int W, int X0, int /*itemI
             const char letter = variation1 == kVarUPCANDC55Alt ? '^' : 'N';
             DrawProcs.text_ptr(&letter, short(x + X0 + L + extraMargin + 1), short(int(base - 0.7 * T)));
           }
-          bol = 0;
-          if (code == kCodeEAN13) {
-            if ((variation1 == kVarEAN13Coty62 && c >= 7 && c <= 12) ||
-                (variation1 == kVarEAN13Coty5 && c >= 8 && c <= 12) ||
-                (variation1 == kVarEAN13Coty6 && c >= 8 && c <= 13))
-              bol = 1;
-          }
+          bol = QvCotyBoldDigit(c) ? 1 : 0;
           if (b == '<') Z = 0;
           const char ch = char(b);
           const int r = DrawProcs.text_ptr(&ch, short(x + X0 + L + extraMargin),

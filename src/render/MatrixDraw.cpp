@@ -267,6 +267,10 @@ int DrawRSSStackedPC(int h, int v, int T, double, int, int, int, int D) {
   return 0;
 }
 
+int DrawRSSStackedPC2(int /*h*/, int /*v*/, int T, double S, int a, int b, int c, int D) {
+  return DrawRSSStackedPC(0, 0, T, S, a, b, c, D);
+}
+
 int QvDrawCodablockRows(int h, int v) {
   const RowUnits u = rowUnits();
   const std::vector<QvElementLine> lines = QvElementLines();

@@ -75,6 +75,12 @@ struct PrintRecordData {
 };
 extern PrintRecordData* PrintRecord;
 
+// The thermal label printer's driver, which is not part of this program:
+// its kind and printer (0), and what takes each page of a thermal job (none).
+extern int thermalType;
+extern int therPrin;
+extern void (*therm_ptr)(GrafPtr page);
+
 // Print modes of the print loop.
 enum { kPrintToPicture = 0, kPrintToPrinter = 1, kPrintToThermal = 2 };
 

@@ -18,11 +18,15 @@
 #include "label/Units.h"
 #include "render/Print.h"
 #include "render/Render.h"
+#include "support/Support.h"
 #include "toolbox/Cursors.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
 
 PicHandle Pict2 = nullptr;
+int thermalType = 0;
+int therPrin = 0;
+void (*therm_ptr)(GrafPtr page) = nullptr;
 
 namespace {
 
@@ -180,13 +184,13 @@ void putBackItemTexts(const std::vector<std::pair<int, ItemTexts>>& kept) {
 
 // The cell order of iOrient: the cells of one page from the start cell, and
 // the flag of the cut marks after each label and after each outer step.
-struct Cell {
+struct LabelCell {
   int col, row;
   bool outerEnd;  // the last cell of a row or column
 };
 
-std::vector<Cell> pageCells(int across, int down, int firstCol, int firstRow) {
-  std::vector<Cell> cells;
+std::vector<LabelCell> pageCells(int across, int down, int firstCol, int firstRow) {
+  std::vector<LabelCell> cells;
   if (iOrient == 0) {
     for (int row = firstRow; row <= down; ++row)
       for (int col = row == firstRow ? firstCol : 1; col <= across; ++col) cells.push_back({col, row, col == across});
@@ -306,11 +310,23 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     const Rect frame{0, 0, 1728, 1728};
     Pict2 = OpenPicture(&frame);
     nPages = 1;
+  } else if (mode == kPrintToThermal) {
+    // A roll of labels: the progress window names the document, the sheet
+    // loses its margins and goes row by row (neither is put back), and
+    // without import items one row is one job.
+    static const unsigned char kThermalTitle[] = "\020Thermal Printing";
+    ShowGauge(kThermalTitle);
+    if (Gauge) SetWTitle(Gauge, globFilS);
+    labelBack2 = labelBack;
+    labelBack.leftMargin = 0;
+    labelBack.topMargin = 0;
+    iOrient = 0;
+    if (!(importer & 1)) nPages = 1;
   }
   const int destination = mode == kPrintToPrinter ? kDrawPrinter : mode == kPrintToThermal ? kDrawThermal : kDrawPagePicture;
 
   const int across = std::max(1, int(unsigned(labelBack.across) % 1280));
-  const int down = std::max(1, int(unsigned(labelBack.down) % 1280));
+  const int down = mode == kPrintToThermal && !(importer & 1) ? 1 : std::max(1, int(unsigned(labelBack.down) % 1280));
   const int firstCol = std::clamp(startX, 1, across);
   const int firstRow = std::clamp(startY, 1, down);
 
@@ -327,8 +343,8 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     // before it (the import file ran out) sends no empty page.
     bool pageBegun = !(mode == kPrintToPrinter && page > 1 && formsPrint == 0);
     const bool first = page == 1 && nnLabels == 0;
-    const std::vector<Cell> cells = pageCells(across, down, first ? firstCol : 1, first ? firstRow : 1);
-    for (const Cell& c : cells) {
+    const std::vector<LabelCell> cells = pageCells(across, down, first ? firstCol : 1, first ? firstRow : 1);
+    for (const LabelCell& c : cells) {
       if ((importer & 1) && (nnLabels < readCount || readCount == 0)) {
         const bool ended = GetImportItems() == 1;
         fileEnded = fileEnded || ended;
@@ -384,6 +400,11 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
       }
       if (page < nPages && cmddot() == 1) break;
     }
+    if (mode == kPrintToThermal) {
+      // The page goes to the thermal printer's driver, when one is there.
+      if (therm_ptr) therm_ptr(port);
+      SetGaugeText("Printing", 8);
+    }
     // Printing for ever goes on while there are records and labels to print.
     if (printForever == 1 && !cancelled && !fileEnded) {
       page = 0;
@@ -396,6 +417,12 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   if (mode == kPrintToPicture) {
     ClosePicture();
     nPages = savedPages;
+  } else if (mode == kPrintToThermal) {
+    nPages = savedPages;
+    if (Gauge) {
+      DisposeWindow(Gauge);
+      Gauge = nullptr;
+    }
   }
   currPage = 1;
   // An import file without a record from the start record on prints nothing.

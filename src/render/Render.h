@@ -67,6 +67,8 @@ int QvSymbolTextSize(double siz);
 int DrawDatamatrixPC(int h, int v, int T, double S, int Wb, int Hb);
 int DrawMicroPDF417PC(int h, int v, int T, double S, int, int, int, int D);
 int DrawRSSStackedPC(int h, int v, int T, double S, int, int, int, int D);
+// The same laid out from the origin (0, 0), whatever h and v say.
+int DrawRSSStackedPC2(int h, int v, int T, double S, int, int, int, int D);
 // A square module of the given side (at least one unit wide).
 void Draw2DBlockPict2(int left, int size, int, int top, int, double);
 // A bar of a module row: from x + X0 + k, w wide (at least 1), between the
@@ -80,6 +82,27 @@ int QvDrawCodablockRows(int h, int v);
 // Grouped text line of the retail Code 128 variants (GroupedText.cpp): mode 0
 // and 2 draw in the current port, any other mode writes the EPS form.
 void DrawMS128Text(const char* text, int length, int mode, int x, int y, double scale);
+// A text run in the current port from the pen, in source-OR mode: in one
+// piece (spacing 0), at a fixed pitch (spacing > 0: character i at the start
+// plus trunc(i x spacing)), or tracked (spacing < 0: each character followed
+// by |spacing| beyond its advance). draw 0 only measures (the pen hidden).
+// The distance the pen moved; a and b are not read.
+int DrawStyledText(const unsigned char* text, int a, int length, int b, int draw, double spacing);
+// The EAN/UPC digits of the element string's text row, one at a time from x
+// on the baseline, each under its bars (the row's advances in the bar font
+// at the magnification), the spacers ':', ';', '?' and '=' left blank:
+// fontBelow (an "X-Bold" name as X in bold; the bar font for M&S 7/8 and the
+// marks), customTeSize or a tenth of Siz points, 1.1 times that in a font
+// other than the bar font, smaller for UPC-A GAP and a small first EAN-13
+// digit; the Coty variants' bold digits; N before an NDC code. Littlewoods
+// and Debenhams get their 2-point rule along the foot of symbol. A 2- or
+// 5-digit add-on (human 1) is set from addOnX on addOnBaseline, size points,
+// 8 x Siz / 100 apart, then its '<' when non_light is 1. With flag set, or
+// the Option key down, every character goes through DrawScaledText.
+void PrintHumansEANUPC(int size, int baseline, int x, int addOnX, int addOnBaseline, const Rect* symbol, int flag);
+// Whether digit n (from 1) of the EAN-13 text line is bold: digits 7 to 12
+// of Coty 6-2, 8 to 12 of Coty 5, 8 to 13 of Coty 6.
+bool QvCotyBoldDigit(int n);
 
 // ---------------------------------------------------------------------------
 // Rotation and flipping (Rotation.cpp).
@@ -88,6 +111,21 @@ int RotateAngle(CGrafPtr port, const Rect* r, short angle, int* right, int* bott
 void FlipHorizontal(GWorldPtr world, const Rect* r);
 void FlipVertical(GWorldPtr world, const Rect* r);
 void FlushGrafPortState();
+// The offscreen world of SetUpOffscreen2 (nullptr when none could be made)
+// and the number FinishOffscreenWorld2 draws with mode 1 (nothing reads it).
+extern GWorldPtr offscreenWorld;
+extern int picNum;
+// Makes offscreenWorld with bounds and depth bits a pixel and makes it the
+// current port; on failure offscreenWorld is nullptr and the port stays.
+void SetUpOffscreen2(const Rect* bounds, short depth);
+// Makes port current and disposes of offscreenWorld (when there is one),
+// which becomes nullptr; mode 1 first sets picNum to a number from 1 to 4.
+void FinishOffscreenWorld2(CGrafPtr port, CGrafPtr unused, short mode);
+// Turns the pixels of r in port by a quarter turn clockwise, through an
+// 8-bit world (so in the colours of its table); row y of r becomes column y
+// counted from r's right. What the turn puts outside r is lost. Nothing
+// changes when the world cannot be made.
+void Rotate90(CGrafPtr port, const Rect* r);
 
 // ---------------------------------------------------------------------------
 // Barcode items and the forms-printing comments (ItemDraw.cpp).

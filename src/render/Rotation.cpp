@@ -11,6 +11,7 @@
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
 #include "render/Render.h"
+#include "support/Support.h"
 #include "toolbox/CairoLibrary.h"
 
 namespace {
@@ -63,6 +64,63 @@ void FlipVertical(GWorldPtr world, const Rect* r) {
   for (int a = y0, b = y1 - 1; a < b; ++a, --b)
     for (int x = x0; x < x1; ++x) std::swap(p.at(x, a), p.at(x, b));
   pixelsDone(world);
+}
+
+GWorldPtr offscreenWorld = nullptr;
+int picNum = 0;
+
+void SetUpOffscreen2(const Rect* bounds, short depth) {
+  offscreenWorld = nullptr;
+  GWorldPtr world = nullptr;
+  if (!bounds || NewGWorld(&world, depth, bounds, nullptr, nullptr, 0) != noErr || !world) return;
+  LockPixels(GetGWorldPixMap(world));
+  offscreenWorld = world;
+  SetGWorld(world, nullptr);
+}
+
+void FinishOffscreenWorld2(CGrafPtr port, CGrafPtr /*unused*/, short mode) {
+  if (!offscreenWorld) return;
+  if (mode == 1) picNum = getRandNum(4);
+  SetGWorld(port, nullptr);
+  UnlockPixels(GetGWorldPixMap(offscreenWorld));
+  DisposeGWorld(offscreenWorld);
+  offscreenWorld = nullptr;
+}
+
+void Rotate90(CGrafPtr port, const Rect* r) {
+  if (!port || !r || EmptyRect(r)) return;
+  CGrafPtr savedPort;
+  GDHandle savedDevice;
+  GetGWorld(&savedPort, &savedDevice);
+  GWorldPtr turned = nullptr;
+  if (NewGWorld(&turned, 8, r, nullptr, nullptr, 0) != noErr || !turned) return;
+  Pixels from = pixelsOf(port);
+  int x0, y0, x1, y1;
+  if (clipToWorld(port, r, from, &x0, &y0, &x1, &y1)) {
+    // Row y of r becomes column y from the right; what falls outside r
+    // (r not square) is lost.
+    SetGWorld(turned, nullptr);
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const uint32_t px = from.at(x, y);
+        const RGBColor c{uint16_t(((px >> 16) & 0xFF) * 257), uint16_t(((px >> 8) & 0xFF) * 257),
+                         uint16_t((px & 0xFF) * 257)};
+        const int h = port->portRect.left + x, v = port->portRect.top + y;
+        SetCPixel(short(r->right - 1 - (v - r->top)), short(r->top + (h - r->left)), &c);
+      }
+    }
+    SetGWorld(port, nullptr);
+    RGBColor fg, bk;
+    GetForeColor(&fg);
+    GetBackColor(&bk);
+    ForeColor(blackColor);
+    BackColor(whiteColor);
+    CopyBits(turned, port, r, r, srcCopy, nullptr);
+    RGBForeColor(&fg);
+    RGBBackColor(&bk);
+  }
+  DisposeGWorld(turned);
+  SetGWorld(savedPort, savedDevice);
 }
 
 void FlushGrafPortState() {

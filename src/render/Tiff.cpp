@@ -122,14 +122,15 @@ int QuietHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 // ---------------------------------------------------------------------------
 // The raster.
 
-// Restores the port that was current, and disposes of the world, on every way out.
+// The offscreen world of SetUpOffscreen2, the current port while it lives;
+// the port that was current comes back, and the world goes, on every way out.
 struct Raster {
   GWorldPtr world = nullptr;
   CGrafPtr kept = nullptr;
   Raster() { GetGWorld(&kept, nullptr); }
   ~Raster() {
+    if (world) FinishOffscreenWorld2(kept, nullptr, 0);
     SetGWorld(kept, nullptr);
-    if (world) DisposeGWorld(world);
   }
   Raster(const Raster&) = delete;
   Raster& operator=(const Raster&) = delete;
@@ -142,11 +143,15 @@ struct Raster {
 
 uint32_t Packed(const RGBColor& c) { return uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | (c.blue >> 8); }
 
+RGBColor Unpacked(uint32_t p) {
+  return RGBColor{uint16_t(((p >> 16) & 0xFF) * 257), uint16_t(((p >> 8) & 0xFF) * 257), uint16_t((p & 0xFF) * 257)};
+}
+
 // The colour the 8-bit raster shows for c: the nearest of its table.
-uint32_t RasterColour(const RGBColor& c) {
+RGBColor RasterColour(const RGBColor& c) {
   GWorldPtr one = nullptr;
   const Rect r{0, 0, 1, 1};
-  if (NewGWorld(&one, 8, &r, nullptr, nullptr, 0) != noErr) return Packed(c);
+  if (NewGWorld(&one, 8, &r, nullptr, nullptr, 0) != noErr) return Unpacked(Packed(c));
   CGrafPtr kept = nullptr;
   GetGWorld(&kept, nullptr);
   SetGWorld(one, nullptr);
@@ -155,7 +160,7 @@ uint32_t RasterColour(const RGBColor& c) {
   GetCPixel(0, 0, &shown);
   SetGWorld(kept, nullptr);
   DisposeGWorld(one);
-  return Packed(shown);
+  return shown;
 }
 
 // The three colours of a palette image: black, the background colour of the
@@ -174,6 +179,18 @@ bool IsGrey(const std::array<RGBColor, 3>& p) {
 bool Set(TIFF* tif, ttag_t tag, uint32_t value) { return QvTiff().TIFFSetField(tif, tag, value) == 1; }
 
 }  // namespace
+
+short ComputeLookUp(RGBColor* table, short width, short height, short /*unused*/, short* count) {
+  for (int i = 0; i < 256; ++i) table[i] = RGBColor{0, 0, 0};
+  *count = 0;
+  return width < 0 && height < 0 ? 0 : 1;
+}
+
+short ColourLookUp(const RGBColor* table, const RGBColor* colour, short count) {
+  for (short i = 0; i < count; ++i)
+    if (table[i].red == colour->red && table[i].green == colour->green && table[i].blue == colour->blue) return i;
+  return -1;
+}
 
 int MaxValToBits(unsigned maxVal) {
   int bits = 0;
@@ -198,11 +215,12 @@ OSErr QvWriteTiff(short refNum, PicHandle picture, const Rect* rect, const char*
   const TiffOptions o = ParseOptions(options);
 
   Raster raster;
-  if (NewGWorld(&raster.world, 8, rect, nullptr, nullptr, 0) != noErr) {
+  SetUpOffscreen2(rect, 8);
+  raster.world = offscreenWorld;
+  if (!raster.world) {
     Message(kMsgTiffTooLarge);
     return memFullErr;
   }
-  SetGWorld(raster.world, nullptr);
   setWhite();
   EraseRect(rect);
   DrawPicture(picture, rect);
@@ -215,11 +233,13 @@ OSErr QvWriteTiff(short refNum, PicHandle picture, const Rect* rect, const char*
   const std::array<RGBColor, 3> palette = PaletteColours();
   const bool grey = !o.bilevel && IsGrey(palette);
   const bool indexed = !o.bilevel && !grey;
-  std::array<uint32_t, 3> shown{};
+  // A pixel takes the index of the entry the raster shows it as: the
+  // table's nearest colour, since few ink mixes are in the table exactly.
+  RGBColor shown[256];
+  short entries = 0;
+  ComputeLookUp(shown, short(std::min(width, 32767)), short(std::min(height, 32767)), 0, &entries);
   if (indexed) {
-    // A pixel takes the index of the entry the raster shows it as: the
-    // table's nearest colour, since few ink mixes are in the table exactly.
-    for (size_t i = 0; i < palette.size(); ++i) shown[i] = RasterColour(palette[i]);
+    for (const RGBColor& c : palette) shown[entries++] = RasterColour(c);
   }
 
   const int bitsPerSample = o.bilevel ? 1 : MaxValToBits(255);
@@ -277,8 +297,9 @@ OSErr QvWriteTiff(short refNum, PicHandle picture, const Rect* rect, const char*
       } else if (grey) {
         row[size_t(x)] = red;
       } else {
-        const auto at = std::find(shown.begin(), shown.end(), p);
-        row[size_t(x)] = at == shown.end() ? 0 : uint8_t(at - shown.begin());
+        const RGBColor c = Unpacked(p);
+        const short at = ColourLookUp(shown, &c, entries);
+        row[size_t(x)] = at < 0 ? 0 : uint8_t(at);
       }
     }
     ok = QvTiff().TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) == 1;

@@ -35,5 +35,11 @@ OSErr QvWriteTiff(short refNum, PicHandle picture, const Rect* rect, const char*
 OSErr TiffToFile(ConstStr255Param name, short vRefNum, PicHandle picture, const Rect* rect, const char* options,
                  double resolution, long dirID);
 
+// The palette table of a raster: all 256 entries black and *count 0; 0 when
+// both sizes are negative, else 1.
+short ComputeLookUp(RGBColor* table, short width, short height, short unused, short* count);
+// The index of the first of the first count entries of table equal to colour
+// in red, green and blue; -1 when none is.
+short ColourLookUp(const RGBColor* table, const RGBColor* colour, short count);
 // Bits needed for the largest sample value maxVal (1 for 0 and 1).
 int MaxValToBits(unsigned maxVal);

@@ -37,6 +37,8 @@ WindowPtr HideChildren(WindowPtr window);
 Ptr PtrHLock(Handle h);
 Ptr ResPtrHLock(Handle h);
 void ResHUnlock(Handle h);
+// A pseudo-random integer from 1 to n; 0 when n is below 1.
+int getRandNum(int n);
 
 // When the canvas window is the front ordinary window and the mouse lies in
 // its content, shows the arrow.

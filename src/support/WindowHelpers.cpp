@@ -2,6 +2,7 @@
 // and ending the application. Floating windows (reference constant not 0)
 // stay in front of ordinary ones through SelectWindowF.
 #include <algorithm>
+#include <random>
 
 #include "state/Shared.h"
 #include "support/FileDialogs.h"
@@ -213,6 +214,12 @@ void scrollProc(ControlHandle bar, ControlPartCode part) {
   }
   // The control keeps the value within its own minimum and maximum.
   SetControlValue(bar, short(std::clamp(GetControlValue(bar) + step, -32768, 32767)));
+}
+
+int getRandNum(int n) {
+  if (n < 1) return 0;
+  static std::minstd_rand generator{std::random_device{}()};
+  return std::uniform_int_distribution<int>(1, n)(generator);
 }
 
 // ---------------------------------------------------------------- start values

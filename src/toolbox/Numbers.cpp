@@ -41,6 +41,11 @@ int QvFormatInteger(char* out, size_t size, long long value, int width, bool zer
   return int(p - out);
 }
 
+void NumToString(long value, unsigned char* out) {
+  const int n = QvFormatInteger(reinterpret_cast<char*>(out) + 1, 21, value);
+  out[0] = static_cast<unsigned char>(n < 0 ? 0 : n);
+}
+
 bool QvFixedScaled(double value, int decimals, unsigned long long* scaled, bool* minus) {
   if (decimals < 0) decimals = 0;
   if (decimals > 9) decimals = 9;

@@ -12,6 +12,10 @@
 // "%d", "%Nd" and "%0Nd": at least width characters, padded with blanks, or
 // with zeros after the sign.
 int QvFormatInteger(char* out, size_t size, long long value, int width = 0, bool zeros = false);
+// The toolbox's whole-number text: value in decimal as a length-prefixed
+// string (a '-' first when negative; at most 20 characters) followed by a
+// zero byte: out holds 22 bytes at least.
+void NumToString(long value, unsigned char* out);
 // "%.Nf": decimals (0 to 9) digits after the point, rounded as printf rounds
 // the number's exact binary value.
 int QvFormatFixed(char* out, size_t size, double value, int decimals = 6);

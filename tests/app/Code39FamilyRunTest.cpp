@@ -25,18 +25,6 @@ std::string script(const std::string& type, const std::string& data, const std::
          "\"}";
 }
 
-// The picture with a white margin: a PDF page ends at the bars of a code
-// without light-margin bytes of its own.
-qvtest::Bitmap withMargin(const qvtest::Bitmap& b, int margin) {
-  qvtest::Bitmap out;
-  out.width = b.width + 2 * margin;
-  out.height = b.height + 2 * margin;
-  out.px.assign(size_t(out.width) * size_t(out.height), 255);
-  for (int y = 0; y < b.height; ++y)
-    for (int x = 0; x < b.width; ++x) out.px[size_t(y + margin) * size_t(out.width) + size_t(x + margin)] = b.at(x, y);
-  return out;
-}
-
 // Words of a text, blanks and line ends between them dropped.
 std::vector<std::string> words(const std::string& text) {
   std::vector<std::string> w;
@@ -133,7 +121,7 @@ void Code39FamilyRun::everyNameReads(const char* kind) {
       }
       const qvtest::GsRender& g = readPages[nextRead++];
       ASSERT_TRUE(g.ok) << g.log;
-      const qvtest::Decoded d = qvtest::DecodeBitmap(withMargin(g.bitmap, 40), c.format, c.options);
+      const qvtest::Decoded d = qvtest::DecodeBitmap(qvtest::WithMargin(g.bitmap, 40), c.format, c.options);
       ASSERT_TRUE(d.ok);
       EXPECT_EQ(d.text, c.decoded);
     }

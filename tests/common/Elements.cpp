@@ -286,6 +286,16 @@ Bitmap RenderGrid(const ModuleGrid& g, int pixelsPerModule, int rowHeight, int q
   return b;
 }
 
+Bitmap WithMargin(const Bitmap& b, int margin) {
+  Bitmap out;
+  out.width = b.width + 2 * margin;
+  out.height = b.height + 2 * margin;
+  out.px.assign(size_t(out.width) * size_t(out.height), 255);
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x) out.px[size_t(y + margin) * size_t(out.width) + size_t(x + margin)] = b.at(x, y);
+  return out;
+}
+
 bool WritePng(const Bitmap& b, const std::string& path) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, b.width, b.height);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return false;

@@ -79,6 +79,8 @@ struct Bitmap {
 // Draws one row of elements umPerPixel micrometres to the pixel, height pixels
 // high, with a white margin of quietPx on every side.
 Bitmap RenderElements(const std::vector<Element>& e, double umPerPixel, int height, int quietPx);
+// The bitmap inside a white margin of margin pixels on every side.
+Bitmap WithMargin(const Bitmap& b, int margin);
 // Draws a module grid, pixelsPerModule wide, rowHeight modules high per grid
 // row, with quietModules of white on every side.
 Bitmap RenderGrid(const ModuleGrid& g, int pixelsPerModule, int rowHeight, int quietModules);

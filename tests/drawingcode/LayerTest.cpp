@@ -327,6 +327,62 @@ TEST(Offscreen, TextStandsOnItsBaseline) {
                 pngtest::DarkBox(p, 0, box.bottom, p.width, box.bottom + 1).left);
 }
 
+// A bitmap drawn into another: scaled to fill the destination, upright as
+// the picture shows it before and after the turn of the coordinates, a part
+// counted from the image's top left, what lies outside the image undrawn.
+TEST(Offscreen, BitmapsDrawnIntoADestination) {
+  // The source: 4 x 2 pixels, red at the top left, blue at the bottom right.
+  Drawn source(4, 2);
+  source.dc->SetFillColor(255, 0, 0, 255);
+  source.dc->FillRectangle(0, 0, 1, 1);
+  source.dc->SetFillColor(0, 0, 255, 255);
+  source.dc->FillRectangle(3, 1, 1, 1);
+  constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
+  struct Case {
+    const char* name;
+    bool turnFirst;           // a rectangle call has turned the coordinates
+    AVRect part;              // width 0: the complete image
+    AVRect destination;       // in the coordinates of the moment
+    int redX, redY;           // a pixel that must be red
+    int blueX, blueY;         // one that must be blue (-1: none drawn)
+    int clearX, clearY;       // one left untouched
+  };
+  const Case cases[] = {
+      // 40 x 20 at (10, 10) from the top: each source pixel a 10 x 10 block.
+      {"complete, turned", true, {0, 0, 0, 0}, {10, 10, 40, 20}, 10, 10, 49, 29, 9, 9},
+      // The same place given in the bitmap's own coordinates (y up from the bottom).
+      {"complete, own", false, {0, 0, 0, 0}, {10, 50, 40, 20}, 10, 10, 49, 29, 50, 30},
+      // The right half (columns 2 and 3) stretched over 20 x 20.
+      {"partial", true, {2, 0, 2, 2}, {0, 0, 20, 20}, -1, -1, 19, 19, 0, 0},
+      // A part reaching past the image: its outside stays undrawn.
+      {"past the edge", true, {3, 1, 2, 2}, {60, 40, 20, 20}, -1, -1, 60, 40, 75, 55},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Drawn d(80, 80);
+    if (c.turnFirst) d.dc->FillRectangle(0, 0, 0, 0);
+    if (c.part.width == 0) {
+      d.dc->DrawOffscreenComplete(source.bitmap, &c.destination);
+    } else {
+      d.dc->DrawOffscreenPartial(source.bitmap, &c.part, &c.destination);
+    }
+    if (c.redX >= 0) EXPECT_EQ(d.bitmap.PixelAt(c.redX, c.redY), kRed);
+    if (c.redX >= 0) EXPECT_EQ(d.bitmap.PixelAt(c.redX + 9, c.redY + 9), kRed);
+    if (c.blueX >= 0) EXPECT_EQ(d.bitmap.PixelAt(c.blueX, c.blueY), kBlue);
+    EXPECT_EQ(d.bitmap.PixelAt(c.clearX, c.clearY), 0u);
+  }
+  // A drawable image without a bitmap, or an empty destination, draws nothing.
+  Drawn d(10, 10);
+  AVDrawable none = nullptr;
+  AVRect all{0, 0, 10, 10}, empty{0, 0, 0, 10};
+  d.dc->DrawDrawableComplete(none, &all);
+  AVDrawable image = source.bitmap.GetDrawableImage(0);
+  d.dc->DrawDrawableComplete(image, &empty);
+  AVOffscreen::ReleaseDrawableImage(image);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) ASSERT_EQ(d.bitmap.PixelAt(x, y), 0u);
+}
+
 // Turned copies: 90 a quarter turn clockwise, 270 anticlockwise, 180
 // upside down; the PNG records twice the resolution.
 TEST(Offscreen, TurnedPngsAndTheirDensity) {

@@ -39,6 +39,48 @@ std::vector<std::string> HeaderLines(const std::string& text) {
   return header;
 }
 
+// The scan for a barcode item set in the bar font: the text font of each
+// barcode item in turn, stopping at the first that is "Quorvel" exactly.
+TEST(Document, BarcodeItemsAreScannedForTheBarFont) {
+  struct Item {
+    int kind;
+    const char* font;  // the field's bytes after the length byte
+  };
+  struct Case {
+    std::vector<Item> items;
+    int flags;          // non_drawn and textAsFont afterwards
+    const char* below;  // fontBelow afterwards
+  };
+  const Case cases[] = {
+      {{}, 1, "Times"},
+      {{{kItemText, "Quorvel"}, {kItemBarcode, "Helvetica"}}, 1, "Helvetica"},
+      {{{kItemBarcode, "Helvetica"}, {kItemBarcode, "Quorvel"}, {kItemBarcode, "Courier"}}, 0, "Quorvel"},
+      {{{kItemBarcode, "QUORVEL"}}, 1, "QUORVEL"},
+      {{{kItemBarcode, "Quorvel\vred"}}, 0, "Quorvel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.below);
+    ResetAll();
+    labelBack.labelWidth = 2000;
+    for (const Item& item : c.items) {
+      ASSERT_EQ(addLabelItem(), 0);
+      LabelItem* it = QvLabelItem(labelParts[labelBack.topItem]);
+      it->iteTyp = int16_t(item.kind);
+      const std::string name(item.font);
+      std::memset(it->fontBelow, 0, sizeof it->fontBelow);
+      it->fontBelow[0] = char(name.size());  // a VT ends the name whatever the length says
+      std::memcpy(it->fontBelow + 1, name.data(), name.size());
+    }
+    SetPascal(fontBelow, "Times");
+    non_drawn = textAsFont = 7;
+    GetBarcodeDrawn();
+    EXPECT_EQ(non_drawn, c.flags);
+    EXPECT_EQ(textAsFont, c.flags);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(fontBelow + 1), fontBelow[0]), c.below);
+    killLabelItems();
+  }
+}
+
 TEST(Document, PjlWrapsThePostScript) {
   ASSERT_TRUE(SingleCode(kCodeEAN13, 0, "590123412345"));
   UseFlavour({"Pjl", kIllAi5, kPostPjl});

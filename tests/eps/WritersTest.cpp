@@ -76,6 +76,31 @@ TEST(Writers, PostalBandsInFixedPoint) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(n + 1), n[0]), "-00123");
 }
 
+// A square module as wide as it is high: a matrix code's hangs from its
+// row, the other rises from it; and a postal band left of the origin, whose
+// minus stands in front of the fixed-point digits and of the whole points.
+TEST(Writers, SquareModulesAndANegativeBand) {
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"hanging", [] { Draw2DBlockDatamatrix(1000000, 90000, 0, 2, 5000000, 0, 1, 0); },
+       {"12.000000 49.000000 m", "12.900000 49.000000 l", "12.900000 48.100000 l", "12.000000 48.100000 l",
+        "12.000000 49.000000 l", "f"}},
+      {"rising", [] { Draw2DBlock(1000000, 90000, 100000, 2, 5000000, 0, 1, 0); },
+       {"12.000000 52.000000 m", "12.900000 52.000000 l", "12.900000 52.900000 l", "12.000000 52.900000 l",
+        "12.000000 52.000000 l", "f"}},
+      {"band", [] { DrawMultiLineBlock(-123, 100000, 10, 0, -20, 5, 0, 10, 0, 0); },
+       {"-.0012 -10 m", "0.9987 -10 l", "0.9987 -15 l", "-.0012 -15 l", "-.0012 -10 l", "f"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Written(kIllPdf, c.write), c.lines);
+  }
+}
+
 TEST(Writers, FramesAreRingsOrStrokes) {
   auto box = [] { DrawPostBox(0, 0, 100, 50, 2); };
   const std::vector<std::string> ai3 = Written(kIllAi3, box);

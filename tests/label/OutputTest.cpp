@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iconv.h>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,60 @@ TEST_F(BatchTest, Utf16TextOutput) {
   ASSERT_EQ(big.size(), 2 + 4 * size_t(kElementSize));
   EXPECT_EQ(Hex(big.substr(big.size() - 4)), "00 0D 00 0A");
   EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
+}
+
+// The element string converted in place: UTF-8 by Apple's Mac OS Roman
+// table, the same as iconv's MACINTOSH for every byte but two where glibc
+// keeps an older reading: 0xC6, the increment sign U+2206 (glibc: the Greek
+// capital delta U+0394), and 0xF0, the Apple logo, which has no character
+// (Apple's table: U+F8FF, glibc's: U+E01E); UTF-16 as the text output writes
+// it; and what would not fit the element string left as it was.
+TEST_F(BatchTest, ElementStringBecomesUnicodeInPlace) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += char(b);
+  iconv_t cd = iconv_open("UTF-8", "MACINTOSH");
+  ASSERT_NE(cd, iconv_t(-1));
+  std::string in = all, out(4 * all.size(), '\0');
+  char* inp = in.data();
+  char* outp = out.data();
+  size_t inLeft = in.size(), outLeft = out.size();
+  ASSERT_NE(iconv(cd, &inp, &inLeft, &outp, &outLeft), size_t(-1));
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  for (const auto& [glibc, apple] : {std::pair<std::string, std::string>{"\xCE\x94", "\xE2\x88\x86"},
+                                      {"\xEE\x80\x9E", "\xEF\xA3\xBF"}}) {
+    ASSERT_NE(out.find(glibc), std::string::npos);
+    out.replace(out.find(glibc), glibc.size(), apple);
+  }
+  SetElements(all);
+  ASSERT_EQ(MACtoUTF8(), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(chNum), size_t(cu_len)), "\xEF\xBB\xBF" + out);
+
+  struct Case {
+    const char* name;
+    std::string elements;
+    int (*convert)();
+    int done;
+    std::string hex;  // the element string afterwards
+  };
+  const Case cases[] = {
+      {"utf-8 keeps the return", "A\r", MACtoUTF8, 1, "EF BB BF 41 0D"},
+      {"utf-16", "A\r", MACtoMacRomanUnicode, 1, "FE FF 00 41 00 0D 00 0A"},
+      {"utf-16 too long", std::string(kElementSize / 4, '\r'), MACtoMacRomanUnicode, 0, ""},
+      {"utf-8 too long", std::string(kElementSize / 2, '\xA5'), MACtoUTF8, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetElements(c.elements);
+    EXPECT_EQ(c.convert(), c.done);
+    const std::string now(reinterpret_cast<char*>(chNum), size_t(cu_len));
+    if (c.done) {
+      EXPECT_EQ(Hex(now), c.hex);
+      EXPECT_EQ(chNum[cu_len], 0);
+    } else {
+      EXPECT_EQ(now, c.elements);
+    }
+  }
 }
 
 TEST_F(BatchTest, MadeNames) {

@@ -2,6 +2,7 @@
 // import records and the personal-data file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -194,4 +195,72 @@ TEST(TextServices, PersonalDataFile) {
   GetFieldData(name, out, nullptr);
   EXPECT_EQ(out[0], 43);  // from 257 to the end of the 300 bytes
   QvSetPersonalDataFolder(nullptr);
+}
+
+// The sample entries, written into a folder of the test's own: each field
+// reads back as a line of its own, and the logo has no picture (the count 0
+// and one zero byte at 1794).
+TEST(TextServices, SamplePersonalData) {
+  const std::string dir = ScratchDir("personal-samples");
+  QvSetPersonalDataFolder(dir.c_str());
+  SavePersonalData();
+  std::vector<std::string> seen;
+  for (const char* field : {"Name", "Company Name", "Address", "Phone", "Web", "Logo"}) {
+    SCOPED_TRACE(field);
+    Str255 name;
+    unsigned char out[300];
+    qvtest::SetPascal(name, field);
+    GetFieldData(name, out, nullptr);
+    const std::string text(reinterpret_cast<char*>(out + 1), out[0]);
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), text), seen.end());
+    seen.push_back(text);
+  }
+  const std::string bytes = ReadFile(dir + "/ata.dfb");
+  ASSERT_EQ(bytes.size(), 1796u);
+  EXPECT_EQ(bytes.substr(1794), std::string("0\0", 2));
+  QvSetPersonalDataFolder(nullptr);
+}
+
+// The block reader and writer of the personal-data file: never more than
+// the block holds, and a zero byte for no block or no length.
+TEST(TextServices, BlocksReadAndWrittenWithinTheirSize) {
+  Handle abc = NewHandle(3);
+  std::memcpy(*abc, "abc", 3);
+  struct Write {
+    Handle h;
+    long length;
+    std::string written;
+  };
+  for (const Write& w : {Write{abc, 3, "abc"}, Write{abc, 10, "abc"}, Write{abc, 0, std::string(1, '\0')},
+                         Write{nullptr, 5, std::string(1, '\0')}}) {
+    SCOPED_TRACE(w.length);
+    FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    fprinth(f, w.h, w.length);
+    EXPECT_EQ(flen(f), long(w.written.size()));
+    std::rewind(f);
+    std::string got(w.written.size(), 'x');
+    EXPECT_EQ(std::fread(got.data(), 1, got.size(), f), got.size());
+    EXPECT_EQ(got, w.written);
+    std::fclose(f);
+  }
+  struct Read {
+    long ask;
+    long got;
+  };
+  for (const Read& r : {Read{2, 2}, Read{5, 3}, Read{0, 0}}) {
+    SCOPED_TRACE(r.ask);
+    FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    std::fputs("hello", f);
+    std::rewind(f);
+    std::memcpy(*abc, "abc", 3);
+    long length = r.ask;
+    freadh(f, abc, &length);
+    EXPECT_EQ(length, r.got);
+    EXPECT_EQ(std::string(*abc, 3), std::string("hello", size_t(r.got)) + std::string("abc").substr(size_t(r.got)));
+    std::fclose(f);
+  }
+  DisposeHandle(abc);
 }

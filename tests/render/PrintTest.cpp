@@ -301,6 +301,46 @@ TEST(PrintLoop, GutterColumnMovesTheLaterColumnsRight) {
   EXPECT_LT(b.at(10 + 200 + 72, 15), 128);  // but 72 points further right
 }
 
+// The thermal print mode, which no command reaches: its progress window
+// titled with the document's path, the sheet without margins in row order
+// (a copy kept in labelBack2; neither put back), one row and one page
+// without import items, each page handed to the driver when one is there.
+TEST(PrintLoop, ThermalModeSetsUpARowWithoutMargins) {
+  static int handed;
+  static std::string titleWhileHanded;
+  handed = 0;
+  titleWhileHanded.clear();
+  therm_ptr = [](GrafPtr) {
+    ++handed;
+    Str255 title;
+    GetWTitle(Gauge, title);
+    titleWhileHanded.assign(reinterpret_cast<char*>(title + 1), title[0]);
+  };
+  sheet(3, 8, 100, 100, 1500, 800, 100, 100);
+  fillItem(Rect{0, 0, 80, 150});
+  SetPascal(globFilS, "/labels/roll.labl");
+  iOrient = 2;
+  nLabels = 24;
+  nPages = 3;
+  iRepeats = 1;
+  World page(0, 0, 600, 800);
+  EXPECT_EQ(PrintLabels2(kPrintToThermal, nullptr, page.w), 0);
+  therm_ptr = nullptr;
+  EXPECT_EQ(darkCells(toBitmap(page.w), 3, 8), (std::set<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}}));
+  EXPECT_EQ(nnLabels, 3);
+  EXPECT_EQ(handed, 1);
+  EXPECT_EQ(titleWhileHanded, "/labels/roll.labl");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(QvGaugeHistory().title + 1), QvGaugeHistory().title[0]),
+            "Thermal Printing");
+  EXPECT_EQ(Gauge, nullptr);  // closed with the job
+  EXPECT_EQ(labelBack2.leftMargin, 100);
+  EXPECT_EQ(labelBack2.topMargin, 100);
+  EXPECT_EQ(labelBack.leftMargin, 0);
+  EXPECT_EQ(labelBack.topMargin, 0);
+  EXPECT_EQ(iOrient, 0);
+  EXPECT_EQ(nPages, 3);
+}
+
 // ---------------------------------------------------------------------------
 // Page cut marks.
 

@@ -245,3 +245,29 @@ TEST_F(Tiff, RefusalsLeaveNoFileAndKeepTheEarlierOne) {
   EXPECT_EQ(MessageNumbers(), (std::vector<int>{kMsgNoPicture, kMsgFileNotCreated})) << MessageTexts();
   EXPECT_TRUE(std::filesystem::is_directory(folder + "/folder.tif"));
 }
+
+// The palette helpers: the table cleared to black whatever the sizes (0 only
+// when both are negative), and a colour found among the first entries only.
+TEST_F(Tiff, PaletteHelpersClearTheTableAndFindColours) {
+  struct Sizes {
+    short width, height, result;
+  };
+  for (const Sizes& c : {Sizes{10, 10, 1}, Sizes{-1, 5, 1}, Sizes{5, -1, 1}, Sizes{-1, -1, 0}}) {
+    RGBColor table[256];
+    for (RGBColor& e : table) e = RGBColor{1, 2, 3};
+    short count = 99;
+    EXPECT_EQ(ComputeLookUp(table, c.width, c.height, 0, &count), c.result);
+    EXPECT_EQ(count, 0);
+    for (const RGBColor& e : table) ASSERT_TRUE(e.red == 0 && e.green == 0 && e.blue == 0);
+  }
+  const RGBColor table[4] = {{0xFFFF, 0, 0}, {0, 0xFFFF, 0}, {0xFFFF, 0, 0}, {0, 0, 0xFFFF}};
+  struct Find {
+    RGBColor colour;
+    short count, index;
+  };
+  for (const Find& f : {Find{{0xFFFF, 0, 0}, 4, 0}, Find{{0, 0xFFFF, 0}, 4, 1}, Find{{0, 0, 0xFFFF}, 3, -1},
+                        Find{{0, 0xFFFF, 0}, 1, -1}, Find{{0xFFFF, 0, 1}, 4, -1}, Find{{0, 0, 0}, 0, -1}}) {
+    SCOPED_TRACE(f.index);
+    EXPECT_EQ(ColourLookUp(table, &f.colour, f.count), f.index);
+  }
+}
