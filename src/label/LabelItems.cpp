@@ -10,6 +10,7 @@
 #include "codes/Codes.h"
 #include "support/FileTable.h"
 #include "toolbox/Files.h"
+#include "toolbox/Windows.h"
 
 namespace {
 
@@ -658,6 +659,25 @@ void setTextItemsText(const char* text, long length) {
   }
   if (block && !taken) DisposeHandle(block);
   if (any) externalH = taken ? block : nullptr;
+}
+
+void setPictureItems(PicHandle picture) {
+  Handle source = reinterpret_cast<Handle>(picture);
+  if (source && GetHandleSize(source) <= 0) source = nullptr;  // an empty picture is none
+  bool any = false;
+  for (int n = 0; n <= labelBack.topItem && n < kMaxLabelItems; ++n) {
+    LabelItem* item = ItemAt(n);
+    if (!item || !item->selected || (item->iteTyp != kItemPicture && item->iteTyp != kItemBackground)) continue;
+    any = true;
+    ReleaseAttachment(item);
+    Handle own = source ? CopyPicture(source) : nullptr;
+    if (source && !own) Message(32);
+    item->externalH = QvRefOfHandle(own);
+  }
+  if (any && disp2) {
+    Rect all;
+    InvalWindowRect(disp2, GetWindowPortBounds(disp2, &all));
+  }
 }
 
 int QvBarWidthCap(int type) { return CapsBarWidthAtThree(type) ? 3 : 5; }

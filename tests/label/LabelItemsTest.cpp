@@ -618,6 +618,44 @@ TEST_F(LabelItems, SelectedTextItemsEachOwnTheirText) {
   EXPECT_TRUE(qvtest::Messages().empty());
 }
 
+// Every selected picture or background item takes its own copy of a
+// picture, and lets its old one go; the other items keep what they hold.
+TEST_F(LabelItems, SelectedPictureItemsEachOwnTheirPicture) {
+  const int back = Add(kItemBackground), pic = Add(kItemPicture), other = Add(kItemPicture), text = Add(kItemText);
+  Handle old = NewHandle(8);
+  Item(pic)->externalH = QvRefOfHandle(old);
+  const QvHandleRef oldRef = Item(pic)->externalH;
+  Item(back)->selected = Item(pic)->selected = Item(text)->selected = 1;
+  Handle picture = NewHandle(12);
+  std::memcpy(*picture, "picturebytes", 12);
+  struct Step {
+    PicHandle given;
+    bool held;  // the selected pictures hold a copy afterwards
+  } steps[] = {{reinterpret_cast<PicHandle>(picture), true}, {nullptr, false}};
+  for (const Step& s : steps) {
+    setPictureItems(s.given);
+    for (int n : {back, pic}) {
+      Handle h = QvHandleOfRef(Item(n)->externalH);
+      if (!s.held) {
+        EXPECT_EQ(h, nullptr) << n;
+        continue;
+      }
+      ASSERT_NE(h, nullptr) << n;
+      EXPECT_NE(h, picture) << n << ": a copy of its own";
+      EXPECT_EQ(GetHandleSize(h), 12);
+      EXPECT_EQ(std::memcmp(*h, "picturebytes", 12), 0);
+    }
+    if (s.held) {
+      EXPECT_NE(Item(back)->externalH, Item(pic)->externalH);
+      EXPECT_EQ(QvHandleOfRef(oldRef), nullptr) << "the old picture went";
+    }
+    EXPECT_EQ(Item(other)->externalH, 0u) << "not selected";
+    EXPECT_EQ(Item(text)->externalH, 0u) << "not a picture item";
+  }
+  DisposeHandle(picture);
+  EXPECT_TRUE(qvtest::Messages().empty());
+}
+
 TEST_F(LabelItems, SelectionQueries) {
   int mask = -1;
   EXPECT_EQ(allFlag(), 1) << "an empty document counts as all selected";
