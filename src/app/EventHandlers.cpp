@@ -318,13 +318,30 @@ void updateLabelItem() {
 // ---------------------------------------------------------------------------
 // Installation and dispatch.
 
+bool CheckGestaltAE() { return true; }
+
 void InstallHandlers() {
+  if (!CheckGestaltAE()) return;
   for (const HandlerEntry& h : kHandlers) AEInstallEventHandler(h.eventClass, h.eventID, h.handler, 0, false);
 }
 
 OSErr DoHighLevelEvent(const EventRecord& event) { return AEProcessAppleEvent(&event); }
 
 void CleanUpEvents() {}
+
+OSErr DoAEDoScript() { return noErr; }
+
+OSErr GetCreatorType(short vRefNum, long dirID, ConstStr255Param name, OSType* creator, OSType* type) {
+  FInfo info{};
+  const OSErr err = HGetFInfo(vRefNum, dirID, name, &info);
+  if (creator) *creator = err == noErr ? info.fdCreator : 0;
+  if (type) *type = err == noErr ? info.fdType : 0;
+  return err;
+}
+
+int checkType(OSType objectClass) { return objectClass == FOUR_CHAR_CODE("bArc") ? 0 : 1; }
+
+int findObject(const std::vector<AEKeywordText>& list) { return list.empty() ? 1 : checkType(list.front().keyword); }
 
 void QvForgetOpenedSettings() { sScriptStart = ScriptStart(); }
 
