@@ -170,7 +170,7 @@ TEST(TextBoxJustification, CentreAndRight) {
   EXPECT_NEAR((ink.box.left + ink.box.right) / 2.0, 80.0, 2.0);
 }
 
-TEST(TextBoxTruncation, OneLineCutToTheBoxAndPlaced) {
+TEST(TextBoxOneLineAndMeasures, OneLineCutToTheBoxAndPlaced) {
   World world(200, 120);
   Mono();
   const short lh = CP_FontHeight();
@@ -221,7 +221,7 @@ TEST(TextBoxTruncation, OneLineCutToTheBoxAndPlaced) {
   EXPECT_GT(qdtest::InkOf(world.get(), Rect{10, 48, short(baseline - 4), 54}).count, 0) << "a letter before it";
 }
 
-TEST(TextBoxMeasures, LongestLineAndDepthInTheRecordsFont) {
+TEST(TextBoxOneLineAndMeasures, LongestLineAndDepthInTheRecordsFont) {
   World world(50, 50);
   TextFont(QvFontNumber("Times"));
   TextSize(18);

@@ -362,7 +362,7 @@ TEST_F(LegacyReaders, ReadsThePictureInTheResourceForkOfTheSystemsEps) {
 // The TIFF reader's offscreen port: made current at the depth asked for,
 // handed back, and released with the previous port made current again; a
 // world that cannot be made leaves the port as it was.
-TEST(LegacyReaderPorts, OffscreenPortIsMadeCurrentAndReleased) {
+TEST_F(LegacyReaders, OffscreenPortIsMadeCurrentAndReleased) {
   CGrafPtr before = nullptr;
   GetGWorld(&before, nullptr);
   struct Case {
