@@ -9,6 +9,7 @@
 
 #include "codes/Codes.h"
 #include "support/FileTable.h"
+#include "support/Support.h"
 #include "toolbox/Files.h"
 #include "toolbox/Windows.h"
 
@@ -659,6 +660,17 @@ void setTextItemsText(const char* text, long length) {
   }
   if (block && !taken) DisposeHandle(block);
   if (any) externalH = taken ? block : nullptr;
+}
+
+void setTextItems(TEHandle field) {
+  const long length = field ? std::min<long>(TEGetLen(field), kItemTextBlock) : 0;
+  if (length <= 0) {
+    setTextItemsText("", 0);
+    return;
+  }
+  std::string text(size_t(length) + 1, '\0');
+  GetWindowText(field, text.data(), long(text.size()));
+  setTextItemsText(text.data(), length);
 }
 
 void setPictureItems(PicHandle picture) {

@@ -615,6 +615,31 @@ TEST_F(LabelItems, SelectedTextItemsEachOwnTheirText) {
   EXPECT_EQ(std::strlen(*h), 4096u);
   setTextItemsText("", 0);
   EXPECT_EQ(Item(0)->externalH, 0u);
+
+  // From the field the text is typed into: its text, cut to 4096; an empty
+  // field leaves the item without text.
+  Rect view{0, 0, 20, 200};
+  GWorldPtr port = nullptr;
+  ASSERT_EQ(NewGWorld(&port, 32, &view, nullptr, nullptr, 0), noErr);
+  CGrafPtr saved = nullptr;
+  GetGWorld(&saved, nullptr);
+  SetGWorld(port, nullptr);
+  TEHandle field = TENew(&view, &view);
+  ASSERT_NE(field, nullptr);
+  for (const std::string& typed : {std::string("Sale\rnow"), std::string(5000, 'y'), std::string()}) {
+    TESetText(typed.data(), long(typed.size()), field);
+    setTextItems(field);
+    h = QvHandleOfRef(Item(0)->externalH);
+    if (typed.empty()) {
+      EXPECT_EQ(h, nullptr);
+      continue;
+    }
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(std::string(*h), typed.substr(0, 4096));
+  }
+  TEDispose(field);
+  SetGWorld(saved, nullptr);
+  DisposeGWorld(port);
   EXPECT_TRUE(qvtest::Messages().empty());
 }
 
