@@ -522,11 +522,8 @@ void AddListBoxItem(PortControlRef control, int row, const PortString& text) {
 void DeleteListBoxItem(PortControlRef control, int row) {
   PortControl* c = Live(control);
   if (!c || !c->list || row < 0 || row >= CountListBoxItems(c)) return;
-  ListRec& l = **c->list;
-  l.cells.erase(l.cells.begin() + row);
-  l.selected.erase(l.selected.begin() + row);
-  l.dataBounds.bottom = short(l.dataBounds.bottom - 1);
-  if (row < l.dataBounds.bottom) LSetSelect(true, Cell{short(row), 0}, c->list);
+  LDelRow(1, short(row), c->list);
+  if (row < CountListBoxItems(c)) LSetSelect(true, Cell{short(row), 0}, c->list);
   DrawPlatformControl(c);
 }
 

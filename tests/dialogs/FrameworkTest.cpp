@@ -281,6 +281,17 @@ TEST_F(FrameworkTest, MenusAndListsOfThePlatform) {
   EXPECT_NE((*list)->vScroll, nullptr);
   EXPECT_EQ((*list)->rView.right, listBounds.right - 16 - 1);
   EXPECT_EQ((*list)->rView.top, listBounds.top + 1);
+  // Rows taken away: the scroll bar reaches only as far as the rows left;
+  // a count of 0 takes every row.
+  LAddRow(30, 0, list);
+  const short most = GetControlMaximum((*list)->vScroll);
+  ASSERT_GT(most, 10);
+  LDelRow(10, 5, list);
+  EXPECT_EQ((*list)->dataBounds.bottom, 20);
+  EXPECT_EQ(GetControlMaximum((*list)->vScroll), most - 10);
+  LDelRow(0, 99, list);
+  EXPECT_EQ((*list)->dataBounds.bottom, 0);
+  EXPECT_EQ(GetControlMaximum((*list)->vScroll), 0);
   LDispose(list);
 
   PortControlRef box = CreatePlatformControl(kLayoutListBox, w, "", Rect{150, 10, 250, 210}, 2, 0, false, 0, "");
@@ -290,6 +301,26 @@ TEST_F(FrameworkTest, MenusAndListsOfThePlatform) {
     GetTextOfListBoxItem(box, row, text);
     static const char* const kRows[] = {"one", "two", "three"};
     EXPECT_EQ(text, kRows[row]) << row;
+  }
+  // A deleted row's place goes to the row after it, which is selected.
+  AddListBoxItem(box, 9999, "four");
+  struct Delete {
+    int row;
+    std::vector<std::string> after;
+    int selected;
+  } deletes[] = {
+      {1, {"one", "three", "four"}, 1}, {7, {"one", "three", "four"}, 1}, {2, {"one", "three"}, 1},
+      {0, {"three"}, 0},
+  };
+  for (const Delete& d : deletes) {
+    DeleteListBoxItem(box, d.row);
+    std::vector<std::string> rows;
+    for (int row = 0; row < CountListBoxItems(box); ++row) {
+      GetTextOfListBoxItem(box, row, text);
+      rows.emplace_back(text.CStr());
+    }
+    EXPECT_EQ(rows, d.after) << d.row;
+    EXPECT_EQ(GetListBoxSelection(box), d.selected) << d.row;
   }
   DisposePlatformControls(w);
   DisposeWindow(w);
