@@ -33,25 +33,28 @@
 #include "ui/Canvas.h"
 
 
+AEEventHandlerUPP ppRun, ppOpen, ppPrint, ppQuit, ppMake, ppScrip, ppSet, ppGet, ppSwitch, ppVerify;
+
 namespace {
 
 struct HandlerEntry {
   AEEventClass eventClass;
   AEEventID eventID;
   AEEventHandlerUPP handler;
+  AEEventHandlerUPP* kept;  // the global that keeps it once installed
 };
 
 const HandlerEntry kHandlers[] = {
-    {kCoreEventClass, kAEOpenApplication, HandleAERun},
-    {kCoreEventClass, kAEOpenDocuments, HandleAEOpen},
-    {kCoreEventClass, kAEPrintDocuments, HandleAEPrint},
-    {kCoreEventClass, kAEQuitApplication, HandleAEQuit},
-    {kAECoreSuite, kAECreateElement, HandleAEMake},
-    {kAEMiscStandards, kAEDoScript, HandleAEDoScript},
-    {kCoreEventClass, kAESetData, HandleAESet},
-    {kCoreEventClass, kAEGetData, HandleAEGet},
-    {kCoreEventClass, kAESwitch, HandleAESwitch},
-    {kAEMiscStandards, kAEVerify, HandleAEVerify},
+    {kCoreEventClass, kAEOpenApplication, HandleAERun, &ppRun},
+    {kCoreEventClass, kAEOpenDocuments, HandleAEOpen, &ppOpen},
+    {kCoreEventClass, kAEPrintDocuments, HandleAEPrint, &ppPrint},
+    {kCoreEventClass, kAEQuitApplication, HandleAEQuit, &ppQuit},
+    {kAECoreSuite, kAECreateElement, HandleAEMake, &ppMake},
+    {kAEMiscStandards, kAEDoScript, HandleAEDoScript, &ppScrip},
+    {kCoreEventClass, kAESetData, HandleAESet, &ppSet},
+    {kCoreEventClass, kAEGetData, HandleAEGet, &ppGet},
+    {kCoreEventClass, kAESwitch, HandleAESwitch, &ppSwitch},
+    {kAEMiscStandards, kAEVerify, HandleAEVerify, &ppVerify},
 };
 
 // The handler may act only when the sender required no keyword it did not read.
@@ -322,7 +325,10 @@ bool CheckGestaltAE() { return true; }
 
 void InstallHandlers() {
   if (!CheckGestaltAE()) return;
-  for (const HandlerEntry& h : kHandlers) AEInstallEventHandler(h.eventClass, h.eventID, h.handler, 0, false);
+  for (const HandlerEntry& h : kHandlers) {
+    *h.kept = h.handler;
+    AEInstallEventHandler(h.eventClass, h.eventID, h.handler, 0, false);
+  }
 }
 
 OSErr DoHighLevelEvent(const EventRecord& event) { return AEProcessAppleEvent(&event); }

@@ -39,6 +39,8 @@ constexpr int kPropertyTextLimit = 255;     // characters of one property value
 // layer's own queue and the session bus). InstallHandlers installs nothing
 // without it.
 bool CheckGestaltAE();
+// The handlers as InstallHandlers installed them (null before).
+extern AEEventHandlerUPP ppRun, ppOpen, ppPrint, ppQuit, ppMake, ppScrip, ppSet, ppGet, ppSwitch, ppVerify;
 void InstallHandlers();
 // Hands a high-level event to its handler; the handler's result.
 OSErr DoHighLevelEvent(const struct EventRecord& event);

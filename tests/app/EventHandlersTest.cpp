@@ -330,6 +330,13 @@ TEST_F(EventHandlersTest, CreatorTypeAndObjectClasses) {
   EXPECT_EQ(findObject({}), 1);
   EXPECT_EQ(findObject({{FOUR_CHAR_CODE("bArc"), "x"}, {FOUR_CHAR_CODE("pnam"), "1"}}), 0);
   EXPECT_EQ(findObject({{FOUR_CHAR_CODE("pnam"), "1"}, {FOUR_CHAR_CODE("bArc"), "x"}}), 1);
+
+  // Each installed handler is kept in its own global.
+  const std::pair<AEEventHandlerUPP, AEEventHandlerUPP> kept[] = {
+      {ppRun, HandleAERun},   {ppOpen, HandleAEOpen},       {ppPrint, HandleAEPrint}, {ppQuit, HandleAEQuit},
+      {ppMake, HandleAEMake}, {ppScrip, HandleAEDoScript}, {ppSet, HandleAESet},     {ppGet, HandleAEGet},
+      {ppSwitch, HandleAESwitch}, {ppVerify, HandleAEVerify}};
+  for (const auto& [global, handler] : kept) EXPECT_EQ(global, handler);
 }
 
 // The item report: one line per item in the form scripts read, the
