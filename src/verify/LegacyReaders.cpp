@@ -66,7 +66,7 @@ bool unpackRow(const std::vector<uint8_t>& data, size_t* at, uint8_t* out, size_
 }
 
 // Sample k of a row: bits most significant first, bps at a time.
-unsigned sampleAt(const uint8_t* row, uint64_t k, int bps) {
+unsigned GetSample(const uint8_t* row, uint64_t k, int bps) {
   if (bps == 16) {  // libtiff gives them in the host's order
     uint16_t v;
     std::memcpy(&v, row + 2 * k, 2);
@@ -149,13 +149,13 @@ PicHandle readTiff(TIFF* tiff) {
         const uint64_t k = uint64_t(x) * spp;
         unsigned r, g, b;
         if (photometric == 2) {
-          r = scale * sampleAt(row.data(), k, bps), g = scale * sampleAt(row.data(), k + 1, bps);
-          b = scale * sampleAt(row.data(), k + 2, bps);
+          r = scale * GetSample(row.data(), k, bps), g = scale * GetSample(row.data(), k + 1, bps);
+          b = scale * GetSample(row.data(), k + 2, bps);
         } else if (photometric == 3) {
-          const unsigned i = sampleAt(row.data(), k, bps);
+          const unsigned i = GetSample(row.data(), k, bps);
           r = red[i], g = green[i], b = blue[i];
         } else {
-          const unsigned v = scale * sampleAt(row.data(), k, bps);
+          const unsigned v = scale * GetSample(row.data(), k, bps);
           r = g = b = photometric == 0 ? 65535 - v : v;
         }
         image.pixels[size_t(y) * width + x] = (r >> 8) << 16 | (g >> 8) << 8 | (b >> 8);

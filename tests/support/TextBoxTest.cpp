@@ -204,8 +204,12 @@ TEST(TextBoxOneLineAndMeasures, OneLineCutToTheBoxAndPlaced) {
     const qdtest::Ink ink = qdtest::InkOf(world.get());
     EXPECT_GE(ink.box.left, c.box.left) << what;
     EXPECT_LE(ink.box.right, c.box.right) << what;
-    if (c.left >= 0) EXPECT_NEAR(ink.box.left, c.left, 2) << what;
-    if (c.right >= 0) EXPECT_NEAR(ink.box.right, c.right, 2) << what;
+    if (c.left >= 0) {
+      EXPECT_NEAR(ink.box.left, c.left, 2) << what;
+    }
+    if (c.right >= 0) {
+      EXPECT_NEAR(ink.box.right, c.right, 2) << what;
+    }
   }
   // A cut text ends with the ellipsis: in the last of the ten letter cells
   // that fit there is ink near the baseline only, no letter's stem.
