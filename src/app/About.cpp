@@ -123,6 +123,7 @@ void DoAbout(int mode) {
   GetPort(&saved);
   macWindow = BuildWindowItem(&kAboutBounds, 139, 7, true, 16, 0, false, 0);
   if (!macWindow) return;
+  WindowNoMinimise(macWindow);
   iilayer = mode;
   updateSplash();
   doSplashEvent(mode);

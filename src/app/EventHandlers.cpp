@@ -34,25 +34,28 @@
 #include "ui/Canvas.h"
 
 
+AEEventHandlerUPP ppRun, ppOpen, ppPrint, ppQuit, ppMake, ppScrip, ppSet, ppGet, ppSwitch, ppVerify;
+
 namespace {
 
 struct HandlerEntry {
   AEEventClass eventClass;
   AEEventID eventID;
   AEEventHandlerUPP handler;
+  AEEventHandlerUPP* kept;  // the global that keeps it once installed
 };
 
 const HandlerEntry kHandlers[] = {
-    {kCoreEventClass, kAEOpenApplication, HandleAERun},
-    {kCoreEventClass, kAEOpenDocuments, HandleAEOpen},
-    {kCoreEventClass, kAEPrintDocuments, HandleAEPrint},
-    {kCoreEventClass, kAEQuitApplication, HandleAEQuit},
-    {kAECoreSuite, kAECreateElement, HandleAEMake},
-    {kAEMiscStandards, kAEDoScript, HandleAEDoScript},
-    {kCoreEventClass, kAESetData, HandleAESet},
-    {kCoreEventClass, kAEGetData, HandleAEGet},
-    {kCoreEventClass, kAESwitch, HandleAESwitch},
-    {kAEMiscStandards, kAEVerify, HandleAEVerify},
+    {kCoreEventClass, kAEOpenApplication, HandleAERun, &ppRun},
+    {kCoreEventClass, kAEOpenDocuments, HandleAEOpen, &ppOpen},
+    {kCoreEventClass, kAEPrintDocuments, HandleAEPrint, &ppPrint},
+    {kCoreEventClass, kAEQuitApplication, HandleAEQuit, &ppQuit},
+    {kAECoreSuite, kAECreateElement, HandleAEMake, &ppMake},
+    {kAEMiscStandards, kAEDoScript, HandleAEDoScript, &ppScrip},
+    {kCoreEventClass, kAESetData, HandleAESet, &ppSet},
+    {kCoreEventClass, kAEGetData, HandleAEGet, &ppGet},
+    {kCoreEventClass, kAESwitch, HandleAESwitch, &ppSwitch},
+    {kAEMiscStandards, kAEVerify, HandleAEVerify, &ppVerify},
 };
 
 // The handler may act only when the sender required no keyword it did not read.
@@ -319,13 +322,33 @@ void updateLabelItem() {
 // ---------------------------------------------------------------------------
 // Installation and dispatch.
 
+bool CheckGestaltAE() { return true; }
+
 void InstallHandlers() {
-  for (const HandlerEntry& h : kHandlers) AEInstallEventHandler(h.eventClass, h.eventID, h.handler, 0, false);
+  if (!CheckGestaltAE()) return;
+  for (const HandlerEntry& h : kHandlers) {
+    *h.kept = h.handler;
+    AEInstallEventHandler(h.eventClass, h.eventID, h.handler, 0, false);
+  }
 }
 
 OSErr DoHighLevelEvent(const EventRecord& event) { return AEProcessAppleEvent(&event); }
 
 void CleanUpEvents() {}
+
+OSErr DoAEDoScript() { return noErr; }
+
+OSErr GetCreatorType(short vRefNum, long dirID, ConstStr255Param name, OSType* creator, OSType* type) {
+  FInfo info{};
+  const OSErr err = HGetFInfo(vRefNum, dirID, name, &info);
+  if (creator) *creator = err == noErr ? info.fdCreator : 0;
+  if (type) *type = err == noErr ? info.fdType : 0;
+  return err;
+}
+
+int checkType(OSType objectClass) { return objectClass == FOUR_CHAR_CODE("bArc") ? 0 : 1; }
+
+int findObject(const std::vector<AEKeywordText>& list) { return list.empty() ? 1 : checkType(list.front().keyword); }
 
 void QvForgetOpenedSettings() { sScriptStart = ScriptStart(); }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "toolbox/HighLevelEvents.h"
 
@@ -34,6 +35,12 @@ constexpr AEKeyword keyQvVerdict = FOUR_CHAR_CODE("vrdt");
 constexpr int kDescriptorTextLimit = 2047;  // characters of a descriptor read as text
 constexpr int kPropertyTextLimit = 255;     // characters of one property value
 
+// Whether the inter-application event service is there: always, here (the
+// layer's own queue and the session bus). InstallHandlers installs nothing
+// without it.
+bool CheckGestaltAE();
+// The handlers as InstallHandlers installed them (null before).
+extern AEEventHandlerUPP ppRun, ppOpen, ppPrint, ppQuit, ppMake, ppScrip, ppSet, ppGet, ppSwitch, ppVerify;
 void InstallHandlers();
 // Hands a high-level event to its handler; the handler's result.
 OSErr DoHighLevelEvent(const struct EventRecord& event);
@@ -58,6 +65,15 @@ OSErr HandleAEVerify(const AppleEvent* event, AppleEvent* reply, long refCon);
 // "eps" or "EPS" restores the settings comment; another extension is a label
 // file; a name without an extension is passed over.
 OSErr DoAEOpen(const AppleEvent* event);
+// Does nothing; 0.
+OSErr DoAEDoScript();
+// The creator and type of a file, from its attributes (0 for a file that
+// has none); notAFileErr (-1302) for a folder, fnfErr when nothing is there.
+OSErr GetCreatorType(short vRefNum, long dirID, ConstStr255Param name, OSType* creator, OSType* type);
+// 0 for the object class 'bArc' (a barcode), else 1.
+int checkType(OSType objectClass);
+// checkType of the keyword of the list's first item; 1 for an empty list.
+int findObject(const std::vector<AEKeywordText>& list);
 // The print-documents event. A direct object that is a script string (it
 // begins with "{"; not in an unattended run) is applied as one (the printing keys "number", "printer"
 // ...), then the print window opens on the label (File > Print), asking for

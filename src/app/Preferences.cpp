@@ -32,11 +32,11 @@ struct Mark {
   short labelX, labelY;
   short entry;  // of 'STR#' 137
 };
-// Each mark with its caption on a row of its own, so that no caption runs
-// into the next mark.
+// The two marks of barco share a row: the caption of the first is short
+// enough to end before the second mark.
 const Mark kMarks[7] = {{100, 40, 120, 50, 12},   {100, 60, 120, 70, 13},   {100, 80, 120, 90, 14},
                         {100, 160, 120, 170, 18}, {100, 280, 120, 292, 24}, {100, 300, 120, 312, 25},
-                        {100, 320, 120, 332, 26}};
+                        {200, 300, 220, 312, 26}};
 // The thermal printer's fields: a heading above them, each field captioned
 // at its right ('STR#' 137 entries).
 constexpr short kThermalHeading = 28;

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "app/ScriptValues.h"
 #include "state/Shared.h"
@@ -286,6 +287,28 @@ void parseSave(const char* folder) {
 }
 
 void parseSaveType(const char* folder) { parseSave(folder); }
+
+void getCurrentData(int n, std::string* out) {
+  if (!out || n < 0 || n >= kMaxLabelItems || n > labelBack.topItem || !QvLabelItem(labelParts[n])) return;
+  getItemData(n);
+  const char* kind = "";
+  switch (QvLabelItem(labelParts[n])->iteTyp) {
+    case kItemText: kind = "text"; break;
+    case kItemPicture: kind = "picture"; break;
+    case kItemBarcode: kind = "barcode"; break;
+    case kItemRect:
+    case kItemRectFilled: kind = "rect"; break;
+    case kItemOval:
+    case kItemOvalFilled: kind = "oval"; break;
+    case kItemRoundRect:
+    case kItemRoundRectFilled: kind = "rrect"; break;
+    case kItemLine: kind = "line"; break;
+    default: break;
+  }
+  *out += "item:" + std::to_string(n) + ",mode:" + kind + ",left:" + std::to_string(itRect.left) +
+          ",top:" + std::to_string(itRect.top) + ",right:" + std::to_string(itRect.right) +
+          ",bottom:" + std::to_string(itRect.bottom) + "\r";
+}
 
 bool QvScriptInBraces(const char* script) {
   const char* open = std::strchr(script, '{');

@@ -87,6 +87,11 @@ bool QvScriptKeyKnown(const char* key);
 // characters), fileDia := 3. The two are the same.
 void parseSave(const char* folder);
 void parseSaveType(const char* folder);
+// Loads label item n (getItemData) and appends to out the line
+// "item:N,mode:KIND,left:L,top:T,right:R,bottom:B" and a carriage return,
+// KIND being text, picture, barcode, rect, oval, rrect, line or nothing,
+// the rectangle in points. Nothing for a slot without an item.
+void getCurrentData(int n, std::string* out);
 
 // Code-type names: sets code, variation1 (or variation), gglen and the
 // type's own settings; an unknown name only applies the common defaults and

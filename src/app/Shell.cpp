@@ -319,6 +319,8 @@ void QvConnectFloors() {
   });
   QvSetLabelCanvasOpener(QvOpenLabelCanvas);
   QvSetLabelCloseQuestion(saveChanges);
+  // The list box stands for the label setup window's list.
+  QvSetListBoxHooks({[] { DoLabelOK(); }, QvLabelListSelectionChanged});
   // The coupon form's data goes into the settings window, which makes the code.
   QvSetCouponHooks({QvCouponIntoSettingsWindow});
 }

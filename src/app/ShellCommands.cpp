@@ -16,12 +16,15 @@ void OpenListedAddress(short entry) {
 
 }  // namespace
 
+void HandleAppleChoice(short item) {
+  if (item == 1) DoAbout(2);
+}
+
 bool QvShellMenuCommand(short menuID, short item) {
   switch (menuID) {
     case kAppleMenu:
-      if (item != 1) return false;
-      DoAbout(2);
-      return true;
+      HandleAppleChoice(item);
+      return item == 1;
     case kViewMenu:
       if (item != 8) return false;
       SetPreferences();

@@ -112,6 +112,8 @@ void doAnswerKeys(unsigned char key);
 // mode 0: the start-up splash, closed after its first drawing and 75 ticks;
 // mode 2: the About box, closed by a click or key (then 75 ticks).
 void DoAbout(int mode);
+// The Apple menu's choice: item 1 opens the About box; the others do nothing.
+void HandleAppleChoice(short item);
 void updateSplash();
 void doSplashEvent(int mode);
 // Draws a picture file (PNG) scaled into the rectangle of the current port.

@@ -272,18 +272,19 @@ PortControlRef CreatePlatformControl(int16_t kind, WindowPtr window, const PortS
       c->editable = aux != 1;
       break;
     }
-    case kLayoutListBox: {
-      Rect view = bounds;
-      view.right = short(view.right - kScrollBarWidth);
-      InsetRect(&view, 1, 1);
-      const Rect data{0, 0, 0, 1};
-      c->list = LNew(&view, &data, Point{0, 0}, 0, window, true, false, false, true);
-      break;
-    }
+    case kLayoutListBox: c->list = CreateListBoxControl(window, bounds); break;
     case kLayoutPopupMenu: c->menu = GetMenu(aux); break;
     default: break;
   }
   return c;
+}
+
+ListHandle CreateListBoxControl(WindowPtr window, const Rect& bounds) {
+  Rect view = bounds;
+  view.right = short(view.right - kScrollBarWidth);
+  InsetRect(&view, 1, 1);
+  const Rect data{0, 0, 0, 1};
+  return LNew(&view, &data, Point{0, 0}, 0, window, true, false, false, true);
 }
 
 void DisposePlatformControls(WindowPtr window) {
@@ -521,11 +522,8 @@ void AddListBoxItem(PortControlRef control, int row, const PortString& text) {
 void DeleteListBoxItem(PortControlRef control, int row) {
   PortControl* c = Live(control);
   if (!c || !c->list || row < 0 || row >= CountListBoxItems(c)) return;
-  ListRec& l = **c->list;
-  l.cells.erase(l.cells.begin() + row);
-  l.selected.erase(l.selected.begin() + row);
-  l.dataBounds.bottom = short(l.dataBounds.bottom - 1);
-  if (row < l.dataBounds.bottom) LSetSelect(true, Cell{short(row), 0}, c->list);
+  LDelRow(1, short(row), c->list);
+  if (row < CountListBoxItems(c)) LSetSelect(true, Cell{short(row), 0}, c->list);
   DrawPlatformControl(c);
 }
 
@@ -568,7 +566,16 @@ void DeleteMenuControlItem(PortControlRef control, int index) {
 
 void AddMenuControlItem(PortControlRef control, int index, const PortString& text) {
   PortControl* c = Live(control);
-  if (c && c->menu) InsertMenuItem(c->menu, text.Pascal(), short(index));
+  if (c && c->menu) InsertItemIntoMenu(c->menu, text, index + 1);
+}
+
+void InsertItemIntoMenu(MenuHandle menu, const PortString& text, int position) {
+  if (menu) InsertMenuItem(menu, text.Pascal(), short(std::clamp(position - 1, 0, 32767)));
+}
+
+MenuHandle CreateNewMenu(int16_t id, const PortString& title) {
+  static const unsigned char kApple[] = {1, 20};
+  return NewMenu(id, title == "APPLE" ? kApple : title.Pascal());
 }
 
 PortControlRef GetKeyboardFocus(WindowPtr window) {

@@ -15,7 +15,9 @@
 
 #include "toolbox/Drawing.h"
 #include "toolbox/Events.h"
+#include "toolbox/Lists.h"
 #include "toolbox/MacTypes.h"
+#include "toolbox/MenuTypes.h"
 #include "toolbox/WindowTypes.h"
 
 namespace PortableViews {
@@ -321,6 +323,15 @@ void GetTextOfMenuControlItem(PortControlRef control, int index, PortString& tex
 void DeleteMenuControlItem(PortControlRef control, int index);
 // Inserts the item so that it becomes item index (0-based).
 void AddMenuControlItem(PortControlRef control, int index, const PortString& text);
+// Inserts the item after item position - 1 (the platform reads its item
+// syntax in the text), so that it becomes item position (from 1).
+void InsertItemIntoMenu(MenuHandle menu, const PortString& text, int position);
+// A new menu; the title "APPLE" becomes the one character 20 (the apple).
+MenuHandle CreateNewMenu(int16_t id, const PortString& title);
+// The list of a list box control in the window: the bounds less the
+// vertical scroll bar at the right (and a one-pixel frame), no rows, one
+// column, the row height the font gives.
+ListHandle CreateListBoxControl(WindowPtr window, const Rect& bounds);
 
 // Edit texts: the one with the keyboard focus in its window (null: none).
 PortControlRef GetKeyboardFocus(WindowPtr window);

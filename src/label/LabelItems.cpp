@@ -9,7 +9,9 @@
 
 #include "codes/Codes.h"
 #include "support/FileTable.h"
+#include "support/Support.h"
 #include "toolbox/Files.h"
+#include "toolbox/Windows.h"
 
 namespace {
 
@@ -666,6 +668,36 @@ void setTextItemsText(const char* text, long length) {
   }
   if (block && !taken) DisposeHandle(block);
   if (any) externalH = taken ? block : nullptr;
+}
+
+void setTextItems(TEHandle field) {
+  const long length = field ? std::min<long>(TEGetLen(field), kItemTextBlock) : 0;
+  if (length <= 0) {
+    setTextItemsText("", 0);
+    return;
+  }
+  std::string text(size_t(length) + 1, '\0');
+  GetWindowText(field, text.data(), long(text.size()));
+  setTextItemsText(text.data(), length);
+}
+
+void setPictureItems(PicHandle picture) {
+  Handle source = reinterpret_cast<Handle>(picture);
+  if (source && GetHandleSize(source) <= 0) source = nullptr;  // an empty picture is none
+  bool any = false;
+  for (int n = 0; n <= labelBack.topItem && n < kMaxLabelItems; ++n) {
+    LabelItem* item = ItemAt(n);
+    if (!item || !item->selected || (item->iteTyp != kItemPicture && item->iteTyp != kItemBackground)) continue;
+    any = true;
+    ReleaseAttachment(item);
+    Handle own = source ? CopyPicture(source) : nullptr;
+    if (source && !own) Message(32);
+    item->externalH = QvRefOfHandle(own);
+  }
+  if (any && disp2) {
+    Rect all;
+    InvalWindowRect(disp2, GetWindowPortBounds(disp2, &all));
+  }
 }
 
 int QvBarWidthCap(int type) { return CapsBarWidthAtThree(type) ? 3 : 5; }

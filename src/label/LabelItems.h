@@ -13,6 +13,7 @@
 #include <string>
 
 #include "state/Shared.h"
+#include "toolbox/TextEdit.h"
 
 constexpr char kItemTextSeparator = 11;  // vertical tab between joined texts
 constexpr int kDefFontStored = 127;       // bytes of defFont kept in an item, length byte included
@@ -56,6 +57,14 @@ void ProcessItemHandle(int n);
 // at most 4096 are kept, then two NULs). Message 32 when no memory could be
 // had; the items then have no text. externalH refers to the new text.
 void setTextItemsText(const char* text, long length);
+// The same with the text of a text field (the one the text items are typed
+// into); an empty field leaves the items without text.
+void setTextItems(TEHandle field);
+// Gives every selected picture or background item its own copy of the
+// picture (none for none), releasing the picture it had; the canvas is
+// drawn again. Message 32 for an item whose copy could not be had: it is
+// left without a picture.
+void setPictureItems(PicHandle picture);
 // OR over the selected items: 4 text, 2 picture, 1 barcode, 8 any other;
 // 1 when nothing is selected and no label is defined.
 void searchItemTypes(int* mask);

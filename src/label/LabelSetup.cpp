@@ -552,6 +552,18 @@ bool DoLabelOK() {
   return taken;
 }
 
+void QvLabelListSelectionChanged(short row) {
+  if (row < 0) return;
+  if (!LabelWin) {
+    currentSel = row;
+    return;
+  }
+  SelectTemplate(row);  // a row the list does not hold changes nothing
+  // The template list and the picture of the sheet.
+  for (const Rect& r : {Rect{82, 12, 253, 324}, Rect{0, 350, 300, 560}}) InvalWindowRect(LabelWin, &r);
+  LabelUpdate();
+}
+
 void doMouseLabel(const EventRecord& event) {
   if (!LabelWin) return;
   WindowPtr hit = nullptr;

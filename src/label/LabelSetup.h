@@ -80,6 +80,10 @@ bool QvLabelWindowEvent(const EventRecord& event);
 // Checks the working copy and takes it (see the top of this file); the
 // screen stays open after a refusal. true when it was taken.
 bool DoLabelOK();
+// A list of the setup window chose the template row (0-based): it becomes
+// currentSel, the setup's working copy takes it while the window is open,
+// and the list's area and the sheet's picture are drawn again.
+void QvLabelListSelectionChanged(short row);
 // Redraws the fields of TELocal; reloads the setup screen's fields from
 // labelBack2 after a change of unit.
 void updateTexts();

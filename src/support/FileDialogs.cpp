@@ -10,6 +10,8 @@
 
 #include "support/Paths.h"
 #include "toolbox/DesktopPortal.h"
+#include "toolbox/Fonts.h"
+#include "toolbox/HighLevelEvents.h"
 #include "toolbox/ImageImport.h"
 #include "toolbox/Launch.h"
 #include "toolbox/Windows.h"
@@ -426,7 +428,7 @@ QvPortalRequest PortalRequest(const QvFilePanel& panel) {
   r.kind = panel.kind() == QvPanelKind::kSave           ? QvPortalRequest::kSaveFile
            : panel.kind() == QvPanelKind::kChooseFolder ? QvPortalRequest::kOpenFolder
                                                         : QvPortalRequest::kOpenFile;
-  r.title = QvFilePanelTitle(panel.kind());
+  r.title = MacRomanToUtf8(panel.title().c_str());
   r.currentName = QvNativePath(panel.name());
   r.currentFolder = QvNativePath(panel.folder());
   for (const QvFileFilter& f : panel.filters()) {
@@ -508,6 +510,59 @@ unsigned char* SelectExistingFolder(unsigned char* folderOut, int form) {
   return folderOut;
 }
 
+namespace {
+
+// The folder and name of a POSIX path; bdNamErr for a name of more than 63
+// characters.
+OSErr SpecOfPath(const std::string& path, FSSpec* file) {
+  const size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) return bdNamErr;
+  if (name.size() > 63) return bdNamErr;
+  file->vRefNum = kQvVolumeRef;
+  file->parID = QvFolderID(slash == std::string::npos ? std::string()
+                           : slash == 0                ? std::string("/")
+                                                       : path.substr(0, slash));
+  file->name[0] = static_cast<unsigned char>(name.size());
+  std::memcpy(file->name + 1, name.data(), name.size());
+  return noErr;
+}
+
+OSType SuffixCode(const std::string& extension) {
+  std::string code = extension;
+  code.resize(4, ' ');
+  return TypeCode(code.c_str());
+}
+
+// Appends the codes to the list, counting them; the memory error that stops it.
+OSErr AppendCodes(Handle list, long* count, const std::vector<OSType>& codes) {
+  for (const OSType code : codes) {
+    const Size size = GetHandleSize(list);
+    SetHandleSize(list, size + Size(sizeof code));
+    if (const OSErr err = MemError(); err != noErr) return err;
+    std::memcpy(*list + size, &code, sizeof code);
+    ++*count;
+  }
+  return noErr;
+}
+
+// The file types, or the name extensions, that the picture decoders read,
+// each once.
+std::vector<OSType> PictureCodes(bool suffixes) {
+  std::vector<OSType> codes;
+  for (const TypeExtension& te : kTypeExtensions) {
+    if (!QvImageReadsExtension(te.extension) || (suffixes && std::strlen(te.extension) > 4)) continue;
+    const OSType code = suffixes ? SuffixCode(te.extension) : TypeCode(te.type);
+    if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+  }
+  return codes;
+}
+
+constexpr OSType kMovieType = FOUR_CHAR_CODE("MooV");
+constexpr OSType kMovieSuffix = FOUR_CHAR_CODE("MOV ");
+
+}  // namespace
+
 OSErr GetOneFileWithPreview(short typeCount, const OSType* types, FSSpec* file, QvFileFilterProc filter) {
   if (!file) return paramErr;
   QvFilePanel panel(QvPanelKind::kOpenFile);
@@ -522,30 +577,87 @@ OSErr GetOneFileWithPreview(short typeCount, const OSType* types, FSSpec* file, 
   if (filter) panel.SetFileFilter(filter);
   QvRunFilePanel(&panel);
   if (panel.cancelled()) return userCanceledErr;
-  const std::string path = panel.result();
-  const size_t slash = path.rfind('/');
-  const std::string name = path.substr(slash + 1);
-  if (name.size() > 63) return bdNamErr;
-  file->vRefNum = kQvVolumeRef;
-  file->parID = QvFolderID(slash == 0 ? "/" : path.substr(0, slash));
-  file->name[0] = static_cast<unsigned char>(name.size());
-  std::memcpy(file->name + 1, name.data(), name.size());
-  return noErr;
+  return SpecOfPath(panel.result(), file);
 }
 
 OSErr BuildGraphicsImporterValidFileTypes(Handle list, long* count) {
   if (!list || !count) return paramErr;
-  std::vector<OSType> listed;
-  for (const TypeExtension& te : kTypeExtensions) {
-    const OSType type = TypeCode(te.type);
-    if (std::find(listed.begin(), listed.end(), type) != listed.end() || !QvImageReadsExtension(te.extension))
-      continue;
-    const Size size = GetHandleSize(list);
-    SetHandleSize(list, size + Size(sizeof type));
-    if (const OSErr err = MemError(); err != noErr) return err;
-    std::memcpy(*list + size, &type, sizeof type);
-    listed.push_back(type);
-    ++*count;
-  }
+  return AppendCodes(list, count, PictureCodes(false));
+}
+
+OSErr BuildGraphicsImporterValidFileNameSuffixes(Handle list, long* count) {
+  if (!list || !count) return paramErr;
+  return AppendCodes(list, count, PictureCodes(true));
+}
+
+OSErr BuildMovieValidFileTypes(Handle list, long* count) {
+  if (!list || !count) return paramErr;
+  return AppendCodes(list, count, {kMovieType});
+}
+
+OSErr BuildAllValidFileTypes(Handle list, long* count) {
+  if (const OSErr err = BuildMovieValidFileTypes(list, count)) return err;
+  return BuildGraphicsImporterValidFileTypes(list, count);
+}
+
+OSErr BuildAllValidFileNameSuffixes(Handle list, long* count) {
+  if (!list || !count) return paramErr;
+  if (const OSErr err = AppendCodes(list, count, {kMovieSuffix})) return err;
+  return BuildGraphicsImporterValidFileNameSuffixes(list, count);
+}
+
+OSErr GetFSSpecInfo(const AppleEvent* event, long index, FSSpec* file) {
+  if (!file) return paramErr;
+  std::string path;
+  if (const OSErr err = QvGetDirectText(event, index, &path)) return err;
+  std::error_code ec;
+  if (path.empty() || !fs::exists(fs::path(QvNativePath(path)), ec)) return fnfErr;
+  return SpecOfPath(path, file);
+}
+
+OSErr myAEGetDescData(const AppleEvent* event, long index, OSType* type, void* buffer, long bufferSize,
+                      long* dataSize) {
+  std::string data;
+  if (const OSErr err = QvGetDirectText(event, index, &data)) return err;
+  if (type) *type = FOUR_CHAR_CODE("TEXT");
+  if (dataSize) *dataSize = long(data.size());
+  if (buffer && bufferSize > 0 && !data.empty())
+    std::memcpy(buffer, data.data(), std::min(data.size(), size_t(bufferSize)));
   return noErr;
 }
+
+OSErr PutFile(ConstStr255Param prompt, ConstStr255Param defaultName, FSSpec* file, Boolean* good,
+              Boolean* replacing) {
+  if (good) *good = false;
+  if (replacing) *replacing = false;
+  if (!file || !good || !replacing) return paramErr;
+  const std::string name = defaultName ? std::string(reinterpret_cast<const char*>(defaultName + 1), defaultName[0])
+                                       : std::string();
+  QvFilePanel panel(QvPanelKind::kSave, std::string(), name);
+  if (prompt && prompt[0]) panel.SetTitle(std::string(reinterpret_cast<const char*>(prompt + 1), prompt[0]));
+  QvRunFilePanel(&panel);
+  if (panel.cancelled()) return noErr;
+  if (const OSErr err = SpecOfPath(panel.result(), file)) return err;
+  std::error_code ec;
+  *replacing = fs::exists(fs::path(QvNativePath(panel.result())), ec);
+  *good = true;
+  return noErr;
+}
+
+void OldSFGetFile(SFReply* reply) {
+  if (reply) *reply = SFReply{};
+}
+
+void OldSFPutFile(SFReply* reply) {
+  if (reply) *reply = SFReply{};
+}
+
+void DoOpenDocument(const SFReply*) {}
+
+void DoSaveAsDocument(const SFReply*) {}
+
+bool myFilterProc(const std::string&) { return true; }
+
+void myEventProc() {}
+
+int MacNavServicesCanRun() { return 1; }

@@ -29,6 +29,8 @@
 #include "toolbox/MacTypes.h"
 #include "toolbox/WindowTypes.h"
 
+struct AppleEvent;
+
 enum class QvPanelKind { kOpenFile, kChooseFolder, kSave };
 // The title of a kind of panel ("Open", "Choose a Folder", "Save").
 const char* QvFilePanelTitle(QvPanelKind kind);
@@ -76,6 +78,9 @@ class QvFilePanel {
   // extension). Without kinds every file is listed.
   void SetFilters(const std::vector<QvFileFilter>& filters);
   const std::vector<QvFileFilter>& filters() const { return filters_; }
+  // The title the panel shows: the caller's prompt, or the kind's title.
+  void SetTitle(const std::string& title) { title_ = title; }
+  std::string title() const { return title_.empty() ? QvFilePanelTitle(kind_) : title_; }
   int filterIndex() const { return filterIndex_; }
   void ChooseFilter(int index);
   // Only files the filter accepts are listed (null: every file).
@@ -122,6 +127,7 @@ class QvFilePanel {
   bool UsableName(const std::string& name, const char* what);
 
   QvPanelKind kind_;
+  std::string title_;
   std::string folder_;
   bool folderGiven_ = false;
   std::string name_;
@@ -224,3 +230,52 @@ OSErr GetOneFileWithPreview(short typeCount, const OSType* types, FSSpec* file, 
 // installed declare them) and adds their number to *count. noErr, paramErr
 // without a list or count, or the memory error that stopped the list.
 OSErr BuildGraphicsImporterValidFileTypes(Handle list, long* count);
+// The same for the decoders' name extensions as four-character codes (the
+// extension in lower case, blanks after it: 'png ', 'jpeg').
+OSErr BuildGraphicsImporterValidFileNameSuffixes(Handle list, long* count);
+// The movie type 'MooV' alone; there are no movie importers here, so every
+// type (suffix) is 'MooV' ('MOV ') followed by the pictures' types
+// (suffixes).
+OSErr BuildMovieValidFileTypes(Handle list, long* count);
+OSErr BuildAllValidFileTypes(Handle list, long* count);
+OSErr BuildAllValidFileNameSuffixes(Handle list, long* count);
+
+// The file a descriptor names: item index (from 1) of the event's direct
+// object, a path. noErr with *file filled; errAEDescNotFound without that
+// item; fnfErr when nothing of that name is there; bdNamErr for a name of
+// more than 63 characters.
+OSErr GetFSSpecInfo(const AppleEvent* event, long index, FSSpec* file);
+// Item index of the event's direct object: its type ('TEXT') and the size
+// of its data (each when asked for), and at most bufferSize bytes of the
+// data copied into buffer. noErr; errAEDescNotFound without that item.
+OSErr myAEGetDescData(const AppleEvent* event, long index, OSType* type, void* buffer, long bufferSize,
+                      long* dataSize);
+
+// A save panel titled by the prompt (length-prefixed; empty: "Save") with
+// the default name: *good tells whether a file was chosen, and then *file
+// is it and *replacing whether a file of that name is there already.
+// noErr, or the error of taking the chosen file (then *good is false).
+OSErr PutFile(ConstStr255Param prompt, ConstStr255Param defaultName, FSSpec* file, Boolean* good,
+              Boolean* replacing);
+
+// The reply of the old standard file panels.
+struct SFReply {
+  Boolean good;
+  Boolean copy;
+  OSType fType;
+  short vRefNum;
+  short version;
+  Str63 fName;
+};
+// They show nothing and answer that nothing was chosen (good false); the
+// helpers that would act on a chosen file do nothing.
+void OldSFGetFile(SFReply* reply);
+void OldSFPutFile(SFReply* reply);
+void DoOpenDocument(const SFReply* reply);
+void DoSaveAsDocument(const SFReply* reply);
+// A panel's filter that accepts every file, and an event procedure with no
+// events of its own.
+bool myFilterProc(const std::string& posixPath);
+void myEventProc();
+// The file panels can always run: 1.
+int MacNavServicesCanRun();

@@ -349,7 +349,7 @@ struct PanelWindow {
   bool Open() {
     layout = QvFilePanelWindowLayout(panel->kind(), !panel->filters().empty());
     Str255 title;
-    PString(QvFilePanelTitle(panel->kind()), title);
+    PString(panel->title().c_str(), title);
     window = NewCWindow(nullptr, &layout.content, title, true, movableDBoxProc, kQvInFront, false, 0);
     if (!window) return false;
     SelectWindowF(window);

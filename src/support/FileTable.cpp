@@ -99,6 +99,24 @@ long bsread(short fileNumber, int* out) {
   return value;
 }
 
+OSErr RECORD(short fileNumber, long position) {
+  const short ref = RefOfSlot(fileNumber);
+  if (ref == 0) return rfNumErr;
+  return SetFPos(ref, fsFromStart, position);
+}
+
+long LOF(short fileNumber, long /*unused*/) {
+  long length = 0;
+  if (const short ref = RefOfSlot(fileNumber); ref == 0 || GetEOF(ref, &length) != noErr) return 0;
+  return length;
+}
+
+long REC(short fileNumber) {
+  long position = 0;
+  if (const short ref = RefOfSlot(fileNumber); ref == 0 || GetFPos(ref, &position) != noErr) return 0;
+  return position;
+}
+
 OSErr SavePictures(short refNum, PicHandle pic) {
   Handle picture = reinterpret_cast<Handle>(pic);
   const Size size = picture ? GetHandleSize(picture) : 0;
@@ -147,6 +165,10 @@ Handle CopyPicture(Handle h) {
   if (!copy) return nullptr;
   if (size > 0) std::memcpy(*copy, *h, size_t(size));
   return copy;
+}
+
+void GetPictRect(PicHandle picture, Rect* frame) {
+  if (frame) QDGetPictureBounds(picture, frame);
 }
 
 void MacByteSwapper(UInt32* destination, UInt32 value) {

@@ -49,6 +49,13 @@ OSErr bswrite(short fileNumber, long value);
 long bsread(short fileNumber, long* out);
 long bsread(short fileNumber, int* out);
 
+// The slot's file position (bytes from the start of the file), its length
+// and its current position. For a slot without a file RECORD does nothing
+// (rfNumErr) and LOF and REC answer 0.
+OSErr RECORD(short fileNumber, long position);
+long LOF(short fileNumber, long unused = 0);
+long REC(short fileNumber);
+
 // Picture block at the file's current position: the picture's bytes as they
 // lie in its handle; a null picture is written as an empty block.
 OSErr SavePictures(short refNum, PicHandle picture);
@@ -57,6 +64,10 @@ OSErr SavePictures(short refNum, PicHandle picture);
 PicHandle LoadPictures(short refNum);
 // A new handle holding a copy of h's bytes; null for null or no memory.
 Handle CopyPicture(Handle h);
+
+// The picture's frame (the rectangle that follows the 2-byte size at the
+// start of the picture data); an empty rectangle for no picture.
+void GetPictRect(PicHandle picture, Rect* frame);
 
 // Stores value with its four bytes in reverse order.
 void MacByteSwapper(UInt32* destination, UInt32 value);

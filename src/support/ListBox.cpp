@@ -28,6 +28,24 @@ short cListGetIndex(ListHandle list) {
 
 short cListClick(ListHandle list) { return cListGetIndex(list); }
 
+namespace {
+QvListBoxHooks gListHooks{};
+}  // namespace
+
+void QvSetListBoxHooks(const QvListBoxHooks& hooks) { gListHooks = hooks; }
+
+short cListGetNumItems(ListHandle) { return 0; }
+
+void cListDoubleClick(ListHandle) {
+  if (gListHooks.confirm) gListHooks.confirm();
+}
+
+void cListSelectionChanged(ListHandle list) {
+  if (gListHooks.selectionChanged) gListHooks.selectionChanged(cListGetIndex(list));
+}
+
+void cListClearList(ListHandle) {}
+
 void cListDisposeList(ListHandle list) {
   if (list) LDispose(list);
 }

@@ -36,6 +36,13 @@ bool SpecialFolder(const std::string& name, const char* prefix, std::string* res
   return true;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 }  // namespace
 
 std::string QvUserPath(const std::string& slashName) {
@@ -105,6 +112,36 @@ char* GetFolderLocation(char* out) {
   while (bundle.size() > 1 && bundle.back() == '/') bundle.pop_back();
   const size_t slash = bundle.rfind('/');
   return CopyOut(slash == std::string::npos ? std::string("/") : bundle.substr(0, slash + 1), out, kFolderBuffer);
+}
+
+OSErr AppendURLToClassPath(const char* fileURL, char* text, size_t textSize) {
+  constexpr size_t kPathLimit = 1023;
+  if (!fileURL || !text || textSize == 0) return paramErr;
+  std::string rest = fileURL;
+  static const std::string kScheme = "file://", kLocalHost = "localhost";
+  if (rest.compare(0, kScheme.size(), kScheme) != 0) return paramErr;
+  rest.erase(0, kScheme.size());
+  if (rest.compare(0, kLocalHost.size(), kLocalHost) == 0) rest.erase(0, kLocalHost.size());
+  if (rest.empty() || rest[0] != '/') return paramErr;
+  std::string native;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] != '%') {
+      native += rest[i];
+      continue;
+    }
+    const int high = i + 2 < rest.size() ? HexDigit(rest[i + 1]) : -1;
+    const int low = i + 2 < rest.size() ? HexDigit(rest[i + 2]) : -1;
+    if (high < 0 || low < 0 || (high == 0 && low == 0)) return paramErr;
+    native += char(high * 16 + low);
+    i += 2;
+  }
+  if (native.size() > kPathLimit) return paramErr;
+  const std::string path = QvMacRomanName(native);
+  const size_t length = strnlen(text, textSize);
+  if (length == textSize || length + 1 + path.size() >= textSize) return paramErr;
+  text[length] = ':';
+  std::memcpy(text + length + 1, path.c_str(), path.size() + 1);
+  return noErr;
 }
 
 OSErr pstrinsert(unsigned char* text, const unsigned char* prefix) {

@@ -57,6 +57,17 @@ char* GetFolderLocation2(char* out);
 // The folder that holds it, with a trailing "/" (out holds 1024 bytes).
 char* GetFolderLocation(char* out);
 
+// Appends ":" and the POSIX path of a file URL ("file:///a%20b" or
+// "file://localhost/a%20b"; at most 1023 bytes once unescaped) to the
+// zero-terminated text, which holds textSize bytes. paramErr, and the text
+// unchanged, for a URL that is no file URL, a bad escape, or a result that
+// does not fit.
+OSErr AppendURLToClassPath(const char* fileURL, char* text, size_t textSize);
+template <size_t N>
+OSErr AppendURLToClassPath(const char* fileURL, char (&text)[N]) {
+  return AppendURLToClassPath(fileURL, text, N);
+}
+
 // Puts prefix in front of text (both length-prefixed). paramErr, and text
 // unchanged, when the result would pass 255 characters.
 OSErr pstrinsert(unsigned char* text, const unsigned char* prefix);

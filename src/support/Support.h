@@ -37,9 +37,6 @@ WindowPtr HideChildren(WindowPtr window);
 Ptr PtrHLock(Handle h);
 Ptr ResPtrHLock(Handle h);
 void ResHUnlock(Handle h);
-// A pseudo-random integer from 1 to n; 0 when n is below 1.
-int getRandNum(int n);
-
 // When the canvas window is the front ordinary window and the mouse lies in
 // its content, shows the arrow.
 void MaintainCursor();
@@ -70,8 +67,29 @@ void SetUpMenus();
 // Disposes the windows that exist, and the label items.
 void CleanUpApp();
 
+// Helpers kept for the toolbox's callers. The cursors and the Help menu
+// need no setting up here; there is always an event wait (answer 0 is what
+// the callers expect); GetTickCount is the tick count times 10.
+void SetUpCursors();
+void appendHelpmenu();
+int WNEAvailable();
+UInt32 GetTickCount();
+// The current port's font name (length-prefixed), size and style; an empty
+// name and 0 without a port.
+void GetFontCharacteristics(Str255 fontName, short* size, short* style);
+// Plays sound resource 'snd ' id. The application ships no sound resources
+// and the platform has no sound channel: a missing resource plays nothing.
+void myPlaySound(short id);
+// A pseudo-random integer from 1 to n; 0 when n is below 1.
+int getRandNum(int n);
+
 // Text fields and their scroll bars.
 void GetTERect(TEHandle te, Rect* r);
+// The field's justification, the offset where line (0 = first) starts (the
+// text's length for a line past the last, 0 before the first) and its text.
+short TEGetJust(TEHandle te);
+long TEGetLine(TEHandle te, long line);
+Handle TEGetHandle(TEHandle te);
 // Scrolls the text so that line (0 = first) is at the top of the view.
 void AdjustText(TEHandle te, short line);
 // The scroll bar's value becomes the text's scroll offset in pixels.
@@ -181,6 +199,20 @@ short CP_FontHeight();
 short CP_FontAscentHeight();
 void BuildTextItem(const char* text, short lineHeight, Rect box, const char* fontName, short size, short style,
                    short keepMode, short just, short vAlign);
+// One line of the text (at most 254 characters, up to its first carriage
+// return), cut with an ellipsis at its end to the box's width when wider,
+// placed left, centred (1) or right (-1) and, by the vertical alignment, with
+// its baseline at the top plus the ascent, centred on the line height, or at
+// the bottom less the line height. The _Mac form takes the port's font as
+// it is; cTextShapeDrawTrunc sets up the record's font first.
+void cTextShapeDrawTrunc(cTextShape* shape);
+void cTextShapeDrawTrunc_Mac(cTextShape* shape, short just, short vAlign);
+// In the record's font (the port's font is put back): the widest of the
+// lines the text breaks into at the box's width, plus 4 pixels (0 without
+// text); and the lines times the line height, 0 when the font's line height
+// is 0.
+short cTextShapeGetLongestLineLength(cTextShape* shape);
+long cTextShapeGetActualTextDepth(cTextShape* shape);
 
 // Draws entry index of 'STR#' list at (h, v) in the port's font.
 void BuildStringItem(short h, short v, short list, short index);
@@ -193,6 +225,10 @@ ControlHandle BuildButtonItem(WindowPtr window, short left, short top, short rig
                               short index);
 // For a window the size of its content at (0, 0); for null the desktop.
 int GetWindowRect(WindowPtr window, Rect* r);
+// Takes the entry and the rectangle of a progress item and makes nothing.
+void BuildProgessItem(WindowPtr window, short left, short top, short right, short bottom, short list, short index);
+// The window's frame offers no minimising (no collapse box).
+void WindowNoMinimise(WindowPtr window);
 
 // ---------------------------------------------------------------------------
 // Numbered windows, text fields and the help screen (NumberedWindows.cpp). Windows,
@@ -227,6 +263,46 @@ short GetSelectedTERec(Point where);
 // Height of lines first to last (0-based); an empty line after a final
 // return counts when last reaches it.
 long GetHeight(TEHandle te, long first, long last);
+// The numbered-window operations. Windows are numbered 1 to 29; the fields
+// and controls these make, 1 to 9 (the entries the window's closing
+// disposes with it). Any other number does nothing (and answers 0 or null).
+// WINDOW_SEL brings window n forward, makes its port current and makes it
+// the current window (1000: answers curWind); WINDOW_OUTPUT does the same
+// unless n is current already, without touching the port.
+int WINDOW_SEL(int n);
+void WINDOW_OUTPUT(int n);
+// A field numbered |n| in the current window with that view and destination
+// rectangle (local), justification and flags (TESt), holding text: it
+// becomes the active field. A field of that number before is disposed. The
+// current port is put back.
+TEHandle EDIT_FIELD(int n, const char* text, short left, short top, short right, short bottom, int flags,
+                    short just);
+// Makes field n the active field (curTE).
+void EDIT_FIELD_SEL(int n);
+TEHandle TEHANDLE(int n);
+// The field whose number is the control's in CWin (TEWin[0] when the
+// control is not there).
+TEHandle GetControlTE(ControlHandle control);
+// A visible scroll bar numbered |n| in the current window with that value
+// and range; a negative n also marks field |n| as scrolled by it
+// (kFieldScrollBar). A control of that number before is disposed.
+ControlHandle SCROLL_BUTTON(int n, short value, short min, short max, int unused1, short left, short top,
+                            short right, short bottom, int unused2);
+// Control n's value plus 1.
+int BUTTON_POS(int n);
+// The text's lines, one more when it ends with a carriage return.
+long GetNumLines(TEHandle te);
+// The scroll bar's maximum becomes GetNumLines.
+void AdjustScrollMax(TEHandle te, ControlHandle bar);
+void GetSelection(TEHandle te, long* start, long* end);
+// The scroll bar's maximum becomes the number of lines that do not fit the
+// view (0 when all do).
+void SetVScroll(TEHandle te, ControlHandle bar);
+// SetVScroll, then the text scrolled to the bar's value, and when the
+// selection's start is not among the lines shown, to the selection's line
+// less half the lines shown.
+void ShowSelect(TEHandle te, ControlHandle bar);
+
 // The help screen's frame: two panels with bevels and a line of text.
 void drawHelpScreen(WindowPtr window);
 void InvalHelpRect(const Rect* r);
@@ -264,7 +340,23 @@ void cListDeleteItem(ListHandle list, short row);
 // The list's 0-based row number of the first selected row, -1 for none.
 short cListGetIndex(ListHandle list);
 short cListClick(ListHandle list);
+// Always 0.
+short cListGetNumItems(ListHandle list);
+// The list stands for the label setup window's list: a double click
+// confirms the window, a new selection is handed to it with its row.
+void cListDoubleClick(ListHandle list);
+void cListSelectionChanged(ListHandle list);
+// Does nothing.
+void cListClearList(ListHandle list);
 void cListDisposeList(ListHandle list);
+// What the list box reaches in the label setup above (QvConnectFloors puts
+// it in): the window's OK, and the selection of its list (0-based row, -1
+// for none). A step left empty is skipped.
+struct QvListBoxHooks {
+  void (*confirm)();
+  void (*selectionChanged)(short row);
+};
+void QvSetListBoxHooks(const QvListBoxHooks& hooks);
 
 // ---------------------------------------------------------------------------
 // Start values of this layer's own records, for tests.

@@ -9,6 +9,7 @@
 #include "support/Support.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Resources.h"
+#include "toolbox/TextFit.h"
 #include "toolbox/Windows.h"
 
 namespace {
@@ -25,6 +26,36 @@ long VisibleLength(const char* line, long length) {
 }
 
 short ClampShort(long v) { return short(std::clamp(v, -32768L, 32767L)); }
+
+// Keeps the port's font, size, face and text mode while a record's font is
+// measured.
+class PortFontScope {
+ public:
+  PortFontScope() : port_(QvCurrentPort()) {
+    if (port_) {
+      font_ = port_->txFont;
+      size_ = port_->txSize;
+      face_ = port_->txFace;
+      mode_ = port_->txMode;
+    }
+  }
+  ~PortFontScope() {
+    if (!port_ || QvCurrentPort() != port_) return;
+    TextFont(font_);
+    TextSize(size_);
+    TextFace(face_);
+    TextMode(mode_);
+  }
+  PortFontScope(const PortFontScope&) = delete;
+  PortFontScope& operator=(const PortFontScope&) = delete;
+
+ private:
+  GrafPtr port_;
+  short font_ = 0, size_ = 0, mode_ = srcOr;
+  Style face_ = 0;
+};
+
+long LineHeightOf(const cTextShape& shape) { return shape.lineHeight == -1 ? CP_FontHeight() : shape.lineHeight; }
 
 // A string-list entry as the length-prefixed title of a window or control.
 void EntryTitle(short list, short index, Str255 title) {
@@ -217,6 +248,59 @@ void cTextShapeDrawTextLine_Mac(cTextShape* shape, short breakCode, const char* 
   DrawText(line, 0, drawn);
 }
 
+void cTextShapeDrawTrunc(cTextShape* shape) {
+  if (!shape) return;
+  cTextShapeDrawSetup(shape);
+  cTextShapeDrawTrunc_Mac(shape, shape->just, shape->vAlign);
+}
+
+void cTextShapeDrawTrunc_Mac(cTextShape* shape, short just, short vAlign) {
+  if (!shape || !shape->text) return;
+  const Rect& box = shape->box;
+  const long width = box.right - box.left;
+  const size_t length = strnlen(shape->text, 254);
+  const std::string line(shape->text, std::find(shape->text, shape->text + length, '\r'));
+  const std::string shown = QvTextEndingToFit(line, ClampShort(width));
+  const long shownWidth = TextWidth(shown.data(), 0, short(shown.size()));
+  const long lineHeight = LineHeightOf(*shape);
+  const long ascent = CP_FontAscentHeight();
+  long x = box.left;
+  if (just == kJustCentre) x = box.left + (width - shownWidth) / 2;
+  else if (just == kJustRight) x = box.right - shownWidth;
+  long y = box.top + ascent;
+  if (vAlign == kAlignCentre) y = box.top + std::max(0L, (box.bottom - box.top) - lineHeight) / 2 + ascent;
+  else if (vAlign == kAlignBottom) y = box.bottom - lineHeight;
+  MoveTo(ClampShort(x), ClampShort(y));
+  DrawText(shown.data(), 0, short(shown.size()));
+}
+
+short cTextShapeGetLongestLineLength(cTextShape* shape) {
+  if (!shape || !shape->text || !shape->text[0]) return 0;
+  PortFontScope keep;
+  cTextShapeDrawSetup(shape);
+  const long length = long(std::strlen(shape->text));
+  const double width = shape->box.right - shape->box.left;
+  long widest = 0;
+  for (long pos = 0; pos < length;) {
+    short code;
+    const long n = QvBreakLine(shape->text + pos, length - pos, width, &code);
+    if (n <= 0) break;
+    widest = std::max<long>(widest, TextWidth(shape->text + pos, 0, short(VisibleLength(shape->text + pos, n))));
+    pos += n;
+  }
+  return ClampShort(widest + 4);
+}
+
+long cTextShapeGetActualTextDepth(cTextShape* shape) {
+  if (!shape || !shape->text) return 0;
+  PortFontScope keep;
+  cTextShapeDrawSetup(shape);
+  if (CP_FontHeight() == 0) return 0;
+  const long lines = cTextShapeFigureNumberLines_Mac(shape->text, long(std::strlen(shape->text)),
+                                                     Fixed(shape->box.right - shape->box.left) << 16);
+  return lines * LineHeightOf(*shape);
+}
+
 void BuildTextItem(const char* text, short lineHeight, Rect box, const char* fontName, short size, short style,
                    short keepMode, short just, short vAlign) {
   cTextShape shape;
@@ -248,6 +332,17 @@ ControlHandle BuildButtonItem(WindowPtr window, short left, short top, short rig
   EntryTitle(list, index, title);
   Rect r{top, left, bottom, right};
   return NewControl(window, &r, title, true, 0, 3, 141, kControlBevelButtonSmallBevelProc, 0);
+}
+
+void BuildProgessItem(WindowPtr, short left, short top, short right, short bottom, short list, short index) {
+  char entry[256];
+  StringResourceGetString(entry, list, index);
+  const Rect r{top, left, bottom, right};
+  (void)r;
+}
+
+void WindowNoMinimise(WindowPtr window) {
+  if (window) ChangeWindowAttributes(window, kWindowNoAttributes, kWindowCollapseBoxAttribute);
 }
 
 int GetWindowRect(WindowPtr window, Rect* r) {

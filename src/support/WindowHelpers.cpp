@@ -3,6 +3,7 @@
 // stay in front of ordinary ones through SelectWindowF.
 #include <algorithm>
 #include <random>
+#include <vector>
 
 #include "state/Shared.h"
 #include "support/FileDialogs.h"
@@ -10,8 +11,10 @@
 #include "support/Support.h"
 #include "toolbox/Cursors.h"
 #include "toolbox/Events.h"
+#include "toolbox/Fonts.h"
 #include "toolbox/Launch.h"
 #include "toolbox/Menus.h"
+#include "toolbox/Resources.h"
 #include "toolbox/Scrap.h"
 #include "toolbox/Windows.h"
 
@@ -184,7 +187,49 @@ void MaintainMenus() {
   for (short item : {3, 4, 6}) EnableMenuItem(edit, item);
 }
 
+void SetUpCursors() {}
+
+void appendHelpmenu() {}
+
+int WNEAvailable() { return 0; }
+
+UInt32 GetTickCount() { return TickCount() * 10; }
+
+void GetFontCharacteristics(Str255 fontName, short* size, short* style) {
+  GrafPtr port = QvCurrentPort();
+  if (fontName) {
+    fontName[0] = 0;
+    if (port) GetFontName(port->txFont, fontName);
+  }
+  if (size) *size = port ? port->txSize : 0;
+  if (style) *style = port ? short(port->txFace) : 0;
+}
+
+void myPlaySound(short id) {
+  std::vector<unsigned char> sound;
+  if (!QvReadFileResource(FOUR_CHAR_CODE("snd "), id, &sound)) return;
+  // A sound resource would need a sound channel to play on, which this
+  // platform does not have: it stays silent.
+}
+
+int getRandNum(int n) {
+  if (n < 1) return 0;
+  static std::minstd_rand generator{std::random_device{}()};
+  return std::uniform_int_distribution<int>(1, n)(generator);
+}
+
 // ---------------------------------------------------------------- text fields
+
+short TEGetJust(TEHandle te) { return te && *te ? (*te)->just : short(teFlushDefault); }
+
+long TEGetLine(TEHandle te, long line) {
+  if (!te || !*te || line < 0) return 0;
+  const TERec& t = **te;
+  if (line >= long(t.lineStarts.size())) return t.teLength;
+  return t.lineStarts[size_t(line)];
+}
+
+Handle TEGetHandle(TEHandle te) { return te && *te ? (*te)->hText : nullptr; }
 
 void GetTERect(TEHandle te, Rect* r) {
   if (te && *te && r) *r = (*te)->viewRect;
@@ -214,12 +259,6 @@ void scrollProc(ControlHandle bar, ControlPartCode part) {
   }
   // The control keeps the value within its own minimum and maximum.
   SetControlValue(bar, short(std::clamp(GetControlValue(bar) + step, -32768, 32767)));
-}
-
-int getRandNum(int n) {
-  if (n < 1) return 0;
-  static std::minstd_rand generator{std::random_device{}()};
-  return std::uniform_int_distribution<int>(1, n)(generator);
 }
 
 // ---------------------------------------------------------------- start values

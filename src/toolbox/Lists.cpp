@@ -165,6 +165,19 @@ short LAddRow(short count, short rowNum, ListHandle list) {
   return at;
 }
 
+void LDelRow(short count, short rowNum, ListHandle list) {
+  ListRec* l = Rec(list);
+  if (!l || count < 0) return;
+  const short at = count == 0 ? 0 : rowNum;
+  if (at < 0 || at >= Rows(*l)) return;
+  const short n = count == 0 ? Rows(*l) : std::min<short>(count, short(Rows(*l) - at));
+  l->cells.erase(l->cells.begin() + at, l->cells.begin() + at + n);
+  l->selected.erase(l->selected.begin() + at, l->selected.begin() + at + n);
+  l->dataBounds.bottom = Rows(*l);
+  FitScroll(*l);
+  Draw(*l);
+}
+
 void LSetCell(const void* data, short length, Cell cell, ListHandle list) {
   ListRec* l = Rec(list);
   if (!l || cell.h != 0 || cell.v < 0 || cell.v >= Rows(*l)) return;

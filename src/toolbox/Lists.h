@@ -51,6 +51,9 @@ short LAddColumn(short count, short colNum, ListHandle list);
 // Inserts count empty rows before rowNum (past the end: appended); returns
 // the number of the first new row.
 short LAddRow(short count, short rowNum, ListHandle list);
+// Deletes count rows from rowNum on (as many as there are); count 0 deletes
+// every row. The rows after them move up.
+void LDelRow(short count, short rowNum, ListHandle list);
 // Sets or reads the text of a cell (at most 255 bytes are kept). LGetCell
 // copies at most *length bytes and sets *length to what it copied.
 void LSetCell(const void* data, short length, Cell cell, ListHandle list);

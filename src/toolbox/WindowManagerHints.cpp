@@ -39,18 +39,23 @@ bool X11Of(SDL_Window* sdl, Display** display, Window* window) {
 
 }  // namespace
 
-void QvSetFrameButtons(SDL_Window* sdl, bool close, bool grow, bool zoom) {
+void QvSetFrameButtons(SDL_Window* sdl, bool close, bool grow, bool zoom, bool minimise) {
   Display* display;
   Window window;
   if (!X11Of(sdl, &display, &window)) return;
   // The frame offers what the classic frame offers: a window moves, may close,
   // and grows or zooms only when it has a grow box or a zoom box. Minimising
-  // is the desktop's own and stays. A narrow window keeps the room of the
-  // buttons it has no use for for its title.
+  // is the desktop's own and stays unless the window gave up its collapse
+  // box. A narrow window keeps the room of the buttons it has no use for for
+  // its title.
   MotifHints hints{};
   hints.flags = kHintFunctions | kHintDecorations;
-  hints.functions = kFuncMove | kFuncMinimize;
-  hints.decorations = kDecorBorder | kDecorTitle | kDecorMenu | kDecorMinimize;
+  hints.functions = kFuncMove;
+  hints.decorations = kDecorBorder | kDecorTitle | kDecorMenu;
+  if (minimise) {
+    hints.functions |= kFuncMinimize;
+    hints.decorations |= kDecorMinimize;
+  }
   if (close) hints.functions |= kFuncClose;
   if (grow) {
     hints.functions |= kFuncResize;

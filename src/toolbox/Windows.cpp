@@ -176,6 +176,15 @@ void PlaceSDLWindow(WindowPtr w) {
   QvSdl().SDL_SetWindowPosition(w->sdl, a.left, a.top);
 }
 
+// What the window manager's frame of a titled window offers.
+void SetFrameButtons(WindowPtr w) {
+  if (!w->sdl || !w->titleBar) return;
+  // The zoom box of the old frames, and the zooming variants of the 1024 family.
+  const bool zoom = w->procID == zoomDocProc || w->procID == zoomNoGrow ||
+                    (w->procID >= kWindowDocumentProc && w->procID < kWindowPlainDialogProc && (w->procID & 6));
+  QvSetFrameButtons(w->sdl, w->goAway, w->growBox, zoom, w->collapseBox);
+}
+
 void CreateSDLWindow(WindowPtr w) {
   if (!QvEnsureVideo()) return;
   Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -187,12 +196,7 @@ void CreateSDLWindow(WindowPtr w) {
     std::fprintf(stderr, "quorvel: cannot make a window on the screen: %s\n", QvSdl().SDL_GetError());
     return;
   }
-  if (w->titleBar) {
-    // The zoom box of the old frames, and the zooming variants of the 1024 family.
-    const bool zoom = w->procID == zoomDocProc || w->procID == zoomNoGrow ||
-                      (w->procID >= kWindowDocumentProc && w->procID < kWindowPlainDialogProc && (w->procID & 6));
-    QvSetFrameButtons(w->sdl, w->goAway, w->growBox, zoom);
-  }
+  SetFrameButtons(w);
   SetSDLTitle(w);
 }
 
@@ -573,6 +577,25 @@ void HideWindow(WindowPtr w) {
 Boolean IsWindowVisible(WindowPtr w) { return Listed(w) && w->visible; }
 
 Boolean IsValidWindowPtr(WindowPtr w) { return Listed(w); }
+
+OSStatus GetWindowAttributes(WindowPtr w, WindowAttributes* attributes) {
+  if (!Listed(w) || !attributes) return paramErr;
+  *attributes = (w->goAway ? kWindowCloseBoxAttribute : 0) | (w->collapseBox ? kWindowCollapseBoxAttribute : 0) |
+                (w->growBox ? kWindowResizableAttribute : 0);
+  return noErr;
+}
+
+OSStatus ChangeWindowAttributes(WindowPtr w, WindowAttributes setThese, WindowAttributes clearThese) {
+  if (!Listed(w)) return paramErr;
+  const bool collapse = setThese & kWindowCollapseBoxAttribute      ? true
+                        : clearThese & kWindowCollapseBoxAttribute ? false
+                                                                   : w->collapseBox;
+  if (collapse != w->collapseBox) {
+    w->collapseBox = collapse;
+    SetFrameButtons(w);
+  }
+  return noErr;
+}
 
 void MoveWindow(WindowPtr w, short h, short v, Boolean front) {
   if (!Listed(w)) return;

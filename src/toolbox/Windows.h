@@ -81,6 +81,7 @@ struct QvWindow {
   bool sideTitle = false;       // floating windows with the title bar at the left
   bool growBox = false;
   bool goAway = false;          // has a close box
+  bool collapseBox = true;      // the frame offers minimising
   bool visible = false;
   bool hilited = false;
   long refCon = 0;
@@ -143,6 +144,18 @@ void SetWTitle(WindowPtr window, ConstStr255Param title);
 void GetWTitle(WindowPtr window, Str255 title);
 long GetWRefCon(WindowPtr window);
 void SetWRefCon(WindowPtr window, long refCon);
+// The window's attributes: its close box, size box and collapse (minimise)
+// box. Only the collapse box can be changed; the frame a window manager
+// draws follows it. paramErr for a window that is not there.
+typedef UInt32 WindowAttributes;
+enum : WindowAttributes {
+  kWindowNoAttributes = 0,
+  kWindowCloseBoxAttribute = 1,
+  kWindowCollapseBoxAttribute = 8,
+  kWindowResizableAttribute = 16,
+};
+OSStatus GetWindowAttributes(WindowPtr window, WindowAttributes* attributes);
+OSStatus ChangeWindowAttributes(WindowPtr window, WindowAttributes setThese, WindowAttributes clearThese);
 QvWindowKind QvGetWindowKind(WindowPtr window);
 
 CGrafPtr GetWindowPort(WindowPtr window);

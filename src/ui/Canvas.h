@@ -122,6 +122,8 @@ void DrawToolItem(int column, int row);
 void doMouseTool(short part, WindowPtr window, const EventRecord& event);
 void doShapeMenu(int item);
 void Draw3dButton(const unsigned char* title, const Rect* r, int state);
+// Draw3dButton titled by entry index of 'STR#' list; result 0.
+int Build3dButton(const Rect* r, int state, short list, short index);
 void DrawMiniDragBar(WindowPtr window, int vertical);
 void UpdateMousePos();
 

@@ -128,8 +128,7 @@ void doKeysMain(unsigned char key) {
             anyKey(TETe1[0], key);
           }
           SetScrollPos(TETe1[0], TECont);
-          Handle text = TEGetText(TETe1[0]);
-          setTextItemsText(text ? *text : "", (*TETe1[0])->teLength);
+          setTextItems(TETe1[0]);
         } else if (c_TE == 1) {
           Numeric3_Filter(key);
         }

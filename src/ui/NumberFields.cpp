@@ -111,6 +111,18 @@ void setColourItems(int) {
   updateTextFields();
 }
 
+void inscolour(ConstStr255Param text, int which) {
+  TEHandle fields[4] = {TECyan, TEMage, TEYell, TEBlac};
+  if (!text || which < 0 || which > 3 || !fields[which]) return;
+  const std::string value(reinterpret_cast<const char*>(text + 1), text[0]);
+  if (background == 4) {
+    QvSetFieldText(fields[which], value.c_str());
+    doUpdate();
+  } else {
+    TESetText(value.data(), long(value.size()), fields[which]);
+  }
+}
+
 void Numeric3_Filter(int key) {
   const bool digit = key >= '0' && key <= '9';
   if (!digit && key != 8 && key != '.' && key != '-') {

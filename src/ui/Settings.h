@@ -127,6 +127,10 @@ void drawtab(short x, short y, short width, const unsigned char* title, int lit)
 // One tab on baseline y from x to x + width, labelled (when lit) by entry
 // index of 'STR#' list.
 void BuildTabItem(short x, short y, short width, int lit, short list, short index);
+// The tabs of the help screen in the current numbered window: its panel
+// erased in the interface grey, four lit tabs captioned by 'STR#' 140
+// entries 3 to 6, and the lines that close them. The port is put back.
+void drawHelptabs2();
 void TabClick(short x, short y, short width);
 void DrawTabs();
 // where in global coordinates; 1 when the tabs took the click.
@@ -176,6 +180,10 @@ int QvFieldLimit(TEHandle te);
 bool QvPasteIntoField();
 // Fills the colour fields from the colour set being edited.
 void setColourItems(int mode);
+// Puts a length-prefixed text into colour field which (0 cyan, 1 magenta, 2
+// yellow, 3 black): while the colour panel shows, replacing the whole text
+// and drawing the window again; otherwise only setting the text.
+void inscolour(ConstStr255Param text, int which);
 // The numeric fields of the window: digits, Backspace, '.', '-'.
 void Numeric3_Filter(int key);
 // Hei from the code type's default height and Siz; quiet 0 shows it.

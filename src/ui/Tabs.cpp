@@ -105,6 +105,24 @@ void BuildTabItem(short x, short y, short width, int lit, short list, short inde
   drawtab(x, y, width, title, lit);
 }
 
+void drawHelptabs2() {
+  if (curWind <= 0 || curWind >= kNumberedSlots || !win[curWind]) return;
+  GrafPtr saved = QvCurrentPort();
+  carbSetPort(win[curWind]);
+  setGrey();
+  const Rect panel{1, 1, 278, 399};
+  EraseRect(&panel);
+  for (short t = 0; t < 4; ++t) BuildTabItem(short(75 * t), 297, 75, 1, 140, short(3 + t));
+  PenSize(2, 2);
+  ForeColor(blackColor);
+  MoveTo(0, 279);
+  LineTo(0, 300);
+  MoveTo(0, 279);
+  LineTo(400, 279);
+  PenSize(1, 1);
+  SetPort(saved);
+}
+
 void TabClick(short x, short y, short width) {
   const unsigned char empty[1] = {0};
   // The window whose tab flashes: the settings window or the command tab bar.

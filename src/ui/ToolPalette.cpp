@@ -7,6 +7,7 @@
 
 #include "label/Editing.h"
 #include "label/LabelItems.h"
+#include "support/Strings.h"
 #include "support/Support.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Menus.h"
@@ -164,6 +165,16 @@ void Draw3dButton(const unsigned char* title, const Rect* r, int state) {
     stroke(r->right - 6, r->bottom - 5, r->right - 4, r->bottom - 5);
     stroke(r->right - 5, r->bottom - 4, r->right - 5, r->bottom - 4);
   }
+}
+
+int Build3dButton(const Rect* r, int state, short list, short index) {
+  if (!r) return 0;
+  char text[256];
+  StringResourceGetString(text, list, index);
+  Str255 title;
+  c2pstrcpy(title, text);
+  Draw3dButton(title, r, state);
+  return 0;
 }
 
 namespace {

@@ -193,6 +193,25 @@ PicHandle QvRecordImage(const QvImage& image) {
   return picture;
 }
 
+QDErr SetUpOffscreenPort(GWorldPtr* world, const Rect* bounds, short depth) {
+  if (!world || !bounds) return paramErr;
+  *world = nullptr;
+  if (const QDErr err = NewGWorld(world, depth, bounds, nullptr, nullptr, 0); err != noErr || !*world) {
+    *world = nullptr;
+    return err != noErr ? err : QDErr(memFullErr);
+  }
+  LockPixels(GetGWorldPixMap(*world));
+  SetGWorld(*world, nullptr);
+  return noErr;
+}
+
+void FinishOffscreenPort(GWorldPtr world, CGrafPtr port) {
+  if (!world) return;
+  if (port) SetGWorld(port, nullptr);
+  UnlockPixels(GetGWorldPixMap(world));
+  DisposeGWorld(world);
+}
+
 PicHandle DoReadPICT(short refNum, short* err) {
   std::vector<uint8_t> data;
   if (!readAfterHeader(refNum, kMaxPictBytes, &data, err)) {

@@ -17,6 +17,15 @@ constexpr short kMsgTiffTooLarge = 123;     // an image past the reader's limits
 // made for it; null when it cannot be made.
 PicHandle QvRecordImage(const QvImage& image);
 
+// An offscreen world of that depth and rectangle with its pixels locked,
+// made the current port; the world is handed back in *world (null, and the
+// port unchanged, when it cannot be made) so that FinishOffscreenPort can
+// release it. noErr or the error of making it.
+QDErr SetUpOffscreenPort(GWorldPtr* world, const Rect* bounds, short depth);
+// Makes port current when one is given, unlocks the world's pixels and
+// disposes of the world; nothing for no world.
+void FinishOffscreenPort(GWorldPtr world, CGrafPtr port);
+
 // An open PICT file (512-byte header, then the picture): the picture, or
 // null with *err set (the file is then closed).
 PicHandle DoReadPICT(short refNum, short* err);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/xattr.h>
 
 #include "app/EventHandlers.h"
 #include "app/ScriptStrings.h"
@@ -292,6 +293,81 @@ TEST_F(EventHandlersTest, SetDataUpdatesOneBarcodeOrTextItem) {
   ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"2\", data:\"first\"}"})), noErr);
   ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"2\", data:\"second\"}"})), noErr);
   EXPECT_STREQ(*QvHandleOfRef(QvLabelItem(labelParts[2])->externalH), "second");
+}
+
+// A file's creator and type come from its Finder information, as another
+// program sets it; a folder is refused with -1302. The object class of a
+// property list: 'bArc' is a barcode.
+TEST_F(EventHandlersTest, CreatorTypeAndObjectClasses) {
+  const std::string dir = qvtest::ScratchDir("creator-type");
+  const std::string typed = dir + "/typed.eps", plain = dir + "/plain.txt";
+  std::ofstream(typed) << "x";
+  std::ofstream(plain) << "x";
+  unsigned char info[32] = {'E', 'P', 'S', 'F', 'A', 'R', 'T', '5'};
+  ASSERT_EQ(setxattr(typed.c_str(), "user.com.apple.FinderInfo", info, sizeof info, 0), 0)
+      << "the file system keeps no extended attributes";
+  struct Case {
+    std::string path;
+    OSErr result;
+    OSType creator, type;
+  } cases[] = {
+      {typed, noErr, FOUR_CHAR_CODE("ART5"), FOUR_CHAR_CODE("EPSF")},
+      {plain, noErr, 0, 0},
+      {dir, notAFileErr, 0, 0},
+      {dir + "/missing", fnfErr, 0, 0},
+  };
+  for (const Case& c : cases) {
+    OSType creator = 1, type = 1;
+    Str255 name;
+    qvtest::SetPascal(name, c.path);
+    EXPECT_EQ(GetCreatorType(0, 0, name, &creator, &type), c.result) << c.path;
+    EXPECT_EQ(creator, c.creator) << c.path;
+    EXPECT_EQ(type, c.type) << c.path;
+  }
+  EXPECT_EQ(notAFileErr, -1302);
+
+  EXPECT_EQ(checkType(FOUR_CHAR_CODE("bArc")), 0);
+  EXPECT_EQ(checkType(FOUR_CHAR_CODE("barc")), 1);
+  EXPECT_EQ(findObject({}), 1);
+  EXPECT_EQ(findObject({{FOUR_CHAR_CODE("bArc"), "x"}, {FOUR_CHAR_CODE("pnam"), "1"}}), 0);
+  EXPECT_EQ(findObject({{FOUR_CHAR_CODE("pnam"), "1"}, {FOUR_CHAR_CODE("bArc"), "x"}}), 1);
+
+  // Each installed handler is kept in its own global.
+  const std::pair<AEEventHandlerUPP, AEEventHandlerUPP> kept[] = {
+      {ppRun, HandleAERun},   {ppOpen, HandleAEOpen},       {ppPrint, HandleAEPrint}, {ppQuit, HandleAEQuit},
+      {ppMake, HandleAEMake}, {ppScrip, HandleAEDoScript}, {ppSet, HandleAESet},     {ppGet, HandleAEGet},
+      {ppSwitch, HandleAESwitch}, {ppVerify, HandleAEVerify}};
+  for (const auto& [global, handler] : kept) EXPECT_EQ(global, handler);
+}
+
+// The item report: one line per item in the form scripts read, the
+// rectangle in points.
+TEST_F(EventHandlersTest, ItemReportLines) {
+  const struct {
+    int16_t kind;
+    Rect r;
+  } items[] = {{kItemText, {10, 20, 30, 40}},      {kItemBarcode, {0, 0, 72, 144}}, {kItemOvalFilled, {1, 2, 3, 4}},
+               {kItemRoundRect, {5, 6, 7, 8}},      {kItemLine, {9, 10, 11, 12}},     {kItemRectFilled, {0, 0, 1, 1}},
+               {kItemBackground, {0, 0, 100, 200}}, {kItemPicture, {-5, -6, 7, 8}}};
+  for (const auto& it : items) {
+    ASSERT_EQ(addLabelItem(), 0);
+    LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
+    item->iteTyp = it.kind;
+    item->itRect = it.r;
+  }
+  std::string out = "before\r";
+  for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, -1, 100}) getCurrentData(n, &out);
+  EXPECT_EQ(out,
+            "before\r"
+            "item:0,mode:text,left:20,top:10,right:40,bottom:30\r"
+            "item:1,mode:barcode,left:0,top:0,right:144,bottom:72\r"
+            "item:2,mode:oval,left:2,top:1,right:4,bottom:3\r"
+            "item:3,mode:rrect,left:6,top:5,right:8,bottom:7\r"
+            "item:4,mode:line,left:10,top:9,right:12,bottom:11\r"
+            "item:5,mode:rect,left:0,top:0,right:1,bottom:1\r"
+            "item:6,mode:,left:0,top:0,right:200,bottom:100\r"
+            "item:7,mode:picture,left:-6,top:-5,right:8,bottom:7\r");
+  getCurrentData(0, nullptr);
 }
 
 TEST_F(EventHandlersTest, OpenTakesTheFirstFileByItsExtension) {

@@ -78,6 +78,9 @@ TEST_F(ShellWindows, PreferencesRoundTripThroughTheWindowAndARestart) {
   ClickPrefMark(1);  // printScreen twice: as it was
   ClickPrefMark(1);
   ClickPrefMark(3);  // askForRepeat on
+  // The two marks of barco share the row at 300, at x 100 and 200.
+  EXPECT_EQ(QvPreferenceMark(5).v, QvPreferenceMark(6).v);
+  EXPECT_EQ(QvPreferenceMark(6).h - QvPreferenceMark(5).h, 100);
   ClickPrefMark(5);  // barco bit 0 on
   ClickPrefMark(6);  // barco bit 1 off
   Type("77");        // keys change nothing in this window

@@ -207,3 +207,121 @@ TEST_F(FrameworkTest, ADialogCentresOnTheScreenAndRunsAgainFromItsDescriptions) 
 }
 
 }  // namespace
+
+namespace {
+
+std::string ItemText(MenuHandle menu, short item) {
+  Str255 text;
+  GetMenuItemText(menu, item, text);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+std::vector<std::string> Items(MenuHandle menu) {
+  std::vector<std::string> out;
+  for (short i = 1; i <= CountMenuItems(menu); ++i) out.push_back(ItemText(menu, i));
+  return out;
+}
+
+}  // namespace
+
+// The platform side of menus and lists: a new menu (the apple's title), an
+// item inserted at a position counted from 1, a pop-up's item at an index
+// counted from 0, and the list of a list box: three items appended at the
+// end come in order.
+TEST_F(FrameworkTest, MenusAndListsOfThePlatform) {
+  MenuHandle apple = CreateNewMenu(300, "APPLE");
+  MenuHandle plain = CreateNewMenu(301, "Apple");
+  ASSERT_NE(apple, nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ((*apple)->menuTitle, std::string("\x14"));
+  EXPECT_EQ((*plain)->menuTitle, "Apple");
+
+  struct Insert {
+    const char* text;
+    int position;
+    std::vector<std::string> after;
+  } inserts[] = {
+      {"b", 1, {"b"}},
+      {"d", 2, {"b", "d"}},
+      {"a", 1, {"a", "b", "d"}},
+      {"c", 3, {"a", "b", "c", "d"}},
+      {"e", 99, {"a", "b", "c", "d", "e"}},
+      {"z", 0, {"z", "a", "b", "c", "d", "e"}},
+  };
+  for (const Insert& i : inserts) {
+    InsertItemIntoMenu(plain, i.text, i.position);
+    EXPECT_EQ(Items(plain), i.after) << i.text;
+  }
+  InsertItemIntoMenu(nullptr, "x", 1);
+  DisposeMenu(apple);
+  DisposeMenu(plain);
+
+  const Rect bounds{50, 50, 350, 450};
+  WindowPtr w = NewCWindow(nullptr, &bounds, reinterpret_cast<const unsigned char*>("\x04Test"), true,
+                           noGrowDocProc, kQvInFront, false, 0);
+  ASSERT_NE(w, nullptr);
+  PortControlRef popup = CreatePlatformControl(kLayoutPopupMenu, w, "Shape", Rect{10, 10, 30, 200}, 1, 0, false,
+                                               136, "");
+  ASSERT_NE(popup, nullptr);
+  const int before = CountMenuControlItems(popup);
+  ASSERT_GT(before, 1);
+  AddMenuControlItem(popup, 1, "Added");
+  PortString text;
+  GetTextOfMenuControlItem(popup, 1, text);
+  EXPECT_EQ(text, "Added") << "the new item is item 1 counted from 0";
+  EXPECT_EQ(CountMenuControlItems(popup), before + 1);
+  DeleteMenuControlItem(popup, 1);
+  EXPECT_EQ(CountMenuControlItems(popup), before);
+
+  const Rect listBounds{40, 10, 140, 210};
+  ListHandle list = CreateListBoxControl(w, listBounds);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ((*list)->dataBounds.bottom, 0) << "no rows";
+  EXPECT_EQ((*list)->dataBounds.right, 1) << "one column";
+  EXPECT_NE((*list)->vScroll, nullptr);
+  EXPECT_EQ((*list)->rView.right, listBounds.right - 16 - 1);
+  EXPECT_EQ((*list)->rView.top, listBounds.top + 1);
+  // Rows taken away: the scroll bar reaches only as far as the rows left;
+  // a count of 0 takes every row.
+  LAddRow(30, 0, list);
+  const short most = GetControlMaximum((*list)->vScroll);
+  ASSERT_GT(most, 10);
+  LDelRow(10, 5, list);
+  EXPECT_EQ((*list)->dataBounds.bottom, 20);
+  EXPECT_EQ(GetControlMaximum((*list)->vScroll), most - 10);
+  LDelRow(0, 99, list);
+  EXPECT_EQ((*list)->dataBounds.bottom, 0);
+  EXPECT_EQ(GetControlMaximum((*list)->vScroll), 0);
+  LDispose(list);
+
+  PortControlRef box = CreatePlatformControl(kLayoutListBox, w, "", Rect{150, 10, 250, 210}, 2, 0, false, 0, "");
+  for (const char* t : {"one", "two", "three"}) AddListBoxItem(box, 9999, t);
+  ASSERT_EQ(CountListBoxItems(box), 3);
+  for (int row = 0; row < 3; ++row) {
+    GetTextOfListBoxItem(box, row, text);
+    static const char* const kRows[] = {"one", "two", "three"};
+    EXPECT_EQ(text, kRows[row]) << row;
+  }
+  // A deleted row's place goes to the row after it, which is selected.
+  AddListBoxItem(box, 9999, "four");
+  struct Delete {
+    int row;
+    std::vector<std::string> after;
+    int selected;
+  } deletes[] = {
+      {1, {"one", "three", "four"}, 1}, {7, {"one", "three", "four"}, 1}, {2, {"one", "three"}, 1},
+      {0, {"three"}, 0},
+  };
+  for (const Delete& d : deletes) {
+    DeleteListBoxItem(box, d.row);
+    std::vector<std::string> rows;
+    for (int row = 0; row < CountListBoxItems(box); ++row) {
+      GetTextOfListBoxItem(box, row, text);
+      rows.emplace_back(text.CStr());
+    }
+    EXPECT_EQ(rows, d.after) << d.row;
+    EXPECT_EQ(GetListBoxSelection(box), d.selected) << d.row;
+  }
+  DisposePlatformControls(w);
+  DisposeWindow(w);
+}

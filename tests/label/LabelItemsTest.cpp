@@ -615,6 +615,69 @@ TEST_F(LabelItems, SelectedTextItemsEachOwnTheirText) {
   EXPECT_EQ(std::strlen(*h), 4096u);
   setTextItemsText("", 0);
   EXPECT_EQ(Item(0)->externalH, 0u);
+
+  // From the field the text is typed into: its text, cut to 4096; an empty
+  // field leaves the item without text.
+  Rect view{0, 0, 20, 200};
+  GWorldPtr port = nullptr;
+  ASSERT_EQ(NewGWorld(&port, 32, &view, nullptr, nullptr, 0), noErr);
+  CGrafPtr saved = nullptr;
+  GetGWorld(&saved, nullptr);
+  SetGWorld(port, nullptr);
+  TEHandle field = TENew(&view, &view);
+  ASSERT_NE(field, nullptr);
+  for (const std::string& typed : {std::string("Sale\rnow"), std::string(5000, 'y'), std::string()}) {
+    TESetText(typed.data(), long(typed.size()), field);
+    setTextItems(field);
+    h = QvHandleOfRef(Item(0)->externalH);
+    if (typed.empty()) {
+      EXPECT_EQ(h, nullptr);
+      continue;
+    }
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(std::string(*h), typed.substr(0, 4096));
+  }
+  TEDispose(field);
+  SetGWorld(saved, nullptr);
+  DisposeGWorld(port);
+  EXPECT_TRUE(qvtest::Messages().empty());
+}
+
+// Every selected picture or background item takes its own copy of a
+// picture, and lets its old one go; the other items keep what they hold.
+TEST_F(LabelItems, SelectedPictureItemsEachOwnTheirPicture) {
+  const int back = Add(kItemBackground), pic = Add(kItemPicture), other = Add(kItemPicture), text = Add(kItemText);
+  Handle old = NewHandle(8);
+  Item(pic)->externalH = QvRefOfHandle(old);
+  const QvHandleRef oldRef = Item(pic)->externalH;
+  Item(back)->selected = Item(pic)->selected = Item(text)->selected = 1;
+  Handle picture = NewHandle(12);
+  std::memcpy(*picture, "picturebytes", 12);
+  struct Step {
+    PicHandle given;
+    bool held;  // the selected pictures hold a copy afterwards
+  } steps[] = {{reinterpret_cast<PicHandle>(picture), true}, {nullptr, false}};
+  for (const Step& s : steps) {
+    setPictureItems(s.given);
+    for (int n : {back, pic}) {
+      Handle h = QvHandleOfRef(Item(n)->externalH);
+      if (!s.held) {
+        EXPECT_EQ(h, nullptr) << n;
+        continue;
+      }
+      ASSERT_NE(h, nullptr) << n;
+      EXPECT_NE(h, picture) << n << ": a copy of its own";
+      EXPECT_EQ(GetHandleSize(h), 12);
+      EXPECT_EQ(std::memcmp(*h, "picturebytes", 12), 0);
+    }
+    if (s.held) {
+      EXPECT_NE(Item(back)->externalH, Item(pic)->externalH);
+      EXPECT_EQ(QvHandleOfRef(oldRef), nullptr) << "the old picture went";
+    }
+    EXPECT_EQ(Item(other)->externalH, 0u) << "not selected";
+    EXPECT_EQ(Item(text)->externalH, 0u) << "not a picture item";
+  }
+  DisposeHandle(picture);
   EXPECT_TRUE(qvtest::Messages().empty());
 }
 

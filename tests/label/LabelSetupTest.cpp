@@ -11,6 +11,7 @@
 #include "label/LabelItems.h"
 #include "label/LabelSetup.h"
 #include "label/Templates.h"
+#include "support/Support.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/Events.h"
 #include "toolbox/Menus.h"
@@ -147,6 +148,41 @@ TEST_F(LabelSetup, TemplateFromTheListAndAChangeOfUnit) {
   EXPECT_EQ(LabelWin, nullptr);
   EXPECT_EQ(labelBack.labelWidth, 1984);
   EXPECT_EQ(labelBack.across, 3);
+}
+
+// A list box in the setup window stands for its template list: a new
+// selection chooses that template, a double click confirms the window.
+TEST_F(LabelSetup, ListBoxChoosesTheTemplateAndConfirmsTheWindow) {
+  Click(L().templatesTab);
+  const Rect view{20, 20, 120, 200};
+  ListHandle list = cListCreateListItem(LabelWin, &view);
+  ASSERT_NE(list, nullptr);
+  for (const char* row : {"first", "second"}) cListAddItem(list, 100, row);
+  EXPECT_EQ(cListGetNumItems(list), 0);
+  cListClearList(list);
+  EXPECT_EQ((*list)->cells.size(), 2u) << "clearing does nothing";
+
+  struct Step {
+    short select;  // -1: none selected
+    int currentSel;
+  } steps[] = {{-1, -1}, {1, 1}, {0, 0}, {-1, 0}};
+  for (const Step& s : steps) {
+    Cell cell{0, 0};
+    if (LGetSelect(true, &cell, list)) LSetSelect(false, cell, list);
+    if (s.select >= 0) LSetSelect(true, Cell{s.select, 0}, list);
+    cListSelectionChanged(list);
+    EXPECT_EQ(currentSel, s.currentSel) << s.select;
+  }
+  EXPECT_EQ(labelBack.labelWidth, 0) << "nothing is taken before the window is confirmed";
+  Click(L().measurementsTab);
+  EXPECT_EQ(FieldText(kFieldAcross), "3");
+  EXPECT_EQ(FieldText(kFieldLabelWidth), "70");
+
+  cListDoubleClick(list);
+  EXPECT_EQ(LabelWin, nullptr);
+  EXPECT_EQ(labelBack.labelWidth, 1984);
+  EXPECT_EQ(labelBack.across, 3);
+  cListDisposeList(list);
 }
 
 void SaveScreen(const char* name) {

@@ -16,6 +16,7 @@
 #include "support/FileDialogs.h"
 #include "support/Paths.h"
 #include "toolbox/Files.h"
+#include "toolbox/HighLevelEvents.h"
 #include "toolbox/Launch.h"
 
 namespace {
@@ -398,6 +399,128 @@ TEST_F(FilePanels, PictureTypesAreThoseTheDecodersRead) {
   for (OSType t : {FOUR_CHAR_CODE("PICT"), FOUR_CHAR_CODE("EPSF"), FOUR_CHAR_CODE("TEXT"), FOUR_CHAR_CODE("labl")})
     EXPECT_FALSE(has(t)) << std::hex << t;
   EXPECT_EQ(std::count(types.begin(), types.end(), FOUR_CHAR_CODE("JPEG")), 1) << "each type once";
+}
+
+// The lists the movie and picture choosers would offer: 'MooV' and 'MOV '
+// first, then the pictures' types or their name extensions as codes.
+TEST_F(FilePanels, MovieAndSuffixListsAppendToWhatTheyHeld) {
+  auto listOf = [](OSErr (*build)(Handle, long*), OSErr* err) {
+    Handle list = NewHandle(0);
+    long count = 0;
+    *err = build(list, &count);
+    std::vector<OSType> codes(size_t(GetHandleSize(list)) / 4);
+    std::memcpy(codes.data(), *list, codes.size() * 4);
+    DisposeHandle(list);
+    EXPECT_EQ(long(codes.size()), count);
+    return codes;
+  };
+  auto has = [](const std::vector<OSType>& codes, OSType t) {
+    return std::count(codes.begin(), codes.end(), t) == 1;
+  };
+  OSErr err = noErr;
+  const std::vector<OSType> types = listOf(BuildGraphicsImporterValidFileTypes, &err);
+  const std::vector<OSType> suffixes = listOf(BuildGraphicsImporterValidFileNameSuffixes, &err);
+  EXPECT_EQ(err, noErr);
+  for (OSType t : {FOUR_CHAR_CODE("png "), FOUR_CHAR_CODE("jpg "), FOUR_CHAR_CODE("jpeg"), FOUR_CHAR_CODE("gif "),
+                   FOUR_CHAR_CODE("tif "), FOUR_CHAR_CODE("tiff"), FOUR_CHAR_CODE("bmp "), FOUR_CHAR_CODE("svg ")})
+    EXPECT_TRUE(has(suffixes, t)) << std::hex << t;
+  for (OSType t : {FOUR_CHAR_CODE("pict"), FOUR_CHAR_CODE("eps "), FOUR_CHAR_CODE("PNGf")})
+    EXPECT_FALSE(has(suffixes, t)) << std::hex << t;
+  struct Case {
+    OSErr (*build)(Handle, long*);
+    std::vector<OSType> expected;
+  } cases[] = {
+      {BuildMovieValidFileTypes, {FOUR_CHAR_CODE("MooV")}},
+      {BuildAllValidFileTypes, [&] {
+         std::vector<OSType> all{FOUR_CHAR_CODE("MooV")};
+         all.insert(all.end(), types.begin(), types.end());
+         return all;
+       }()},
+      {BuildAllValidFileNameSuffixes, [&] {
+         std::vector<OSType> all{FOUR_CHAR_CODE("MOV ")};
+         all.insert(all.end(), suffixes.begin(), suffixes.end());
+         return all;
+       }()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(listOf(c.build, &err), c.expected);
+    EXPECT_EQ(err, noErr);
+    long count = 0;
+    EXPECT_EQ(c.build(nullptr, &count), paramErr);
+    EXPECT_EQ(count, 0);
+  }
+}
+
+// The save panel with a prompt, the file a descriptor names, a descriptor's
+// data, and the old panels, which show nothing and choose nothing.
+TEST_F(FilePanels, SaveWithPromptDescriptorsAndTheOldPanels) {
+  fs::create_directories(dir_ + "/Out");
+  Touch("Out/typed.eps");
+  static std::string title;
+  QvSetFilePanelHooks(
+      [](QvFilePanel* p) {
+        title = p->title();
+        IntoOutTypeAndOk(p);
+      },
+      Attended);
+  FSSpec file{};
+  Boolean good = false, replacing = false;
+  const unsigned char prompt[] = "\x0CSave a movie";
+  const unsigned char name[] = "\x08Untitled";
+  EXPECT_EQ(PutFile(prompt, name, &file, &good, &replacing), noErr);
+  EXPECT_EQ(title, "Save a movie");
+  EXPECT_TRUE(good);
+  EXPECT_TRUE(replacing);
+  std::string path;
+  ASSERT_EQ(QvResolvePath(PText(file.name), file.vRefNum, file.parID, &path), noErr);
+  EXPECT_EQ(path, dir_ + "/Out/typed.eps");
+  fs::remove(dir_ + "/Out/typed.eps");
+  EXPECT_EQ(PutFile(nullptr, name, &file, &good, &replacing), noErr);
+  EXPECT_EQ(title, "Save");
+  EXPECT_TRUE(good);
+  EXPECT_FALSE(replacing);
+  gRuns = 0;
+  QvSetFilePanelHooks(CountingCancel, Attended);
+  EXPECT_EQ(PutFile(prompt, name, &file, &good, &replacing), noErr);
+  EXPECT_FALSE(good);
+  EXPECT_EQ(PutFile(prompt, name, nullptr, &good, &replacing), paramErr);
+
+  Touch("pic.png");
+  AppleEvent event;
+  event.hasDirectObject = true;
+  event.directObject = {dir_ + "/pic.png", dir_ + "/missing.png", dir_ + "/" + std::string(64, 'n'), ""};
+  struct Spec {
+    long index;
+    OSErr result;
+  } specs[] = {{1, noErr}, {2, fnfErr}, {3, fnfErr}, {4, fnfErr}, {5, errAEDescNotFound}, {0, errAEDescNotFound}};
+  for (const Spec& c : specs) EXPECT_EQ(GetFSSpecInfo(&event, c.index, &file), c.result) << c.index;
+  ASSERT_EQ(GetFSSpecInfo(&event, 1, &file), noErr);
+  ASSERT_EQ(QvResolvePath(PText(file.name), file.vRefNum, file.parID, &path), noErr);
+  EXPECT_EQ(path, dir_ + "/pic.png");
+  Touch(std::string(64, 'n'));
+  EXPECT_EQ(GetFSSpecInfo(&event, 3, &file), bdNamErr) << "a name longer than 63 characters";
+
+  event.directObject = {"abcdef"};
+  char buffer[8] = "#######";
+  OSType type = 0;
+  long size = 0;
+  EXPECT_EQ(myAEGetDescData(&event, 1, &type, buffer, 4, &size), noErr);
+  EXPECT_EQ(type, FOUR_CHAR_CODE("TEXT"));
+  EXPECT_EQ(size, 6);
+  EXPECT_EQ(std::string(buffer, 7), "abcd###") << "at most the buffer's size";
+  EXPECT_EQ(myAEGetDescData(&event, 1, nullptr, buffer, 0, nullptr), noErr);
+  EXPECT_EQ(myAEGetDescData(&event, 2, &type, buffer, 8, &size), errAEDescNotFound);
+
+  SFReply reply;
+  reply.good = true;
+  OldSFGetFile(&reply);
+  EXPECT_FALSE(reply.good) << "nothing chosen, not success";
+  reply.good = true;
+  OldSFPutFile(&reply);
+  EXPECT_FALSE(reply.good);
+  EXPECT_EQ(gRuns, 1) << "only the cancelled PutFile ran a panel";
+  EXPECT_TRUE(myFilterProc(dir_ + "/pic.png"));
+  EXPECT_EQ(MacNavServicesCanRun(), 1);
 }
 
 // A run with a runner opens each kind of panel where the last one of its

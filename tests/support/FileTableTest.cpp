@@ -262,4 +262,52 @@ TEST(FileTable, CopyPictureAndByteSwapper) {
   EXPECT_EQ(swapped, 0x44332211u);
 }
 
+// RECORD sets a slot's position from the start of the file, REC reads it
+// back and LOF gives the length; a slot without a file does nothing and
+// answers 0. GetPictRect reads the frame that follows the picture's 2-byte
+// size, big-endian top, left, bottom, right.
+TEST(FileTable, PositionLengthAndPictureFrame) {
+  const std::string path = Scratch() + "/forty.bin";
+  Bytes forty(40);
+  for (size_t i = 0; i < forty.size(); ++i) forty[i] = static_cast<unsigned char>(i);
+  WriteAll(path, forty);
+  ASSERT_EQ(OPEN("I", kFileSlotDocument, path.c_str(), 1, 0, 0), noErr);
+  EXPECT_EQ(LOF(kFileSlotDocument, 99), 40);
+  EXPECT_EQ(REC(kFileSlotDocument), 0);
+  struct Step {
+    long position;
+    OSErr result;
+    long after;  // REC afterwards
+  } steps[] = {{12, noErr, 12}, {0, noErr, 0}, {40, noErr, 40}, {-1, posErr, 40}, {41, eofErr, 40}};
+  for (const Step& s : steps) {
+    EXPECT_EQ(RECORD(kFileSlotDocument, s.position), s.result) << s.position;
+    EXPECT_EQ(REC(kFileSlotDocument), s.after) << s.position;
+  }
+  EXPECT_EQ(RECORD(kFileSlotDocument, 12), noErr);
+  long value = 0;
+  EXPECT_EQ(bsread(kFileSlotDocument, &value), 0x0C0D0E0F) << "the read starts where RECORD put it";
+  EXPECT_EQ(REC(kFileSlotDocument), 16);
+  EXPECT_EQ(CLOSE(kFileSlotDocument), posErr) << "the refused move stays on the slot";
+
+  EXPECT_EQ(RECORD(kFileSlotDocument, 4), rfNumErr);
+  EXPECT_EQ(LOF(kFileSlotDocument), 0);
+  EXPECT_EQ(REC(kFileSlotDocument), 0);
+  EXPECT_EQ(LOF(-3), 0);
+  EXPECT_EQ(REC(kFileSlotCount), 0);
+
+  const unsigned char header[] = {0x00, 0x20, 0x00, 0x0A, 0x00, 0x14, 0x00, 0x6E, 0x00, 0xDC, 0x00, 0x11};
+  Handle pic = NewHandle(sizeof header);
+  std::memcpy(*pic, header, sizeof header);
+  Rect frame{1, 1, 1, 1};
+  GetPictRect(reinterpret_cast<PicHandle>(pic), &frame);
+  EXPECT_EQ(frame.top, 10);
+  EXPECT_EQ(frame.left, 20);
+  EXPECT_EQ(frame.bottom, 110);
+  EXPECT_EQ(frame.right, 220);
+  GetPictRect(nullptr, &frame);
+  EXPECT_TRUE(EmptyRect(&frame));
+  GetPictRect(reinterpret_cast<PicHandle>(pic), nullptr);
+  DisposeHandle(pic);
+}
+
 }  // namespace

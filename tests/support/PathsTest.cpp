@@ -112,6 +112,41 @@ TEST(Paths, BundleIsTheResourcesFolder) {
   EXPECT_EQ(fs::path(bundle).parent_path().string() + "/", parent);
 }
 
+// A file URL's path goes after exactly one ":" (the callers use what follows
+// it as a plain path); anything that is not a whole file URL is refused.
+TEST(Paths, FileURLAppendedAfterOneColon) {
+  struct Case {
+    const char* url;
+    const char* before;
+    OSErr result;
+    const char* after;
+  } cases[] = {
+      {"file:///usr/share/quorvel", "file://", noErr, "file://:/usr/share/quorvel"},
+      {"file://localhost/a%20b/c%25", "x", noErr, "x:/a b/c%"},
+      {"file:///caf%C3%A9", "", noErr, ":/caf\x8E"},  // UTF-8 on disk, Mac Roman here
+      {"http://example.org/a", "x", paramErr, "x"},
+      {"file://host/a", "x", paramErr, "x"},
+      {"file:///a%2", "x", paramErr, "x"},
+      {"file:///a%00b", "x", paramErr, "x"},
+      {"file:///a%zzb", "x", paramErr, "x"},
+  };
+  for (const Case& c : cases) {
+    char text[64];
+    std::strcpy(text, c.before);
+    EXPECT_EQ(AppendURLToClassPath(c.url, text), c.result) << c.url;
+    EXPECT_STREQ(text, c.after) << c.url;
+  }
+  char small[12] = "file://";
+  EXPECT_EQ(AppendURLToClassPath("file:///abcd", small), paramErr) << "no room for it";
+  EXPECT_STREQ(small, "file://");
+  std::string tooLong = "file:///" + std::string(1023, 'x');
+  char big[2048] = "";
+  EXPECT_EQ(AppendURLToClassPath(tooLong.c_str(), big), paramErr) << "a path of 1024 bytes";
+  tooLong.pop_back();
+  EXPECT_EQ(AppendURLToClassPath(tooLong.c_str(), big), noErr);
+  EXPECT_EQ(std::strlen(big), 1024u);
+}
+
 TEST(Paths, PstrinsertAndBlockMove) {
   unsigned char text[256] = {3, 'e', 'p', 's'};
   const unsigned char prefix[] = {5, 'c', 'o', 'd', 'e', '.'};

@@ -1,4 +1,5 @@
-// Text boxes: line breaking, vertical alignment and justification.
+// Text boxes: line breaking, vertical alignment and justification, the
+// one-line form cut with an ellipsis, and the measures of a text box.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -167,6 +168,93 @@ TEST(TextBoxJustification, CentreAndRight) {
   BuildTextItem("HHHH", -1, box, "Courier", 10, 0, 0, kJustCentre, kAlignTop);
   const qdtest::Ink ink = qdtest::InkOf(world.get());
   EXPECT_NEAR((ink.box.left + ink.box.right) / 2.0, 80.0, 2.0);
+}
+
+TEST(TextBoxOneLineAndMeasures, OneLineCutToTheBoxAndPlaced) {
+  World world(200, 120);
+  Mono();
+  const short lh = CP_FontHeight();
+  const short ascent = CP_FontAscentHeight();
+  const std::string twenty(20, 'H');  // 120 pixels
+  struct Case {
+    std::string text;
+    short just, vAlign;
+    Rect box;
+    int baseline;       // offset from the box's top
+    int left, right;    // where the ink lies, within 2 pixels (-1: not checked)
+  } cases[] = {
+      {"HHHH", kJustLeft, kAlignTop, {10, 20, 60, 140}, ascent, 20, 44},
+      {"HHHH", kJustRight, kAlignTop, {10, 20, 60, 140}, ascent, 116, 140},
+      {"HHHH", kJustCentre, kAlignCentre, {10, 20, 60, 140}, (50 - lh) / 2 + ascent, 68, 92},
+      {"HHHH", kJustLeft, kAlignBottom, {10, 20, 60, 140}, 50 - lh, 20, 44},
+      {"HH\rHHHH", kJustLeft, kAlignTop, {10, 20, 60, 140}, ascent, 20, 32},  // the first line only
+      {twenty, kJustLeft, kAlignTop, {10, 20, 60, 80}, ascent, 20, -1},       // cut to 60 pixels
+      {twenty, kJustRight, kAlignTop, {10, 20, 60, 80}, ascent, -1, 80},
+      {std::string(400, 'H'), kJustLeft, kAlignTop, {10, 20, 60, 180}, ascent, 20, -1},
+  };
+  for (const Case& c : cases) {
+    Rect all{0, 0, 120, 200};
+    BackColor(whiteColor);
+    EraseRect(&all);
+    cTextShape shape;
+    cTextShapeInit(&shape, c.text.c_str(), -1, c.box, "Courier", 10, 0, 0, c.just, c.vAlign);
+    cTextShapeDrawTrunc(&shape);
+    const std::string what = c.text.substr(0, 8) + " just " + std::to_string(c.just);
+    EXPECT_EQ(Baselines(world.get(), all), std::vector<int>{c.box.top + c.baseline}) << what;
+    const qdtest::Ink ink = qdtest::InkOf(world.get());
+    EXPECT_GE(ink.box.left, c.box.left) << what;
+    EXPECT_LE(ink.box.right, c.box.right) << what;
+    if (c.left >= 0) {
+      EXPECT_NEAR(ink.box.left, c.left, 2) << what;
+    }
+    if (c.right >= 0) {
+      EXPECT_NEAR(ink.box.right, c.right, 2) << what;
+    }
+  }
+  // A cut text ends with the ellipsis: in the last of the ten letter cells
+  // that fit there is ink near the baseline only, no letter's stem.
+  const Rect all{0, 0, 120, 200};
+  EraseRect(&all);
+  cTextShape shape;
+  cTextShapeInit(&shape, twenty.c_str(), -1, Rect{10, 0, 60, 60}, "Courier", 10, 0, 0, kJustLeft, kAlignTop);
+  cTextShapeDrawTrunc(&shape);
+  world.Save("textbox-truncated");
+  const short baseline = short(10 + ascent);
+  EXPECT_GT(qdtest::InkOf(world.get(), Rect{short(baseline - 3), 54, baseline, 60}).count, 0);
+  EXPECT_EQ(qdtest::InkOf(world.get(), Rect{10, 54, short(baseline - 4), 60}).count, 0);
+  EXPECT_GT(qdtest::InkOf(world.get(), Rect{10, 48, short(baseline - 4), 54}).count, 0) << "a letter before it";
+}
+
+TEST(TextBoxOneLineAndMeasures, LongestLineAndDepthInTheRecordsFont) {
+  World world(50, 50);
+  TextFont(QvFontNumber("Times"));
+  TextSize(18);
+  Mono();
+  const short lh = CP_FontHeight();
+  TextFont(QvFontNumber("Times"));
+  TextSize(18);
+  struct Case {
+    const char* text;
+    short width, lineHeight;
+    short longest;
+    long depth;
+  } cases[] = {
+      {"HH HHHH\rH", 36, -1, 4 * 6 + 4, 3L * lh},  // "HH ", "HHHH", "H"
+      {"HH HHHH\rH", 36, 20, 4 * 6 + 4, 60},
+      {"HHHHHHHH", 30, -1, 5 * 6 + 4, 2L * lh},     // broken within the word
+      {"", 30, -1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    cTextShape shape;
+    cTextShapeInit(&shape, c.text, c.lineHeight, Rect{0, 0, 100, c.width}, "Courier", 10, 0, 0, kJustLeft,
+                   kAlignTop);
+    EXPECT_EQ(cTextShapeGetLongestLineLength(&shape), c.longest) << c.text;
+    EXPECT_EQ(cTextShapeGetActualTextDepth(&shape), c.depth) << c.text;
+  }
+  EXPECT_EQ(world.get()->txFont, QvFontNumber("Times")) << "the port keeps its font";
+  EXPECT_EQ(world.get()->txSize, 18);
+  EXPECT_EQ(cTextShapeGetLongestLineLength(nullptr), 0);
+  EXPECT_EQ(cTextShapeGetActualTextDepth(nullptr), 0);
 }
 
 TEST(StringItems, FixedEntriesAndMissingLists) {

@@ -181,3 +181,113 @@ TEST_F(TextFieldsTest, SunkenFrameAroundAField) {
   EXPECT_EQ(qdtest::Pixel(p, v.right, v.top + 10), 0xFFFFFFu);
   EXPECT_EQ(qdtest::Pixel(p, v.left + 10, v.bottom), 0xFFFFFFu);
 }
+
+// The numbered-window operations: windows chosen by number, fields and
+// scroll bars made in the current one, and the line counts and scrolling
+// of a field with a scroll bar.
+TEST_F(TextFieldsTest, NumberedWindowOperations) {
+  WindowPtr other = Make(450, 100, 200, 200);
+  win[kWinSlotAnswer] = w;
+  win[kWinSlotAgent] = other;
+  struct Selection {
+    int n, result, curWind;
+  } selections[] = {{kWinSlotAnswer, 0, kWinSlotAnswer}, {1000, kWinSlotAnswer, kWinSlotAnswer},
+                    {0, 0, kWinSlotAnswer},             {30, 0, kWinSlotAnswer},
+                    {7, 0, kWinSlotAnswer}};  // no window 7
+  for (const Selection& s : selections) {
+    EXPECT_EQ(WINDOW_SEL(s.n), s.result) << s.n;
+    EXPECT_EQ(curWind, s.curWind) << s.n;
+  }
+  EXPECT_EQ(QvCurrentPort(), GetWindowPort(w));
+  WINDOW_OUTPUT(kWinSlotAgent);
+  EXPECT_EQ(curWind, kWinSlotAgent);
+  EXPECT_EQ(FrontWindowF(), other);
+  EXPECT_EQ(QvCurrentPort(), GetWindowPort(w)) << "WINDOW_OUTPUT leaves the port";
+
+  // Fields and scroll bars go into the current numbered window; the port stays.
+  TEHandle hello = EDIT_FIELD(-3, "hello", 20, 130, 200, 150, kFieldEditable, teCenter);
+  ASSERT_NE(hello, nullptr);
+  EXPECT_EQ(TEWin[3], hello);
+  EXPECT_EQ(TESt[3], kFieldEditable);
+  EXPECT_EQ(TEGetJust(hello), teCenter);
+  EXPECT_EQ(curTE, 3);
+  EXPECT_TRUE((*hello)->active);
+  EXPECT_EQ((*hello)->inPort, GetWindowPort(other));
+  EXPECT_EQ(QvCurrentPort(), GetWindowPort(w));
+  char text[16];
+  GetWindowText(hello, text, sizeof text);
+  EXPECT_STREQ(text, "hello");
+  TEHandle empty = EDIT_FIELD(2, "", 20, 160, 200, 175, 0, teFlushDefault);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(TEGetLen(empty), 0);
+  EXPECT_EQ(curTE, 2);
+  EXPECT_FALSE((*hello)->active);
+  EDIT_FIELD_SEL(3);
+  EXPECT_EQ(curTE, 3);
+  EXPECT_EQ(EDIT_FIELD(12, "x", 0, 0, 10, 10, 0, 0), nullptr) << "fields 1 to 9 only";
+  EXPECT_EQ(TEHANDLE(3), hello);
+  EXPECT_EQ(TEHANDLE(0), nullptr);
+  EXPECT_EQ(TEHANDLE(40), nullptr);
+
+  Rect sr{20, 200, 120, 216};
+  ControlHandle bar = SCROLL_BUTTON(-3, 2, 0, 10, 0, 200, 20, 216, 120, 0);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(CWin[3], bar);
+  EXPECT_EQ(GetControlValue(bar), 2);
+  EXPECT_EQ(GetControlMaximum(bar), 10);
+  EXPECT_EQ(TESt[3], kFieldEditable | kFieldScrollBar);
+  EXPECT_EQ(GetControlTE(bar), hello);
+  EXPECT_EQ(GetControlTE(nullptr), TEWin[0]);
+  EXPECT_EQ(BUTTON_POS(3), 3);
+  EXPECT_EQ(BUTTON_POS(4), 1);
+  ControlHandle plain = SCROLL_BUTTON(4, 0, 0, 5, 0, 220, 20, 236, 120, 0);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(TESt[4] & kFieldScrollBar, 0);
+
+  struct Lines {
+    const char* text;
+    long lines;
+  } counts[] = {{"", 0}, {"a", 1}, {"a\rb", 2}, {"a\rb\r", 3}};
+  for (const Lines& c : counts) {
+    Set(c.text);
+    EXPECT_EQ(GetNumLines(te), c.lines) << c.text;
+    AdjustScrollMax(te, bar);
+    EXPECT_EQ(GetControlMaximum(bar), c.lines) << c.text;
+  }
+  Set("abcdef");
+  TESetSelect(1, 4, te);
+  long start = -1, end = -1;
+  GetSelection(te, &start, &end);
+  EXPECT_EQ(start, 1);
+  EXPECT_EQ(end, 4);
+
+  // Twelve lines in a view of 100 pixels.
+  Set("1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r11\r12");
+  const short lh = (*te)->lineHeight;
+  const long shown = 100 / lh;
+  const short top = (*te)->destRect.top;
+  Rect bounds{20, 200, 120, 216};
+  ControlHandle vbar = NewControl(w, &bounds, nullptr, true, 0, 0, 0, scrollBarProc, 0);
+  SetVScroll(te, vbar);
+  EXPECT_EQ(GetControlMaximum(vbar), 12 - shown);
+  TESetSelect(1, 1, te);  // line 0: in view, nothing moves
+  ShowSelect(te, vbar);
+  EXPECT_EQ(GetControlValue(vbar), 0);
+  EXPECT_EQ((*te)->destRect.top, top);
+  TESetSelect(24, 24, te);  // in line 10
+  ShowSelect(te, vbar);
+  const long expected = std::min<long>(10 - shown / 2, 12 - shown);
+  EXPECT_EQ(GetControlValue(vbar), expected);
+  EXPECT_EQ((*te)->destRect.top, top - expected * lh);
+  Set("1\r2");
+  SetVScroll(te, vbar);
+  EXPECT_EQ(GetControlMaximum(vbar), 0) << "everything fits";
+  (void)sr;
+
+  win[kWinSlotAnswer] = nullptr;  // the fixture's window stays
+  CloseAgentWindow(kWinSlotAgent);
+  EXPECT_EQ(win[kWinSlotAgent], nullptr);
+  EXPECT_EQ(TEWin[3], nullptr);
+  EXPECT_EQ(CWin[3], nullptr);
+  EXPECT_EQ(curTE, 0);
+}

@@ -1,10 +1,14 @@
 // Window helpers: the floating-window rule, the front ordinary window, the
-// cursor upkeep, window rectangles and windows built from the string lists.
+// cursor upkeep, window rectangles, windows built from the string lists and
+// the small helpers of the port, the fields and the clock.
 #include <vector>
 
 #include "support/SupportFixture.h"
 #include "toolbox/Cursors.h"
 #include "toolbox/PictureKit.h"
+#include "toolbox/Fonts.h"
+#include "toolbox/Sound.h"
+#include "toolbox/TextEdit.h"
 
 class WindowHelpersTest : public SupportTest {};
 
@@ -119,4 +123,71 @@ TEST_F(WindowHelpersTest, BuiltWindowsTakeTitleAndKind) {
   EXPECT_FALSE(IsWindowVisible(doc));
   GetWTitle(doc, title);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), "Quorvel x11");
+
+  // Without its collapse box the frame offers no minimising; the close box stays.
+  WindowAttributes attributes = 0;
+  ASSERT_EQ(GetWindowAttributes(doc, &attributes), noErr);
+  EXPECT_EQ(attributes & (kWindowCloseBoxAttribute | kWindowCollapseBoxAttribute),
+            kWindowCloseBoxAttribute | kWindowCollapseBoxAttribute);
+  WindowNoMinimise(doc);
+  ASSERT_EQ(GetWindowAttributes(doc, &attributes), noErr);
+  EXPECT_EQ(attributes & (kWindowCloseBoxAttribute | kWindowCollapseBoxAttribute), kWindowCloseBoxAttribute);
+  WindowNoMinimise(nullptr);
+  EXPECT_EQ(GetWindowAttributes(nullptr, &attributes), paramErr);
+}
+
+// The small helpers: the tick count in tenths of ticks, the port's font, a
+// field's justification, line starts and text, random numbers within their
+// range, and a sound that is not there playing nothing.
+TEST_F(WindowHelpersTest, SmallHelpersAnswerFromThePortFieldAndClock) {
+  const UInt32 before = TickCount() * 10;
+  const UInt32 tenths = GetTickCount();
+  EXPECT_GE(tenths, before);
+  EXPECT_LE(tenths, TickCount() * 10);
+  EXPECT_EQ(tenths % 10, 0u);
+
+  WindowPtr w = Make(100, 100, 200, 100);
+  SetPort(GetWindowPort(w));
+  TextFont(QvFontNumber("Geneva"));
+  TextSize(9);
+  TextFace(bold | italic);
+  Str255 name;
+  short size = 0, style = 0;
+  GetFontCharacteristics(name, &size, &style);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Geneva");
+  EXPECT_EQ(size, 9);
+  EXPECT_EQ(style, bold | italic);
+
+  const Rect r{10, 10, 60, 190};
+  TEHandle te = TENew(&r, &r);
+  ASSERT_NE(te, nullptr);
+  TESetText("ab cd\rxy\r", 9, te);
+  TESetAlignment(teCenter, te);
+  EXPECT_EQ(TEGetJust(te), teCenter);
+  EXPECT_EQ(TEGetHandle(te), (*te)->hText);
+  struct {
+    long line, start;
+  } lines[] = {{0, 0}, {1, 6}, {2, 9}, {7, 9}, {-1, 0}};
+  for (const auto& l : lines) EXPECT_EQ(TEGetLine(te, l.line), l.start) << l.line;
+  TEDispose(te);
+  EXPECT_EQ(TEGetJust(nullptr), teFlushDefault);
+  EXPECT_EQ(TEGetLine(nullptr, 1), 0);
+  EXPECT_EQ(TEGetHandle(nullptr), nullptr);
+  GetFontCharacteristics(nullptr, nullptr, nullptr);
+
+  std::vector<int> seen(7, 0);
+  for (int i = 0; i < 700; ++i) {
+    const int v = getRandNum(6);
+    ASSERT_GE(v, 1);
+    ASSERT_LE(v, 6);
+    ++seen[size_t(v)];
+  }
+  for (int v = 1; v <= 6; ++v) EXPECT_GT(seen[size_t(v)], 0) << v;
+  EXPECT_EQ(getRandNum(1), 1);
+  EXPECT_EQ(getRandNum(0), 0);
+  EXPECT_EQ(getRandNum(-4), 0);
+
+  const int beeps = QvBeepCount();
+  myPlaySound(128);
+  EXPECT_EQ(QvBeepCount(), beeps);
 }

@@ -1,7 +1,8 @@
 // What the layer tells an X11 window manager, read back from an X server of
 // the test's own: a narrow window without grow or zoom box offers only the
 // frame buttons it has (so that its title keeps their room), a window with a
-// grow box may be resized and maximised, and the menu bar is a dock that
+// grow box may be resized and maximised, one that gave up its collapse box
+// cannot be minimised, and the menu bar is a dock that
 // never takes the keyboard, across the top of the screen. With no window
 // manager on the server, the layer draws the frames with their titles itself.
 #include <gtest/gtest.h>
@@ -121,7 +122,9 @@ TEST(WindowManagerHints, FramesOfferTheirButtonsAndTheMenuBarIsADock) {
   WindowsInChild child([] {
     WindowPtr narrow = MakeWindow(10, 140, "Narrow", noGrowDocProc);
     WindowPtr growing = MakeWindow(300, 300, "Growing", documentProc);
-    if (!narrow || !growing || !QvHasDisplay()) return false;
+    WindowPtr fixed = MakeWindow(650, 140, "Fixed", noGrowDocProc);
+    if (!narrow || !growing || !fixed || !QvHasDisplay()) return false;
+    if (ChangeWindowAttributes(fixed, kWindowNoAttributes, kWindowCollapseBoxAttribute) != noErr) return false;
     QvSetMenuBarWindow(narrow, 20);
     return true;
   });
@@ -135,6 +138,7 @@ TEST(WindowManagerHints, FramesOfferTheirButtonsAndTheMenuBarIsADock) {
   } cases[] = {
       {"Narrow", kFuncMove | kFuncMinimize | kFuncClose, kFuncResize | kFuncMaximize},
       {"Growing", kFuncMove | kFuncMinimize | kFuncClose | kFuncResize | kFuncMaximize, 0},
+      {"Fixed", kFuncMove | kFuncClose, kFuncMinimize | kFuncResize | kFuncMaximize},
   };
   for (const Case& c : cases) {
     const Window w = Named(d, c.title);

@@ -9,6 +9,7 @@
 #include "common/Ghostscript.h"
 #include "common/Xvfb.h"
 #include "toolbox/Menus.h"
+#include "toolbox/PictureKit.h"
 #include "toolbox/Scrap.h"
 #include "toolbox/Sound.h"
 #include "ui/Canvas.h"
@@ -329,4 +330,32 @@ TEST_F(SettingsWindowTest, PictureOnTheClipboardPastesIntoOtherProgramsAsAPng) {
   ASSERT_TRUE(d.ok) << b.width << " x " << b.height;
   EXPECT_EQ(d.text, "5901234123457");
   QvCloseSystemClipboard();
+}
+
+// A colour put into a field by number: drawn at once while the colour panel
+// shows, only set while another panel shows.
+TEST_F(SettingsWindowTest, ColourFieldsTakeATextByNumber) {
+  auto pixels = [](TEHandle te) {
+    std::vector<uint32_t> out;
+    const Rect r = (*te)->viewRect;
+    for (int v = r.top; v < r.bottom; ++v)
+      for (int h = r.left; h < r.right; ++h) out.push_back(qdtest::Pixel(GetWindowPort(wp), h, v));
+    return out;
+  };
+  LowerTab(3);  // the first colour set
+  ASSERT_EQ(background, 4);
+  TEHandle fields[4] = {TECyan, TEMage, TEYell, TEBlac};
+  const unsigned char texts[4][4] = {"\x02" "12", "\x02" "34", "\x02" "56", "\x02" "78"};
+  for (int which = 0; which < 4; ++which) {
+    const std::vector<uint32_t> before = pixels(fields[which]);
+    inscolour(texts[which], which);
+    EXPECT_EQ(Text(fields[which]), std::string(reinterpret_cast<const char*>(texts[which] + 1), 2)) << which;
+    EXPECT_NE(pixels(fields[which]), before) << which << ": drawn at once";
+  }
+  inscolour(texts[0], 4);
+  inscolour(nullptr, 0);
+  LowerTab(0);
+  ASSERT_EQ(background, 0);
+  inscolour(reinterpret_cast<const unsigned char*>("\x03" "100"), 1);
+  EXPECT_EQ(Text(TEMage), "100");
 }

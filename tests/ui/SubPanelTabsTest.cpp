@@ -1,6 +1,7 @@
 // The sub-panel tab strips of the options and colour panels with their hit
-// tests, the preview's clip, waiting for a click, and the font name kept at
-// the settings window's creation.
+// tests, the preview's clip, waiting for a click, the font name kept at
+// the settings window's creation, and the help screen's tabs and the 3-D
+// buttons captioned from the string lists.
 #include <cstring>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "codes/Codes.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/Events.h"
+#include "toolbox/Resources.h"
+#include "ui/Canvas.h"
 
 namespace {
 
@@ -139,4 +142,66 @@ TEST_F(SettingsWindowTest, WaitingForAClickEndsOnAKeyAndEmptiesTheQueue) {
 
 TEST_F(SettingsWindowTest, FontStringIsTheHelveticaNameAtCreation) {
   EXPECT_EQ(std::memcmp(FontString, gHelvetica, size_t(gHelvetica[0]) + 1), 0);
+}
+
+// The help screen's tabs: drawn into the current numbered window, on its
+// grey panel, four captioned tabs closed by the lines above and at the left;
+// the port is put back. Without a current window nothing is drawn.
+TEST(HelpTabs, DrawnInTheCurrentNumberedWindow) {
+  drawHelptabs2();
+  const Rect bounds{100, 100, 400, 500};
+  WindowPtr w = NewCWindow(nullptr, &bounds, reinterpret_cast<const unsigned char*>("\x04Help"), true,
+                           noGrowDocProc, kQvInFront, false, 0);
+  ASSERT_NE(w, nullptr);
+  win[kWinSlotHelp] = w;
+  curWind = kWinSlotHelp;
+  GrafPtr before = QvCurrentPort();
+  drawHelptabs2();
+  EXPECT_EQ(QvCurrentPort(), before);
+  QvSaveWindowPNG(w, (qvtest::OutDir() + "/help-tabs.png").c_str());
+  SetPort(GetWindowPort(w));
+  RGBColor c;
+  GetCPixel(200, 100, &c);
+  EXPECT_EQ(c.red >> 8, kGreyLight >> 8) << "the panel in the interface grey";
+  EXPECT_TRUE(BlackAt(200, 279)) << "the line above the tabs";
+  EXPECT_TRUE(BlackAt(0, 290)) << "the line at the left";
+  auto dark = [](short h, short v) {
+    RGBColor px;
+    GetCPixel(h, v, &px);
+    return px.red < 0x8000 && px.green < 0x8000 && px.blue < 0x8000;
+  };
+  for (short t = 0; t < 4; ++t) {
+    int ink = 0;
+    for (short v = 282; v < 296; ++v)
+      for (short h = short(75 * t + 10); h < 75 * t + 60; ++h) ink += dark(h, v);
+    EXPECT_GT(ink, 10) << "tab " << t << " has its caption";
+  }
+  win[kWinSlotHelp] = nullptr;
+  curWind = 0;
+  DisposeWindow(w);
+  if (before) SetPort(before);
+}
+
+// A 3-D button captioned by a string-list entry draws as the same button
+// given the entry's text.
+TEST(HelpTabs, ButtonCaptionFromTheStringList) {
+  const Rect bounds{100, 100, 160, 300};
+  WindowPtr w = NewCWindow(nullptr, &bounds, reinterpret_cast<const unsigned char*>("\x04Test"), true,
+                           noGrowDocProc, kQvInFront, false, 0);
+  ASSERT_NE(w, nullptr);
+  SetPort(GetWindowPort(w));
+  const Rect byEntry{10, 10, 30, 90}, byText{10, 110, 30, 190};
+  EXPECT_EQ(Build3dButton(&byEntry, 0, 139, 1), 0);
+  Str255 title;
+  GetIndString(title, 139, 1);
+  ASSERT_GT(title[0], 0);
+  Draw3dButton(title, &byText, 0);
+  int inked = 0;
+  for (short v = 10; v < 30; ++v)
+    for (short h = 10; h < 90; ++h) {
+      EXPECT_EQ(BlackAt(h, v), BlackAt(short(h + 100), v)) << h << "," << v;
+      inked += BlackAt(h, v);
+    }
+  EXPECT_GT(inked, 100);
+  DisposeWindow(w);
 }

@@ -401,4 +401,39 @@ TEST_F(LegacyReaders, ReadsThePictureInTheResourceForkOfTheSystemsEps) {
   }
 }
 
+// The TIFF reader's offscreen port: made current at the depth asked for,
+// handed back, and released with the previous port made current again; a
+// world that cannot be made leaves the port as it was.
+TEST_F(LegacyReaders, OffscreenPortIsMadeCurrentAndReleased) {
+  CGrafPtr before = nullptr;
+  GetGWorld(&before, nullptr);
+  struct Case {
+    Rect bounds;
+    short depth;
+    QDErr result;
+  } cases[] = {{{0, 0, 20, 30}, 32, noErr}, {{5, 5, 6, 8}, 1, noErr}, {{0, 0, 0, 30}, 32, paramErr},
+               {{0, 0, 20, 30}, 3, paramErr}};
+  for (const Case& c : cases) {
+    GWorldPtr world = reinterpret_cast<GWorldPtr>(1);
+    EXPECT_EQ(SetUpOffscreenPort(&world, &c.bounds, c.depth), c.result) << c.depth;
+    CGrafPtr current = nullptr;
+    GetGWorld(&current, nullptr);
+    if (c.result != noErr) {
+      EXPECT_EQ(world, nullptr);
+      EXPECT_EQ(current, before) << "the port stays";
+      continue;
+    }
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(current, world);
+    EXPECT_EQ(world->depth, c.depth);
+    EXPECT_EQ(world->portRect.right - world->portRect.left, c.bounds.right - c.bounds.left);
+    PaintRect(&c.bounds);  // it is drawn in
+    FinishOffscreenPort(world, before);
+    GetGWorld(&current, nullptr);
+    EXPECT_EQ(current, before);
+  }
+  EXPECT_EQ(SetUpOffscreenPort(nullptr, &cases[0].bounds, 32), paramErr);
+  FinishOffscreenPort(nullptr, nullptr);
+}
+
 }  // namespace
