@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """The shell commands of README.md, listed for the tests or run in a fresh clone.
 
-  readme_commands.py list README PREFIX...
-      Prints the commands of README's code blocks that begin with one of the
-      prefixes, in the README's order: each as "command<US>answer<NUL>",
+  readme_commands.py list FILE PREFIX...
+      Prints the commands of FILE's code blocks that begin with one of the
+      prefixes, in the file's order: each as "command<US>answer<NUL>",
       where answer is what a "# → ..." line right after it says the command
-      answers (empty when there is none). A code block is a run of lines
-      indented four spaces or more past the text before it; a line ended by
-      a backslash goes on in the next; a usage form ("'<script string>'")
-      is no example.
+      answers (empty when there is none). In the README (Markdown) a code
+      block is a run of lines indented four spaces or more past the text
+      before it; in the guide that Help opens (a file ending in .html) it
+      is the text of a <pre> element, its character references read and
+      its tags left out. A line ended by a backslash goes on in the next; a
+      usage form ("'<script string>'") is no example.
 
   readme_commands.py run [CLONE_DIR]
       Clones the repository's committed HEAD into CLONE_DIR (a new scratch
@@ -21,6 +23,7 @@
       Stops at the first command that fails. Run it with OMP_NUM_THREADS=3
       on a shared machine: nproc, and so every "-j $(nproc)", follows it.
 """
+import html.parser
 import os
 import pathlib
 import re
@@ -35,12 +38,10 @@ RUN_PREFIXES = ("./quorvel-run ", "mkdir ", ". ./quorvel-packages", "cmake ", "(
                 "./quorvel-fuzz", "QV_TEST_OUT=")
 
 
-def commands(readme, prefixes):
-    """(command, answer) pairs of the README's code blocks."""
-    found = []
-    text_indent, in_code, after_blank, last_taken = 0, False, True, False
-    pending = ""
-    for line in pathlib.Path(readme).read_text(encoding="utf-8").splitlines():
+def markdown_code_lines(text):
+    """The lines of a Markdown file's indented code blocks, stripped."""
+    text_indent, in_code, after_blank = 0, False, True
+    for line in text.splitlines():
         stripped = line.lstrip(" ")
         if not stripped:
             after_blank = True
@@ -50,6 +51,49 @@ def commands(readme, prefixes):
             in_code, text_indent, after_blank = False, indent, False
             continue
         in_code, after_blank = True, False
+        yield stripped
+
+
+class PreBlocks(html.parser.HTMLParser):
+    """The texts of an HTML page's <pre> elements, without their tags."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.depth, self.blocks = 0, []
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "pre":
+            self.depth += 1
+            self.blocks.append("")
+
+    def handle_endtag(self, tag):
+        if tag == "pre" and self.depth:
+            self.depth -= 1
+
+    def handle_data(self, data):
+        if self.depth:
+            self.blocks[-1] += data
+
+
+def html_code_lines(text):
+    """The non-blank lines of an HTML page's <pre> elements, stripped."""
+    parser = PreBlocks()
+    parser.feed(text)
+    parser.close()
+    for block in parser.blocks:
+        for line in block.splitlines():
+            if line.strip():
+                yield line.strip()
+
+
+def commands(path, prefixes):
+    """(command, answer) pairs of the file's code blocks."""
+    text = pathlib.Path(path).read_text(encoding="utf-8")
+    lines = html_code_lines(text) if str(path).endswith(".html") else markdown_code_lines(text)
+    found = []
+    last_taken = False
+    pending = ""
+    for stripped in lines:
         if stripped.endswith("\\"):
             pending += stripped[:-1]
             continue

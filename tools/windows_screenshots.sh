@@ -1,6 +1,6 @@
 #!/bin/bash
-# Makes docs/print-dialog.png, docs/prompt-window.png and
-# docs/save-question.png: quorvel started on an Xvfb display with the label
+# Makes docs/print-dialog.png, docs/prompt-window.png,
+# docs/save-question.png and the help guide's pictures below: quorvel started on an Xvfb display with the label
 # sheet of the tests (tests/fixtures/label/sheet.lbl).
 #  - Its first barcode made an import item reading codes.csv: Ctrl-P opens
 #    the print window, Return the print dialog (its papers by their names),
@@ -8,6 +8,11 @@
 #    offers, and the first question of the import, the start record, comes.
 #  - The frame of the label selected and moved with the arrow keys, Ctrl-Q
 #    asks whether to save the changes.
+#  - For the help guide, quorvel started without arguments: the help window
+#    of the first start (docs/help-window.png), then (Escape closes it) the
+#    settings window with its serial and import tabs clicked
+#    (docs/serial-panel.png, docs/import-panel.png), then File > New Label
+#    (Ctrl-N) with its sheet setup (docs/label-setup.png).
 # Xvfb runs no window manager: the program draws the windows' frames itself.
 # Needs: xvfb xauth xdotool imagemagick python3 (x11-xserver-utils for the
 # background colour), and a built quorvel.
@@ -40,9 +45,18 @@ open(sys.argv[2], 'wb').write(b)
 EOF
 cp "$here/tests/fixtures/label/sheet.lbl" edit.lbl
 
-shot() {  # the window of that title, with a few pixels of what lies around it
+geometry() {  # X, Y, WIDTH, HEIGHT of the window of that title
   eval "$(xdotool search --name "^$1\$" getwindowgeometry --shell | tail -n 5)"
+}
+shot() {  # the window of that title, with a few pixels of what lies around it
+  geometry "$1"
   import -window root -crop "$((WIDTH + 8))x$((HEIGHT + 8))+$((X - 4))+$((Y - 4))" +repage "$2"
+}
+click() {  # a point of the content of the window of that title (the frame
+  # the program draws: a 1-pixel border, a 22-pixel title bar)
+  geometry "$1"
+  xdotool mousemove $((X + 1 + $2)) $((Y + 22 + $3)) click 1
+  sleep 2
 }
 
 HOME=$home ASAN_OPTIONS=detect_leaks=0 "$binary" --reset-defaults import.lbl &
@@ -78,4 +92,22 @@ sleep "$wait"
 eval "$(xdotool search --name 'Question' getwindowgeometry --shell | tail -n 5)"
 import -window root -crop "$((WIDTH + 160))x$((HEIGHT + 120))+$((X - 80))+$((Y - 60))" +repage "$here/docs/save-question.png"
 xdotool key ctrl+d
+wait "$app" 2>/dev/null || true
+
+rm -rf "$home/.config"  # the first start again: the help window shows
+HOME=$home ASAN_OPTIONS=detect_leaks=0 "$binary" --reset-defaults &
+app=$!
+sleep "$wait"
+shot 'Quorvel Help' "$here/docs/help-window.png"
+xdotool key Escape
+sleep 2
+# The picture tabs of the settings window: serial, then import.
+click 'Quorvel x11' 50 250
+shot 'Quorvel x11' "$here/docs/serial-panel.png"
+click 'Quorvel x11' 84 250
+shot 'Quorvel x11' "$here/docs/import-panel.png"
+xdotool key ctrl+n
+sleep "$wait"
+shot 'Label Setup' "$here/docs/label-setup.png"
+kill "$app" 2>/dev/null || true
 wait "$app" 2>/dev/null || true

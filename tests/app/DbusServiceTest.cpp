@@ -255,10 +255,14 @@ class BusMonitor {
 // The README's gdbus examples, run as written by a shell in a clone (their
 // /tmp/ files in the test's folder instead), in order, against one running
 // program: each call succeeds and answers what the README says it answers,
-// and every file a script of them names holds its code.
+// and every file a script of them names holds its code. Then the same for
+// the guide that Help opens.
 TEST_F(DbusService, ReadmeExamplesAnswerAsTheReadmeSays) {
-  const std::vector<qvtest::ReadmeCommand> commands = qvtest::ReadmeCommands({"gdbus "});
+  std::vector<qvtest::ReadmeCommand> commands = qvtest::ReadmeCommands({"gdbus "});
   ASSERT_GE(commands.size(), 3u);
+  const std::vector<qvtest::ReadmeCommand> guide = qvtest::ReadmeCommands({"gdbus "}, qvtest::GuidePath());
+  ASSERT_GE(guide.size(), 2u);
+  commands.insert(commands.end(), guide.begin(), guide.end());
   std::vector<qvtest::ScriptFile> files;
   for (const qvtest::ReadmeCommand& c : commands) {
     SCOPED_TRACE(c.line);

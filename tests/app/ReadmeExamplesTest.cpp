@@ -32,22 +32,6 @@ struct Made {
   std::string type, data;
 };
 
-// The records of a comma-separated import file: its fields.
-std::vector<std::vector<std::string>> Records(const std::string& path) {
-  std::vector<std::vector<std::string>> records;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields(1);
-    for (const char c : line) {
-      if (c == ',') fields.emplace_back();
-      else if (c != '\r') fields.back() += c;
-    }
-    records.push_back(fields);
-  }
-  return records;
-}
-
 TEST(ReadmeExamples, QuorvelRunExamplesWriteTheFilesTheyName) {
   const std::string work = qvtest::ScratchDir("readme-examples");
   const std::string home = qvtest::ScratchDir("readme-examples-home");
@@ -76,9 +60,7 @@ TEST(ReadmeExamples, QuorvelRunExamplesWriteTheFilesTheyName) {
     const std::string script = words[1];
     for (size_t i = 2; i < words.size(); ++i) bring(words[i]);
     // An import: mode,file,length,field,first,title,count.
-    std::vector<std::string> parts;
-    std::stringstream list(qvtest::ScriptValue(script, "import"));
-    for (std::string p; std::getline(list, p, ',');) parts.push_back(p);
+    const std::vector<std::string> parts = qvtest::ImportParts(script);
     if (!parts.empty()) {
       ASSERT_EQ(parts.size(), 7u);
       bring(parts[1]);
@@ -91,10 +73,7 @@ TEST(ReadmeExamples, QuorvelRunExamplesWriteTheFilesTheyName) {
     if (!parts.empty()) {
       // One file per record, named by its title field, holding the code of
       // its code field.
-      const size_t codeField = std::stoul(parts[3]) - 1, titleField = std::stoul(parts[5]) - 1;
-      const std::string folder = qvtest::ScriptValue(script, "saveto");
-      for (const std::vector<std::string>& record : Records(work + "/" + parts[1]))
-        made[folder + record.at(titleField)] = {qvtest::ScriptValue(script, "type"), record.at(codeField)};
+      for (const qvtest::ScriptFile& f : qvtest::ImportScriptFiles(script, work)) made[f.path] = {f.type, f.data};
       ++imports;
       continue;
     }

@@ -5,7 +5,9 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "common/AppRun.h"
 #include "common/Decode.h"
@@ -29,11 +31,11 @@ std::string Plain(const std::string& text) {
 
 }  // namespace
 
-std::vector<ReadmeCommand> ReadmeCommands(const std::vector<std::string>& prefixes) {
+std::vector<ReadmeCommand> ReadmeCommands(const std::vector<std::string>& prefixes, const std::string& file) {
   // The README's reader is tools/readme_commands.py, which the slow commands
   // run by as well: "command US answer NUL" records.
   std::vector<std::string> argv{kPython, std::string(QV_SOURCE_DIR) + "/tools/readme_commands.py", "list",
-                                std::string(QV_SOURCE_DIR) + "/README.md"};
+                                file.empty() ? std::string(QV_SOURCE_DIR) + "/README.md" : file};
   argv.insert(argv.end(), prefixes.begin(), prefixes.end());
   std::string out, err;
   std::vector<ReadmeCommand> commands;
@@ -48,6 +50,8 @@ std::vector<ReadmeCommand> ReadmeCommands(const std::vector<std::string>& prefix
   }
   return commands;
 }
+
+std::string GuidePath() { return std::string(QV_SOURCE_DIR) + "/resources/help/index.html"; }
 
 std::vector<std::string> ShellWords(const std::string& line) {
   // Python's shlex splits as a POSIX shell does, and expands nothing; each
@@ -103,6 +107,33 @@ std::string ScriptValue(const std::string& script, const std::string& key) {
     return script.substr(open + 1, close - open - 1);
   }
   return "";
+}
+
+std::vector<std::string> ImportParts(const std::string& script) {
+  std::vector<std::string> parts;
+  std::stringstream list(ScriptValue(script, "import"));
+  for (std::string p; std::getline(list, p, ',');) parts.push_back(p);
+  return parts;
+}
+
+std::vector<ScriptFile> ImportScriptFiles(const std::string& script, const std::string& workDir) {
+  std::vector<ScriptFile> files;
+  const std::vector<std::string> parts = ImportParts(script);
+  if (parts.size() != 7) return files;
+  const size_t codeField = std::stoul(parts[3]) - 1, titleField = std::stoul(parts[5]) - 1;
+  const std::string folder = ScriptValue(script, "saveto"), type = ScriptValue(script, "type");
+  std::ifstream in(workDir + "/" + parts[1]);
+  for (std::string line; std::getline(in, line);) {
+    // The record's fields, split at its commas.
+    std::vector<std::string> fields(1);
+    for (const char c : line) {
+      if (c == ',') fields.emplace_back();
+      else if (c != '\r') fields.back() += c;
+    }
+    if (codeField < fields.size() && titleField < fields.size())
+      files.push_back({folder + fields[titleField], type, fields[codeField]});
+  }
+  return files;
 }
 
 bool AnswerMatches(const std::string& answer, const std::string& readme) {

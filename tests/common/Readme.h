@@ -15,8 +15,12 @@ struct ReadmeCommand {
 // The commands of the README's code blocks that begin with one of the
 // prefixes, in the README's order, as tools/readme_commands.py reads them
 // (lines indented four spaces or more past the text before them; a usage
-// form with a '<placeholder>' is left out).
-std::vector<ReadmeCommand> ReadmeCommands(const std::vector<std::string>& prefixes);
+// form with a '<placeholder>' is left out). With a file, that file's: the
+// guide that Help opens (an HTML page) has its examples in <pre> elements.
+std::vector<ReadmeCommand> ReadmeCommands(const std::vector<std::string>& prefixes, const std::string& file = "");
+
+// The guide that Help opens, in the source tree.
+std::string GuidePath();
 
 // The words of a command line as bash reads them (quotes taken away; no
 // variable, glob or command in it is expanded). Empty when bash refuses it.
@@ -40,6 +44,15 @@ bool AnswerMatches(const std::string& answer, const std::string& readme);
 struct ScriptFile {
   std::string path, type, data;
 };
+
+// The parts of a script's import value (mode, file, length, field, first,
+// title, count); empty when the script has none.
+std::vector<std::string> ImportParts(const std::string& script);
+// The files an import script writes, one a record of its comma-separated
+// import file (read in workDir): each named by the saveto folder and the
+// record's title field (a path relative to workDir), holding the code of its
+// code field.
+std::vector<ScriptFile> ImportScriptFiles(const std::string& script, const std::string& workDir);
 // Checks each file for its code: an EPS, PostScript or PDF file renders in
 // Ghostscript (one run for all) and decodes to the data (with its check
 // digit) where zxing-cpp reads the code type, or at least shows the code; a
