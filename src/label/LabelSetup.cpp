@@ -8,6 +8,7 @@
 
 #include "codes/Codes.h"
 #include "label/Batch.h"
+#include "label/DialogHooks.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "label/Templates.h"
@@ -29,7 +30,6 @@ int glablayer = 1;
 
 namespace {
 
-void (*gLayoutDialog)(const char*, const char*) = nullptr;
 
 constexpr short kWindowLeft = 300, kWindowTop = 100, kWindowWidth = 580, kWindowHeight = 295;
 constexpr short kLineHeight = 13;
@@ -395,19 +395,11 @@ void RefreshPreviewWindow() {
 
 void QvSetLabelCanvasOpener(void (*openCanvas)()) { gOpenCanvas = openCanvas; }
 
-void QvSetLayoutDialogHook(void (*CreateDialogManager)(const char*, const char*)) {
-  gLayoutDialog = CreateDialogManager;
-}
-
 void ShowLabelWin() {
-  if (gLayoutDialog) {
-    char bundle[1024];
-    const std::string path = std::string(GetFolderLocation2(bundle)) + "/filetest.xml";
-    gLayoutDialog(path.c_str(), "Layout");
-    RefreshPreviewWindow();
-    return;
-  }
-  QvOpenLabelSetupWindow();
+  // The "Layout" dialog of the description file; it has written the sheet
+  // into labelBack when it was confirmed. Then the canvas follows the sheet.
+  QvRunDescribedDialog("Layout");
+  RefreshPreviewWindow();
 }
 
 void QvOpenLabelSetupWindow(bool closeBox) {

@@ -49,17 +49,14 @@ extern ControlHandle LocalButton[10];
 extern int curLocalTE;  // focused entry of TELocal
 extern int glablayer;   // 1 the template list, 0 the measurements
 
-// The Layout dialog of the dialog framework, put in by the application
-// (QvConnectFloors): runs the named dialog of the description file modally.
-void QvSetLayoutDialogHook(void (*CreateDialogManager)(const char* path, const char* dialog));
-
 // Opens the canvas of the label defined (put in by the application): the
 // setup's end shows the sheet it defined, making the canvas when there is none.
 void QvSetLabelCanvasOpener(void (*openCanvas)());
 
-// Runs the label setup: the Layout dialog when it is in place, otherwise the
-// setup screen. When it ends and a label is defined the canvas shows it
-// (made when there is none); without one the canvas closes.
+// Runs the label setup: the "Layout" dialog of the description file (through
+// the dialog framework the application puts in, QvSetDialogHooks). When it
+// ends and a label is defined the canvas shows it (made when there is none);
+// without one the canvas closes.
 void ShowLabelWin();
 // Opens the setup screen on a working copy of labelBack (counts of 0 become
 // 1); its window is LabelWin, with a close box or without. Does nothing when

@@ -3,9 +3,11 @@
 // xdotool's clicks and keys at the places the windows show.
 //
 // One walk: a serial run of ten codes into one chosen folder (each file
-// decodes to its number); File > New Label, "A4 2x3", OK, a canvas of that
-// label; a barcode and a text placed with the tool palette; the code field
-// edited with End, Backspace and Ctrl-A while both items stay; Save As (the
+// decodes to its number); File > New Label, the Layout dialog with an A4
+// sheet of 2 x 3 labels typed in, OK, a canvas of that label; a barcode and
+// a text placed with the tool palette; the code field edited with End,
+// Backspace and Ctrl-A while both items stay; Label Setup (Ctrl-L) and OK
+// without an edit, twice, keep the sheet as typed; Save As (the
 // label's path typed in the panel, which opens in the serial run's folder); Quit;
 // a second start with the file shows the same items, and its Save As offers
 // the document's own name.
@@ -27,8 +29,6 @@
 #include "common/Xvfb.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
-#include "label/LabelSetup.h"
-#include "label/Templates.h"
 #include "label/Units.h"
 #include "state/Shared.h"
 #include "support/FileDialogs.h"
@@ -46,6 +46,12 @@ constexpr double kStart = qvtest::kAppStart;
 constexpr double kStep = qvtest::kAppStep;
 
 constexpr int kNewLabel = qvtest::kFileNewLabel, kSaveAs = qvtest::kFileSaveAs;
+// The label setup dialog, and what is typed into its fields in their order:
+// sheet width and height, top and left margin, label width and height,
+// across, down, the gaps across and down, the extra gutter's column and
+// width.
+constexpr const char* kLayout = "Layout";
+constexpr const char* kSheetTyped[] = {"210", "297", "15", "7", "90", "80", "2", "3", "5", "0", "0", "0"};
 
 struct ItemSeen {
   int kind;
@@ -76,20 +82,6 @@ bool ReadLabel(const std::string& path, LabelLayout* sheet, std::vector<ItemSeen
     items->push_back(seen);
   }
   return true;
-}
-
-// The template list's row of the named template.
-int TemplateRow(const std::string& name) {
-  std::vector<char> list(kTemplateListSize);
-  if (LoadLabelTemplates(list.data(), int(list.size())) < 0) return -1;
-  const std::string text(list.data());
-  int row = 0;
-  for (size_t at = 0; at < text.size(); ++row) {
-    const size_t end = std::min(text.find('\r', at), text.size());
-    if (text.compare(at, name.size() + 1, name + " ") == 0) return row;
-    at = end + 1;
-  }
-  return -1;
 }
 
 void Walk(const std::string& display, const std::string& mode) {
@@ -147,19 +139,22 @@ void Walk(const std::string& display, const std::string& mode) {
   for (int n = 0; n < 10; ++n) expected.insert("59012341230" + std::to_string(n));
   EXPECT_EQ(decoded, expected);
 
-  // File > New Label, the template "A4 2x3", OK: the canvas of that label.
+  // File > New Label: the "Layout" dialog. An A4 sheet of 2 x 3 labels of
+  // 90 x 80 mm typed into its fields in their order (Tab selects the next
+  // field's whole text; Tab and Shift-Tab the first field's), in the unit
+  // in force, millimetres; OK: the canvas of that label.
   ASSERT_TRUE(user.FileMenu(kNewLabel));
-  ASSERT_NE(user.Window("Label Setup"), 0u) << app.Errors();
-  const QvLabelSetupLayout& layout = QvLabelSetupWindowLayout();
-  const int row = TemplateRow("A4 2x3");
-  ASSERT_GE(row, 0);
-  ASSERT_LT(row, layout.listRows);
-  ASSERT_TRUE(user.Click("Label Setup", layout.list.left + 40, layout.list.top + row * layout.lineHeight + layout.lineHeight / 2));
-  const Rect ok = layout.buttons[kButtonOK];
-  ASSERT_TRUE(user.Click("Label Setup", (ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+  ASSERT_NE(user.Window(kLayout), 0u) << app.Errors();
+  ASSERT_TRUE(user.Keys({"Tab", "shift+Tab"}));
+  for (const char* value : kSheetTyped) {
+    ASSERT_TRUE(user.Type(value));
+    ASSERT_TRUE(user.Keys({"Tab"}));
+  }
+  user.Screenshot(shots + "-layout.png");
+  ASSERT_TRUE(user.Keys({"Return"}));
   const std::string canvas = "Untitled";
-  ASSERT_NE(user.Window(canvas), 0u) << "no canvas after Label Setup's OK" << app.Errors();
-  EXPECT_TRUE(user.Gone("Label Setup"));
+  ASSERT_NE(user.Window(canvas), 0u) << "no canvas after the Layout dialog's OK" << app.Errors();
+  EXPECT_TRUE(user.Gone(kLayout));
 
   // The barcode tool and the text tool each place an item (label points
   // (40, 40) and (60, 180); the canvas shows the label from (32, 52)).
@@ -183,6 +178,15 @@ void Walk(const std::string& display, const std::string& mode) {
   ASSERT_TRUE(user.Type("590123412345"));
   ASSERT_TRUE(user.Keys({"Return"}));
 
+  // Label Setup (Ctrl-L) shows the sheet again; OK without an edit keeps
+  // it as it was, however often.
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(user.Keys({"ctrl+l"}));
+    ASSERT_NE(user.Window(kLayout), 0u) << app.Errors();
+    ASSERT_TRUE(user.Keys({"Return"}));
+    ASSERT_TRUE(user.Gone(kLayout));
+  }
+
   // Save As, a name, Return. The save panel opens where the last one was
   // answered (the serial run's folder): the label's whole path is typed.
   ASSERT_TRUE(user.FileMenu(kSaveAs));
@@ -196,8 +200,17 @@ void Walk(const std::string& display, const std::string& mode) {
   LabelLayout sheet;
   std::vector<ItemSeen> saved;
   ASSERT_TRUE(ReadLabel(label, &sheet, &saved));
-  EXPECT_EQ(QvLabelCount(sheet.across), 2);
-  EXPECT_EQ(QvLabelCount(sheet.down), 3);
+  // The lengths typed, in 1/720 inch: 210 mm is 5952.76, stored 5952.
+  EXPECT_EQ(sheet.sheetWidth, 5952);
+  EXPECT_EQ(sheet.sheetHeight, 8418);
+  EXPECT_EQ(sheet.topMargin, 425);
+  EXPECT_EQ(sheet.leftMargin, 198);
+  EXPECT_EQ(sheet.labelWidth, 2551);
+  EXPECT_EQ(sheet.labelHeight, 2267);
+  EXPECT_EQ(sheet.hGap, 141);
+  EXPECT_EQ(sheet.vGap, 0);
+  EXPECT_EQ(sheet.across, 2);
+  EXPECT_EQ(sheet.down, 3);
   ASSERT_EQ(saved.size(), 2u);
   EXPECT_EQ(saved[0].kind, kItemBarcode);
   EXPECT_EQ(saved[0].code.substr(0, 12), "590123412345");

@@ -4,7 +4,8 @@
 //
 // The keys a Linux user presses: Escape closes the help window and
 // Preferences (Return too), an alert takes Return at once every time, Escape
-// cancels Label Setup and the print window without changing anything. The
+// cancels the print window and Cancel Label Setup, without changing
+// anything. The
 // save question: asked by Ctrl-Q, File > Quit, the settings window's close
 // box and the canvas's close box when the label was edited, not when it was
 // only opened and looked at (printed from, too); Save writes the file and
@@ -50,7 +51,9 @@ constexpr const char* kQuestion = "Question";   // the two-button question
 constexpr const char* kPrompt = "Your Answer";  // the prompt window
 constexpr const char* kPrint = "Print";         // the print window, then the print dialog
 constexpr const char* kPreferences = "Preferences";
-constexpr const char* kSetup = "Label Setup";
+constexpr const char* kSetup = "Layout";  // the label setup dialog
+// Its Cancel button, in its content.
+constexpr int kSetupCancelH = 416, kSetupCancelV = 292;
 // Menus: File 129 (Quit item 14), View 134 (Preferences item 8).
 constexpr short kFileMenu = 129, kQuitItem = 14, kViewMenu = 134, kPreferencesItem = 8;
 // The canvas shows the label from this point of its content at zoom 100.
@@ -248,8 +251,9 @@ void PrintPromptWalk(const std::string& display, bool framed) {
   ASSERT_TRUE(user.Click(label, kLabelH + 120, kLabelV + 95));
   ASSERT_TRUE(user.Click(label, 600, 300));
 
-  // Escape cancels the print window and Label Setup without changing
-  // anything: no job, no print options written, the label as it was.
+  // Escape cancels the print window, and Cancel Label Setup, without
+  // changing anything: no job, no print options written, the label as it
+  // was.
   const std::string printOptions = home + "/.config/quorvel/Print.def";
   ASSERT_TRUE(user.Keys({"ctrl+p"}));
   ASSERT_NE(user.Window(kPrint), 0u) << s.app().Errors();
@@ -259,7 +263,7 @@ void PrintPromptWalk(const std::string& display, bool framed) {
   ASSERT_TRUE(user.Keys({"ctrl+l"}));
   ASSERT_NE(user.Window(kSetup), 0u) << s.app().Errors();
   ASSERT_TRUE(user.Keys({"Tab", "9", "9"}));
-  ASSERT_TRUE(user.Keys({"Escape"}));
+  ASSERT_TRUE(user.Click(kSetup, kSetupCancelH, kSetupCancelV));
   EXPECT_TRUE(user.Gone(kSetup));
   EXPECT_FALSE(fs::exists(printOptions));
   EXPECT_FALSE(fs::exists(job));

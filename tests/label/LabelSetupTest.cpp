@@ -50,7 +50,7 @@ class LabelSetup : public testing::Test {
     initLabelItems();
     gMeasType = kMeasMm;
     currentSel = -1;
-    ShowLabelWin();  // no Layout dialog in place: the setup screen
+    QvOpenLabelSetupWindow();
     ASSERT_NE(LabelWin, nullptr);
   }
   void TearDown() override {
@@ -214,7 +214,7 @@ TEST_F(LabelSetup, InchesShowThreeDecimalsAndLengthsNotTypedStay) {
   labelBack.topItem = -1;
   const LabelLayout before = labelBack;
   gMeasType = kMeasInch;
-  ShowLabelWin();
+  QvOpenLabelSetupWindow();
   ASSERT_NE(LabelWin, nullptr);
   Click(L().measurementsTab);
   EXPECT_EQ(FieldText(kFieldSheetWidth), "8.268");
@@ -237,7 +237,7 @@ TEST_F(LabelSetup, InchesShowThreeDecimalsAndLengthsNotTypedStay) {
   EXPECT_EQ(labelBack.across, 3);
 
   // A length typed is read from its text.
-  ShowLabelWin();
+  QvOpenLabelSetupWindow();
   Click(L().measurementsTab);
   Click(L().fields[kFieldSheetWidth]);
   Type("8.5\r");

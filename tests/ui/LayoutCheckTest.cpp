@@ -186,14 +186,14 @@ std::vector<Case> WindowCases() {
       {"Label Setup, templates", [] {
          return ModalFaults([] {
            glablayer = 1;
-           ShowLabelWin();
+           QvOpenLabelSetupWindow();
            SettingsWindowTest::Pump();
          });
        }},
       {"Label Setup, measurements", [] {
          return ModalFaults([] {
            glablayer = 0;
-           ShowLabelWin();
+           QvOpenLabelSetupWindow();
            SettingsWindowTest::Pump();
          });
        }},
