@@ -312,6 +312,8 @@ void QvConnectFloors() {
   QvSetMenuShellHooks({LibAnswerS, SetAsDefault, GetTheDefault, [] { SetPreferences(); },
                        [](short item) { GetScriptMenuItem(item); }});
   QvSetCanvasHooks(updateDisp);
+  // The print window's pop-up choices go to the menu dispatch.
+  QvSetPrintMenuPopUp(MenuPopUp);
   // The questions of a print job (import range, values asked at print time).
   QvSetPrintPrompt([](const char* question, char* text, const char* name, const char* post) {
     LibAnswerS(question, text, name, post);

@@ -341,5 +341,10 @@ void workOutPages();
 void PrintSetUp();
 // Closes the print window and its fields.
 void QvClosePrintWin();
+// The menu dispatch above this floor, put in by the application: pops the
+// menu up at pt (global), hands the choice to doMenu and invalidates r of
+// window w (the settings window's MenuPopUp). The print window's direction
+// box pops up menu 156 through it.
+void QvSetPrintMenuPopUp(void (*menuPopUp)(Rect* r, short menuID, Point pt, WindowPtr w));
 // The event loop hands the print window's events here; true when taken.
 bool QvPrintWindowEvent(const EventRecord& event);

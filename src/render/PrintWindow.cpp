@@ -29,7 +29,10 @@ constexpr short kButtons = 139;
 constexpr Rect kFieldRects[5] = {{}, {42, 335, 58, 380}, {68, 355, 82, 380}, {93, 335, 107, 380}, {140, 335, 154, 380}};
 constexpr Rect kPreviewBox{30, 10, 280, 300};
 constexpr Rect kDirectionPopUp{188, 375, 206, 430};
+constexpr short kDirectionMenu = 156;
 const char* const kDirections[] = {"B Up", "T Dn", "S TDn", "S BUp"};
+
+void (*gMenuPopUp)(Rect*, short, Point, WindowPtr) = nullptr;
 
 int* fieldValue(int field) {
   switch (field) {
@@ -391,7 +394,14 @@ void doMousePrint(WindowPtr window, const EventRecord* event) {
   const bool thermal = thermalPrint != 0;
   const bool settings = winLayer == 0;  // the preview layer shows no options
   if (settings && PtInRect(p, &kDirectionPopUp)) {
-    direction = (direction + 1) % 4;  // the pop-up steps through its four choices
+    // Menu 156 pops up over the box; its handler sets the direction to the
+    // chosen item - 1 and redraws.
+    if (gMenuPopUp) {
+      Rect box = kDirectionPopUp;
+      Point at{box.top, box.left};
+      LocalToGlobal(&at);
+      gMenuPopUp(&box, kDirectionMenu, at, PrintWin);
+    }
   } else if (p.v > 274 && p.v < 290 && p.h < 32) {
     // The preview layer's zoom buttons (their row is tested in either layer).
     if (p.h < 16 && prScale > 50) prScale -= 50;
@@ -456,6 +466,8 @@ void PrintSetUp() {
   doPageSetUpDialog(wp);
   SetPort(saved);
 }
+
+void QvSetPrintMenuPopUp(void (*menuPopUp)(Rect*, short, Point, WindowPtr)) { gMenuPopUp = menuPopUp; }
 
 void QvClosePrintWin() {
   if (PrintWin) closeWindow();

@@ -269,10 +269,19 @@ void PrintPromptWalk(const std::string& display, bool framed) {
   EXPECT_FALSE(fs::exists(job));
 
   // Print: the print window, the print dialog (the default queue), then the
-  // start record (1 offered) and the count (1): Return at each.
+  // start record (1 offered) and the count (1): Return at each. The first
+  // time the direction box's menu (156) chooses its third item ("S TDn"),
+  // which the box then shows and the job keeps with the options.
+  bool chooseDirection = true;
   auto startPrinting = [&] {
     ASSERT_TRUE(user.Keys({"ctrl+p"}));
     ASSERT_NE(user.Window(kPrint), 0u) << s.app().Errors();
+    if (chooseDirection) {
+      ASSERT_TRUE(user.ChooseFromPopUp(kPrint, true, 375, 188, 430, 206, 156, 3));
+      user.Settle();
+      user.Screenshot(qvtest::OutDir() + "/print-walk-" + mode + "-direction.png");
+      chooseDirection = false;
+    }
     ASSERT_TRUE(user.Keys({"Return"}));  // the print window's Print
     ASSERT_NE(user.Window(kPrint), 0u) << s.app().Errors();
     ASSERT_TRUE(user.Keys({"Return"}));  // the dialog's Print
@@ -293,6 +302,10 @@ void PrintPromptWalk(const std::string& display, bool framed) {
   const qvtest::Bitmap first = qvtest::Crop(page.bitmap, px(left / 10.0 + code.left - 4), px(top / 10.0 + code.top - 4),
                                             px(code.right - code.left + 8), px(code.bottom - code.top + 8));
   EXPECT_EQ(qvtest::DecodeBitmap(first, "EAN-13").text, "5901234123457");  // record 1
+  // The options kept: the direction, the fifth big-endian value, is 2.
+  const std::string options = qvtest::ReadFile(printOptions);
+  ASSERT_EQ(options.size(), 20u);
+  EXPECT_EQ(uint8_t(options[19]) | uint8_t(options[18]) << 8, 2);
 
   // Escape at the start-record question sends no job.
   fs::remove(job);
