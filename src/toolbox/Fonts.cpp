@@ -769,3 +769,15 @@ cairo_font_face_t* QvCairoFontFace(short familyID, Style face) {
 }
 
 std::string QvInstalledPostScriptName(const std::string& utf8Name) { return PostScriptNameOf(utf8Name); }
+
+std::vector<std::string> QvFontMenuNames() {
+  std::vector<std::string> names, families;
+  for (const NameEntry& e : kNames) {
+    if (std::find(families.begin(), families.end(), e.family) != families.end()) continue;
+    families.push_back(e.family);
+    if (ChooseFile(e.family, false, false)) names.push_back(e.name);
+  }
+  names.push_back("Quorvel");  // the bar font, an application font
+  std::sort(names.begin(), names.end());
+  return names;
+}

@@ -133,7 +133,9 @@ TEST_F(BatchTest, RunsShowTheirProgressWindow) {
     const unsigned char* t = QvGaugeHistory().title;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(t + 1), t[0]), c.title);
     EXPECT_EQ(QvGaugeHistory().texts, c.texts);
-    if (c.panel == 2) EXPECT_EQ(QvGaugeHistory().barEnd, QvGaugeEnd(3, 3));
+    if (c.panel == 2) {
+      EXPECT_EQ(QvGaugeHistory().barEnd, QvGaugeEnd(3, 3));
+    }
   }
 }
 

@@ -214,6 +214,13 @@ std::vector<Case> WindowCases() {
            SettingsWindowTest::Pump();
          });
        }},
+      {"print dialog", [] {
+         return ModalFaults([] {
+           QvPrintDialog dialog{QvPrintTarget{}, QvPaperSize{595.3, 841.9}};
+           initialisationFunction();
+           QvRunPrintDialogWindow(&dialog);
+         });
+       }},
       {"prompt window", [] {
          return ModalFaults([] {
            char text[256] = "1";
