@@ -194,12 +194,32 @@ void ShowPrintWin() {
   iCopies = 0;
   iRepeats = 1;
   startX = startY = 1;
+  // The number fields: Helvetica 12, centred across their boxes, their
+  // digits in the middle of the box's height (the line's baseline put so).
+  const short helvetica = QvFontNumber("Helvetica");
+  TextFont(helvetica);
+  TextSize(12);
+  TextFace(normal);
+  FontInfo font;
+  GetFontInfo(&font);
+  const short line = short(font.ascent + font.descent + font.leading);
+  double ink[4] = {};
+  const int digitHeight = QvCharInkBox(helvetica, normal, 12, '0', ink) ? int(std::lround(ink[3])) : font.ascent;
   for (int k = 1; k <= 4; ++k) {
     if (!fieldPresent(k)) continue;
-    TELocal[k] = TENew(&kFieldRects[k], &kFieldRects[k]);
+    const Rect& box = kFieldRects[k];
+    Rect text = box;
+    const int baseline = box.top + (box.bottom - box.top + digitHeight) / 2;
+    text.top = short(baseline - font.ascent);
+    text.bottom = short(text.top + line);
+    TELocal[k] = TENew(&text, &box);
+    TESetAlignment(teCenter, TELocal[k]);
     const bool empty = k == 2 && startLabels == 1;
     setFieldText(k, empty ? "" : "1");
   }
+  TextFont(QvFontNumber("Geneva"));
+  TextSize(9);
+  TextFace(bold);
   LocalButton[2] = BuildButtonItem(PrintWin, 381, 232, 436, 253, kButtons, 5);
   LocalButton[1] = BuildButtonItem(PrintWin, 381, 257, 436, 278, kButtons, 2);
   LocalButton[3] = BuildButtonItem(PrintWin, 316, 232, 371, 253, kButtons, 6);

@@ -662,6 +662,35 @@ TEST_F(PrintJobTest, PrintWindowMiniatureStaysInsideItsBox) {
   QvClosePrintWin();
 }
 
+// The number fields show their digits in the middle of their boxes, across
+// and down, as the window's other boxes show theirs.
+TEST_F(PrintJobTest, PrintWindowNumberFieldsShowTheirDigitsCentred) {
+  jobSheet();
+  ShowPrintWin();
+  ASSERT_TRUE(PrintWin);
+  PrintUpdate();
+  const Bitmap b = toBitmap(GetWindowPort(PrintWin));
+  const Rect boxes[] = {{42, 335, 58, 380}, {68, 355, 82, 380}, {93, 335, 107, 380}, {140, 335, 154, 380}};
+  for (const Rect& box : boxes) {
+    SCOPED_TRACE(box.top);
+    int left = box.right, right = -1, top = box.bottom, bottom = -1;
+    for (int y = box.top; y < box.bottom; ++y)
+      for (int x = box.left; x < box.right; ++x)
+        if (b.at(x, y) < 128) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, left) << "no digit in the box";
+    EXPECT_LE(std::abs((left - box.left) - (box.right - 1 - right)), 2) << "not centred across";
+    EXPECT_GT(top, box.top) << "the digit touches the box's top";
+    EXPECT_LT(bottom, box.bottom - 1) << "the digit touches the box's foot";
+    EXPECT_LE(std::abs((top - box.top) - (box.bottom - 1 - bottom)), 4) << "not in the middle down";
+  }
+  QvClosePrintWin();
+}
+
 // A sheet of too many or too small labels is not offered for printing: its
 // miniature alone would draw every label.
 TEST_F(PrintJobTest, PrintWindowIsNotOfferedForASheetBeyondTheBound) {
