@@ -8,6 +8,7 @@
 #include <string>
 
 #include "codes/Codes.h"
+#include "label/Batch.h"
 #include "support/FileTable.h"
 #include "toolbox/Files.h"
 
@@ -658,6 +659,9 @@ void setTextItemsText(const char* text, long length) {
   }
   if (block && !taken) DisposeHandle(block);
   if (any) externalH = taken ? block : nullptr;
+  // The label is drawn again at once, so that the canvas shows the text as
+  // it is typed.
+  if (any && disp2) QvRenderForOutput();
 }
 
 int QvBarWidthCap(int type) { return CapsBarWidthAtThree(type) ? 3 : 5; }

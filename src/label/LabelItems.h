@@ -51,7 +51,8 @@ int getProMode(int n);
 void ProcessItemHandle(int n);
 // Gives every selected text item its own copy of the text (length bytes;
 // at most 4096 are kept, then two NULs). Message 32 when no memory could be
-// had; the items then have no text. externalH refers to the new text.
+// had; the items then have no text. externalH refers to the new text. With
+// a text item changed and the canvas open, the label is drawn again at once.
 void setTextItemsText(const char* text, long length);
 // OR over the selected items: 4 text, 2 picture, 1 barcode, 8 any other;
 // 1 when nothing is selected and no label is defined.

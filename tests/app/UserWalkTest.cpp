@@ -165,8 +165,26 @@ void Walk(const std::string& display, const std::string& mode) {
   ASSERT_TRUE(tool(2, 1));
   ASSERT_TRUE(user.Click(canvas, 92, 232));
   ASSERT_TRUE(user.ClickSettings(60, 85));  // the text item's field
+  // The text shows on the canvas as it is typed: ink inside the text
+  // item's box that was not there before.
+  auto textBox = [&](const std::string& shot) {
+    int left = 0, top = 0;
+    qvtest::Bitmap b;
+    std::vector<int> box;
+    if (!user.Screenshot(shot) || !user.ContentOrigin(canvas, false, &left, &top) || !qvtest::ReadPngGray(shot, &b))
+      return box;
+    for (int y = top + 228; y < top + 264; ++y)
+      for (int x = left + 88; x < left + 196; ++x) box.push_back(b.at(x, y));
+    return box;
+  };
+  const std::vector<int> empty = textBox(shots + "-canvas-empty-text.png");
   ASSERT_TRUE(user.Type("Hello"));
-  user.Screenshot(shots + "-canvas.png");
+  user.Settle();
+  const std::vector<int> typed = textBox(shots + "-canvas.png");
+  ASSERT_EQ(typed.size(), empty.size());
+  int inked = 0;
+  for (size_t i = 0; i < typed.size(); ++i) inked += typed[i] < 96 && empty[i] >= 160;
+  EXPECT_GT(inked, 20) << "the canvas does not show the text typed";
 
   // The barcode again; its code edited in the code field with End,
   // Backspace and Ctrl-A: the field changes, the items stay.

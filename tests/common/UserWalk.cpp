@@ -40,6 +40,14 @@ void User::Framed(const std::string& title, int* x, int* y, bool floating) const
   *y += floating || title == "Tools" ? kFloatingTitle : kTitle;
 }
 
+bool User::ContentOrigin(const std::string& title, bool floating, int* left, int* top) const {
+  // Asked of the X server: xdotool's geometry counts a window manager's
+  // frame offset twice.
+  if (!WindowScreenOrigin(display_, Window(title), left, top)) return false;
+  Framed(title, left, top, floating);
+  return true;
+}
+
 bool User::ClickFloating(const std::string& title, int x, int y) const {
   Framed(title, &x, &y, true);
   const unsigned long window = Window(title);

@@ -35,6 +35,9 @@ class User {
   // that title; the window is looked for again when it went in the meantime.
   bool Click(const std::string& title, int x, int y, int count = 1) const;
   bool ClickSettings(int x, int y) const { return Click(kSettingsTitle, x, y); }
+  // Where the content of the window of that title lies on the screen; false
+  // when it is not shown.
+  bool ContentOrigin(const std::string& title, bool floating, int* left, int* top) const;
   // A floating window's (its title bar 16 pixels high when the program
   // draws it): a click at a point of its content.
   bool ClickFloating(const std::string& title, int x, int y) const;

@@ -167,6 +167,18 @@ unsigned long FindAppWindow(const std::string& display, int pid, const std::stri
   return w;
 }
 
+bool WindowScreenOrigin(const std::string& display, unsigned long window, int* left, int* top) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  Window child = 0;
+  const bool found = window && XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, left, top, &child);
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(d);
+  return found;
+}
+
 bool FindAppMenu(const std::string& display, int pid, int* left, int* top) {
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return false;
