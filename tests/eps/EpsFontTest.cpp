@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "eps/Eps.h"
 #include "eps/EpsText.h"
 #include "label/LabelItems.h"
+#include "toolbox/Events.h"
 #include "toolbox/Files.h"
 #include "toolbox/Handles.h"
 
@@ -292,6 +294,50 @@ TEST(PdfText, RetailEanRowsPrintNoSpacers) {
     const std::string text = Tool({"pdftotext", path, "-"});
     EXPECT_EQ(text.find_first_of(":;"), std::string::npos) << text;
     EXPECT_GE(std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }), 8) << text;
+  }
+}
+
+// The words of a PDF's text with where each begins (pdftotext's boxes).
+std::vector<std::pair<std::string, double>> WordsAt(const std::string& pdf) {
+  const std::string html = Tool({"pdftotext", "-bbox", pdf, "-"});
+  std::vector<std::pair<std::string, double>> words;
+  for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+    const size_t x = html.find("xMin=\"", at), open = html.find('>', at), close = html.find("</word>", at);
+    if (x == std::string::npos || open == std::string::npos || close == std::string::npos) break;
+    words.emplace_back(html.substr(open + 1, close - open - 1), std::atof(html.c_str() + x + 6));
+  }
+  return words;
+}
+
+// An EAN-13 written while the Option key is held: the spaces between its
+// digit groups take the text size's scale (here 15 points) instead of the
+// symbol's, so the later groups stand further right; the first digit stays.
+TEST(PdfText, OptionKeyWidensTheEanDigitSpacing) {
+  std::vector<std::pair<std::string, double>> plain, option;
+  for (bool held : {false, true}) {
+    qvtest::SetPascal(defFont, "Quorvel");
+    qvtest::SetPascal(fontAbove, "Quorvel");
+    qvtest::SetPascal(fontBelow, "Helvetica");
+    ASSERT_TRUE(SingleCode(kCodeEAN13, 0, "590123412345", 100, 25));
+    human = 1;
+    flushBars = 1;
+    strip_extra = 0;
+    customTeSize = 15;
+    ASSERT_EQ(StoreSingleCode(), 0);
+    ill = kIllPdf;
+    tool = kOutEps;
+    QvHoldModifiers(held ? optionKey : 0);
+    const std::string path = WriteDocument(std::string("ean-option-") + (held ? "held" : "up") + ".pdf");
+    QvHoldModifiers(0);
+    (held ? option : plain) = WordsAt(path);
+  }
+  ASSERT_EQ(plain.size(), option.size());
+  ASSERT_GE(plain.size(), 3u);
+  EXPECT_EQ(plain.front().first, "5");
+  EXPECT_NEAR(option.front().second, plain.front().second, 0.1) << "the first digit moved";
+  for (size_t i = 1; i < plain.size(); ++i) {
+    EXPECT_EQ(option[i].first, plain[i].first);
+    EXPECT_GT(option[i].second, plain[i].second + 1) << plain[i].first;
   }
 }
 
