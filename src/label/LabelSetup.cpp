@@ -137,7 +137,7 @@ void StoreField(int k, double v) {
   }
 }
 
-void FillFields() {
+void resetTexts() {
   for (int k = 1; k <= kSetupFields; ++k) {
     if (!TELocal[k]) continue;
     const std::string text = FieldText(k);
@@ -197,7 +197,7 @@ void SelectTemplate(int line) {
   if (currentSel < gListTop) ScrollListTo(currentSel);
   if (currentSel >= gListTop + kListRows) ScrollListTo(currentSel - kListRows + 1);
   LoadLabelTemplates(nullptr, 0);
-  FillFields();
+  resetTexts();
   Invalidate();
 }
 
@@ -240,7 +240,7 @@ void DrawList() {
   }
 }
 
-void DrawMeasurements() {
+void drawMeasurements() {
   UseFont();
   for (int k = 1; k <= kSetupFields; ++k) {
     const Rect& f = kLayout.fields[k];
@@ -433,7 +433,7 @@ void QvOpenLabelSetupWindow(bool closeBox) {
   // A sheet without labels yet takes the template the list highlights, so
   // that the fields, the miniature and the highlight agree from the start.
   if (labelBack2.labelWidth == 0 || labelBack2.labelHeight == 0) SelectTemplate(currentSel);
-  FillFields();
+  resetTexts();
   Focus(10);
   LabelUpdate();
 }
@@ -477,7 +477,7 @@ void LabelUpdate() {
   ForeColor(blackColor);
   FrameRect(&content);
   if (glablayer == 1) DrawList();
-  else DrawMeasurements();
+  else drawMeasurements();
   if (ControlHandle bar = LocalButton[kTemplateScrollBar]) {
     if (glablayer == 1) ShowControl(bar);
     else HideControl(bar);
@@ -502,7 +502,7 @@ void updateTexts() {
 
 void updateLabelWind() {
   if (!LabelWin) return;
-  FillFields();
+  resetTexts();
   LabelUpdate();
 }
 
@@ -589,7 +589,7 @@ void doMouseLabel(const EventRecord& event) {
       Cancel();
     } else if (control == LocalButton[kButtonLoadFormat]) {
       loadSavedFormat();
-      FillFields();
+      resetTexts();
       LabelUpdate();
     } else if (control == LocalButton[kButtonSaveFormat]) {
       saveFormat();
