@@ -52,12 +52,13 @@ struct QvElementLine {
 // (the module rows of the stacked and matrix forms); the text behind the
 // last one is not among them. Scans stop at cu_len.
 std::vector<QvElementLine> QvElementLines();
-// PDF417 and MicroPDF417 (the current `code`) drawn as rows: a row is three
-// modules high (two for MicroPDF417), given in tenths of the text size the
-// code type has at its magnification, a tenth being about a module; a light
-// margin of two modules (one) lies above and below the rows. The symbol's
-// height in points is its rows and these margins, whatever the bar height:
-// every renderer draws it so and sizes its box to it.
+// PDF417, MicroPDF417 and Codablock F (the current `code`) drawn as rows: a
+// row is three modules high (two for MicroPDF417), given in tenths of the
+// text size the code type has at its magnification, a tenth being about a
+// module; a light margin of two modules (one) lies above and below the rows.
+// A Codablock F row is one text line (ten tenths) high, with no margin above
+// or below. The symbol's height in points is its rows and these margins,
+// whatever the bar height: every renderer draws it so and sizes its box to it.
 int QvRowCodeRowTenths();
 double QvRowCodeQuietPoints();
 double QvRowCodeSymbolHeight();
