@@ -268,9 +268,11 @@ void drawMeasurements() {
 
 int Shape() { return labelBack2.shapeFlags & 0xFF; }
 
-// The small outline of a label shape with its top-left corner at (h, v):
-// 19 x 10 for the long shapes, 10 x 10 for the square and the circle.
-void DrawShapeMark(int shape, short h, short v) {
+// The small outline of the working sheet's label shape with its top-left
+// corner at (h, v): 19 x 10 for the long shapes, 10 x 10 for the square and
+// the circle.
+void updateLabelWindColour(short h, short v) {
+  const int shape = Shape();
   const bool square = shape == kShapeSquare || shape == kShapeCircle;
   Rect r{v, h, short(v + 10), short(h + (square ? 10 : 19))};
   ForeColor(blackColor);
@@ -296,7 +298,7 @@ void DrawShapePopUp() {
   LineTo(box.right, box.bottom);
   LineTo(box.right, short(box.top + 1));
   const short middle = short((box.top + box.bottom) / 2);
-  DrawShapeMark(Shape(), short(box.left + 6), short(middle - 5));
+  updateLabelWindColour(short(box.left + 6), short(middle - 5));
   Str255 name{};
   if (Shape() < kShapes)
     if (MenuHandle menu = GetMenu(kShapeMenu)) GetMenuItemText(menu, short(Shape() + 1), name);
@@ -324,6 +326,16 @@ void ChooseShape() {
   if (item < 1 || item > kShapes) return;
   labelBack2.shapeFlags = int16_t((labelBack2.shapeFlags & ~0xFF) | (item - 1));
   Invalidate();
+}
+
+// The screen's static part: the tabs, the frame of their content and the
+// shape pop-up.
+void drawSetUpScreen() {
+  DrawTabs();
+  Rect content = kContent;
+  ForeColor(blackColor);
+  FrameRect(&content);
+  DrawShapePopUp();
 }
 
 // A picture of the sheet and its labels, scaled into the preview box.
@@ -402,22 +414,10 @@ void ShowLabelWin() {
   RefreshPreviewWindow();
 }
 
-void QvOpenLabelSetupWindow(bool closeBox) {
-  if (LabelWin) return;
-  labelBack2 = labelBack;
-  if (labelBack2.across == 0) labelBack2.across = 1;
-  if (labelBack2.down == 0) labelBack2.down = 1;
-  for (int k = 1; k <= kSetupFields; ++k)
-    if (int32_t* v = LengthOf(labelBack2, k)) *v = Clamped(double(*v) * 1000, INT32_MAX);
-  const Rect bounds{kWindowTop, kWindowLeft, short(kWindowTop + kWindowHeight), short(kWindowLeft + kWindowWidth)};
+// The screen's buttons, the template list's scroll bar and the fields,
+// filled from the working sheet.
+static void drawLabelContent() {
   Str255 title;
-  GetIndString(title, 139, 12);
-  LabelWin = NewCWindow(nullptr, &bounds, title, true, noGrowDocProc, kQvInFront, closeBox, 0);
-  if (!LabelWin) return;
-  SelectWindowF(LabelWin);
-  carbSetPort(LabelWin);
-  setWhite();
-  UseFont();
   for (int b = 0; b < kSetupButtons; ++b) {
     c2pstrcpy(title, kButtonTitles[b]);
     LocalButton[b] = NewControl(LabelWin, &kLayout.buttons[b], title, true, 0, 0, 1, pushButProc, 0);
@@ -434,6 +434,25 @@ void QvOpenLabelSetupWindow(bool closeBox) {
   // that the fields, the miniature and the highlight agree from the start.
   if (labelBack2.labelWidth == 0 || labelBack2.labelHeight == 0) SelectTemplate(currentSel);
   resetTexts();
+}
+
+void QvOpenLabelSetupWindow(bool closeBox) {
+  if (LabelWin) return;
+  labelBack2 = labelBack;
+  if (labelBack2.across == 0) labelBack2.across = 1;
+  if (labelBack2.down == 0) labelBack2.down = 1;
+  for (int k = 1; k <= kSetupFields; ++k)
+    if (int32_t* v = LengthOf(labelBack2, k)) *v = Clamped(double(*v) * 1000, INT32_MAX);
+  const Rect bounds{kWindowTop, kWindowLeft, short(kWindowTop + kWindowHeight), short(kWindowLeft + kWindowWidth)};
+  Str255 title;
+  GetIndString(title, 139, 12);
+  LabelWin = NewCWindow(nullptr, &bounds, title, true, noGrowDocProc, kQvInFront, closeBox, 0);
+  if (!LabelWin) return;
+  SelectWindowF(LabelWin);
+  carbSetPort(LabelWin);
+  setWhite();
+  UseFont();
+  drawLabelContent();
   Focus(10);
   LabelUpdate();
 }
@@ -472,17 +491,13 @@ void LabelUpdate() {
   GetWindowPortBounds(LabelWin, &all);
   setGrey();
   EraseRect(&all);
-  DrawTabs();
-  Rect content = kContent;
-  ForeColor(blackColor);
-  FrameRect(&content);
+  drawSetUpScreen();
   if (glablayer == 1) DrawList();
   else drawMeasurements();
   if (ControlHandle bar = LocalButton[kTemplateScrollBar]) {
     if (glablayer == 1) ShowControl(bar);
     else HideControl(bar);
   }
-  DrawShapePopUp();
   DrawSheet();
   setWhite();
   DrawControls(LabelWin);

@@ -169,30 +169,9 @@ void workOutPages() {
   if (iCopies < 1) iCopies = 1;
 }
 
-void ShowPrintWin() {
-  // A sheet beyond the bound is not offered for printing (its miniature
-  // alone would draw every one of its labels).
-  if (!QvSheetWithinBounds(labelBack)) {
-    QvDocumentMessage(kMsgSheetUnbounded);
-    return;
-  }
-  if (PrintWin) closeWindow();
-  if (LabelWin) KillLocalWin(LabelWin, 1);
-  winLayer = 0;
-  dlog = 1;
-  const Rect bounds{100, 300, 408, 750};
-  PrintWin = BuildWindowItem(&bounds, 136, 68, true, floatProc, 0, true, 1);
-  if (!PrintWin) return;
-  BringToFront(PrintWin);
-  PrintGetDefault();
-  carbSetPort(PrintWin);
-  TextFont(QvFontNumber("Geneva"));
-  TextSize(9);
-  TextFace(bold);
-  nPages = 1;
-  nLabels = (thermalPrint != 0 || startLabels == 1) ? 1 : 0;
-  iCopies = 0;
-  iRepeats = 1;
+// The window's number fields, buttons and scroll bars; the start position
+// goes back to the first label.
+static void drawPrintContent() {
   startX = startY = 1;
   // The number fields: Helvetica 12, centred across their boxes, their
   // digits in the middle of the box's height (the line's baseline put so).
@@ -228,6 +207,33 @@ void ShowPrintWin() {
   LocalButton[5] = NewControl(PrintWin, &vbar, none, false, 0, 0, 574, kControlScrollBarProc, 0);
   LocalButton[4] = NewControl(PrintWin, &hbar, none, false, 0, 0, 414, kControlScrollBarProc, 0);
   prOffl = prOfft = 0;
+}
+
+void ShowPrintWin() {
+  // A sheet beyond the bound is not offered for printing (its miniature
+  // alone would draw every one of its labels).
+  if (!QvSheetWithinBounds(labelBack)) {
+    QvDocumentMessage(kMsgSheetUnbounded);
+    return;
+  }
+  if (PrintWin) closeWindow();
+  if (LabelWin) KillLocalWin(LabelWin, 1);
+  winLayer = 0;
+  dlog = 1;
+  const Rect bounds{100, 300, 408, 750};
+  PrintWin = BuildWindowItem(&bounds, 136, 68, true, floatProc, 0, true, 1);
+  if (!PrintWin) return;
+  BringToFront(PrintWin);
+  PrintGetDefault();
+  carbSetPort(PrintWin);
+  TextFont(QvFontNumber("Geneva"));
+  TextSize(9);
+  TextFace(bold);
+  nPages = 1;
+  nLabels = (thermalPrint != 0 || startLabels == 1) ? 1 : 0;
+  iCopies = 0;
+  iRepeats = 1;
+  drawPrintContent();
   PrintUpdate();
   focusField(startLabels == 0 && thermalPrint == 0 ? 2 : 1);
   activeWindow = PrintWin;
