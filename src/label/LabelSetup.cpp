@@ -504,6 +504,34 @@ void LabelUpdate() {
   QvFlushWindow(LabelWin);
 }
 
+void HiliteFrameRect(const Rect* r) {
+  if (!r) return;
+  const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF}, darkGrey{0x5555, 0x5555, 0x5555};
+  const short l = short(r->left + 1), t = short(r->top + 1), rt = short(r->right - 2), b = short(r->bottom - 2);
+  PenSize(1, 1);
+  RGBForeColor(&white);
+  MoveTo(l, b);
+  LineTo(l, t);
+  LineTo(rt, t);
+  RGBForeColor(&darkGrey);
+  MoveTo(short(l + 1), b);
+  LineTo(rt, b);
+  LineTo(rt, short(t + 1));
+  ForeColor(blackColor);
+}
+
+void InvalMarks() {
+  if (!LabelWin) return;
+  for (const Rect& r : kLayout.units) InvalWindowRect(LabelWin, &r);
+}
+
+void boxMark(int unit) {
+  if (!LabelWin || unit < 0 || unit > 3) return;
+  carbSetPort(LabelWin);
+  ForeColor(blackColor);
+  FrameRect(&kLayout.units[unit]);
+}
+
 void updateTexts() {
   for (int k = 0; k <= 12; ++k) {
     if (!TELocal[k]) continue;

@@ -72,6 +72,13 @@ void KillLocalWin(WindowPtr window, int which);
 void doMouseLabel(const EventRecord& event);
 void ProcessCharsLabel(const EventRecord& event);
 void LabelUpdate();
+// A two-tone frame one pixel inside r in the current port: white top and
+// left, dark grey bottom and right.
+void HiliteFrameRect(const Rect* r);
+// The four unit marks (inch, centimetre, millimetre, point): InvalMarks
+// has them drawn again, boxMark frames the one of unit 0..3 in black.
+void InvalMarks();
+void boxMark(int unit);
 // Hands an event to the setup screen when it is for it; true when taken.
 bool QvLabelWindowEvent(const EventRecord& event);
 // Checks the working copy and takes it (see the top of this file); the
