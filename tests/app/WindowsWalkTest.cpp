@@ -224,6 +224,22 @@ TEST(UserWalkSaveQuestion, AskedOnEveryRoadOfAnEditedLabelWithoutAWindowManager)
 
 // ---------------------------------------------------------------- printing
 
+// The print window's title bar as the program draws it (no window manager):
+// nothing but its title in the middle, whatever the windows below it draw.
+// Its 450 pixels across: the close box at the left, the title about the
+// middle; the bar's 16 rows end at the content's top.
+void ExpectTitleBarClear(const User& user, const std::string& shot) {
+  int left = 0, top = 0;
+  ASSERT_TRUE(user.ContentOrigin(kPrint, true, &left, &top));
+  qvtest::Bitmap screen;
+  ASSERT_TRUE(qvtest::ReadPngGray(shot, &screen));
+  int ink = 0;
+  for (int y = top - 14; y <= top - 2; ++y)
+    for (int x = left + 24; x < left + 426; ++x)
+      if ((x < left + 175 || x >= left + 275) && screen.at(x, y) < 100) ++ink;
+  EXPECT_EQ(ink, 0) << "drawing of another window in the print window's title bar: " << shot;
+}
+
 // An import label: the fixture's EAN-13 reads its data from the records of
 // csv; printed on the private CUPS queue, whose output file is returned.
 void PrintPromptWalk(const std::string& display, bool framed) {
@@ -278,8 +294,17 @@ void PrintPromptWalk(const std::string& display, bool framed) {
     ASSERT_NE(user.Window(kPrint), 0u) << s.app().Errors();
     if (chooseDirection) {
       ASSERT_TRUE(user.ChooseFromPopUp(kPrint, true, 375, 188, 430, 206, 156, 3));
+      // The pointer over the canvas's ruler and label, which draw again as
+      // it passes.
+      int canvasLeft = 0, canvasTop = 0;
+      ASSERT_TRUE(user.ContentOrigin(label, false, &canvasLeft, &canvasTop));
+      for (int x : {60, 200, 400, 700})
+        ASSERT_TRUE(user.Run({"xdotool", "mousemove", std::to_string(canvasLeft + x), std::to_string(canvasTop + 40)},
+                             false));
       user.Settle();
-      user.Screenshot(qvtest::OutDir() + "/print-walk-" + mode + "-direction.png");
+      const std::string shot = qvtest::OutDir() + "/print-walk-" + mode + "-direction.png";
+      ASSERT_TRUE(user.Screenshot(shot));
+      if (framed) ExpectTitleBarClear(user, shot);
       chooseDirection = false;
     }
     ASSERT_TRUE(user.Keys({"Return"}));  // the print window's Print
