@@ -273,24 +273,35 @@ TEST(PdfText, GroupedRetailLine) {
 
 namespace {
 
+// An EAN-13 of "590123412345" with its text in the font below at 15 points,
+// written as PDF with those modifier keys held; its path, or "" when the
+// code could not be made.
+std::string EanPdf(int variant, const char* below, int flush, int strip, const std::string& name, int modifiers = 0) {
+  qvtest::SetPascal(defFont, "Quorvel");
+  qvtest::SetPascal(fontAbove, "Quorvel");
+  qvtest::SetPascal(fontBelow, below);
+  if (!SingleCode(kCodeEAN13, variant, "590123412345", 100, 25)) return "";
+  human = 1;
+  flushBars = flush;
+  strip_extra = strip;
+  customTeSize = 15;
+  if (StoreSingleCode() != 0) return "";
+  ill = kIllPdf;
+  tool = kOutEps;
+  QvHoldModifiers(modifiers);
+  const std::string path = WriteDocument(name);
+  QvHoldModifiers(0);
+  return path;
+}
+
 // EAN-13 text rows in the running layout (Torvus, Debenhams: bold font text,
 // bars not lowered): the module spacers between the digit groups are spaces,
 // never printed as ':' or ';'.
 TEST(PdfText, RetailEanRowsPrintNoSpacers) {
   for (int variant : {kVarEAN13Torvus, kVarEAN13Debenhams}) {
     SCOPED_TRACE(variant);
-    qvtest::SetPascal(defFont, "Quorvel");
-    qvtest::SetPascal(fontAbove, "Quorvel");
-    qvtest::SetPascal(fontBelow, "Helvetica-Bold");
-    ASSERT_TRUE(SingleCode(kCodeEAN13, variant, "590123412345", 100, 25));
-    human = 1;
-    flushBars = 0;
-    strip_extra = 1;
-    customTeSize = 15;
-    ASSERT_EQ(StoreSingleCode(), 0);
-    ill = kIllPdf;
-    tool = kOutEps;
-    const std::string path = WriteDocument("retail-ean-" + std::to_string(variant) + ".pdf");
+    const std::string path = EanPdf(variant, "Helvetica-Bold", 0, 1, "retail-ean-" + std::to_string(variant) + ".pdf");
+    ASSERT_FALSE(path.empty());
     const std::string text = Tool({"pdftotext", path, "-"});
     EXPECT_EQ(text.find_first_of(":;"), std::string::npos) << text;
     EXPECT_GE(std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }), 8) << text;
@@ -315,20 +326,9 @@ std::vector<std::pair<std::string, double>> WordsAt(const std::string& pdf) {
 TEST(PdfText, OptionKeyWidensTheEanDigitSpacing) {
   std::vector<std::pair<std::string, double>> plain, option;
   for (bool held : {false, true}) {
-    qvtest::SetPascal(defFont, "Quorvel");
-    qvtest::SetPascal(fontAbove, "Quorvel");
-    qvtest::SetPascal(fontBelow, "Helvetica");
-    ASSERT_TRUE(SingleCode(kCodeEAN13, 0, "590123412345", 100, 25));
-    human = 1;
-    flushBars = 1;
-    strip_extra = 0;
-    customTeSize = 15;
-    ASSERT_EQ(StoreSingleCode(), 0);
-    ill = kIllPdf;
-    tool = kOutEps;
-    QvHoldModifiers(held ? optionKey : 0);
-    const std::string path = WriteDocument(std::string("ean-option-") + (held ? "held" : "up") + ".pdf");
-    QvHoldModifiers(0);
+    const std::string path =
+        EanPdf(0, "Helvetica", 1, 0, std::string("ean-option-") + (held ? "held" : "up") + ".pdf", held ? optionKey : 0);
+    ASSERT_FALSE(path.empty());
     (held ? option : plain) = WordsAt(path);
   }
   ASSERT_EQ(plain.size(), option.size());
