@@ -312,6 +312,10 @@ void QvConnectFloors() {
   QvSetMenuShellHooks({LibAnswerS, SetAsDefault, GetTheDefault, [] { SetPreferences(); },
                        [](short item) { GetScriptMenuItem(item); }});
   QvSetCanvasHooks(updateDisp);
+  // The print window's pop-up choices go to the menu dispatch; a window
+  // owed an update while the print dialog is up is drawn by its own routine.
+  QvSetPrintMenuPopUp(MenuPopUp);
+  QvSetPrintDialogWindowDrawer(QvDrawWindowContent);
   // The questions of a print job (import range, values asked at print time).
   QvSetPrintPrompt([](const char* question, char* text, const char* name, const char* post) {
     LibAnswerS(question, text, name, post);

@@ -59,6 +59,8 @@ std::vector<QvElementLine> QvElementLines();
 // margin of two modules (one) lies above and below the rows. The symbol's
 // height in points is its rows and these margins, whatever the bar height:
 // every renderer draws it so and sizes its box to it.
+// Codablock F rows are one text line (ten tenths) high, with no margin
+// above or below.
 int QvRowCodeRowTenths();
 double QvRowCodeQuietPoints();
 double QvRowCodeSymbolHeight();

@@ -190,9 +190,12 @@ std::vector<QvElementLine> QvElementLines() {
   return lines;
 }
 
-int QvRowCodeRowTenths() { return 3; }
+int QvRowCodeRowTenths() { return code == kCodeCodablockF ? 10 : 3; }
 
-double QvRowCodeQuietPoints() { return (code == kCodePDF417 ? 2 : 1) * 330 * Siz / 100 * 72 / 25400; }
+double QvRowCodeQuietPoints() {
+  if (code == kCodeCodablockF) return 0;  // its light zones are beside the rows only
+  return (code == kCodePDF417 ? 2 : 1) * 330 * Siz / 100 * 72 / 25400;
+}
 
 double QvRowCodeSymbolHeight() {
   const int textSize = int(Siz * 10 / 100);

@@ -95,6 +95,12 @@ double ConvertUnits(double value, int fromUnit, int toUnit) {
   return result;
 }
 
+// A length typed in the current unit in thousandths of 1/720 inch, rounded:
+// the field shows a length to six decimals, which can fall a hair short of
+// it, so that cutting the converted value would take a thousandth off, and
+// the record's division by 1000 a whole 1/720 inch, at every OK.
+double Thousandths720(double typed) { return std::round(convertFromMeas(typed) * 1000); }
+
 // A whole number of the record, or false when the value does not fit one.
 bool Whole(double v, int32_t* out) {
   const double t = std::trunc(v);
@@ -214,7 +220,7 @@ int doLabelLayoutOKButton(ControlList& list) {
   const double gutter = FieldNumber(list, kGutterWidth), down = FieldNumber(list, kDown);
   bool fits = true;
   int32_t a = 0, c = 0, d = 0, g = 0;
-  fits = Whole(across, &a) && Whole(column, &c) && Whole(down, &d) && Whole(convertFromMeas(gutter), &g);
+  fits = Whole(across, &a) && Whole(column, &c) && Whole(down, &d) && Whole(Thousandths720(gutter) / 1000, &g);
   // Each count keeps below the packing, the extra gutter is not negative, and
   // the packed values fit the record.
   auto packs = [](int32_t count, int32_t extra) {
@@ -231,7 +237,7 @@ int doLabelLayoutOKButton(ControlList& list) {
                                                 {kLeftMargin, &l.leftMargin}, {kTopMargin, &l.topMargin},
                                                 {kSheetWidth, &l.sheetWidth}, {kSheetHeight, &l.sheetHeight}};
   for (const auto& [id, field] : lengths)
-    fits = Whole(convertFromMeas(FieldNumber(list, id)) * 1000, field) && fits;
+    fits = Whole(Thousandths720(FieldNumber(list, id)), field) && fits;
   int failure = 0;
   if (fits && l.labelWidth == 0) failure = kMsgNoWidth;
   else if (fits && l.labelHeight == 0) failure = kMsgNoHeight;

@@ -49,8 +49,8 @@ void QvEpsTextAbove(QvBarsFrame& frame);
 // Matrix codes, PDF417 and MicroPDF417, GS1 DataBar, Codablock F rows
 // (StackedSymbols.cpp).
 void QvEpsStackedAndMatrix(QvBarsFrame& frame);
-// Height of the symbol box in points: the bar height, or for PDF417 and
-// MicroPDF417 the symbol's own height (QvRowCodeSymbolHeight).
+// Height of the symbol box in points: the bar height, or for PDF417,
+// MicroPDF417 and Codablock F the symbol's own height (QvRowCodeSymbolHeight).
 double QvEpsRowSymbolHeight();
 // A double as an int, clamped to the range of an int (a huge size or a long
 // element string gives sane, if useless, numbers rather than overflow).

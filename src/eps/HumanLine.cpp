@@ -9,6 +9,7 @@
 #include "codes/Codes.h"
 #include "eps/Glyphs.h"
 #include "eps/EpsText.h"
+#include "label/Editing.h"
 
 namespace {
 
@@ -207,7 +208,9 @@ void EanUpcLayout(QvBarsFrame& f, const unsigned char* text, int length, int b) 
   const int y = static_cast<int>((f.g + b + f.bottom) * 100000);
   int pen = peacocks ? c + static_cast<int>(990 * gCtexsizeX) : 0;
   const int x0 = f.SymbolOrigin();
-  const bool optionKey = false;  // the writer runs without a keyboard to read
+  // The Option key held while the line is written widens the spaces
+  // between the digit groups to the text's own scale.
+  const bool optionKey = optionKeyDown() != 0;
 
   int j = 1;
   int a = 0;

@@ -121,15 +121,15 @@ void Pdf417Rows(QvBarsFrame& fr) {
   }
 }
 
-// Codablock F: its rows share the bar height, drawn at the half width the
-// symbol box holds.
+// Codablock F: every row one text line high from the top of the symbol
+// box, at the half width the box holds.
 void CodablockRows(QvBarsFrame& fr) {
-  const std::vector<QvElementLine> lines = QvElementLines();
-  if (lines.empty()) return;
-  const double top = fr.bottom + 2.8346456 * Hei - fr.g;
-  const double row = (2.8346456 * Hei - 2 * fr.g) / double(lines.size());
-  for (size_t k = 0; k < lines.size(); ++k)
-    LineRuns(fr, lines[k], QvDrawnElementScale(code), top - k * row, top - (k + 1) * row);
+  const double row = QvRowCodeRowTenths() * fr.ts / 10.0;
+  double y = fr.bottom + QvEpsRowSymbolHeight();
+  for (const QvElementLine& ln : QvElementLines()) {
+    LineRuns(fr, ln, QvDrawnElementScale(code), y, y - row);
+    y -= row;
+  }
 }
 
 // The text line of the element string: what follows the last module row.
@@ -269,7 +269,7 @@ void DataBarRows(QvBarsFrame& fr) {
 }  // namespace
 
 double QvEpsRowSymbolHeight() {
-  if (code != kCodePDF417 && code != kCodeMicroPDF417) return 2.8346456 * Hei;
+  if (code != kCodePDF417 && code != kCodeMicroPDF417 && code != kCodeCodablockF) return 2.8346456 * Hei;
   return QvRowCodeSymbolHeight();
 }
 

@@ -13,6 +13,8 @@
 #include "label/DialogHooks.h"
 #include "label/ImportData.h"
 #include "label/LabelItems.h"
+#include "label/LabelSetup.h"
+#include "support/Support.h"
 #include "toolbox/Controls.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
@@ -86,6 +88,28 @@ class RunStop {
 // text, or the code text alone.
 bool AskForSheetRun() { return labelBack3.labelWidth != 0 && AskerBox(142, 28, 29, 30) == 0; }
 
+// The progress window of a run: shown by the run when its conditions hold,
+// closed when the run ends, however it ends.
+class RunGauge {
+ public:
+  void Show(const unsigned char* title) {
+    ShowGauge(title);
+    shown_ = Gauge != nullptr;
+  }
+  bool shown() const { return shown_ && Gauge != nullptr; }
+  void Close() {
+    if (shown()) KillLocalWin(Gauge, 3);
+    shown_ = false;
+  }
+  ~RunGauge() { Close(); }
+
+ private:
+  bool shown_ = false;
+};
+
+const unsigned char kSerialGaugeTitle[] = "\x13Making Serial codes";
+const unsigned char kImportGaugeTitle[] = "\x0fImporting codes";
+
 void SerialRun() {
   if (LabelDefined()) return;
   const QvRunFiles runFiles;
@@ -118,6 +142,8 @@ void SerialRun() {
     *bar = 0;
   }
   const int fixed = static_cast<int>(std::strlen(chPrefix) + std::strlen(chSuffix));
+  RunGauge gauge;
+  if (showDia == 1 || tool == kOutTextFile || sheet) gauge.Show(kSerialGaugeTitle);
   if (sheet) {
     gtlen = length;
     std::memcpy(gstar, start, kSerialText);
@@ -142,6 +168,7 @@ void SerialRun() {
     len1 = len11 = static_cast<int>(std::strlen(chMainCode));
     std::memcpy(chMainCode2, chMainCode, static_cast<size_t>(len1) + 1);
     std::memcpy(serPos, chMainCode, static_cast<size_t>(len1) + 1);
+    if (showDia == 1 && gauge.shown()) SetGaugeText(chMainCode, len1);
     setItemData(0, 4);
     if (tool == kOutTextFile) showDia = 1;
     QvRenderForOutput();
@@ -161,6 +188,7 @@ void SerialRun() {
       }
     }
   } while (addOnRun ? addOn[0] != 0 : current[0] != 0);
+  gauge.Close();
   if (showDia != 1 && tool != kOutTextFile) ClosePreview();
   title[0] = 0;
 }
@@ -247,6 +275,8 @@ void ImportRun() {
   } else if (status == kImportEndOfFile || QvAtEndOfImport(vimportRef)) {
     Message(kMsgImportNoRecords);
   } else {
+    RunGauge gauge;
+    if (showDia == 1 || sheet) gauge.Show(kImportGaugeTitle);
     int counter = 1;
     do {
       title[0] = 0;
@@ -288,10 +318,13 @@ void ImportRun() {
         }
       }
       QvSetMessageContext("");
+      if (showDia == 1 && gauge.shown()) SetGauge(counter, count);
       if (sheet) counter = gcite;
       ++counter;
     } while (counter <= count && status != kImportEndOfFile && !stop.now());
     gfoldername[0] = 0;
+    if (sheet) gauge.Close();
+    if (gauge.shown()) SetGauge(count, count);
   }
   CloseImportFiles();
   if (showDia != 1) ClosePreview();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "codes/Codes.h"
+#include "label/Batch.h"
 #include "support/FileTable.h"
 #include "support/Support.h"
 #include "toolbox/Files.h"
@@ -668,6 +669,9 @@ void setTextItemsText(const char* text, long length) {
   }
   if (block && !taken) DisposeHandle(block);
   if (any) externalH = taken ? block : nullptr;
+  // The label is drawn again at once, so that the canvas shows the text as
+  // it is typed.
+  if (any && disp2) QvRenderForOutput();
 }
 
 void setTextItems(TEHandle field) {

@@ -55,7 +55,8 @@ int getProMode(int n);
 void ProcessItemHandle(int n);
 // Gives every selected text item its own copy of the text (length bytes;
 // at most 4096 are kept, then two NULs). Message 32 when no memory could be
-// had; the items then have no text. externalH refers to the new text.
+// had; the items then have no text. externalH refers to the new text. With
+// a text item changed and the canvas open, the label is drawn again at once.
 void setTextItemsText(const char* text, long length);
 // The same with the text of a text field (the one the text items are typed
 // into); an empty field leaves the items without text.

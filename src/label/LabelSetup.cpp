@@ -8,6 +8,7 @@
 
 #include "codes/Codes.h"
 #include "label/Batch.h"
+#include "label/DialogHooks.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "label/Templates.h"
@@ -29,7 +30,6 @@ int glablayer = 1;
 
 namespace {
 
-void (*gLayoutDialog)(const char*, const char*) = nullptr;
 
 constexpr short kWindowLeft = 300, kWindowTop = 100, kWindowWidth = 580, kWindowHeight = 295;
 constexpr short kLineHeight = 13;
@@ -137,7 +137,7 @@ void StoreField(int k, double v) {
   }
 }
 
-void FillFields() {
+void resetTexts() {
   for (int k = 1; k <= kSetupFields; ++k) {
     if (!TELocal[k]) continue;
     const std::string text = FieldText(k);
@@ -197,7 +197,7 @@ void SelectTemplate(int line) {
   if (currentSel < gListTop) ScrollListTo(currentSel);
   if (currentSel >= gListTop + kListRows) ScrollListTo(currentSel - kListRows + 1);
   LoadLabelTemplates(nullptr, 0);
-  FillFields();
+  resetTexts();
   Invalidate();
 }
 
@@ -240,7 +240,7 @@ void DrawList() {
   }
 }
 
-void DrawMeasurements() {
+void drawMeasurements() {
   UseFont();
   for (int k = 1; k <= kSetupFields; ++k) {
     const Rect& f = kLayout.fields[k];
@@ -268,9 +268,11 @@ void DrawMeasurements() {
 
 int Shape() { return labelBack2.shapeFlags & 0xFF; }
 
-// The small outline of a label shape with its top-left corner at (h, v):
-// 19 x 10 for the long shapes, 10 x 10 for the square and the circle.
-void DrawShapeMark(int shape, short h, short v) {
+// The small outline of the working sheet's label shape with its top-left
+// corner at (h, v): 19 x 10 for the long shapes, 10 x 10 for the square and
+// the circle.
+void updateLabelWindColour(short h, short v) {
+  const int shape = Shape();
   const bool square = shape == kShapeSquare || shape == kShapeCircle;
   Rect r{v, h, short(v + 10), short(h + (square ? 10 : 19))};
   ForeColor(blackColor);
@@ -296,7 +298,7 @@ void DrawShapePopUp() {
   LineTo(box.right, box.bottom);
   LineTo(box.right, short(box.top + 1));
   const short middle = short((box.top + box.bottom) / 2);
-  DrawShapeMark(Shape(), short(box.left + 6), short(middle - 5));
+  updateLabelWindColour(short(box.left + 6), short(middle - 5));
   Str255 name{};
   if (Shape() < kShapes)
     if (MenuHandle menu = GetMenu(kShapeMenu)) GetMenuItemText(menu, short(Shape() + 1), name);
@@ -324,6 +326,16 @@ void ChooseShape() {
   if (item < 1 || item > kShapes) return;
   labelBack2.shapeFlags = int16_t((labelBack2.shapeFlags & ~0xFF) | (item - 1));
   Invalidate();
+}
+
+// The screen's static part: the tabs, the frame of their content and the
+// shape pop-up.
+void drawSetUpScreen() {
+  DrawTabs();
+  Rect content = kContent;
+  ForeColor(blackColor);
+  FrameRect(&content);
+  DrawShapePopUp();
 }
 
 // A picture of the sheet and its labels, scaled into the preview box.
@@ -395,19 +407,33 @@ void RefreshPreviewWindow() {
 
 void QvSetLabelCanvasOpener(void (*openCanvas)()) { gOpenCanvas = openCanvas; }
 
-void QvSetLayoutDialogHook(void (*CreateDialogManager)(const char*, const char*)) {
-  gLayoutDialog = CreateDialogManager;
+void ShowLabelWin() {
+  // The "Layout" dialog of the description file; it has written the sheet
+  // into labelBack when it was confirmed. Then the canvas follows the sheet.
+  QvRunDescribedDialog("Layout");
+  RefreshPreviewWindow();
 }
 
-void ShowLabelWin() {
-  if (gLayoutDialog) {
-    char bundle[1024];
-    const std::string path = std::string(GetFolderLocation2(bundle)) + "/filetest.xml";
-    gLayoutDialog(path.c_str(), "Layout");
-    RefreshPreviewWindow();
-    return;
+// The screen's buttons, the template list's scroll bar and the fields,
+// filled from the working sheet.
+static void drawLabelContent() {
+  Str255 title;
+  for (int b = 0; b < kSetupButtons; ++b) {
+    c2pstrcpy(title, kButtonTitles[b]);
+    LocalButton[b] = NewControl(LabelWin, &kLayout.buttons[b], title, true, 0, 0, 1, pushButProc, 0);
   }
-  QvOpenLabelSetupWindow();
+  const Boolean isDefault = true;
+  SetControlData(LocalButton[kButtonOK], kControlEntireControl, kControlPushButtonDefaultTag, sizeof isDefault,
+                 &isDefault);
+  LocalButton[kTemplateScrollBar] =
+      NewControl(LabelWin, &kLayout.listBar, reinterpret_cast<ConstStr255Param>(""), glablayer == 1, 0, 0, 0,
+                 scrollBarProc, 0);
+  for (int k = 1; k <= kSetupFields; ++k) TELocal[k] = TENew(&kLayout.fields[k], &kLayout.fields[k]);
+  LoadList();
+  // A sheet without labels yet takes the template the list highlights, so
+  // that the fields, the miniature and the highlight agree from the start.
+  if (labelBack2.labelWidth == 0 || labelBack2.labelHeight == 0) SelectTemplate(currentSel);
+  resetTexts();
 }
 
 void QvOpenLabelSetupWindow(bool closeBox) {
@@ -426,22 +452,7 @@ void QvOpenLabelSetupWindow(bool closeBox) {
   carbSetPort(LabelWin);
   setWhite();
   UseFont();
-  for (int b = 0; b < kSetupButtons; ++b) {
-    c2pstrcpy(title, kButtonTitles[b]);
-    LocalButton[b] = NewControl(LabelWin, &kLayout.buttons[b], title, true, 0, 0, 1, pushButProc, 0);
-  }
-  const Boolean isDefault = true;
-  SetControlData(LocalButton[kButtonOK], kControlEntireControl, kControlPushButtonDefaultTag, sizeof isDefault,
-                 &isDefault);
-  LocalButton[kTemplateScrollBar] =
-      NewControl(LabelWin, &kLayout.listBar, reinterpret_cast<ConstStr255Param>(""), glablayer == 1, 0, 0, 0,
-                 scrollBarProc, 0);
-  for (int k = 1; k <= kSetupFields; ++k) TELocal[k] = TENew(&kLayout.fields[k], &kLayout.fields[k]);
-  LoadList();
-  // A sheet without labels yet takes the template the list highlights, so
-  // that the fields, the miniature and the highlight agree from the start.
-  if (labelBack2.labelWidth == 0 || labelBack2.labelHeight == 0) SelectTemplate(currentSel);
-  FillFields();
+  drawLabelContent();
   Focus(10);
   LabelUpdate();
 }
@@ -480,21 +491,45 @@ void LabelUpdate() {
   GetWindowPortBounds(LabelWin, &all);
   setGrey();
   EraseRect(&all);
-  DrawTabs();
-  Rect content = kContent;
-  ForeColor(blackColor);
-  FrameRect(&content);
+  drawSetUpScreen();
   if (glablayer == 1) DrawList();
-  else DrawMeasurements();
+  else drawMeasurements();
   if (ControlHandle bar = LocalButton[kTemplateScrollBar]) {
     if (glablayer == 1) ShowControl(bar);
     else HideControl(bar);
   }
-  DrawShapePopUp();
   DrawSheet();
   setWhite();
   DrawControls(LabelWin);
   QvFlushWindow(LabelWin);
+}
+
+void HiliteFrameRect(const Rect* r) {
+  if (!r) return;
+  const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF}, darkGrey{0x5555, 0x5555, 0x5555};
+  const short l = short(r->left + 1), t = short(r->top + 1), rt = short(r->right - 2), b = short(r->bottom - 2);
+  PenSize(1, 1);
+  RGBForeColor(&white);
+  MoveTo(l, b);
+  LineTo(l, t);
+  LineTo(rt, t);
+  RGBForeColor(&darkGrey);
+  MoveTo(short(l + 1), b);
+  LineTo(rt, b);
+  LineTo(rt, short(t + 1));
+  ForeColor(blackColor);
+}
+
+void InvalMarks() {
+  if (!LabelWin) return;
+  for (const Rect& r : kLayout.units) InvalWindowRect(LabelWin, &r);
+}
+
+void boxMark(int unit) {
+  if (!LabelWin || unit < 0 || unit > 3) return;
+  carbSetPort(LabelWin);
+  ForeColor(blackColor);
+  FrameRect(&kLayout.units[unit]);
 }
 
 void updateTexts() {
@@ -510,7 +545,7 @@ void updateTexts() {
 
 void updateLabelWind() {
   if (!LabelWin) return;
-  FillFields();
+  resetTexts();
   LabelUpdate();
 }
 
@@ -609,7 +644,7 @@ void doMouseLabel(const EventRecord& event) {
       Cancel();
     } else if (control == LocalButton[kButtonLoadFormat]) {
       loadSavedFormat();
-      FillFields();
+      resetTexts();
       LabelUpdate();
     } else if (control == LocalButton[kButtonSaveFormat]) {
       saveFormat();

@@ -49,17 +49,14 @@ extern ControlHandle LocalButton[10];
 extern int curLocalTE;  // focused entry of TELocal
 extern int glablayer;   // 1 the template list, 0 the measurements
 
-// The Layout dialog of the dialog framework, put in by the application
-// (QvConnectFloors): runs the named dialog of the description file modally.
-void QvSetLayoutDialogHook(void (*CreateDialogManager)(const char* path, const char* dialog));
-
 // Opens the canvas of the label defined (put in by the application): the
 // setup's end shows the sheet it defined, making the canvas when there is none.
 void QvSetLabelCanvasOpener(void (*openCanvas)());
 
-// Runs the label setup: the Layout dialog when it is in place, otherwise the
-// setup screen. When it ends and a label is defined the canvas shows it
-// (made when there is none); without one the canvas closes.
+// Runs the label setup: the "Layout" dialog of the description file (through
+// the dialog framework the application puts in, QvSetDialogHooks). When it
+// ends and a label is defined the canvas shows it (made when there is none);
+// without one the canvas closes.
 void ShowLabelWin();
 // Opens the setup screen on a working copy of labelBack (counts of 0 become
 // 1); its window is LabelWin, with a close box or without. Does nothing when
@@ -75,6 +72,13 @@ void KillLocalWin(WindowPtr window, int which);
 void doMouseLabel(const EventRecord& event);
 void ProcessCharsLabel(const EventRecord& event);
 void LabelUpdate();
+// A two-tone frame one pixel inside r in the current port: white top and
+// left, dark grey bottom and right.
+void HiliteFrameRect(const Rect* r);
+// The four unit marks (inch, centimetre, millimetre, point): InvalMarks
+// has them drawn again, boxMark frames the one of unit 0..3 in black.
+void InvalMarks();
+void boxMark(int unit);
 // Hands an event to the setup screen when it is for it; true when taken.
 bool QvLabelWindowEvent(const EventRecord& event);
 // Checks the working copy and takes it (see the top of this file); the

@@ -41,7 +41,11 @@ void QvFieldNumber(TEHandle te, int* whole, int* hundredths) {
   x = std::clamp(x, -1e6, 1e6);
   const int w = int(std::trunc(x));
   *whole = w;
-  *hundredths = int(std::trunc(100 * (x - (w - 0.005))));
+  // The fraction plus 0.005, truncated: a negative number is rounded as its
+  // magnitude is and takes the sign back, so -1.5 is -1 and -50 (adding
+  // 0.005 to the negative fraction itself would make it -1 and -49).
+  if (x >= 0) *hundredths = int(std::trunc(100 * (x - (w - 0.005))));
+  else *hundredths = -int(std::trunc(100 * (-x - (-w - 0.005))));
 }
 
 void GetFilteredNumbers(TEHandle te, int key, int* whole, int* hundredths) {

@@ -11,8 +11,9 @@
 // caller's to test.
 void FilterFloatingNumbers(TEHandle te, int key);
 // FilterFloatingNumbers, then the field's value (at most 254 characters
-// read) as its whole part and hundredths, the fraction rounded by adding
-// 0.005 before truncating.
+// read) as its whole part and hundredths, the fraction rounded to
+// hundredths, a half away from zero (-1.5 gives -1 and -50; 12.999 gives 12
+// and 100, not carried into the whole part).
 void GetFilteredNumbers(TEHandle te, int key, int* whole, int* hundredths);
 // The field's text read as a number into whole part and hundredths as
 // GetFilteredNumbers does, without a key.

@@ -271,12 +271,3 @@ int DrawRSSStackedPC2(int /*h*/, int /*v*/, int T, double S, int a, int b, int c
   return DrawRSSStackedPC(0, 0, T, S, a, b, c, D);
 }
 
-int QvDrawCodablockRows(int h, int v) {
-  const RowUnits u = rowUnits();
-  const std::vector<QvElementLine> lines = QvElementLines();
-  if (lines.empty()) return 0;
-  const double row = double(u.P) / double(lines.size());
-  for (size_t k = 0; k < lines.size(); ++k)
-    lineRuns(lines[k], u, QvDrawnElementScale(code), h, int(v + k * row), int(v + (k + 1) * row));
-  return int(lines.size());
-}

@@ -15,6 +15,7 @@
 #include "toolbox/Drawing.h"
 #include "toolbox/Events.h"
 #include "toolbox/HighLevelEvents.h"
+#include "toolbox/MenuTypes.h"
 #include "toolbox/Windows.h"
 
 // ---------------------------------------------------------------------------
@@ -201,8 +202,14 @@ struct QvNamedPaper {
 const std::vector<QvNamedPaper>& QvPdfPapers();
 // The name a list shows for a queue's media: what CUPS gives for it in the
 // user's language (localized, may be null), else the usual paper's name,
-// else the middle part of its self-describing name ("iso_c5_162x229mm": C5).
+// else the middle part of its self-describing name ("iso_c5_162x229mm": C5);
+// a borderless twin ("..._borderless") is its paper's name with
+// " (borderless)".
 std::string QvMediaNameForPeople(const std::string& media, const char* localized);
+// A queue's media as its list shows them: the same name and size a second
+// time is left out; the same name for another size gets the size in
+// millimetres.
+void QvNameMediaOnce(QvDestination* destination);
 std::vector<QvDestination> QvListDestinations();
 // The page format of a queue's media by name; false when the queue has no
 // such media.
@@ -252,6 +259,37 @@ class QvPrintDialog {
   QvPrintTarget result_;
   std::string chosenMedia_;
 };
+// The items appended to the print dialog: a font pop-up (menu 131, the
+// desktop's fonts), the 10, 12 and 14 point buttons and the fractional
+// widths box. Numbered from gFirstAppendedItemNo, after the dialog's own
+// items (the two lists, the copies field, Cancel and Print).
+enum : short {
+  kAppendedFont = 0,
+  kAppendedSize10,
+  kAppendedSize12,
+  kAppendedSize14,
+  kAppendedFractional,
+  kAppendedItems
+};
+extern short gFirstAppendedItemNo;
+// A new menu 131 for the font pop-up, every font of the desktop (AppendResMenu
+// 'FONT'; item k is QvFontMenuNames()[k - 1]); the caller disposes of it. It
+// is never inserted into the menu list, where the Help menu has the number.
+MenuHandle QvNewPrintFontMenu();
+// Run as every print dialog opens: gFontNumber the menu's first font,
+// gFontSize 12, fractional widths off.
+void initialisationFunction();
+// A click on appended item (gFirstAppendedItemNo + k): the font pop-up
+// takes value, the item it chose, into gFontNumber; a size button sets
+// gFontSize; the box turns the picture language's fractional widths on or
+// off. Any other item is the dialog's own and changes none of them.
+void itemEvaluationFunction(short item, short value = 0);
+// The dialog's event filter: an update event of another window draws that
+// window (through the window drawer put in below, the application's);
+// true when it took the event.
+bool eventFilter(const EventRecord& event);
+void QvSetPrintDialogWindowDrawer(void (*drawWindow)(WindowPtr window));
+
 // Runs the dialog through the runner: the dialog window (which, without a
 // screen, lets the dialog answer by itself) unless a test put another in;
 // null puts the window back.
@@ -261,6 +299,9 @@ void QvRunPrintDialog(QvPrintDialog* dialog);
 // The dialog window: the queues and a "Save as PDF" row, the media of the
 // chosen queue, the copies, Cancel and Print; its own short event loop.
 void QvRunPrintDialogWindow(QvPrintDialog* dialog);
+// Called with the dialog's window once it is shown, before it takes any
+// event (tests look at the window there); null for none.
+void QvSetPrintDialogShownObserver(void (*observer)(WindowPtr window));
 
 // ---------------------------------------------------------------------------
 // Print loop and page cut marks (PrintLoop.cpp, PageCutMarks.cpp).
@@ -353,5 +394,10 @@ void workOutPages();
 void PrintSetUp();
 // Closes the print window and its fields.
 void QvClosePrintWin();
+// The menu dispatch above this floor, put in by the application: pops the
+// menu up at pt (global), hands the choice to doMenu and invalidates r of
+// window w (the settings window's MenuPopUp). The print window's direction
+// box pops up menu 156 through it.
+void QvSetPrintMenuPopUp(void (*menuPopUp)(Rect* r, short menuID, Point pt, WindowPtr w));
 // The event loop hands the print window's events here; true when taken.
 bool QvPrintWindowEvent(const EventRecord& event);

@@ -15,22 +15,83 @@
 #include "toolbox/Controls.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Lists.h"
+#include "toolbox/Menus.h"
 #include "toolbox/TextEdit.h"
 #include "toolbox/Windows.h"
 
 namespace {
 
 constexpr UInt32 kSleepTicks = 2;
-constexpr Rect kContent{120, 200, 420, 640};
+// The window's content at its least width; the paper list grows to the
+// right, and the window with it, to show its longest name whole.
+constexpr Rect kContent{120, 200, 475, 643};  // the paper list's scroll bar inside, 2 pixels in
 constexpr Rect kQueueList{30, 10, 230, 200};
 constexpr Rect kMediaList{30, 220, 230, 425};
+constexpr short kListInset = 12;  // a name's room beside it in its row
 constexpr Rect kCopies{245, 70, 261, 110};
-constexpr Rect kCancel{265, 250, 285, 330};
-constexpr Rect kPrint{265, 345, 285, 425};
+constexpr Rect kCancel{325, 250, 345, 330};
+constexpr Rect kPrint{325, 345, 345, 425};
+// The appended items: the font pop-up, the three sizes, the fractional
+// widths box.
+constexpr Rect kFontPopUp{271, 70, 289, 200};
+constexpr Rect kSizeButtons[3] = {{271, 220, 289, 275}, {271, 280, 289, 335}, {271, 340, 289, 395}};
+constexpr Rect kFractional{297, 10, 315, 200};
+constexpr short kFontSizes[3] = {10, 12, 14};
+constexpr short kDialogOwnItems = 5;  // the two lists, copies, Cancel, Print
+constexpr short kFontMenuID = 131;
 
 QvPrintDialogRunner sRunner = QvRunPrintDialogWindow;
+void (*sDrawWindow)(WindowPtr) = nullptr;
+void (*sShown)(WindowPtr) = nullptr;
 
 }  // namespace
+
+short gFirstAppendedItemNo = kDialogOwnItems + 1;
+
+MenuHandle QvNewPrintFontMenu() {
+  MenuHandle menu = NewMenu(kFontMenuID, reinterpret_cast<const unsigned char*>("\x04" "Font"));
+  if (menu) AppendResMenu(menu, FOUR_CHAR_CODE("FONT"));
+  return menu;
+}
+
+void initialisationFunction() {
+  gFirstAppendedItemNo = kDialogOwnItems + 1;
+  const std::vector<std::string> fonts = QvFontMenuNames();
+  gFontNumber = fonts.empty() ? short(systemFont) : QvFontNumber(fonts.front().c_str());
+  gFontSize = 12;
+  SetFractEnable(false);
+}
+
+void itemEvaluationFunction(short item, short value) {
+  switch (item - gFirstAppendedItemNo) {
+    case kAppendedFont: {
+      const std::vector<std::string> fonts = QvFontMenuNames();
+      if (value >= 1 && size_t(value) <= fonts.size()) gFontNumber = QvFontNumber(fonts[size_t(value) - 1].c_str());
+      break;
+    }
+    case kAppendedSize10:
+    case kAppendedSize12:
+    case kAppendedSize14: gFontSize = kFontSizes[item - gFirstAppendedItemNo - kAppendedSize10]; break;
+    case kAppendedFractional: SetFractEnable(!QvFractEnable()); break;
+    default: break;  // the dialog's own items
+  }
+}
+
+bool eventFilter(const EventRecord& event) {
+  if (event.what != updateEvt || !sDrawWindow) return false;
+  WindowPtr window = reinterpret_cast<WindowPtr>(event.message);
+  if (!window) return false;
+  GrafPtr saved = QvCurrentPort();
+  BeginUpdate(window);
+  sDrawWindow(window);
+  EndUpdate(window);
+  SetPort(saved);
+  return true;
+}
+
+void QvSetPrintDialogWindowDrawer(void (*drawWindow)(WindowPtr)) { sDrawWindow = drawWindow; }
+
+void QvSetPrintDialogShownObserver(void (*observer)(WindowPtr)) { sShown = observer; }
 
 const std::vector<QvNamedPaper>& QvPdfPapers() {
   constexpr double mm = 72 / 25.4;
@@ -177,13 +238,35 @@ namespace {
 struct DialogWindow {
   QvPrintDialog* dialog = nullptr;
   WindowPtr window = nullptr;
+  // The paper list and the buttons, the window grown by widen pixels.
+  short widen = 0;
+  Rect mediaRect = kMediaList, cancelRect = kCancel, printRect = kPrint;
   ListHandle queues = nullptr, media = nullptr;
   TEHandle copies = nullptr;
   ControlHandle cancel = nullptr, print = nullptr;
+  // The appended items.
+  MenuHandle fonts = nullptr;
+  ControlHandle sizes[3] = {}, fractional = nullptr;
+
+  // The appended items show the choices as they stand.
+  void showAppended() {
+    for (int k = 0; k < 3; ++k) SetControlValue(sizes[k], gFontSize == kFontSizes[k] ? 1 : 0);
+    SetControlValue(fractional, QvFractEnable() ? 1 : 0);
+  }
+
+  void drawFontPopUp() {
+    Rect box = kFontPopUp;
+    unsigned char name[257];
+    const std::string text = QvFontNameOf(gFontNumber);
+    const size_t n = std::min<size_t>(text.size(), 255);
+    std::memcpy(name + 1, text.data(), n);
+    name[n + 1] = 0;
+    Draw3dPopupMenu(&box, name);
+  }
 
   void fillMedia() {
     if (media) cListDisposeList(media);
-    media = cListCreateListItem(window, &kMediaList);
+    media = cListCreateListItem(window, &mediaRect);
     short row = 1;
     const std::vector<std::string>& ids = dialog->media();
     const std::vector<std::string>& names = dialog->mediaNames();
@@ -192,7 +275,26 @@ struct DialogWindow {
     if (dialog->mediaIndex() >= 0) {
       Cell c{short(dialog->mediaIndex()), 0};
       LSetSelect(true, c, media);
+      LAutoScroll(media);  // the paper chosen is in view
     }
+  }
+
+  // The widest paper name of every row, in the window's font: the list is
+  // made wide enough to show each whole.
+  void fitMediaList() {
+    short widest = 0;
+    auto measure = [&widest](const std::vector<std::string>& names) {
+      for (const std::string& n : names) {
+        const std::string mac = Utf8ToMacRoman(n);
+        widest = std::max(widest, TextWidth(mac.data(), 0, short(std::min<size_t>(mac.size(), 255))));
+      }
+    };
+    for (const QvDestination& d : dialog->destinations()) measure(d.mediaNames);
+    measure(pdfPaperNames());
+    widen = short(std::clamp(widest + kListInset - (kMediaList.right - kMediaList.left), 0, 400));
+    mediaRect.right = short(kMediaList.right + widen);
+    OffsetRect(&cancelRect, widen, 0);
+    OffsetRect(&printRect, widen, 0);
   }
 
   bool open() {
@@ -202,6 +304,10 @@ struct DialogWindow {
     if (!window) return false;
     SelectWindowF(window);
     carbSetPort(window);
+    // Measured in the window's font, which its lists take.
+    fitMediaList();
+    if (widen > 0)
+      SizeWindow(window, short(kContent.right - kContent.left + widen), short(kContent.bottom - kContent.top), true);
     setWhite();
     queues = cListCreateListItem(window, &kQueueList);
     short row = 1;
@@ -217,9 +323,18 @@ struct DialogWindow {
     TEActivate(copies);
     TESetSelect(0, 32767, copies);
     c2pstrcpy(title, "Cancel");
-    cancel = NewControl(window, &kCancel, title, true, 0, 0, 1, pushButProc, 0);
+    cancel = NewControl(window, &cancelRect, title, true, 0, 0, 1, pushButProc, 0);
     c2pstrcpy(title, "Print");
-    print = NewControl(window, &kPrint, title, true, 0, 0, 1, pushButProc, 0);
+    print = NewControl(window, &printRect, title, true, 0, 0, 1, pushButProc, 0);
+    for (int k = 0; k < 3; ++k) {
+      std::snprintf(reinterpret_cast<char*>(title) + 1, 32, "%d pt", kFontSizes[k]);
+      title[0] = static_cast<unsigned char>(std::strlen(reinterpret_cast<char*>(title) + 1));
+      sizes[k] = NewControl(window, &kSizeButtons[k], title, true, 0, 0, 1, radioButProc, 0);
+    }
+    c2pstrcpy(title, "Fractional widths");
+    fractional = NewControl(window, &kFractional, title, true, 0, 0, 1, checkBoxProc, 0);
+    fonts = QvNewPrintFontMenu();
+    showAppended();
     draw();
     return true;
   }
@@ -237,6 +352,8 @@ struct DialogWindow {
     label(10, 22, "Printer");
     label(220, 22, "Paper");
     label(10, 257, "Copies");
+    label(10, 284, "Font");
+    drawFontPopUp();
     Rect frame = kCopies;
     InsetRect(&frame, -1, -1);
     FrameRect(&frame);
@@ -271,20 +388,40 @@ struct DialogWindow {
         dialog->SelectDestination(row);
         fillMedia();
       }
-    } else if (PtInRect(p, &kMediaList)) {
+    } else if (PtInRect(p, &mediaRect)) {
       LClick(p, e.modifiers, media);
       dialog->SelectMedia(cListGetIndex(media));
     } else if (PtInRect(p, &kCopies)) {
       TEClick(p, false, copies);
-    } else if (PtInRect(p, &kCancel) && TrackControl(cancel, p, nullptr) != kControlNoPart) {
+    } else if (PtInRect(p, &kFontPopUp) && fonts) {
+      // The font menu over the box, the current font's item under the press.
+      const std::vector<std::string> names = QvFontMenuNames();
+      const auto at = std::find(names.begin(), names.end(), QvFontNameOf(gFontNumber));
+      Point corner{kFontPopUp.top, kFontPopUp.left};
+      LocalToGlobal(&corner);
+      const long choice =
+          PopUpMenuSelect(fonts, corner.v, corner.h, at == names.end() ? 1 : short(at - names.begin() + 1));
+      if ((choice & 0xFFFF) != 0) itemEvaluationFunction(gFirstAppendedItemNo + kAppendedFont, short(choice & 0xFFFF));
+    } else if (ControlHandle hit = appendedControlAt(p); hit && TrackControl(hit, p, nullptr) != kControlNoPart) {
+      for (int k = 0; k < 3; ++k)
+        if (hit == sizes[k]) itemEvaluationFunction(short(gFirstAppendedItemNo + kAppendedSize10 + k));
+      if (hit == fractional) itemEvaluationFunction(gFirstAppendedItemNo + kAppendedFractional);
+      showAppended();
+    } else if (PtInRect(p, &cancelRect) && TrackControl(cancel, p, nullptr) != kControlNoPart) {
       dialog->Cancel();
       return;
-    } else if (PtInRect(p, &kPrint) && TrackControl(print, p, nullptr) != kControlNoPart) {
+    } else if (PtInRect(p, &printRect) && TrackControl(print, p, nullptr) != kControlNoPart) {
       takeCopies();
       dialog->Confirm();
       return;
     }
     draw();
+  }
+
+  ControlHandle appendedControlAt(Point p) const {
+    for (int k = 0; k < 3; ++k)
+      if (PtInRect(p, &kSizeButtons[k])) return sizes[k];
+    return PtInRect(p, &kFractional) ? fractional : nullptr;
   }
 
   void key(const EventRecord& e) {
@@ -303,6 +440,7 @@ struct DialogWindow {
   }
 
   void close() {
+    if (fonts) DisposeMenu(fonts);
     if (queues) cListDisposeList(queues);
     if (media) cListDisposeList(media);
     if (copies) TEDispose(copies);
@@ -321,6 +459,7 @@ void QvRunPrintDialogWindow(QvPrintDialog* dialog) {
   if (!w.open()) {
     dialog->AnswerByItself();
   } else {
+    if (sShown) sShown(w.window);
     while (!dialog->done()) {
       EventRecord e;
       if (!WaitNextEvent(kQvModalEventMask, &e, kSleepTicks, nullptr)) {
@@ -336,6 +475,8 @@ void QvRunPrintDialogWindow(QvPrintDialog* dialog) {
             BeginUpdate(w.window);
             w.draw();
             EndUpdate(w.window);
+          } else {
+            eventFilter(e);
           }
           break;
         default: break;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "codes/Codes.h"
 #include "eps/Eps.h"
@@ -425,6 +426,12 @@ QvPrintTarget& QvNextPrintTarget() { return sNextTarget; }
 
 std::string QvMediaNameForPeople(const std::string& media, const char* localized) {
   if (localized && *localized && media != localized) return localized;
+  // A paper's borderless twin ("iso_a4_210x297mm_borderless") is the paper's
+  // name said to be borderless, not its size written out a second time.
+  constexpr std::string_view kBorderless = "_borderless";
+  if (media.size() > kBorderless.size() &&
+      media.compare(media.size() - kBorderless.size(), kBorderless.size(), kBorderless) == 0)
+    return QvMediaNameForPeople(media.substr(0, media.size() - kBorderless.size()), nullptr) + " (borderless)";
   // Nothing for this locale (the C locale has no catalogue): the usual
   // papers by their names, any other by its self-describing name's middle
   // part ("iso_c5_162x229mm" is C5, "na_executive_7.25x10.5in" Executive).
@@ -448,6 +455,34 @@ std::string QvMediaNameForPeople(const std::string& media, const char* localized
   return name;
 }
 
+void QvNameMediaOnce(QvDestination* d) {
+  if (!d || d->mediaNames.size() != d->media.size() || d->sizes.size() != d->media.size()) return;
+  QvDestination once = *d;
+  once.media.clear();
+  once.mediaNames.clear();
+  once.sizes.clear();
+  for (size_t i = 0; i < d->media.size(); ++i) {
+    std::string name = d->mediaNames[i];
+    const QvPaperSize size = d->sizes[i];
+    bool same = false, clash = false;
+    for (size_t k = 0; k < once.media.size(); ++k) {
+      if (once.mediaNames[k] != name) continue;
+      clash = true;
+      same = same || (std::abs(once.sizes[k].width - size.width) < 0.5 && std::abs(once.sizes[k].height - size.height) < 0.5);
+    }
+    if (same) continue;  // the same paper a second time: offered once
+    if (clash) {
+      char mm[64];
+      std::snprintf(mm, sizeof mm, " (%.0f x %.0f mm)", size.width * 25.4 / 72, size.height * 25.4 / 72);
+      name += mm;
+    }
+    once.media.push_back(d->media[i]);
+    once.mediaNames.push_back(name);
+    once.sizes.push_back(size);
+  }
+  *d = once;
+}
+
 std::vector<QvDestination> QvListDestinations() {
   std::vector<QvDestination> out;
   cups_dest_t* dests = nullptr;
@@ -469,6 +504,7 @@ std::vector<QvDestination> QvListDestinations() {
           d.sizes.push_back({toPoints(size.width), toPoints(size.length)});
         }
       }
+      QvNameMediaOnce(&d);
       cups_size_t size{};
       if (QvCups().cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, &dests[i], info, 0, &size)) d.defaultMedia = size.media;
       QvCups().cupsFreeDestInfo(info);
@@ -484,6 +520,8 @@ int doPrintSettingsDialog(WindowPtr window) {
   if (err != noErr) return err;
   // The sheet's own paper comes chosen.
   QvPrintDialog dialog(sNextTarget, QvSheetSize());
+  // The appended items' choices start afresh with every dialog.
+  initialisationFunction();
   QvRunPrintDialog(&dialog);
   gDrawPrintSettingsStuff = !dialog.cancelled();
   if (dialog.cancelled()) return kPrintCancelled;

@@ -29,7 +29,10 @@ constexpr short kButtons = 139;
 constexpr Rect kFieldRects[5] = {{}, {42, 335, 58, 380}, {68, 355, 82, 380}, {93, 335, 107, 380}, {140, 335, 154, 380}};
 constexpr Rect kPreviewBox{30, 10, 280, 300};
 constexpr Rect kDirectionPopUp{188, 375, 206, 430};
+constexpr short kDirectionMenu = 156;
 const char* const kDirections[] = {"B Up", "T Dn", "S TDn", "S BUp"};
+
+void (*gMenuPopUp)(Rect*, short, Point, WindowPtr) = nullptr;
 
 int* fieldValue(int field) {
   switch (field) {
@@ -166,6 +169,46 @@ void workOutPages() {
   if (iCopies < 1) iCopies = 1;
 }
 
+// The window's number fields, buttons and scroll bars; the start position
+// goes back to the first label.
+static void drawPrintContent() {
+  startX = startY = 1;
+  // The number fields: Helvetica 12, centred across their boxes, their
+  // digits in the middle of the box's height (the line's baseline put so).
+  const short helvetica = QvFontNumber("Helvetica");
+  TextFont(helvetica);
+  TextSize(12);
+  TextFace(normal);
+  FontInfo font;
+  GetFontInfo(&font);
+  const short line = short(font.ascent + font.descent + font.leading);
+  double ink[4] = {};
+  const int digitHeight = QvCharInkBox(helvetica, normal, 12, '0', ink) ? int(std::lround(ink[3])) : font.ascent;
+  for (int k = 1; k <= 4; ++k) {
+    if (!fieldPresent(k)) continue;
+    const Rect& box = kFieldRects[k];
+    Rect text = box;
+    const int baseline = box.top + (box.bottom - box.top + digitHeight) / 2;
+    text.top = short(baseline - font.ascent);
+    text.bottom = short(text.top + line);
+    TELocal[k] = TENew(&text, &box);
+    TESetAlignment(teCenter, TELocal[k]);
+    const bool empty = k == 2 && startLabels == 1;
+    setFieldText(k, empty ? "" : "1");
+  }
+  TextFont(QvFontNumber("Geneva"));
+  TextSize(9);
+  TextFace(bold);
+  LocalButton[2] = BuildButtonItem(PrintWin, 381, 232, 436, 253, kButtons, 5);
+  LocalButton[1] = BuildButtonItem(PrintWin, 381, 257, 436, 278, kButtons, 2);
+  LocalButton[3] = BuildButtonItem(PrintWin, 316, 232, 371, 253, kButtons, 6);
+  const unsigned char none[1] = {0};
+  const Rect vbar{0, 434, 274, 450}, hbar{273, 60, 289, 435};
+  LocalButton[5] = NewControl(PrintWin, &vbar, none, false, 0, 0, 574, kControlScrollBarProc, 0);
+  LocalButton[4] = NewControl(PrintWin, &hbar, none, false, 0, 0, 414, kControlScrollBarProc, 0);
+  prOffl = prOfft = 0;
+}
+
 void ShowPrintWin() {
   // A sheet beyond the bound is not offered for printing (its miniature
   // alone would draw every one of its labels).
@@ -190,21 +233,7 @@ void ShowPrintWin() {
   nLabels = (thermalPrint != 0 || startLabels == 1) ? 1 : 0;
   iCopies = 0;
   iRepeats = 1;
-  startX = startY = 1;
-  for (int k = 1; k <= 4; ++k) {
-    if (!fieldPresent(k)) continue;
-    TELocal[k] = TENew(&kFieldRects[k], &kFieldRects[k]);
-    const bool empty = k == 2 && startLabels == 1;
-    setFieldText(k, empty ? "" : "1");
-  }
-  LocalButton[2] = BuildButtonItem(PrintWin, 381, 232, 436, 253, kButtons, 5);
-  LocalButton[1] = BuildButtonItem(PrintWin, 381, 257, 436, 278, kButtons, 2);
-  LocalButton[3] = BuildButtonItem(PrintWin, 316, 232, 371, 253, kButtons, 6);
-  const unsigned char none[1] = {0};
-  const Rect vbar{0, 434, 274, 450}, hbar{273, 60, 289, 435};
-  LocalButton[5] = NewControl(PrintWin, &vbar, none, false, 0, 0, 574, kControlScrollBarProc, 0);
-  LocalButton[4] = NewControl(PrintWin, &hbar, none, false, 0, 0, 414, kControlScrollBarProc, 0);
-  prOffl = prOfft = 0;
+  drawPrintContent();
   PrintUpdate();
   focusField(startLabels == 0 && thermalPrint == 0 ? 2 : 1);
   activeWindow = PrintWin;
@@ -391,7 +420,14 @@ void doMousePrint(WindowPtr window, const EventRecord* event) {
   const bool thermal = thermalPrint != 0;
   const bool settings = winLayer == 0;  // the preview layer shows no options
   if (settings && PtInRect(p, &kDirectionPopUp)) {
-    direction = (direction + 1) % 4;  // the pop-up steps through its four choices
+    // Menu 156 pops up over the box; its handler sets the direction to the
+    // chosen item - 1 and redraws.
+    if (gMenuPopUp) {
+      Rect box = kDirectionPopUp;
+      Point at{box.top, box.left};
+      LocalToGlobal(&at);
+      gMenuPopUp(&box, kDirectionMenu, at, PrintWin);
+    }
   } else if (p.v > 274 && p.v < 290 && p.h < 32) {
     // The preview layer's zoom buttons (their row is tested in either layer).
     if (p.h < 16 && prScale > 50) prScale -= 50;
@@ -456,6 +492,8 @@ void PrintSetUp() {
   doPageSetUpDialog(wp);
   SetPort(saved);
 }
+
+void QvSetPrintMenuPopUp(void (*menuPopUp)(Rect*, short, Point, WindowPtr)) { gMenuPopUp = menuPopUp; }
 
 void QvClosePrintWin() {
   if (PrintWin) closeWindow();

@@ -74,9 +74,6 @@ void Draw2DBlockPict2(int left, int size, int, int top, int, double);
 // A bar of a module row: from x + X0 + k, w wide (at least 1), between the
 // edges e + f and g + k, both raised by line x O.
 void DrawBlockPict3(int x, int w, int T, int X0, int e, int, int f, int g, int k, int P, double O);
-// Every row of Codablock F as rectangles from (h, v), the rows sharing the
-// bar height; the number of rows.
-int QvDrawCodablockRows(int h, int v);
 
 // ---------------------------------------------------------------------------
 // Grouped text line of the retail Code 128 variants (GroupedText.cpp): mode 0

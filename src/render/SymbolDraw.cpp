@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "codes/Codes.h"
 #include "eps/Eps.h"
@@ -54,10 +55,10 @@ int matrixBottom(int top, int width) {
   return int(top + width - (cols - rows) * 1000.0 / 25400 * 72 * Siz / 100);
 }
 
-bool rowCode() { return code == kCodePDF417 || code == kCodeMicroPDF417; }
+bool rowCode() { return code == kCodePDF417 || code == kCodeMicroPDF417 || code == kCodeCodablockF; }
 
-// The height in points of a PDF417 or MicroPDF417 symbol, its rows and
-// light margins (the file's height), or 0 for other code types.
+// The height in points of a PDF417, MicroPDF417 or Codablock F symbol, its
+// rows and light margins (the file's height), or 0 for other code types.
 int stackedRowsHeight() { return rowCode() ? int(std::ceil(QvRowCodeSymbolHeight())) : 0; }
 
 // Width of the matrix text: the text above when there is one, else the code text.
@@ -69,6 +70,28 @@ int matrixTextWidth() {
 }
 
 }  // namespace
+
+// Codablock F: each row of the element string as a run of the bar font, one
+// text line (T points, `pitch` drawing units) below the other, the first
+// standing on the symbol's top plus one line. The font is set at the row
+// height, so that the glyphs' bars fill each line; DrawScaledText narrows
+// them to the half width of the symbol box. Returns T times the rows drawn
+// plus one.
+static int codablockRows(int h, int top, int T, int pitch) {
+  selectBarFont(pitch);
+  int r = 0;
+  const int end = std::min(cu_len, kElementSize);
+  for (int start = 0; start < end;) {
+    int stop = start;
+    while (stop < end && chNum[stop] != 13) ++stop;
+    if (stop >= end) break;  // a last row without its carriage return is no row
+    r += 1;
+    DrawScaledText(h, top + r * pitch, 5, int(Siz), reinterpret_cast<const char*>(chNum + start), stop - start, T,
+                   1);
+    start = stop + 1;
+  }
+  return T * (r + 1);
+}
 
 void QvRGBFromCMYK(int c, int m, int y, int k, RGBColor* out) {
   // Ink sums are kept within 0..100, so that no ink gives more than white.
@@ -112,13 +135,23 @@ void DrawScaledText(int h, int v, int size, int magnification, const char* text,
   const double s = size * (magnification / 100.0) / divisor;
   const bool exact = verticalMode == 1 && s == 1.0;
   const bool wholeTen = std::fmod(Siz, 10.0) == 0;
-  if ((!wholeTen && !exact) || code == kCodeDataBar || code == kCodeMicroPDF417) {
-    const short n = short(100 * s);
+  // Codablock F rows are always scaled: the bar font's em is a full-width
+  // element at 10 points, and these rows are drawn at half width.
+  if ((!wholeTen && !exact) || code == kCodeDataBar || code == kCodeMicroPDF417 || code == kCodeCodablockF) {
+    // The scale as the exact fraction size × magnification / (100 × divisor),
+    // not cut to hundredths, so that a row keeps the width of its box at
+    // every magnification.
+    long num = long(size) * magnification, den = 100L * divisor;
+    if (num <= 0 || den <= 0) return;
+    const long g = std::gcd(num, den);
+    num /= g;
+    den /= g;
+    while (num > SHRT_MAX || den > SHRT_MAX) num = (num + 1) / 2, den = (den + 1) / 2;
     Point numer{}, denom{};
-    numer.h = n;
-    denom.h = 100;
+    numer.h = short(num);
+    denom.h = short(den);
     switch (verticalMode) {
-      case 0: numer.v = n; denom.v = 100; break;
+      case 0: numer.v = short(num); denom.v = short(den); break;
       case 2: numer.v = 1; denom.v = 10; break;
       case 3: numer.v = 2; denom.v = 1; break;
       case 4: numer.v = 1; denom.v = 5; break;
@@ -302,8 +335,7 @@ int PICbcode(int x, int y, int* right, int* bottom, int item) {
   } else if (code == kCodeDataBar) {
     DrawRSSStackedPC(h, v, T2, S, 0, 0, 0, draw.right - draw.left);
   } else if (code == kCodeCodablockF) {
-    // Its rows as rectangles, sharing the bar height.
-    result = T * (QvDrawCodablockRows(h, units(line + y)) + 1);
+    result = codablockRows(h, units(line + insetAmount + y), T, units(T));
   } else {
     if (!single) {
       DrawPictBarcode(T, int(sym.top + line), int(height - (insetAmount + line) - T), width, sym.left, item,

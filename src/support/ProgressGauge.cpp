@@ -30,6 +30,7 @@ short CentredX(short w) { return short((220 - w) / 2 + 10); }
 
 // Runs draw with the gauge as the current port and put the caller's back.
 QvGaugeRecord sHistory;
+Rect sTextBox{};  // where the gauge's text stands, over the bar
 
 template <typename F>
 void InGauge(F draw) {
@@ -66,6 +67,8 @@ void ShowGauge(ConstStr255Param title) {
   ++sHistory.shown;
   std::memcpy(sHistory.title, title, size_t(title[0]) + 1);
   sHistory.barEnd = 0;
+  sHistory.texts.clear();
+  sTextBox = Rect{};
   SelectWindowF(Gauge);
   InGauge([&] {
     setWhite();
@@ -87,9 +90,12 @@ void ShowGauge(ConstStr255Param title) {
 }
 
 void SetGauge(long done, long total) {
-  if (done <= 0) return;
+  if (done <= 0 || !Gauge) return;
   const short end = QvGaugeEnd(done, total);
-  if (Gauge) sHistory.barEnd = end;
+  // A step whose bar ends where the last one did (most steps of a long run)
+  // draws nothing.
+  if (end == sHistory.barEnd) return;
+  sHistory.barEnd = end;
   InGauge([&] {
     PenSize(1, 1);
     Rect upper{31, kBarLeft, 37, end};
@@ -106,9 +112,19 @@ void SetGaugeText(const char* text, long length) {
   if (!text) return;
   const short n = short(std::clamp<long>(std::min<long>(length, long(strnlen(text, kGaugeTextLimit))), 0,
                                          kGaugeTextMax));
+  if (Gauge) sHistory.texts.emplace_back(text, size_t(n));
   InGauge([&] {
     GaugeFont();
-    MoveTo(CentredX(TextWidth(text, 0, n)), 40);
+    // The text before it goes first, so that a shorter one leaves none of
+    // its ends behind.
+    ForeColor(blackColor);
+    PaintRect(&sTextBox);
+    const short width = TextWidth(text, 0, n);
+    const short left = CentredX(width);
+    FontInfo info;
+    GetFontInfo(&info);
+    sTextBox = Rect{short(40 - info.ascent), left, short(40 + info.descent), short(left + width)};
+    MoveTo(left, 40);
     BackColor(blackColor);
     ForeColor(whiteColor);
     TextMode(srcCopy);

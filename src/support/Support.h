@@ -14,6 +14,9 @@
 #include "toolbox/TextEdit.h"
 #include "toolbox/WindowTypes.h"
 
+#include <string>
+#include <vector>
+
 // ---------------------------------------------------------------------------
 // Window, port and handle helpers; start-up and shut-down (WindowHelpers.cpp).
 
@@ -318,12 +321,13 @@ void setMedGrey();
 // The bar's right end for done of total (done above 0).
 short QvGaugeEnd(long done, long total);
 // What the gauges did, for tests that follow a long operation: how many were
-// opened since start, the last one's title and where its bar last ended (0
-// before the first SetGauge).
+// opened since start, the last one's title, where its bar last ended (0
+// before the first SetGauge), and the texts it showed over its bar.
 struct QvGaugeRecord {
   long shown = 0;
   Str255 title = {};
   short barEnd = 0;
+  std::vector<std::string> texts;
 };
 const QvGaugeRecord& QvGaugeHistory();
 

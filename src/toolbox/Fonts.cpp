@@ -887,3 +887,15 @@ std::string QvInstalledPostScriptName(const std::string& utf8Name) {
   const char* name = f ? QvFreeType().FT_Get_Postscript_Name(f) : nullptr;
   return name ? name : "";
 }
+
+std::vector<std::string> QvFontMenuNames() {
+  std::vector<std::string> names, families;
+  for (const NameEntry& e : kNames) {
+    if (std::find(families.begin(), families.end(), e.family) != families.end()) continue;
+    families.push_back(e.family);
+    if (ChooseFile(e.family, false, false)) names.push_back(e.name);
+  }
+  names.push_back("Quorvel");  // the bar font, an application font
+  std::sort(names.begin(), names.end());
+  return names;
+}

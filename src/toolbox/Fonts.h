@@ -12,6 +12,7 @@
 #include "toolbox/CairoLibrary.h"
 
 #include <string>
+#include <vector>
 
 #include "toolbox/MacTypes.h"
 
@@ -29,6 +30,9 @@ void GetFontName(short familyID, Str255 name);
 // Same for zero-terminated names.
 short QvFontNumber(const char* name);
 std::string QvFontNameOf(short familyID);
+// The fonts a font menu offers: the first desktop name of each family that
+// is installed, and the bar font, sorted by name.
+std::vector<std::string> QvFontMenuNames();
 
 // The font file chosen for a font number and face (bold and italic pick the
 // styled file when the family has one). Empty when nothing could be found.

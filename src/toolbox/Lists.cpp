@@ -264,6 +264,20 @@ void LScroll(short, short dRows, ListHandle list) {
   Draw(*l);
 }
 
+void LAutoScroll(ListHandle list) {
+  ListRec* l = Rec(list);
+  if (!l) return;
+  const auto first = std::find(l->selected.begin(), l->selected.end(), true);
+  if (first == l->selected.end()) return;
+  const short row = short(first - l->selected.begin());
+  const short shown = std::max<short>(1, VisibleRows(*l));
+  if (row >= l->topRow && row < l->topRow + shown) return;
+  // The row comes to the top, or as near as the end of the list lets it.
+  l->topRow = row;
+  FitScroll(*l);
+  Draw(*l);
+}
+
 void LActivate(Boolean active, ListHandle list) {
   ListRec* l = Rec(list);
   if (!l) return;

@@ -70,6 +70,9 @@ Boolean LClick(Point where, EventModifiers modifiers, ListHandle list);
 // Scrolls by dRows rows (positive: down the list), as far as the rows go;
 // columns are not scrolled.
 void LScroll(short dCols, short dRows, ListHandle list);
+// Scrolls the first selected cell into view (nothing when it is in view or
+// none is selected).
+void LAutoScroll(ListHandle list);
 void LActivate(Boolean active, ListHandle list);
 // Redraws the list (the region is not looked at: the whole view is drawn).
 void LUpdate(RgnHandle region, ListHandle list);

@@ -640,6 +640,18 @@ void AppendMenu(MenuHandle h, ConstStr255Param data) {
   if (MenuInfo* m = Info(h)) InsertItems(h, PString(data), m->items.size());
 }
 
+void AppendResMenu(MenuHandle h, ResType type) {
+  MenuInfo* m = Info(h);
+  if (!m || type != FOUR_CHAR_CODE("FONT")) return;
+  for (const std::string& name : QvFontMenuNames()) {
+    if (m->items.size() >= size_t(kMaxItems)) break;
+    // The name is the item's text as it stands, whatever characters it holds.
+    QvMenuEntry e;
+    e.text = Utf8ToMacRoman(name);
+    m->items.push_back(e);
+  }
+}
+
 void InsertMenuItem(MenuHandle h, ConstStr255Param itemString, short afterItem) {
   InsertItems(h, PString(itemString), size_t(std::max<short>(afterItem, 0)));
 }

@@ -62,6 +62,9 @@ void DisposeMenu(MenuHandle menu);
 // sets the face; '^' followed by a character (an icon number) is skipped. An
 // item whose text begins with '-' is a dividing line.
 void AppendMenu(MenuHandle menu, ConstStr255Param data);
+// Appends one item per resource of the type: for 'FONT' every font the
+// desktop offers (QvFontMenuNames of Fonts.h), each name as it stands.
+void AppendResMenu(MenuHandle menu, ResType type);
 // The same, inserting after item afterItem (0: at the top).
 void InsertMenuItem(MenuHandle menu, ConstStr255Param itemString, short afterItem);
 void DeleteMenuItem(MenuHandle menu, short item);

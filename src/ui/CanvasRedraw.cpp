@@ -17,6 +17,7 @@
 #include "support/Support.h"
 #include "toolbox/Controls.h"
 #include "toolbox/Fonts.h"
+#include "toolbox/Resources.h"
 #include "toolbox/Windows.h"
 #include "toolbox/TextFit.h"
 #include "ui/Canvas.h"
@@ -279,17 +280,34 @@ void DrawRulerModule(const Rect* rect, int orientation) {
   TextMode(srcOr);
   RulerScale sc{};
   const bool known = rulerScale(gMeasType, &sc);
+  // Where the horizontal ruler's caption ends, or the vertical one's lies
+  // down to: a number that would reach into it, or into the number drawn
+  // before it (numbers close together at a small zoom), is left out, so
+  // that no two texts of a ruler overlap.
+  short captionEnd = r.left, captionFoot = r.top;
   if (orientation == 0) {
     stroke(r.left, r.top + 10, r.right, r.top + 10);
     MoveTo(short(r.left + 2), short(r.top + 9));
     DrawChar(char(0xA8));
-    if (known) BuildStringItem(short(r.left + 3), short(r.top + 22), 137, sc.caption);
+    if (known) {
+      BuildStringItem(short(r.left + 3), short(r.top + 22), 137, sc.caption);
+      char caption[256];
+      StringResourceGetString(caption, 137, sc.caption);
+      captionEnd = short(r.left + 3 + TextWidth(caption, 0, short(strnlen(caption, 255))) + 2);
+    }
   } else {
     MoveTo(short(r.left + 2), short(r.top + 9));
     DrawChar(char(0xA8));
     stroke(r.left + 10, r.top, r.left + 10, r.bottom);
-    if (known) BuildStringItem(short(r.left + 13), short(r.top + 10), 137, sc.caption);
+    if (known) {
+      BuildStringItem(short(r.left + 13), short(r.top + 10), 137, sc.caption);
+      FontInfo fi;
+      GetFontInfo(&fi);
+      captionFoot = short(r.top + 10 + fi.descent + 1);
+    }
   }
+  FontInfo numbers;
+  GetFontInfo(&numbers);
   if (known) {
     int i = 0, k = 0;
     char digits[16];
@@ -303,8 +321,11 @@ void DrawRulerModule(const Rect* rect, int orientation) {
           ++k;
           std::snprintf(digits, sizeof digits, "%d", k * sc.factor);
           const short w = TextWidth(digits, 0, short(std::strlen(digits)));
-          MoveTo(short(px - 1 - w), short(r.top + 20));
-          DrawText(digits, 0, short(std::strlen(digits)));
+          if (px - 1 - w >= captionEnd) {
+            MoveTo(short(px - 1 - w), short(r.top + 20));
+            DrawText(digits, 0, short(std::strlen(digits)));
+            captionEnd = short(px + 1);
+          }
           i = 0;
           to = r.top + 10;
         } else if (i == sc.middle) {
@@ -321,8 +342,11 @@ void DrawRulerModule(const Rect* rect, int orientation) {
         if (i == sc.major) {
           ++k;
           std::snprintf(digits, sizeof digits, "%d", k * sc.factor);
-          MoveTo(short(r.left + 10), short(py - 2));
-          DrawText(digits, 0, short(std::strlen(digits)));
+          if (py - 2 - numbers.ascent >= captionFoot) {
+            MoveTo(short(r.left + 10), short(py - 2));
+            DrawText(digits, 0, short(std::strlen(digits)));
+            captionFoot = short(py - 2 + numbers.descent + 1);
+          }
           i = 0;
           to = r.left + 10;
         } else if (i == sc.middle) {

@@ -7,6 +7,7 @@
 
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
+#include "render/Print.h"
 #include "support/Support.h"
 #include "toolbox/Menus.h"
 #include "toolbox/Windows.h"
@@ -15,11 +16,20 @@
 
 namespace {
 
+// The part of the print window that shows the changed choice is invalidated
+// and drawn again at once: erased to the window's grey (the window's parts
+// draw over what is there) and the window's contents drawn.
 void invalidatePrintWindow(short left, short top, short right, short bottom) {
   if (!PrintWin) return;
   Rect r;
   SetRect(&r, left, top, right, bottom);
   InvalWindowRect(PrintWin, &r);
+  GrafPtr saved = QvCurrentPort();
+  SetPort(GetWindowPort(PrintWin));
+  setGrey();
+  EraseRect(&r);
+  drawPrintScreen();
+  SetPort(saved);
 }
 
 // Writes text into both fields: the one on show is redrawn, the other only

@@ -3,9 +3,11 @@
 // xdotool's clicks and keys at the places the windows show.
 //
 // One walk: a serial run of ten codes into one chosen folder (each file
-// decodes to its number); File > New Label, "A4 2x3", OK, a canvas of that
-// label; a barcode and a text placed with the tool palette; the code field
-// edited with End, Backspace and Ctrl-A while both items stay; Save As (the
+// decodes to its number); File > New Label, the Layout dialog with an A4
+// sheet of 2 x 3 labels typed in, OK, a canvas of that label; a barcode and
+// a text placed with the tool palette; the code field edited with End,
+// Backspace and Ctrl-A while both items stay; Label Setup (Ctrl-L) and OK
+// without an edit, twice, keep the sheet as typed; Save As (the
 // label's path typed in the panel, which opens in the serial run's folder); Quit;
 // a second start with the file shows the same items, and its Save As offers
 // the document's own name.
@@ -27,7 +29,6 @@
 #include "common/Xvfb.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
-#include "label/LabelSetup.h"
 #include "label/Units.h"
 #include "state/Shared.h"
 #include "support/FileDialogs.h"
@@ -45,6 +46,12 @@ constexpr double kStart = qvtest::kAppStart;
 constexpr double kStep = qvtest::kAppStep;
 
 constexpr int kNewLabel = qvtest::kFileNewLabel, kSaveAs = qvtest::kFileSaveAs;
+// The label setup dialog, and what is typed into its fields in their order:
+// sheet width and height, top and left margin, label width and height,
+// across, down, the gaps across and down, the extra gutter's column and
+// width.
+constexpr const char* kLayout = "Layout";
+constexpr const char* kSheetTyped[] = {"210", "297", "15", "7", "90", "80", "2", "3", "5", "0", "0", "0"};
 
 struct ItemSeen {
   int kind;
@@ -76,7 +83,6 @@ bool ReadLabel(const std::string& path, LabelLayout* sheet, std::vector<ItemSeen
   }
   return true;
 }
-
 
 void Walk(const std::string& display, const std::string& mode) {
   const std::string work = qvtest::ScratchDir("user-walk-" + mode);
@@ -133,19 +139,22 @@ void Walk(const std::string& display, const std::string& mode) {
   for (int n = 0; n < 10; ++n) expected.insert("59012341230" + std::to_string(n));
   EXPECT_EQ(decoded, expected);
 
-  // File > New Label, the template "A4 2x3", OK: the canvas of that label.
+  // File > New Label: the "Layout" dialog. An A4 sheet of 2 x 3 labels of
+  // 90 x 80 mm typed into its fields in their order (Tab selects the next
+  // field's whole text; Tab and Shift-Tab the first field's), in the unit
+  // in force, millimetres; OK: the canvas of that label.
   ASSERT_TRUE(user.FileMenu(kNewLabel));
-  ASSERT_NE(user.Window("Label Setup"), 0u) << app.Errors();
-  const QvLabelSetupLayout& layout = QvLabelSetupWindowLayout();
-  const int row = qvtest::TemplateRow("A4 2x3");
-  ASSERT_GE(row, 0);
-  ASSERT_LT(row, layout.listRows);
-  ASSERT_TRUE(user.Click("Label Setup", layout.list.left + 40, layout.list.top + row * layout.lineHeight + layout.lineHeight / 2));
-  const Rect ok = layout.buttons[kButtonOK];
-  ASSERT_TRUE(user.Click("Label Setup", (ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+  ASSERT_NE(user.Window(kLayout), 0u) << app.Errors();
+  ASSERT_TRUE(user.Keys({"Tab", "shift+Tab"}));
+  for (const char* value : kSheetTyped) {
+    ASSERT_TRUE(user.Type(value));
+    ASSERT_TRUE(user.Keys({"Tab"}));
+  }
+  user.Screenshot(shots + "-layout.png");
+  ASSERT_TRUE(user.Keys({"Return"}));
   const std::string canvas = "Untitled";
-  ASSERT_NE(user.Window(canvas), 0u) << "no canvas after Label Setup's OK" << app.Errors();
-  EXPECT_TRUE(user.Gone("Label Setup"));
+  ASSERT_NE(user.Window(canvas), 0u) << "no canvas after the Layout dialog's OK" << app.Errors();
+  EXPECT_TRUE(user.Gone(kLayout));
 
   // The barcode tool and the text tool each place an item (label points
   // (40, 40) and (60, 180); the canvas shows the label from (32, 52)).
@@ -156,8 +165,26 @@ void Walk(const std::string& display, const std::string& mode) {
   ASSERT_TRUE(tool(2, 1));
   ASSERT_TRUE(user.Click(canvas, 92, 232));
   ASSERT_TRUE(user.ClickSettings(60, 85));  // the text item's field
+  // The text shows on the canvas as it is typed: ink inside the text
+  // item's box that was not there before.
+  auto textBox = [&](const std::string& shot) {
+    int left = 0, top = 0;
+    qvtest::Bitmap b;
+    std::vector<int> box;
+    if (!user.Screenshot(shot) || !user.ContentOrigin(canvas, false, &left, &top) || !qvtest::ReadPngGray(shot, &b))
+      return box;
+    for (int y = top + 228; y < top + 264; ++y)
+      for (int x = left + 88; x < left + 196; ++x) box.push_back(b.at(x, y));
+    return box;
+  };
+  const std::vector<int> empty = textBox(shots + "-canvas-empty-text.png");
   ASSERT_TRUE(user.Type("Hello"));
-  user.Screenshot(shots + "-canvas.png");
+  user.Settle();
+  const std::vector<int> typed = textBox(shots + "-canvas.png");
+  ASSERT_EQ(typed.size(), empty.size());
+  int inked = 0;
+  for (size_t i = 0; i < typed.size(); ++i) inked += typed[i] < 96 && empty[i] >= 160;
+  EXPECT_GT(inked, 20) << "the canvas does not show the text typed";
 
   // The barcode again; its code edited in the code field with End,
   // Backspace and Ctrl-A: the field changes, the items stay.
@@ -168,6 +195,15 @@ void Walk(const std::string& display, const std::string& mode) {
   ASSERT_TRUE(user.Keys({"ctrl+a", "BackSpace"}));
   ASSERT_TRUE(user.Type("590123412345"));
   ASSERT_TRUE(user.Keys({"Return"}));
+
+  // Label Setup (Ctrl-L) shows the sheet again; OK without an edit keeps
+  // it as it was, however often.
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(user.Keys({"ctrl+l"}));
+    ASSERT_NE(user.Window(kLayout), 0u) << app.Errors();
+    ASSERT_TRUE(user.Keys({"Return"}));
+    ASSERT_TRUE(user.Gone(kLayout));
+  }
 
   // Save As, a name, Return. The save panel opens where the last one was
   // answered (the serial run's folder): the label's whole path is typed.
@@ -182,8 +218,17 @@ void Walk(const std::string& display, const std::string& mode) {
   LabelLayout sheet;
   std::vector<ItemSeen> saved;
   ASSERT_TRUE(ReadLabel(label, &sheet, &saved));
-  EXPECT_EQ(QvLabelCount(sheet.across), 2);
-  EXPECT_EQ(QvLabelCount(sheet.down), 3);
+  // The lengths typed, in 1/720 inch: 210 mm is 5952.76, stored 5952.
+  EXPECT_EQ(sheet.sheetWidth, 5952);
+  EXPECT_EQ(sheet.sheetHeight, 8418);
+  EXPECT_EQ(sheet.topMargin, 425);
+  EXPECT_EQ(sheet.leftMargin, 198);
+  EXPECT_EQ(sheet.labelWidth, 2551);
+  EXPECT_EQ(sheet.labelHeight, 2267);
+  EXPECT_EQ(sheet.hGap, 141);
+  EXPECT_EQ(sheet.vGap, 0);
+  EXPECT_EQ(sheet.across, 2);
+  EXPECT_EQ(sheet.down, 3);
   ASSERT_EQ(saved.size(), 2u);
   EXPECT_EQ(saved[0].kind, kItemBarcode);
   EXPECT_EQ(saved[0].code.substr(0, 12), "590123412345");

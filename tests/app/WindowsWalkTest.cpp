@@ -4,7 +4,8 @@
 //
 // The keys a Linux user presses: Escape closes the help window and
 // Preferences (Return too), an alert takes Return at once every time, Escape
-// cancels Label Setup and the print window without changing anything. The
+// cancels the print window and Cancel Label Setup, without changing
+// anything. The
 // save question: asked by Ctrl-Q, File > Quit, the settings window's close
 // box and the canvas's close box when the label was edited, not when it was
 // only opened and looked at (printed from, too); Save writes the file and
@@ -50,7 +51,9 @@ constexpr const char* kQuestion = "Question";   // the two-button question
 constexpr const char* kPrompt = "Your Answer";  // the prompt window
 constexpr const char* kPrint = "Print";         // the print window, then the print dialog
 constexpr const char* kPreferences = "Preferences";
-constexpr const char* kSetup = "Label Setup";
+constexpr const char* kSetup = "Layout";  // the label setup dialog
+// Its Cancel button, in its content.
+constexpr int kSetupCancelH = 416, kSetupCancelV = 292;
 // Menus: File 129 (Quit item 14), View 134 (Preferences item 8).
 constexpr short kFileMenu = 129, kQuitItem = 14, kViewMenu = 134, kPreferencesItem = 8;
 // The canvas shows the label from this point of its content at zoom 100.
@@ -221,6 +224,22 @@ TEST(UserWalkSaveQuestion, AskedOnEveryRoadOfAnEditedLabelWithoutAWindowManager)
 
 // ---------------------------------------------------------------- printing
 
+// The print window's title bar as the program draws it (no window manager):
+// nothing but its title in the middle, whatever the windows below it draw.
+// Its 450 pixels across: the close box at the left, the title about the
+// middle; the bar's 16 rows end at the content's top.
+void ExpectTitleBarClear(const User& user, const std::string& shot) {
+  int left = 0, top = 0;
+  ASSERT_TRUE(user.ContentOrigin(kPrint, true, &left, &top));
+  qvtest::Bitmap screen;
+  ASSERT_TRUE(qvtest::ReadPngGray(shot, &screen));
+  int ink = 0;
+  for (int y = top - 14; y <= top - 2; ++y)
+    for (int x = left + 24; x < left + 426; ++x)
+      if ((x < left + 175 || x >= left + 275) && screen.at(x, y) < 100) ++ink;
+  EXPECT_EQ(ink, 0) << "drawing of another window in the print window's title bar: " << shot;
+}
+
 // An import label: the fixture's EAN-13 reads its data from the records of
 // csv; printed on the private CUPS queue, whose output file is returned.
 void PrintPromptWalk(const std::string& display, bool framed) {
@@ -248,8 +267,9 @@ void PrintPromptWalk(const std::string& display, bool framed) {
   ASSERT_TRUE(user.Click(label, kLabelH + 120, kLabelV + 95));
   ASSERT_TRUE(user.Click(label, 600, 300));
 
-  // Escape cancels the print window and Label Setup without changing
-  // anything: no job, no print options written, the label as it was.
+  // Escape cancels the print window, and Cancel Label Setup, without
+  // changing anything: no job, no print options written, the label as it
+  // was.
   const std::string printOptions = home + "/.config/quorvel/Print.def";
   ASSERT_TRUE(user.Keys({"ctrl+p"}));
   ASSERT_NE(user.Window(kPrint), 0u) << s.app().Errors();
@@ -259,16 +279,34 @@ void PrintPromptWalk(const std::string& display, bool framed) {
   ASSERT_TRUE(user.Keys({"ctrl+l"}));
   ASSERT_NE(user.Window(kSetup), 0u) << s.app().Errors();
   ASSERT_TRUE(user.Keys({"Tab", "9", "9"}));
-  ASSERT_TRUE(user.Keys({"Escape"}));
+  ASSERT_TRUE(user.Click(kSetup, kSetupCancelH, kSetupCancelV));
   EXPECT_TRUE(user.Gone(kSetup));
   EXPECT_FALSE(fs::exists(printOptions));
   EXPECT_FALSE(fs::exists(job));
 
   // Print: the print window, the print dialog (the default queue), then the
-  // start record (1 offered) and the count (1): Return at each.
+  // start record (1 offered) and the count (1): Return at each. The first
+  // time the direction box's menu (156) chooses its third item ("S TDn"),
+  // which the box then shows and the job keeps with the options.
+  bool chooseDirection = true;
   auto startPrinting = [&] {
     ASSERT_TRUE(user.Keys({"ctrl+p"}));
     ASSERT_NE(user.Window(kPrint), 0u) << s.app().Errors();
+    if (chooseDirection) {
+      ASSERT_TRUE(user.ChooseFromPopUp(kPrint, true, 375, 188, 430, 206, 156, 3));
+      // The pointer over the canvas's ruler and label, which draw again as
+      // it passes.
+      int canvasLeft = 0, canvasTop = 0;
+      ASSERT_TRUE(user.ContentOrigin(label, false, &canvasLeft, &canvasTop));
+      for (int x : {60, 200, 400, 700})
+        ASSERT_TRUE(user.Run({"xdotool", "mousemove", std::to_string(canvasLeft + x), std::to_string(canvasTop + 40)},
+                             false));
+      user.Settle();
+      const std::string shot = qvtest::OutDir() + "/print-walk-" + mode + "-direction.png";
+      ASSERT_TRUE(user.Screenshot(shot));
+      if (framed) ExpectTitleBarClear(user, shot);
+      chooseDirection = false;
+    }
     ASSERT_TRUE(user.Keys({"Return"}));  // the print window's Print
     ASSERT_NE(user.Window(kPrint), 0u) << s.app().Errors();
     ASSERT_TRUE(user.Keys({"Return"}));  // the dialog's Print
@@ -289,6 +327,10 @@ void PrintPromptWalk(const std::string& display, bool framed) {
   const qvtest::Bitmap first = qvtest::Crop(page.bitmap, px(left / 10.0 + code.left - 4), px(top / 10.0 + code.top - 4),
                                             px(code.right - code.left + 8), px(code.bottom - code.top + 8));
   EXPECT_EQ(qvtest::DecodeBitmap(first, "EAN-13").text, "5901234123457");  // record 1
+  // The options kept: the direction, the fifth big-endian value, is 2.
+  const std::string options = qvtest::ReadFile(printOptions);
+  ASSERT_EQ(options.size(), 20u);
+  EXPECT_EQ(uint8_t(options[19]) | uint8_t(options[18]) << 8, 2);
 
   // Escape at the start-record question sends no job.
   fs::remove(job);

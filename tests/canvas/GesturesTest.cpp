@@ -69,6 +69,28 @@ TEST_F(CanvasTest, TextToolGivesASmallRectangleItsMinimumSize) {
   Save("text");
 }
 
+// Text typed into the settings window's text field shows on the canvas as
+// it is typed, with no click anywhere after it.
+TEST_F(CanvasTest, TextTypedInTheSettingsWindowShowsOnTheCanvasAtOnce) {
+  Tool(2, 1);
+  Drag(At(40, 40), At(43, 43));
+  ASSERT_EQ(labelBack.topItem, 0);
+  ASSERT_EQ(curIteTyp, 4);
+  auto ink = [] {
+    // Inside the item's box, clear of its handles at the corners.
+    const Point from = At(44, 44), to = At(136, 64);
+    int dark = 0;
+    for (short v = from.v; v < to.v; ++v)
+      for (short h = from.h; h < to.h; ++h) dark += Pixel(Point{v, h}) < 96;
+    return dark;
+  };
+  const int before = ink();
+  ClickField(TETe1[0]);
+  Type("Hello");
+  EXPECT_GT(ink(), before + 20) << "the canvas does not show the text typed";
+  Save("text-typed");
+}
+
 TEST_F(CanvasTest, BarcodeToolSizesTheItemToItsSymbol) {
   Tool(2, 2);
   EXPECT_EQ(pTool, kItemBarcode);

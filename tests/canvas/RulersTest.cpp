@@ -3,6 +3,9 @@
 // places compared with the unit's length.
 #include "canvas/CanvasKit.h"
 
+#include "common/LayoutCheck.h"
+#include "toolbox/LayoutRecord.h"
+
 #include <cmath>
 #include <vector>
 
@@ -38,6 +41,27 @@ std::vector<int> LeftMajorTicks() {
   return ys;
 }
 
+// The texts of the two rulers drawn last (the top band right of the corner
+// square, the left band below it) that overlap one another, one pair a line.
+std::string RulerTextsOverlapping() {
+  GrafPtr port = GetWindowPort(disp2);
+  std::vector<QvLayoutRecord> texts;
+  for (const QvLayoutRecord& r : QvLayoutRecords()) {
+    if (r.port != port || r.kind != kQvLayoutText) continue;
+    const bool top = r.box.top >= offbar && r.box.bottom <= offbar + 32 && r.box.right > 32;
+    const bool left = r.box.right <= 32 + 1 && r.box.top >= offbar + 32;
+    if (top || left) texts.push_back(r);
+  }
+  std::string found;
+  for (size_t i = 0; i < texts.size(); ++i)
+    for (size_t k = i + 1; k < texts.size(); ++k) {
+      Rect both;
+      if (SectRect(&texts[i].box, &texts[k].box, &both))
+        found += "\"" + texts[i].text + "\" over \"" + texts[k].text + "\"\n";
+    }
+  return found;
+}
+
 }  // namespace
 
 TEST_F(CanvasTest, RulersReadTheLabelSizeInEveryUnitAtThreeZooms) {
@@ -56,8 +80,14 @@ TEST_F(CanvasTest, RulersReadTheLabelSizeInEveryUnitAtThreeZooms) {
       gMeasType = u.type;
       Rect all;
       GetWindowPortBounds(disp2, &all);
-      InvalWindowRect(disp2, &all);
-      Pump();
+      // The rulers' texts stand clear of each other: the unit's caption
+      // and the numbers, as the layout recorder notes them drawn.
+      {
+        qvtest::LayoutRecording recording;
+        InvalWindowRect(disp2, &all);
+        Pump();
+        EXPECT_EQ(RulerTextsOverlapping(), "");
+      }
       const double s = zoom / 100.0;
       auto check = [&](const std::vector<int>& ticks, int origin, double size, int limit) {
         // Every numbered tick the ruler has room for, at k major lengths from the label's edge.

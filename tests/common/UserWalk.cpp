@@ -50,10 +50,41 @@ bool User::Gone(const std::string& title) const {
   return WaitUntil([&] { return FindAppWindow(display_, pid_, title) == 0; }, kAppStep);
 }
 
-void User::Framed(const std::string& title, int* x, int* y) const {
+void User::Framed(const std::string& title, int* x, int* y, bool floating) const {
   if (!framed_) return;
   *x += kFrameSide;
-  *y += title == "Tools" ? kFloatingTitle : kTitle;
+  *y += floating || title == "Tools" ? kFloatingTitle : kTitle;
+}
+
+bool User::ContentOrigin(const std::string& title, bool floating, int* left, int* top) const {
+  // Asked of the X server: xdotool's geometry counts a window manager's
+  // frame offset twice.
+  if (!WindowScreenOrigin(display_, Window(title), left, top)) return false;
+  Framed(title, left, top, floating);
+  return true;
+}
+
+bool User::ClickFloating(const std::string& title, int x, int y) const {
+  Framed(title, &x, &y, true);
+  const unsigned long window = Window(title);
+  return window && Run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
+                        std::to_string(y), "click", "1"});
+}
+
+bool User::ChooseFromPopUp(const std::string& title, bool floating, short boxLeft, short boxTop, short boxRight,
+                           short boxBottom, short menuID, short item) const {
+  const int pressX = (boxLeft + boxRight) / 2, pressY = (boxTop + boxBottom) / 2;
+  if (!(floating ? ClickFloating(title, pressX, pressY) : Click(title, pressX, pressY))) return false;
+  // The open menu is a window of its own: the item is clicked where the
+  // menu shows it.
+  int left = -1, top = -1;
+  if (!WaitUntil([&] { return FindAppMenu(display_, pid_, &left, &top); }, kAppStep)) return false;
+  MenuHandle menu = GetMenu(menuID);
+  if (!menu || left < 0 || top < 0) return false;
+  // The item's row, a little in from the menu's left edge.
+  const Rect r = QvMenuItemRect(menu, Rect{short(top), short(left), short(top + 1000), short(left + 400)}, item);
+  if (r.bottom <= r.top) return false;
+  return ClickScreen(r.left + 16, (r.top + r.bottom) / 2);
 }
 
 bool User::Click(const std::string& title, int x, int y, int count) const {

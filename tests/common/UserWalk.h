@@ -39,6 +39,17 @@ class User {
   // that title; the window is looked for again when it went in the meantime.
   bool Click(const std::string& title, int x, int y, int count = 1) const;
   bool ClickSettings(int x, int y) const { return Click(kSettingsTitle, x, y); }
+  // Where the content of the window of that title lies on the screen; false
+  // when it is not shown.
+  bool ContentOrigin(const std::string& title, bool floating, int* left, int* top) const;
+  // A floating window's (its title bar 16 pixels high when the program
+  // draws it): a click at a point of its content.
+  bool ClickFloating(const std::string& title, int x, int y) const;
+  // A pop-up box of a window (its rectangle in the window's content) clicked
+  // once: the program pops the menu up with its first item over the box's
+  // top-left corner; then a click on the item (from 1).
+  bool ChooseFromPopUp(const std::string& title, bool floating, short boxLeft, short boxTop, short boxRight,
+                       short boxBottom, short menuID, short item) const;
   // A click, its button let go after a tenth of a second, and at once a
   // click in another window, as a quick user gives them: the second comes
   // while the program is still taking the first.
@@ -76,7 +87,7 @@ class User {
   // The centre of an item of the open menu on the screen.
   bool MenuItemOnScreen(short menuID, short item, int* x, int* y) const;
   // A point of a window's content as a point of its X window.
-  void Framed(const std::string& title, int* x, int* y) const;
+  void Framed(const std::string& title, int* x, int* y, bool floating = false) const;
 
   std::string display_;
   int pid_;

@@ -201,6 +201,51 @@ std::vector<double> PixelChanges(const std::string& display, unsigned long windo
   return changes;
 }
 
+bool WindowScreenOrigin(const std::string& display, unsigned long window, int* left, int* top) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  Window child = 0;
+  const bool found = window && XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, left, top, &child);
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(d);
+  return found;
+}
+
+bool FindAppMenu(const std::string& display, int pid, int* left, int* top) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  bool found = false;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
+    for (unsigned i = n; i-- > 0 && !found;) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable || !a.override_redirect) continue;
+      Atom type = None;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(d, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                             &data) == Success &&
+          count == 1 && format == 32 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid)) {
+        *left = a.x;
+        *top = a.y;
+        found = true;
+      }
+      if (data) XFree(data);
+    }
+  }
+  if (children) XFree(children);
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(d);
+  return found;
+}
+
 bool WindowManagerFrame(const std::string& display, unsigned long window, ScreenFrame* frame) {
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return false;

@@ -50,6 +50,12 @@ class WindowManager {
 // display, found under the root window and inside a window manager's
 // frames; 0 when there is none.
 unsigned long FindAppWindow(const std::string& display, int pid, const std::string& title);
+// Where a window's top-left pixel lies on the screen (inside a window
+// manager's frame as well); false when the window is not there.
+bool WindowScreenOrigin(const std::string& display, unsigned long window, int* left, int* top);
+// The open menu of process pid (a shown pop-up window of its own, which no
+// window manager frames): where it lies on the screen; false when none is.
+bool FindAppMenu(const std::string& display, int pid, int* left, int* top);
 // Where a window manager's frame round a shown window is, on the screen,
 // and where the window's own top edge is (below the frame's title bar);
 // false without a frame (no window manager) or when it is not there.

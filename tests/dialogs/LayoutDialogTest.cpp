@@ -6,6 +6,7 @@
 
 #include "dialogs/DialogKit.h"
 #include "label/DialogHooks.h"
+#include "label/Units.h"
 #include "state/Shared.h"
 
 using namespace qvtest;
@@ -197,6 +198,29 @@ TEST_F(LayoutDialogTest, AFailedCheckKeepsTheDialogOpenWithItsMessage) {
   });
   QvRunDescribedDialog("Layout");
   EXPECT_EQ(labelBack.across, 1280);
+}
+
+// OK without an edit stores the sheet it showed, in every unit and however
+// often: the six decimals a length is shown with can fall short of it,
+// which must not take 1/720 inch off at each OK.
+TEST_F(LayoutDialogTest, OKWithoutAnEditKeepsEveryLengthInEveryUnit) {
+  for (int unit : {kMeasInch, kMeasCm, kMeasMm, kMeasPoint, kMeas812}) {
+    SCOPED_TRACE(unit);
+    SetSheet();
+    labelBack.down = QvPackCount(8, 355);  // an extra gutter 355/720 inch wide
+    labelBack.across = QvPackCount(2, 1);
+    labelBack.topMargin = 383;
+    labelBack.hGap = 71;
+    const LabelLayout before = labelBack;
+    gMeasType = unit;
+    WhenShown([&](PortDialog& d) { Click(d, kOK); });
+    for (int round = 0; round < 3; ++round) QvRunDescribedDialog("Layout");
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(std::memcmp(&labelBack, &before, sizeof before), 0)
+        << "sheet " << labelBack.sheetWidth << " x " << labelBack.sheetHeight << ", label " << labelBack.labelWidth
+        << " x " << labelBack.labelHeight << ", margins " << labelBack.leftMargin << ", " << labelBack.topMargin
+        << ", gaps " << labelBack.hGap << ", " << labelBack.vGap << ", down " << labelBack.down;
+  }
 }
 
 TEST_F(LayoutDialogTest, TheFieldsTakeOnlyANumberWithOneFullStop) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "eps/Eps.h"
 #include "eps/EpsText.h"
 #include "label/LabelItems.h"
+#include "toolbox/Events.h"
 #include "toolbox/Files.h"
 #include "toolbox/Handles.h"
 
@@ -303,27 +305,71 @@ TEST(PdfText, GroupedRetailLine) {
 
 namespace {
 
+// An EAN-13 of "590123412345" with its text in the font below at 15 points,
+// written as PDF with those modifier keys held; its path, or "" when the
+// code could not be made.
+std::string EanPdf(int variant, const char* below, int flush, int strip, const std::string& name, int modifiers = 0) {
+  qvtest::SetPascal(defFont, "Quorvel");
+  qvtest::SetPascal(fontAbove, "Quorvel");
+  qvtest::SetPascal(fontBelow, below);
+  if (!SingleCode(kCodeEAN13, variant, "590123412345", 100, 25)) return "";
+  human = 1;
+  flushBars = flush;
+  strip_extra = strip;
+  customTeSize = 15;
+  if (StoreSingleCode() != 0) return "";
+  ill = kIllPdf;
+  tool = kOutEps;
+  QvHoldModifiers(modifiers);
+  const std::string path = WriteDocument(name);
+  QvHoldModifiers(0);
+  return path;
+}
+
 // EAN-13 text rows in the running layout (Torvus, Debenhams: bold font text,
 // bars not lowered): the module spacers between the digit groups are spaces,
 // never printed as ':' or ';'.
 TEST(PdfText, RetailEanRowsPrintNoSpacers) {
   for (int variant : {kVarEAN13Torvus, kVarEAN13Debenhams}) {
     SCOPED_TRACE(variant);
-    qvtest::SetPascal(defFont, "Quorvel");
-    qvtest::SetPascal(fontAbove, "Quorvel");
-    qvtest::SetPascal(fontBelow, "Helvetica-Bold");
-    ASSERT_TRUE(SingleCode(kCodeEAN13, variant, "590123412345", 100, 25));
-    human = 1;
-    flushBars = 0;
-    strip_extra = 1;
-    customTeSize = 15;
-    ASSERT_EQ(StoreSingleCode(), 0);
-    ill = kIllPdf;
-    tool = kOutEps;
-    const std::string path = WriteDocument("retail-ean-" + std::to_string(variant) + ".pdf");
+    const std::string path = EanPdf(variant, "Helvetica-Bold", 0, 1, "retail-ean-" + std::to_string(variant) + ".pdf");
+    ASSERT_FALSE(path.empty());
     const std::string text = Tool({"pdftotext", path, "-"});
     EXPECT_EQ(text.find_first_of(":;"), std::string::npos) << text;
     EXPECT_GE(std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }), 8) << text;
+  }
+}
+
+// The words of a PDF's text with where each begins (pdftotext's boxes).
+std::vector<std::pair<std::string, double>> WordsAt(const std::string& pdf) {
+  const std::string html = Tool({"pdftotext", "-bbox", pdf, "-"});
+  std::vector<std::pair<std::string, double>> words;
+  for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+    const size_t x = html.find("xMin=\"", at), open = html.find('>', at), close = html.find("</word>", at);
+    if (x == std::string::npos || open == std::string::npos || close == std::string::npos) break;
+    words.emplace_back(html.substr(open + 1, close - open - 1), std::atof(html.c_str() + x + 6));
+  }
+  return words;
+}
+
+// An EAN-13 written while the Option key is held: the spaces between its
+// digit groups take the text size's scale (here 15 points) instead of the
+// symbol's, so the later groups stand further right; the first digit stays.
+TEST(PdfText, OptionKeyWidensTheEanDigitSpacing) {
+  std::vector<std::pair<std::string, double>> plain, option;
+  for (bool held : {false, true}) {
+    const std::string path =
+        EanPdf(0, "Helvetica", 1, 0, std::string("ean-option-") + (held ? "held" : "up") + ".pdf", held ? optionKey : 0);
+    ASSERT_FALSE(path.empty());
+    (held ? option : plain) = WordsAt(path);
+  }
+  ASSERT_EQ(plain.size(), option.size());
+  ASSERT_GE(plain.size(), 3u);
+  EXPECT_EQ(plain.front().first, "5");
+  EXPECT_NEAR(option.front().second, plain.front().second, 0.1) << "the first digit moved";
+  for (size_t i = 1; i < plain.size(); ++i) {
+    EXPECT_EQ(option[i].first, plain[i].first);
+    EXPECT_GT(option[i].second, plain[i].second + 1) << plain[i].first;
   }
 }
 

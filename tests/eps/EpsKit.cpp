@@ -14,6 +14,7 @@
 #include "codes/Codes.h"
 #include "common/TestKit.h"
 #include "eps/Eps.h"
+#include "eps/EpsText.h"
 #include "label/LabelItems.h"
 #include "toolbox/Files.h"
 
@@ -45,7 +46,7 @@ int StoreSingleCode() {
   const int result = QUOrvel();
   // The rectangle the preview gives the symbol (whole points around its box).
   const double w = GetCodeWidth() / 25400 * 72 * Siz / 100 + 2 * line + 2 * insetAmount + 2 * extraMargin + 2;
-  const double h = 2.8346456 * Hei;
+  const double h = QvEpsRowSymbolHeight();  // the bar height, or the rows of a row code
   LabelItem* item = QvLabelItem(labelParts[0]);
   item->itRect = Rect{0, 0, int16_t(std::ceil(h)), int16_t(std::ceil(w))};
   return result;

@@ -9,6 +9,7 @@
 #include "common/Decode.h"
 #include "common/Elements.h"
 #include "common/Ghostscript.h"
+#include "support/Support.h"
 #include "toolbox/Drawing.h"
 
 using namespace batchtest;
@@ -86,6 +87,56 @@ TEST_F(BatchTest, SerialRunIntoOneTextFile) {
   }
   EXPECT_EQ(showDia, 0);  // a text-file run ends with the output box off
   EXPECT_EQ(sameFile, 1);
+}
+
+// A run shows its progress window while the output box is on, or while a
+// serial run writes one text file: "Making Serial codes" with each code's
+// text, "Importing codes" with its bar at the count; the window goes when
+// the run ends. With the box off (a file asked for at every code) none.
+TEST_F(BatchTest, RunsShowTheirProgressWindow) {
+  WriteFile(folder + "/codes.csv", "a,590123412345\nb,400638133393\nc,978030640615\n");
+  struct Case {
+    const char* name;
+    int panel, showBox, kind;
+    const char* title;  // empty: no progress window
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"serial, box on", 1, 1, kOutText, "Making Serial codes", {"501234500199", "501234500299", "501234500399"}},
+      {"serial, one text file", 1, 0, kOutTextFile, "Making Serial codes", {}},
+      {"serial, box off", 1, 0, kOutText, "", {}},
+      {"import, box on", 2, 1, kOutText, "Importing codes", {}},
+      {"import, box off", 2, 0, kOutText, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder + "/out");
+    std::filesystem::create_directories(folder + "/out");
+    gPanelFolder = folder + "/out";
+    SetPrefixed(gfoldername, folder + "/out/");
+    tool = c.kind;
+    showDia = c.showBox;
+    background = c.panel;
+    SetSerialPanel("1", "003", "1", "12", "5012345", "99");
+    SetImportFile(folder + "/codes.csv");
+    SetImportPanel("1", "0", "3");
+    const long before = QvGaugeHistory().shown;
+    ProcessBarcodes();
+    EXPECT_TRUE(qvtest::Messages().empty()) << MessageTexts();
+    EXPECT_EQ(FilesIn(folder + "/out").size(), c.kind == kOutTextFile ? 1u : 3u);
+    EXPECT_EQ(Gauge, nullptr) << "the progress window stays";
+    if (!*c.title) {
+      EXPECT_EQ(QvGaugeHistory().shown, before);
+      continue;
+    }
+    EXPECT_EQ(QvGaugeHistory().shown, before + 1);
+    const unsigned char* t = QvGaugeHistory().title;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(t + 1), t[0]), c.title);
+    EXPECT_EQ(QvGaugeHistory().texts, c.texts);
+    if (c.panel == 2) {
+      EXPECT_EQ(QvGaugeHistory().barEnd, QvGaugeEnd(3, 3));
+    }
+  }
 }
 
 TEST_F(BatchTest, AddOnRunStepsTheAddOnInDecimal) {

@@ -51,7 +51,7 @@ class LabelSetup : public testing::Test {
     initLabelItems();
     gMeasType = kMeasMm;
     currentSel = -1;
-    ShowLabelWin();  // no Layout dialog in place: the setup screen
+    QvOpenLabelSetupWindow();
     ASSERT_NE(LabelWin, nullptr);
   }
   void TearDown() override {
@@ -250,7 +250,7 @@ TEST_F(LabelSetup, InchesShowThreeDecimalsAndLengthsNotTypedStay) {
   labelBack.topItem = -1;
   const LabelLayout before = labelBack;
   gMeasType = kMeasInch;
-  ShowLabelWin();
+  QvOpenLabelSetupWindow();
   ASSERT_NE(LabelWin, nullptr);
   Click(L().measurementsTab);
   EXPECT_EQ(FieldText(kFieldSheetWidth), "8.268");
@@ -273,7 +273,7 @@ TEST_F(LabelSetup, InchesShowThreeDecimalsAndLengthsNotTypedStay) {
   EXPECT_EQ(labelBack.across, 3);
 
   // A length typed is read from its text.
-  ShowLabelWin();
+  QvOpenLabelSetupWindow();
   Click(L().measurementsTab);
   Click(L().fields[kFieldSheetWidth]);
   Type("8.5\r");
@@ -299,3 +299,43 @@ TEST_F(LabelSetup, ClosingAuxiliaryWindows) {
 }
 
 }  // namespace
+
+// The unit marks' helpers: boxMark frames a mark in black, InvalMarks has
+// the marks drawn again, HiliteFrameRect draws its two-tone frame one pixel
+// inside the rectangle.
+TEST_F(LabelSetup, UnitMarksFramedAndRedrawnAndTwoToneFrame) {
+  Click(L().measurementsTab);
+  SetPort(GetWindowPort(LabelWin));
+  auto grey = [](short h, short v) {
+    RGBColor c{};
+    GetCPixel(h, v, &c);
+    return (int(c.red) + c.green + c.blue) / 3 >> 8;
+  };
+  const Rect mark = L().units[kMeasInch];
+  const Rect inner{short(mark.top + 1), short(mark.left + 1), short(mark.bottom - 1), short(mark.right - 1)};
+  // Wiped to white, then framed: its edge black, its inside still white.
+  EraseRect(&mark);
+  boxMark(kMeasInch);
+  EXPECT_LT(grey(mark.left, short((mark.top + mark.bottom) / 2)), 64);
+  EXPECT_GT(grey(short(mark.left + 3), short(mark.top + 3)), 192);
+  // Painted over, then invalidated: the update draws the mark again, with
+  // its name in it.
+  PaintRect(&mark);
+  InvalMarks();
+  Pump();
+  SetPort(GetWindowPort(LabelWin));
+  EXPECT_GT(grey(short(inner.left + 1), short(inner.top + 1)), 192);
+  EXPECT_LT(grey(mark.left, short((mark.top + mark.bottom) / 2)), 64);
+
+  const Rect box{240, 20, 280, 120};
+  EraseRect(&box);
+  HiliteFrameRect(&box);
+  EXPECT_GT(grey(21, 260), 240);  // left, white
+  EXPECT_GT(grey(60, 241), 240);  // top, white
+  const int right = grey(118, 260), bottom = grey(60, 278);
+  EXPECT_GT(right, 64);
+  EXPECT_LT(right, 128);  // dark grey
+  EXPECT_GT(bottom, 64);
+  EXPECT_LT(bottom, 128);
+  EXPECT_GT(grey(60, 260), 240);  // nothing inside
+}

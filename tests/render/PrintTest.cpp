@@ -17,6 +17,7 @@
 
 #include "RenderKit.h"
 #include "common/Cups.h"
+#include "common/LayoutCheck.h"
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
 #include "common/PdfTable.h"
@@ -29,7 +30,9 @@
 #include "support/Support.h"
 #include "toolbox/Controls.h"
 #include "toolbox/Files.h"
+#include "toolbox/Fonts.h"
 #include "toolbox/HighLevelEvents.h"
+#include "toolbox/LayoutRecord.h"
 #include "toolbox/Menus.h"
 #include "toolbox/Resources.h"
 #include "toolbox/Windows.h"
@@ -696,6 +699,35 @@ TEST_F(PrintJobTest, PrintWindowMiniatureStaysInsideItsBox) {
   const int column = 25 + int(labelBack.leftMargin * 0.02) + 5;  // inside the first column of cells
   EXPECT_GT(b.at(column, 100), 200) << "the paper is drawn in the box";
   for (int y = 283; y < 300; ++y) EXPECT_EQ(b.at(column, y), b.at(4, y)) << "row " << y;
+  QvClosePrintWin();
+}
+
+// The number fields show their digits in the middle of their boxes, across
+// and down, as the window's other boxes show theirs.
+TEST_F(PrintJobTest, PrintWindowNumberFieldsShowTheirDigitsCentred) {
+  jobSheet();
+  ShowPrintWin();
+  ASSERT_TRUE(PrintWin);
+  PrintUpdate();
+  const Bitmap b = toBitmap(GetWindowPort(PrintWin));
+  const Rect boxes[] = {{42, 335, 58, 380}, {68, 355, 82, 380}, {93, 335, 107, 380}, {140, 335, 154, 380}};
+  for (const Rect& box : boxes) {
+    SCOPED_TRACE(box.top);
+    int left = box.right, right = -1, top = box.bottom, bottom = -1;
+    for (int y = box.top; y < box.bottom; ++y)
+      for (int x = box.left; x < box.right; ++x)
+        if (b.at(x, y) < 128) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, left) << "no digit in the box";
+    EXPECT_LE(std::abs((left - box.left) - (box.right - 1 - right)), 2) << "not centred across";
+    EXPECT_GT(top, box.top) << "the digit touches the box's top";
+    EXPECT_LT(bottom, box.bottom - 1) << "the digit touches the box's foot";
+    EXPECT_LE(std::abs((top - box.top) - (box.bottom - 1 - bottom)), 4) << "not in the middle down";
+  }
   QvClosePrintWin();
 }
 
@@ -1469,6 +1501,48 @@ void queueStep() {
 
 Point centreOf(const Rect& r) { return Point{short((r.top + r.bottom) / 2), short((r.left + r.right) / 2)}; }
 
+// The print dialog as the shell's user answers it: in its window (whose
+// content stands at (200, 120) of the desktop) the font pop-up's "Courier",
+// the 14 point button and the fractional widths box, then Print (the
+// dialog answers by itself once nothing more comes).
+constexpr short kDialogLeft = 200, kDialogTop = 120;
+bool sFractionalChosen = false;
+Point inDialog(short h, short v) { return Point{short(kDialogTop + v), short(kDialogLeft + h)}; }
+
+void chooseFontInDialog(QvPrintDialog* dialog) {
+  const std::vector<std::string> fonts = QvFontMenuNames();
+  const auto courier = std::find(fonts.begin(), fonts.end(), "Courier");
+  const auto current = std::find(fonts.begin(), fonts.end(), QvFontNameOf(gFontNumber));
+  ASSERT_NE(courier, fonts.end());
+  MenuHandle menu = QvNewPrintFontMenu();
+  const Rect frame = QvPopUpFrame(menu, short(kDialogTop + 271), short(kDialogLeft + 70),
+                                  current == fonts.end() ? 1 : short(current - fonts.begin() + 1));
+  const Point item = centreOf(QvMenuItemRect(menu, frame, short(courier - fonts.begin() + 1)));
+  DisposeMenu(menu);
+  QvPostMouseDown(nullptr, inDialog(135, 280), 0);  // the font pop-up
+  QvPostMouseMove(nullptr, item);
+  QvPostMouseUp(nullptr, item, 0);
+  for (const Point p : {inDialog(367, 280), inDialog(18, 306)}) {  // 14 pt, fractional widths
+    QvPostMouseDown(nullptr, p, 0);
+    QvPostMouseUp(nullptr, p, 0);
+  }
+  QvRunPrintDialogWindow(dialog);
+  sFractionalChosen = QvFractEnable();  // the job's own drawing may turn it off again
+}
+
+// The height of the ink of a page's first text line, right of the picture.
+int firstLineHeight(const Bitmap& page) {
+  int top = -1, bottom = -1;
+  for (int y = 0; y < 150; ++y) {
+    bool ink = false;
+    for (int x = 190; x < 480 && !ink; ++x) ink = page.at(x, y) < 128;
+    if (ink && top < 0) top = y;
+    if (ink) bottom = y;
+    if (!ink && top >= 0) break;
+  }
+  return top < 0 ? 0 : bottom - top + 1;
+}
+
 size_t inkIn(const Bitmap& b, int left, int top, int right, int bottom, int below) {
   size_t n = 0;
   for (int y = top; y < bottom; ++y)
@@ -1506,6 +1580,26 @@ OSErr demoStep(const AppleEvent*, AppleEvent*, long) {
       WritePng(info, OutDir() + "/demo_print_info.png");
       EXPECT_GT(inkIn(info, 20, 15, 400, 150, 256) - inkIn(info, 20, 15, 400, 150, 200), 300u);  // white text
       EXPECT_GT(inkIn(info, 20, 160, 400, 220, 256) - inkIn(info, 20, 160, 400, 220, 200), 100u);
+      // The print dialog's appended items chose the font, size and
+      // fractional widths the shell's pages are drawn with.
+      EXPECT_EQ(gFontNumber, QvFontNumber("Courier"));
+      EXPECT_EQ(gFontSize, 14);
+      EXPECT_TRUE(sFractionalChosen);
+      {
+        World sheetPage(0, 0, 500, 400);
+        const Rect pageRect{0, 0, 400, 500};
+        doDrawPage(gDocumentWindowRef, &pageRect, 1, 2);
+        const int chosen = firstLineHeight(toBitmap(sheetPage.w));
+        EraseRect(&pageRect);
+        const short keptNumber = gFontNumber, keptSize = gFontSize;
+        gFontNumber = QvFontNumber("Geneva");
+        gFontSize = 10;
+        doDrawPage(gDocumentWindowRef, &pageRect, 1, 2);
+        const int plain = firstLineHeight(toBitmap(sheetPage.w));
+        gFontNumber = keptNumber;
+        gFontSize = keptSize;
+        EXPECT_GT(chosen, plain) << "14 point lines are no taller than 10 point ones";
+      }
       // A printed page of the document: page 1 has the picture at its
       // corner and the lines (the text fits one page), page 2 only its
       // number; each number 25 points above the page's foot.
@@ -1553,9 +1647,11 @@ TEST_F(PrintJobTest, DemonstrationShellRunsPageSetupAndPrintFromItsOwnMenus) {
   QvNextPrintTarget().pdfPath = sDemoPdf;
   nPages = 1;
   ASSERT_EQ(AEInstallEventHandler(kStepClass, kStepID, demoStep, 0, false), noErr);
+  QvSetPrintDialogRunner(chooseFontInDialog);
   queueStep();
   CaptureMessages();
   EXPECT_EQ(mainddd(), 0);
+  SetFractEnable(false);  // as every other test expects it
   EXPECT_EQ(sStep, 2);
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(gDone, 1);
@@ -1565,4 +1661,83 @@ TEST_F(PrintJobTest, DemonstrationShellRunsPageSetupAndPrintFromItsOwnMenus) {
   ASSERT_TRUE(QvGetMenuResource(129));
   EXPECT_NE(QvGetMenuResource(129)->items.size(), 3u);
   AERemoveEventHandler(kStepClass, kStepID, demoStep, false);
+}
+
+namespace {
+
+// What the print dialog's window showed of its paper list: the list's view,
+// the names drawn in it, and whether a row drawn in the highlight colour
+// (the paper chosen) is in view.
+struct PaperListSeen {
+  bool shown = false;
+  Rect view{};
+  std::vector<QvLayoutRecord> names;
+  bool chosenInView = false;
+};
+PaperListSeen sPaperList;
+
+void lookAtPaperList(WindowPtr window) {
+  PaperListSeen& seen = sPaperList;
+  seen.shown = true;
+  QvSaveWindowPNG(window, (OutDir() + "/print-dialog-papers.png").c_str());
+  GrafPtr port = GetWindowPort(window);
+  // The lists' views, left to right: the queues, then the papers.
+  for (const QvLayoutRecord& r : QvLayoutRecords())
+    if (r.port == port && r.kind == kQvLayoutView && r.box.left > seen.view.left) seen.view = r.box;
+  for (const QvLayoutRecord& r : QvLayoutRecords())
+    if (r.port == port && r.kind == kQvLayoutText && r.box.left >= seen.view.left && r.box.top >= seen.view.top &&
+        r.box.bottom <= seen.view.bottom)
+      seen.names.push_back(r);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(port);
+  for (short v = seen.view.top; v < seen.view.bottom && !seen.chosenInView; ++v) {
+    RGBColor c;
+    GetCPixel(short(seen.view.left + 2), v, &c);
+    seen.chosenInView = c.red == 0xB3B3 && c.green == 0xD7D7 && c.blue == 0xFFFF;
+  }
+  SetPort(saved);
+}
+
+}  // namespace
+
+// The papers of the private queue as the print dialog lists them: each
+// once and by a name of its own (a borderless twin said to be borderless,
+// not named by its size twice), the sheet's paper chosen and in view, and
+// every name whole, not cut at the list's right edge.
+TEST_F(PrintJobTest, PaperListNamesEachPaperOnceWholeWithTheChosenOneInView) {
+  const QvPaperSize a4{595.3, 841.9};
+  QvPrintDialog dialog{QvPrintTarget{}, a4};
+  ASSERT_LT(dialog.destination(), int(dialog.destinations().size()));
+  const std::vector<std::string>& names = dialog.mediaNames();
+  ASSERT_EQ(names.size(), dialog.media().size());
+  std::set<std::string> distinct(names.begin(), names.end());
+  EXPECT_EQ(distinct.size(), names.size()) << "a name stands for two papers";
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& media = dialog.media()[i];
+    SCOPED_TRACE(media);
+    if (media == "iso_a4_210x297mm") EXPECT_EQ(names[i], "A4");
+    if (media == "iso_a4_210x297mm_borderless") EXPECT_EQ(names[i], "A4 (borderless)");
+    // No name says its size twice ("68.79x95.25mm 68.79x95.25mm").
+    const size_t space = names[i].find(' ');
+    if (space != std::string::npos)
+      EXPECT_EQ(names[i].find(names[i].substr(0, space), space), std::string::npos) << names[i];
+  }
+  ASSERT_GE(dialog.mediaIndex(), 0);
+  EXPECT_EQ(dialog.media()[size_t(dialog.mediaIndex())], "iso_a4_210x297mm");
+
+  // The window: the chosen paper in view, every name inside the list.
+  sPaperList = PaperListSeen{};
+  QvSetPrintDialogShownObserver(lookAtPaperList);
+  {
+    LayoutRecording recording;
+    QvRunPrintDialogWindow(&dialog);
+  }
+  QvSetPrintDialogShownObserver(nullptr);
+  ASSERT_TRUE(sPaperList.shown);
+  EXPECT_GT(sPaperList.view.left, 200);
+  EXPECT_TRUE(sPaperList.chosenInView) << "the paper chosen is not in view";
+  ASSERT_FALSE(sPaperList.names.empty());
+  for (const QvLayoutRecord& r : sPaperList.names)
+    EXPECT_LT(r.box.right, sPaperList.view.right) << r.text << " is cut at the list's edge";
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "RenderKit.h"
 #include "common/Bars.h"
@@ -187,5 +189,96 @@ TEST(TwoDimensionalRender, DataBarRowHeightsOfEveryForm) {
     const Bitmap b = singleCodePicture(kCodeDataBar, form.variation, form.data, 100, false, form.segments, hei);
     const ModuleGrid grid = ReadModuleRows(chNum, cu_len).grid;
     EXPECT_EQ(DataBarRowHeightsFault(ModuleRowHeights(b, grid), form, 0.33 * pixelsPerMm, hei * pixelsPerMm), "");
+  }
+}
+
+// Codablock F on the screen and in the recorded picture: every row of the
+// element string is a run of the bar font, one text line below the other,
+// and the played-back picture shows the element string's modules, each row
+// one text line high; as a single code at a whole-ten magnification and as
+// a label item at one that is not (whose text size is cut to whole points).
+TEST(TwoDimensionalRender, CodablockRowsAreBarFontTextOneTextLineApart) {
+  struct Case {
+    const char* name;
+    bool label;
+    double siz;
+    double pixelsPerPoint;  // of the playback: about four to a module
+  } const cases[] = {{"single code at 300 %", false, 300, 3}, {"label item at 87 %", true, 87, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qvtest::ResetAll();
+    const char* data = "Codablock rows 0123";
+    double unitsPerPoint = 1;
+    if (!c.label) {
+      singleCode(kCodeCodablockF, 0, data, "", 0, c.siz);
+      human = 0;
+      setItemData(0, 4);
+      unitsPerPoint = 2540.0 / 72;
+    } else {
+      labelBack.labelWidth = 4000;
+      labelBack.labelHeight = 1500;
+      if (addLabelItem() != 0) FAIL();
+      const int n = labelBack.topItem;
+      iteTyp = kItemBarcode;
+      setItemData(n, 4);
+      getItemData(n);
+      code = kCodeCodablockF;
+      variation1 = 0;
+      Siz = c.siz;
+      Hei = 10;
+      human = 0;
+      transpar_ent = 0;
+      black2 = 100;
+      SetCodeText(data);
+      itRect = Rect{20, 20, 140, 380};
+      setItemData(n, 4);
+      LabelItem* it = QvLabelItem(labelParts[n]);
+      it->iteTyp = kItemBarcode;
+      it->itRect = itRect;
+    }
+    World scratch(0, 0, 10, 10);
+    PICout2(0, 0, kDrawWindow);
+    ASSERT_NE(Pict, nullptr);
+    const LinearSymbol symbol = ReadLinear(chNum, cu_len);
+    ASSERT_GE(symbol.rows.size(), 2u);
+    const int T = int(std::trunc(c.siz) / 10);  // the text size in points
+    const int pitch = int(T * unitsPerPoint);
+
+    // The picture's text runs: each row's bytes whole, in the bar font, each
+    // baseline one text line below the one before.
+    const auto* pic = reinterpret_cast<const uint8_t*>(*reinterpret_cast<Handle>(Pict));
+    const std::string bytes(reinterpret_cast<const char*>(pic), size_t(GetHandleSize(reinterpret_cast<Handle>(Pict))));
+    EXPECT_NE(bytes.find("Quorvel"), std::string::npos);
+    int lastV = INT_MIN;
+    for (size_t k = 0; k < symbol.rows.size(); ++k) {
+      SCOPED_TRACE("row " + std::to_string(k));
+      const std::string& row = symbol.rows[k];
+      // A long-text opcode: 0x0028, the baseline and pen x, the count, the bytes.
+      const std::string run = std::string(1, char(row.size())) + row;
+      size_t at = bytes.find(run);
+      while (at != std::string::npos && !(at >= 6 && bytes[at - 6] == 0 && bytes[at - 5] == 0x28))
+        at = bytes.find(run, at + 1);
+      ASSERT_NE(at, std::string::npos);
+      const int v = int(int16_t(uint16_t(uint8_t(bytes[at - 4]) << 8 | uint8_t(bytes[at - 3]))));
+      if (k > 0) EXPECT_EQ(v - lastV, pitch);
+      lastV = v;
+    }
+
+    // Played back: the modules of the rows, each row one text line high.
+    Rect frame;
+    QDGetPictureBounds(Pict, &frame);
+    const double scale = c.pixelsPerPoint / unitsPerPoint;
+    Rect to = {0, 0, short((frame.bottom - frame.top) * scale), short((frame.right - frame.left) * scale)};
+    OffsetRect(&to, 20, 20);
+    World out(0, 0, short(to.right + 20), short(to.bottom + 20));
+    const Rect all = out.w->portRect;
+    EraseRect(&all);
+    DrawPicture(Pict, &to);
+    QvSavePortPNG(out.w, (OutDir() + "/render_codablock_" + std::to_string(int(c.siz)) + ".png").c_str());
+    const Bitmap b = toBitmap(out.w);
+    ModuleGrid grid;
+    for (const std::string& row : symbol.rows) grid.push_back(ElementsToModules(RowElements(row).elements, 330));
+    EXPECT_EQ(ModulesInBitmap(b, grid), "");
+    for (int h : ModuleRowHeights(b, grid)) EXPECT_NEAR(h, T * c.pixelsPerPoint, 2.0);
   }
 }

@@ -79,12 +79,18 @@ TEST_F(BatchPanels, SerialPanelMakesThreeCodes) {
   }
   Click(110, 134);  // the output mark: write the codes
   ASSERT_EQ(showDia, 1);
+  const long gauges = QvGaugeHistory().shown;
   PressOK();
   EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::Messages()[0].text;
   const std::vector<std::string> out = Outputs();
   ASSERT_EQ(out.size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_NE(out[size_t(i)].find("59012341234" + std::to_string(5 + i)), std::string::npos);
   EXPECT_EQ(proMode, 1);
+  // The run showed its progress window with each code, and closed it.
+  EXPECT_EQ(QvGaugeHistory().shown, gauges + 1);
+  EXPECT_EQ(QvGaugeHistory().title[0], 19);
+  EXPECT_EQ(QvGaugeHistory().texts, (std::vector<std::string>{"590123412345", "590123412346", "590123412347"}));
+  EXPECT_EQ(Gauge, nullptr);
 }
 
 TEST_F(BatchPanels, ImportPanelMakesARunFromACsvFile) {
@@ -101,11 +107,17 @@ TEST_F(BatchPanels, ImportPanelMakesARunFromACsvFile) {
   Type("3");
   Click(112, 52);  // the output mark
   ASSERT_EQ(showDia, 1);
+  const long gauges = QvGaugeHistory().shown;
   PressOK();
   EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::Messages()[0].text;
   const std::vector<std::string> out = Outputs();
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(proMode, 2);
+  // "Importing codes", its bar full at the end, closed after the run.
+  EXPECT_EQ(QvGaugeHistory().shown, gauges + 1);
+  EXPECT_EQ(QvGaugeHistory().title[0], 15);
+  EXPECT_EQ(QvGaugeHistory().barEnd, QvGaugeEnd(3, 3));
+  EXPECT_EQ(Gauge, nullptr);
 }
 
 namespace {

@@ -186,14 +186,14 @@ std::vector<Case> WindowCases() {
       {"Label Setup, templates", [] {
          return ModalFaults([] {
            glablayer = 1;
-           ShowLabelWin();
+           QvOpenLabelSetupWindow();
            SettingsWindowTest::Pump();
          });
        }},
       {"Label Setup, measurements", [] {
          return ModalFaults([] {
            glablayer = 0;
-           ShowLabelWin();
+           QvOpenLabelSetupWindow();
            SettingsWindowTest::Pump();
          });
        }},
@@ -212,6 +212,13 @@ std::vector<Case> WindowCases() {
          return ModalFaults([] {
            ShowPrintWin();
            SettingsWindowTest::Pump();
+         });
+       }},
+      {"print dialog", [] {
+         return ModalFaults([] {
+           QvPrintDialog dialog{QvPrintTarget{}, QvPaperSize{595.3, 841.9}};
+           initialisationFunction();
+           QvRunPrintDialogWindow(&dialog);
          });
        }},
       {"prompt window", [] {

@@ -22,6 +22,7 @@
 #include "toolbox/Scrap.h"
 #include "label/Editing.h"
 #include "toolbox/Files.h"
+#include "render/Print.h"
 #include "toolbox/Menus.h"
 #include "ui/Canvas.h"
 #include "ui/MenuCommands.h"
@@ -858,4 +859,74 @@ TEST_F(MenusTest, TheTitleIsUnhighlightedWhileTheChosenCommandRuns) {
   HiliteMenu(0);
   Choose(134, {8});  // View > Preferences
   EXPECT_FALSE(gTitleLit);
+}
+
+namespace {
+
+// The pixels of a rectangle of the print window, for telling whether a
+// part of it was drawn anew.
+std::vector<uint16_t> PrintWindowPixels(const Rect& r) {
+  std::vector<uint16_t> pixels;
+  GrafPtr saved = QvCurrentPort();
+  SetPort(GetWindowPort(PrintWin));
+  for (short v = r.top; v < r.bottom; ++v)
+    for (short h = r.left; h < r.right; ++h) {
+      RGBColor c;
+      GetCPixel(h, v, &c);
+      pixels.push_back(c.red);
+    }
+  SetPort(saved);
+  return pixels;
+}
+
+}  // namespace
+
+// The print window's direction box pops up menu 156 over itself: the item
+// chosen sets the direction to item - 1 and the box shows it. Menu 152
+// (cut marks, which no window pops up) sets the cut marks to item - 1 and
+// redraws the window's mark.
+TEST_F(MenusTest, PrintWindowDirectionAndCutMarksMenus) {
+  labelBack.labelWidth = 1800;
+  labelBack.labelHeight = 961;
+  labelBack.across = 3;
+  labelBack.down = 8;
+  labelBack.sheetWidth = 5953;
+  labelBack.sheetHeight = 8419;
+  for (short id : {short(152), short(156)}) ASSERT_NE(GetMenu(id), nullptr) << id;
+  EXPECT_EQ(CountMenuItems(GetMenu(156)), 4);
+  EXPECT_EQ(CountMenuItems(GetMenu(152)), 3);
+  ShowPrintWin();
+  ASSERT_NE(PrintWin, nullptr);
+  Pump();
+  direction = 0;
+  const Rect box{188, 375, 206, 430}, mark{209, 316, 219, 328};
+  for (short item : {short(3), short(4), short(1)}) {
+    SCOPED_TRACE(item);
+    const std::vector<uint16_t> before = PrintWindowPixels(box);
+    GrafPtr saved = QvCurrentPort();
+    SetPort(GetWindowPort(PrintWin));
+    Point pressed{197, 400}, at{box.top, box.left};
+    LocalToGlobal(&pressed);
+    LocalToGlobal(&at);
+    SetPort(saved);
+    MenuHandle menu = GetMenu(156);
+    const Point target = Centre(QvMenuItemRect(menu, QvPopUpFrame(menu, at.v, at.h, 1), item));
+    QvPostMouseDown(nullptr, pressed, 0);
+    QvPostMouseMove(nullptr, target);
+    QvPostMouseUp(nullptr, target, 0);
+    Pump();
+    EXPECT_EQ(direction, item - 1);
+    EXPECT_NE(PrintWindowPixels(box), before) << "the box shows the choice";
+  }
+  pCutMarks = 0;
+  PrintUpdate();
+  for (short item : {short(2), short(1), short(3)}) {
+    SCOPED_TRACE(item);
+    const std::vector<uint16_t> before = PrintWindowPixels(mark);
+    doMenu(item, 152);
+    EXPECT_EQ(pCutMarks, item - 1);
+    // The mark shows on only for the page cut marks (1).
+    if (item != 3) EXPECT_NE(PrintWindowPixels(mark), before) << "the mark is drawn anew";
+  }
+  QvClosePrintWin();
 }
