@@ -11,8 +11,7 @@
 #  - For the help guide, quorvel started without arguments: the help window
 #    of the first start (docs/help-window.png), then (Escape closes it) the
 #    settings window with its serial and import tabs clicked
-#    (docs/serial-panel.png, docs/import-panel.png), then File > New Label
-#    (Ctrl-N) with its sheet setup (docs/label-setup.png).
+#    (docs/serial-panel.png, docs/import-panel.png).
 # Xvfb runs no window manager: the program draws the windows' frames itself.
 # Needs: xvfb xauth xdotool imagemagick python3 (x11-xserver-utils for the
 # background colour), and a built quorvel.
@@ -106,8 +105,5 @@ click 'Quorvel x11' 50 250
 shot 'Quorvel x11' "$here/docs/serial-panel.png"
 click 'Quorvel x11' 84 250
 shot 'Quorvel x11' "$here/docs/import-panel.png"
-xdotool key ctrl+n
-sleep "$wait"
-shot 'Label Setup' "$here/docs/label-setup.png"
 kill "$app" 2>/dev/null || true
 wait "$app" 2>/dev/null || true

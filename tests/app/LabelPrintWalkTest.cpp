@@ -3,7 +3,7 @@
 // private Xvfb driven only by xdotool, printing through the print window
 // and the print dialog to the private CUPS scheduler's file queue.
 //
-// One start: File > New Label ("A4 2x3"); an EAN-13 placed and given serial
+// One start: File > New Label (an A4 sheet of 2 x 3 labels); an EAN-13 placed and given serial
 // numbers in the serial panel (prefix 59012341, 0001 to 0010, step 1); a
 // second EAN-13 given the template <<1>> of a six-record code,name file in
 // the import panel, and a text item the template <<2>>; then the template
@@ -138,16 +138,9 @@ void Walk(const std::string& display, const std::string& mode) {
   User user(display, app.pid(), mode == "bare");
   ASSERT_NE(user.Window(kSettings, qvtest::kAppStart), 0u) << app.Errors();
 
-  // File > New Label, "A4 2x3", OK.
-  ASSERT_TRUE(user.FileMenu(qvtest::kFileNewLabel));
-  ASSERT_NE(user.Window("Label Setup"), 0u) << app.Errors();
-  const QvLabelSetupLayout& setup = QvLabelSetupWindowLayout();
-  const int row = qvtest::TemplateRow("A4 2x3");
-  ASSERT_GE(row, 0);
-  ASSERT_LT(row, setup.listRows);
-  ASSERT_TRUE(user.Click("Label Setup", setup.list.left + 40, setup.list.top + row * setup.lineHeight + setup.lineHeight / 2));
-  const Rect ok = setup.buttons[kButtonOK];
-  ASSERT_TRUE(user.Click("Label Setup", (ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2));
+  // File > New Label: an A4 sheet of 2 x 3 labels typed into the Layout
+  // dialog, OK.
+  ASSERT_TRUE(user.NewA4TwoByThreeLabel()) << app.Errors();
   ASSERT_NE(user.Window(kCanvas), 0u) << app.Errors();
 
   // The canvas shows the label from (32, 52) at zoom 100; items are placed

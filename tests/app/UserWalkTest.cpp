@@ -50,8 +50,7 @@ constexpr int kNewLabel = qvtest::kFileNewLabel, kSaveAs = qvtest::kFileSaveAs;
 // sheet width and height, top and left margin, label width and height,
 // across, down, the gaps across and down, the extra gutter's column and
 // width.
-constexpr const char* kLayout = "Layout";
-constexpr const char* kSheetTyped[] = {"210", "297", "15", "7", "90", "80", "2", "3", "5", "0", "0", "0"};
+constexpr const char* kLayout = qvtest::kLayoutTitle;
 
 struct ItemSeen {
   int kind;
@@ -143,15 +142,7 @@ void Walk(const std::string& display, const std::string& mode) {
   // 90 x 80 mm typed into its fields in their order (Tab selects the next
   // field's whole text; Tab and Shift-Tab the first field's), in the unit
   // in force, millimetres; OK: the canvas of that label.
-  ASSERT_TRUE(user.FileMenu(kNewLabel));
-  ASSERT_NE(user.Window(kLayout), 0u) << app.Errors();
-  ASSERT_TRUE(user.Keys({"Tab", "shift+Tab"}));
-  for (const char* value : kSheetTyped) {
-    ASSERT_TRUE(user.Type(value));
-    ASSERT_TRUE(user.Keys({"Tab"}));
-  }
-  user.Screenshot(shots + "-layout.png");
-  ASSERT_TRUE(user.Keys({"Return"}));
+  ASSERT_TRUE(user.NewA4TwoByThreeLabel(shots + "-layout.png")) << app.Errors();
   const std::string canvas = "Untitled";
   ASSERT_NE(user.Window(canvas), 0u) << "no canvas after the Layout dialog's OK" << app.Errors();
   EXPECT_TRUE(user.Gone(kLayout));

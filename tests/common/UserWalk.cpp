@@ -113,6 +113,14 @@ bool User::ClickScreen(int x, int y) const {
   return Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
+bool User::NewA4TwoByThreeLabel(const std::string& screenshot) const {
+  if (!FileMenu(kFileNewLabel) || !Window(kLayoutTitle) || !Keys({"Tab", "shift+Tab"})) return false;
+  for (const char* value : kA4TwoByThreeTyped)
+    if (!Type(value) || !Keys({"Tab"})) return false;
+  if (!screenshot.empty()) Screenshot(screenshot);
+  return Keys({"Return"});
+}
+
 bool User::CloseBox(const std::string& title) const {
   const unsigned long window = Window(title);
   if (!window) return false;

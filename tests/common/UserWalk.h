@@ -23,6 +23,12 @@ constexpr int kFileNewLabel = 0, kFileSave = 2, kFileSaveAs = 3;
 // template; -1 when there is none.
 int TemplateRow(const std::string& name);
 
+// The title of the dialog File > New Label opens, and the measurements a
+// user types into its fields, in their order, in millimetres: an A4 sheet
+// of 2 x 3 labels of 90 x 80 mm.
+constexpr const char* kLayoutTitle = "Layout";
+constexpr const char* kA4TwoByThreeTyped[] = {"210", "297", "15", "7", "90", "80", "2", "3", "5", "0", "0", "0"};
+
 class User {
  public:
   // framed: no window manager runs, so the program draws its windows' frames
@@ -57,6 +63,11 @@ class User {
                        int nextY) const;
   // A click at a point of the screen.
   bool ClickScreen(int x, int y) const;
+  // File > New Label, and in the Layout dialog the A4 sheet of 2 x 3
+  // labels typed (Tab selects the next field's whole text; Tab and
+  // Shift-Tab the first field's); the dialog's picture is saved as
+  // screenshot when one is named, then Return presses OK.
+  bool NewA4TwoByThreeLabel(const std::string& screenshot = "") const;
   // The close box of the window's frame: the window manager's close button,
   // or the one the program draws without a window manager.
   bool CloseBox(const std::string& title) const;
