@@ -115,7 +115,7 @@ void mouseDownEvent(const EventRecord& event) {
   if (PopWin) HideWindow(PopWin);
   WindowPtr window = nullptr;
   const short part = FindWindow(event.where, &window);
-  if (window) activeWindow = window;
+  if (window && QvWindowTakesKeys(window)) activeWindow = window;
   changed = 1;
   if (window && window == TabWin && (part == inContent || part == inDrag)) {
     EventRecord e = event;
@@ -258,11 +258,13 @@ bool QvEventLoopPass() {
   }
   if (!QvIsUnattended()) sSleepTime = 60;
   // Every press on a window makes it the one that receives the keys, the
-  // windows that take their own events included.
+  // windows that take their own events included; a palette's (the tool
+  // palette, the tab bar, the ruler) leaves them with the window the user
+  // works in.
   if (event.what == mouseDown) {
     WindowPtr pressed = nullptr;
     FindWindow(event.where, &pressed);
-    if (pressed) activeWindow = pressed;
+    if (pressed && QvWindowTakesKeys(pressed)) activeWindow = pressed;
   }
   if (QvLabelWindowEvent(event) || QvHelpWindowEvent(event) || QvPrintWindowEvent(event) ||
       QvControlsWindowEvent(event) || QvRulerWindowEvent(event)) {  // windows that take their own events

@@ -261,10 +261,13 @@ Handle PasteFromClipboard() { return NewHandle(0); }
 
 int doCmdKey(unsigned char key) {
   switch (std::toupper(key)) {
-    case '.':
-      if (LabelWin && FrontWindow() == LabelWin) KillLocalWin(LabelWin, 1);
-      else if (PrintWin && FrontWindow() == PrintWin) KillLocalWin(PrintWin, 0);
+    case '.': {
+      // The front window the user works in, not a palette floating before it.
+      WindowPtr front = QvFrontDocumentWindow();
+      if (LabelWin && front == LabelWin) KillLocalWin(LabelWin, 1);
+      else if (PrintWin && front == PrintWin) KillLocalWin(PrintWin, 0);
       return 1;
+    }
     case 'C': DoEditMenu(4); return 1;
     case 'D': DoEditMenu(7); return 1;
     case 'E': doMenu(4, 133); return 0;

@@ -8,6 +8,7 @@
 
 #include <map>
 
+#include "state/Shared.h"
 #include "support/Paths.h"
 #include "toolbox/DesktopPortal.h"
 #include "toolbox/ImageImport.h"
@@ -444,7 +445,8 @@ QvPortalRequest PortalRequest(const QvFilePanel& panel) {
     if (pf.globs.empty()) pf.globs.push_back("*");
     r.filters.push_back(pf);
   }
-  r.parentX11 = QvX11WindowId(FrontWindow());
+  // The chooser belongs to the window the user works in, not to a palette.
+  r.parentX11 = QvX11WindowId(IsValidWindowPtr(activeWindow) ? activeWindow : FrontWindow());
   return r;
 }
 

@@ -7,6 +7,7 @@
 #include <SDL_syswm.h>
 
 #include <string>
+#include <vector>
 
 #include "toolbox/SdlLibrary.h"
 #include "toolbox/X11Library.h"
@@ -35,6 +36,37 @@ bool X11Of(SDL_Window* sdl, Display** display, Window* window) {
   *display = info.info.x11.display;
   *window = info.info.x11.window;
   return *display && *window;
+}
+
+// A window the window manager never gives the keyboard to: no input hint,
+// and no WM_TAKE_FOCUS among its protocols (which would ask SDL to take the
+// focus itself).
+void TakesNoKeyboard(Display* display, Window window) {
+  if (XWMHints* wm = QvX11().XGetWMHints(display, window)) {
+    wm->flags |= InputHint;
+    wm->input = False;
+    QvX11().XSetWMHints(display, window, wm);
+    QvX11().XFree(wm);
+  }
+  const Atom protocols = QvX11().XInternAtom(display, "WM_PROTOCOLS", False);
+  const Atom takeFocus = QvX11().XInternAtom(display, "WM_TAKE_FOCUS", False);
+  Atom type;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (QvX11().XGetWindowProperty(display, window, protocols, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                                 &data) == Success &&
+      data && format == 32) {
+    const auto* listed = reinterpret_cast<const Atom*>(data);
+    std::vector<Atom> kept;
+    for (unsigned long i = 0; i < count; ++i)
+      if (listed[i] != takeFocus) kept.push_back(listed[i]);
+    if (kept.size() != count)
+      QvX11().XChangeProperty(display, window, protocols, XA_ATOM, 32, PropModeReplace,
+                              reinterpret_cast<const unsigned char*>(kept.data()), int(kept.size()));
+  }
+  if (data) QvX11().XFree(data);
+  QvX11().XFlush(display);
 }
 
 }  // namespace
@@ -75,16 +107,14 @@ SDL_Window* QvCreateDockWindow(int x, int y, int width, int height) {
   QvSdl().SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "");
   Display* display;
   Window window;
-  if (X11Of(sdl, &display, &window)) {
-    if (XWMHints* wm = QvX11().XGetWMHints(display, window)) {
-      wm->flags |= InputHint;
-      wm->input = False;
-      QvX11().XSetWMHints(display, window, wm);
-      QvX11().XFree(wm);
-    }
-    QvX11().XFlush(display);
-  }
+  if (X11Of(sdl, &display, &window)) TakesNoKeyboard(display, window);
   return sdl;
+}
+
+void QvSetNoKeyboard(SDL_Window* sdl) {
+  Display* display;
+  Window window;
+  if (X11Of(sdl, &display, &window)) TakesNoKeyboard(display, window);
 }
 
 void QvRefocusWindow(SDL_Window* sdl) {

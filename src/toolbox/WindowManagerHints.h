@@ -10,6 +10,9 @@ void QvSetFrameButtons(SDL_Window* sdl, bool close, bool grow, bool zoom);
 // A borderless window the window manager keeps on top as a dock, which never
 // takes the keyboard: the menu bar. Null when SDL cannot make it.
 SDL_Window* QvCreateDockWindow(int x, int y, int width, int height);
+// A window the window manager never gives the keyboard to (a palette):
+// told before the window is mapped.
+void QvSetNoKeyboard(SDL_Window* sdl);
 // Whether a window manager runs on the X display (one that says so, as
 // EWMH window managers do, or holds the ICCCM manager selection): false
 // when none does, or the display cannot be reached.

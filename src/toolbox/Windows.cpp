@@ -225,8 +225,16 @@ void FocusActive() {
   sFocusUntil = sFocusAsked + kFocusPursuit;
 }
 
+// The front-most visible window that may take the keyboard (palettes are
+// passed over), or null.
+WindowPtr FrontKeyWindow() {
+  for (WindowPtr w : sWindows)
+    if (w->visible && w->takesKeys) return w;
+  return nullptr;
+}
+
 void Activate(WindowPtr w) {
-  if (w == sActive) return;
+  if (w == sActive || (w && !w->takesKeys)) return;
   if (sActive) {
     sActive->hilited = false;
     QueueActivate(sActive, false);
@@ -516,7 +524,7 @@ void DisposeWindow(WindowPtr w) {
   if (w == sMenuBar.window) QvSetMenuBarWindow(nullptr, 0);
   if (wasActive) {
     sActive = nullptr;
-    Activate(FrontWindow());
+    Activate(FrontKeyWindow());
   }
   if (QvCurrentPort() == &w->port) {
     WindowPtr front = FrontWindow();
@@ -552,7 +560,7 @@ void ShowWindow(WindowPtr w) {
     QvSdl().SDL_ShowWindow(w->sdl);
     RestackSDL();
   }
-  if (FrontWindow() == w) Activate(w);
+  if (FrontWindow() == w && w->takesKeys) Activate(w);
   else if (w->sdl) FocusActive();
 }
 
@@ -564,7 +572,7 @@ void HideWindow(WindowPtr w) {
     w->hilited = false;
     QueueActivate(w, false);
     sActive = nullptr;
-    Activate(FrontWindow());
+    Activate(FrontKeyWindow());
   } else if (w->sdl) {
     FocusActive();
   }
@@ -599,7 +607,7 @@ void SizeWindow(WindowPtr w, short width, short height, Boolean update) {
 void SelectWindow(WindowPtr w) {
   if (!Listed(w)) return;
   MoveInList(w, 0);
-  Activate(w);
+  Activate(w);  // a palette only comes forward
 }
 
 void BringToFront(WindowPtr w) {
@@ -617,8 +625,22 @@ void SendBehind(WindowPtr w, WindowPtr behind) {
   auto at = Listed(behind) ? std::find(sWindows.begin(), sWindows.end(), behind) + 1 : sWindows.end();
   sWindows.insert(at, w);
   RestackSDL();
-  if (w == sActive && FrontWindow() != w) Activate(FrontWindow());
+  if (w == sActive && FrontKeyWindow() != w) Activate(FrontKeyWindow());
 }
+
+void QvSetWindowTakesNoKeys(WindowPtr w) {
+  if (!Listed(w) || !w->takesKeys) return;
+  w->takesKeys = false;
+  if (w->sdl) QvSetNoKeyboard(w->sdl);
+  if (w == sActive) {
+    w->hilited = false;
+    QueueActivate(w, false);
+    sActive = nullptr;
+    Activate(FrontKeyWindow());
+  }
+}
+
+bool QvWindowTakesKeys(WindowPtr w) { return Listed(w) && w->takesKeys; }
 
 void HiliteWindow(WindowPtr w, Boolean hilite) {
   if (!Listed(w) || w->hilited == bool(hilite)) return;
