@@ -69,6 +69,11 @@ bool IsFolder(const std::string& posix) {
   return fs::is_directory(fs::path(QvNativePath(posix)), ec);
 }
 
+bool IsFile(const std::string& posix) {
+  std::error_code ec;
+  return fs::is_regular_file(fs::path(QvNativePath(posix)), ec);
+}
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
@@ -192,7 +197,7 @@ void QvFilePanel::List() {
 void QvFilePanel::Select(int index) {
   if (index < -1 || index >= int(entries_.size())) return;
   selection_ = index;
-  if (index >= 0 && kind_ == QvPanelKind::kSave && !entries_[size_t(index)].folder &&
+  if (index >= 0 && kind_ != QvPanelKind::kChooseFolder && !entries_[size_t(index)].folder &&
       entries_[size_t(index)].choosable)
     name_ = entries_[size_t(index)].name;
 }
@@ -223,6 +228,9 @@ bool QvFilePanel::GoTo(const std::string& folder) {
     problem_ = why;
     return false;
   }
+  // A file named to open lies in the folder left (a name to save under
+  // goes along).
+  if (kind_ == QvPanelKind::kOpenFile) name_.clear();
   return true;
 }
 
@@ -276,7 +284,7 @@ void QvFilePanel::SetName(const std::string& name) {
 bool QvFilePanel::CanConfirm() const {
   const bool chosen = selection_ >= 0 && entries_[size_t(selection_)].choosable;
   switch (kind_) {
-    case QvPanelKind::kOpenFile: return chosen;
+    case QvPanelKind::kOpenFile: return chosen || !name_.empty();
     case QvPanelKind::kChooseFolder: return selection_ < 0 || chosen;
     case QvPanelKind::kSave: return !name_.empty() || (chosen && entries_[size_t(selection_)].folder);
   }
@@ -290,11 +298,28 @@ bool QvFilePanel::Confirm() {
       selection_ >= 0 && entries_[size_t(selection_)].choosable ? &entries_[size_t(selection_)] : nullptr;
   switch (kind_) {
     case QvPanelKind::kOpenFile:
-      if (!chosen) return false;
-      if (chosen->folder) {
+      if (chosen && chosen->folder) {
         GoTo(PathOf(chosen->name));
         return false;
       }
+      // The name field: the chosen file's name, or a name or path typed.
+      if (!name_.empty()) {
+        if (name_.find('/') != std::string::npos || name_ == "~") return ConfirmTypedPath();
+        if (!UsableName(name_, "file")) return false;
+        const std::string path = PathOf(name_);
+        if (IsFolder(path)) {
+          GoTo(path);
+          name_.clear();
+          return false;
+        }
+        if (!IsFile(path)) {
+          problem_ = "There is no file \"" + name_ + "\" here.";
+          return false;
+        }
+        result_ = path;
+        break;
+      }
+      if (!chosen) return false;
       result_ = PathOf(chosen->name);
       break;
     case QvPanelKind::kChooseFolder:
@@ -322,7 +347,7 @@ bool QvFilePanel::Confirm() {
 
 // A path typed in the name field: absolute, from the home folder ("~/") or
 // from the folder shown. A folder's path goes there; a file's path is taken
-// when its folder exists.
+// when its folder exists (to save) or the file does (to open).
 bool QvFilePanel::ConfirmTypedPath() {
   const bool fromHere = name_[0] != '/' && name_ != "~" && name_.compare(0, 2, "~/") != 0;
   const std::string path = Normal(fromHere ? PathOf(name_) : name_);
@@ -343,6 +368,10 @@ bool QvFilePanel::ConfirmTypedPath() {
   const std::string file = path.substr(path.rfind('/') + 1);
   if (QvNativePath(file).size() > 255) {
     problem_ = "The name \"" + file + "\" is too long.";
+    return false;
+  }
+  if (kind_ == QvPanelKind::kOpenFile && !IsFile(path)) {
+    problem_ = "There is no file \"" + path + "\".";
     return false;
   }
   result_ = path;

@@ -188,6 +188,54 @@ TEST_F(FilePanels, SavePanelTakesATypedPath) {
   }
 }
 
+// The open panel has the name field too: a file chosen in the list puts its
+// name there, and a name or a path typed there (absolute, from the home
+// folder or from the folder shown) opens that file when it is there; a
+// folder's name or path is entered, leaving the field empty.
+TEST_F(FilePanels, OpenPanelTakesATypedNameOrPath) {
+  Touch("top.lbl");
+  Touch("Sub/inner.eps");
+  Touch("home/docs/a.lbl");
+  qvtest::EnvironmentGuard home({"HOME"});
+  setenv("HOME", (dir_ + "/home").c_str(), 1);
+  struct Case {
+    std::string typed;
+    std::string result;  // empty: not chosen
+    std::string folder;  // the folder shown afterwards
+  };
+  const Case cases[] = {
+      {"top.lbl", dir_ + "/top.lbl", dir_},
+      {dir_ + "/Sub/inner.eps", dir_ + "/Sub/inner.eps", dir_},
+      {"~/docs/a.lbl", dir_ + "/home/docs/a.lbl", dir_},
+      {"Sub/../top.lbl", dir_ + "/top.lbl", dir_},
+      {"Sub", "", dir_ + "/Sub"},
+      {dir_ + "/Sub/", "", dir_ + "/Sub"},
+      {"missing.lbl", "", dir_},
+      {dir_ + "/Sub/missing.eps", "", dir_},
+      {dir_ + "/Missing/x.lbl", "", dir_},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QvFilePanel panel(QvPanelKind::kOpenFile);
+    EXPECT_FALSE(panel.CanConfirm());
+    panel.SetName(c.typed);
+    EXPECT_TRUE(panel.CanConfirm());
+    EXPECT_EQ(panel.Confirm(), !c.result.empty());
+    EXPECT_EQ(panel.result(), c.result);
+    EXPECT_EQ(panel.folder(), c.folder);
+    if (c.result.empty() && c.folder == dir_) EXPECT_NE(panel.problem(), "");
+    if (c.folder != dir_) EXPECT_EQ(panel.name(), "") << "the folder entered leaves the field empty";
+  }
+
+  QvFilePanel chosen(QvPanelKind::kOpenFile);
+  chosen.Select(IndexOf(chosen, "top.lbl"));
+  EXPECT_EQ(chosen.name(), "top.lbl") << "choosing a file takes its name";
+  chosen.Select(IndexOf(chosen, "Sub"));
+  EXPECT_FALSE(chosen.Confirm()) << "OK on a folder goes into it";
+  EXPECT_EQ(chosen.folder(), dir_ + "/Sub");
+  EXPECT_EQ(chosen.name(), "");
+}
+
 // New Folder makes the folder in the one shown and goes into it; a name
 // that is there already or cannot be a name is refused.
 TEST_F(FilePanels, NewFolderIsMadeAndEntered) {
