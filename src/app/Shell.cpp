@@ -369,7 +369,7 @@ void QvStartUp(const QvLaunchOptions& options) {
   if (!QvIsUnattended()) BuildCustMenu();
 
   const std::string defaults = QvDefaultsFilePath();
-  if ((QvModifiersNow() & optionKey) || options.resetDefaults) std::remove(defaults.c_str());
+  if (optionKeyDown() || options.resetDefaults) std::remove(defaults.c_str());
   // The human-readable line is on and the ink is full black (the settings
   // window's black field reads 100) until a defaults file or a script says
   // otherwise.

@@ -21,6 +21,7 @@
 #include "toolbox/SdlLibrary.h"
 #include "toolbox/ScrapInternal.h"
 #include "toolbox/ToolboxInternal.h"
+#include "toolbox/WindowManagerHints.h"
 #include "toolbox/WindowHandlers.h"
 #include "toolbox/Windows.h"
 
@@ -45,6 +46,8 @@ std::deque<EventRecord> sActivates;   // delivered before everything else
 
 Point sMouse{};                 // global
 bool sButton = false;           // held until the mouse-up is taken from the queue
+bool sScreenPress = false;      // the button held was pressed on the screen (not posted)
+std::chrono::steady_clock::time_point sButtonAsked;  // when the server was last asked about it
 EventModifiers sPressMods = 0;  // modifiers of a posted press, held with the button
 EventModifiers sHeld = 0;       // QvHoldModifiers
 
@@ -291,6 +294,7 @@ void Translate(const SDL_Event& e) {
       if (!SDLToGlobal(e.button.windowID, e.button.x, e.button.y, &p)) break;
       sMouse = p;
       if (e.type == SDL_MOUSEBUTTONDOWN) QvPressedInWindow(QvWindowFromSDLID(e.button.windowID), p);
+      sScreenPress = e.type == SDL_MOUSEBUTTONDOWN;
       if (e.type == SDL_MOUSEBUTTONDOWN)
         Enqueue(mouseDown, 0, p, EventModifiers(QvModifiersNow() & kKeyModifiers));
       else
@@ -549,6 +553,23 @@ long FirstMouseEntry() {
   return -1;
 }
 
+// A button pressed on the screen and let go outside our windows: SDL tells
+// nothing of that release, so the X server is asked (every 10 ms at most)
+// and the release it shows is queued where the pointer is. True when one
+// was queued.
+bool LostRelease() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - sButtonAsked < std::chrono::milliseconds(10)) return false;
+  sButtonAsked = now;
+  QvServerPointer server;
+  if (!QvServerPointerNow(&server) || server.button) return false;
+  sScreenPress = false;
+  const Point p{short(std::clamp(server.y, -32768, 32767)), short(std::clamp(server.x, -32768, 32767))};
+  sMouse = p;
+  Enqueue(mouseUp, 0, p, EventModifiers((QvModifiersNow() & kKeyModifiers) | btnState));
+  return true;
+}
+
 // StillDown and WaitMouseUp: one move per call, so a tracking loop sees each
 // point the mouse passed.
 Boolean TrackButton(bool takeRelease) {
@@ -573,6 +594,7 @@ Boolean TrackButton(bool takeRelease) {
     if (takeRelease) sButton = false;
     return false;
   }
+  if (sButton && sScreenPress && LostRelease()) return TrackButton(takeRelease);
   if (sButton) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return sButton;
 }
@@ -769,12 +791,27 @@ void GetMouse(Point* mouse) {
 
 EventModifiers QvModifiersNow() {
   EventModifiers m = sHeld | sPressMods;
-  if (QvHasDisplay()) m |= FromSDLMods(QvSdl().SDL_GetModState());
+  if (QvHasDisplay()) {
+    // SDL follows the modifiers only while one of our windows has the
+    // keyboard (not at start-up, before any has it without a window
+    // manager); otherwise the X server tells.
+    QvServerPointer server;
+    if (QvSdl().SDL_GetKeyboardFocus() || !QvServerPointerNow(&server)) {
+      m |= FromSDLMods(QvSdl().SDL_GetModState());
+    } else {
+      if (server.shift) m |= shiftKey;
+      if (server.control) m |= cmdKey;
+      if (server.alt) m |= optionKey;
+      if (server.super) m |= controlKey;
+      if (server.capsLock) m |= alphaLock;
+    }
+  }
   if (!sButton) m |= btnState;
   return m;
 }
 
 void QvPostMouseDown(WindowPtr window, Point local, EventModifiers modifiers) {
+  sScreenPress = false;
   Enqueue(mouseDown, 0, ToGlobal(window, local), EventModifiers(modifiers & kKeyModifiers));
 }
 
@@ -804,6 +841,7 @@ void QvResetEvents() {
   sActivates.clear();
   sMouse = Point{};
   sButton = false;
+  sScreenPress = false;
   sPressMods = 0;
   sHeld = 0;
   sTextKeyCode = 0;

@@ -5,6 +5,7 @@
 // ones. Elsewhere than on X11 nothing is done.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/keysym.h>
 
 #include <string>
 #include <vector>
@@ -124,6 +125,45 @@ void QvRefocusWindow(SDL_Window* sdl) {
   QvX11().XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
   QvX11().XSetInputFocus(display, window, RevertToParent, CurrentTime);
   QvX11().XFlush(display);
+}
+
+bool QvQueryServerPointer(SDL_Window* sdl, QvServerPointer* out) {
+  Display* display;
+  Window window;
+  if (!out || !X11Of(sdl, &display, &window)) return false;
+  Window root, child;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int mask = 0;
+  if (!QvX11().XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask))
+    return false;
+  // The modifier bits that hold Alt and Super: Mod1 and Mod4 on common
+  // layouts, looked up in the server's modifier map.
+  unsigned int alt = 0, super = 0;
+  if (XModifierKeymap* map = QvX11().XGetModifierMapping(display)) {
+    const KeyCode altKeys[] = {QvX11().XKeysymToKeycode(display, XK_Alt_L), QvX11().XKeysymToKeycode(display, XK_Alt_R)};
+    const KeyCode superKeys[] = {QvX11().XKeysymToKeycode(display, XK_Super_L),
+                                 QvX11().XKeysymToKeycode(display, XK_Super_R)};
+    for (int modifier = Mod1MapIndex; modifier <= Mod5MapIndex; ++modifier) {
+      for (int k = 0; k < map->max_keypermod; ++k) {
+        const KeyCode code = map->modifiermap[modifier * map->max_keypermod + k];
+        if (code == 0) continue;
+        for (KeyCode a : altKeys)
+          if (a && code == a) alt |= 1u << modifier;
+        for (KeyCode s : superKeys)
+          if (s && code == s) super |= 1u << modifier;
+      }
+    }
+    QvX11().XFreeModifiermap(map);
+  }
+  out->x = rootX;
+  out->y = rootY;
+  out->button = (mask & Button1Mask) != 0;
+  out->shift = (mask & ShiftMask) != 0;
+  out->control = (mask & ControlMask) != 0;
+  out->alt = (mask & alt) != 0;
+  out->super = (mask & super) != 0;
+  out->capsLock = (mask & LockMask) != 0;
+  return true;
 }
 
 bool QvWindowManagerRunning() {

@@ -987,6 +987,13 @@ bool QvPursueKeyboardFocus() {
   return true;
 }
 
+bool QvServerPointerNow(QvServerPointer* out) {
+  if (!sDisplay) return false;
+  for (WindowPtr w : sWindows)
+    if (w->sdl) return QvQueryServerPointer(w->sdl, out);
+  return false;
+}
+
 void QvKeyboardToActiveWindow() {
   if (!sDisplay || !sActive || !sActive->sdl || !sActive->visible) return;
   if (QvSdl().SDL_GetKeyboardFocus() != sActive->sdl) QvRefocusWindow(sActive->sdl);
