@@ -154,6 +154,8 @@ bool CanvasTakesKeys() { return disp2 && activeWindow == disp2 && !CanvasEditsAF
 TEHandle KeyField() {
   if (!activeWindow) return nullptr;
   if (activeWindow == wp) return curTE == 0 ? QvFocusedField() : nullptr;
+  if (curWind > 0 && curWind < kNumberedSlots && activeWindow == win[curWind])  // the prompt's, Preferences'
+    return curTE >= 1 && curTE < kNumberedSlots ? TEWin[curTE] : nullptr;
   if (activeWindow == ControlsWin) return gcTE;
   if (activeWindow == LabelWin && curLocalTE > 0 && curLocalTE < 13) return TELocal[curLocalTE];
   if (activeWindow == disp2 && CanvasEditsAField()) return TELocal[curLocalTE];
@@ -177,10 +179,7 @@ void keyEvent(const EventRecord& event) {
   theChar = static_cast<int>(event.message & charCodeMask);
   const unsigned char key = static_cast<unsigned char>(theChar);
   if (event.modifiers & cmdKey) {
-    if (std::toupper(key) == 'A' && SelectAllInKeyField()) return;
-    // The canvas's own shortcuts act on its items only while it receives
-    // the keys and none of its fields is being edited.
-    if (!doCmdKey(key) && CanvasTakesKeys()) doCmdKeyDisp(key);
+    QvCommandKey(key);
     return;
   }
   if (!activeWindow || (activeWindow != wp && activeWindow != disp2)) return;
@@ -192,6 +191,17 @@ void keyEvent(const EventRecord& event) {
   if (activeWindow == wp) doKeysMain(key);
   else doKeyDisp(key);
 }
+
+}  // namespace
+
+void QvCommandKey(unsigned char key) {
+  if (std::toupper(key) == 'A' && SelectAllInKeyField()) return;
+  // The canvas's own shortcuts act on its items only while it receives
+  // the keys and none of its fields is being edited.
+  if (!doCmdKey(key) && CanvasTakesKeys()) doCmdKeyDisp(key);
+}
+
+namespace {
 
 void updateEvent(const EventRecord& event) {
   WindowPtr window = reinterpret_cast<WindowPtr>(event.message);

@@ -660,6 +660,12 @@ void setTextItemsText(const char* text, long length) {
   if (any) externalH = taken ? block : nullptr;
 }
 
+void setTextItems(TEHandle te) {
+  if (!te || !*te) return;
+  Handle text = TEGetText(te);
+  setTextItemsText(text ? *text : "", (*te)->teLength);
+}
+
 int QvBarWidthCap(int type) { return CapsBarWidthAtThree(type) ? 3 : 5; }
 
 namespace {

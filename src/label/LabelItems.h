@@ -13,6 +13,7 @@
 #include <string>
 
 #include "state/Shared.h"
+#include "toolbox/TextEdit.h"
 
 constexpr char kItemTextSeparator = 11;  // vertical tab between joined texts
 constexpr int kDefFontStored = 127;       // bytes of defFont kept in an item, length byte included
@@ -53,6 +54,8 @@ void ProcessItemHandle(int n);
 // at most 4096 are kept, then two NULs). Message 32 when no memory could be
 // had; the items then have no text. externalH refers to the new text.
 void setTextItemsText(const char* text, long length);
+// The same with the text of a field (the text items' field TETe1[0]).
+void setTextItems(TEHandle te);
 // OR over the selected items: 4 text, 2 picture, 1 barcode, 8 any other;
 // 1 when nothing is selected and no label is defined.
 void searchItemTypes(int* mask);

@@ -302,7 +302,12 @@ bool QvFilePanel::Confirm() {
         GoTo(PathOf(chosen->name));
         return false;
       }
-      // The name field: the chosen file's name, or a name or path typed.
+      // The file chosen in the list (its name is in the field), or a name or
+      // path typed.
+      if (chosen && name_ == chosen->name) {
+        result_ = PathOf(chosen->name);
+        break;
+      }
       if (!name_.empty()) {
         if (name_.find('/') != std::string::npos || name_ == "~") return ConfirmTypedPath();
         if (!UsableName(name_, "file")) return false;

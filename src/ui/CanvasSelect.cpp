@@ -354,6 +354,7 @@ void SetPallette(int n) {
     colTab = 1;
     searchItemTypes(&curIteTyp);
     setColourItems(0);
+    DoActivate();
     return;
   }
   const LabelItem* it = QvCanvasItem(n);
@@ -367,6 +368,9 @@ void SetPallette(int n) {
       std::string text(*externalH, strnlen(*externalH, size_t(size)));
       setField(TETe1[0], text.c_str());
       setFieldNumber(TETe1[1], it->customTeSize);
+    } else if (kind == kItemText) {
+      // A text item without a text: its field is empty, not another item's.
+      setField(TETe1[0], "");
     }
     switch (background) {
       case 0: c_TE = 0; c_TE1 = 0; break;
@@ -387,4 +391,6 @@ void SetPallette(int n) {
   searchItemTypes(&curIteTyp);
   setColourItems(0);
   getitemdimensions();
+  // The panels past the import panel get their focused field back.
+  if (background > 2) DoActivate();
 }
