@@ -15,6 +15,7 @@
 #include <deque>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "toolbox/HighLevelEvents.h"
 #include "toolbox/Fonts.h"
@@ -48,6 +49,7 @@ Point sMouse{};                 // global
 bool sButton = false;           // held until the mouse-up is taken from the queue
 bool sScreenPress = false;      // the button held was pressed on the screen (not posted)
 std::chrono::steady_clock::time_point sButtonAsked;  // when the server was last asked about it
+bool sReleaseSent = false;      // a lost release was queued and sent to SDL: its echo is not queued again
 EventModifiers sPressMods = 0;  // modifiers of a posted press, held with the button
 EventModifiers sHeld = 0;       // QvHoldModifiers
 
@@ -291,6 +293,9 @@ void Translate(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT) break;
+      // The release SDL reports after a lost one was queued: the one sent to
+      // it, or the real one come late. A press means SDL knew it was up.
+      if (std::exchange(sReleaseSent, false) && e.type == SDL_MOUSEBUTTONUP) break;
       if (!SDLToGlobal(e.button.windowID, e.button.x, e.button.y, &p)) break;
       sMouse = p;
       if (e.type == SDL_MOUSEBUTTONDOWN) QvPressedInWindow(QvWindowFromSDLID(e.button.windowID), p);
@@ -555,8 +560,8 @@ long FirstMouseEntry() {
 
 // A button pressed on the screen and let go outside our windows: SDL tells
 // nothing of that release, so the X server is asked (every 10 ms at most)
-// and the release it shows is queued where the pointer is. True when one
-// was queued.
+// and the release it shows is queued where the pointer is. SDL is told of
+// it too, or it would drop the next press. True when one was queued.
 bool LostRelease() {
   const auto now = std::chrono::steady_clock::now();
   if (now - sButtonAsked < std::chrono::milliseconds(10)) return false;
@@ -567,6 +572,7 @@ bool LostRelease() {
   const Point p{short(std::clamp(server.y, -32768, 32767)), short(std::clamp(server.x, -32768, 32767))};
   sMouse = p;
   Enqueue(mouseUp, 0, p, EventModifiers((QvModifiersNow() & kKeyModifiers) | btnState));
+  sReleaseSent = QvSendServerRelease(server.x, server.y);
   return true;
 }
 
@@ -792,11 +798,11 @@ void GetMouse(Point* mouse) {
 EventModifiers QvModifiersNow() {
   EventModifiers m = sHeld | sPressMods;
   if (QvHasDisplay()) {
-    // SDL follows the modifiers only while one of our windows has the
-    // keyboard (not at start-up, before any has it without a window
-    // manager); otherwise the X server tells.
+    // The X server tells: SDL follows the modifiers only while one of our
+    // windows has the keyboard, and forgets them for a moment whenever the
+    // keyboard comes back to one (at start-up, while its windows appear).
     QvServerPointer server;
-    if (QvSdl().SDL_GetKeyboardFocus() || !QvServerPointerNow(&server)) {
+    if (!QvServerPointerNow(&server)) {
       m |= FromSDLMods(QvSdl().SDL_GetModState());
     } else {
       if (server.shift) m |= shiftKey;
@@ -842,6 +848,7 @@ void QvResetEvents() {
   sMouse = Point{};
   sButton = false;
   sScreenPress = false;
+  sReleaseSent = false;
   sPressMods = 0;
   sHeld = 0;
   sTextKeyCode = 0;

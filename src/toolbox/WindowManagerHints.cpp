@@ -137,9 +137,14 @@ bool QvQueryServerPointer(SDL_Window* sdl, QvServerPointer* out) {
   if (!QvX11().XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask))
     return false;
   // The modifier bits that hold Alt and Super: Mod1 and Mod4 on common
-  // layouts, looked up in the server's modifier map.
-  unsigned int alt = 0, super = 0;
-  if (XModifierKeymap* map = QvX11().XGetModifierMapping(display)) {
+  // layouts, looked up in the server's modifier map once.
+  static Display* mapped = nullptr;
+  static unsigned int alt = 0, super = 0;
+  if (mapped != display) {
+    mapped = display;
+    alt = super = 0;
+  }
+  if (XModifierKeymap* map = alt || super ? nullptr : QvX11().XGetModifierMapping(display)) {
     const KeyCode altKeys[] = {QvX11().XKeysymToKeycode(display, XK_Alt_L), QvX11().XKeysymToKeycode(display, XK_Alt_R)};
     const KeyCode superKeys[] = {QvX11().XKeysymToKeycode(display, XK_Super_L),
                                  QvX11().XKeysymToKeycode(display, XK_Super_R)};
@@ -164,6 +169,27 @@ bool QvQueryServerPointer(SDL_Window* sdl, QvServerPointer* out) {
   out->super = (mask & super) != 0;
   out->capsLock = (mask & LockMask) != 0;
   return true;
+}
+
+void QvSendButtonRelease(SDL_Window* sdl, int x, int y, int rootX, int rootY) {
+  Display* display;
+  Window window;
+  if (!X11Of(sdl, &display, &window)) return;
+  XEvent release{};
+  release.xbutton.type = ButtonRelease;
+  release.xbutton.display = display;
+  release.xbutton.window = window;
+  release.xbutton.root = DefaultRootWindow(display);
+  release.xbutton.time = CurrentTime;
+  release.xbutton.x = x;
+  release.xbutton.y = y;
+  release.xbutton.x_root = rootX;
+  release.xbutton.y_root = rootY;
+  release.xbutton.state = Button1Mask;
+  release.xbutton.button = Button1;
+  release.xbutton.same_screen = True;
+  QvX11().XSendEvent(display, window, False, ButtonReleaseMask, &release);
+  QvX11().XFlush(display);
 }
 
 bool QvWindowManagerRunning() {

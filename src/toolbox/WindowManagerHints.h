@@ -23,6 +23,11 @@ struct QvServerPointer {
   bool shift = false, control = false, alt = false, super = false, capsLock = false;
 };
 bool QvQueryServerPointer(SDL_Window* sdl, QvServerPointer* out);
+// A release of the first button at a point of the screen (x, y in the
+// window), sent through the X server to the SDL window: SDL, which heard of no release (X's grab
+// ends when the keyboard moves while the button is held), believes the
+// button down and drops the next press until it hears of one.
+void QvSendButtonRelease(SDL_Window* sdl, int x, int y, int rootX, int rootY);
 // Whether a window manager runs on the X display (one that says so, as
 // EWMH window managers do, or holds the ICCCM manager selection): false
 // when none does, or the display cannot be reached.

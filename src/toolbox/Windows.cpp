@@ -994,6 +994,17 @@ bool QvServerPointerNow(QvServerPointer* out) {
   return false;
 }
 
+bool QvSendServerRelease(int x, int y) {
+  if (!sDisplay) return false;
+  for (WindowPtr w : sWindows)
+    if (w->sdl) {
+      const Point origin = QvSDLWindowOrigin(w);
+      QvSendButtonRelease(w->sdl, x - origin.h, y - origin.v, x, y);
+      return true;
+    }
+  return false;
+}
+
 void QvKeyboardToActiveWindow() {
   if (!sDisplay || !sActive || !sActive->sdl || !sActive->visible) return;
   if (QvSdl().SDL_GetKeyboardFocus() != sActive->sdl) QvRefocusWindow(sActive->sdl);
