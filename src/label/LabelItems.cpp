@@ -149,8 +149,11 @@ void ReleaseItemAt(Handle* items, int n, bool releaseBarcodeAttachment) {
   LabelItem* item = QvLabelItem(items[n]);
   if (item) {
     const int kind = item->iteTyp;
-    if (kind == kItemText || kind == kItemPicture || kind == kItemBackground ||
-        (kind == kItemBarcode && releaseBarcodeAttachment))
+    // A barcode's attachment (the text set data gave it) is its own copy:
+    // it goes with the item unless another item holds the same block.
+    const bool ownBarcodeText = kind == kItemBarcode && (releaseBarcodeAttachment ||
+                                                         !HeldByAnotherItem(item->externalH, &LabelItem::externalH, items, n));
+    if (kind == kItemText || kind == kItemPicture || kind == kItemBackground || ownBarcodeText)
       ReleaseAttachment(item);
     else
       item->externalH = 0;
