@@ -4,6 +4,7 @@
 // the allowed characters and the key functions of the descriptions and keep
 // the default button disabled while a required field is incomplete.
 #include "dialogs/PortableViews.h"
+#include "support/Support.h"
 #include "toolbox/Sound.h"
 #include "toolbox/Windows.h"
 
@@ -52,7 +53,8 @@ PortWindow* PortWindow::PlatformWindowToPortWindow(WindowPtr window) {
   return it == sWindowMap.end() ? nullptr : it->second;
 }
 
-PortWindow* PortWindow::GetFrontmostWindow() { return PlatformWindowToPortWindow(FrontWindow()); }
+// The front window past the floating palettes.
+PortWindow* PortWindow::GetFrontmostWindow() { return PlatformWindowToPortWindow(FrontWindowF()); }
 
 void PortWindow::Move(int16_t h, int16_t v) {
   if (window_) MoveWindow(window_, h, v, true);

@@ -192,7 +192,8 @@ void MaintainCursor() {
 void MaintainMenus() {
   MenuHandle edit = myMenus[2];
   if (!edit) return;
-  if (!wp || FrontWindow() != wp) EnableMenuItem(edit, 1);
+  // The palettes float above the settings window: the front one of the rest.
+  if (!wp || FrontWindowF() != wp) EnableMenuItem(edit, 1);
   for (short item : {3, 4, 6}) EnableMenuItem(edit, item);
 }
 
