@@ -4,7 +4,6 @@
 // the allowed characters and the key functions of the descriptions and keep
 // the default button disabled while a required field is incomplete.
 #include "dialogs/PortableViews.h"
-#include "support/Support.h"
 #include "toolbox/Sound.h"
 #include "toolbox/Windows.h"
 
@@ -53,8 +52,7 @@ PortWindow* PortWindow::PlatformWindowToPortWindow(WindowPtr window) {
   return it == sWindowMap.end() ? nullptr : it->second;
 }
 
-// The front window past the floating palettes.
-PortWindow* PortWindow::GetFrontmostWindow() { return PlatformWindowToPortWindow(FrontWindowF()); }
+PortWindow* PortWindow::GetFrontmostWindow() { return PlatformWindowToPortWindow(FrontWindow()); }
 
 void PortWindow::Move(int16_t h, int16_t v) {
   if (window_) MoveWindow(window_, h, v, true);

@@ -192,8 +192,7 @@ void MaintainCursor() {
 void MaintainMenus() {
   MenuHandle edit = myMenus[2];
   if (!edit) return;
-  // The palettes float above the settings window: the front one of the rest.
-  if (!wp || FrontWindowF() != wp) EnableMenuItem(edit, 1);
+  if (!wp || FrontWindow() != wp) EnableMenuItem(edit, 1);
   for (short item : {3, 4, 6}) EnableMenuItem(edit, item);
 }
 
