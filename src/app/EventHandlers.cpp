@@ -215,10 +215,50 @@ void exportCurrentCode(const QvFailureWatch& watch) {
   requireOutputFile(true, written, watch);
 }
 
-// Whether the script named what it makes: a code type, data, an add-on or
-// an import (whatever their values: the code of now, named, is made too).
+// The script keys that name what a script makes: a code type, data, an
+// add-on or an import (whatever their values: the code of now, named, is
+// made too).
+constexpr const char* kCodeNamingKeys[] = {"type", "data", "addon", "import"};
+
 bool namesACode(const QvScriptKeysApplied& keys) {
-  return keys.has("type") || keys.has("data") || keys.has("addon") || keys.has("import");
+  for (const char* key : kCodeNamingKeys)
+    if (keys.has(key)) return true;
+  return false;
+}
+
+// The script key of a property code of the create-element event (pnam
+// "data", PBTK "type" ...); null for a code the event ignores.
+const char* propertyKey(AEKeyword property) {
+  struct Code {
+    AEKeyword code;
+    const char* key;
+  };
+  static const Code kCodes[] = {{FOUR_CHAR_CODE("pnam"), "data"},   {FOUR_CHAR_CODE("PBTK"), "type"},
+                                {FOUR_CHAR_CODE("Psiz"), "size"},   {FOUR_CHAR_CODE("bHEI"), "height"},
+                                {FOUR_CHAR_CODE("bBwr"), "bwr"},    {FOUR_CHAR_CODE("COLR"), "colour"},
+                                {FOUR_CHAR_CODE("bOpt"), "options"}, {FOUR_CHAR_CODE("bSav"), "saved"},
+                                {FOUR_CHAR_CODE("bTat"), "saveto"}, {FOUR_CHAR_CODE("bImp"), "import"}};
+  for (const Code& c : kCodes)
+    if (c.code == property) return c.key;
+  return nullptr;
+}
+
+// Whether a create-element or do-script event names a code (see
+// namesACode), read before anything of it is applied.
+bool eventNamesACode(const AppleEvent* event, int makeMode) {
+  std::vector<std::string> keys;
+  if (makeMode == kAEMakeCreate) {
+    if (event && event->hasProperties)
+      for (const AEKeywordText& p : event->properties)
+        if (const char* key = propertyKey(p.keyword)) keys.push_back(key);
+  } else {
+    std::string text;
+    if (GetCStringFromDescriptor(event, &text) == noErr) keys = QvScriptKeys(text.c_str());
+  }
+  for (const std::string& key : keys)
+    for (const char* naming : kCodeNamingKeys)
+      if (key == naming) return true;
+  return false;
 }
 
 // The open label as it stands, a whole sheet of its labels, through the
@@ -603,6 +643,14 @@ OSErr DoAEPrint(const AppleEvent* event) {
 // Making and updating.
 
 OSErr DoAEMake(const AppleEvent* event, int makeMode) {
+  // A code made by an event takes the document's place (single-code mode):
+  // a label with changes not saved is kept, and the event refused with
+  // nothing applied.
+  if ((makeMode == kAEMakeCreate || makeMode == kAEMakeScript) && labelBack.labelWidth != 0 && QvLabelEdited() &&
+      eventNamesACode(event, makeMode)) {
+    QvDocumentMessage(kMsgLabelNotSaved);  // in its box: the preview shows the codes it draws
+    return errAEEventFailed;
+  }
   const QvFailureWatch watch;
   SavedSettings saved;
   saved.save();
@@ -657,19 +705,8 @@ short ConvertDescription(const AppleEvent* event) {
 
 short SetProperty(AEKeyword property, const std::string& value) {
   // The property codes, each with the script key of the same meaning.
-  struct Code {
-    AEKeyword code;
-    const char* key;
-  };
-  static const Code kCodes[] = {{FOUR_CHAR_CODE("pnam"), "data"},   {FOUR_CHAR_CODE("PBTK"), "type"},
-                                {FOUR_CHAR_CODE("Psiz"), "size"},   {FOUR_CHAR_CODE("bHEI"), "height"},
-                                {FOUR_CHAR_CODE("bBwr"), "bwr"},    {FOUR_CHAR_CODE("COLR"), "colour"},
-                                {FOUR_CHAR_CODE("bOpt"), "options"}, {FOUR_CHAR_CODE("bSav"), "saved"},
-                                {FOUR_CHAR_CODE("bTat"), "saveto"}, {FOUR_CHAR_CODE("bImp"), "import"}};
-  const Code* known = nullptr;
-  for (const Code& c : kCodes)
-    if (c.code == property) known = &c;
-  if (!known) return noErr;  // ignored
+  const char* key = propertyKey(property);
+  if (!key) return noErr;  // ignored
   if (value.size() > static_cast<size_t>(kPropertyTextLimit) || value.find('\0') != std::string::npos) {
     Message(kMsgScriptPairTooLong);
     return errAECoercionFail;
@@ -677,8 +714,8 @@ short SetProperty(AEKeyword property, const std::string& value) {
   // pnam fills no field and makes no attached text, unlike the key "data";
   // the other codes do what their keys do.
   if (property == FOUR_CHAR_CODE("pnam")) setDataProperty(value.c_str());
-  else SetPropertyFromScript(known->key, value.c_str());
-  QvScriptKeysApplied::Note(known->key);
+  else SetPropertyFromScript(key, value.c_str());
+  QvScriptKeysApplied::Note(key);
   return noErr;
 }
 

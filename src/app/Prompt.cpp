@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/Shell.h"
 #include "app/ShellWindows.h"
 #include "app/StandardMenus.h"
 #include "codes/Codes.h"
@@ -201,16 +202,12 @@ void AnswerEvent() {
     switch (e.what) {
       case keyDown:
       case autoKey: {
+        // Command keys are commands (Ctrl-. cancels, Ctrl-Q quits once back
+        // in the event loop, Ctrl-X, C and V cut, copy and paste the
+        // answer), not letters of the answer.
         const unsigned char key = static_cast<unsigned char>(e.message & charCodeMask);
-        if (e.modifiers & cmdKey) {
-          if (key == '.') {
-            pressed = 1;
-            finish = 1;
-          } else if (key == 'q' || key == 'Q') {
-            DoFile(14);  // the application ends once back in its event loop
-          }
-        }
-        doAnswerKeys(key);
+        if (e.modifiers & cmdKey) QvCommandKey(key);
+        else doAnswerKeys(key);
         break;
       }
       default: break;

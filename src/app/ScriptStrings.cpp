@@ -354,18 +354,27 @@ bool QvSettingsCommentReadable(const char* comment) {
   return *s == 0;
 }
 
-void ConvertString(const char* script, int localMode) {
-  local = localMode;
+namespace {
+
+// The pairs of a script string, read as ConvertString reads them, each
+// handed to pair(key, value) in order (a pair too long is told, message 81,
+// and left out). A script that cannot be read is told (message 98) and
+// ends the walk. Nothing is said while quiet.
+template <class Pair>
+void WalkScriptPairs(const char* script, int localMode, bool quiet, Pair pair) {
+  auto say = [quiet](short n) {
+    if (!quiet) Message(n);
+  };
   const bool comment = localMode == 1;
   const char* open = std::strchr(script, '{');
   if (!open) {
     // A script from an event or the command line must be in braces; a
     // settings comment without them is told by its reader.
-    if (!comment) Message(kMsgScriptUnreadable);
+    if (!comment) say(kMsgScriptUnreadable);
     return;
   }
   if (!comment && !QvScriptInBraces(script)) {
-    Message(kMsgScriptUnreadable);
+    say(kMsgScriptUnreadable);
     return;
   }
   const char* s = script;
@@ -393,7 +402,7 @@ void ConvertString(const char* script, int localMode) {
     if (!comment && s[p] == ' ') {
       // A second blank would become part of the key, which then matches no
       // key: the pair would be lost without a word.
-      Message(kMsgScriptUnreadable);
+      say(kMsgScriptUnreadable);
       return;
     }
     PairText key;
@@ -409,7 +418,7 @@ void ConvertString(const char* script, int localMode) {
     if (!comment && s[p] == '"' && s[p + 1] != '}') {
       // Two double quotes before another pair: the value would run on over
       // that pair to the next quote (an empty value is written '').
-      Message(kMsgScriptUnreadable);
+      say(kMsgScriptUnreadable);
       return;
     }
     PairText value;
@@ -425,18 +434,34 @@ void ConvertString(const char* script, int localMode) {
       // A quote inside the value (or text after it): the value would end
       // there and the rest be read as pairs. A value holds no quote of
       // either kind.
-      Message(kMsgScriptUnreadable);
+      say(kMsgScriptUnreadable);
       return;
     }
     p += 2;  // over the closing quote and the separator
     key.finish();
     value.finish();
     if (key.tooLong() || value.tooLong()) {
-      Message(kMsgScriptPairTooLong);
+      say(kMsgScriptPairTooLong);
       continue;
     }
-    if (comment && !isCodeSettingKey(key.text)) continue;
-    if (SetPropertyFromScript(key.text, value.text) == 1) SetPrinterFromScript(key.text, value.text);
-    QvScriptKeysApplied::Note(key.text);
+    pair(key.text, value.text);
   }
+}
+
+}  // namespace
+
+void ConvertString(const char* script, int localMode) {
+  local = localMode;
+  const bool comment = localMode == 1;
+  WalkScriptPairs(script, localMode, false, [comment](const char* key, const char* value) {
+    if (comment && !isCodeSettingKey(key)) return;
+    if (SetPropertyFromScript(key, value) == 1) SetPrinterFromScript(key, value);
+    QvScriptKeysApplied::Note(key);
+  });
+}
+
+std::vector<std::string> QvScriptKeys(const char* script) {
+  std::vector<std::string> keys;
+  WalkScriptPairs(script, 0, true, [&keys](const char* key, const char*) { keys.push_back(key); });
+  return keys;
 }

@@ -35,6 +35,9 @@ constexpr int kScriptDataLimit = 252;
 // or '}' stands for that character. In mode 1 "data" is the whole code text
 // (a '|' in it does not start the add-on; the add-on has its own key).
 void ConvertString(const char* script, int local);
+// The keys of a script from an event or the command line, in order, as
+// ConvertString would apply them; nothing is applied and nothing said.
+std::vector<std::string> QvScriptKeys(const char* script);
 
 // A settings comment (the text after "%%Options: ") as the writer writes
 // it: '{', pairs key:"value" (or key:'' for an empty value) split by a comma

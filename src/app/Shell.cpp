@@ -115,7 +115,7 @@ void mouseDownEvent(const EventRecord& event) {
   if (PopWin) HideWindow(PopWin);
   WindowPtr window = nullptr;
   const short part = FindWindow(event.where, &window);
-  if (window) activeWindow = window;
+  if (window && QvWindowTakesKeys(window)) activeWindow = window;
   changed = 1;
   if (window && window == TabWin && (part == inContent || part == inDrag)) {
     EventRecord e = event;
@@ -154,6 +154,8 @@ bool CanvasTakesKeys() { return disp2 && activeWindow == disp2 && !CanvasEditsAF
 TEHandle KeyField() {
   if (!activeWindow) return nullptr;
   if (activeWindow == wp) return curTE == 0 ? QvFocusedField() : nullptr;
+  if (curWind > 0 && curWind < kNumberedSlots && activeWindow == win[curWind])  // the prompt's, Preferences'
+    return curTE >= 1 && curTE < kNumberedSlots ? TEWin[curTE] : nullptr;
   if (activeWindow == ControlsWin) return gcTE;
   if (activeWindow == LabelWin && curLocalTE > 0 && curLocalTE < 13) return TELocal[curLocalTE];
   if (activeWindow == disp2 && CanvasEditsAField()) return TELocal[curLocalTE];
@@ -177,10 +179,7 @@ void keyEvent(const EventRecord& event) {
   theChar = static_cast<int>(event.message & charCodeMask);
   const unsigned char key = static_cast<unsigned char>(theChar);
   if (event.modifiers & cmdKey) {
-    if (std::toupper(key) == 'A' && SelectAllInKeyField()) return;
-    // The canvas's own shortcuts act on its items only while it receives
-    // the keys and none of its fields is being edited.
-    if (!doCmdKey(key) && CanvasTakesKeys()) doCmdKeyDisp(key);
+    QvCommandKey(key);
     return;
   }
   if (!activeWindow || (activeWindow != wp && activeWindow != disp2)) return;
@@ -192,6 +191,17 @@ void keyEvent(const EventRecord& event) {
   if (activeWindow == wp) doKeysMain(key);
   else doKeyDisp(key);
 }
+
+}  // namespace
+
+void QvCommandKey(unsigned char key) {
+  if (std::toupper(key) == 'A' && SelectAllInKeyField()) return;
+  // The canvas's own shortcuts act on its items only while it receives
+  // the keys and none of its fields is being edited.
+  if (!doCmdKey(key) && CanvasTakesKeys()) doCmdKeyDisp(key);
+}
+
+namespace {
 
 void updateEvent(const EventRecord& event) {
   WindowPtr window = reinterpret_cast<WindowPtr>(event.message);
@@ -258,11 +268,13 @@ bool QvEventLoopPass() {
   }
   if (!QvIsUnattended()) sSleepTime = 60;
   // Every press on a window makes it the one that receives the keys, the
-  // windows that take their own events included.
+  // windows that take their own events included; a palette's (the tool
+  // palette, the tab bar, the ruler) leaves them with the window the user
+  // works in.
   if (event.what == mouseDown) {
     WindowPtr pressed = nullptr;
     FindWindow(event.where, &pressed);
-    if (pressed) activeWindow = pressed;
+    if (pressed && QvWindowTakesKeys(pressed)) activeWindow = pressed;
   }
   if (QvLabelWindowEvent(event) || QvHelpWindowEvent(event) || QvPrintWindowEvent(event) ||
       QvControlsWindowEvent(event) || QvRulerWindowEvent(event)) {  // windows that take their own events
@@ -373,7 +385,7 @@ void QvStartUp(const QvLaunchOptions& options) {
   if (!QvIsUnattended()) BuildCustMenu();
 
   const std::string defaults = QvDefaultsFilePath();
-  if ((QvModifiersNow() & optionKey) || options.resetDefaults) std::remove(defaults.c_str());
+  if (optionKeyDown() || options.resetDefaults) std::remove(defaults.c_str());
   // The human-readable line is on and the ink is full black (the settings
   // window's black field reads 100) until a defaults file or a script says
   // otherwise.

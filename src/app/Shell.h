@@ -39,6 +39,12 @@ void QvShutDown();
 // be written), and the label stays.
 bool saveChanges();
 
+// A key with the Command key (Ctrl), in the event loop and the prompt's:
+// Ctrl-A selects the whole text of the field that has the focus; others go
+// to doCmdKey and, when it passes them on, to the canvas's own command keys
+// while the canvas receives the keys.
+void QvCommandKey(unsigned char key);
+
 // The idle work after every pass.
 void doIdle();
 // An empty start-up step: 0.

@@ -125,6 +125,17 @@ void print() {
   QvInvalidatePreview();
 }
 
+// The prompt window while it asks (a modal window of its own loop), or null.
+WindowPtr promptWindow() { return curWind == kWinSlotAnswer ? win[kWinSlotAnswer] : nullptr; }
+
+// The prompt's answer field that has the focus, while the prompt receives
+// the keys.
+TEHandle promptField() {
+  WindowPtr prompt = promptWindow();
+  if (!prompt || activeWindow != prompt || curTE < 1 || curTE >= kNumberedSlots) return nullptr;
+  return TEWin[curTE];
+}
+
 // The code field or the add-on field of the single-code panel, when one of
 // them has the focus.
 TEHandle focusedCodeField() {
@@ -132,18 +143,37 @@ TEHandle focusedCodeField() {
   return c_TE == 0 ? TEH : c_TE == 1 ? TEX : nullptr;
 }
 
-void editField(int item, TEHandle te) {
+void editField(int item, TEHandle te, WindowPtr window = wp) {
   GrafPtr saved = QvCurrentPort();
-  SetPort(GetWindowPort(wp));
+  SetPort(GetWindowPort(window));
   if (item == 3 || item == 4) {
     (item == 3 ? TECut : TECopy)(te);
     TEToScrap();
-  } else if (item == 5) {
+  } else if (item == 5 && window == wp) {
     QvPasteIntoField();
+  } else if (item == 5) {
+    TEFromScrap();
+    TEPaste(te);
   } else if (item == 6) {
     TEDelete(te);
   }
   SetPort(saved);
+}
+
+// The commands a command key runs while the prompt waits for its answer:
+// cancelling it, quitting, the manual, and cut, copy and paste in its
+// field. The others would replace, change or print the document that the
+// prompt's caller (a print run, a label being drawn) is still working on.
+bool takenWhilePromptAsks(unsigned char key) {
+  switch (std::toupper(key)) {
+    case '.':
+    case 'Q':
+    case 'H':
+    case 'C':
+    case 'X':
+    case 'V': return true;
+    default: return false;
+  }
 }
 
 }  // namespace
@@ -243,6 +273,9 @@ int DoEditMenu(int item) {
     case 5:
       if (activeWindow == wp && wp) {
         if (TEHandle te = focusedCodeField()) editField(item, te);
+      } else if (TEHandle answer = promptField()) {
+        // The prompt's answer, not the label behind it.
+        editField(item, answer, promptWindow());
       } else if (disp2 && activeWindow == disp2) {
         // The label items, while the canvas receives the keys; no other
         // window's cut or paste reaches them.
@@ -260,11 +293,19 @@ int DoEditMenu(int item) {
 Handle PasteFromClipboard() { return NewHandle(0); }
 
 int doCmdKey(unsigned char key) {
+  if (promptWindow() && !takenWhilePromptAsks(key)) return 1;
   switch (std::toupper(key)) {
-    case '.':
-      if (LabelWin && FrontWindow() == LabelWin) KillLocalWin(LabelWin, 1);
-      else if (PrintWin && FrontWindow() == PrintWin) KillLocalWin(PrintWin, 0);
+    case '.': {
+      // The prompt is cancelled; otherwise the front window the user works
+      // in, not a palette floating before it.
+      WindowPtr front = QvFrontDocumentWindow();
+      if (WindowPtr prompt = promptWindow(); prompt && front == prompt) {
+        pressed = 1;
+        finish = 1;
+      } else if (LabelWin && front == LabelWin) KillLocalWin(LabelWin, 1);
+      else if (PrintWin && front == PrintWin) KillLocalWin(PrintWin, 0);
       return 1;
+    }
     case 'C': DoEditMenu(4); return 1;
     case 'D': DoEditMenu(7); return 1;
     case 'E': doMenu(4, 133); return 0;

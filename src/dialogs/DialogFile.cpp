@@ -104,16 +104,20 @@ bool DescriptionReader::Section(const tinyxml2::XMLElement* container, LayoutNod
     PortString text, func;
     if (!Text(e, e->GetText(), "text", &text) || !Text(e, e->Attribute("func"), "function", &func)) return false;
     short kind = 0;
-    bool isDefault = false;
+    bool isDefault = false, isCancel = false;
     PortString buttonFunc, keyFunc;
+    // A flag of a push button; a value that is not an integer sets nothing.
+    auto flag = [e](const char* name) {
+      int value = 0;
+      return e->QueryIntAttribute(name, &value) == tinyxml2::XML_SUCCESS && value != 0;
+    };
     switch (e->Name()[0]) {
       case 'A': kind = kLayoutPicture; text.SetEmpty(); break;
       case 'B': {
         kind = kLayoutPushButton;
-        int flag = 0;
-        // A value that is not an integer makes no default button.
-        if (e->QueryIntAttribute("isDefault", &flag) != tinyxml2::XML_SUCCESS) flag = 0;
-        isDefault = flag != 0;
+        isDefault = flag("isDefault");
+        // The cancel button: Escape and Ctrl-. press it.
+        isCancel = flag("isCancel");
         buttonFunc = func;
         break;
       }
@@ -136,6 +140,7 @@ bool DescriptionReader::Section(const tinyxml2::XMLElement* container, LayoutNod
     LayoutNode leaf;
     makeWindowControl(list, leaf, text, kind, id, isDefault, kind == kLayoutPopupMenu ? kPopupMenu : 0, 0, "", 0, 0,
                       x, y, width, height, nullptr, nullptr, buttonFunc, keyFunc);
+    list.back().isCancel = isCancel;
     box.children.push_back(leaf);
   }
   return true;

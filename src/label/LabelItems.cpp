@@ -152,8 +152,11 @@ void ReleaseItemAt(Handle* items, int n, bool releaseBarcodeAttachment) {
   LabelItem* item = QvLabelItem(items[n]);
   if (item) {
     const int kind = item->iteTyp;
-    if (kind == kItemText || kind == kItemPicture || kind == kItemBackground ||
-        (kind == kItemBarcode && releaseBarcodeAttachment))
+    // A barcode's attachment (the text set data gave it) is its own copy:
+    // it goes with the item unless another item holds the same block.
+    const bool ownBarcodeText = kind == kItemBarcode && (releaseBarcodeAttachment ||
+                                                         !HeldByAnotherItem(item->externalH, &LabelItem::externalH, items, n));
+    if (kind == kItemText || kind == kItemPicture || kind == kItemBackground || ownBarcodeText)
       ReleaseAttachment(item);
     else
       item->externalH = 0;
@@ -702,6 +705,12 @@ void setPictureItems(PicHandle picture) {
     Rect all;
     InvalWindowRect(disp2, GetWindowPortBounds(disp2, &all));
   }
+}
+
+void setTextItems(TEHandle te) {
+  if (!te || !*te) return;
+  Handle text = TEGetText(te);
+  setTextItemsText(text ? *text : "", (*te)->teLength);
 }
 
 int QvBarWidthCap(int type) { return CapsBarWidthAtThree(type) ? 3 : 5; }

@@ -482,6 +482,12 @@ void KillLocalWin(WindowPtr window, int which) {
     Rect all;
     InvalWindowRect(wp, GetWindowPortBounds(wp, &all));
   }
+  // Back to the label the setup or print window was opened over: its canvas
+  // takes the keys again.
+  if ((which == 0 || which == 1) && disp2 && labelBack.labelWidth != 0) {
+    SelectWindowF(disp2);
+    activeWindow = disp2;
+  }
 }
 
 void LabelUpdate() {
@@ -613,7 +619,7 @@ void doMouseLabel(const EventRecord& event) {
     return;
   }
   if (part != inContent) return;
-  if (LabelWin != FrontWindow()) SelectWindowF(LabelWin);
+  if (LabelWin != QvFrontDocumentWindow()) SelectWindowF(LabelWin);
   carbSetPort(LabelWin);
   Point local = event.where;
   GlobalToLocal(&local);

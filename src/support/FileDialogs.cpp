@@ -8,6 +8,7 @@
 
 #include <map>
 
+#include "state/Shared.h"
 #include "support/Paths.h"
 #include "toolbox/DesktopPortal.h"
 #include "toolbox/Fonts.h"
@@ -68,6 +69,11 @@ std::string Normal(const std::string& path) { return QvColonToPosix(QvPosixToCol
 bool IsFolder(const std::string& posix) {
   std::error_code ec;
   return fs::is_directory(fs::path(QvNativePath(posix)), ec);
+}
+
+bool IsFile(const std::string& posix) {
+  std::error_code ec;
+  return fs::is_regular_file(fs::path(QvNativePath(posix)), ec);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -193,7 +199,7 @@ void QvFilePanel::List() {
 void QvFilePanel::Select(int index) {
   if (index < -1 || index >= int(entries_.size())) return;
   selection_ = index;
-  if (index >= 0 && kind_ == QvPanelKind::kSave && !entries_[size_t(index)].folder &&
+  if (index >= 0 && kind_ != QvPanelKind::kChooseFolder && !entries_[size_t(index)].folder &&
       entries_[size_t(index)].choosable)
     name_ = entries_[size_t(index)].name;
 }
@@ -224,6 +230,9 @@ bool QvFilePanel::GoTo(const std::string& folder) {
     problem_ = why;
     return false;
   }
+  // A file named to open lies in the folder left (a name to save under
+  // goes along).
+  if (kind_ == QvPanelKind::kOpenFile) name_.clear();
   return true;
 }
 
@@ -277,7 +286,7 @@ void QvFilePanel::SetName(const std::string& name) {
 bool QvFilePanel::CanConfirm() const {
   const bool chosen = selection_ >= 0 && entries_[size_t(selection_)].choosable;
   switch (kind_) {
-    case QvPanelKind::kOpenFile: return chosen;
+    case QvPanelKind::kOpenFile: return chosen || !name_.empty();
     case QvPanelKind::kChooseFolder: return selection_ < 0 || chosen;
     case QvPanelKind::kSave: return !name_.empty() || (chosen && entries_[size_t(selection_)].folder);
   }
@@ -291,11 +300,33 @@ bool QvFilePanel::Confirm() {
       selection_ >= 0 && entries_[size_t(selection_)].choosable ? &entries_[size_t(selection_)] : nullptr;
   switch (kind_) {
     case QvPanelKind::kOpenFile:
-      if (!chosen) return false;
-      if (chosen->folder) {
+      if (chosen && chosen->folder) {
         GoTo(PathOf(chosen->name));
         return false;
       }
+      // The file chosen in the list (its name is in the field), or a name or
+      // path typed.
+      if (chosen && name_ == chosen->name) {
+        result_ = PathOf(chosen->name);
+        break;
+      }
+      if (!name_.empty()) {
+        if (name_.find('/') != std::string::npos || name_ == "~") return ConfirmTypedPath();
+        if (!UsableName(name_, "file")) return false;
+        const std::string path = PathOf(name_);
+        if (IsFolder(path)) {
+          GoTo(path);
+          name_.clear();
+          return false;
+        }
+        if (!IsFile(path)) {
+          problem_ = "There is no file \"" + name_ + "\" here.";
+          return false;
+        }
+        result_ = path;
+        break;
+      }
+      if (!chosen) return false;
       result_ = PathOf(chosen->name);
       break;
     case QvPanelKind::kChooseFolder:
@@ -323,7 +354,7 @@ bool QvFilePanel::Confirm() {
 
 // A path typed in the name field: absolute, from the home folder ("~/") or
 // from the folder shown. A folder's path goes there; a file's path is taken
-// when its folder exists.
+// when its folder exists (to save) or the file does (to open).
 bool QvFilePanel::ConfirmTypedPath() {
   const bool fromHere = name_[0] != '/' && name_ != "~" && name_.compare(0, 2, "~/") != 0;
   const std::string path = Normal(fromHere ? PathOf(name_) : name_);
@@ -344,6 +375,10 @@ bool QvFilePanel::ConfirmTypedPath() {
   const std::string file = path.substr(path.rfind('/') + 1);
   if (QvNativePath(file).size() > 255) {
     problem_ = "The name \"" + file + "\" is too long.";
+    return false;
+  }
+  if (kind_ == QvPanelKind::kOpenFile && !IsFile(path)) {
+    problem_ = "There is no file \"" + path + "\".";
     return false;
   }
   result_ = path;
@@ -446,7 +481,8 @@ QvPortalRequest PortalRequest(const QvFilePanel& panel) {
     if (pf.globs.empty()) pf.globs.push_back("*");
     r.filters.push_back(pf);
   }
-  r.parentX11 = QvX11WindowId(FrontWindow());
+  // The chooser belongs to the window the user works in, not to a palette.
+  r.parentX11 = QvX11WindowId(IsValidWindowPtr(activeWindow) ? activeWindow : FrontWindow());
   return r;
 }
 

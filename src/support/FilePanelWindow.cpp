@@ -370,7 +370,7 @@ struct PanelWindow {
     ok = NewControl(window, &layout.ok, text, true, 0, 0, 1, pushButProc, 0);
     const Boolean isDefault = true;
     SetControlData(ok, kControlEntireControl, kControlPushButtonDefaultTag, sizeof isDefault, &isDefault);
-    if (panel->kind() == QvPanelKind::kSave) {
+    if (!EmptyRect(&layout.name)) {
       field = TENew(&layout.name, &layout.name);
       if (field) TEActivate(field);
     }
@@ -473,7 +473,7 @@ struct PanelWindow {
     EditKey(field, e);
     const std::string typed = FieldText();
     if (typed != panel->name()) {
-      // A typed name is saved here, not into a folder picked in the list.
+      // A typed name is saved or opened here, not in a folder picked in the list.
       if (panel->selection() >= 0 && panel->entries()[size_t(panel->selection())].folder) panel->Select(-1);
       panel->SetName(typed);
     }
@@ -533,7 +533,7 @@ QvFilePanelLayout QvFilePanelWindowLayout(QvPanelKind kind, bool withFilters) {
     l.filter = Rect{y, short(kMargin + 48), short(y + kButtonHeight), short(kMargin + 48 + 200)};
     y = short(y + kButtonHeight + 12);
   }
-  if (kind == QvPanelKind::kSave) {
+  if (kind != QvPanelKind::kChooseFolder) {  // a name or path is typed to save or to open
     l.nameLabel = Rect{y, kMargin, short(y + kRowHeight), short(kMargin + 44)};
     l.name = Rect{y, short(kMargin + 48), short(y + kRowHeight), right};
     y = short(y + kRowHeight + 12);

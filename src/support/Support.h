@@ -25,6 +25,14 @@
 int SelectWindowF(WindowPtr window);
 // The front-most visible ordinary window (reference constant 0), or null.
 WindowPtr FrontWindowF();
+// The front window the user works in: the front-most visible window that is
+// neither a palette nor the settings window wp, which float in front of it;
+// null when there is none.
+WindowPtr QvFrontDocumentWindow();
+// Shows a palette made invisible (the tool palette, the tab bar, the
+// ruler): it never takes the keyboard, which stays with the window the user
+// works in, and it floats in front.
+void QvShowPalette(WindowPtr window);
 // Lets the user drag the window, then brings it forward. Result 0.
 int DragWindowF(WindowPtr window, Point start, const Rect* limit);
 void carbSetPort(WindowPtr window);

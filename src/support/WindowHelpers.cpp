@@ -63,6 +63,19 @@ WindowPtr FrontWindowF() {
   return nullptr;
 }
 
+WindowPtr QvFrontDocumentWindow() {
+  for (WindowPtr w = GetNextWindow(nullptr); w; w = GetNextWindow(w))
+    if (IsWindowVisible(w) && w != wp && QvWindowTakesKeys(w)) return w;
+  return nullptr;
+}
+
+void QvShowPalette(WindowPtr window) {
+  if (!window) return;
+  QvSetWindowTakesNoKeys(window);
+  ShowWindow(window);
+  SelectWindowF(window);
+}
+
 int DragWindowF(WindowPtr window, Point start, const Rect* limit) {
   if (!window) return 0;
   DragWindow(window, start, limit);

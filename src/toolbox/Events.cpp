@@ -15,12 +15,14 @@
 #include <deque>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "toolbox/HighLevelEvents.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/SdlLibrary.h"
 #include "toolbox/ScrapInternal.h"
 #include "toolbox/ToolboxInternal.h"
+#include "toolbox/WindowManagerHints.h"
 #include "toolbox/WindowHandlers.h"
 #include "toolbox/Windows.h"
 
@@ -45,6 +47,9 @@ std::deque<EventRecord> sActivates;   // delivered before everything else
 
 Point sMouse{};                 // global
 bool sButton = false;           // held until the mouse-up is taken from the queue
+bool sScreenPress = false;      // the button held was pressed on the screen (not posted)
+std::chrono::steady_clock::time_point sButtonAsked;  // when the server was last asked about it
+bool sReleaseSent = false;      // a lost release was queued and sent to SDL: its echo is not queued again
 EventModifiers sPressMods = 0;  // modifiers of a posted press, held with the button
 EventModifiers sHeld = 0;       // QvHoldModifiers
 
@@ -288,9 +293,13 @@ void Translate(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT) break;
+      // The release SDL reports after a lost one was queued: the one sent to
+      // it, or the real one come late. A press means SDL knew it was up.
+      if (std::exchange(sReleaseSent, false) && e.type == SDL_MOUSEBUTTONUP) break;
       if (!SDLToGlobal(e.button.windowID, e.button.x, e.button.y, &p)) break;
       sMouse = p;
       if (e.type == SDL_MOUSEBUTTONDOWN) QvPressedInWindow(QvWindowFromSDLID(e.button.windowID), p);
+      sScreenPress = e.type == SDL_MOUSEBUTTONDOWN;
       if (e.type == SDL_MOUSEBUTTONDOWN)
         Enqueue(mouseDown, 0, p, EventModifiers(QvModifiersNow() & kKeyModifiers));
       else
@@ -549,6 +558,24 @@ long FirstMouseEntry() {
   return -1;
 }
 
+// A button pressed on the screen and let go outside our windows: SDL tells
+// nothing of that release, so the X server is asked (every 10 ms at most)
+// and the release it shows is queued where the pointer is. SDL is told of
+// it too, or it would drop the next press. True when one was queued.
+bool LostRelease() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - sButtonAsked < std::chrono::milliseconds(10)) return false;
+  sButtonAsked = now;
+  QvServerPointer server;
+  if (!QvServerPointerNow(&server) || server.button) return false;
+  sScreenPress = false;
+  const Point p{short(std::clamp(server.y, -32768, 32767)), short(std::clamp(server.x, -32768, 32767))};
+  sMouse = p;
+  Enqueue(mouseUp, 0, p, EventModifiers((QvModifiersNow() & kKeyModifiers) | btnState));
+  sReleaseSent = QvSendServerRelease(server.x, server.y);
+  return true;
+}
+
 // StillDown and WaitMouseUp: one move per call, so a tracking loop sees each
 // point the mouse passed.
 Boolean TrackButton(bool takeRelease) {
@@ -573,6 +600,7 @@ Boolean TrackButton(bool takeRelease) {
     if (takeRelease) sButton = false;
     return false;
   }
+  if (sButton && sScreenPress && LostRelease()) return TrackButton(takeRelease);
   if (sButton) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return sButton;
 }
@@ -769,12 +797,27 @@ void GetMouse(Point* mouse) {
 
 EventModifiers QvModifiersNow() {
   EventModifiers m = sHeld | sPressMods;
-  if (QvHasDisplay()) m |= FromSDLMods(QvSdl().SDL_GetModState());
+  if (QvHasDisplay()) {
+    // The X server tells: SDL follows the modifiers only while one of our
+    // windows has the keyboard, and forgets them for a moment whenever the
+    // keyboard comes back to one (at start-up, while its windows appear).
+    QvServerPointer server;
+    if (!QvServerPointerNow(&server)) {
+      m |= FromSDLMods(QvSdl().SDL_GetModState());
+    } else {
+      if (server.shift) m |= shiftKey;
+      if (server.control) m |= cmdKey;
+      if (server.alt) m |= optionKey;
+      if (server.super) m |= controlKey;
+      if (server.capsLock) m |= alphaLock;
+    }
+  }
   if (!sButton) m |= btnState;
   return m;
 }
 
 void QvPostMouseDown(WindowPtr window, Point local, EventModifiers modifiers) {
+  sScreenPress = false;
   Enqueue(mouseDown, 0, ToGlobal(window, local), EventModifiers(modifiers & kKeyModifiers));
 }
 
@@ -804,6 +847,8 @@ void QvResetEvents() {
   sActivates.clear();
   sMouse = Point{};
   sButton = false;
+  sScreenPress = false;
+  sReleaseSent = false;
   sPressMods = 0;
   sHeld = 0;
   sTextKeyCode = 0;

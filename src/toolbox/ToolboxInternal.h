@@ -74,6 +74,13 @@ void QvPressedInWindow(WindowPtr w, Point where);
 // The global point of the SDL window's top-left: the content's, or the
 // frame's when the layer draws the frame itself.
 Point QvSDLWindowOrigin(WindowPtr window);
+// The pointer and modifier keys as the X server has them (through any of
+// our SDL windows); false without one, or elsewhere than on X11.
+struct QvServerPointer;
+bool QvServerPointerNow(QvServerPointer* out);
+// Tells SDL, through the X server and one of our SDL windows, that the
+// first button was let go at that point of the screen: false without one.
+bool QvSendServerRelease(int x, int y);
 // The open menus closed: the active window takes the keyboard back.
 void QvKeyboardToActiveWindow();
 // For a moment after a window became active it asks for the keyboard again

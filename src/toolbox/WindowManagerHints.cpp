@@ -5,8 +5,10 @@
 // ones. Elsewhere than on X11 nothing is done.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/keysym.h>
 
 #include <string>
+#include <vector>
 
 #include "toolbox/SdlLibrary.h"
 #include "toolbox/X11Library.h"
@@ -35,6 +37,37 @@ bool X11Of(SDL_Window* sdl, Display** display, Window* window) {
   *display = info.info.x11.display;
   *window = info.info.x11.window;
   return *display && *window;
+}
+
+// A window the window manager never gives the keyboard to: no input hint,
+// and no WM_TAKE_FOCUS among its protocols (which would ask SDL to take the
+// focus itself).
+void TakesNoKeyboard(Display* display, Window window) {
+  if (XWMHints* wm = QvX11().XGetWMHints(display, window)) {
+    wm->flags |= InputHint;
+    wm->input = False;
+    QvX11().XSetWMHints(display, window, wm);
+    QvX11().XFree(wm);
+  }
+  const Atom protocols = QvX11().XInternAtom(display, "WM_PROTOCOLS", False);
+  const Atom takeFocus = QvX11().XInternAtom(display, "WM_TAKE_FOCUS", False);
+  Atom type;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (QvX11().XGetWindowProperty(display, window, protocols, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                                 &data) == Success &&
+      data && format == 32) {
+    const auto* listed = reinterpret_cast<const Atom*>(data);
+    std::vector<Atom> kept;
+    for (unsigned long i = 0; i < count; ++i)
+      if (listed[i] != takeFocus) kept.push_back(listed[i]);
+    if (kept.size() != count)
+      QvX11().XChangeProperty(display, window, protocols, XA_ATOM, 32, PropModeReplace,
+                              reinterpret_cast<const unsigned char*>(kept.data()), int(kept.size()));
+  }
+  if (data) QvX11().XFree(data);
+  QvX11().XFlush(display);
 }
 
 }  // namespace
@@ -80,16 +113,14 @@ SDL_Window* QvCreateDockWindow(int x, int y, int width, int height) {
   QvSdl().SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "");
   Display* display;
   Window window;
-  if (X11Of(sdl, &display, &window)) {
-    if (XWMHints* wm = QvX11().XGetWMHints(display, window)) {
-      wm->flags |= InputHint;
-      wm->input = False;
-      QvX11().XSetWMHints(display, window, wm);
-      QvX11().XFree(wm);
-    }
-    QvX11().XFlush(display);
-  }
+  if (X11Of(sdl, &display, &window)) TakesNoKeyboard(display, window);
   return sdl;
+}
+
+void QvSetNoKeyboard(SDL_Window* sdl) {
+  Display* display;
+  Window window;
+  if (X11Of(sdl, &display, &window)) TakesNoKeyboard(display, window);
 }
 
 void QvRefocusWindow(SDL_Window* sdl) {
@@ -98,6 +129,71 @@ void QvRefocusWindow(SDL_Window* sdl) {
   if (!X11Of(sdl, &display, &window)) return;
   QvX11().XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
   QvX11().XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  QvX11().XFlush(display);
+}
+
+bool QvQueryServerPointer(SDL_Window* sdl, QvServerPointer* out) {
+  Display* display;
+  Window window;
+  if (!out || !X11Of(sdl, &display, &window)) return false;
+  Window root, child;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int mask = 0;
+  if (!QvX11().XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask))
+    return false;
+  // The modifier bits that hold Alt and Super: Mod1 and Mod4 on common
+  // layouts, looked up in the server's modifier map once.
+  static Display* mapped = nullptr;
+  static unsigned int alt = 0, super = 0;
+  if (mapped != display) {
+    mapped = display;
+    alt = super = 0;
+  }
+  if (XModifierKeymap* map = alt || super ? nullptr : QvX11().XGetModifierMapping(display)) {
+    const KeyCode altKeys[] = {QvX11().XKeysymToKeycode(display, XK_Alt_L), QvX11().XKeysymToKeycode(display, XK_Alt_R)};
+    const KeyCode superKeys[] = {QvX11().XKeysymToKeycode(display, XK_Super_L),
+                                 QvX11().XKeysymToKeycode(display, XK_Super_R)};
+    for (int modifier = Mod1MapIndex; modifier <= Mod5MapIndex; ++modifier) {
+      for (int k = 0; k < map->max_keypermod; ++k) {
+        const KeyCode code = map->modifiermap[modifier * map->max_keypermod + k];
+        if (code == 0) continue;
+        for (KeyCode a : altKeys)
+          if (a && code == a) alt |= 1u << modifier;
+        for (KeyCode s : superKeys)
+          if (s && code == s) super |= 1u << modifier;
+      }
+    }
+    QvX11().XFreeModifiermap(map);
+  }
+  out->x = rootX;
+  out->y = rootY;
+  out->button = (mask & Button1Mask) != 0;
+  out->shift = (mask & ShiftMask) != 0;
+  out->control = (mask & ControlMask) != 0;
+  out->alt = (mask & alt) != 0;
+  out->super = (mask & super) != 0;
+  out->capsLock = (mask & LockMask) != 0;
+  return true;
+}
+
+void QvSendButtonRelease(SDL_Window* sdl, int x, int y, int rootX, int rootY) {
+  Display* display;
+  Window window;
+  if (!X11Of(sdl, &display, &window)) return;
+  XEvent release{};
+  release.xbutton.type = ButtonRelease;
+  release.xbutton.display = display;
+  release.xbutton.window = window;
+  release.xbutton.root = DefaultRootWindow(display);
+  release.xbutton.time = CurrentTime;
+  release.xbutton.x = x;
+  release.xbutton.y = y;
+  release.xbutton.x_root = rootX;
+  release.xbutton.y_root = rootY;
+  release.xbutton.state = Button1Mask;
+  release.xbutton.button = Button1;
+  release.xbutton.same_screen = True;
+  QvX11().XSendEvent(display, window, False, ButtonReleaseMask, &release);
   QvX11().XFlush(display);
 }
 

@@ -10,6 +10,24 @@ void QvSetFrameButtons(SDL_Window* sdl, bool close, bool grow, bool zoom, bool m
 // A borderless window the window manager keeps on top as a dock, which never
 // takes the keyboard: the menu bar. Null when SDL cannot make it.
 SDL_Window* QvCreateDockWindow(int x, int y, int width, int height);
+// A window the window manager never gives the keyboard to (a palette):
+// told before the window is mapped.
+void QvSetNoKeyboard(SDL_Window* sdl);
+// The pointer and the modifier keys as the X server has them now, asked
+// over the connection of an SDL window: SDL itself knows the modifiers only
+// while one of its windows has the keyboard, and hears of a button let go
+// outside its windows not at all. False elsewhere than on X11.
+struct QvServerPointer {
+  int x = 0, y = 0;  // on the screen
+  bool button = false;  // the first (left) button is held
+  bool shift = false, control = false, alt = false, super = false, capsLock = false;
+};
+bool QvQueryServerPointer(SDL_Window* sdl, QvServerPointer* out);
+// A release of the first button at a point of the screen (x, y in the
+// window), sent through the X server to the SDL window: SDL, which heard of no release (X's grab
+// ends when the keyboard moves while the button is held), believes the
+// button down and drops the next press until it hears of one.
+void QvSendButtonRelease(SDL_Window* sdl, int x, int y, int rootX, int rootY);
 // Whether a window manager runs on the X display (one that says so, as
 // EWMH window managers do, or holds the ICCCM manager selection): false
 // when none does, or the display cannot be reached.

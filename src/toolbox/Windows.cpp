@@ -229,8 +229,16 @@ void FocusActive() {
   sFocusUntil = sFocusAsked + kFocusPursuit;
 }
 
+// The front-most visible window that may take the keyboard (palettes are
+// passed over), or null.
+WindowPtr FrontKeyWindow() {
+  for (WindowPtr w : sWindows)
+    if (w->visible && w->takesKeys) return w;
+  return nullptr;
+}
+
 void Activate(WindowPtr w) {
-  if (w == sActive) return;
+  if (w == sActive || (w && !w->takesKeys)) return;
   if (sActive) {
     sActive->hilited = false;
     QueueActivate(sActive, false);
@@ -520,7 +528,7 @@ void DisposeWindow(WindowPtr w) {
   if (w == sMenuBar.window) QvSetMenuBarWindow(nullptr, 0);
   if (wasActive) {
     sActive = nullptr;
-    Activate(FrontWindow());
+    Activate(FrontKeyWindow());
   }
   if (QvCurrentPort() == &w->port) {
     WindowPtr front = FrontWindow();
@@ -556,7 +564,7 @@ void ShowWindow(WindowPtr w) {
     QvSdl().SDL_ShowWindow(w->sdl);
     RestackSDL();
   }
-  if (FrontWindow() == w) Activate(w);
+  if (FrontWindow() == w && w->takesKeys) Activate(w);
   else if (w->sdl) FocusActive();
 }
 
@@ -568,7 +576,7 @@ void HideWindow(WindowPtr w) {
     w->hilited = false;
     QueueActivate(w, false);
     sActive = nullptr;
-    Activate(FrontWindow());
+    Activate(FrontKeyWindow());
   } else if (w->sdl) {
     FocusActive();
   }
@@ -622,7 +630,7 @@ void SizeWindow(WindowPtr w, short width, short height, Boolean update) {
 void SelectWindow(WindowPtr w) {
   if (!Listed(w)) return;
   MoveInList(w, 0);
-  Activate(w);
+  Activate(w);  // a palette only comes forward
 }
 
 void BringToFront(WindowPtr w) {
@@ -640,8 +648,22 @@ void SendBehind(WindowPtr w, WindowPtr behind) {
   auto at = Listed(behind) ? std::find(sWindows.begin(), sWindows.end(), behind) + 1 : sWindows.end();
   sWindows.insert(at, w);
   RestackSDL();
-  if (w == sActive && FrontWindow() != w) Activate(FrontWindow());
+  if (w == sActive && FrontKeyWindow() != w) Activate(FrontKeyWindow());
 }
+
+void QvSetWindowTakesNoKeys(WindowPtr w) {
+  if (!Listed(w) || !w->takesKeys) return;
+  w->takesKeys = false;
+  if (w->sdl) QvSetNoKeyboard(w->sdl);
+  if (w == sActive) {
+    w->hilited = false;
+    QueueActivate(w, false);
+    sActive = nullptr;
+    Activate(FrontKeyWindow());
+  }
+}
+
+bool QvWindowTakesKeys(WindowPtr w) { return Listed(w) && w->takesKeys; }
 
 void HiliteWindow(WindowPtr w, Boolean hilite) {
   if (!Listed(w) || w->hilited == bool(hilite)) return;
@@ -988,6 +1010,24 @@ bool QvPursueKeyboardFocus() {
     sFocusAsked = now;
   }
   return true;
+}
+
+bool QvServerPointerNow(QvServerPointer* out) {
+  if (!sDisplay) return false;
+  for (WindowPtr w : sWindows)
+    if (w->sdl) return QvQueryServerPointer(w->sdl, out);
+  return false;
+}
+
+bool QvSendServerRelease(int x, int y) {
+  if (!sDisplay) return false;
+  for (WindowPtr w : sWindows)
+    if (w->sdl) {
+      const Point origin = QvSDLWindowOrigin(w);
+      QvSendButtonRelease(w->sdl, x - origin.h, y - origin.v, x, y);
+      return true;
+    }
+  return false;
 }
 
 void QvKeyboardToActiveWindow() {

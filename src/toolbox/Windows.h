@@ -84,6 +84,7 @@ struct QvWindow {
   bool collapseBox = true;      // the frame offers minimising
   bool visible = false;
   bool hilited = false;
+  bool takesKeys = true;        // false for a palette (QvSetWindowTakesNoKeys)
   long refCon = 0;
   std::string title;            // Mac Roman
   Rect contentRect{};           // global
@@ -132,6 +133,15 @@ void QvActivateWindow(WindowPtr window);
 // front-most visible window changes, the old one is deactivated and the new
 // one activated.
 void SendBehind(WindowPtr window, WindowPtr behindWindow);
+// A palette: a window that never takes the keyboard. Showing it, selecting
+// it or pressing in it leaves the active window as it is (a palette is never
+// the active one), and on X11 the window manager is told not to give it the
+// keyboard either. Said before the window is first shown (made invisible),
+// so that the window manager knows it when the window appears.
+void QvSetWindowTakesNoKeys(WindowPtr window);
+// Whether the window may take the keyboard: false for a palette or a window
+// that does not exist.
+bool QvWindowTakesKeys(WindowPtr window);
 void HiliteWindow(WindowPtr window, Boolean hilite);
 Boolean IsWindowHilited(WindowPtr window);
 // The front-most visible window, or null.

@@ -284,6 +284,19 @@ void doKeyDisp(unsigned char key) {
     if ((key == 13 || key == 3) && disp2) singleCodeOutput();
     return;
   }
+  // Text items selected: the keys edit their text, while it holds any; the
+  // arrows still move them, and Backspace or Delete in an empty text deletes
+  // them.
+  if (curIteTyp == 4 && TETe1[0] && (*TETe1[0])->teLength > 0 && (key < 28 || key > 31)) {
+    QvTextItemKey(key);
+    // A panel that does not show the text field is drawn again where the
+    // edit drew the field.
+    if (background != 0 && wp) InvalTERect(TETe1[0], wp);
+    const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
+    for (int i = 0; i <= top; ++i)
+      if (const LabelItem* it = QvCanvasItem(i); it && it->selected == 1) QvInvalItem(i);
+    return;
+  }
   if (ProcessCharsDisp(key) == 1) ProcessCharsDispLocal(key);
 }
 

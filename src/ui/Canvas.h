@@ -92,6 +92,10 @@ LabelItem* QvCanvasItem(int n);
 // Gestures (CanvasGestures.cpp).
 
 void SelectDeselect(int n, Point pt);
+// Tab in the canvas: the item after the first selected one becomes the only
+// one selected (after the last, the first; item 0 when none is), and the
+// settings window shows it. A label without items stays as it is.
+void QvSelectNextItem();
 void objectDrag(Point start);
 void ClickBackground(Point pt);
 void GetGridPoint(Point* p);

@@ -173,6 +173,25 @@ void SelectDeselect(int n, Point pt) {
   rebuildSelectionBounds();
 }
 
+void QvSelectNextItem() {
+  const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
+  if (top < 0) return;
+  int first = -1;
+  for (int i = 0; i <= top && first < 0; ++i)
+    if (const LabelItem* it = QvCanvasItem(i); it && it->selected == 1) first = i;
+  int next = first < 0 || first >= top ? 0 : first + 1;
+  // Past empty slots, to the next item there is.
+  for (int tries = 0; tries <= top && !QvCanvasItem(next); ++tries) next = next >= top ? 0 : next + 1;
+  LabelItem* it = QvCanvasItem(next);
+  if (!it) return;
+  selectAllItems(0);
+  it->selected = 1;
+  QvInvalItem(next);
+  rebuildSelectionBounds();
+  SetPallette(next);
+  WpInvalRect();
+}
+
 void objectDrag(Point start) {
   Rect u{0, 0, 0, 0};
   bool any = false;

@@ -358,6 +358,7 @@ void SetPallette(int n) {
     colTab = 1;
     searchItemTypes(&curIteTyp);
     setColourItems(0);
+    DoActivate();
     return;
   }
   const LabelItem* it = QvCanvasItem(n);
@@ -371,6 +372,12 @@ void SetPallette(int n) {
       std::string text(*externalH, strnlen(*externalH, size_t(size)));
       setField(TETe1[0], text.c_str());
       setFieldNumber(TETe1[1], it->customTeSize);
+    } else if (kind == kItemText && TETe1[0]) {
+      // A text item without a text (a new one): its field holds a blank,
+      // selected so that the first key typed takes its place, not another
+      // item's text.
+      setField(TETe1[0], " ");
+      TESetSelect(0, 1, TETe1[0]);
     }
     switch (background) {
       case 0: c_TE = 0; c_TE1 = 0; break;
@@ -391,4 +398,6 @@ void SetPallette(int n) {
   searchItemTypes(&curIteTyp);
   setColourItems(0);
   getitemdimensions();
+  // The panels past the import panel get their focused field back.
+  if (background > 2) DoActivate();
 }

@@ -14,6 +14,7 @@
 #include "toolbox/Scrap.h"
 #include "toolbox/Sound.h"
 #include "toolbox/Windows.h"
+#include "ui/Canvas.h"
 #include "ui/PanelKit.h"
 #include "ui/Settings.h"
 
@@ -121,14 +122,7 @@ void doKeysMain(unsigned char key) {
         else if (c_TE >= 2) Numeric3_Filter(key);
       } else if (curIteTyp == 4) {
         if (c_TE == 0) {
-          if (key == 127) {
-            TEKey(29, TETe1[0]);
-            TEKey(8, TETe1[0]);
-          } else {
-            anyKey(TETe1[0], key);
-          }
-          SetScrollPos(TETe1[0], TECont);
-          setTextItems(TETe1[0]);
+          QvTextItemKey(key);
         } else if (c_TE == 1) {
           Numeric3_Filter(key);
         }
@@ -172,6 +166,19 @@ void doKeysMain(unsigned char key) {
   SetPort(saved);
 }
 
+void QvTextItemKey(unsigned char key) {
+  TEHandle te = TETe1[0];
+  if (!te) return;
+  if (key == 127) {
+    TEKey(29, te);
+    TEKey(8, te);
+  } else {
+    anyKey(te, key);
+  }
+  SetScrollPos(te, TECont);
+  setTextItems(te);
+}
+
 void ProcessTabs() {
   if (optionHeld()) {
     if (!disp2) return;
@@ -179,7 +186,11 @@ void ProcessTabs() {
     SelectWindow(activeWindow);
     return;
   }
-  if (activeWindow == disp2 && disp2) return;  // the canvas' items: the canvas's own
+  if (activeWindow == disp2 && disp2) {
+    // In the canvas the next item is selected.
+    QvSelectNextItem();
+    return;
+  }
   if (!wp) return;
   GrafPtr saved = QvCurrentPort();
   SetPort(GetWindowPort(wp));

@@ -48,12 +48,12 @@ void ShowRulerWin() {
   GetWindowRect(nullptr, &D);
   Rect r;
   SetRect(&r, short(D.left + 170), short(D.top + 40), short(D.left + 405), short(D.top + 70));
-  RulerWin = BuildWindowItem(&r, 136, 1, true, floatSideProc, 0, false, 1);
+  RulerWin = BuildWindowItem(&r, 136, 1, false, floatSideProc, 0, false, 1);
   if (!RulerWin) {
     SetPort(saved);
     return;
   }
-  SelectWindowF(RulerWin);
+  QvShowPalette(RulerWin);
   RulerUpdate();
   if (!geditMode) HideWindow(RulerWin);
   SetPort(saved);

@@ -195,6 +195,10 @@ double QvDefaultBarHeight(int type, int variant);
 // read the Option key from its modifiers.
 extern EventRecord gmyEvent;
 void doKeysMain(unsigned char key);
+// A key into the selected text items' text, their field TETe1[0]: Delete
+// deletes forward (right arrow, then Backspace), every other key goes in
+// within the field's limit; the items take the field's text.
+void QvTextItemKey(unsigned char key);
 void ProcessTabs();
 void ProcessCodeLength(TEHandle field);
 // Re-activates the focused field.

@@ -56,9 +56,9 @@ void ShowTabWin() {
   const Rect bounds{short(s.bottom - 48), short(s.left + 200), short(s.bottom - 19), short(s.left + 524)};
   Str255 title;
   GetIndString(title, 136, 1);
-  TabWin = NewCWindow(nullptr, &bounds, title, true, kWindowFloatSideProc, kQvInFront, false, 1);
+  TabWin = NewCWindow(nullptr, &bounds, title, false, kWindowFloatSideProc, kQvInFront, false, 1);
   if (TabWin) {
-    SelectWindowF(TabWin);
+    QvShowPalette(TabWin);
     SetPort(GetWindowPort(TabWin));
     UseBarFont();
     TabUpdate();

@@ -93,9 +93,9 @@ void ShowToolWin() {
   Rect r;
   SetRect(&r, short(D.right - 120), short(D.top + 50), short(D.right - 69), short(D.top + 237));
   GrafPtr saved = QvCurrentPort();
-  ToolWin = BuildWindowItem(&r, 139, 16, true, floatProc, 0, false, 1);
+  ToolWin = BuildWindowItem(&r, 139, 16, false, floatProc, 0, false, 1);
   if (!ToolWin) return;
-  SelectWindowF(ToolWin);
+  QvShowPalette(ToolWin);
   SetPort(saved);
   ToolUpdate();
   if (!geditMode) HideWindow(ToolWin);

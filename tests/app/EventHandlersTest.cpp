@@ -25,6 +25,7 @@
 #include "label/Units.h"
 #include "render/Print.h"
 #include "toolbox/Sound.h"
+#include "label/LabelFile.h"
 #include "label/LabelItems.h"
 
 namespace {
@@ -368,6 +369,60 @@ TEST_F(EventHandlersTest, ItemReportLines) {
             "item:6,mode:,left:0,top:0,right:200,bottom:100\r"
             "item:7,mode:picture,left:-6,top:-5,right:8,bottom:7\r");
   getCurrentData(0, nullptr);
+
+// A code made by an event takes the place of the open label: one with
+// changes not saved is kept and the event refused (message 201, nothing
+// applied), whichever road names the code; a script that names none writes
+// the label, and an unedited label gives way as before.
+TEST_F(EventHandlersTest, ACodeIsRefusedWhileTheOpenLabelHasChangesNotSaved) {
+  const std::string folder = qvtest::ScratchDir("refused-make");
+  AppleEvent make;
+  make.eventClass = kAECoreSuite;
+  make.eventID = kAECreateElement;
+  make.parameters = {{keyAEObjectClass, "bArc"}};
+  make.properties = {{FOUR_CHAR_CODE("PBTK"), "EAN 13"}, {FOUR_CHAR_CODE("pnam"), "590123412345"}};
+  make.hasProperties = true;
+  struct Case {
+    const char* what;
+    AppleEvent event;
+    bool edited;
+    bool refused;
+  } cases[] = {
+      {"do script naming data", script("{type:\"EAN 13\", data:\"590123412345\"}"), true, true},
+      {"do script naming an add-on", script("{addon:\"12\"}"), true, true},
+      {"create element", make, true, true},
+      {"do script naming no code", script("{saved:\"eps\", export:\"" + folder + "/label.eps\"}"), true, false},
+      {"an unedited label", script("{type:\"EAN 13\", data:\"590123412345\"}"), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qvtest::CaptureMessages();
+    ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {qvtest::SheetFixturePath()})), noErr);
+    ASSERT_NE(labelBack.labelWidth, 0);
+    if (c.edited) ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"1\", data:\"UNSAVED\"}"})), noErr);
+    ASSERT_EQ(QvLabelEdited(), c.edited);
+    const std::vector<uint8_t> before = QvLabelFileBytes();
+    char code[sizeof chMainCode];
+    std::memcpy(code, chMainCode, sizeof code);
+    const OSErr result = send(c.event);
+    if (c.refused) {
+      EXPECT_EQ(result, errAEEventFailed);
+      ASSERT_EQ(qvtest::Messages().size(), 1u);
+      EXPECT_EQ(qvtest::Messages()[0].number, 201);
+      EXPECT_TRUE(QvLabelFileBytes() == before) << "the label changed";
+      EXPECT_TRUE(QvLabelEdited());
+      EXPECT_STREQ(chMainCode, code) << "the script was applied";
+    } else if (c.edited) {
+      EXPECT_EQ(result, noErr) << qvtest::MessagesAsWritten();
+      EXPECT_NE(labelBack.labelWidth, 0);
+      EXPECT_TRUE(QvLabelEdited());
+      EXPECT_TRUE(std::filesystem::exists(folder + "/label.eps"));
+    } else {
+      EXPECT_EQ(result, noErr) << qvtest::MessagesAsWritten();
+      EXPECT_EQ(labelBack.labelWidth, 0) << "single-code mode after the event";
+    }
+    killLabelItems();
+  }
 }
 
 TEST_F(EventHandlersTest, OpenTakesTheFirstFileByItsExtension) {

@@ -1,7 +1,11 @@
 #include "common/UserWalk.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <chrono>
 #include <sstream>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -113,12 +117,24 @@ bool User::ClickScreen(int x, int y) const {
   return Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
-bool User::NewA4TwoByThreeLabel(const std::string& screenshot) const {
-  if (!FileMenu(kFileNewLabel) || !Window(kLayoutTitle) || !Keys({"Tab", "shift+Tab"})) return false;
+bool User::TypeA4TwoByThreeLayout(const std::string& screenshot) const {
+  if (!Window(kLayoutTitle) || !Keys({"Tab", "shift+Tab"})) return false;
   for (const char* value : kA4TwoByThreeTyped)
     if (!Type(value) || !Keys({"Tab"})) return false;
   if (!screenshot.empty()) Screenshot(screenshot);
   return Keys({"Return"});
+}
+
+bool User::NewA4TwoByThreeLabel(const std::string& screenshot) const {
+  return FileMenu(kFileNewLabel) && TypeA4TwoByThreeLayout(screenshot);
+}
+
+bool User::PressAndReleaseAt(const std::string& title, int x, int y, int screenX, int screenY) const {
+  Framed(title, &x, &y);
+  const unsigned long window = Window(title);
+  return window && Run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
+                        std::to_string(y), "mousedown", "1", "sleep", "0.3", "mousemove", std::to_string(screenX),
+                        std::to_string(screenY), "sleep", "0.3", "mouseup", "1"});
 }
 
 bool User::CloseBox(const std::string& title) const {
@@ -198,6 +214,55 @@ bool User::PointAtMenuItem(short menuID, short item) const {
     return false;
   Settle();  // the program follows the pointer: a submenu opens
   return true;
+}
+
+std::string User::ActiveWindowName() const {
+  Settle();
+  std::string name;
+  RunOnDisplay(display_, {"xdotool", "getactivewindow", "getwindowname"}, &name);
+  while (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
+
+bool User::ShowsAFocusedField(const std::string& title) const {
+  const unsigned long window = Window(title);
+  if (!window) return false;
+  Settle();
+  // A binary PPM (P6, 8 bits): the pixels alone, with no time stamp.
+  const std::string shot = ScratchDir("focus") + "/shot.ppm";
+  auto highlighted = [](const std::string& ppm) {
+    std::istringstream in(ppm);
+    std::string magic;
+    int width = 0, height = 0, depth = 0;
+    if (!(in >> magic >> width >> height >> depth) || magic != "P6" || depth != 255) return false;
+    const size_t start = size_t(in.tellg()) + 1;
+    // The selection's highlight: TextEdit's light blue.
+    for (size_t at = start; at + 2 < ppm.size(); at += 3)
+      if (uint8_t(ppm[at]) == 0xB3 && uint8_t(ppm[at + 1]) == 0xD7 && uint8_t(ppm[at + 2]) == 0xFF) return true;
+    return false;
+  };
+  std::string first;
+  for (int i = 0; i < 6; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    if (RunOnDisplay(display_, {"import", "-window", std::to_string(window), shot}) != 0) return false;
+    const std::string pixels = ReadFile(shot);
+    if (highlighted(pixels)) return true;
+    if (i == 0) first = pixels;
+    else if (pixels != first) return true;
+  }
+  return false;
+}
+
+void OnDesktop(bool managed, const std::function<void(const std::string& display)>& walk) {
+  Xvfb server("1280x1024x24");
+  ASSERT_TRUE(server.ok()) << "cannot start Xvfb";
+  if (!managed) {
+    walk(server.display());
+    return;
+  }
+  WindowManager manager(server.display());
+  ASSERT_TRUE(manager.ok()) << "cannot start the window manager (openbox)";
+  walk(server.display());
 }
 
 void User::Settle() const {

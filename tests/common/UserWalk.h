@@ -4,6 +4,7 @@
 // screen to answer.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,11 +64,16 @@ class User {
                        int nextY) const;
   // A click at a point of the screen.
   bool ClickScreen(int x, int y) const;
-  // File > New Label, and in the Layout dialog the A4 sheet of 2 x 3
-  // labels typed (Tab selects the next field's whole text; Tab and
-  // Shift-Tab the first field's); the dialog's picture is saved as
-  // screenshot when one is named, then Return presses OK.
+  // In the Layout dialog (once it shows) the A4 sheet of 2 x 3 labels
+  // typed (Tab selects the next field's whole text; Tab and Shift-Tab the
+  // first field's); the dialog's picture is saved as screenshot when one is
+  // named, then Return presses OK. NewA4TwoByThreeLabel opens the dialog
+  // by File > New Label first.
+  bool TypeA4TwoByThreeLayout(const std::string& screenshot = "") const;
   bool NewA4TwoByThreeLabel(const std::string& screenshot = "") const;
+  // A press at a point of a window's content, the mouse taken to a point of
+  // the screen while the button is held, and let go there.
+  bool PressAndReleaseAt(const std::string& title, int x, int y, int screenX, int screenY) const;
   // The close box of the window's frame: the window manager's close button,
   // or the one the program draws without a window manager.
   bool CloseBox(const std::string& title) const;
@@ -87,6 +93,13 @@ class User {
   // is open. PointAtMenuItem only moves the pointer there (a submenu opens).
   bool PopUpItem(short menuID, short item) const;
   bool PointAtMenuItem(short menuID, short item) const;
+  // The name of the window the window manager has made active (empty
+  // without one).
+  std::string ActiveWindowName() const;
+  // Whether a text field of the window shows that it has the focus: its
+  // selection's highlight is drawn, or its caret blinks (the window's
+  // picture changes in 1.5 seconds while nothing is done).
+  bool ShowsAFocusedField(const std::string& title) const;
   // Until the program waits for input: its main thread blocked in poll with
   // a time limit or in a sleep, not in a reply from the X server (which waits
   // without one), and no processor time used, seen three times in a row.
@@ -104,5 +117,10 @@ class User {
   int pid_;
   bool framed_;
 };
+
+// Runs the walk on an X server of its own (1280 x 1024): under openbox when
+// managed, else with no window manager, where the program draws its
+// windows' frames itself (User's framed). The walk gets the display.
+void OnDesktop(bool managed, const std::function<void(const std::string& display)>& walk);
 
 }  // namespace qvtest

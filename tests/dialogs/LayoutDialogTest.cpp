@@ -64,16 +64,23 @@ TEST_F(LayoutDialogTest, OpensWithTheSheetInTheUnitAndOKStoresTypedValues) {
   EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(LayoutDialogTest, CancelLeavesTheSheetAsItWas) {
-  SetSheet();
-  const LabelLayout before = labelBack;
-  WhenShown([&](PortDialog& d) {
-    ReplaceField(d, 133, "99");
-    ReplaceField(d, 134, "77");
-    Click(d, kCancel);
-  });
-  QvRunDescribedDialog("Layout");
-  EXPECT_EQ(std::memcmp(&labelBack, &before, sizeof before), 0);
+TEST_F(LayoutDialogTest, CancelEscapeAndCtrlPeriodLeaveTheSheetAsItWas) {
+  // Escape and Ctrl-. press the Cancel button; nobody answering would press OK.
+  enum class Way { kCancel, kEscape, kCtrlPeriod };
+  for (Way way : {Way::kCancel, Way::kEscape, Way::kCtrlPeriod}) {
+    SCOPED_TRACE(int(way));
+    SetSheet();
+    const LabelLayout before = labelBack;
+    WhenShown([&](PortDialog& d) {
+      ReplaceField(d, 133, "99");
+      ReplaceField(d, 134, "77");
+      if (way == Way::kCancel) Click(d, kCancel);
+      else if (way == Way::kEscape) QvPostKey(27, 0, 0);
+      else QvPostKey('.', 0, cmdKey);
+    });
+    QvRunDescribedDialog("Layout");
+    EXPECT_EQ(std::memcmp(&labelBack, &before, sizeof before), 0);
+  }
 }
 
 TEST_F(LayoutDialogTest, UnitButtonsConvertTheLengthsAndKeepTheCounts) {

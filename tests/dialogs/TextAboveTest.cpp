@@ -30,12 +30,18 @@ TEST_F(TextAboveTest, OKStoresTheFieldExactlyAsTypedAndCancelKeepsTheText) {
   struct Case {
     const char* what;
     std::string before, typed;
-    int button;
+    int button;  // 0: the key instead
     std::string after;
+    unsigned char key = 0;
+    EventModifiers modifiers = 0;
   } cases[] = {
       {"typed text, blanks and case kept", "OLD", "  Net wt. 500 g \x8E ", kOK, "  Net wt. 500 g \x8E "},
       {"an emptied field", "OLD", "", kOK, ""},
       {"cancelled", "OLD", "NEW", kCancel, "OLD"},
+      // Escape and Ctrl-. press the Cancel button (nobody answering would
+      // press OK).
+      {"Escape", "OLD", "NEW", 0, "OLD", 27},
+      {"Ctrl-.", "OLD", "NEW", 0, "OLD", '.', cmdKey},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -46,7 +52,8 @@ TEST_F(TextAboveTest, OKStoresTheFieldExactlyAsTypedAndCancelKeepsTheText) {
       GetEditTextText(Described(d, kField).control, s);
       shown = s.GetStdString();
       ReplaceField(d, kField, c.typed);
-      Click(d, c.button);
+      if (c.button) Click(d, c.button);
+      else QvPostKey(c.key, 0, c.modifiers);
     });
     QvRunDescribedDialog("TextAboveCode");
     EXPECT_EQ(shown, c.before);

@@ -565,6 +565,24 @@ TEST_F(LabelItems, DeletingMovesTheRestDown) {
   EXPECT_EQ(labelBack.topItem, 1);
 }
 
+// A barcode's text from set data is the item's own copy: emptying the
+// document (a label opened, a new label) releases it with the item, deleting
+// the one item too (LeakSanitizer would tell a block left behind).
+TEST_F(LabelItems, ABarcodesOwnTextGoesWithIt) {
+  for (const bool all : {true, false}) {
+    SCOPED_TRACE(all ? "deleteAllItems" : "deleteLabelItem");
+    const int b = Add(kItemBarcode);
+    Handle text = NewHandle(13);
+    std::memcpy(*text, "UNSAVED EDIT", 13);
+    Item(b)->externalH = QvRefOfHandle(text);
+    const QvHandleRef ref = Item(b)->externalH;
+    if (all) deleteAllItems(labelParts, &labelBack);
+    else deleteLabelItem(b);
+    EXPECT_EQ(QvHandleOfRef(ref), nullptr);
+    EXPECT_EQ(labelBack.topItem, -1);
+  }
+}
+
 TEST_F(LabelItems, KillReleasesItemsAndAttachments) {
   const int t = Add(kItemText);
   const int p = Add(kItemPicture);

@@ -157,17 +157,28 @@ TEST_F(FilePanels, SavePanelNameField) {
 // The name field of a save panel takes a path as well: absolute, from the
 // home folder or from the folder shown. A file's path is taken when its
 // folder is there; a folder's path is entered.
+// A path typed into a panel's name field, and what OK makes of it.
+struct TypedPath {
+  std::string typed;
+  std::string result;  // empty: not chosen
+  std::string folder;  // the folder shown afterwards
+};
+
+// OK once the path is typed: chosen or not, the folder shown, and a reason
+// given when nothing was chosen nor entered.
+void ExpectTypedPath(QvFilePanel& panel, const TypedPath& c, const std::string& start) {
+  EXPECT_EQ(panel.Confirm(), !c.result.empty());
+  EXPECT_EQ(panel.result(), c.result);
+  EXPECT_EQ(panel.folder(), c.folder);
+  if (c.result.empty() && c.folder == start) EXPECT_NE(panel.problem(), "");
+}
+
 TEST_F(FilePanels, SavePanelTakesATypedPath) {
   fs::create_directories(dir_ + "/Sub/Deep");
   fs::create_directories(dir_ + "/home/docs");
   qvtest::EnvironmentGuard home({"HOME"});
   setenv("HOME", (dir_ + "/home").c_str(), 1);
-  struct Case {
-    std::string typed;
-    std::string result;  // empty: not chosen
-    std::string folder;  // the folder shown afterwards
-  };
-  const Case cases[] = {
+  const TypedPath cases[] = {
       {dir_ + "/Sub/q.pdf", dir_ + "/Sub/q.pdf", dir_},
       {"~/docs/q.pdf", dir_ + "/home/docs/q.pdf", dir_},
       {"Sub/Deep/../q.pdf", dir_ + "/Sub/q.pdf", dir_},
@@ -176,17 +187,52 @@ TEST_F(FilePanels, SavePanelTakesATypedPath) {
       {dir_ + "/Missing/q.pdf", "", dir_},
       {dir_ + "/Sub/q.pdf/", "", dir_},
   };
-  for (const Case& c : cases) {
+  for (const TypedPath& c : cases) {
     SCOPED_TRACE(c.typed);
     QvFilePanel panel(QvPanelKind::kSave, "", "Untitled.pdf");
     panel.SetName(c.typed);
-    EXPECT_EQ(panel.Confirm(), !c.result.empty());
-    EXPECT_EQ(panel.result(), c.result);
-    EXPECT_EQ(panel.folder(), c.folder);
-    if (c.result.empty() && c.folder == dir_) {
-      EXPECT_NE(panel.problem(), "");
-    }
+    ExpectTypedPath(panel, c, dir_);
   }
+}
+
+// The open panel has the name field too: a file chosen in the list puts its
+// name there, and a name or a path typed there (absolute, from the home
+// folder or from the folder shown) opens that file when it is there; a
+// folder's name or path is entered, leaving the field empty.
+TEST_F(FilePanels, OpenPanelTakesATypedNameOrPath) {
+  Touch("top.lbl");
+  Touch("Sub/inner.eps");
+  Touch("home/docs/a.lbl");
+  qvtest::EnvironmentGuard home({"HOME"});
+  setenv("HOME", (dir_ + "/home").c_str(), 1);
+  const TypedPath cases[] = {
+      {"top.lbl", dir_ + "/top.lbl", dir_},
+      {dir_ + "/Sub/inner.eps", dir_ + "/Sub/inner.eps", dir_},
+      {"~/docs/a.lbl", dir_ + "/home/docs/a.lbl", dir_},
+      {"Sub/../top.lbl", dir_ + "/top.lbl", dir_},
+      {"Sub", "", dir_ + "/Sub"},
+      {dir_ + "/Sub/", "", dir_ + "/Sub"},
+      {"missing.lbl", "", dir_},
+      {dir_ + "/Sub/missing.eps", "", dir_},
+      {dir_ + "/Missing/x.lbl", "", dir_},
+  };
+  for (const TypedPath& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QvFilePanel panel(QvPanelKind::kOpenFile);
+    EXPECT_FALSE(panel.CanConfirm());
+    panel.SetName(c.typed);
+    EXPECT_TRUE(panel.CanConfirm());
+    ExpectTypedPath(panel, c, dir_);
+    if (c.folder != dir_) EXPECT_EQ(panel.name(), "") << "the folder entered leaves the field empty";
+  }
+
+  QvFilePanel chosen(QvPanelKind::kOpenFile);
+  chosen.Select(IndexOf(chosen, "top.lbl"));
+  EXPECT_EQ(chosen.name(), "top.lbl") << "choosing a file takes its name";
+  chosen.Select(IndexOf(chosen, "Sub"));
+  EXPECT_FALSE(chosen.Confirm()) << "OK on a folder goes into it";
+  EXPECT_EQ(chosen.folder(), dir_ + "/Sub");
+  EXPECT_EQ(chosen.name(), "");
 }
 
 // New Folder makes the folder in the one shown and goes into it; a name

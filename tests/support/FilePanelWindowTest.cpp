@@ -157,6 +157,19 @@ TEST_F(FilePanelWindow, OpenPanelChoosesAFileByClickAndOk) {
   EXPECT_STREQ(path, (dir_ + "/b.eps").c_str());
 }
 
+// The open panel's name field takes a typed path as the save panel's does:
+// nothing is clicked, the keys go into the field and Return opens the file.
+TEST_F(FilePanelWindow, OpenPanelOpensATypedPath) {
+  Touch("Deep/Inner/typed.lbl");
+  Touch("listed.lbl");
+  Type("Deep/Inner/typed.lbl");
+  Return();
+  gSeen.png = Png("filepanel-open-typed");
+  char path[1024] = "old";
+  EXPECT_EQ(OpenFileDialog(nullptr, nullptr, nullptr, path, 0), 0);
+  EXPECT_STREQ(path, (dir_ + "/Deep/Inner/typed.lbl").c_str());
+}
+
 TEST_F(FilePanelWindow, OkOnAFolderGoesIntoItAndUpComesBack) {
   Touch("Inner/deep.lbl");
   fs::create_directories(dir_ + "/Other");

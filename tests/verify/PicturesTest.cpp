@@ -217,6 +217,9 @@ TEST_F(Pictures, DrawImageWidensAnEmptyRectangleAndSkipsWhatItCannotRead) {
 TEST_F(Pictures, PlacedEpsBarcodeDecodesWhereTheItemStands) {
   QvResetAppleEvents();
   InstallHandlers();
+  // The code is made with no label open (a label with changes not saved
+  // would refuse it).
+  labelBack.labelWidth = 0;
   const std::string eps = Path("ean13.eps");
   ASSERT_EQ(DoScript("{type:\"EAN 13\", data:\"590123412345\", size:\"100\", saved:\"eps\", export:\"" + eps + "\"}"),
             noErr);
@@ -260,6 +263,7 @@ TEST_F(Pictures, PlacedEpsShowsItsPreviewInPictures) {
   ASSERT_EQ(run.status, 0) << run.errors;
   QvResetAppleEvents();
   InstallHandlers();
+  labelBack.labelWidth = 0;  // no label open
   ASSERT_EQ(DoScript("{type:\"EAN 13\", data:\"590123412345\", size:\"200\", saved:\"eps\", export:\"" +
                      Path("eps.eps") + "\"}"),
             noErr);
