@@ -707,12 +707,6 @@ void setPictureItems(PicHandle picture) {
   }
 }
 
-void setTextItems(TEHandle te) {
-  if (!te || !*te) return;
-  Handle text = TEGetText(te);
-  setTextItemsText(text ? *text : "", (*te)->teLength);
-}
-
 int QvBarWidthCap(int type) { return CapsBarWidthAtThree(type) ? 3 : 5; }
 
 namespace {

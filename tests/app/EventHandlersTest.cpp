@@ -369,6 +369,7 @@ TEST_F(EventHandlersTest, ItemReportLines) {
             "item:6,mode:,left:0,top:0,right:200,bottom:100\r"
             "item:7,mode:picture,left:-6,top:-5,right:8,bottom:7\r");
   getCurrentData(0, nullptr);
+}
 
 // A code made by an event takes the place of the open label: one with
 // changes not saved is kept and the event refused (message 201, nothing
