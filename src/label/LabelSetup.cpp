@@ -407,11 +407,20 @@ void RefreshPreviewWindow() {
 
 void QvSetLabelCanvasOpener(void (*openCanvas)()) { gOpenCanvas = openCanvas; }
 
+// The label's canvas, when a label is open, in front with the keys.
+static void keysBackToCanvas() {
+  if (!disp2 || labelBack.labelWidth == 0) return;
+  SelectWindowF(disp2);
+  activeWindow = disp2;
+}
+
 void ShowLabelWin() {
   // The "Layout" dialog of the description file; it has written the sheet
-  // into labelBack when it was confirmed. Then the canvas follows the sheet.
+  // into labelBack when it was confirmed. Then the canvas follows the sheet
+  // and takes the keys again, whether the dialog was confirmed or cancelled.
   QvRunDescribedDialog("Layout");
   RefreshPreviewWindow();
+  keysBackToCanvas();
 }
 
 // The screen's buttons, the template list's scroll bar and the fields,
@@ -484,10 +493,7 @@ void KillLocalWin(WindowPtr window, int which) {
   }
   // Back to the label the setup or print window was opened over: its canvas
   // takes the keys again.
-  if ((which == 0 || which == 1) && disp2 && labelBack.labelWidth != 0) {
-    SelectWindowF(disp2);
-    activeWindow = disp2;
-  }
+  if (which == 0 || which == 1) keysBackToCanvas();
 }
 
 void LabelUpdate() {
