@@ -312,7 +312,7 @@ void writeFile(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 TEST(DataBarLibrary, DataFileAndElementStringFile) {
-  const std::string dir = ScratchDir("databar-files");
+  const std::string dir = ShortScratchDir("databar-files");
   human = 0;
   code = kCodeDataBar;
   variation1 = kVarDataBar14;
@@ -359,7 +359,7 @@ TEST(DataBarLibrary, DataFileAndElementStringFile) {
 }
 
 TEST(DataBarLibrary, BmpAndTiffImagesOfRows) {
-  const std::string dir = ScratchDir("databar-images");
+  const std::string dir = ShortScratchDir("databar-images");
   human = 0;
   ASSERT_EQ(Encode(kCodeDataBar, kVarDataBar14, "0950110153000"), 0);
   const std::string line = Rows().grid.at(0);  // 96 modules
@@ -418,7 +418,7 @@ TEST(DataBarLibrary, BmpAndTiffImagesOfRows) {
 }
 
 TEST(DataBarLibrary, RasterUndercutsAndLongLines) {
-  const std::string path = ScratchDir("databar-raster") + "/rows.tif";
+  const std::string path = ShortScratchDir("databar-raster") + "/rows.tif";
   // Dark 1, light 2, dark 1 modules at 3 pixels a module, X undercut 1: 2
   // dark, 7 light, 2 dark pixels. Y undercut 1: the first line of the second
   // row keeps only what the line above has dark too.
@@ -463,7 +463,7 @@ TEST(DataBarLibrary, RasterUndercutsAndLongLines) {
 }
 
 TEST(DataBarLibrary, ConsoleFrontEnd) {
-  const std::string dir = ScratchDir("databar-console");
+  const std::string dir = ShortScratchDir("databar-console");
   human = 0;
   struct Case {
     const char* name;

@@ -98,6 +98,21 @@ std::string ScratchDir(const std::string& name) {
   return dir.string();
 }
 
+std::string ShortScratchDir(const std::string& name) {
+  // Removed when the test process ends: /tmp is not the build's to fill.
+  static struct Made {
+    std::vector<std::string> folders;
+    ~Made() {
+      std::error_code ignored;
+      for (const std::string& f : folders) std::filesystem::remove_all(f, ignored);
+    }
+  } made;
+  std::string pattern = "/tmp/qv-" + name + "-XXXXXX";
+  if (!mkdtemp(pattern.data())) return ScratchDir(name);
+  made.folders.push_back(pattern);
+  return pattern;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

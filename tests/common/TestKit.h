@@ -32,6 +32,10 @@ std::string OutDir();
 // An empty folder OutDir()/name-<process number> for files a test makes
 // (emptied if it exists); tests running side by side each get their own.
 std::string ScratchDir(const std::string& name);
+// A new empty folder /tmp/qv-name-XXXXXX, for files whose names must fit a
+// short field (the DataBar library's file names hold 120 bytes, a socket's
+// path 107), whatever folder the build lies in.
+std::string ShortScratchDir(const std::string& name);
 
 // The working folder is folder while this lives (relative names land there,
 // as in a run started in it), and the one before afterwards.
