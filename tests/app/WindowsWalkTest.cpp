@@ -303,13 +303,17 @@ void ChooseInPrintDialog(const User& user, const std::string& mode, AppendedLook
   int menuLeft = -1, firstTop = -1, reopenedTop = -1;
   ASSERT_TRUE(user.OpenPopUp(kPrint, false, kFontBox[0], kFontBox[1], kFontBox[2], kFontBox[3], &menuLeft, &firstTop));
   ASSERT_TRUE(user.ClickMenuItemAt(fonts.get(), menuLeft, firstTop, 2));
+  // Looked at before fractional widths change how the name is measured.
+  AppendedLook fontChosen;
+  ASSERT_NO_FATAL_FAILURE(LookAtAppended(user, shots + "-font.png", &fontChosen));
+  EXPECT_FALSE(Same(fontChosen.font, opened->font)) << "the pop-up still shows the first font";
   ASSERT_TRUE(user.Click(kPrint, kSizeLeft[2] + 8, kSizeTop + kRowHeight / 2));
   ASSERT_TRUE(user.Click(kPrint, kFractionalLeft + 8, kFractionalTop + kRowHeight / 2));
   AppendedLook chosen;
   ASSERT_NO_FATAL_FAILURE(LookAtAppended(user, shots + "-chosen.png", &chosen));
-  EXPECT_FALSE(Same(chosen.font, opened->font)) << "the pop-up still shows the first font";
   // 14 point on as 12 was; 12 and 10 off as 10 was.
   EXPECT_FALSE(Same(opened->sizes[1], opened->sizes[0])) << "12 point does not show on as the dialog opens";
+  EXPECT_TRUE(Same(opened->sizes[0], opened->sizes[2])) << "10 and 14 point do not both show off as it opens";
   EXPECT_TRUE(Same(chosen.sizes[2], opened->sizes[1])) << "14 point does not show on";
   EXPECT_TRUE(Same(chosen.sizes[1], opened->sizes[0])) << "12 point still shows on";
   EXPECT_TRUE(Same(chosen.sizes[0], opened->sizes[0]));
