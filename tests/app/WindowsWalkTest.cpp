@@ -10,15 +10,20 @@
 // box and the canvas's close box when the label was edited, not when it was
 // only opened and looked at (printed from, too); Save writes the file and
 // Don't Save (Ctrl-D) leaves it. The print-time questions: the start record
-// offers 1 and Return prints from record 1; Escape sends no job.
+// offers 1 and Return prints from record 1; Escape sends no job. The print
+// dialog's font pop-up, point buttons and fractional-widths box show what
+// the user chose while the dialog is open, and open again as they began.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/AppRun.h"
@@ -32,6 +37,7 @@
 #include "common/Xvfb.h"
 #include "label/LabelFile.h"
 #include "label/Units.h"
+#include "render/Print.h"
 #include "state/Shared.h"
 
 // A namespace of its own: the folder's tests are compiled together.
@@ -240,6 +246,93 @@ void ExpectTitleBarClear(const User& user, const std::string& shot) {
   EXPECT_EQ(ink, 0) << "drawing of another window in the print window's title bar: " << shot;
 }
 
+// The print dialog's own items below its lists, in its content: the font
+// pop-up box (left, top, right, bottom), the 10, 12 and 14 point buttons
+// and the fractional-widths box, each button's or box's mark in the left 16
+// pixels of its 18-pixel row.
+constexpr short kFontBox[4] = {70, 271, 200, 289};
+constexpr short kSizeLeft[3] = {220, 280, 340};
+constexpr short kSizeTop = 271, kFractionalLeft = 10, kFractionalTop = 297, kMarkWidth = 16, kRowHeight = 18;
+// A point of the dialog outside every item: a click there draws it again.
+constexpr short kBesideH = 30, kBesideV = 240;
+
+struct AppendedLook {
+  qvtest::Bitmap font, sizes[3], fractional;
+};
+
+bool Same(const qvtest::Bitmap& a, const qvtest::Bitmap& b) {
+  return a.width > 0 && a.width == b.width && a.height == b.height && a.px == b.px;
+}
+
+int Ink(const qvtest::Bitmap& b) {
+  return int(std::count_if(b.px.begin(), b.px.end(), [](uint8_t v) { return v < 128; }));
+}
+
+void ExpectSameLook(const AppendedLook& a, const AppendedLook& b, const std::string& what) {
+  EXPECT_TRUE(Same(a.font, b.font)) << "font pop-up " << what;
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(Same(a.sizes[k], b.sizes[k])) << "point button " << k << " " << what;
+  EXPECT_TRUE(Same(a.fractional, b.fractional)) << "fractional widths box " << what;
+}
+
+// The print dialog's items as the screen shows them once the program waits;
+// the screen saved as shot.
+void LookAtAppended(const User& user, const std::string& shot, AppendedLook* look) {
+  user.Settle();
+  int left = 0, top = 0;
+  qvtest::Bitmap screen;
+  ASSERT_TRUE(user.ContentOrigin(kPrint, false, &left, &top));
+  ASSERT_TRUE(user.Screenshot(shot));
+  ASSERT_TRUE(qvtest::ReadPngGray(shot, &screen));
+  look->font = qvtest::Crop(screen, left + kFontBox[0], top + kFontBox[1], kFontBox[2] - kFontBox[0],
+                            kFontBox[3] - kFontBox[1]);
+  for (int k = 0; k < 3; ++k)
+    look->sizes[k] = qvtest::Crop(screen, left + kSizeLeft[k], top + kSizeTop, kMarkWidth, kRowHeight);
+  look->fractional = qvtest::Crop(screen, left + kFractionalLeft, top + kFractionalTop, kMarkWidth, kRowHeight);
+}
+
+// In the print dialog as it opens: the user chooses the font menu's second
+// font, 14 point and fractional widths. The items show the choices, and
+// still show them after the dialog draws again; the font menu opened again
+// puts the chosen font under the pointer. opened: the items' first look.
+void ChooseInPrintDialog(const User& user, const std::string& mode, AppendedLook* opened) {
+  const std::string shots = qvtest::OutDir() + "/print-dialog-" + mode;
+  ASSERT_NO_FATAL_FAILURE(LookAtAppended(user, shots + "-opened.png", opened));
+  // The program's font menu, laid out alike here: the desktop's fonts.
+  std::unique_ptr<std::remove_pointer_t<MenuHandle>, void (*)(MenuHandle)> fonts(QvNewPrintFontMenu(), DisposeMenu);
+  ASSERT_GE(CountMenuItems(fonts.get()), 2);
+  int menuLeft = -1, firstTop = -1, reopenedTop = -1;
+  ASSERT_TRUE(user.OpenPopUp(kPrint, false, kFontBox[0], kFontBox[1], kFontBox[2], kFontBox[3], &menuLeft, &firstTop));
+  ASSERT_TRUE(user.ClickMenuItemAt(fonts.get(), menuLeft, firstTop, 2));
+  // Looked at before fractional widths change how the name is measured.
+  AppendedLook fontChosen;
+  ASSERT_NO_FATAL_FAILURE(LookAtAppended(user, shots + "-font.png", &fontChosen));
+  EXPECT_FALSE(Same(fontChosen.font, opened->font)) << "the pop-up still shows the first font";
+  ASSERT_TRUE(user.Click(kPrint, kSizeLeft[2] + 8, kSizeTop + kRowHeight / 2));
+  ASSERT_TRUE(user.Click(kPrint, kFractionalLeft + 8, kFractionalTop + kRowHeight / 2));
+  AppendedLook chosen;
+  ASSERT_NO_FATAL_FAILURE(LookAtAppended(user, shots + "-chosen.png", &chosen));
+  // 14 point on as 12 was; 12 and 10 off as 10 was.
+  EXPECT_FALSE(Same(opened->sizes[1], opened->sizes[0])) << "12 point does not show on as the dialog opens";
+  EXPECT_TRUE(Same(opened->sizes[0], opened->sizes[2])) << "10 and 14 point do not both show off as it opens";
+  EXPECT_TRUE(Same(chosen.sizes[2], opened->sizes[1])) << "14 point does not show on";
+  EXPECT_TRUE(Same(chosen.sizes[1], opened->sizes[0])) << "12 point still shows on";
+  EXPECT_TRUE(Same(chosen.sizes[0], opened->sizes[0]));
+  EXPECT_GT(Ink(chosen.fractional), Ink(opened->fractional)) << "the fractional widths box is not ticked";
+
+  // The menu opened again: the chosen (second) font under the pointer, the
+  // menu one row higher than the first time; chosen again, it closes.
+  ASSERT_TRUE(
+      user.OpenPopUp(kPrint, false, kFontBox[0], kFontBox[1], kFontBox[2], kFontBox[3], &menuLeft, &reopenedTop));
+  const Rect anywhere{0, 0, 1000, 400};
+  const Rect row1 = QvMenuItemRect(fonts.get(), anywhere, 1), row2 = QvMenuItemRect(fonts.get(), anywhere, 2);
+  EXPECT_EQ(reopenedTop, firstTop - (row2.top - row1.top)) << "the font menu does not open at the chosen font";
+  ASSERT_TRUE(user.ClickMenuItemAt(fonts.get(), menuLeft, reopenedTop, 2));
+  ASSERT_TRUE(user.Click(kPrint, kBesideH, kBesideV));
+  AppendedLook kept;
+  ASSERT_NO_FATAL_FAILURE(LookAtAppended(user, shots + "-kept.png", &kept));
+  ExpectSameLook(kept, chosen, "lost its choice when the dialog drew again");
+}
+
 // An import label: the fixture's EAN-13 reads its data from the records of
 // csv; printed on the private CUPS queue, whose output file is returned.
 void PrintPromptWalk(const std::string& display, bool framed) {
@@ -289,7 +382,9 @@ void PrintPromptWalk(const std::string& display, bool framed) {
   // time the direction box's menu (156) chooses its third item ("S TDn"),
   // which the box then shows and the job keeps with the options.
   bool chooseDirection = true;
+  AppendedLook dialogOpened;
   auto startPrinting = [&] {
+    const bool firstDialog = chooseDirection;
     ASSERT_TRUE(user.Keys({"ctrl+p"}));
     ASSERT_NE(user.Window(kPrint), 0u) << s.app().Errors();
     if (chooseDirection) {
@@ -309,6 +404,15 @@ void PrintPromptWalk(const std::string& display, bool framed) {
     }
     ASSERT_TRUE(user.Keys({"Return"}));  // the print window's Print
     ASSERT_NE(user.Window(kPrint), 0u) << s.app().Errors();
+    // The first dialog: a font, 14 point and fractional widths chosen; the
+    // next opens with the first font, 12 point and no fractional widths.
+    if (firstDialog) {
+      ASSERT_NO_FATAL_FAILURE(ChooseInPrintDialog(user, mode, &dialogOpened));
+    } else {
+      AppendedLook again;
+      ASSERT_NO_FATAL_FAILURE(LookAtAppended(user, qvtest::OutDir() + "/print-dialog-" + mode + "-again.png", &again));
+      ExpectSameLook(again, dialogOpened, "does not open as the first dialog did");
+    }
     ASSERT_TRUE(user.Keys({"Return"}));  // the dialog's Print
     ASSERT_NE(user.Window(kPrompt), 0u) << "no start-record question; " << s.app().Errors();
   };

@@ -77,16 +77,26 @@ bool User::ClickFloating(const std::string& title, int x, int y) const {
 
 bool User::ChooseFromPopUp(const std::string& title, bool floating, short boxLeft, short boxTop, short boxRight,
                            short boxBottom, short menuID, short item) const {
+  int left = -1, top = -1;
+  return OpenPopUp(title, floating, boxLeft, boxTop, boxRight, boxBottom, &left, &top) &&
+         ClickMenuItemAt(GetMenu(menuID), left, top, item);
+}
+
+bool User::OpenPopUp(const std::string& title, bool floating, short boxLeft, short boxTop, short boxRight,
+                     short boxBottom, int* menuLeft, int* menuTop) const {
   const int pressX = (boxLeft + boxRight) / 2, pressY = (boxTop + boxBottom) / 2;
   if (!(floating ? ClickFloating(title, pressX, pressY) : Click(title, pressX, pressY))) return false;
-  // The open menu is a window of its own: the item is clicked where the
-  // menu shows it.
-  int left = -1, top = -1;
-  if (!WaitUntil([&] { return FindAppMenu(display_, pid_, &left, &top); }, kAppStep)) return false;
-  MenuHandle menu = GetMenu(menuID);
-  if (!menu || left < 0 || top < 0) return false;
+  // The open menu is a window of its own.
+  *menuLeft = *menuTop = -1;
+  return WaitUntil([&] { return FindAppMenu(display_, pid_, menuLeft, menuTop); }, kAppStep) && *menuLeft >= 0 &&
+         *menuTop >= 0;
+}
+
+bool User::ClickMenuItemAt(MenuHandle menu, int menuLeft, int menuTop, short item) const {
+  if (!menu) return false;
   // The item's row, a little in from the menu's left edge.
-  const Rect r = QvMenuItemRect(menu, Rect{short(top), short(left), short(top + 1000), short(left + 400)}, item);
+  const Rect r =
+      QvMenuItemRect(menu, Rect{short(menuTop), short(menuLeft), short(menuTop + 1000), short(menuLeft + 400)}, item);
   if (r.bottom <= r.top) return false;
   return ClickScreen(r.left + 16, (r.top + r.bottom) / 2);
 }

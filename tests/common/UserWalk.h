@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "toolbox/Menus.h"
+
 namespace qvtest {
 
 constexpr const char* kSettingsTitle = "Quorvel x11";
@@ -57,6 +59,12 @@ class User {
   // top-left corner; then a click on the item (from 1).
   bool ChooseFromPopUp(const std::string& title, bool floating, short boxLeft, short boxTop, short boxRight,
                        short boxBottom, short menuID, short item) const;
+  // Its two halves: the box clicked, and where the menu opened on the
+  // screen; then a click on an item of a menu that lies there (a menu the
+  // program fills itself given as the test's own copy).
+  bool OpenPopUp(const std::string& title, bool floating, short boxLeft, short boxTop, short boxRight,
+                 short boxBottom, int* menuLeft, int* menuTop) const;
+  bool ClickMenuItemAt(MenuHandle menu, int menuLeft, int menuTop, short item) const;
   // A click, its button let go after a tenth of a second, and at once a
   // click in another window, as a quick user gives them: the second comes
   // while the program is still taking the first.
