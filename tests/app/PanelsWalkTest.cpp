@@ -25,6 +25,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,32 +54,47 @@ constexpr const char* kCode = "1234567890123";
 // The Codes menu's title in the menu bar, on the screen.
 constexpr short kCodesMenuH = 184;
 
+// The program's settings of code type c, changed by set(), saved as the
+// defaults file of a user whose home is home; then more() saves further
+// files of that user.
+void WriteDefaults(const std::string& home, int c, const std::function<void()>& set,
+                   const std::function<void()>& more = nullptr) {
+  const qvtest::EnvironmentGuard env({"HOME", "XDG_CONFIG_HOME"});
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  qvtest::ResetAll();
+  code = c;
+  variation1 = 0;
+  defaults();
+  set();
+  const std::string path = QvDefaultsFilePath();
+  fs::create_directories(fs::path(path).parent_path());
+  SetAsDefault(path.c_str(), "Default", 0);
+  if (more) more();
+  qvtest::ResetAll();
+}
+
 // The defaults file of a user who left the program with Codabar, black
 // bars, a code text, EPS output to files that it writes at OK and no help
 // window at start-up; and the same settings with bars 10 20 30 40 in CMYK
 // as the custom code type "Mine".
 void WriteSettingsFiles(const std::string& home) {
-  const qvtest::EnvironmentGuard env({"HOME", "XDG_CONFIG_HOME"});
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  qvtest::ResetAll();
-  code = kCodeCodabar;
-  variation1 = 0;
-  defaults();
-  cyan2 = magenta2 = yellow2 = 0, black2 = 100;
-  tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
-  showDia = 1;
-  human = 1;
-  iBrow = 1;
-  QvSetMainFieldText(kFieldCode, kCode);
-  const std::string path = QvDefaultsFilePath();
-  fs::create_directories(fs::path(path).parent_path());
-  SetAsDefault(path.c_str(), "Default", 0);
-  cyan2 = 10, magenta2 = 20, yellow2 = 30, black2 = 40;
-  const std::string custom = QvCustomCodePath("Mine");
-  fs::create_directories(fs::path(custom).parent_path());
-  SetAsDefault(custom.c_str(), "Mine", 0);
-  qvtest::ResetAll();
+  WriteDefaults(
+      home, kCodeCodabar,
+      [] {
+        cyan2 = magenta2 = yellow2 = 0, black2 = 100;
+        tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
+        showDia = 1;
+        human = 1;
+        iBrow = 1;
+        QvSetMainFieldText(kFieldCode, kCode);
+      },
+      [] {
+        cyan2 = 10, magenta2 = 20, yellow2 = 30, black2 = 40;
+        const std::string custom = QvCustomCodePath("Mine");
+        fs::create_directories(fs::path(custom).parent_path());
+        SetAsDefault(custom.c_str(), "Mine", 0);
+      });
 }
 
 // The two pictures of a part of the screen are the same.
@@ -290,20 +306,11 @@ constexpr int kSerialCodes = 8000, kImportRecords = 8000;
 // The defaults file of a user who left the program with EAN-13, text output
 // to files, the output box off and no help window at start-up.
 void WriteRunSettings(const std::string& home) {
-  const qvtest::EnvironmentGuard env({"HOME", "XDG_CONFIG_HOME"});
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  qvtest::ResetAll();
-  code = kCodeEAN13;
-  variation1 = 0;
-  defaults();
-  tool = kOutText, outToFile = kToFile;
-  showDia = 0;
-  iBrow = 1;
-  const std::string path = QvDefaultsFilePath();
-  fs::create_directories(fs::path(path).parent_path());
-  SetAsDefault(path.c_str(), "Default", 0);
-  qvtest::ResetAll();
+  WriteDefaults(home, kCodeEAN13, [] {
+    tool = kOutText, outToFile = kToFile;
+    showDia = 0;
+    iBrow = 1;
+  });
 }
 
 // The progress window: a box whose frame carries the program's name, the
@@ -401,17 +408,11 @@ void ProgressWalk(const std::string& display, bool framed) {
 }
 
 TEST(UserWalkPanels, SerialAndImportRunsShowTheirProgressWithAWindowManager) {
-  qvtest::Xvfb server("1280x1024x24");
-  ASSERT_TRUE(server.ok()) << "cannot start Xvfb";
-  qvtest::WindowManager manager(server.display());
-  ASSERT_TRUE(manager.ok()) << "cannot start the window manager (openbox)";
-  ProgressWalk(server.display(), false);
+  qvtest::OnDesktop(true, [](const std::string& display) { ProgressWalk(display, false); });
 }
 
 TEST(UserWalkPanels, SerialAndImportRunsShowTheirProgressWithoutAWindowManager) {
-  qvtest::Xvfb server("1280x1024x24");
-  ASSERT_TRUE(server.ok()) << "cannot start Xvfb";
-  ProgressWalk(server.display(), true);
+  qvtest::OnDesktop(false, [](const std::string& display) { ProgressWalk(display, true); });
 }
 
 }  // namespace panelswalk
