@@ -12,6 +12,11 @@
 // into the colour fields; and after the hot key brought the program forward
 // from another program's window, a code written to a file hands the front
 // back to that window.
+//
+// A second start: a serial run and an import run made from their panels,
+// their output box ticked, write their codes into a folder while the
+// progress window ("Making Serial codes", "Importing codes") shows its bar
+// moving, and closes when the run ends.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -20,6 +25,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,32 +54,47 @@ constexpr const char* kCode = "1234567890123";
 // The Codes menu's title in the menu bar, on the screen.
 constexpr short kCodesMenuH = 184;
 
+// The program's settings of code type c, changed by set(), saved as the
+// defaults file of a user whose home is home; then more() saves further
+// files of that user.
+void WriteDefaults(const std::string& home, int c, const std::function<void()>& set,
+                   const std::function<void()>& more = nullptr) {
+  const qvtest::EnvironmentGuard env({"HOME", "XDG_CONFIG_HOME"});
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  qvtest::ResetAll();
+  code = c;
+  variation1 = 0;
+  defaults();
+  set();
+  const std::string path = QvDefaultsFilePath();
+  fs::create_directories(fs::path(path).parent_path());
+  SetAsDefault(path.c_str(), "Default", 0);
+  if (more) more();
+  qvtest::ResetAll();
+}
+
 // The defaults file of a user who left the program with Codabar, black
 // bars, a code text, EPS output to files that it writes at OK and no help
 // window at start-up; and the same settings with bars 10 20 30 40 in CMYK
 // as the custom code type "Mine".
 void WriteSettingsFiles(const std::string& home) {
-  const qvtest::EnvironmentGuard env({"HOME", "XDG_CONFIG_HOME"});
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  qvtest::ResetAll();
-  code = kCodeCodabar;
-  variation1 = 0;
-  defaults();
-  cyan2 = magenta2 = yellow2 = 0, black2 = 100;
-  tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
-  showDia = 1;
-  human = 1;
-  iBrow = 1;
-  QvSetMainFieldText(kFieldCode, kCode);
-  const std::string path = QvDefaultsFilePath();
-  fs::create_directories(fs::path(path).parent_path());
-  SetAsDefault(path.c_str(), "Default", 0);
-  cyan2 = 10, magenta2 = 20, yellow2 = 30, black2 = 40;
-  const std::string custom = QvCustomCodePath("Mine");
-  fs::create_directories(fs::path(custom).parent_path());
-  SetAsDefault(custom.c_str(), "Mine", 0);
-  qvtest::ResetAll();
+  WriteDefaults(
+      home, kCodeCodabar,
+      [] {
+        cyan2 = magenta2 = yellow2 = 0, black2 = 100;
+        tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
+        showDia = 1;
+        human = 1;
+        iBrow = 1;
+        QvSetMainFieldText(kFieldCode, kCode);
+      },
+      [] {
+        cyan2 = 10, magenta2 = 20, yellow2 = 30, black2 = 40;
+        const std::string custom = QvCustomCodePath("Mine");
+        fs::create_directories(fs::path(custom).parent_path());
+        SetAsDefault(custom.c_str(), "Mine", 0);
+      });
 }
 
 // The two pictures of a part of the screen are the same.
@@ -274,6 +295,124 @@ TEST(UserWalkPanels, FieldsMenusAndTheFrontWithoutAWindowManager) {
   qvtest::Xvfb server("1280x1024x24");
   ASSERT_TRUE(server.ok()) << "cannot start Xvfb";
   Walk(server.display(), true);
+}
+
+// ---------------------------------------------------------------- run progress
+
+// Codes a run makes: enough that its progress window stays up a few seconds
+// on a loaded machine.
+constexpr int kSerialCodes = 8000, kImportRecords = 8000;
+
+// The defaults file of a user who left the program with EAN-13, text output
+// to files, the output box off and no help window at start-up.
+void WriteRunSettings(const std::string& home) {
+  WriteDefaults(home, kCodeEAN13, [] {
+    tool = kOutText, outToFile = kToFile;
+    showDia = 0;
+    iBrow = 1;
+  });
+}
+
+// The progress window: a box whose frame carries the program's name, the
+// run's title ("Making Serial codes", "Importing codes") drawn over its bar.
+constexpr const char* kProgressWindow = "Quorvel";
+
+// While a run works: its progress window, two pictures of it a second apart
+// (the bar and the code's text move between them; the title is looked at in
+// them), and the window gone when the run ends. The program is busy
+// meanwhile, so the pictures are taken without waiting for it to settle.
+void WatchProgress(const User& user, const qvtest::AppOnDisplay& app, const std::string& title,
+                   const std::string& shots) {
+  const unsigned long gauge = user.Window(kProgressWindow, kStep);
+  ASSERT_NE(gauge, 0u) << "no progress window for \"" << title << "\"; " << app.Errors();
+  std::vector<std::string> pictures;
+  for (const char* when : {"early", "later"}) {
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(qvtest::WindowOnScreen(user.display(), gauge, &x, &y, &w, &h)) << "the run ended too soon";
+    const std::string path = shots + "-" + when + ".png";
+    const std::string crop = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" +
+                             std::to_string(y);
+    ASSERT_TRUE(user.Run({"import", "-window", "root", "-crop", crop, "+repage", path}, false));
+    pictures.push_back(path);
+    if (pictures.size() == 1) usleep(1000000);
+  }
+  EXPECT_NE(SamePictures(pictures[0], pictures[1]), "") << "the progress window did not move";
+  EXPECT_TRUE(WaitUntil([&] { return qvtest::FindAppWindow(user.display(), app.pid(), kProgressWindow) == 0; },
+                        5 * kStep))
+      << "the progress window stays after the run";
+}
+
+void ProgressWalk(const std::string& display, bool framed) {
+  const std::string mode = framed ? "bare" : "managed";
+  const std::string home = qvtest::ScratchDir("progress-walk-home-" + mode);
+  const std::string work = qvtest::ScratchDir("progress-walk-" + mode);
+  const std::string shots = qvtest::OutDir() + "/progress-walk-" + mode;
+  const std::string out = work + "/out";
+  fs::create_directories(out);
+  WriteRunSettings(home);
+  // The import file, in the working folder where the open panel starts:
+  // an EAN-13 code and a name a record.
+  {
+    std::ofstream csv(work + "/codes.csv", std::ios::binary);
+    for (int i = 0; i < kImportRecords; ++i) csv << 400000000000LL + i << ",item " << i << "\n";
+  }
+  qvtest::AppOnDisplay app({}, display, home, work);
+  ASSERT_TRUE(app.started());
+  User user(display, app.pid(), framed);
+  ASSERT_NE(user.Window(kSettings, kStart), 0u) << app.Errors();
+  auto type = [&](int x, int y, const std::string& text) {
+    ASSERT_TRUE(user.ClickSettings(x, y));
+    ASSERT_TRUE(user.Type(text));
+  };
+
+  // The serial panel: from 590123400001 by 1, the output box ticked, OK.
+  ASSERT_TRUE(user.ClickSettings(50, 250));
+  type(85, 36, "590123400001");
+  type(85, 76, std::to_string(590123400000LL + kSerialCodes));
+  type(85, 97, "1");
+  ASSERT_TRUE(user.ClickSettings(110, 134));
+  user.Settle();
+  user.ShotOfContent(kSettings, 0, 0, 135, 290, shots + "-serial-panel.png");
+  ASSERT_EQ(user.Window(kProgressWindow, 0), 0u) << "a progress window before the run";
+  ASSERT_TRUE(user.ClickSettings(60, 220));
+  // The folder, asked once, over the progress window: "out", Return.
+  const char* chooser = QvFilePanelTitle(QvPanelKind::kChooseFolder);
+  ASSERT_NE(user.Window(chooser), 0u) << app.Errors();
+  const QvFilePanelLayout at = QvFilePanelWindowLayout(QvPanelKind::kChooseFolder);
+  ASSERT_TRUE(user.Click(chooser, at.list.left + 30, at.list.top + at.rowHeight / 2, 2));
+  ASSERT_TRUE(user.Keys({"Return"}));
+  WatchProgress(user, app, "Making Serial codes", shots + "-serial");
+  EXPECT_EQ(qvtest::FolderFiles(out).size(), size_t(kSerialCodes)) << app.Errors();
+  fs::remove_all(out);
+  fs::create_directories(out);
+
+  // The import panel: the file chosen in the open panel, every record, OK
+  // (the output box is the serial panel's, still ticked).
+  ASSERT_TRUE(user.ClickSettings(84, 250));
+  ASSERT_TRUE(user.ClickSettings(100, 32));
+  const std::string open = QvFilePanelTitle(QvPanelKind::kOpenFile);
+  ASSERT_NE(user.Window(open), 0u) << app.Errors();
+  const QvFilePanelLayout list = QvFilePanelWindowLayout(QvPanelKind::kOpenFile);
+  ASSERT_TRUE(user.Click(open, list.list.left + 30, list.list.top + list.rowHeight / 2, 2));
+  ASSERT_TRUE(user.Gone(open));
+  type(113, 193, std::to_string(kImportRecords));
+  user.Settle();
+  user.ShotOfContent(kSettings, 0, 0, 135, 290, shots + "-import-panel.png");
+  ASSERT_TRUE(user.ClickSettings(60, 220));
+  WatchProgress(user, app, "Importing codes", shots + "-import");
+  EXPECT_EQ(qvtest::FolderFiles(out).size(), size_t(kImportRecords)) << app.Errors();
+  fs::remove_all(out);
+
+  ASSERT_TRUE(user.Menu(qvtest::kFileMenuH, 129, 14));  // File > Quit
+  EXPECT_EQ(app.Wait(kStep), 0) << app.Errors();
+}
+
+TEST(UserWalkPanels, SerialAndImportRunsShowTheirProgressWithAWindowManager) {
+  qvtest::OnDesktop(true, [](const std::string& display) { ProgressWalk(display, false); });
+}
+
+TEST(UserWalkPanels, SerialAndImportRunsShowTheirProgressWithoutAWindowManager) {
+  qvtest::OnDesktop(false, [](const std::string& display) { ProgressWalk(display, true); });
 }
 
 }  // namespace panelswalk
