@@ -205,8 +205,11 @@ void QvServeSystemClipboard() {
     QvX11().XNextEvent(sDisplay, &e);
     if (e.type == SelectionRequest) {
       Answer(e.xselectionrequest);
-    } else if (e.type == SelectionClear && e.xselectionclear.window == sOwner) {
-      // Another program (or SDL's text) took the clipboard.
+    } else if (e.type == SelectionClear && e.xselectionclear.window == sOwner &&
+               QvX11().XGetSelectionOwner(sDisplay, AtomOf("CLIPBOARD")) != sOwner) {
+      // Another program (or SDL's text) took the clipboard. A clear that our
+      // own withdrawal caused, read only after the picture was offered
+      // again, leaves the clipboard ours.
       sOwning = false;
       sPng.clear();
     }

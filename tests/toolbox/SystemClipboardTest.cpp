@@ -102,6 +102,15 @@ TEST(SystemClipboard, PictureOfferedAsPngToOtherProgramsUntilTakenOrEmptied) {
   ASSERT_EQ(qvtest::RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, dir + "/targets"), 0);
   EXPECT_NE(qvtest::ReadFile(dir + "/targets").find("image/png"), std::string::npos);
 
+  // The picture put again, the scrap emptied first (as every drawing of a
+  // picture output does): the clear that giving it up caused, read only
+  // afterwards, leaves the clipboard ours and the picture offered.
+  ZeroScrap();
+  ASSERT_EQ(PutScrap(long(pict.size()), FOUR_CHAR_CODE("PICT"), pict.data()), noErr);
+  EventAvail(everyEvent, &pumped);
+  ASSERT_EQ(qvtest::RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, dir + "/again"), 0);
+  EXPECT_NE(qvtest::ReadFile(dir + "/again").find("image/png"), std::string::npos);
+
   // Emptying the scrap gives the clipboard up.
   ZeroScrap();
   EXPECT_EQ(XGetSelectionOwner(other, clipboard), None);
