@@ -107,7 +107,6 @@ int EPSbcode(short fileRef, int itemIndex, Rect reference, double offsetX, doubl
   }
   const bool overprinting = overPrint == 1 && ill != kIllType3 && ill != kIllPdf;
   if (overprinting) TEInsert2("1 O\r");
-  if (ill == kIllType3) TEInsert2("/six {3237 0 -429 -353 3419 7409 Cache\r");
 
   // Bars, modules and their texts.
   const double inner = gline + insetAmount;
@@ -237,7 +236,6 @@ int EPSbcode(short fileRef, int itemIndex, Rect reference, double offsetX, doubl
   }
 
   if (overprinting) TEInsert2("0 O\r");
-  if (ill == kIllType3) TEInsert2("Fill }def\r");
   if (moved) Translate(-offsetX, -offsetY);
   return 0;
 }

@@ -340,6 +340,7 @@ int writeHeader(short pageWidth, short pageHeight, short fileRef) {
   static char savedTyped[kMainCodeSize];
   std::memcpy(savedTyped, chMainCode2, sizeof savedTyped);
   const int savedLen11 = len11;
+  gType3Open = false;  // a new document: no font form of an unfinished one is open
 
   getCodeScale(cLength);
   gCodeBoxLeft = 0;
@@ -356,6 +357,12 @@ int writeHeader(short pageWidth, short pageHeight, short fileRef) {
 
     if (ill == kIllType3) {
       TEInsert2("%%Title: QUOrvel X.0 ZEF\r%%FontName: TEST\r");
+      // No box is written, but a sheet still needs its size: the labels of
+      // the glyph stand on the same A4 sheet as in the other flavours.
+      if (labelBack3.labelWidth != 0 && labelBack3.sheetWidth == 0) {
+        labelBack3.sheetWidth = 5950000;
+        labelBack3.sheetHeight = 8410000;
+      }
     } else {
       char title[kMainCodeSize];
       std::memcpy(title, chMainCode2, sizeof title);
@@ -450,6 +457,9 @@ int bombHeader(short fileRef) {
 }
 
 void QvType3FontStart() {
+  // One font and one glyph per document: a second start (a page of the
+  // press's files) writes into the glyph already open.
+  if (gType3Open) return;
   TEInsert2("/$TEST 23 dict def $TEST begin\r"
             "/PaintType 0 def\r"
             "/FontType 3 def\r"
@@ -467,24 +477,16 @@ void QvType3FontStart() {
             "/UnderlineThickness 0 def end\r"
             "/Encoding Fog3.1/MacVec get def\r"
             "CharStrings begin\r"
-            "/.notdef{500 0 setcharwidth}def\r");
+            "/.notdef{500 0 setcharwidth}def\r"
+            // The glyph that draws the document: every item of every label
+            // goes into it, each label moved to its place on the sheet.
+            "/six {3237 0 -429 -353 3419 7409 Cache\r");
   gType3Open = true;
 }
 
 int doTrailer() {
-  if (ill == kIllType3) {
-    // The font is closed and defined once; its glyph is then shown at full
-    // size on a page of its own, so that the document prints what it defines.
-    if (!gType3Open) return 0;
-    TEInsert2("end/EFN[]def\r"
-              "end systemdict/currentpacking known{false setpacking}if\r"
-              "/TEST $TEST definefont pop\r"
-              "/TEST findfont/EFN get Fog3.1 begin{RF}forall end\r"
-              "/TEST Fog3.1/Sample get exec\r");
-    gType3Open = false;
-    return 0;
-  }
-  if (ill == kIllPdf) return 0;
+  // A label of the font form ends inside the glyph, which the document end closes.
+  if (ill == kIllType3 || ill == kIllPdf) return 0;
   // One group closed for every group the label's items opened.
   for (; gEpsOpenGroups > 0; --gEpsOpenGroups) TEInsert2("U\r");
   if (ill <= kIllAi88) TEInsert2("%%PageTrailer\r");
@@ -496,6 +498,18 @@ int DocTrailer(short fileRef) {
   if (ill == kIllPdf) {
     PdfEnd();
     return 0;
+  }
+  if (ill == kIllType3 && gType3Open) {
+    // The glyph and the font are closed and defined once, after the last
+    // label; the glyph is then shown at full size on a page of its own, so
+    // that the document prints what it defines.
+    TEInsert2("Fill }def\r"
+              "end/EFN[]def\r"
+              "end systemdict/currentpacking known{false setpacking}if\r"
+              "/TEST $TEST definefont pop\r"
+              "/TEST findfont/EFN get Fog3.1 begin{RF}forall end\r"
+              "/TEST Fog3.1/Sample get exec\r");
+    gType3Open = false;
   }
   // A PostScript file (not an EPS) of a flavour whose trailer has no page end
   // still prints its page.

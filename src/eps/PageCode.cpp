@@ -150,7 +150,7 @@ int EpsPageCode(short fileRef, double x, double y) {
   const Rect label = LabelRect();
   // On a sheet the label's items are drawn in the label's own frame, moved to
   // its place on the page.
-  const bool moved = labelBack3.labelWidth != 0 && (x != 0 || y != 0) && ill != kIllType3;
+  const bool moved = labelBack3.labelWidth != 0 && (x != 0 || y != 0);
   if (moved) Translate(x, y);
 
   const int last = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);

@@ -47,11 +47,12 @@ TEST(Label, EveryBarcodeAtItsOwnRectangle) {
   AddItem(kItemLine, {100, 10, 190, 140});
 
   for (const Flavour& f : AllFlavours()) {
-    if (f.ill == kIllType3) continue;  // the font form holds one glyph
     UseFlavour(f);
     const std::string path = WriteDocument(std::string("label-") + f.name + (f.ill == kIllPdf ? ".pdf" : ".eps"));
     std::vector<std::string> page;
-    if (f.purePost != kPostEps) page = {"-dDEVICEWIDTHPOINTS=300", "-dDEVICEHEIGHTPOINTS=200", "-dFIXEDMEDIA"};
+    // PostScript and the font form (one glyph holds the label) have no box.
+    if (f.purePost != kPostEps || f.ill == kIllType3)
+      page = {"-dDEVICEWIDTHPOINTS=300", "-dDEVICEHEIGHTPOINTS=200", "-dFIXEDMEDIA"};
     GsRender r = RenderWithGhostscript(path, kDpi, page);
     ASSERT_TRUE(r.ok) << f.name << r.log;
     ASSERT_EQ(r.bitmap.width, Px(300)) << f.name;
@@ -143,6 +144,68 @@ TEST(Sheet, ImportRunStopsAfterTheLabelThatEndedTheFile) {
   EXPECT_EQ(CountLines(text, "u"), 2);  // two of the three labels
   // The add-on after the "|" went to item 0.
   EXPECT_STREQ(QvLabelItem(labelParts[0])->chAddCode, "12");
+}
+
+// A label of a code, a frame, an oval and a line, written as a sheet of
+// 2 x 2: Ghostscript renders every label, in the Type 3 font form (whose
+// one glyph holds the whole sheet) as in the other forms, and each label
+// shows its code and its shapes at its place.
+TEST(Sheet, EveryLabelOfASheetWithShapesRendersInEveryForm) {
+  labelBack.labelWidth = 2000;  // 200 x 130 points
+  labelBack.labelHeight = 1300;
+  black2 = 100;
+  line = gline = 2;
+  AddItem(kItemRect, {5, 5, 125, 195});
+  line = gline = 0;
+  CodeSettings(kCodeEAN13, 0, "590123412345");
+  AddItem(kItemBarcode, {15, 12, 110, 130});
+  line = gline = 2;
+  AddItem(kItemOval, {20, 135, 60, 185});
+  AddItem(kItemLine, {70, 135, 115, 185});
+  line = gline = 0;
+  labelBack3.leftMargin = 200000;  // 20 points from the left and top, 10 apart
+  labelBack3.topMargin = 200000;
+  labelBack3.across = 2;
+  labelBack3.down = 2;
+  labelBack3.hGap = 100000;
+  labelBack3.vGap = 100000;
+  labelBack3.labelWidth = 2000000;
+  labelBack3.labelHeight = 1300000;
+
+  const std::vector<std::string> a4 = {"-dDEVICEWIDTHPOINTS=595", "-dDEVICEHEIGHTPOINTS=841", "-dFIXEDMEDIA"};
+  for (const Flavour& f : {Flavour{"Type3", kIllType3, kPostEps}, Flavour{"Ai1", kIllAi1, kPostEps},
+                           Flavour{"Ai5", kIllAi5, kPostEps}, Flavour{"Pdf", kIllPdf, kPostEps}}) {
+    SCOPED_TRACE(f.name);
+    UseFlavour(f);
+    labelBack3.sheetWidth = labelBack3.sheetHeight = 0;  // the writer makes it A4
+    const std::string path = WriteDocument(std::string("sheet-shapes-") + f.name + (f.ill == kIllPdf ? ".pdf" : ".eps"));
+    // The font form has no bounding box: it prints on the sheet's page.
+    const GsRender r = RenderWithGhostscript(path, kDpi, f.ill == kIllType3 ? a4 : std::vector<std::string>{});
+    ASSERT_TRUE(r.ok) << r.log;
+    ASSERT_EQ(r.bitmap.width, Px(595));
+    // Dark within a point of (x, y), points from the page's top left.
+    const auto dark = [&](double x, double y) {
+      for (int dy = -Px(1); dy <= Px(1); ++dy)
+        for (int dx = -Px(1); dx <= Px(1); ++dx)
+          if (r.bitmap.at(Px(x) + dx, Px(y) + dy) < 128) return true;
+      return false;
+    };
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) {
+        SCOPED_TRACE("label " + std::to_string(i) + "," + std::to_string(j));
+        const double left = 20 + 210 * i, top = 20 + 140 * j;
+        EXPECT_EQ(DecodeBitmap(Region(r.bitmap, Rect{int16_t(top + 15), int16_t(left + 12), int16_t(top + 110),
+                                                     int16_t(left + 130)}),
+                               "EAN-13")
+                      .text,
+                  "5901234123457");
+        EXPECT_TRUE(dark(left + 5, top + 65));     // the frame's left side
+        EXPECT_TRUE(dark(left + 195, top + 65));   // and its right
+        EXPECT_TRUE(dark(left + 135, top + 40));   // the oval's leftmost point
+        EXPECT_FALSE(dark(left + 160, top + 40));  // and its middle, left clear
+        EXPECT_TRUE(dark(left + 160, top + 92.5)); // the line's middle
+      }
+  }
 }
 
 }  // namespace
