@@ -9,6 +9,7 @@
 // symbol are micrometres at 100 %, written in 1/100000 point.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,22 @@ OSErr QvEpsFlush();
 OSErr QvEpsError();
 // Records a failure of the document that is not a write error (a missing prolog).
 void QvEpsFail(OSErr err);
+// A document set aside while another is written whole through the stream
+// (the press's files in the middle of a print job's PDF), then taken up
+// again where it stood: what it buffered is written to its file first, and
+// its file, held text, first error, PDF numbering and open groups come back
+// when the object ends. What the other document leaves unwritten is dropped.
+class QvEpsSetAside {
+ public:
+  QvEpsSetAside();
+  ~QvEpsSetAside();
+  QvEpsSetAside(const QvEpsSetAside&) = delete;
+  QvEpsSetAside& operator=(const QvEpsSetAside&) = delete;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 // Holding back the rest of a document until a line before it is known (the
 // bounding box, which must hold everything the page paints): QvEpsHold
 // keeps what follows in memory with the lines that stand in front of it

@@ -17,6 +17,7 @@
 #include "eps/Eps.h"
 #include "eps/PaintReader.h"
 #include "eps/Records.h"
+#include "toolbox/Drawing.h"
 #include "toolbox/Files.h"
 #include "toolbox/Numbers.h"
 
@@ -406,6 +407,80 @@ std::string_view QvEpsHeldBody() {
 }
 
 void QvEpsRelease(const std::string& lines) { Release(lines); }
+
+struct QvEpsSetAside::State {
+  short filRef = 0, ref = 0;
+  long base = 0;
+  OSErr error = noErr;
+  bool holding = false, reading = false;
+  HeldText held;
+  std::string heldLines;
+  size_t bodyAt = 0;
+  QvPaintReader reader;
+  QvEpsRecord* record = nullptr;
+  bool recordRead = false;
+  int objno = 0, fontObjects = 0, groups = 0;
+  int fontLengths[kPdfFontObjects] = {};
+  int pdf[100] = {};
+  double barShift = 0;
+  bool fractional = false;
+};
+
+QvEpsSetAside::QvEpsSetAside() : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  Follow();
+  Flush();  // what the buffer holds comes before anything held
+  s.filRef = filRef;
+  s.ref = gRef;
+  s.base = gBase;
+  s.error = gError;
+  s.holding = gHolding;
+  s.reading = gReading;
+  s.held = std::move(gHeld);
+  gHeld = HeldText{};
+  s.heldLines = std::move(gHeldLines);
+  s.bodyAt = gBodyAt;
+  s.reader = std::move(gReader);
+  s.record = gRecord;
+  s.recordRead = gRecordRead;
+  s.objno = gObjno;
+  s.fontObjects = ifp2;
+  s.groups = gEpsOpenGroups;
+  std::copy(std::begin(fp1), std::end(fp1), s.fontLengths);
+  std::copy(std::begin(p1), std::end(p1), s.pdf);
+  s.barShift = gxyy;
+  s.fractional = QvFractEnable();
+  gHolding = gReading = false;
+  gHeldLines.clear();
+  gBodyAt = 0;
+  gReader.Reset();
+  gRecord = nullptr;
+  gRecordRead = false;
+}
+
+QvEpsSetAside::~QvEpsSetAside() {
+  State& s = *state_;
+  gUsed = 0;  // an unfinished document of its own is not written on
+  gRef = s.ref;
+  gBase = s.base;
+  gError = s.error;
+  gHolding = s.holding;
+  gReading = s.reading;
+  gHeld = std::move(s.held);
+  gHeldLines = std::move(s.heldLines);
+  gBodyAt = s.bodyAt;
+  gReader = std::move(s.reader);
+  gRecord = s.record;
+  gRecordRead = s.recordRead;
+  filRef = s.filRef;
+  gObjno = s.objno;
+  ifp2 = s.fontObjects;
+  gEpsOpenGroups = s.groups;
+  std::copy(std::begin(s.fontLengths), std::end(s.fontLengths), fp1);
+  std::copy(std::begin(s.pdf), std::end(s.pdf), p1);
+  gxyy = s.barShift;
+  SetFractEnable(s.fractional);
+}
 
 void QvEpsOpen(short fileRef) {
   gHolding = false;  // a document left unfinished is not written on

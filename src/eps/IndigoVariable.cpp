@@ -117,6 +117,8 @@ OSErr ClosePostIlyt(short fileRef) { return QvCommitReplacement(fileRef); }
 OSErr EpsILYT(const char* baseName, int itemIndex) {
   const LabelItem* item = itemIndex >= 0 && itemIndex < kMaxLabelItems ? QvLabelItem(labelParts[itemIndex]) : nullptr;
   if (!item) return noErr;
+  // Printing writes these files while its own PDF is being written.
+  const QvEpsSetAside printJob;
   const int positions = std::max(1, QvLabelCount(labelBack.across) * QvLabelCount(labelBack.down));
   const int sheets = std::max(1, nPages);
   // The files describe one label: the sheet of sheet output must not frame them.
@@ -144,7 +146,7 @@ OSErr EpsILYT(const char* baseName, int itemIndex) {
     // The header describes the item as it stands on the first sheet.
     getItemData(itemIndex);
     if (!gLabelTexts.empty()) SetLabelText(gLabelTexts[size_t(k - 1)]);
-    QUOrvel();
+    if (iteTyp == kItemBarcode) QUOrvel();  // a text item is no code
     std::memcpy(typed, chMainCode2, sizeof typed);
     const int typedLength = len11;
     filRef = ref;

@@ -1114,6 +1114,84 @@ TEST_F(PrintJobTest, ForTheIndigoPressTheJobFilesComeFirstAndOneLabelPrints) {
   EXPECT_EQ(codes, 1);
 }
 
+// For the press a label with variable items (a serial code, a serial text
+// and a merge text) prints: the press files of each are written beside the
+// job and page files, and the job's own PDF with the label's fixed code; a
+// text item is a text, not a code its stored code type would refuse.
+TEST_F(PrintJobTest, ForTheIndigoPressVariableItemsWriteTheirFilesAndTheLabelPrints) {
+  jobSheet();
+  serialBarcode("5001", 1);
+  serialBarcode("7001", 1);
+  LabelItem* fixed = QvLabelItem(labelParts[1]);
+  fixed->humanBits = int16_t(fixed->humanBits & 1);
+  fixed->itRect = Rect{100, 20, 0, 0};
+  ASSERT_EQ(addLabelItem(), 0);
+  const int text = labelBack.topItem;
+  code = kCodeEAN13;  // the code settings a text item is stored with, not its own
+  variation1 = 0;
+  SetPascal(fontBelow, "Helvetica");
+  customTeSize = 12;
+  SetCodeText("0001");
+  setItemData(text, 4);
+  LabelItem* it = QvLabelItem(labelParts[text]);
+  it->iteTyp = kItemText;
+  it->itRect = Rect{170, 20, 190, 200};
+  it->humanBits = int16_t((it->humanBits & 1) | (1 << 1));  // serial
+  it->len1 = 4;
+  std::memcpy(it->chMainCode, "0001\v\v", 7);
+  std::memcpy(it->serPos, "0001\v\v", 7);
+  std::snprintf(it->serEnd, sizeof it->serEnd, "9999");
+  std::snprintf(it->incAmount, sizeof it->incAmount, "0001");
+  ASSERT_EQ(addLabelItem(), 0);
+  const int merged = labelBack.topItem;
+  setItemData(merged, 4);
+  it = QvLabelItem(labelParts[merged]);
+  it->iteTyp = kItemText;
+  it->itRect = Rect{5, 20, 18, 200};
+  it->humanBits = int16_t((it->humanBits & 1) | (2 << 1));  // from the import file
+  std::snprintf(it->serPos, sizeof it->serPos, "\x05<<1>>");
+  const std::string dir = ScratchDir("print_indigo_variable");
+  ASSERT_TRUE(WriteFile(dir + "/records.csv", "Alpha\rBeta\rGamma\r"));
+  SetPascal(impoFile, dir + "/records.csv");
+  tool = kOutEps;
+  purePost = kPostEps;
+  ill = kIllIndigo;
+  SetPascal(globFilS, dir + "/press");
+  const std::string cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  HGetVol(nullptr, &cVolRef, &cDirID);
+  iRefNum = cVolRef;  // the press's variable files go beside the import file
+  iDirID = cDirID;
+  nLabels = 6;
+  nPages = 1;
+  QvSetPrintPrompt(nullptr);  // nobody is asked where the records start: from the first
+  CaptureMessages();
+  const int err = PrintLabels(kPrintToPrinter);
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(err, 0) << QvPrintErrorReason();
+  for (const auto& m : Messages()) ADD_FAILURE() << "message " << m.number << ": " << m.text;
+  EXPECT_TRUE(std::filesystem::exists(dir + "/press.jb"));
+  for (int n = 1; n <= 6; ++n) {
+    SCOPED_TRACE("position " + std::to_string(n));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/press_F1_" + std::to_string(n) + ".pg"));
+    for (const int item : {0, text, merged}) {
+      const std::string file = ReadFile(dir + "/press_va_" + std::to_string(n) + "_" + std::to_string(item) + ".ps");
+      ASSERT_GT(file.size(), 6u) << item;
+      EXPECT_EQ(file.substr(file.size() - 6), "%%EOF\r") << item;
+    }
+    const std::string words = ReadFile(dir + "/press_va_" + std::to_string(n) + "_" + std::to_string(text) + ".ps");
+    // Each position's text is the serial value that label gets.
+    char value[8];
+    std::snprintf(value, sizeof value, "(%04d)", n);
+    EXPECT_NE(words.find(value), std::string::npos) << value;
+  }
+  // The job itself: one label with its fixed code (the press prints the others).
+  const std::vector<Bitmap> pages = pagesOf(PrivateCups().outDir + "/qvfile.pdf", 150);
+  ASSERT_EQ(pages.size(), 1u);
+  const double k = 150 / 72.0;
+  EXPECT_EQ(DecodeBitmap(Crop(pages[0], int(36 * k), int(72 * k), int(250 * k), int(200 * k)), "Code128").text, "7001");
+}
+
 // The sheet fixture, printed: every code of every label decodes at its
 // place (its frame is drawn, not laid over the codes).
 TEST_F(PrintJobTest, SheetFilePrintsEveryCodeOfEveryLabel) {
