@@ -2,6 +2,7 @@
 // writer that stacks row 0 up to the bar height, and the plain
 // human-readable line.
 #include <cmath>
+#include <cctype>
 #include <cstring>
 
 #include "state/Shared.h"
@@ -138,8 +139,10 @@ bool sameFont(const unsigned char* a, const unsigned char* b) {
 // A character of a code text, or 0 outside it.
 char at(const char* text, int i) { return i >= 0 && i < kMainCodeSize ? text[i] : 0; }
 
-void humansCode128() {
-  const bool barFontText = sameFont(fontBelow, barFont);
+// The typed text; in the bar font its parentheses as '>' and '<' unless
+// the line is set in another font (DataBar's).
+void humansCode128(bool barFontParentheses = true) {
+  const bool barFontText = barFontParentheses && sameFont(fontBelow, barFont);
   for (int i = 0; i < len11 && i < kMainCodeSize; ++i) {
     char c = chMainCode2[i];
     if (barFontText && c == '(') c = '>';
@@ -224,10 +227,9 @@ void humansDataBar() {
     chMainCode[13] = 0;
   }
   calcheck();
-  // In the bar font the parentheses are '>' and '<', as in Code 128's line:
-  // its '(' is the X of a check character and its ')' a space element.
-  const bool barFontText = sameFont(fontBelow, barFont);
-  for (const char* s = barFontText ? ">01<" : "(01)"; *s; ++s) put(*s);
+  // Whatever the text font: the line is never set in the bar font
+  // (QvDataBarTextFont).
+  for (const char* s = "(01)"; *s; ++s) put(*s);
   for (int i = 0; i < len1 && i < 14; ++i) put(static_cast<unsigned char>(chMainCode[i]));
 }
 
@@ -249,6 +251,13 @@ void humansPlain() {
 
 }  // namespace
 
+const unsigned char* QvDataBarTextFont(const unsigned char* font) {
+  // The bar font by its name in any case ("QUOrvel" is its old spelling).
+  bool bar = font[0] == barFont[0];
+  for (int i = 1; bar && i <= font[0]; ++i) bar = std::tolower(font[i]) == std::tolower(barFont[i]);
+  return bar ? gHelvetica : font;
+}
+
 int Humans1() {
   switch (code) {
     case kCodeCode128:
@@ -267,7 +276,7 @@ int Humans1() {
       break;
     case kCodeDataBar:
       // Expanded shows the data it carries as typed; the others their GTIN.
-      if (variation1 >= kVarDataBarExpanded) humansCode128();
+      if (variation1 >= kVarDataBarExpanded) humansCode128(false);
       else humansDataBar();
       break;
     default:

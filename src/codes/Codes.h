@@ -112,6 +112,11 @@ int Maker2(const unsigned char* pattern);  // '1' to '4' modules
 int Vector(int pitch);
 // Appends the plain human-readable line.
 int Humans1();
+// The font the texts of a GS1 DataBar symbol (its line, the coupon's text)
+// are set in: the text font given, but Helvetica in place of the bar font,
+// which has no parentheses to show "(01)" with (its '(' is the X of a check
+// character, its ')' a space element, '<' and '>' light-margin marks).
+const unsigned char* QvDataBarTextFont(const unsigned char* font);
 
 // ---------------------------------------------------------------------------
 // Dispatcher and its helpers (Dispatch.cpp).

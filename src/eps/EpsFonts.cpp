@@ -117,9 +117,11 @@ void MakeFontList() {
       }
       FieldName(it->fontBelow, name);
       // A text font other than the bar font is written as font text whatever
-      // textAsFont says, so it is declared too.
+      // textAsFont and non_drawn say (a script's options set non_drawn), so
+      // it is declared too; so is the font of a DataBar symbol's texts.
       const bool barText = SamePString(name, barFont);
-      if ((flags && !SamePString(name, defFont)) || (non_drawn == 0 && !barText)) list.Add(name);
+      if ((flags && !SamePString(name, defFont)) || !barText) list.Add(name);
+      if (it->code == kCodeDataBar) list.Add(QvDataBarTextFont(name));
       if (HaTex == 2 && non_drawn == 0) list.Add(gHelvetica);
       // The variant text of every such item of a sheet, not only of the
       // current code's, has its font declared.

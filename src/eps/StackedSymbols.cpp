@@ -13,6 +13,7 @@
 #include "eps/Eps.h"
 #include "eps/EpsText.h"
 #include "eps/Glyphs.h"
+#include "toolbox/Fonts.h"
 
 namespace {
 
@@ -144,15 +145,24 @@ int TextLine(const char** text) {
   return n;
 }
 
-// Font text centred in the available width at baseline y (points).
-void CentredFontText(const QvBarsFrame& fr, const char* text, int count, double y) {
+// A DataBar text, font text centred in the available width at baseline y
+// (points, whole), raised by what it shows below its baseline when sitting
+// (the line, which stands on the symbol's lower edge).
+void CentredFontText(const QvBarsFrame& fr, const char* text, int count, double y, bool sitting) {
   if (count <= 0) return;
   const int size = customTeSize != 0 ? customTeSize : fr.ts;
-  const int tw = MeasureTextInEPS2(text, count, size, fontBelow);
+  const unsigned char* font = QvDataBarTextFont(fontBelow);
+  const int tw = MeasureTextInEPS2(text, count, size, font);
   const double x0 = int((fr.width - tw) * 0.5 - 2);
+  double baseline = std::trunc(y);
+  if (sitting) {
+    short family = 0;
+    GetFNum(font, &family);
+    baseline += QvTextInkDepth(family, 0, size, text, count);
+  }
   SetDrawTxtSize2(size * 10);
-  SetAnyEpsFontP(int(gCtexsize * 1000000), int(gCtexsize * 1000000), fontBelow, -1);
-  TextPositionAccurate(QvClampToInt((x0 + fr.left + fr.g + extraMargin) * kUnits), QvClampToInt(std::trunc(y) * kUnits));
+  SetAnyEpsFontP(int(gCtexsize * 1000000), int(gCtexsize * 1000000), font, -1);
+  TextPositionAccurate(QvClampToInt((x0 + fr.left + fr.g + extraMargin) * kUnits), QvClampToInt(baseline * kUnits));
   DrawTextEPS(text, 0, count - 1);
 }
 
@@ -168,7 +178,7 @@ void DataBarRows(QvBarsFrame& fr) {
   double y = int(kPointsPerMm * Hei);
   if (coupon && human == 1) {
     CentredFontText(fr, chHeadCode, std::clamp(len3, 0, int(strnlen(chHeadCode, sizeof chHeadCode))),
-                    fr.y + fr.g);  // on the text line the caller gave
+                    fr.y + fr.g, false);  // on the text line the caller gave
     y = kPointsPerMm * Hei - fr.ts - 0.2 * fr.ts;
   }
   y -= fr.g;
@@ -262,7 +272,7 @@ void DataBarRows(QvBarsFrame& fr) {
   if (human == 1 && !coupon) {
     const char* line = nullptr;
     const int count = std::min(18, TextLine(&line));
-    CentredFontText(fr, line, count, fr.bottom + fr.g);
+    CentredFontText(fr, line, count, fr.bottom + fr.g, true);
   }
 }
 

@@ -62,6 +62,14 @@ void selectFontBelow() {
   TextFont(f);
 }
 
+// The font of a DataBar text (QvDataBarTextFont); its number.
+short selectDataBarFont() {
+  short f = 0;
+  GetFNum(QvDataBarTextFont(fontBelow), &f);
+  TextFont(f);
+  return f;
+}
+
 // The text after the last module row (the human-readable line).
 int textLine(const char** text) {
   const int limit = std::min(cu_len, kElementSize);
@@ -74,14 +82,18 @@ int textLine(const char** text) {
   return n;
 }
 
-// The text size of the DataBar texts: customTeSize, or 10 points at the magnification.
-void dataBarTextSize(const RowUnits& u) {
+// The text size of the DataBar texts: customTeSize, or 10 points at the
+// magnification. The size set, in drawing units.
+short dataBarTextSize(const RowUnits& u) {
   if (customTeSize != 0) {
-    TextSizeGC(short(customTeSize * u.O), customTeSize);
+    const short size = short(customTeSize * u.O);
+    TextSizeGC(size, customTeSize);
     gCtexsize = float(gCtexsize / (Siz / 100));
-  } else {
-    TextSizeGC(short(10 * Siz / 100 * u.O), 10);
+    return size;
   }
+  const short size = short(10 * Siz / 100 * u.O);
+  TextSizeGC(size, 10);
+  return size;
 }
 
 }  // namespace
@@ -208,7 +220,7 @@ int DrawRSSStackedPC(int h, int v, int T, double, int, int, int, int D) {
   const bool coupon = variation1 == kVarDataBarCoupon;
   int c = 0;
   if (coupon && human == 1) {
-    if (std::memcmp(fontBelow, defFont, size_t(fontBelow[0]) + 1) != 0) selectFontBelow();
+    selectDataBarFont();
     dataBarTextSize(u);
     const int n = std::clamp(len3, 0, int(strnlen(chHeadCode, sizeof chHeadCode)));
     const int w = TextWidth(chHeadCode, 0, short(n));
@@ -257,12 +269,14 @@ int DrawRSSStackedPC(int h, int v, int T, double, int, int, int, int D) {
   }
 
   if (human == 1 && !coupon) {
-    selectFontBelow();
-    dataBarTextSize(u);
+    const short font = selectDataBarFont();
+    const short size = dataBarTextSize(u);
     const char* text = nullptr;
     const int n = std::min(18, textLine(&text));
     const int w = TextWidth(text, 0, short(n));
-    DrawProcs.drawstring_ptr(text, short(h + (D - w) / 2), short(v + u.P), short(n));
+    // On the lower edge, raised by what the line shows below its baseline.
+    const int depth = int(std::ceil(QvTextInkDepth(font, 0, size, text, n)));
+    DrawProcs.drawstring_ptr(text, short(h + (D - w) / 2), short(v + u.P - depth), short(n));
   }
   return 0;
 }

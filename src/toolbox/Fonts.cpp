@@ -841,6 +841,13 @@ bool QvCharInkBox(short familyID, Style face, double size, unsigned char macRoma
   return true;
 }
 
+double QvTextInkDepth(short familyID, Style face, double size, const char* text, int count) {
+  double depth = 0, box[4];
+  for (int i = 0; text && i < count; ++i)
+    if (QvCharInkBox(familyID, face, size, static_cast<unsigned char>(text[i]), box)) depth = std::max(depth, -box[1]);
+  return depth;
+}
+
 bool QvFontByteCoded(short familyID) {
   const Registry& reg = Fonts();
   const auto it = reg.records.find(familyID);

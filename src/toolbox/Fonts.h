@@ -56,6 +56,9 @@ double QvCharAdvance(short familyID, Style face, double size, unsigned char macR
 // right, top from the origin on the baseline, y up (the exact bounds of its
 // outline). False, and an empty box, for a character without ink.
 bool QvCharInkBox(short familyID, Style face, double size, unsigned char macRoman, double box[4]);
+// How far the ink of count Mac Roman characters reaches below their baseline,
+// in points at a size (0 when none goes below it).
+double QvTextInkDepth(short familyID, Style face, double size, const char* text, int count);
 
 // Whether the font takes each Mac Roman byte as its own character code (a
 // symbol font: Symbol, ZapfDingbats).
