@@ -72,6 +72,7 @@ class QvEpsSetAside {
 
  private:
   struct State;
+  void Swap();  // the stream's state for the one kept
   std::unique_ptr<State> state_;
 };
 // Holding back the rest of a document until a line before it is known (the

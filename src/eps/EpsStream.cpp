@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eps/Eps.h"
@@ -408,6 +409,8 @@ std::string_view QvEpsHeldBody() {
 
 void QvEpsRelease(const std::string& lines) { Release(lines); }
 
+// What a set-aside document keeps: the stream's state and the document's
+// numbering. A fresh one is the state of no document.
 struct QvEpsSetAside::State {
   short filRef = 0, ref = 0;
   long base = 0;
@@ -426,60 +429,40 @@ struct QvEpsSetAside::State {
   bool fractional = false;
 };
 
-QvEpsSetAside::QvEpsSetAside() : state_(std::make_unique<State>()) {
+void QvEpsSetAside::Swap() {
   State& s = *state_;
+  std::swap(filRef, s.filRef);
+  std::swap(gRef, s.ref);
+  std::swap(gBase, s.base);
+  std::swap(gError, s.error);
+  std::swap(gHolding, s.holding);
+  std::swap(gReading, s.reading);
+  std::swap(gHeld, s.held);
+  std::swap(gHeldLines, s.heldLines);
+  std::swap(gBodyAt, s.bodyAt);
+  std::swap(gReader, s.reader);
+  std::swap(gRecord, s.record);
+  std::swap(gRecordRead, s.recordRead);
+  std::swap(gObjno, s.objno);
+  std::swap(ifp2, s.fontObjects);
+  std::swap(gEpsOpenGroups, s.groups);
+  std::swap_ranges(std::begin(fp1), std::end(fp1), s.fontLengths);
+  std::swap_ranges(std::begin(p1), std::end(p1), s.pdf);
+  std::swap(gxyy, s.barShift);
+  const bool fractional = QvFractEnable();
+  SetFractEnable(s.fractional);
+  s.fractional = fractional;
+}
+
+QvEpsSetAside::QvEpsSetAside() : state_(std::make_unique<State>()) {
   Follow();
   Flush();  // what the buffer holds comes before anything held
-  s.filRef = filRef;
-  s.ref = gRef;
-  s.base = gBase;
-  s.error = gError;
-  s.holding = gHolding;
-  s.reading = gReading;
-  s.held = std::move(gHeld);
-  gHeld = HeldText{};
-  s.heldLines = std::move(gHeldLines);
-  s.bodyAt = gBodyAt;
-  s.reader = std::move(gReader);
-  s.record = gRecord;
-  s.recordRead = gRecordRead;
-  s.objno = gObjno;
-  s.fontObjects = ifp2;
-  s.groups = gEpsOpenGroups;
-  std::copy(std::begin(fp1), std::end(fp1), s.fontLengths);
-  std::copy(std::begin(p1), std::end(p1), s.pdf);
-  s.barShift = gxyy;
-  s.fractional = QvFractEnable();
-  gHolding = gReading = false;
-  gHeldLines.clear();
-  gBodyAt = 0;
-  gReader.Reset();
-  gRecord = nullptr;
-  gRecordRead = false;
+  Swap();
 }
 
 QvEpsSetAside::~QvEpsSetAside() {
-  State& s = *state_;
   gUsed = 0;  // an unfinished document of its own is not written on
-  gRef = s.ref;
-  gBase = s.base;
-  gError = s.error;
-  gHolding = s.holding;
-  gReading = s.reading;
-  gHeld = std::move(s.held);
-  gHeldLines = std::move(s.heldLines);
-  gBodyAt = s.bodyAt;
-  gReader = std::move(s.reader);
-  gRecord = s.record;
-  gRecordRead = s.recordRead;
-  filRef = s.filRef;
-  gObjno = s.objno;
-  ifp2 = s.fontObjects;
-  gEpsOpenGroups = s.groups;
-  std::copy(std::begin(s.fontLengths), std::end(s.fontLengths), fp1);
-  std::copy(std::begin(s.pdf), std::end(s.pdf), p1);
-  gxyy = s.barShift;
-  SetFractEnable(s.fractional);
+  Swap();
 }
 
 void QvEpsOpen(short fileRef) {
