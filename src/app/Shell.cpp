@@ -394,6 +394,8 @@ void QvStartUp(const QvLaunchOptions& options) {
   char name[256] = {};
   // A missing or damaged file leaves the catalogue's defaults of the code type.
   if (GetTheDefault(defaults.c_str(), name, 0) != kDefaultsRead) GetCodeText();
+  // The options menu's marks, now that both files are read.
+  QvMarkOptionsMenu();
 
   ThermalGetDefault();
   lastFloatingWindow = wp;
