@@ -34,6 +34,7 @@
 #include "render/Tiff.h"
 #include "support/Desktop.h"
 #include "support/Support.h"
+#include "toolbox/Cursors.h"
 #include "toolbox/Events.h"
 #include "toolbox/HighLevelEvents.h"
 #include "toolbox/Files.h"
@@ -241,6 +242,8 @@ void osEvent(const EventRecord& event) {
 
 int checkIncomingFiles() { return 0; }
 
+void* changeCursor(void* cursor) { return cursor; }
+
 void doIdle() {
   // The caret of the settings window's focused field, or of a numbered
   // window's; then the local field (label setup, print window, canvas) and
@@ -276,21 +279,22 @@ bool QvEventLoopPass() {
     FindWindow(event.where, &pressed);
     if (pressed && QvWindowTakesKeys(pressed)) activeWindow = pressed;
   }
-  if (QvLabelWindowEvent(event) || QvHelpWindowEvent(event) || QvPrintWindowEvent(event) ||
-      QvControlsWindowEvent(event) || QvRulerWindowEvent(event)) {  // windows that take their own events
-    doIdle();
-    return true;
+  if (!(QvLabelWindowEvent(event) || QvHelpWindowEvent(event) || QvPrintWindowEvent(event) ||
+        QvControlsWindowEvent(event) || QvRulerWindowEvent(event))) {  // windows that take their own events
+    switch (event.what) {
+      case mouseDown: mouseDownEvent(event); break;
+      case keyDown:
+      case autoKey: keyEvent(event); break;
+      case updateEvt: updateEvent(event); break;
+      case activateEvt: activateEvent(event); break;
+      case osEvt: osEvent(event); break;
+      case kHighLevelEvent: highLevelEvent(event); break;
+      default: break;  // mouse-up, key-up and disk events are ignored
+    }
   }
-  switch (event.what) {
-    case mouseDown: mouseDownEvent(event); break;
-    case keyDown:
-    case autoKey: keyEvent(event); break;
-    case updateEvt: updateEvent(event); break;
-    case activateEvt: activateEvent(event); break;
-    case osEvt: osEvent(event); break;
-    case kHighLevelEvent: highLevelEvent(event); break;
-    default: break;  // mouse-up, key-up and disk events are ignored
-  }
+  // The event's work is done: the busy cursor that making a code showed
+  // (a redraw, an event of another program) gives way to the arrow.
+  if (QvCurrentCursor() == kThemeWatchCursor) InitCursor();
   doIdle();
   return true;
 }

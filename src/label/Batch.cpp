@@ -16,6 +16,7 @@
 #include "label/LabelSetup.h"
 #include "support/Support.h"
 #include "toolbox/Controls.h"
+#include "toolbox/Cursors.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
@@ -422,6 +423,7 @@ void ProcessBarcodes() {
     default:
       break;
   }
+  InitCursor();  // the codes are made: the arrow again
 }
 
 int AskerBox(short strList, short textIndex, short button1, short button2) {
