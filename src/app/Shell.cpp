@@ -50,6 +50,7 @@
 namespace {
 
 UInt32 sSleepTime = 0;  // ticks the wait may sleep: 0 until the first event
+const RgnHandle sMouseRgn = nullptr;  // no mouse-moved events are asked for
 int sFailedEvents = 0;
 
 const char* eventName(AEEventID id) {
@@ -101,7 +102,7 @@ void DoMouseDown(short part, WindowPtr window, const EventRecord& event) {
       break;
     case inDrag:
       if (window == wp) {
-        DragWindow(wp, event.where, nullptr);
+        DragWindow(wp, event.where, &dragRect);
         SelectWindowF(wp);
       }
       break;
@@ -141,7 +142,7 @@ void mouseDownEvent(const EventRecord& event) {
   // moved.
   if (window && part == inDrag) {
     if (window != FrontWindow()) SelectWindow(window);
-    DragWindow(window, event.where, nullptr);
+    DragWindow(window, event.where, &dragRect);
   }
 }
 
@@ -261,7 +262,7 @@ bool QvEventLoopPass() {
   MaintainMenus();
   EventRecord event;
   // Asleep until the next event or the caret's next blink.
-  const bool got = WaitNextEvent(everyEvent, &event, QvTicksToCaretBlink(sSleepTime), nullptr);
+  const bool got = WaitNextEvent(everyEvent, &event, QvTicksToCaretBlink(sSleepTime), sMouseRgn);
   gmyEvent = event;
   QvPollHotKey();
   QvTellFailedOpeners(false);
@@ -370,6 +371,8 @@ void QvStartUp(const QvLaunchOptions& options) {
   labelBack3.labelWidth = 0;
   initLabelItems();
   QvLabelKeptAsIs();
+  // The controls palette belongs to the other edit mode, so it stays closed.
+  if (geditMode == 0) ShowControlsWin();
 
   // The bar font, for the user's other programs (the application itself
   // uses its own copy). An unattended run, a batch job, leaves the user's
