@@ -318,8 +318,9 @@ std::string InksOf(const std::string& eps) {
 }
 
 // View > Options, as a user takes it: a folder for the output, then the
-// file names with their extension and without the code's name, one fixed
-// name in the working folder, the settings saved as the defaults; and on
+// file names with their extension and without the code's name, the folder
+// of a written file shown, one fixed name in the working folder, the
+// settings saved as the defaults; and on
 // the colour panel a CMYK preset, whose ink the colour field shows and the
 // next file carries.
 void OptionsWalk(const std::string& display, bool framed) {
@@ -336,6 +337,13 @@ void OptionsWalk(const std::string& display, bool framed) {
     cyan2 = magenta2 = yellow2 = 0, black2 = 100;
     QvSetMainFieldText(kFieldCode, "590123412345");
   });
+  // A stand-in xdg-open: it notes what the program asks it to show.
+  const std::string bin = home + "/bin", revealed = home + "/revealed";  // not in the chooser's list
+  fs::create_directories(bin);
+  ASSERT_TRUE(qvtest::WriteFile(bin + "/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + revealed + "'\n"));
+  fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+  const qvtest::EnvironmentGuard path({"PATH"});
+  setenv("PATH", (bin + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "")).c_str(), 1);
   qvtest::AppOnDisplay app({}, display, home, work);
   ASSERT_TRUE(app.started());
   User user(display, app.pid(), framed);
@@ -371,6 +379,13 @@ void OptionsWalk(const std::string& display, bool framed) {
   option(3);
   EXPECT_TRUE(okWrites(out, "5901234123457.EPS")) << app.Errors();
   EXPECT_EQ(qvtest::FolderFiles(out), (std::vector<std::string>{"5901234123457.EPS", code, code + ".EPS"}));
+  // Reveal Output Files: the next file's folder is shown; chosen again, no more.
+  option(10);
+  fs::remove(out + "/5901234123457.EPS");
+  EXPECT_TRUE(okWrites(out, "5901234123457.EPS")) << app.Errors();
+  EXPECT_TRUE(WaitUntil([&] { return qvtest::ReadFile(revealed) == out + "\n"; }, kStep))
+      << qvtest::ReadFile(revealed);
+  option(10);
   // The folder item again turns the folder off; Save Output Under One Name.
   option(5);
   option(4);
