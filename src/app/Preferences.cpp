@@ -18,6 +18,7 @@
 #include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Windows.h"
+#include "ui/MenuCommands.h"
 #include "ui/Settings.h"
 
 namespace {
@@ -223,6 +224,7 @@ int SetPreferences() {
   activeWindow = wp ? wp : (previous == w ? nullptr : previous);
   CloseAgentWindow(kWinSlotPrefs);
   SetPort(saved);
+  QvMarkOptionsMenu();  // the options menu shows the same switches
   QvWritePreferences();
   ThermalSetDefault();  // the thermal fields' values, in "Therm.def"
   finish = 0;

@@ -15,6 +15,7 @@
 #include "support/Strings.h"
 #include "support/Support.h"
 #include "toolbox/Controls.h"
+#include "toolbox/Cursors.h"
 #include "toolbox/Events.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Resources.h"
@@ -230,6 +231,7 @@ char* LibAnswerS(const char* question, char* text, const char* name, const char*
   curWind = kWinSlotAnswer;
   LibRedraw();
   SelectWindowF(w);
+  InitCursor();  // the question may come in the middle of work that showed the busy cursor
   GrafPtr saved;
   GetPort(&saved);
   carbSetPort(w);

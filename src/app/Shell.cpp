@@ -34,6 +34,7 @@
 #include "render/Tiff.h"
 #include "support/Desktop.h"
 #include "support/Support.h"
+#include "toolbox/Cursors.h"
 #include "toolbox/Events.h"
 #include "toolbox/HighLevelEvents.h"
 #include "toolbox/Files.h"
@@ -49,6 +50,7 @@
 namespace {
 
 UInt32 sSleepTime = 0;  // ticks the wait may sleep: 0 until the first event
+const RgnHandle sMouseRgn = nullptr;  // no mouse-moved events are asked for
 int sFailedEvents = 0;
 
 const char* eventName(AEEventID id) {
@@ -100,7 +102,7 @@ void DoMouseDown(short part, WindowPtr window, const EventRecord& event) {
       break;
     case inDrag:
       if (window == wp) {
-        DragWindow(wp, event.where, nullptr);
+        DragWindow(wp, event.where, &dragRect);
         SelectWindowF(wp);
       }
       break;
@@ -140,7 +142,7 @@ void mouseDownEvent(const EventRecord& event) {
   // moved.
   if (window && part == inDrag) {
     if (window != FrontWindow()) SelectWindow(window);
-    DragWindow(window, event.where, nullptr);
+    DragWindow(window, event.where, &dragRect);
   }
 }
 
@@ -241,6 +243,8 @@ void osEvent(const EventRecord& event) {
 
 int checkIncomingFiles() { return 0; }
 
+void* changeCursor(void* cursor) { return cursor; }
+
 void doIdle() {
   // The caret of the settings window's focused field, or of a numbered
   // window's; then the local field (label setup, print window, canvas) and
@@ -258,7 +262,7 @@ bool QvEventLoopPass() {
   MaintainMenus();
   EventRecord event;
   // Asleep until the next event or the caret's next blink.
-  const bool got = WaitNextEvent(everyEvent, &event, QvTicksToCaretBlink(sSleepTime), nullptr);
+  const bool got = WaitNextEvent(everyEvent, &event, QvTicksToCaretBlink(sSleepTime), sMouseRgn);
   gmyEvent = event;
   QvPollHotKey();
   QvTellFailedOpeners(false);
@@ -276,21 +280,22 @@ bool QvEventLoopPass() {
     FindWindow(event.where, &pressed);
     if (pressed && QvWindowTakesKeys(pressed)) activeWindow = pressed;
   }
-  if (QvLabelWindowEvent(event) || QvHelpWindowEvent(event) || QvPrintWindowEvent(event) ||
-      QvControlsWindowEvent(event) || QvRulerWindowEvent(event)) {  // windows that take their own events
-    doIdle();
-    return true;
+  if (!(QvLabelWindowEvent(event) || QvHelpWindowEvent(event) || QvPrintWindowEvent(event) ||
+        QvControlsWindowEvent(event) || QvRulerWindowEvent(event))) {  // windows that take their own events
+    switch (event.what) {
+      case mouseDown: mouseDownEvent(event); break;
+      case keyDown:
+      case autoKey: keyEvent(event); break;
+      case updateEvt: updateEvent(event); break;
+      case activateEvt: activateEvent(event); break;
+      case osEvt: osEvent(event); break;
+      case kHighLevelEvent: highLevelEvent(event); break;
+      default: break;  // mouse-up, key-up and disk events are ignored
+    }
   }
-  switch (event.what) {
-    case mouseDown: mouseDownEvent(event); break;
-    case keyDown:
-    case autoKey: keyEvent(event); break;
-    case updateEvt: updateEvent(event); break;
-    case activateEvt: activateEvent(event); break;
-    case osEvt: osEvent(event); break;
-    case kHighLevelEvent: highLevelEvent(event); break;
-    default: break;  // mouse-up, key-up and disk events are ignored
-  }
+  // The event's work is done: the busy cursor that making a code showed
+  // (a redraw, an event of another program) gives way to the arrow.
+  if (QvCurrentCursor() == kThemeWatchCursor) InitCursor();
   doIdle();
   return true;
 }
@@ -366,6 +371,8 @@ void QvStartUp(const QvLaunchOptions& options) {
   labelBack3.labelWidth = 0;
   initLabelItems();
   QvLabelKeptAsIs();
+  // The controls palette belongs to the other edit mode, so it stays closed.
+  if (geditMode == 0) ShowControlsWin();
 
   // The bar font, for the user's other programs (the application itself
   // uses its own copy). An unattended run, a batch job, leaves the user's
@@ -394,6 +401,8 @@ void QvStartUp(const QvLaunchOptions& options) {
   char name[256] = {};
   // A missing or damaged file leaves the catalogue's defaults of the code type.
   if (GetTheDefault(defaults.c_str(), name, 0) != kDefaultsRead) GetCodeText();
+  // The options menu's marks, now that both files are read.
+  QvMarkOptionsMenu();
 
   ThermalGetDefault();
   lastFloatingWindow = wp;

@@ -49,6 +49,9 @@ void QvCommandKey(unsigned char key);
 void doIdle();
 // An empty start-up step: 0.
 int checkIncomingFiles();
+// Gives back the cursor it is given and changes nothing: the busy cursor is
+// shown by the dispatcher (QUOrvel) and taken away by the event loop.
+void* changeCursor(void* cursor);
 
 // High-level events whose handler returned an error since start-up.
 int QvFailedEvents();

@@ -8,6 +8,7 @@
 #include "codes/Codes.h"
 #include "codes/EANFamily.h"
 #include "codes/Encoders.h"
+#include "toolbox/Cursors.h"
 
 namespace {
 
@@ -370,6 +371,8 @@ int QvZintGS1(int (*make)(const unsigned char*, int, int)) {
 int QUOrvel() {
   cu_len = 0;
   if (chMainCode[0] == 0) return 1;
+  // The busy cursor, until whoever asked for the code gives the arrow back.
+  SetThemeCursor(kThemeWatchCursor);
   chMainCode[kMainCodeSize - 1] = 0;  // every text below is read as terminated
   if (len1 < 0 || len1 >= kMainCodeSize) len1 = int(std::strlen(chMainCode));
   cu_len = 0;

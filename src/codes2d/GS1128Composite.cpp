@@ -86,8 +86,9 @@ bool enc128(const std::string& text, int link, std::vector<int>& values) {
     }
   }
   if (link) {
-    static const int kLink[3][2] = {{100, 99}, {99, 101}, {101, 100}};
-    values.push_back(kLink[set][link - 1]);
+    // The linkage character by the code set in use: for CC-A/B, then CC-C.
+    static const int linkChar[3][2] = {{100, 99}, {99, 101}, {101, 100}};
+    values.push_back(linkChar[set][link - 1]);
   }
   int sum = values[0];
   for (size_t k = 1; k < values.size(); ++k) sum += values[k] * int(k);
@@ -156,13 +157,13 @@ void u128(DataBarParams* prm, int cc) {
     const int w = 11 * n + 22, d = 11 * ((n - 9) / 2) + 12;
     padding.assign(size_t(w - d - 101), '0');
   } else {
-    const int columns = (11 * n + 16) / 17 - 4;
-    if (columns <= 0) {
+    const int colCnt = (11 * n + 16) / 17 - 4;
+    if (colCnt <= 0) {
       QvDataBarRefuse("The linear data of a GS1-128 composite symbol is too short for a CC-C component; nothing "
                       "was made.");
       return;
     }
-    if (CCCenc(composite.c_str(), columns, rows) == 0) return;
+    if (CCCenc(composite.c_str(), colCnt, rows) == 0) return;
     padding = "0";
   }
   for (const std::string& r : rows) QvPutModuleRow(padding + r);

@@ -6,17 +6,19 @@
 // other font the name of the very file it draws and measures the name with,
 // so that a document names the font whose widths set its text.
 //
-// Besides, the older road to a PostScript name through a family's
-// style-mapping table, the file-name rule of downloadable printer fonts and a
-// blank-stripping routine, which nothing calls.
+// Besides, the older road to a PostScript name through a family's record
+// and its style-mapping table, the file-name rule of downloadable printer
+// fonts and a blank-stripping routine, which nothing calls.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "state/Shared.h"
 #include "eps/Eps.h"
 #include "eps/FontNames.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Handles.h"
+#include "toolbox/Resources.h"
 
 namespace {
 
@@ -178,6 +180,36 @@ void MyPSFontName(const unsigned char* family, size_t length, Style style, Str25
                                  uint32_t(family[27]));
   if (offset <= 0 || size_t(offset) >= length) return;
   StyleName(StyleTable{family + offset, length - size_t(offset)}, MyCompressStyle(style), 255, result);
+}
+
+OSErr GetFontFamilyResource(short family, Handle* record) {
+  if (record) *record = nullptr;
+  Str255 name;
+  GetFontName(family, name);
+  if (name[0] == 0) return paramErr;
+  const std::string file = QvFontFile(family, normal);
+  if (file.empty()) return fnfErr;
+  std::vector<unsigned char> resources, fond;
+  OSErr err = QvReadResourceFile(file, &resources);
+  if (err == noErr) err = QvForkNamedResource(resources, FOUR_CHAR_CODE("FOND"), name, &fond);
+  if (err != noErr || !record) return err;
+  *record = NewHandle(Size(fond.size()));
+  if (!*record) return memFullErr;
+  if (!fond.empty()) std::memcpy(**record, fond.data(), fond.size());
+  return noErr;
+}
+
+OSErr GetPrinterFontName(ConstStr255Param name, Str255 result, Style style) {
+  result[0] = 0;
+  short family = 0;
+  GetFNum(name, &family);
+  Handle record = nullptr;
+  const OSErr err = GetFontFamilyResource(family, &record);
+  if (err != noErr) return err;
+  HLock(record);
+  MyPSFontName(reinterpret_cast<const unsigned char*>(*record), size_t(GetHandleSize(record)), style, result);
+  DisposeHandle(record);
+  return noErr;
 }
 
 int GetStyle(int n, char* destination, const unsigned char* table, size_t length) {

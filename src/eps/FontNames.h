@@ -1,9 +1,7 @@
 // The font-name routines beside GetLaserFontName (Eps.h) that nothing in the
-// program calls: a PostScript name from a font family's style-mapping table,
-// the file name of a downloadable printer font, and blank stripping. (The
-// family record itself, and the printer font name read through the current
-// font's metrics, need the platform's font family resources, which this
-// platform has not.)
+// program calls: a font family's record ('FOND') read from the font's file,
+// a PostScript name from its style-mapping table, the file name of a
+// downloadable printer font, and blank stripping.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +30,20 @@ void MyNthStyleName(const unsigned char* table, size_t length, int n, Str255 res
 // style's string lists. At most 255 characters; nothing is read beyond
 // length.
 void MyPSFontName(const unsigned char* family, size_t length, Style style, Str255 result);
+// The family record of a font number: the 'FOND' resource named after the
+// family (its name as GetFontName gives it), read from the file the family's
+// plain face is drawn with (QvFontFile), from its resource fork or, when it
+// has none, from its data fork as a resource file (a .dfont). When record is
+// given it receives a new handle with the resource's bytes, which the caller
+// disposes. Returns the first error met: paramErr for a number without a
+// name, fnfErr when no file is found, the file's error, mapReadErr when the
+// file holds no resources, resNotFound when none is named after the family;
+// noErr when the record was read.
+OSErr GetFontFamilyResource(short family, Handle* record);
+// The PostScript name of a style of a font (desktop name, length-prefixed)
+// from its family record (MyPSFontName); without a record the result is
+// empty and the record's error is returned.
+OSErr GetPrinterFontName(ConstStr255Param name, Str255 result, Style style);
 // The same on the style-mapping table itself (length bytes from its start),
 // with the compression (style & 7) + ((style & 0x78) >> 1) and at most 19
 // string numbers; at most 255 characters.

@@ -16,6 +16,7 @@
 #include "label/LabelSetup.h"
 #include "support/Support.h"
 #include "toolbox/Controls.h"
+#include "toolbox/Cursors.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
@@ -422,6 +423,7 @@ void ProcessBarcodes() {
     default:
       break;
   }
+  InitCursor();  // the codes are made: the arrow again
 }
 
 int AskerBox(short strList, short textIndex, short button1, short button2) {
@@ -450,6 +452,7 @@ int QvAskTwoButtons(short strList, short textIndex, short button1, short button2
   const Rect bounds = {140, 280, 260, 520};
   WindowPtr window = NewCWindow(nullptr, &bounds, windowTitle, true, dBoxProc, kQvInFront, false, 1);
   if (!window) return 1;
+  InitCursor();  // asked in the middle of work that showed the busy cursor, too
   SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(window)));
   Str255 titles[2];
   GetIndString(titles[0], strList, button1);

@@ -406,6 +406,14 @@ int rtrimzero(const char* buffer, int n) {
   return -1;
 }
 
+int trim(char* text) {
+  size_t n = std::strlen(text);
+  const size_t length = n;
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t')) --n;
+  text[n] = 0;
+  return int(length - n);
+}
+
 const std::string& QvLabelFileProblem() { return gProblem; }
 
 std::vector<uint8_t> QvLabelFileBytes() {

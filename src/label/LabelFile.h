@@ -77,3 +77,6 @@ void swapbytesshort(void* p);
 void swaplabelitem(LabelItem* item);
 // The index of the last byte among the first n that is not NUL; -1 when all are.
 int rtrimzero(const char* buffer, int n);
+// Removes the blanks and tabs at the end of a zero-terminated text in place;
+// returns how many it removed.
+int trim(char* text);

@@ -59,6 +59,8 @@ void MaintainMenus();
 extern MenuHandle myMenus[5];
 // The action procedure the windows with scroll bars hand to TrackControl.
 extern ControlActionUPP scrollProcPtr;
+// The limits of window drags and grows: 0, 0, 8192, 8192.
+extern const Rect dragRect;
 
 // What start-up and shut-down reach in the floors above; the application
 // puts them in (QvConnectFloors) before Initialize. A step left empty is

@@ -20,6 +20,7 @@
 
 MenuHandle myMenus[5];
 ControlActionUPP scrollProcPtr = nullptr;
+const Rect dragRect{0, 0, 8192, 8192};
 
 namespace {
 

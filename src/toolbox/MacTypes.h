@@ -30,6 +30,7 @@ enum : OSErr {
   memFullErr = -108,
   nilHandleErr = -109,
   resNotFound = -192,
+  mapReadErr = -199,  // a resource map that cannot be read
   fnfErr = -43,
   ioErr = -36,
   dskFulErr = -34,

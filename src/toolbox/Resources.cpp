@@ -693,37 +693,88 @@ bool QvReadFileResource(ResType type, short id, std::vector<unsigned char>* byte
   return true;
 }
 
-bool QvForkResource(const std::vector<unsigned char>& fork, ResType type, short id, std::vector<unsigned char>* data) {
-  // Every field is read through these, which refuse what passes the end.
-  auto be = [&fork](uint64_t at, int bytes, uint32_t* v) {
-    if (at + uint64_t(bytes) > fork.size()) return false;
+namespace {
+
+// A resource fork held in bytes, every field read through Field, which
+// refuses what passes the end.
+struct Fork {
+  const std::vector<unsigned char>& bytes;
+  bool Field(uint64_t at, int size, uint32_t* v) const {
+    if (at + uint64_t(size) > bytes.size()) return false;
     *v = 0;
-    for (int i = 0; i < bytes; ++i) *v = *v << 8 | fork[size_t(at) + size_t(i)];
+    for (int i = 0; i < size; ++i) *v = *v << 8 | bytes[size_t(at) + size_t(i)];
     return true;
-  };
-  uint32_t dataAt, mapAt, typeList, types;
-  if (!be(0, 4, &dataAt) || !be(4, 4, &mapAt) || !be(uint64_t(mapAt) + 24, 2, &typeList) ||
-      !be(uint64_t(mapAt) + typeList, 2, &types))
-    return false;
-  const uint64_t list = uint64_t(mapAt) + typeList;
-  for (uint32_t t = 0; t <= types && t < 0x10000; ++t) {
-    uint32_t kind, count, refs;
-    if (!be(list + 2 + 8 * uint64_t(t), 4, &kind) || !be(list + 6 + 8 * uint64_t(t), 2, &count) ||
-        !be(list + 8 + 8 * uint64_t(t), 2, &refs))
-      return false;
-    if (kind != type) continue;
-    for (uint32_t r = 0; r <= count; ++r) {
-      const uint64_t ref = list + refs + 12 * uint64_t(r);
-      uint32_t rid, offset, length;
-      if (!be(ref, 2, &rid) || !be(ref + 5, 3, &offset)) return false;
-      if (int16_t(rid) != id) continue;
-      const uint64_t at = uint64_t(dataAt) + offset;
-      if (!be(at, 4, &length) || at + 4 + length > fork.size()) return false;
-      data->assign(fork.begin() + long(at + 4), fork.begin() + long(at + 4 + length));
-      return true;
-    }
   }
-  return false;
+  // The data of the first resource of the type that pick takes (given its id
+  // and its name, length-prefixed, or null when it has none): noErr;
+  // resNotFound when none is taken; mapReadErr when the header, the map or a
+  // way through it lies outside the bytes.
+  template <typename Pick>
+  OSErr Find(ResType type, Pick pick, std::vector<unsigned char>* data) const {
+    uint32_t dataAt, mapAt, typeList, nameList, types;
+    if (!Field(0, 4, &dataAt) || !Field(4, 4, &mapAt) || !Field(uint64_t(mapAt) + 24, 2, &typeList) ||
+        !Field(uint64_t(mapAt) + 26, 2, &nameList) || !Field(uint64_t(mapAt) + typeList, 2, &types))
+      return mapReadErr;
+    const uint64_t list = uint64_t(mapAt) + typeList;
+    for (uint32_t t = 0; t <= types && t < 0x10000; ++t) {
+      uint32_t kind, count, refs;
+      if (!Field(list + 2 + 8 * uint64_t(t), 4, &kind) || !Field(list + 6 + 8 * uint64_t(t), 2, &count) ||
+          !Field(list + 8 + 8 * uint64_t(t), 2, &refs))
+        return mapReadErr;
+      if (kind != type) continue;
+      for (uint32_t r = 0; r <= count; ++r) {
+        const uint64_t ref = list + refs + 12 * uint64_t(r);
+        uint32_t rid, nameAt, offset, length;
+        if (!Field(ref, 2, &rid) || !Field(ref + 2, 2, &nameAt) || !Field(ref + 5, 3, &offset)) return mapReadErr;
+        const unsigned char* name = nullptr;
+        if (nameAt != 0xFFFF) {
+          const uint64_t at = uint64_t(mapAt) + nameList + nameAt;
+          if (at >= bytes.size() || at + 1 + bytes[size_t(at)] > bytes.size()) return mapReadErr;
+          name = bytes.data() + at;
+        }
+        if (!pick(int16_t(rid), name)) continue;
+        const uint64_t at = uint64_t(dataAt) + offset;
+        if (!Field(at, 4, &length) || at + 4 + length > bytes.size()) return mapReadErr;
+        data->assign(bytes.begin() + long(at + 4), bytes.begin() + long(at + 4 + length));
+        return noErr;
+      }
+    }
+    return resNotFound;
+  }
+};
+
+}  // namespace
+
+bool QvForkResource(const std::vector<unsigned char>& fork, ResType type, short id, std::vector<unsigned char>* data) {
+  return Fork{fork}.Find(type, [id](int16_t rid, const unsigned char*) { return rid == id; }, data) == noErr;
+}
+
+OSErr QvForkNamedResource(const std::vector<unsigned char>& fork, ResType type, ConstStr255Param name,
+                          std::vector<unsigned char>* data) {
+  return Fork{fork}.Find(
+      type, [name](int16_t, const unsigned char* n) { return n && std::memcmp(n, name, size_t(name[0]) + 1) == 0; },
+      data);
+}
+
+OSErr QvReadResourceFile(const std::string& nativePath, std::vector<unsigned char>* resources) {
+  resources->clear();
+  short file = 0;
+  OSErr err = QvOpenFile(QvMacRomanName(nativePath), 0, 0, fsRdPerm, &file);
+  if (err != noErr) return err;
+  constexpr size_t kLargest = 16u << 20;  // as QvReadRegularFile reads at most
+  const bool forked = QvGetFileAttribute(file, kQvResourceForkAttribute, kLargest, resources);
+  FSClose(file);
+  if (!forked) {
+    // No resource fork: the data fork, read as a resource file (a .dfont).
+    std::string bytes;
+    if (!QvReadRegularFile(nativePath, &bytes)) return ioErr;
+    resources->assign(bytes.begin(), bytes.end());
+  }
+  // What holds no resource map at all is no resource file.
+  std::vector<unsigned char> none;
+  return Fork{*resources}.Find(0, [](int16_t, const unsigned char*) { return false; }, &none) == mapReadErr
+             ? OSErr(mapReadErr)
+             : OSErr(noErr);
 }
 
 namespace {

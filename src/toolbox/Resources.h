@@ -76,5 +76,15 @@ bool QvReadFileResource(ResType type, short id, std::vector<unsigned char>* byte
 // no such resource or any offset or length of the way to it lies outside
 // the bytes.
 bool QvForkResource(const std::vector<unsigned char>& fork, ResType type, short id, std::vector<unsigned char>* data);
+// The same for the resource of that type whose name (length-prefixed, Mac
+// Roman, compared exactly) is given: noErr; resNotFound when the fork has
+// none of that name; mapReadErr when its map cannot be read within the bytes.
+OSErr QvForkNamedResource(const std::vector<unsigned char>& fork, ResType type, ConstStr255Param name,
+                          std::vector<unsigned char>* data);
+// The resources of a file (native path): its resource fork when it has one,
+// else its data fork read as a resource file, as a .dfont holds them.
+// mapReadErr when what was read holds no resource map; the file's error when
+// it cannot be opened or read.
+OSErr QvReadResourceFile(const std::string& nativePath, std::vector<unsigned char>* resources);
 // A resource fork holding one resource, of that type and id, without a name.
 std::vector<unsigned char> QvSingleResourceFork(ResType type, short id, const std::vector<unsigned char>& data);

@@ -22,8 +22,6 @@ int onlylabel = 0;
 
 namespace {
 
-const Rect kDragLimit{0, 0, 8192, 8192};
-
 short clampShort(double v) { return short(std::clamp(v, -32768.0, 32767.0)); }
 
 void contentSize(WindowPtr w, short* width, short* height) {
@@ -80,7 +78,7 @@ void singleCodeOutput() {
 }
 
 void growCanvas(Point global) {
-  const long size = GrowWindow(disp2, global, &kDragLimit);
+  const long size = GrowWindow(disp2, global, &dragRect);
   if (size != 0) SizeWindow(disp2, short(size & 0xFFFF), short(size >> 16), true);
   placeScrollBars();
   Rect all;
@@ -214,7 +212,7 @@ void doMouseDisp(short part, WindowPtr window, const EventRecord& event) {
       }
       break;
     case inDrag:
-      if (FrontWindowF() != disp2) DragWindowF(disp2, event.where, &kDragLimit);
+      if (FrontWindowF() != disp2) DragWindowF(disp2, event.where, &dragRect);
       else SelectWindowF(disp2);
       break;
     case inGrow:
@@ -223,7 +221,7 @@ void doMouseDisp(short part, WindowPtr window, const EventRecord& event) {
     case inContent:
       if (!label) {
         if (local.v < offbar && local.h > 20) {
-          DragWindowF(disp2, event.where, &kDragLimit);
+          DragWindowF(disp2, event.where, &dragRect);
         } else {
           singleCodeOutput();
           saved = wp ? GetWindowPort(wp) : nullptr;
@@ -265,7 +263,7 @@ void doMouseDisp(short part, WindowPtr window, const EventRecord& event) {
             killLabelItems();
           }
         } else if (local.h > 20) {
-          DragWindowF(disp2, event.where, &kDragLimit);
+          DragWindowF(disp2, event.where, &dragRect);
         }
       } else if (local.v < H - 16) {
         canvasAreaPress(local);

@@ -111,6 +111,8 @@ void DrawDragBar(WindowPtr window);
 void setMauve();
 void setOrange();
 void setYellow();
+// Draws nothing: the drag bar and the palettes erase their own backgrounds.
+void drawbackground();
 // The current port's font by name ("Helvetica", "Geneva"), size and face.
 void QvUseFont(const char* name, short size, Style face);
 

@@ -203,6 +203,7 @@ void setYellow() {
   RGBColor c{65535, 65535, 52428};
   RGBBackColor(&c);
 }
+void drawbackground() {}
 
 void QvUseFont(const char* name, short size, Style face) {
   short f = 0;

@@ -27,7 +27,6 @@ namespace {
 QvControlsHooks gHooks{};
 
 constexpr short kNarrow = 200, kWide = 600, kHigh = 400;
-const Rect kDragLimit{0, 0, 8192, 8192};
 
 // Rectangles are {top, left, bottom, right}.
 const Rect kFieldRects[kControlsFields] = {
@@ -327,7 +326,7 @@ void doMouseControls(short /*part*/, WindowPtr window, const EventRecord& event)
   Point p = event.where;
   GlobalToLocal(&p);
   if (p.v >= 0 && p.v < offbar && p.h >= 20 && p.h < 215) {
-    DragWindow(ControlsWin, event.where, &kDragLimit);
+    DragWindow(ControlsWin, event.where, &dragRect);
     SetPort(saved);
     return;
   }

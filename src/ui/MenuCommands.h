@@ -41,6 +41,12 @@ int doMenu(short item, short menuID);
 // selection (0 for none); QvMarkOutputKind checks it and only it.
 short QvOutputKindItem();
 void QvMarkOutputKind();
+// The check marks of the options menu (236, View > Options) shown as their
+// flags stand: appID, fileTyp (marked while 0), features, the two bits of
+// barco, hideIF, printScreen, printForever and startLabels. For the start-up,
+// once the preferences and defaults files are read, and for the Preferences
+// window, which switches the same flags.
+void QvMarkOptionsMenu();
 
 // Code-type menus 238 to 246, 248 to 250, 253 and 254 (CodeTypeMenus.cpp).
 // True when menuID is one of them.

@@ -114,6 +114,17 @@ void toggleMarked(int* flag, int bit, short item) {
   CheckMenuItem(menu3, item, Boolean((*flag & bit) != 0));
 }
 
+// The items of the flags the menu and the Preferences window share, with the
+// bit that marks each.
+struct MarkedFlag {
+  short item;
+  int* flag;
+  int bit;
+};
+const MarkedFlag kMarkedFlags[] = {{3, &appID, 1},         {10, &features, 1},     {12, &barco, 1},
+                                   {13, &barco, 2},        {15, &hideIF, 1},       {16, &printScreen, 1},
+                                   {17, &printForever, 1}, {18, &startLabels, 1}};
+
 void outputFolder() {
   if (fileDia != 0) {
     fileDia = 0;
@@ -260,6 +271,12 @@ short QvOutputKindItem() {
       return short(i + 1);
   }
   return 0;
+}
+
+void QvMarkOptionsMenu() {
+  if (!menu3) return;
+  for (const MarkedFlag& m : kMarkedFlags) CheckMenuItem(menu3, m.item, Boolean((*m.flag & m.bit) != 0));
+  CheckMenuItem(menu3, 6, Boolean(fileTyp == 0));
 }
 
 void QvMarkOutputKind() {

@@ -15,7 +15,6 @@ int gROrient = 0;
 
 namespace {
 
-const Rect kDragLimit{0, 0, 8192, 8192};
 constexpr short kThickness = 30, kStrip = 10, kShortest = 30;
 
 void invalidateRuler() {
@@ -74,7 +73,7 @@ void RulerUpdate() {
 void doMouseRuler(short part, WindowPtr window, const EventRecord& event) {
   if (!RulerWin || window != RulerWin) return;
   if (part == inDrag) {
-    DragWindow(RulerWin, event.where, &kDragLimit);
+    DragWindow(RulerWin, event.where, &dragRect);
     return;
   }
   if (part != inContent) return;

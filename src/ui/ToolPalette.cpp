@@ -19,7 +19,6 @@
 
 namespace {
 
-const Rect kDragLimit{0, 0, 8192, 8192};
 const Rect kLockButton{164, 9, 181, 44};
 const Rect kLockPress{163, 8, 179, 43};
 const Rect kAlignButton{148, 9, 163, 44};
@@ -227,7 +226,7 @@ void doMouseTool(short part, WindowPtr window, const EventRecord& event) {
   Point p = event.where;
   GlobalToLocal(&p);
   if (part == inDrag || p.v < 0) {
-    DragWindow(ToolWin, event.where, &kDragLimit);
+    DragWindow(ToolWin, event.where, &dragRect);
   } else if (p.v < 125) {
     if (p.v >= 6) {
       const int column = p.h > 25 ? 2 : 1;

@@ -297,6 +297,142 @@ TEST(UserWalkPanels, FieldsMenusAndTheFrontWithoutAWindowManager) {
   Walk(server.display(), true);
 }
 
+// ---------------------------------------------------------------- options and presets
+
+// The path of the defaults file of a user whose home is home.
+std::string DefaultsFileOf(const std::string& home) {
+  const qvtest::EnvironmentGuard env({"HOME", "XDG_CONFIG_HOME"});
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  return QvDefaultsFilePath();
+}
+
+// The inks of an EPS file's settings comment ("colour:" cyan magenta yellow
+// black), empty when it has none.
+std::string InksOf(const std::string& eps) {
+  const std::string text = qvtest::ReadFile(eps);
+  const size_t at = text.find("colour:\"");
+  if (at == std::string::npos) return "";
+  const size_t from = at + 8, to = text.find('"', from);
+  return to == std::string::npos ? "" : text.substr(from, to - from);
+}
+
+// View > Options, as a user takes it: a folder for the output, then the
+// file names with their extension and without the code's name, the folder
+// of a written file shown, one fixed name in the working folder, the
+// settings saved as the defaults; and on
+// the colour panel a CMYK preset, whose ink the colour field shows and the
+// next file carries.
+void OptionsWalk(const std::string& display, bool framed) {
+  const std::string mode = framed ? "bare" : "managed";
+  const std::string home = qvtest::ScratchDir("options-walk-home-" + mode);
+  const std::string work = qvtest::ScratchDir("options-walk-" + mode);
+  const std::string shots = qvtest::OutDir() + "/options-walk-" + mode;
+  const std::string out = work + "/out";
+  fs::create_directories(out);
+  WriteDefaults(home, kCodeEAN13, [] {
+    tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
+    showDia = 1;
+    iBrow = 1;
+    cyan2 = magenta2 = yellow2 = 0, black2 = 100;
+    QvSetMainFieldText(kFieldCode, "590123412345");
+  });
+  // A stand-in xdg-open: it notes what the program asks it to show.
+  const std::string bin = home + "/bin", revealed = home + "/revealed";  // not in the chooser's list
+  fs::create_directories(bin);
+  ASSERT_TRUE(qvtest::WriteFile(bin + "/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + revealed + "'\n"));
+  fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+  const qvtest::EnvironmentGuard path({"PATH"});
+  setenv("PATH", (bin + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "")).c_str(), 1);
+  qvtest::AppOnDisplay app({}, display, home, work);
+  ASSERT_TRUE(app.started());
+  User user(display, app.pid(), framed);
+  ASSERT_NE(user.Window(kSettings, kStart), 0u) << app.Errors();
+  constexpr short kViewOptions = 11;
+  const auto option = [&](short item) {
+    EXPECT_TRUE(user.ClickScreen(qvtest::kViewMenuH, qvtest::kMenuTitleV));
+    EXPECT_TRUE(user.PointAtMenuItem(134, kViewOptions));
+    user.Screenshot(shots + "-options-menu.png");
+    EXPECT_TRUE(user.PopUpItem(236, item)) << item;
+    user.Settle();
+  };
+  // OK, and the name of the file that appears in folder (none after the time).
+  const auto okWrites = [&](const std::string& folder, const std::string& name) {
+    EXPECT_TRUE(user.ClickSettings(60, 220));
+    return WaitUntil([&] { return fs::exists(folder + "/" + name); }, kStep);
+  };
+  const std::string code = "EAN-UCC-13-5901234123457";
+
+  // Save Output Into a Folder: chosen once, "out/"; the file has no extension.
+  option(5);
+  const char* chooser = QvFilePanelTitle(QvPanelKind::kChooseFolder);
+  ASSERT_NE(user.Window(chooser), 0u) << app.Errors();
+  const QvFilePanelLayout at = QvFilePanelWindowLayout(QvPanelKind::kChooseFolder);
+  ASSERT_TRUE(user.Click(chooser, at.list.left + 30, at.list.top + at.rowHeight / 2, 2));
+  ASSERT_TRUE(user.Keys({"Return"}));
+  ASSERT_TRUE(user.Gone(chooser));
+  EXPECT_TRUE(okWrites(out, code)) << qvtest::FolderFiles(out).size() << " files; " << app.Errors();
+  // No File Name Extensions unticked: the next file has its extension.
+  option(6);
+  EXPECT_TRUE(okWrites(out, code + ".EPS")) << app.Errors();
+  // Leave the Code Name Out of File Names.
+  option(3);
+  EXPECT_TRUE(okWrites(out, "5901234123457.EPS")) << app.Errors();
+  EXPECT_EQ(qvtest::FolderFiles(out), (std::vector<std::string>{"5901234123457.EPS", code, code + ".EPS"}));
+  // Reveal Output Files: the next file's folder is shown; chosen again, no more.
+  option(10);
+  fs::remove(out + "/5901234123457.EPS");
+  EXPECT_TRUE(okWrites(out, "5901234123457.EPS")) << app.Errors();
+  EXPECT_TRUE(WaitUntil([&] { return qvtest::ReadFile(revealed) == out + "\n"; }, kStep))
+      << qvtest::ReadFile(revealed);
+  option(10);
+  // The folder item again turns the folder off; Save Output Under One Name.
+  option(5);
+  option(4);
+  EXPECT_TRUE(okWrites(work, "DefaultBarcode")) << app.Errors();
+  EXPECT_EQ(qvtest::FolderFiles(out).size(), 3u);
+  // Save Settings as Default writes the defaults file.
+  const std::string defaults = DefaultsFileOf(home);
+  fs::remove(defaults);
+  option(2);
+  EXPECT_TRUE(WaitUntil([&] { return fs::exists(defaults); }, kStep)) << defaults;
+
+  // The colour panel's pop-up, CMYK Presets, Cyan 100%: the cyan field
+  // shows 100 as it shows it typed, and the next file has cyan 100.
+  constexpr int kColourTab = 79, kCodeTab = 10, kTabsV = 272;
+  ASSERT_TRUE(user.ClickSettings(kColourTab, kTabsV));
+  ASSERT_TRUE(user.ClickSettings(60, 11));
+  ASSERT_TRUE(user.PointAtMenuItem(235, 13));
+  user.Screenshot(shots + "-presets-menu.png");
+  ASSERT_TRUE(user.PopUpItem(237, 2));
+  const auto fields = [&](const std::string& name) {
+    EXPECT_TRUE(user.ClickSettings(67, 148));  // the focus on the line width
+    const std::string path = shots + "-" + name + ".png";
+    user.Settle();
+    EXPECT_TRUE(user.ShotOfContent(kSettings, 70, 56, 110, 128, path)) << name;
+    return path;
+  };
+  const std::string preset = fields("cyan-preset");
+  ASSERT_TRUE(user.ClickSettings(89, 63));
+  ASSERT_TRUE(user.Type("100"));
+  EXPECT_EQ(SamePictures(preset, fields("cyan-typed")), "") << "the cyan field after the preset";
+  ASSERT_TRUE(user.ClickSettings(kCodeTab, kTabsV));  // OK is on the code panel
+  fs::remove(work + "/DefaultBarcode");
+  EXPECT_TRUE(okWrites(work, "DefaultBarcode")) << app.Errors();
+  EXPECT_EQ(InksOf(work + "/DefaultBarcode"), "100 0 0 100");
+
+  ASSERT_TRUE(user.Menu(qvtest::kFileMenuH, 129, 14));  // File > Quit
+  EXPECT_EQ(app.Wait(kStep), 0) << app.Errors();
+}
+
+TEST(UserWalkPanels, OptionsMenuAndColourPresetsWithAWindowManager) {
+  qvtest::OnDesktop(true, [](const std::string& display) { OptionsWalk(display, false); });
+}
+
+TEST(UserWalkPanels, OptionsMenuAndColourPresetsWithoutAWindowManager) {
+  qvtest::OnDesktop(false, [](const std::string& display) { OptionsWalk(display, true); });
+}
+
 // ---------------------------------------------------------------- run progress
 
 // Codes a run makes: enough that its progress window stays up a few seconds

@@ -15,7 +15,9 @@
 #include "common/TestKit.h"
 #include "render/Print.h"
 #include "state/Shared.h"
+#include "label/Batch.h"
 #include "support/Support.h"
+#include "toolbox/Cursors.h"
 #include "toolbox/Events.h"
 #include "toolbox/PictureKit.h"
 #include "toolbox/Windows.h"
@@ -195,6 +197,20 @@ TEST_F(ShellWindows, PromptReturnsTheTypedTextAndCancelEmpties) {
   Type("a\tb\r");
   char text[256] = "";
   EXPECT_STREQ(LibAnswerS("Question", text, "", ""), "ab");
+}
+
+// A question that comes in the middle of work that showed the busy cursor
+// (a print-time prompt, the save question) shows the arrow.
+TEST_F(ShellWindows, QuestionsShowTheArrow) {
+  SetThemeCursor(kThemeWatchCursor);
+  Type("a\r");
+  char text[256] = "";
+  EXPECT_STREQ(LibAnswerS("Question", text, "", ""), "a");
+  EXPECT_EQ(QvCurrentCursor(), kThemeArrowCursor);
+  SetThemeCursor(kThemeWatchCursor);
+  Type("\r");
+  EXPECT_EQ(QvAskTwoButtons(142, 15, 18, 19, 0), 0);
+  EXPECT_EQ(QvCurrentCursor(), kThemeArrowCursor);
 }
 
 TEST_F(ShellWindows, HowManyAsksForTheNumberOfLabelsWhenAskedTo) {

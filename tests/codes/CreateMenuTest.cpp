@@ -30,7 +30,8 @@ TEST(CreateMenu, InstallsTheCodeTypeMenus) {
   Create_Menu();
   EXPECT_EQ(menuID, 144);
 
-  // Globals, ids and item counts; the counts are those the dispatch decodes.
+  // Globals, ids and item counts; the counts are those the dispatch decodes
+  // (235 ends in a line and the CMYK presets' submenu, which it never gets).
   struct Case {
     MenuHandle handle;
     short id;
@@ -38,7 +39,7 @@ TEST(CreateMenu, InstallsTheCodeTypeMenus) {
   } cases[] = {
       {menu, 144, 16},     {menu3, 236, 18},    {menu11, 237, 5},    {menu22[1], 254, 25}, {menu22[0], 253, 11},
       {menu4, 238, 29},    {menu5, 239, 24},    {menu6, 240, 15},    {menu7, 241, 23},     {menu8, 242, 16},
-      {menu9, 243, 18},    {menu10, 244, 1},    {menu12, 245, 29},   {menu13, 246, 4},     {menu15, 235, 11},
+      {menu9, 243, 18},    {menu10, 244, 1},    {menu12, 245, 29},   {menu13, 246, 4},     {menu15, 235, 13},
       {menu16, 133, 23},   {menu17, 151, 0},    {menu19, 248, 4},    {menu20, 249, 9},     {menu21, 250, 11},
       {menu18, 155, 0},
   };

@@ -14,6 +14,7 @@
 #include "common/Decode.h"
 #include "common/Elements.h"
 #include "common/Messages.h"
+#include "toolbox/Cursors.h"
 
 using namespace qvtest;
 
@@ -293,6 +294,23 @@ TEST(Dispatcher, EmptyTextAndCodesWithoutEncoder) {
     EXPECT_STREQ(chMainCode3, "123456");
   }
   EXPECT_TRUE(Messages().empty());
+}
+
+// Making a code shows the busy cursor, which stays for the caller to take
+// away, whether the code is made or refused; an empty text changes nothing.
+TEST(Dispatcher, ShowsTheBusyCursorForACode) {
+  CaptureMessages();
+  code = kCodeEAN13;
+  for (const char* text : {"590123412345", "59012"}) {
+    InitCursor();
+    setMain(text);
+    QUOrvel();
+    EXPECT_EQ(QvCurrentCursor(), kThemeWatchCursor) << text;
+  }
+  InitCursor();
+  setMain("");
+  EXPECT_EQ(QUOrvel(), 1);
+  EXPECT_EQ(QvCurrentCursor(), kThemeArrowCursor);
 }
 
 TEST(Dispatcher, ItfLengthRules) {

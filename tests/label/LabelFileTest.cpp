@@ -5,6 +5,7 @@
 // that replaces a file only when every write succeeded.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -570,6 +571,22 @@ TEST_F(LabelFile, GaugeShownWhileSavingAndLoadingAndClosedAfterwards) {
     EXPECT_EQ(QvWindowCount(), windows);
   }
   EXPECT_EQ(QvLabelFileBytes(), document);
+}
+
+// The text helpers of the label file: trailing blanks and tabs go, and
+// only they; the count says how many.
+TEST(LabelFileText, TrimRemovesTrailingBlanksAndTabs) {
+  const struct {
+    const char* text;
+    const char* left;
+    int removed;
+  } kCases[] = {{"Item 1 \t \t", "Item 1", 4}, {"a b", "a b", 0}, {" \t ", "", 3}, {"", "", 0}, {"\tx", "\tx", 0}};
+  for (const auto& c : kCases) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s", c.text);
+    EXPECT_EQ(trim(text), c.removed) << c.text;
+    EXPECT_STREQ(text, c.left) << c.text;
+  }
 }
 
 }  // namespace

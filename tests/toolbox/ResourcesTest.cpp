@@ -1,6 +1,7 @@
 // Resource loader: string lists, menus, texts and picture files from the
 // resource files, and the texts the application ships.
 #include <cairo.h>
+#include <sys/xattr.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "common/ResourceFile.h"
 #include "common/TestKit.h"
 #include "toolbox/Resources.h"
 
@@ -338,6 +340,48 @@ TEST_F(ResourceFiles, FilesAreParsedWhenFirstNeeded) {
   EXPECT_EQ(all, expected);
   EXPECT_EQ(QvLoadResourcesFrom(dir), false);
   EXPECT_EQ(QvResourceProblems(), expected);
+}
+
+// The resources of a file: its resource fork when it has one (an extended
+// attribute here), else its data fork read as a resource file (a .dfont).
+// A resource is found by its exact name; a name that is not there is told
+// apart from bytes that hold no readable map.
+TEST(ResourceForks, NamedResourcesOfResourceForksAndDataForks) {
+  const std::vector<unsigned char> sample{1, 2, 3};
+  const std::vector<unsigned char> resources = qvtest::ResourceFile({{"sfnt", 128, "Sample", {9, 9}},
+                                                                     {"FOND", 128, "Other", {4}},
+                                                                     {"FOND", 129, "Sample", sample},
+                                                                     {"FOND", 130, "", {5}}});
+  const ResType fond = FOUR_CHAR_CODE("FOND");
+  std::vector<unsigned char> data;
+  EXPECT_EQ(QvForkNamedResource(resources, fond, reinterpret_cast<const unsigned char*>("\x06Sample"), &data), noErr);
+  EXPECT_EQ(data, sample);
+  for (const char* name : {"\x06sample", "\x05Sampl", "\x07Samples", "\x00"})
+    EXPECT_EQ(QvForkNamedResource(resources, fond, reinterpret_cast<const unsigned char*>(name), &data), resNotFound)
+        << name + 1;
+  ASSERT_TRUE(QvForkResource(resources, fond, 130, &data));
+  EXPECT_EQ(data, std::vector<unsigned char>{5});
+  // The map cut short: no read beyond the bytes.
+  const std::vector<unsigned char> cut(resources.begin(), resources.end() - 20);
+  EXPECT_EQ(QvForkNamedResource(cut, fond, reinterpret_cast<const unsigned char*>("\x06Sample"), &data), mapReadErr);
+
+  const std::string dir = qvtest::ScratchDir("resource-forks");
+  const auto write = [&](const std::string& name, const std::vector<unsigned char>& bytes) {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+  };
+  std::vector<unsigned char> read;
+  EXPECT_EQ(QvReadResourceFile(write("Sample.dfont", resources), &read), noErr);
+  EXPECT_EQ(read, resources);
+  const std::vector<unsigned char> fork = qvtest::ResourceFile({{"FOND", 256, "Forked", {7}}});
+  const std::string forked = write("Forked.ttf", {0, 1, 0, 0, 0, 12});
+  ASSERT_EQ(setxattr(forked.c_str(), "user.com.apple.ResourceFork", fork.data(), fork.size(), 0), 0);
+  EXPECT_EQ(QvReadResourceFile(forked, &read), noErr);
+  EXPECT_EQ(read, fork);
+  EXPECT_EQ(QvReadResourceFile(write("Plain.ttf", {0, 1, 0, 0, 0, 12, 0x80}), &read), mapReadErr);
+  EXPECT_EQ(QvReadResourceFile(write("Empty.dfont", {}), &read), mapReadErr);
+  EXPECT_EQ(QvReadResourceFile(dir + "/Missing.dfont", &read), fnfErr);
 }
 
 // The application's own resources.

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "SettingsKit.h"
+#include "app/Defaults.h"
+#include "app/ShellWindows.h"
 #include "codes/Codes.h"
 #include "common/Messages.h"
 #include "dialogs/DialogKit.h"
@@ -712,6 +714,134 @@ TEST_F(MenusTest, OptionMarksAndViewTexts) {
   doMenu(5, 236);
   EXPECT_EQ(fileDia, 0);
   QvSetFilePanelHooks(nullptr, nullptr);
+}
+
+namespace {
+
+bool Marked(MenuHandle m, short item) { return (*m)->items[size_t(item) - 1].checked; }
+
+// The options menu's items of a switch: the flag and its bit.
+struct OptionSwitch {
+  short item;
+  int* flag;
+  int bit;
+};
+const OptionSwitch kOptionSwitches[] = {{3, &appID, 1},        {10, &features, 1},    {12, &barco, 1},
+                                        {13, &barco, 2},       {15, &hideIF, 1},      {16, &printScreen, 1},
+                                        {17, &printForever, 1}, {18, &startLabels, 1}};
+constexpr short kViewOptions = 11;  // View > Options: menu 236
+
+}  // namespace
+
+// The options menu is View > Options. Each switch chosen there inverts its
+// flag, and its mark shows the new value (No File Name Extensions is marked
+// while fileTyp is 0); the two ways of saving without a dialog take fileDia
+// from 0 and back, and so does the folder item while one is chosen; Save
+// Settings as Default writes the defaults file and Save Custom Code Type
+// asks for the type's name.
+TEST_F(MenusTest, OptionsFromTheViewMenuSwitchFlagsAndMarks) {
+  MenuHandle options = GetMenuHandle(236), view = GetMenuHandle(134);
+  ASSERT_NE(options, nullptr);
+  ASSERT_NE(view, nullptr);
+  ASSERT_GE(CountMenuItems(view), kViewOptions);
+  ASSERT_EQ((*view)->items[kViewOptions - 1].submenuID, 236);
+  for (const OptionSwitch& o : kOptionSwitches) {
+    for (int pass = 0; pass < 2; ++pass) {
+      const int before = *o.flag & o.bit;
+      Choose(134, {kViewOptions, o.item});
+      EXPECT_NE(*o.flag & o.bit, before) << o.item;
+      EXPECT_EQ(Marked(options, o.item), (*o.flag & o.bit) != 0) << o.item;
+    }
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    const int before = fileTyp;
+    Choose(134, {kViewOptions, 6});
+    EXPECT_EQ(fileTyp, before == 0 ? 1 : 0);
+    EXPECT_EQ(Marked(options, 6), fileTyp == 0);
+  }
+  fileDia = 0;
+  for (const auto& [item, mode] : {std::pair<short, int>{1, 1}, {4, 2}}) {
+    Choose(134, {kViewOptions, item});
+    EXPECT_EQ(fileDia, mode) << item;
+    Choose(134, {kViewOptions, 5});  // no chooser while a mode is on: off again
+    EXPECT_EQ(fileDia, 0) << item;
+  }
+  const std::string defaults = QvDefaultsFilePath();
+  std::filesystem::remove(defaults);
+  Choose(134, {kViewOptions, 2});
+  EXPECT_TRUE(std::filesystem::exists(defaults)) << defaults;
+  AnswerPrompts("From Options");
+  Choose(134, {kViewOptions, 8});
+  EXPECT_EQ(gQuestions, std::vector<std::string>{"Name this custom code type"});
+  EXPECT_TRUE(std::filesystem::exists(CustomFolder() + "/From Options"));
+}
+
+// The options menu's marks show the switches as the preferences and
+// defaults files bring them at start-up, and as the Preferences window,
+// which switches the same flags, leaves them.
+TEST_F(MenusTest, OptionMarksShowTheSwitchesOfTheFilesAndThePreferences) {
+  hideIF = 1;
+  barco = 2;
+  startLabels = 1;
+  printScreen = printForever = 0;
+  ASSERT_TRUE(QvWritePreferences());
+  appID = 1;
+  features = 1;
+  fileTyp = 1;
+  QvShutDown();  // writes the defaults file
+  QvLaunchOptions options;
+  QvStartUp(options);
+  Pump();
+  MenuHandle options236 = GetMenuHandle(236);
+  ASSERT_NE(options236, nullptr);
+  for (const OptionSwitch& o : kOptionSwitches)
+    EXPECT_EQ(Marked(options236, o.item), (*o.flag & o.bit) != 0) << o.item;
+  EXPECT_TRUE(Marked(options236, 13));
+  EXPECT_TRUE(Marked(options236, 15));
+  EXPECT_TRUE(Marked(options236, 3));
+  EXPECT_FALSE(Marked(options236, 6));
+
+  barco = 1;
+  printScreen = 1;
+  hideIF = 0;
+  SetPreferences();  // nobody presses its button without a screen: it closes
+  for (const OptionSwitch& o : kOptionSwitches)
+    EXPECT_EQ(Marked(options236, o.item), (*o.flag & o.bit) != 0) << o.item;
+  EXPECT_TRUE(Marked(options236, 16));
+  EXPECT_FALSE(Marked(options236, 13));
+}
+
+// The CMYK presets are a submenu of the colour panel's pop-up: items 1 to 4
+// put one ink at 100 percent, its field showing it, and leave the others;
+// item 5 keeps the colour panel.
+TEST_F(MenusTest, CmykPresetsFromTheColourPanelsPopUp) {
+  MenuHandle libraries = GetMenuHandle(235);
+  ASSERT_NE(libraries, nullptr);
+  ASSERT_GE(CountMenuItems(libraries), 13);
+  ASSERT_EQ((*libraries)->items[12].submenuID, 237);
+  LowerTab(3);
+  ASSERT_EQ(background, 4);
+  struct Ink {
+    int* value;
+    TEHandle* field;
+  };
+  const Ink kInks[] = {{&black2, &TEBlac}, {&cyan2, &TECyan}, {&magenta2, &TEMage}, {&yellow2, &TEYell}};
+  const Point press{11, 60}, at{19, 9};  // the pop-up box, and where the menu opens
+  for (short item = 1; item <= 4; ++item) {
+    black2 = 40, cyan2 = 10, magenta2 = 20, yellow2 = 30;
+    setColourItems(1);
+    const int kept[4] = {black2, cyan2, magenta2, yellow2};
+    PopUp(press, 235, at, 13, item);
+    for (short k = 1; k <= 4; ++k) {
+      const Ink& ink = kInks[k - 1];
+      const int want = k == item ? 100 : kept[k - 1];
+      EXPECT_EQ(*ink.value, want) << item << " " << k;
+      EXPECT_EQ(Text(*ink.field), std::to_string(want)) << item << " " << k;
+    }
+  }
+  PopUp(press, 235, at, 13, 5);
+  EXPECT_EQ(background, 4);
+  EXPECT_EQ(tablayer, 2);
 }
 
 namespace {

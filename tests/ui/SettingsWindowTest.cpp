@@ -4,6 +4,12 @@
 #include <vector>
 
 #include "SettingsKit.h"
+#include "common/Pascal.h"
+#include "eps/Eps.h"
+#include "support/Paths.h"
+#include "render/Render.h"
+#include "render/Tiff.h"
+#include "toolbox/Cursors.h"
 #include "label/LabelItems.h"
 #include "render/RenderKit.h"
 #include "common/Ghostscript.h"
@@ -100,6 +106,56 @@ TEST_F(SettingsWindowTest, TypedCodeAndOKMakeThePreviewThatDecodes) {
   }
   // The code field kept its text through the panels.
   EXPECT_EQ(Text(TEH), "5901234-12345");
+}
+
+namespace {
+
+// The cursor each render and each EPS writer saw once it had encoded the code.
+std::vector<ThemeCursor> gCursorsSeen;
+int RenderSeeingTheCursor(short x, short y, int dest) {
+  const int result = PICout2(x, y, dest);
+  gCursorsSeen.push_back(QvCurrentCursor());
+  return result;
+}
+int EpsSeeingTheCursor(short fileRef) {
+  const int result = EPSout(fileRef);
+  gCursorsSeen.push_back(QvCurrentCursor());
+  return result;
+}
+
+}  // namespace
+
+// The busy cursor shows while OK makes the code (the render that encoded it
+// sees the watch), and the arrow is back once the code is made; the same
+// for a press on the preview, whose EPS file makes the code again.
+TEST_F(SettingsWindowTest, BusyCursorWhileACodeIsMadeThenTheArrow) {
+  QvSetOutputHooks({RenderSeeingTheCursor, EpsSeeingTheCursor, nullptr, QvWriteTiff, QvWriteConvertedPdf});
+  gCursorsSeen.clear();
+  showDia = 0;
+  ClickField(TEH);
+  Type("590123412345");
+  PressOK();
+  ASSERT_NE(disp2, nullptr);
+  EXPECT_EQ(gCursorsSeen, std::vector<ThemeCursor>{kThemeWatchCursor});
+  EXPECT_EQ(QvCurrentCursor(), kThemeArrowCursor);
+
+  // The preview's press writes the EPS file into a folder, without a dialog.
+  const std::string folder = qvtest::ScratchDir("busy-cursor");
+  char colon[512];
+  PosixToHFS(folder.c_str(), colon);
+  qvtest::SetPascal(globFolS, std::string(colon) + ":");
+  fileDia = 3;
+  tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
+  gCursorsSeen.clear();
+  Rect content;
+  GetWindowPortBounds(disp2, &content);
+  const Point inside{short(content.bottom / 2), short(content.right / 2)};
+  QvPostMouseDown(disp2, inside, 0);
+  QvPostMouseUp(disp2, inside, 0);
+  Pump();
+  EXPECT_EQ(qvtest::FolderFiles(folder).size(), 1u);
+  EXPECT_EQ(gCursorsSeen, std::vector<ThemeCursor>{kThemeWatchCursor});
+  EXPECT_EQ(QvCurrentCursor(), kThemeArrowCursor);
 }
 
 TEST_F(SettingsWindowTest, ReturnPressesOK) {
