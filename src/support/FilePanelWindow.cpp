@@ -50,39 +50,9 @@ std::string FieldText(TEHandle field) {
   return text && *text ? std::string(*text, size_t((*field)->teLength)) : std::string();
 }
 
-// The editing keys of a one-line name field: Ctrl-A selects all, Ctrl-C,
-// Ctrl-X and Ctrl-V copy, cut and paste through the clipboard, Shift with
-// the arrows, Home or End extends the selection; other keys as TEKey takes
-// them. Other Command keys are left alone.
+// The editing keys of a one-line name field, as every field takes them.
 void EditKey(TEHandle field, const EventRecord& e) {
-  const unsigned char c = static_cast<unsigned char>(e.message & charCodeMask);
-  if (e.modifiers & cmdKey) {
-    switch (c) {
-      case 'a':
-      case 'A': TESetSelect(0, kQvTEMaxLength, field); break;
-      case 'c':
-      case 'C':
-        TECopy(field);
-        TEToScrap();
-        break;
-      case 'x':
-      case 'X':
-        TECut(field);
-        TEToScrap();
-        break;
-      case 'v':
-      case 'V':
-        TEFromScrap();
-        TEPaste(field);
-        break;
-      default: break;
-    }
-    return;
-  }
-  if ((e.modifiers & shiftKey) && (c == 28 || c == 29 || c == kHomeKey || c == kEndKey))
-    QvTEExtendKey(c, field);
-  else
-    TEKey(c, field);
+  QvTEEditKey(static_cast<unsigned char>(e.message & charCodeMask), e.modifiers, field);
 }
 
 bool IsKey(const EventRecord& e) { return e.what == keyDown || e.what == autoKey; }
