@@ -503,11 +503,10 @@ QvFilePanelLayout QvFilePanelWindowLayout(QvPanelKind kind, bool withFilters) {
     l.filter = Rect{y, short(kMargin + 48), short(y + kButtonHeight), short(kMargin + 48 + 200)};
     y = short(y + kButtonHeight + 12);
   }
-  if (kind != QvPanelKind::kChooseFolder) {  // a name or path is typed to save or to open
-    l.nameLabel = Rect{y, kMargin, short(y + kRowHeight), short(kMargin + 44)};
-    l.name = Rect{y, short(kMargin + 48), short(y + kRowHeight), right};
-    y = short(y + kRowHeight + 12);
-  }
+  // A name or path is typed to save, to open or to choose a folder.
+  l.nameLabel = Rect{y, kMargin, short(y + kRowHeight), short(kMargin + 44)};
+  l.name = Rect{y, short(kMargin + 48), short(y + kRowHeight), right};
+  y = short(y + kRowHeight + 12);
   l.ok = Rect{y, short(right - kButtonWidth), short(y + kButtonHeight), right};
   l.cancel = Rect{y, short(l.ok.left - 12 - kButtonWidth), short(y + kButtonHeight), short(l.ok.left - 12)};
   l.problem = Rect{short(y - 6), kMargin, short(y + kButtonHeight + 6), short(l.cancel.left - 12)};
