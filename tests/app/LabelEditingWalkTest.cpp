@@ -116,8 +116,8 @@ void Walk(const std::string& display, bool framed) {
     ASSERT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)) << why;
     EXPECT_EQ(labelBack.sheetWidth, 5952);
     EXPECT_EQ(labelBack.sheetHeight, 8418);
-    EXPECT_EQ(labelBack.topItem, 0);
-    if (labelBack.topItem >= 0) EXPECT_EQ(QvLabelItem(labelParts[0])->iteTyp, kItemRect);
+    ASSERT_EQ(labelBack.topItem, 0);
+    EXPECT_EQ(QvLabelItem(labelParts[0])->iteTyp, kItemRect);
   }
 
   // The next new label, its Layout dialog taken as it opens: Ctrl-Z gives
@@ -135,7 +135,9 @@ void Walk(const std::string& display, bool framed) {
   // (Ctrl-D) when the save question asks.
   ASSERT_TRUE(user.Keys({"ctrl+q"}));
   ASSERT_TRUE(WaitUntil([&] { return app.Wait(0) != -1 || user.Window("Question", 0) != 0; }, kStep));
-  if (app.Wait(0) == -1) ASSERT_TRUE(user.Keys({"ctrl+d"}));
+  if (app.Wait(0) == -1) {
+    ASSERT_TRUE(user.Keys({"ctrl+d"}));
+  }
   EXPECT_EQ(app.Wait(kStep), 0) << app.Errors();
 }
 

@@ -329,26 +329,56 @@ void WatchProgress(const User& user, const qvtest::AppOnDisplay& app, const std:
     pictures.push_back(path);
     if (pictures.size() == 1) usleep(1000000);
   }
-  if (moves) EXPECT_NE(SamePictures(pictures[0], pictures[1]), "") << "the progress window did not move";
+  if (moves) {
+    EXPECT_NE(SamePictures(pictures[0], pictures[1]), "") << "the progress window did not move";
+  }
   EXPECT_TRUE(WaitUntil([&] { return qvtest::FindAppWindow(user.display(), app.pid(), kProgressWindow) == 0; },
                         5 * kStep))
       << "the progress window stays after the run";
 }
 
-void ProgressWalk(const std::string& display, bool framed) {
+// The folders of a walk of runs: the user's home, the working folder with
+// the import file (an EAN-13 code and a name a record), where the open
+// panel starts, and an empty "out" in it; the pictures' names begin with
+// shots.
+struct RunFolders {
+  std::string home, work, out, shots;
+};
+RunFolders MakeRunFolders(const std::string& name, bool framed, int records) {
   const std::string mode = framed ? "bare" : "managed";
-  const std::string home = qvtest::ScratchDir("progress-walk-home-" + mode);
-  const std::string work = qvtest::ScratchDir("progress-walk-" + mode);
-  const std::string shots = qvtest::OutDir() + "/progress-walk-" + mode;
-  const std::string out = work + "/out";
-  fs::create_directories(out);
+  RunFolders f{qvtest::ScratchDir(name + "-home-" + mode), qvtest::ScratchDir(name + "-" + mode), "",
+               qvtest::OutDir() + "/" + name + "-" + mode};
+  f.out = f.work + "/out";
+  fs::create_directories(f.out);
+  std::ofstream csv(f.work + "/codes.csv", std::ios::binary);
+  for (int i = 0; i < records; ++i) csv << 400000000000LL + i << ",item " << i << "\n";
+  return f;
+}
+
+// The import panel: the import file chosen in the open panel, the number of
+// records typed, OK; the run's progress watched, and every record's file
+// in the output folder.
+void ImportFromThePanel(const User& user, const qvtest::AppOnDisplay& app, int records, const RunFolders& f) {
+  ASSERT_TRUE(user.ClickSettings(84, 250));
+  ASSERT_TRUE(user.ClickSettings(100, 32));
+  const std::string open = QvFilePanelTitle(QvPanelKind::kOpenFile);
+  ASSERT_NE(user.Window(open), 0u) << app.Errors();
+  const QvFilePanelLayout list = QvFilePanelWindowLayout(QvPanelKind::kOpenFile, true);
+  ASSERT_TRUE(user.Click(open, list.list.left + 30, list.list.top + list.rowHeight / 2, 2));
+  ASSERT_TRUE(user.Gone(open));
+  ASSERT_TRUE(user.ClickSettings(113, 193));
+  ASSERT_TRUE(user.Type(std::to_string(records)));
+  user.Settle();
+  user.ShotOfContent(kSettings, 0, 0, 135, 290, f.shots + "-import-panel.png");
+  ASSERT_TRUE(user.ClickSettings(60, 220));
+  WatchProgress(user, app, "Importing codes", f.shots + "-import");
+  EXPECT_EQ(qvtest::FolderFiles(f.out).size(), size_t(records)) << app.Errors();
+}
+
+void ProgressWalk(const std::string& display, bool framed) {
+  const RunFolders f = MakeRunFolders("progress-walk", framed, kImportRecords);
+  const std::string &home = f.home, &work = f.work, &out = f.out, &shots = f.shots;
   WriteRunSettings(home);
-  // The import file, in the working folder where the open panel starts:
-  // an EAN-13 code and a name a record.
-  {
-    std::ofstream csv(work + "/codes.csv", std::ios::binary);
-    for (int i = 0; i < kImportRecords; ++i) csv << 400000000000LL + i << ",item " << i << "\n";
-  }
   qvtest::AppOnDisplay app({}, display, home, work);
   ASSERT_TRUE(app.started());
   User user(display, app.pid(), framed);
@@ -379,21 +409,9 @@ void ProgressWalk(const std::string& display, bool framed) {
   fs::remove_all(out);
   fs::create_directories(out);
 
-  // The import panel: the file chosen in the open panel, every record, OK
-  // (the output box is the serial panel's, still ticked).
-  ASSERT_TRUE(user.ClickSettings(84, 250));
-  ASSERT_TRUE(user.ClickSettings(100, 32));
-  const std::string open = QvFilePanelTitle(QvPanelKind::kOpenFile);
-  ASSERT_NE(user.Window(open), 0u) << app.Errors();
-  const QvFilePanelLayout list = QvFilePanelWindowLayout(QvPanelKind::kOpenFile);
-  ASSERT_TRUE(user.Click(open, list.list.left + 30, list.list.top + list.rowHeight / 2, 2));
-  ASSERT_TRUE(user.Gone(open));
-  type(113, 193, std::to_string(kImportRecords));
-  user.Settle();
-  user.ShotOfContent(kSettings, 0, 0, 135, 290, shots + "-import-panel.png");
-  ASSERT_TRUE(user.ClickSettings(60, 220));
-  WatchProgress(user, app, "Importing codes", shots + "-import");
-  EXPECT_EQ(qvtest::FolderFiles(out).size(), size_t(kImportRecords)) << app.Errors();
+  // The import panel: every record (the output box is the serial panel's,
+  // still ticked).
+  ImportFromThePanel(user, app, kImportRecords, f);
   fs::remove_all(out);
 
   ASSERT_TRUE(user.Menu(qvtest::kFileMenuH, 129, 14));  // File > Quit
@@ -423,16 +441,8 @@ constexpr int kRunCodes = 3000, kRunLines = 20000;
 // Text File kind with the output mark on (every code a line of one file,
 // named in the save panel): each shows its progress window too.
 void SettingsRunsWalk(const std::string& display, bool framed) {
-  const std::string mode = framed ? "bare" : "managed";
-  const std::string home = qvtest::ScratchDir("settings-runs-home-" + mode);
-  const std::string work = qvtest::ScratchDir("settings-runs-" + mode);
-  const std::string shots = qvtest::OutDir() + "/settings-runs-" + mode;
-  const std::string out = work + "/out";
-  fs::create_directories(out);
-  {
-    std::ofstream csv(work + "/codes.csv", std::ios::binary);
-    for (int i = 0; i < kRunCodes; ++i) csv << 400000000000LL + i << ",item " << i << "\n";
-  }
+  const RunFolders f = MakeRunFolders("settings-runs", framed, kRunCodes);
+  const std::string &home = f.home, &work = f.work, &out = f.out, &shots = f.shots;
   qvtest::AppOnDisplay app({}, display, home, work);
   ASSERT_TRUE(app.started());
   User user(display, app.pid(), framed);
@@ -442,7 +452,7 @@ void SettingsRunsWalk(const std::string& display, bool framed) {
     ASSERT_TRUE(user.Type(text));
   };
   auto ok = [&] { return user.ClickSettings(60, 220); };
-  constexpr int kSerialPanel = 50, kImportPanel = 84, kCodePanel = 16, kPanelsV = 250;
+  constexpr int kSerialPanel = 50, kCodePanel = 16, kPanelsV = 250;
   constexpr int kSerialMark[] = {110, 134}, kLastField[] = {85, 76};
 
   // The serial panel: prefix, first, last, step; Ctrl-E; the mark off.
@@ -468,20 +478,9 @@ void SettingsRunsWalk(const std::string& display, bool framed) {
   fs::remove_all(out);
   fs::create_directories(out);
 
-  // The import panel: the file chosen in the open panel, every record, OK
-  // (the output mark is the serial panel's, still off; the folder stays
-  // chosen).
-  ASSERT_TRUE(user.ClickSettings(kImportPanel, kPanelsV));
-  ASSERT_TRUE(user.ClickSettings(100, 32));
-  const std::string open = QvFilePanelTitle(QvPanelKind::kOpenFile);
-  ASSERT_NE(user.Window(open), 0u) << app.Errors();
-  const QvFilePanelLayout list = QvFilePanelWindowLayout(QvPanelKind::kOpenFile, true);
-  ASSERT_TRUE(user.Click(open, list.list.left + 30, list.list.top + list.rowHeight / 2, 2));
-  ASSERT_TRUE(user.Gone(open));
-  type(113, 193, std::to_string(kRunCodes));
-  ASSERT_TRUE(ok());
-  WatchProgress(user, app, "Importing codes", shots + "-import");
-  EXPECT_EQ(qvtest::FolderFiles(out).size(), size_t(kRunCodes)) << app.Errors();
+  // The import panel: every record (the output mark is the serial panel's,
+  // still off; the folder stays chosen).
+  ImportFromThePanel(user, app, kRunCodes, f);
 
   // The code panel's output pop-up: Element Text File. The serial panel
   // again, its last value made larger (Ctrl-A selects the field's text),
