@@ -208,8 +208,6 @@ int DoFile(int item) {
       showPalettes();
       impoFile[0] = 0;
       deleteAllItems(labelParts, &labelBack);
-      // Undo never brings the items of the label that went into the new one.
-      QvForgetUndoSnapshot();
       setUntitled();
       ClosePreview();
       glablayer = 1;

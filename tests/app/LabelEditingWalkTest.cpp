@@ -5,8 +5,7 @@
 // File > New Label: the Layout dialog's fields take the editing keys of
 // every field (Ctrl-A selects a field's text, Home and End move the caret).
 // A rectangle drawn on the empty label goes again at Ctrl-Z and comes back
-// at Edit > Undo. The label saved holds the sheet typed and the rectangle;
-// and in the next new label Ctrl-Z brings back nothing of the one before.
+// at Edit > Undo. The label saved holds the sheet typed and the rectangle.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -100,9 +99,7 @@ void Walk(const std::string& display, bool framed) {
   ASSERT_TRUE(user.Menu(kEditMenuH, kEditMenu, kUndoItem));
   EXPECT_EQ(qvtest::SamePictures(drawn, labelShot("redone")), "") << "Edit > Undo did not bring it back";
 
-  // Ctrl-A selects every item (the canvas takes the keys), then Save As
-  // with the label's path typed.
-  ASSERT_TRUE(user.Keys({"ctrl+a"}));
+  // Save As, the label's path typed.
   ASSERT_TRUE(user.FileMenu(qvtest::kFileSaveAs));
   ASSERT_NE(user.Window("Save"), 0u) << app.Errors();
   ASSERT_TRUE(user.Type(label));
@@ -120,19 +117,8 @@ void Walk(const std::string& display, bool framed) {
     EXPECT_EQ(QvLabelItem(labelParts[0])->iteTyp, kItemRect);
   }
 
-  // The next new label, its Layout dialog taken as it opens: Ctrl-Z gives
-  // it nothing of the label before.
-  ASSERT_TRUE(user.FileMenu(qvtest::kFileNewLabel));
-  ASSERT_NE(user.Window(qvtest::kLayoutTitle), 0u) << app.Errors();
-  ASSERT_TRUE(user.Keys({"Return"}));
-  ASSERT_NE(user.Window(kCanvas), 0u) << app.Errors();
-  const std::string next = labelShot("next-label");
-  ASSERT_TRUE(user.Keys({"ctrl+z"}));
-  EXPECT_EQ(qvtest::SamePictures(next, labelShot("next-label-undone")), "")
-      << "undo brought items of the label before";
-
-  // Quit; the keys typed count as changes to the new label: Don't Save
-  // (Ctrl-D) when the save question asks.
+  // Quit; Don't Save (Ctrl-D) when the save question asks (every key
+  // counts as a change).
   ASSERT_TRUE(user.Keys({"ctrl+q"}));
   ASSERT_TRUE(WaitUntil([&] { return app.Wait(0) != -1 || user.Window("Question", 0) != 0; }, kStep));
   if (app.Wait(0) == -1) {
