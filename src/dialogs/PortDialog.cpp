@@ -4,6 +4,7 @@
 // control's state back into the descriptions and ends the loop. Nobody can
 // answer a dialog in an unattended run or, without a display, once no event
 // is left: it is then answered with its default button.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -15,6 +16,7 @@
 #include "toolbox/Launch.h"
 #include "toolbox/Scrap.h"
 #include "toolbox/Sound.h"
+#include "toolbox/TextEdit.h"
 #include "toolbox/Windows.h"
 
 namespace PortableViews {
@@ -225,7 +227,8 @@ void PortDialog::CommandKeyInField(PortControlRef focus, unsigned char c) {
       Handle text = NewHandle(0);
       if (!text) return;
       long offset = 0;
-      const long n = GetScrap(text, FOUR_CHAR_CODE("TEXT"), &offset);
+      // No field holds more than kQvTEMaxLength characters.
+      const long n = std::min<long>(GetScrap(text, FOUR_CHAR_CODE("TEXT"), &offset), kQvTEMaxLength);
       for (long i = 0; i < n && *text; ++i) {
         const unsigned char typed = static_cast<unsigned char>((*text)[i]);
         if (typed < ' ' || !EditTextFilter(focus, typed)) break;
