@@ -481,6 +481,7 @@ void SettingsRunsWalk(const std::string& display, bool framed) {
   // The import panel: every record (the output mark is the serial panel's,
   // still off; the folder stays chosen).
   ImportFromThePanel(user, app, kRunCodes, f);
+  fs::remove_all(out);
 
   // The code panel's output pop-up: Element Text File. The serial panel
   // again, its last value made larger (Ctrl-A selects the field's text),
@@ -502,6 +503,7 @@ void SettingsRunsWalk(const std::string& display, bool framed) {
   WatchProgress(user, app, "Making Serial codes", shots + "-text-file", false);
   std::error_code ec;
   EXPECT_GT(fs::file_size(lines, ec), 0u) << app.Errors();
+  fs::remove(lines, ec);
 
   ASSERT_TRUE(user.Menu(qvtest::kFileMenuH, 129, 14));  // File > Quit
   EXPECT_EQ(app.Wait(kStep), 0) << app.Errors();
