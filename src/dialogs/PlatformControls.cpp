@@ -645,12 +645,12 @@ bool TrackPlatformControl(PortControlRef control, Point local) {
   }
 }
 
-void KeyPlatformControl(PortControlRef control, unsigned char character) {
+void KeyPlatformControl(PortControlRef control, unsigned char character, EventModifiers modifiers) {
   PortControl* c = Live(control);
   if (!c || !c->te || !c->editable || !c->enabled) return;
   ControlPort scope(*c);
   WithFieldColours(*c);
-  TEKey(character, c->te);
+  QvTEEditKey(character, modifiers, c->te);
 }
 
 void IdlePlatformControls(WindowPtr window) {

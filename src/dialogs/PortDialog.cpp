@@ -4,14 +4,19 @@
 // control's state back into the descriptions and ends the loop. Nobody can
 // answer a dialog in an unattended run or, without a display, once no event
 // is left: it is then answered with its default button.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 
 #include "dialogs/PortableViews.h"
 #include "toolbox/Events.h"
 #include "toolbox/Fonts.h"
+#include "toolbox/Handles.h"
 #include "toolbox/Launch.h"
+#include "toolbox/Scrap.h"
 #include "toolbox/Sound.h"
+#include "toolbox/TextEdit.h"
 #include "toolbox/Windows.h"
 
 namespace PortableViews {
@@ -20,7 +25,7 @@ namespace {
 
 constexpr RGBColor kDialogBackground{0xECEC, 0xECEC, 0xECEC};
 constexpr UInt32 kSleepTicks = 6;
-constexpr unsigned char kEnter = 3, kTab = 9, kReturn = 13, kEscape = 27;
+constexpr unsigned char kEnter = 3, kBackspace = 8, kTab = 9, kReturn = 13, kEscape = 27;
 
 void (*gShownObserver)(PortDialog&) = nullptr;
 
@@ -192,16 +197,49 @@ void PortDialog::MoveFocus(bool backwards) {
 
 void PortDialog::HandleKey(const EventRecord& e) {
   const unsigned char c = static_cast<unsigned char>(e.message & charCodeMask);
-  if ((e.modifiers & cmdKey) && c == '.') return PressButton(cancelButton_);
-  if (e.modifiers & cmdKey) return;
+  const bool command = (e.modifiers & cmdKey) != 0;
+  if (command && c == '.') return PressButton(cancelButton_);
+  PortControlRef focus = GetKeyboardFocus(window_);
+  if (command) return CommandKeyInField(focus, c);
   if (c == kEscape) return PressButton(cancelButton_);
   if (c == kReturn || c == kEnter) return PressButton(defaultButton_);
-  PortControlRef focus = GetKeyboardFocus(window_);
   if (!focus) return;
   if (!EditTextFilter(focus, c)) return;
   if (c == kTab) return MoveFocus((e.modifiers & shiftKey) != 0);
-  KeyPlatformControl(focus, c);
+  KeyPlatformControl(focus, c, e.modifiers);
   EditTextValidator(focus);
+}
+
+// A cut goes through the key filter as a deletion does, and a paste as its
+// characters typed one by one, up to the first one the field refuses: no
+// command puts into a field what typing could not.
+void PortDialog::CommandKeyInField(PortControlRef focus, unsigned char c) {
+  if (!focus) return;
+  switch (std::toupper(c)) {
+    case 'A':
+    case 'C': KeyPlatformControl(focus, c, cmdKey); return;
+    case 'X':
+      if (!EditTextFilter(focus, kBackspace)) return;
+      KeyPlatformControl(focus, c, cmdKey);
+      EditTextValidator(focus);
+      return;
+    case 'V': {
+      Handle text = NewHandle(0);
+      if (!text) return;
+      long offset = 0;
+      // No field holds more than kQvTEMaxLength characters.
+      const long n = std::min<long>(GetScrap(text, FOUR_CHAR_CODE("TEXT"), &offset), kQvTEMaxLength);
+      for (long i = 0; i < n && *text; ++i) {
+        const unsigned char typed = static_cast<unsigned char>((*text)[i]);
+        if (typed < ' ' || !EditTextFilter(focus, typed)) break;
+        KeyPlatformControl(focus, typed);
+      }
+      DisposeHandle(text);
+      EditTextValidator(focus);
+      return;
+    }
+    default: return;
+  }
 }
 
 void PortDialog::ControlValueChanged(PortControlRef, int16_t id) { ItemHit(id); }

@@ -5,6 +5,7 @@
 // the default button disabled while a required field is incomplete.
 #include "dialogs/PortableViews.h"
 #include "toolbox/Sound.h"
+#include "toolbox/TextEdit.h"
 #include "toolbox/Windows.h"
 
 namespace PortableViews {
@@ -219,7 +220,9 @@ bool PortWindow::EditTextFilter(PortControlRef control, unsigned char character)
       if (d.minLength != 0 && d.text.Length() < d.minLength) incomplete = true;
       continue;
     }
-    if (character == 9 || character == 28 || character == 29) continue;
+    // Tab and the keys that only move the caret (the arrows, Home, End).
+    if (character == 9 || (character >= 28 && character <= 31) || character == kHomeKey || character == kEndKey)
+      continue;
     if (d.maxLength != 0 || d.minLength != 0) {
       GetEditTextText(control, d.text);
       // A field without a maximum takes any number of characters.

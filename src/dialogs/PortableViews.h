@@ -344,8 +344,10 @@ void SelectEditText(PortControlRef control, int start, int end);
 // scroll bars, opens a pop-up menu, clicks into an edit text or a list.
 // True when the press ended as a hit on the control.
 bool TrackPlatformControl(PortControlRef control, Point local);
-// A typed character into an edit text (no filters: see PortWindow).
-void KeyPlatformControl(PortControlRef control, unsigned char character);
+// A typed key into an edit text, with its modifiers: the editing keys every
+// text field answers (QvTEEditKey: Ctrl-A, Ctrl-X/C/V, Shift with the caret
+// keys). No filters: see PortWindow.
+void KeyPlatformControl(PortControlRef control, unsigned char character, EventModifiers modifiers = 0);
 // Blinks the caret of the focused edit text.
 void IdlePlatformControls(WindowPtr window);
 
@@ -464,6 +466,8 @@ class PortDialog : public PortWindow {
   void AnswerDefault();
   void HandleMouseDown(const EventRecord& event);
   void HandleKey(const EventRecord& event);
+  // A Command key in the field that has the focus: its editing commands.
+  void CommandKeyInField(PortControlRef focus, unsigned char character);
   void PressButton(int16_t id);
   void MoveFocus(bool backwards);
 

@@ -162,7 +162,10 @@ void putUndoBuffer() {
 }
 
 void doUndo() {
-  if (!LabelDefined() || labelBackUndo.topItem < 0) return;
+  // A snapshot keeps the sheet record it was taken with, whose label width
+  // is not 0; a snapshot of a label without items is one all the same (undo
+  // then takes the label's first item away again).
+  if (!LabelDefined() || labelBackUndo.labelWidth == 0) return;
   // The document's items and the snapshot's change places; no copy is needed.
   const int documentCount = LastIndex(labelBack) + 1;
   const int snapshotCount = LastIndex(labelBackUndo) + 1;

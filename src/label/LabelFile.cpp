@@ -289,7 +289,7 @@ bool Parse(const std::vector<uint8_t>& bytes, NewDocument* doc, std::string* why
 void Commit(NewDocument* doc) {
   deleteAllItems(labelParts, &labelBack);
   // The undo snapshot belongs to the document that goes.
-  deleteAllItems(labelUndo, &labelBackUndo);
+  QvForgetUndoSnapshot();
   labelBack = doc->layout;
   for (int n = 0; n < doc->count; ++n) {
     labelParts[n] = doc->items[n];

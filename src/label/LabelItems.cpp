@@ -261,7 +261,7 @@ void killLabelItems() {
   }
   labelBack.topItem = -1;
   // The undo snapshot and the item clipboard go with the document.
-  deleteAllItems(labelUndo, &labelBackUndo);
+  QvForgetUndoSnapshot();
   deleteAllItems(labelClip, &labelBackClip);
   QvLetGoOfAttachment();
 }
@@ -332,6 +332,13 @@ void deleteLabelItem(int n) {
   for (int i = n; i < labelBack.topItem; ++i) labelParts[i] = labelParts[i + 1];
   labelParts[labelBack.topItem] = nullptr;
   --labelBack.topItem;
+}
+
+void QvForgetUndoSnapshot() {
+  deleteAllItems(labelUndo, &labelBackUndo);
+  // Its sheet record, which tells that a snapshot was taken, goes as well.
+  labelBackUndo = LabelLayout{};
+  labelBackUndo.topItem = -1;
 }
 
 void deleteAllItems(Handle* items, LabelLayout* layout) {

@@ -97,6 +97,9 @@ void deleteLabelItem(int n);
 // Releases every item of an item array (the document, the undo snapshot or
 // the clipboard) and empties its layout.
 void deleteAllItems(Handle* items, LabelLayout* layout);
+// Releases the undo snapshot: undo has nothing to go back to until the next
+// snapshot is taken (the document it was taken of has gone).
+void QvForgetUndoSnapshot();
 
 // The item name tag: "<<GTML>>\r<<Item>>\r" name "<<\Item>>\r", then the
 // item's text between "<<Text>>\r" and "<<\Text>>\r", and a NUL.

@@ -199,9 +199,11 @@ void QvFilePanel::List() {
 void QvFilePanel::Select(int index) {
   if (index < -1 || index >= int(entries_.size())) return;
   selection_ = index;
-  if (index >= 0 && kind_ != QvPanelKind::kChooseFolder && !entries_[size_t(index)].folder &&
-      entries_[size_t(index)].choosable)
-    name_ = entries_[size_t(index)].name;
+  if (index < 0) return;
+  // What the panel chooses (a folder in a folder chooser, a file in the
+  // others) puts its name into the name field.
+  const QvPanelEntry& entry = entries_[size_t(index)];
+  if (entry.choosable && (kind_ == QvPanelKind::kChooseFolder || !entry.folder)) name_ = entry.name;
 }
 
 bool QvFilePanel::SelectName(const std::string& name) {
@@ -230,9 +232,9 @@ bool QvFilePanel::GoTo(const std::string& folder) {
     problem_ = why;
     return false;
   }
-  // A file named to open lies in the folder left (a name to save under
-  // goes along).
-  if (kind_ == QvPanelKind::kOpenFile) name_.clear();
+  // A file named to open, or a folder named to choose, lies in the folder
+  // left (a name to save under goes along).
+  if (kind_ != QvPanelKind::kSave) name_.clear();
   return true;
 }
 
@@ -287,7 +289,7 @@ bool QvFilePanel::CanConfirm() const {
   const bool chosen = selection_ >= 0 && entries_[size_t(selection_)].choosable;
   switch (kind_) {
     case QvPanelKind::kOpenFile: return chosen || !name_.empty();
-    case QvPanelKind::kChooseFolder: return selection_ < 0 || chosen;
+    case QvPanelKind::kChooseFolder: return !name_.empty() || selection_ < 0 || chosen;
     case QvPanelKind::kSave: return !name_.empty() || (chosen && entries_[size_t(selection_)].folder);
   }
   return false;
@@ -330,6 +332,9 @@ bool QvFilePanel::Confirm() {
       result_ = PathOf(chosen->name);
       break;
     case QvPanelKind::kChooseFolder:
+      // A folder's name or path typed (or the folder chosen in the list,
+      // whose name is in the field).
+      if (!name_.empty()) return ConfirmTypedPath();
       if (selection_ >= 0 && !chosen) return false;
       result_ = chosen ? PathOf(chosen->name) : folder_;
       break;
@@ -353,17 +358,28 @@ bool QvFilePanel::Confirm() {
 }
 
 // A path typed in the name field: absolute, from the home folder ("~/") or
-// from the folder shown. A folder's path goes there; a file's path is taken
-// when its folder exists (to save) or the file does (to open).
+// from the folder shown. A folder chooser takes a folder's path; the other
+// panels go there, and take a file's path when its folder exists (to save)
+// or the file does (to open).
 bool QvFilePanel::ConfirmTypedPath() {
+  const bool folders = kind_ == QvPanelKind::kChooseFolder;
   const bool fromHere = name_[0] != '/' && name_ != "~" && name_.compare(0, 2, "~/") != 0;
   const std::string path = Normal(fromHere ? PathOf(name_) : name_);
   if (path.empty() || name_.find('\0') != std::string::npos || path.size() > kQvMaxPath) {
-    problem_ = "The path \"" + name_ + "\" cannot be used for a file.";
+    problem_ = "The path \"" + name_ + "\" cannot be used for a " + (folders ? "folder." : "file.");
     return false;
   }
   if (IsFolder(path)) {
+    if (folders) {
+      result_ = path;
+      done_ = true;
+      return true;
+    }
     if (GoTo(path)) name_.clear();
+    return false;
+  }
+  if (folders) {
+    problem_ = "The folder \"" + path + "\" cannot be found.";
     return false;
   }
   // A path ending in "/" names a folder: one that is not there.

@@ -2,8 +2,8 @@
 //
 // QvFilePanel is the panel's logic, without a window: the folder shown and
 // its entries, the kinds of file offered, the selection, going into and up
-// out of folders, a new folder, the name field of a save panel (which takes
-// a whole path as well), OK and Cancel.
+// out of folders, a new folder, the name field (a name, or a whole path as
+// well), OK and Cancel.
 //
 // A panel is run by the runner installed (QvSetFilePanelHooks). The desktop
 // runner, installed at the start, asks the desktop's own chooser first
@@ -88,7 +88,7 @@ class QvFilePanel {
   // Whether the caller named the folder the panel shows first.
   bool folderGiven() const { return folderGiven_; }
   // Selects entry index (-1: none). In a save or open-file panel a file's
-  // name goes into the name field.
+  // name goes into the name field, in a folder panel a folder's.
   void Select(int index);
   bool SelectName(const std::string& name);
   // Double-click: a folder is entered, a file of an open panel chosen.
@@ -99,17 +99,19 @@ class QvFilePanel {
   // (problem() says why) when the name cannot be used or the folder cannot
   // be made.
   bool NewFolder(const std::string& name);
-  // The name field (save and open-file panels). It may hold a path as well:
-  // absolute, "~/" for the home folder, or relative to the folder shown.
+  // The name field. It may hold a path as well: absolute, "~/" for the
+  // home folder, or relative to the folder shown.
   void SetName(const std::string& name);
   // Whether OK would do something now.
   bool CanConfirm() const;
   // OK: chooses the selection (a folder of an open-file or save panel is
-  // entered instead), the current folder of a folder panel without a selection, or
-  // the name in the current folder of a save or open-file panel (a path
-  // typed there is taken as it is when its folder exists, to save, or the
-  // file does, to open; a path of a folder is entered). False when nothing
-  // was chosen; problem() says why when something is wrong.
+  // entered instead), the folder named in a folder panel's name field (a
+  // folder that is not there is refused) or the current folder when the
+  // field is empty, or the name in the current folder of a save or
+  // open-file panel (a path typed there is taken as it is when its folder
+  // exists, to save, or the file does, to open; a path of a folder is
+  // entered). False when nothing was chosen; problem() says why when
+  // something is wrong.
   bool Confirm();
   void Cancel();
   // The answer another chooser gave (the desktop's): the path is taken as
@@ -158,9 +160,8 @@ void QvRunFilePanel(QvFilePanel* panel);
 void QvRunDesktopFilePanel(QvFilePanel* panel);
 
 // The panel window: a movable modal window with the folder's path and an Up
-// button, the folder's entries (folders end in "/"), a name field in save
-// and open-file panels, the reason OK was refused, and Cancel and OK (the
-// default button).
+// button, the folder's entries (folders end in "/"), the name field, the
+// reason OK was refused, and Cancel and OK (the default button).
 // Clicks select, a double click or OK on a folder goes into it; Return and
 // Enter are OK, Escape and Ctrl-. Cancel. Runs its own short event loop until
 // the panel is done. Without a display, once no event is left to come, the

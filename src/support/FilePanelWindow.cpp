@@ -50,39 +50,9 @@ std::string FieldText(TEHandle field) {
   return text && *text ? std::string(*text, size_t((*field)->teLength)) : std::string();
 }
 
-// The editing keys of a one-line name field: Ctrl-A selects all, Ctrl-C,
-// Ctrl-X and Ctrl-V copy, cut and paste through the clipboard, Shift with
-// the arrows, Home or End extends the selection; other keys as TEKey takes
-// them. Other Command keys are left alone.
+// The editing keys of a one-line name field, as every field takes them.
 void EditKey(TEHandle field, const EventRecord& e) {
-  const unsigned char c = static_cast<unsigned char>(e.message & charCodeMask);
-  if (e.modifiers & cmdKey) {
-    switch (c) {
-      case 'a':
-      case 'A': TESetSelect(0, kQvTEMaxLength, field); break;
-      case 'c':
-      case 'C':
-        TECopy(field);
-        TEToScrap();
-        break;
-      case 'x':
-      case 'X':
-        TECut(field);
-        TEToScrap();
-        break;
-      case 'v':
-      case 'V':
-        TEFromScrap();
-        TEPaste(field);
-        break;
-      default: break;
-    }
-    return;
-  }
-  if ((e.modifiers & shiftKey) && (c == 28 || c == 29 || c == kHomeKey || c == kEndKey))
-    QvTEExtendKey(c, field);
-  else
-    TEKey(c, field);
+  QvTEEditKey(static_cast<unsigned char>(e.message & charCodeMask), e.modifiers, field);
 }
 
 bool IsKey(const EventRecord& e) { return e.what == keyDown || e.what == autoKey; }
@@ -533,11 +503,10 @@ QvFilePanelLayout QvFilePanelWindowLayout(QvPanelKind kind, bool withFilters) {
     l.filter = Rect{y, short(kMargin + 48), short(y + kButtonHeight), short(kMargin + 48 + 200)};
     y = short(y + kButtonHeight + 12);
   }
-  if (kind != QvPanelKind::kChooseFolder) {  // a name or path is typed to save or to open
-    l.nameLabel = Rect{y, kMargin, short(y + kRowHeight), short(kMargin + 44)};
-    l.name = Rect{y, short(kMargin + 48), short(y + kRowHeight), right};
-    y = short(y + kRowHeight + 12);
-  }
+  // A name or path is typed to save, to open or to choose a folder.
+  l.nameLabel = Rect{y, kMargin, short(y + kRowHeight), short(kMargin + 44)};
+  l.name = Rect{y, short(kMargin + 48), short(y + kRowHeight), right};
+  y = short(y + kRowHeight + 12);
   l.ok = Rect{y, short(right - kButtonWidth), short(y + kButtonHeight), right};
   l.cancel = Rect{y, short(l.ok.left - 12 - kButtonWidth), short(y + kButtonHeight), short(l.ok.left - 12)};
   l.problem = Rect{short(y - 6), kMargin, short(y + kButtonHeight + 6), short(l.cancel.left - 12)};

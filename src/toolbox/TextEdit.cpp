@@ -519,6 +519,33 @@ void QvTEExtendKey(short key, TEHandle te) {
   DrawView(*t);
 }
 
+bool QvTEEditKey(unsigned char key, EventModifiers modifiers, TEHandle te) {
+  if (!Rec(te)) return false;
+  if (modifiers & cmdKey) {
+    switch (std::toupper(key)) {
+      case 'A': TESetSelect(0, kQvTEMaxLength, te); return true;
+      case 'C':
+        TECopy(te);
+        TEToScrap();
+        return true;
+      case 'X':
+        TECut(te);
+        TEToScrap();
+        return true;
+      case 'V':
+        TEFromScrap();
+        TEPaste(te);
+        return true;
+      default: return false;
+    }
+  }
+  if ((modifiers & shiftKey) && (key == 28 || key == 29 || key == kHomeKey || key == kEndKey))
+    QvTEExtendKey(key, te);
+  else
+    TEKey(key, te);
+  return true;
+}
+
 void TEClick(Point pt, Boolean extend, TEHandle te) {
   TERec* t = Rec(te);
   if (!t || !t->inPort) return;

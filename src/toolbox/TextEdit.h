@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "toolbox/Events.h"
 #include "toolbox/Handles.h"
 #include "toolbox/MacTypes.h"
 #include "toolbox/Drawing.h"
@@ -89,6 +90,12 @@ void TEKey(short key, TEHandle te);
 // the selection began), so the selection grows or shrinks from there.
 // Other keys are ignored.
 void QvTEExtendKey(short key, TEHandle te);
+// The editing keys every text field answers, a key with its modifiers:
+// Ctrl-A selects all; Ctrl-C, Ctrl-X and Ctrl-V copy, cut and paste through
+// the clipboard; Shift with the arrows, Home or End extends the selection
+// (QvTEExtendKey); other keys as TEKey takes them. Other Command keys are
+// left alone. True when the key was one of these and went to the field.
+bool QvTEEditKey(unsigned char key, EventModifiers modifiers, TEHandle te);
 // A click at the local point: places the caret, or with extend (shift)
 // extends the selection; a second click soon after at the same place
 // selects a word. Follows the button until release, extending the selection.

@@ -97,15 +97,7 @@ void WriteSettingsFiles(const std::string& home) {
       });
 }
 
-// The two pictures of a part of the screen are the same.
-std::string SamePictures(const std::string& a, const std::string& b) {
-  qvtest::Bitmap first, second;
-  if (!qvtest::ReadPngGray(a, &first) || !qvtest::ReadPngGray(b, &second)) return "unreadable pictures";
-  if (first.width != second.width || first.height != second.height) return "pictures of other sizes";
-  int differ = 0;
-  for (size_t i = 0; i < first.px.size(); ++i) differ += first.px[i] != second.px[i];
-  return differ == 0 ? "" : std::to_string(differ) + " pixels differ: " + a + ", " + b;
-}
+using qvtest::SamePictures;
 
 // Another program's window, as a user would have one open.
 class OtherWindow {
@@ -454,11 +446,12 @@ void WriteRunSettings(const std::string& home) {
 constexpr const char* kProgressWindow = "Quorvel";
 
 // While a run works: its progress window, two pictures of it a second apart
-// (the bar and the code's text move between them; the title is looked at in
-// them), and the window gone when the run ends. The program is busy
-// meanwhile, so the pictures are taken without waiting for it to settle.
+// (the bar and the code's text move between them, unless the run shows
+// neither; the title is looked at in them), and the window gone when the
+// run ends. The program is busy meanwhile, so the pictures are taken
+// without waiting for it to settle.
 void WatchProgress(const User& user, const qvtest::AppOnDisplay& app, const std::string& title,
-                   const std::string& shots) {
+                   const std::string& shots, bool moves = true) {
   const unsigned long gauge = user.Window(kProgressWindow, kStep);
   ASSERT_NE(gauge, 0u) << "no progress window for \"" << title << "\"; " << app.Errors();
   std::vector<std::string> pictures;
@@ -472,26 +465,56 @@ void WatchProgress(const User& user, const qvtest::AppOnDisplay& app, const std:
     pictures.push_back(path);
     if (pictures.size() == 1) usleep(1000000);
   }
-  EXPECT_NE(SamePictures(pictures[0], pictures[1]), "") << "the progress window did not move";
+  if (moves) {
+    EXPECT_NE(SamePictures(pictures[0], pictures[1]), "") << "the progress window did not move";
+  }
   EXPECT_TRUE(WaitUntil([&] { return qvtest::FindAppWindow(user.display(), app.pid(), kProgressWindow) == 0; },
                         5 * kStep))
       << "the progress window stays after the run";
 }
 
-void ProgressWalk(const std::string& display, bool framed) {
+// The folders of a walk of runs: the user's home, the working folder with
+// the import file (an EAN-13 code and a name a record), where the open
+// panel starts, and an empty "out" in it; the pictures' names begin with
+// shots.
+struct RunFolders {
+  std::string home, work, out, shots;
+};
+RunFolders MakeRunFolders(const std::string& name, bool framed, int records) {
   const std::string mode = framed ? "bare" : "managed";
-  const std::string home = qvtest::ScratchDir("progress-walk-home-" + mode);
-  const std::string work = qvtest::ScratchDir("progress-walk-" + mode);
-  const std::string shots = qvtest::OutDir() + "/progress-walk-" + mode;
-  const std::string out = work + "/out";
-  fs::create_directories(out);
+  RunFolders f{qvtest::ScratchDir(name + "-home-" + mode), qvtest::ScratchDir(name + "-" + mode), "",
+               qvtest::OutDir() + "/" + name + "-" + mode};
+  f.out = f.work + "/out";
+  fs::create_directories(f.out);
+  std::ofstream csv(f.work + "/codes.csv", std::ios::binary);
+  for (int i = 0; i < records; ++i) csv << 400000000000LL + i << ",item " << i << "\n";
+  return f;
+}
+
+// The import panel: the import file chosen in the open panel, the number of
+// records typed, OK; the run's progress watched, and every record's file
+// in the output folder.
+void ImportFromThePanel(const User& user, const qvtest::AppOnDisplay& app, int records, const RunFolders& f) {
+  ASSERT_TRUE(user.ClickSettings(84, 250));
+  ASSERT_TRUE(user.ClickSettings(100, 32));
+  const std::string open = QvFilePanelTitle(QvPanelKind::kOpenFile);
+  ASSERT_NE(user.Window(open), 0u) << app.Errors();
+  const QvFilePanelLayout list = QvFilePanelWindowLayout(QvPanelKind::kOpenFile, true);
+  ASSERT_TRUE(user.Click(open, list.list.left + 30, list.list.top + list.rowHeight / 2, 2));
+  ASSERT_TRUE(user.Gone(open));
+  ASSERT_TRUE(user.ClickSettings(113, 193));
+  ASSERT_TRUE(user.Type(std::to_string(records)));
+  user.Settle();
+  user.ShotOfContent(kSettings, 0, 0, 135, 290, f.shots + "-import-panel.png");
+  ASSERT_TRUE(user.ClickSettings(60, 220));
+  WatchProgress(user, app, "Importing codes", f.shots + "-import");
+  EXPECT_EQ(qvtest::FolderFiles(f.out).size(), size_t(records)) << app.Errors();
+}
+
+void ProgressWalk(const std::string& display, bool framed) {
+  const RunFolders f = MakeRunFolders("progress-walk", framed, kImportRecords);
+  const std::string &home = f.home, &work = f.work, &out = f.out, &shots = f.shots;
   WriteRunSettings(home);
-  // The import file, in the working folder where the open panel starts:
-  // an EAN-13 code and a name a record.
-  {
-    std::ofstream csv(work + "/codes.csv", std::ios::binary);
-    for (int i = 0; i < kImportRecords; ++i) csv << 400000000000LL + i << ",item " << i << "\n";
-  }
   qvtest::AppOnDisplay app({}, display, home, work);
   ASSERT_TRUE(app.started());
   User user(display, app.pid(), framed);
@@ -522,21 +545,9 @@ void ProgressWalk(const std::string& display, bool framed) {
   fs::remove_all(out);
   fs::create_directories(out);
 
-  // The import panel: the file chosen in the open panel, every record, OK
-  // (the output box is the serial panel's, still ticked).
-  ASSERT_TRUE(user.ClickSettings(84, 250));
-  ASSERT_TRUE(user.ClickSettings(100, 32));
-  const std::string open = QvFilePanelTitle(QvPanelKind::kOpenFile);
-  ASSERT_NE(user.Window(open), 0u) << app.Errors();
-  const QvFilePanelLayout list = QvFilePanelWindowLayout(QvPanelKind::kOpenFile);
-  ASSERT_TRUE(user.Click(open, list.list.left + 30, list.list.top + list.rowHeight / 2, 2));
-  ASSERT_TRUE(user.Gone(open));
-  type(113, 193, std::to_string(kImportRecords));
-  user.Settle();
-  user.ShotOfContent(kSettings, 0, 0, 135, 290, shots + "-import-panel.png");
-  ASSERT_TRUE(user.ClickSettings(60, 220));
-  WatchProgress(user, app, "Importing codes", shots + "-import");
-  EXPECT_EQ(qvtest::FolderFiles(out).size(), size_t(kImportRecords)) << app.Errors();
+  // The import panel: every record (the output box is the serial panel's,
+  // still ticked).
+  ImportFromThePanel(user, app, kImportRecords, f);
   fs::remove_all(out);
 
   ASSERT_TRUE(user.Menu(qvtest::kFileMenuH, 129, 14));  // File > Quit
@@ -549,6 +560,97 @@ TEST(UserWalkPanels, SerialAndImportRunsShowTheirProgressWithAWindowManager) {
 
 TEST(UserWalkPanels, SerialAndImportRunsShowTheirProgressWithoutAWindowManager) {
   qvtest::OnDesktop(false, [](const std::string& display) { ProgressWalk(display, true); });
+}
+
+// ------------------------------------------------- runs set up in the settings window
+
+// Codes of a run set up as a user does it, in the settings window alone;
+// a run of text lines goes quicker, so it makes more of them: enough that
+// each run's progress window stays up a while on a loaded machine.
+constexpr int kRunCodes = 3000, kRunLines = 20000;
+
+// Illustrator EPS (Ctrl-E), the serial panel's prefix 5901234 and values 1
+// to 3000 by 1, the output mark off (the codes go into one folder, chosen
+// once: "out", typed in the folder chooser), OK: the progress window shows
+// while the codes are made, and all of them land in "out". Then an import
+// run of 3000 records into the same folder, and a serial run of the Element
+// Text File kind with the output mark on (every code a line of one file,
+// named in the save panel): each shows its progress window too.
+void SettingsRunsWalk(const std::string& display, bool framed) {
+  const RunFolders f = MakeRunFolders("settings-runs", framed, kRunCodes);
+  const std::string &home = f.home, &work = f.work, &out = f.out, &shots = f.shots;
+  qvtest::AppOnDisplay app({}, display, home, work);
+  ASSERT_TRUE(app.started());
+  User user(display, app.pid(), framed);
+  ASSERT_NE(user.Window(kSettings, kStart), 0u) << app.Errors();
+  auto type = [&](int x, int y, const std::string& text) {
+    ASSERT_TRUE(user.ClickSettings(x, y));
+    ASSERT_TRUE(user.Type(text));
+  };
+  auto ok = [&] { return user.ClickSettings(60, 220); };
+  constexpr int kSerialPanel = 50, kCodePanel = 16, kPanelsV = 250;
+  constexpr int kSerialMark[] = {110, 134}, kLastField[] = {85, 76};
+
+  // The serial panel: prefix, first, last, step; Ctrl-E; the mark off.
+  ASSERT_TRUE(user.ClickSettings(kSerialPanel, kPanelsV));
+  type(85, 17, "5901234");
+  type(85, 36, "1");
+  type(kLastField[0], kLastField[1], std::to_string(kRunCodes));
+  type(85, 97, "1");
+  ASSERT_TRUE(user.ClickSettings(30, 160));
+  ASSERT_TRUE(user.Keys({"ctrl+e"}));
+  ASSERT_TRUE(user.ClickSettings(kSerialMark[0], kSerialMark[1]));
+  user.Settle();
+  user.ShotOfContent(kSettings, 0, 0, 135, 290, shots + "-serial-panel.png");
+  ASSERT_EQ(user.Window(kProgressWindow, 0), 0u) << "a progress window before the run";
+  ASSERT_TRUE(ok());
+  // The folder chooser: the folder's name typed below the one shown, Return.
+  const char* chooser = QvFilePanelTitle(QvPanelKind::kChooseFolder);
+  ASSERT_NE(user.Window(chooser), 0u) << app.Errors();
+  ASSERT_TRUE(user.Type("out"));
+  ASSERT_TRUE(user.Keys({"Return"}));
+  WatchProgress(user, app, "Making Serial codes", shots + "-serial");
+  EXPECT_EQ(qvtest::FolderFiles(out).size(), size_t(kRunCodes)) << app.Errors();
+  fs::remove_all(out);
+  fs::create_directories(out);
+
+  // The import panel: every record (the output mark is the serial panel's,
+  // still off; the folder stays chosen).
+  ImportFromThePanel(user, app, kRunCodes, f);
+  fs::remove_all(out);
+
+  // The code panel's output pop-up: Element Text File. The serial panel
+  // again, its last value made larger (Ctrl-A selects the field's text),
+  // the mark on, OK: the save panel names the one file.
+  ASSERT_TRUE(user.ClickSettings(kCodePanel, kPanelsV));
+  ASSERT_TRUE(user.ClickSettings(37, 120));
+  ASSERT_TRUE(user.PopUpItem(133, 20));
+  ASSERT_TRUE(user.ClickSettings(kSerialPanel, kPanelsV));
+  ASSERT_TRUE(user.ClickSettings(kLastField[0], kLastField[1]));
+  ASSERT_TRUE(user.Keys({"ctrl+a"}));
+  ASSERT_TRUE(user.Type(std::to_string(kRunLines)));
+  ASSERT_TRUE(user.ClickSettings(kSerialMark[0], kSerialMark[1]));
+  ASSERT_TRUE(ok());
+  ASSERT_NE(user.Window("Save"), 0u) << app.Errors();
+  const std::string lines = work + "/serials.txt";
+  ASSERT_TRUE(user.Type(lines));
+  ASSERT_TRUE(user.Keys({"Return"}));
+  // With the mark on the run shows neither the codes' texts nor a bar.
+  WatchProgress(user, app, "Making Serial codes", shots + "-text-file", false);
+  std::error_code ec;
+  EXPECT_GT(fs::file_size(lines, ec), 0u) << app.Errors();
+  fs::remove(lines, ec);
+
+  ASSERT_TRUE(user.Menu(qvtest::kFileMenuH, 129, 14));  // File > Quit
+  EXPECT_EQ(app.Wait(kStep), 0) << app.Errors();
+}
+
+TEST(UserWalkSettingsRuns, ProgressOfRunsSetUpInTheSettingsWindowWithAWindowManager) {
+  qvtest::OnDesktop(true, [](const std::string& display) { SettingsRunsWalk(display, false); });
+}
+
+TEST(UserWalkSettingsRuns, ProgressOfRunsSetUpInTheSettingsWindowWithoutAWindowManager) {
+  qvtest::OnDesktop(false, [](const std::string& display) { SettingsRunsWalk(display, true); });
 }
 
 }  // namespace panelswalk

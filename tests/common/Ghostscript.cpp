@@ -29,6 +29,15 @@ bool ReadPngGray(const std::string& path, Bitmap* out) {
   return ok;
 }
 
+std::string SamePictures(const std::string& a, const std::string& b) {
+  Bitmap first, second;
+  if (!ReadPngGray(a, &first) || !ReadPngGray(b, &second)) return "unreadable pictures";
+  if (first.width != second.width || first.height != second.height) return "pictures of other sizes";
+  int differ = 0;
+  for (size_t i = 0; i < first.px.size(); ++i) differ += first.px[i] != second.px[i];
+  return differ == 0 ? "" : std::to_string(differ) + " pixels differ: " + a + ", " + b;
+}
+
 namespace {
 
 // One Ghostscript run over the files into the output file (a pattern of

@@ -51,6 +51,9 @@ bool GhostscriptConversion(const std::string& eps, const std::string& pdf);
 
 // Reads an 8-bit grey or colour PNG into a grey bitmap; false when it cannot.
 bool ReadPngGray(const std::string& path, Bitmap* out);
+// Whether two PNG pictures (of part of the screen) are the same: empty when
+// they are, else how they differ.
+std::string SamePictures(const std::string& a, const std::string& b);
 
 // The part of a bitmap from (x, y), w x h pixels, clipped to the bitmap.
 Bitmap Crop(const Bitmap& b, int x, int y, int w, int h);

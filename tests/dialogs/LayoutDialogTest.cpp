@@ -8,6 +8,7 @@
 #include "label/DialogHooks.h"
 #include "label/Units.h"
 #include "state/Shared.h"
+#include "toolbox/Scrap.h"
 
 using namespace qvtest;
 
@@ -127,6 +128,55 @@ TEST_F(LayoutDialogTest, UnitButtonsConvertTheLengthsAndKeepTheCounts) {
   EXPECT_EQ(text(123) + " " + text(116), "2 0") << "counts are not converted";
   EXPECT_EQ(value(147), 0);
   EXPECT_EQ(value(149), 1);
+}
+
+// The fields answer the editing keys every text field answers: Ctrl-A
+// selects the text, Home and End move the caret and select with Shift,
+// Ctrl-X and Ctrl-V cut and paste. A paste goes in as if typed: a field of
+// numbers takes what comes before a letter.
+TEST_F(LayoutDialogTest, FieldsAnswerTheEditingKeys) {
+  constexpr unsigned char kHome = 1, kEnd = 4, kLeft = 28;
+  struct Key {
+    unsigned char c;
+    EventModifiers modifiers;
+  };
+  const Key all{'a', cmdKey}, cut{'x', cmdKey}, paste{'v', cmdKey};
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    const char* clipboard;  // null: as the keys leave it
+    std::string text;       // the sheet width field's text at the end
+  } cases[] = {
+      {"Ctrl-A, typing", {all, {'7', 0}}, nullptr, "7"},
+      {"Home and End", {all, {'1', 0}, {'0', 0}, {kHome, 0}, {'2', 0}, {kEnd, 0}, {'.', 0}, {'5', 0}}, nullptr,
+       "210.5"},
+      {"Shift-Home", {all, {'2', 0}, {'5', 0}, {kLeft, 0}, {kHome, shiftKey}, {'3', 0}}, nullptr, "35"},
+      {"Shift-End", {all, {'2', 0}, {'5', 0}, {kHome, 0}, {kEnd, shiftKey}, {'4', 0}}, nullptr, "4"},
+      {"Ctrl-X, Ctrl-V", {all, {'1', 0}, {'2', 0}, all, cut, {'4', 0}, paste}, nullptr, "412"},
+      {"a letter pasted", {all, paste}, "8x9", "8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetSheet();
+    gMeasType = kMeasMm;
+    if (c.clipboard) {
+      ZeroScrap();
+      PutScrap(long(std::strlen(c.clipboard)), FOUR_CHAR_CODE("TEXT"), c.clipboard);
+    }
+    ControlList list;
+    PortableViews::PortDialogInfo info;
+    ASSERT_TRUE(QvLoadDescribedDialog(QvDialogFilePath().c_str(), "Layout", list, info));
+    PortDialog d(list, info);
+    WhenShown([&](PortDialog& shown) {
+      for (const Key& k : c.keys) QvPostKey(k.c, 0, k.modifiers);
+      Click(shown, kCancel);  // the fields' texts are kept all the same
+    });
+    d.DoModal();
+    std::string text;
+    for (const LayoutControl& described : d.GetControlList())
+      if (described.id == 103) text = described.text.GetStdString();
+    EXPECT_EQ(text, c.text);
+  }
 }
 
 TEST_F(LayoutDialogTest, NoUnitButtonIsOnFor812ths) {

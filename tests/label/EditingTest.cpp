@@ -263,4 +263,26 @@ TEST_F(Editing, UndoNeedsALabelAndASnapshot) {
   EXPECT_EQ(Order(), "PQ");
 }
 
+// A snapshot of a label without items is a snapshot: undo takes the first
+// item away and a second undo brings it back. A snapshot goes with its
+// document: after another label is opened undo changes nothing.
+TEST_F(Editing, UndoTakesBackTheFirstItemAndForgetsTheDocumentThatWent) {
+  putUndoBuffer();
+  Add(kItemRect, 'P');
+  doCmdKeyDisp('z');
+  EXPECT_EQ(Order(), "");
+  doCmdKeyDisp('z');
+  EXPECT_EQ(Order(), "P");
+
+  const Bytes opened = QvLabelFileBytes();
+  putUndoBuffer();
+  Add(kItemOval, 'Q');
+  std::string why;
+  ASSERT_TRUE(QvLoadLabelFileBytes(opened, &why)) << why;
+  const Bytes loaded = QvLabelFileBytes();
+  doCmdKeyDisp('z');
+  EXPECT_EQ(QvLabelFileBytes(), loaded);
+  EXPECT_EQ(Order(), "P");
+}
+
 }  // namespace

@@ -235,6 +235,45 @@ TEST_F(FilePanels, OpenPanelTakesATypedNameOrPath) {
   EXPECT_EQ(chosen.name(), "");
 }
 
+// The folder chooser has the name field too: a folder chosen in the list
+// puts its name there, and a folder's name or path typed there (absolute,
+// from the home folder or from the folder shown) is the folder chosen; a
+// path that names no folder is refused with the reason, the panel staying
+// where it was.
+TEST_F(FilePanels, FolderChooserTakesATypedNameOrPath) {
+  Touch("Out/Deep/file.txt");
+  Touch("home/runs/x.txt");
+  Touch("plain.txt");
+  qvtest::EnvironmentGuard home({"HOME"});
+  setenv("HOME", (dir_ + "/home").c_str(), 1);
+  const TypedPath cases[] = {
+      {"Out", dir_ + "/Out", dir_},
+      {"Out/Deep/", dir_ + "/Out/Deep", dir_},
+      {dir_ + "/Out/Deep", dir_ + "/Out/Deep", dir_},
+      {"~/runs", dir_ + "/home/runs", dir_},
+      {"~", dir_ + "/home", dir_},
+      {"Out/Deep/..", dir_ + "/Out", dir_},
+      {"missing", "", dir_},
+      {dir_ + "/Missing/Deep", "", dir_},
+      {"plain.txt", "", dir_},
+  };
+  for (const TypedPath& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QvFilePanel panel(QvPanelKind::kChooseFolder);
+    panel.SetName(c.typed);
+    EXPECT_TRUE(panel.CanConfirm());
+    ExpectTypedPath(panel, c, dir_);
+  }
+
+  QvFilePanel listed(QvPanelKind::kChooseFolder);
+  listed.Select(IndexOf(listed, "Out"));
+  EXPECT_EQ(listed.name(), "Out") << "choosing a folder takes its name";
+  EXPECT_TRUE(listed.Open(IndexOf(listed, "Out")));
+  EXPECT_EQ(listed.name(), "") << "the folder entered leaves the field empty";
+  EXPECT_TRUE(listed.Confirm());
+  EXPECT_EQ(listed.result(), dir_ + "/Out");
+}
+
 // New Folder makes the folder in the one shown and goes into it; a name
 // that is there already or cannot be a name is refused.
 TEST_F(FilePanels, NewFolderIsMadeAndEntered) {

@@ -199,6 +199,23 @@ TEST_F(FilePanelWindow, FolderChooserGoesUpAndAnswersTheFolderShown) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(folder + 1), folder[0]), dir_ + "/Out/");
 }
 
+// Keys typed into the folder chooser go into its name field, and Return
+// chooses the folder typed; a folder that is not there keeps the panel open
+// with the reason.
+TEST_F(FilePanelWindow, FolderChooserTakesATypedPath) {
+  Touch("Out/Deep/file.txt");
+  Type("Missing");
+  Return();
+  for (int i = 0; i < 7; ++i) QvPostKey(8, 0, 0);
+  Type("Out/Deep");
+  Return();
+  gSeen.png = Png("filepanel-folder-typed");
+  unsigned char folder[256];
+  SelectExistingFolder(folder, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(folder + 1), folder[0]), dir_ + "/Out/Deep/");
+  EXPECT_GT(gSeen.problemPixels, 20) << "the missing folder's reason is written in the window";
+}
+
 TEST_F(FilePanelWindow, RefusedOkShowsWhyAndThePanelStaysOpen) {
   fs::create_directories(dir_ + "/Alpha");
   Type("Alpha");

@@ -1,0 +1,138 @@
+// A new label edited as a user does it on an X11 desktop, under openbox and
+// with no window manager: the real program on a private Xvfb, driven only by
+// xdotool's keys and clicks, what it shows compared as pictures.
+//
+// File > New Label: the Layout dialog's fields take the editing keys of
+// every field (Ctrl-A selects a field's text, Home and End move the caret).
+// A rectangle drawn on the empty label goes again at Ctrl-Z and comes back
+// at Edit > Undo. The label saved holds the sheet typed and the rectangle.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/AppRun.h"
+#include "common/Ghostscript.h"
+#include "common/TestKit.h"
+#include "common/UserWalk.h"
+#include "common/Xvfb.h"
+#include "label/LabelFile.h"
+#include "label/LabelItems.h"
+#include "state/Shared.h"
+
+// A namespace of its own: the folder's tests are compiled together.
+namespace labeleditingwalk {
+
+namespace fs = std::filesystem;
+using qvtest::User;
+using qvtest::WaitUntil;
+
+constexpr double kStart = qvtest::kAppStart, kStep = qvtest::kAppStep;
+constexpr const char* kCanvas = "Untitled";
+// The Edit menu (130) in the menu bar, its first item Undo.
+constexpr short kEditMenuH = 93, kEditMenu = 130, kUndoItem = 1;
+// The canvas shows the label from this point of its content at zoom 100;
+// the label typed is 90 x 80 mm, 255 x 226 points.
+constexpr int kLabelH = 32, kLabelV = 52, kLabelWidth = 255, kLabelHeight = 226;
+
+void Walk(const std::string& display, bool framed) {
+  const std::string mode = framed ? "bare" : "managed";
+  const std::string home = qvtest::ScratchDir("label-editing-walk-home-" + mode);
+  const std::string work = qvtest::ScratchDir("label-editing-walk-" + mode);
+  const std::string shots = qvtest::OutDir() + "/label-editing-walk-" + mode;
+  const std::string label = work + "/edited.lbl";
+
+  qvtest::AppOnDisplay app({}, display, home, work);
+  ASSERT_TRUE(app.started());
+  User user(display, app.pid(), framed);
+  ASSERT_NE(user.Window(qvtest::kSettingsTitle, kStart), 0u) << app.Errors();
+
+  // File > New Label. The Layout dialog opens with the sheet width's field
+  // in front: Ctrl-A, "10", Home, "2" make it 210; Tab selects the height's
+  // text: "9", Home, "2", End, "7" make it 297. The other fields are typed
+  // over as Tab selects them: an A4 sheet of 2 x 3 labels of 90 x 80 mm.
+  ASSERT_TRUE(user.FileMenu(qvtest::kFileNewLabel));
+  ASSERT_NE(user.Window(qvtest::kLayoutTitle), 0u) << app.Errors();
+  ASSERT_TRUE(user.Keys({"ctrl+a"}));
+  ASSERT_TRUE(user.Type("10"));
+  ASSERT_TRUE(user.Keys({"Home"}));
+  ASSERT_TRUE(user.Type("2"));
+  ASSERT_TRUE(user.Keys({"Tab"}));
+  ASSERT_TRUE(user.Type("9"));
+  ASSERT_TRUE(user.Keys({"Home"}));
+  ASSERT_TRUE(user.Type("2"));
+  ASSERT_TRUE(user.Keys({"End"}));
+  ASSERT_TRUE(user.Type("7"));
+  for (size_t i = 2; i < std::size(qvtest::kA4TwoByThreeTyped); ++i) {
+    ASSERT_TRUE(user.Keys({"Tab"}));
+    ASSERT_TRUE(user.Type(qvtest::kA4TwoByThreeTyped[i]));
+  }
+  user.Screenshot(shots + "-layout.png");
+  ASSERT_TRUE(user.Keys({"Return"}));
+  ASSERT_NE(user.Window(kCanvas), 0u) << "no canvas after the Layout dialog's OK; " << app.Errors();
+  ASSERT_TRUE(user.Gone(qvtest::kLayoutTitle));
+
+  // The label on the canvas, as a picture.
+  auto labelShot = [&](const std::string& name) {
+    const std::string path = shots + "-" + name + ".png";
+    user.Settle();
+    EXPECT_TRUE(user.ShotOfContent(kCanvas, kLabelH + 1, kLabelV + 1, kLabelH + kLabelWidth - 1,
+                                   kLabelV + kLabelHeight - 1, path))
+        << name;
+    return path;
+  };
+  const std::string empty = labelShot("empty");
+
+  // The rectangle tool (the left half of the palette's third row); a
+  // rectangle dragged out from label point (40, 40) to (160, 120).
+  ASSERT_TRUE(user.Click("Tools", 10, 76));
+  int left = 0, top = 0;
+  ASSERT_TRUE(user.ContentOrigin(kCanvas, false, &left, &top));
+  ASSERT_TRUE(user.PressAndReleaseAt(kCanvas, kLabelH + 40, kLabelV + 40, left + kLabelH + 160, top + kLabelV + 120));
+  const std::string drawn = labelShot("drawn");
+  ASSERT_NE(qvtest::SamePictures(empty, drawn), "") << "no rectangle on the label";
+
+  // Ctrl-Z: the label as it was; Edit > Undo: the rectangle again.
+  ASSERT_TRUE(user.Keys({"ctrl+z"}));
+  EXPECT_EQ(qvtest::SamePictures(empty, labelShot("undone")), "") << "Ctrl-Z left the rectangle";
+  ASSERT_TRUE(user.Menu(kEditMenuH, kEditMenu, kUndoItem));
+  EXPECT_EQ(qvtest::SamePictures(drawn, labelShot("redone")), "") << "Edit > Undo did not bring it back";
+
+  // Save As, the label's path typed.
+  ASSERT_TRUE(user.FileMenu(qvtest::kFileSaveAs));
+  ASSERT_NE(user.Window("Save"), 0u) << app.Errors();
+  ASSERT_TRUE(user.Type(label));
+  ASSERT_TRUE(user.Keys({"Return"}));
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(label) && user.Window("Save", 0) == 0; }, kStep)) << app.Errors();
+  // The file: the sheet as typed (210 x 297 mm in 1/720 inch, cut to whole
+  // units) and the one rectangle.
+  {
+    const std::string bytes = qvtest::ReadFile(label);
+    std::string why;
+    ASSERT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)) << why;
+    EXPECT_EQ(labelBack.sheetWidth, 5952);
+    EXPECT_EQ(labelBack.sheetHeight, 8418);
+    ASSERT_EQ(labelBack.topItem, 0);
+    EXPECT_EQ(QvLabelItem(labelParts[0])->iteTyp, kItemRect);
+  }
+
+  // Quit; Don't Save (Ctrl-D) when the save question asks (every key
+  // counts as a change).
+  ASSERT_TRUE(user.Keys({"ctrl+q"}));
+  ASSERT_TRUE(WaitUntil([&] { return app.Wait(0) != -1 || user.Window("Question", 0) != 0; }, kStep));
+  if (app.Wait(0) == -1) {
+    ASSERT_TRUE(user.Keys({"ctrl+d"}));
+  }
+  EXPECT_EQ(app.Wait(kStep), 0) << app.Errors();
+}
+
+TEST(UserWalkLabelEditing, LayoutKeysAndUndoOfTheFirstItemWithAWindowManager) {
+  qvtest::OnDesktop(true, [](const std::string& display) { Walk(display, false); });
+}
+
+TEST(UserWalkLabelEditing, LayoutKeysAndUndoOfTheFirstItemWithoutAWindowManager) {
+  qvtest::OnDesktop(false, [](const std::string& display) { Walk(display, true); });
+}
+
+}  // namespace labeleditingwalk
