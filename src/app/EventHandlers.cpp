@@ -371,11 +371,18 @@ OSErr printByScript(const AppleEvent* event) {
 }
 
 // Set data without "export": the label item globIte takes the current code
-// text and attachment; its other settings stay.
-void updateLabelItem() {
-  if (globIte < 0 || globIte > labelBack.topItem || globIte >= kMaxLabelItems) return;
-  LabelItem* item = QvLabelItem(labelParts[globIte]);
-  if (!item || (item->iteTyp != kItemBarcode && item->iteTyp != kItemText)) return;
+// text and attachment; its other settings stay. An index that names no item
+// of the open label (or none at all, when the script gave one) is refused
+// with a message; a picture or shape item is left as it is.
+void updateLabelItem(bool itemNamed) {
+  LabelItem* item = globIte >= 0 && globIte <= labelBack.topItem && globIte < kMaxLabelItems
+                        ? QvLabelItem(labelParts[globIte])
+                        : nullptr;
+  if (!item) {
+    if (itemNamed || labelBack.labelWidth != 0) QvDocumentMessage(kMsgScriptNoSuchItem);
+    return;
+  }
+  if (item->iteTyp != kItemBarcode && item->iteTyp != kItemText) return;
   item->len1 = len1;
   item->len2 = len2;
   copyBounded(item->chMainCode, chMainCode2);
@@ -726,12 +733,20 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
       makeCode(watch);
     }
   } else if (makeMode == kAEMakeSet) {
+    const int itemBefore = globIte;
+    const QvScriptKeysApplied keys;
     ConvertDescription2(event);
     if (export2 == 1) {
       export2 = 0;
       if (!watch.failed()) exportCurrentCode(watch);
-    } else {
-      updateLabelItem();
+    } else if (!watch.failed()) {
+      updateLabelItem(keys.has("item"));
+    }
+    // A refused script changes no item: the item named before stays named,
+    // and the text block its data made goes.
+    if (watch.failed()) {
+      globIte = itemBefore;
+      if (keys.has("data")) QvLetGoOfAttachment();
     }
   }
 

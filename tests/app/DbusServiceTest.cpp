@@ -691,6 +691,26 @@ TEST_F(DbusService, SetDataAppliesAScriptString) {
   EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457");
 }
 
+// SetData naming an item the open label has not is refused with its
+// message, and the label is written as it was.
+TEST_F(DbusService, SetDataRefusesAnItemTheLabelHasNot) {
+  const std::string sheet = out_ + "/items.lbl";
+  fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(sheet) + "]"}).status, 0) << Errors();
+  for (const char* index : {"7", "3", "-1", "abc"}) {
+    SCOPED_TRACE(index);
+    const Call c = Method("SetData", {Quoted(std::string("{item:\"") + index + "\", data:\"QV-NEW\"}")});
+    EXPECT_NE(c.status, 0);
+    EXPECT_NE(c.output.find("Quorvel message 100: "), std::string::npos) << c.output;
+  }
+  const std::string label = out_ + "/items.eps";
+  ASSERT_EQ(Method("SetData", {Quoted("{saved:\"eps\", export:\"" + label + "\"}")}).status, 0) << Errors();
+  const qvtest::GsRender r = qvtest::RenderWithGhostscript(label, 300);
+  ASSERT_TRUE(r.ok) << r.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "Code128").text, "QV-128");
+  EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457");
+}
+
 // PrintDocuments with a script string: its printing keys apply, then the
 // print window opens; nothing is printed from here.
 TEST_F(DbusService, PrintDocumentsAppliesAScriptAndOpensThePrintWindow) {
