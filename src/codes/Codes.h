@@ -201,6 +201,9 @@ void QvSetMainFieldText(int field, const char* text);
 
 // Numbered message n of the message list; in label mode it goes to gerrorstr.
 int Message(short n);
+// Message n with a detail in brackets after its text (the character or
+// value at fault), raised as Message raises it.
+int MessageWith(short n, const char* detail);
 // Numbered message n in its box, in label mode too: the document's own
 // failures (a label file refused or not saved), which the preview does not show.
 int QvDocumentMessage(short n);

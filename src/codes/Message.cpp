@@ -73,10 +73,11 @@ bool QvFailureWatch::failed() const { return QvMessagesRaised() != messages_ || 
 
 void QvSetMessageContext(const char* text) { std::snprintf(gContext, sizeof gContext, "%s", text ? text : ""); }
 
-int Message(short n) {
+namespace {
+
+// Message n with its text: in label mode into gerrorstr for the preview.
+int messageText(short n, const char* text) {
   click_ptr = DrawDias;
-  char text[256];
-  StringResourceGetString(text, kMessageList, n);
   if (labelMode()) {
     if (inerror == 1) return 0;
     inerror = 1;
@@ -87,6 +88,22 @@ int Message(short n) {
   }
   raise(n, text);
   return 0;
+}
+
+}  // namespace
+
+int Message(short n) {
+  char text[256];
+  StringResourceGetString(text, kMessageList, n);
+  return messageText(n, text);
+}
+
+int MessageWith(short n, const char* detail) {
+  char text[256];
+  StringResourceGetString(text, kMessageList, n);
+  char all[384];
+  std::snprintf(all, sizeof all, "%s (%s)", text, detail ? detail : "");
+  return messageText(n, all);
 }
 
 QvDocumentMessages::QvDocumentMessages() : previous_(gDocumentMessages) { gDocumentMessages = true; }

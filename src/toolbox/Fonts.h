@@ -89,3 +89,5 @@ std::string Utf8ToMacRoman(const std::string& utf8);
 bool Utf8ToMacRomanExactly(const std::string& utf8, std::string* out);
 // Unicode code point of a Mac Roman byte.
 uint32_t MacRomanToUnicode(unsigned char c);
+// Mac Roman byte of a Unicode code point, -1 when Mac Roman has none.
+int UnicodeToMacRoman(uint32_t cp);

@@ -94,6 +94,8 @@ long DecodeUtf8(const std::string& text, size_t& i) {
 
 uint32_t MacRomanToUnicode(unsigned char c) { return c < 0x80 ? c : kUpperHalf[c - 0x80]; }
 
+int UnicodeToMacRoman(uint32_t cp) { return MacRomanOf(cp); }
+
 std::string MacRomanToUtf8(const unsigned char* text, size_t length) {
   std::string out;
   if (!text) return out;
