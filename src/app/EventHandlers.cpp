@@ -332,7 +332,7 @@ void writeOpenLabel(const QvFailureWatch& watch) {
     text[0] = static_cast<unsigned char>(n);
     std::memcpy(text + 1, gerrorstr, n);
     inerror = 0;
-    MessageOld(text);
+    QvMessageText(static_cast<short>(QvPreviewMessageNumber()), text);
     inerror = 0;
   }
   requireOutputFile(outToFile == kToFile || export2 == 1, written, watch);

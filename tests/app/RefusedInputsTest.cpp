@@ -148,6 +148,35 @@ TEST_F(RefusedInputs, ReopenedEpsWithAnUnreadableOrRefusedCommentFails) {
 
 // The process: once an argument failed, the ones after it are passed over,
 // whatever the failure was, and the status is 1.
+// Data a code type refuses is told with a number, as every message is, and
+// with the text that says what is at fault (the character, the length, the
+// prefix, the GS1 field).
+TEST_F(RefusedInputs, RefusedDataIsToldWithItsNumberAndItsReason) {
+  const struct {
+    const char* type;
+    std::string data;
+    const char* reason;
+  } cases[] = {
+      {"GS1 128", "(01)1234", "GS1 data: the field (01) "},
+      {"EAN 13", "59012341234A", "EAN 13 needs 12 digits."},
+      {"ISBN-13", "977019853453", "ISBN's must start with 978 or 979"},
+      {"Code 128", "caf\xC3\xA9", "Code 128 cannot encode the character "},
+      {"Codabar", "A1234", "The Codabar library codes cannot encode the character 'A'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    const std::string out = std::string(c.type) + ".eps";
+    const AppRun r = RunApp({"--script", std::string("{type:\"") + c.type + "\", data:\"" + c.data +
+                                             "\", saved:\"eps\", export:\"" + out + "\"}",
+                             "--quit"},
+                            "", dir_);
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_NE(r.errors.find(std::string("Quorvel message 102: ") + c.reason), std::string::npos) << r.errors;
+    EXPECT_EQ(r.errors.find("Quorvel message: "), std::string::npos) << r.errors;
+    EXPECT_FALSE(Exists(dir_ + "/" + out));
+  }
+}
+
 TEST_F(RefusedInputs, ArgumentsAfterAFailedOneArePassedOver) {
   struct Case {
     const char* what;
