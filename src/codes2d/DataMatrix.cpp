@@ -194,17 +194,8 @@ int asReaderReads(Converted* in, int count) {
       continue;
     }
     const uint32_t u = MacRomanToUnicode(static_cast<unsigned char>(in[i].value));
-    int bytes[3], k = 0;
-    if (!wide) {
-      bytes[k++] = int(u);
-    } else if (u < 0x800) {
-      bytes[k++] = int(0xC0 | (u >> 6));
-      bytes[k++] = int(0x80 | (u & 0x3F));
-    } else {
-      bytes[k++] = int(0xE0 | (u >> 12));
-      bytes[k++] = int(0x80 | ((u >> 6) & 0x3F));
-      bytes[k++] = int(0x80 | (u & 0x3F));
-    }
+    unsigned char bytes[3] = {static_cast<unsigned char>(u)};
+    const int k = wide ? EncodeUtf8(u, bytes) : 1;
     for (int b = 0; b < k; ++b) out[n++] = Converted{bytes[b], false, {0, 0, 0}, 0, true};
   }
   std::copy(out, out + n, in);

@@ -91,3 +91,6 @@ bool Utf8ToMacRomanExactly(const std::string& utf8, std::string* out);
 uint32_t MacRomanToUnicode(unsigned char c);
 // Mac Roman byte of a Unicode code point, -1 when Mac Roman has none.
 int UnicodeToMacRoman(uint32_t cp);
+// The UTF-8 bytes of a code point below 0x10000 (every Mac Roman
+// character's) into out; their count, 1 to 3.
+int EncodeUtf8(uint32_t cp, unsigned char out[3]);

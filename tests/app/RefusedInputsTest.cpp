@@ -85,6 +85,39 @@ class RefusedInputs : public ::testing::Test {
     AppleEvent reply;
     return QvDispatchAppleEvent(TextEvent(kCoreEventClass, kAEOpenDocuments, path), &reply);
   }
+  // A picture item (linked picture or placed EPS) whose file is no regular
+  // file.
+  struct NotRegular {
+    const char* what;
+    int source;
+    std::string folder, name;
+  };
+  // A FIFO, a device and a folder.
+  std::vector<NotRegular> NotRegularFiles() {
+    const std::string fifo = dir_ + "/picture.png";
+    EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    return {{"linked picture that is a FIFO", kPictLinkedFile, "", fifo},
+            {"placed EPS that is /dev/zero", kPictRawBytes, "/dev", "zero"},
+            {"placed EPS that is a folder", kPictRawBytes, dir_, ""}};
+  }
+  // Adds it to the label as a picture item in r.
+  static void AddPictureItem(const NotRegular& c, Rect r) {
+    ASSERT_EQ(addLabelItem(), 0);
+    LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
+    item->iteTyp = kItemPicture;
+    item->itRect = r;
+    item->Hei = int16_t(c.source);
+    std::memset(item->chMainCode, 0, sizeof item->chMainCode);
+    std::memset(item->chAddCode, 0, sizeof item->chAddCode);
+    if (c.source == kPictLinkedFile) {
+      std::snprintf(item->chMainCode, sizeof item->chMainCode, "%s", c.name.c_str());
+    } else {
+      item->chAddCode[0] = char(c.folder.size());
+      std::memcpy(item->chAddCode + 1, c.folder.data(), c.folder.size());
+      item->chMainCode[0] = char(c.name.size());
+      std::memcpy(item->chMainCode + 1, c.name.data(), c.name.size());
+    }
+  }
   std::string dir_;
 };
 
@@ -206,18 +239,7 @@ TEST_F(RefusedInputs, ArgumentsAfterAFailedOneArePassedOver) {
 // no output written.
 
 TEST_F(RefusedInputs, PicturesAndPlacedFilesThatAreNoRegularFilesAreNotRead) {
-  const std::string fifo = dir_ + "/picture.png";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  struct Case {
-    const char* what;
-    int source;
-    std::string folder, name;
-  } cases[] = {
-      {"linked picture that is a FIFO", kPictLinkedFile, "", fifo},
-      {"placed EPS that is /dev/zero", kPictRawBytes, "/dev", "zero"},
-      {"placed EPS that is a folder", kPictRawBytes, dir_, ""},
-  };
-  for (const Case& c : cases) {
+  for (const NotRegular& c : NotRegularFiles()) {
     for (const char* kind : {"pdf", "eps"}) {
       SCOPED_TRACE(std::string(c.what) + " as " + kind);
       ResetAll();
@@ -226,21 +248,7 @@ TEST_F(RefusedInputs, PicturesAndPlacedFilesThatAreNoRegularFilesAreNotRead) {
       CaptureMessages();
       labelBack.labelWidth = 3000;
       labelBack.labelHeight = 2000;
-      ASSERT_EQ(addLabelItem(), 0);
-      LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
-      item->iteTyp = kItemPicture;
-      item->itRect = Rect{20, 20, 120, 220};
-      item->Hei = int16_t(c.source);
-      std::memset(item->chMainCode, 0, sizeof item->chMainCode);
-      std::memset(item->chAddCode, 0, sizeof item->chAddCode);
-      if (c.source == kPictLinkedFile) {
-        std::snprintf(item->chMainCode, sizeof item->chMainCode, "%s", c.name.c_str());
-      } else {
-        item->chAddCode[0] = char(c.folder.size());
-        std::memcpy(item->chAddCode + 1, c.folder.data(), c.folder.size());
-        item->chMainCode[0] = char(c.name.size());
-        std::memcpy(item->chMainCode + 1, c.name.data(), c.name.size());
-      }
+      AddPictureItem(c, Rect{20, 20, 120, 220});
       const std::string out = dir_ + "/label." + kind;
       EXPECT_NE(DoScript(std::string("{saved:\"") + kind + "\", export:\"" + out + "\"}"), noErr);
       // Said (as message 94, or, while the label's render failed, with its
@@ -264,18 +272,7 @@ TEST_F(RefusedInputs, PicturesAndPlacedFilesThatAreNoRegularFilesAreNotRead) {
 TEST_F(RefusedInputs, APictureThatIsNoRegularFileIsToldOnce) {
   const CupsServer& cups = PrivateCups();
   ASSERT_TRUE(cups.ok) << cups.error;
-  const std::string fifo = dir_ + "/picture.png";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  struct Case {
-    const char* what;
-    int source;
-    std::string folder, name;
-  } cases[] = {
-      {"linked picture that is a FIFO", kPictLinkedFile, "", fifo},
-      {"placed EPS that is /dev/zero", kPictRawBytes, "/dev", "zero"},
-      {"placed EPS that is a folder", kPictRawBytes, dir_, ""},
-  };
-  for (const Case& c : cases) {
+  for (const NotRegular& c : NotRegularFiles()) {
     ResetAll();
     labelBack.across = QvPackCount(2, 0);
     labelBack.down = QvPackCount(1, 0);
@@ -284,21 +281,7 @@ TEST_F(RefusedInputs, APictureThatIsNoRegularFileIsToldOnce) {
     labelBack.hGap = 100;
     labelBack.sheetWidth = 5000;  // on any paper a queue offers
     labelBack.sheetHeight = 3000;
-    ASSERT_EQ(addLabelItem(), 0);
-    LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
-    item->iteTyp = kItemPicture;
-    item->itRect = Rect{10, 10, 60, 110};
-    item->Hei = int16_t(c.source);
-    std::memset(item->chMainCode, 0, sizeof item->chMainCode);
-    std::memset(item->chAddCode, 0, sizeof item->chAddCode);
-    if (c.source == kPictLinkedFile) {
-      std::snprintf(item->chMainCode, sizeof item->chMainCode, "%s", c.name.c_str());
-    } else {
-      item->chAddCode[0] = char(c.folder.size());
-      std::memcpy(item->chAddCode + 1, c.folder.data(), c.folder.size());
-      item->chMainCode[0] = char(c.name.size());
-      std::memcpy(item->chMainCode + 1, c.name.data(), c.name.size());
-    }
+    AddPictureItem(c, Rect{10, 10, 60, 110});
     const std::vector<uint8_t> bytes = QvLabelFileBytes();
     ReleaseAll();
     const std::string label = dir_ + "/refused.lbl";
