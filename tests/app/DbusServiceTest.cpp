@@ -443,7 +443,9 @@ TEST_F(DbusService, VerifyLeavesTheSettingsAsTheyWere) {
   for (const std::string& file : {ean, crafted}) {
     SCOPED_TRACE(file);
     const Call verified = Method("Verify", {Quoted(file)});
-    if (file == ean) EXPECT_NE(verified.output.find("PASS"), std::string::npos) << verified.output;
+    if (file == ean) {
+      EXPECT_NE(verified.output.find("PASS"), std::string::npos) << verified.output;
+    }
     EXPECT_EQ(settings(), before);
   }
   // The next code is made from them.
