@@ -58,190 +58,10 @@ std::string QvCustomCodePath(const char* name) {
 
 namespace {
 
-constexpr char kEnd[] = "<end>\n";
-constexpr size_t kEndLength = sizeof kEnd - 1;
-
-int clampToInt(double v) {
-  if (!(v > INT_MIN)) return v != v ? 0 : INT_MIN;  // NaN reads as 0
-  if (!(v < INT_MAX)) return INT_MAX;
-  return static_cast<int>(v);
-}
-
-// Hundredths of the fraction, truncated: 12.7 keeps 69 (its binary value
-// lies just below 12.7).
-int hundredths(double v) { return clampToInt((v - std::trunc(v)) * 100); }
-
-void addNumber(std::string& out, long long n) {
-  out += std::to_string(n);
-  out += kEnd;
-}
-
-void addText(std::string& out, const char* text, size_t length) {
-  out.append(text, length);
-  out += kEnd;
-}
-
-// The whole text goes to a new file beside path (native), which then
-// replaces path; a missing settings folder is made. A file that holds the
-// text already is left as it is: a run that changed no setting writes
-// nothing, and the file keeps its time.
-bool replaceFile(const std::string& path, const std::string& contents) {
-  std::string held;
-  if (QvReadRegularFile(path, &held) && held == contents) return true;
-  short file = 0;
-  if (QvBeginReplacement(QvMacRomanName(path), FOUR_CHAR_CODE("QVLT"), FOUR_CHAR_CODE("TEXT"), true, &file) != noErr)
-    return false;
-  long count = static_cast<long>(contents.size());
-  FSWrite(file, &count, contents.data());
-  return QvCommitReplacement(file) == noErr;
-}
-
-}  // namespace
-
-int SetAsDefault(const char* path, const char* name, int) {
-  if (Siz < 10 && labelBack.labelHeight != 0) Siz = 100;
-  if (hMode > 0) hMode = 0;
-
-  // The entry fields' texts, as long as the code texts can be.
-  std::string codeText = QvMainFieldText(kFieldCode);
-  if (codeText.size() > static_cast<size_t>(kMainCodeSize - 1)) codeText.resize(kMainCodeSize - 1);
-  std::string addOnText = QvMainFieldText(kFieldAddOn);
-  if (addOnText.size() > static_cast<size_t>(kAddCodeSize - 1)) addOnText.resize(kAddCodeSize - 1);
-  const int fontLength = fontBelow[0] > 254 ? 254 : fontBelow[0];
-
-  std::string out;
-  addNumber(out, static_cast<long long>(std::strlen(name)));
-  addText(out, name, std::strlen(name));
-  addNumber(out, code);
-  addNumber(out, variation1);
-  addNumber(out, non_drawn);
-  addNumber(out, tool);
-  addNumber(out, purePost);
-  addNumber(out, human);
-  addNumber(out, showSpecs);
-  addNumber(out, flushBars);
-  addNumber(out, Hgauge);
-  addNumber(out, outToFile);
-  addNumber(out, chSpace);
-  addNumber(out, ratio);
-  addNumber(out, clampToInt(Siz));  // 15
-  addNumber(out, clampToInt(Hei));
-  addNumber(out, BW);
-  addNumber(out, black2);
-  addNumber(out, yellow2);
-  addNumber(out, cyan2);  // 20
-  addNumber(out, magenta2);
-  addNumber(out, BWidthRed);
-  addNumber(out, showDia);
-  addNumber(out, textAsFont);
-  addNumber(out, cutMarks);  // 25
-  addNumber(out, transpar_ent);
-  addNumber(out, non_light);
-  addNumber(out, insetAmount);
-  addNumber(out, grip);
-  addNumber(out, static_cast<long long>(codeText.size()));  // 30
-  addText(out, codeText.data(), codeText.size());
-  addNumber(out, nCheck);
-  addNumber(out, customTeSize);
-  addNumber(out, appID);
-  addNumber(out, ill);  // 35
-  addNumber(out, fileTyp);
-  addNumber(out, clampToInt(line));
-  addNumber(out, AboveHu);
-  addNumber(out, static_cast<long long>(addOnText.size()));
-  addText(out, addOnText.data(), addOnText.size());  // 40
-  addNumber(out, fontLength > 0 ? fontLength + 1 : 0);
-  addText(out, reinterpret_cast<const char*>(fontBelow + 1), fontLength);
-  addNumber(out, smallFirstChar);
-  addNumber(out, lMode);
-  addNumber(out, clampToInt(cuHei));  // 45
-  addNumber(out, cLength);
-  addNumber(out, drawExtraText);
-  addNumber(out, hundredths(Hei));
-  addNumber(out, hundredths(cuHei));
-  addNumber(out, hundredths(Siz));  // 50
-  addNumber(out, strip_extra);
-  addNumber(out, clampToInt(gBaseAdjust * 10000));
-  addNumber(out, extraMargin);
-  addNumber(out, para);
-  addNumber(out, end_bars);  // 55
-  addNumber(out, clampToInt(gTrackAdjust * 10000));
-  addNumber(out, hMode);
-  addNumber(out, spec);
-  addNumber(out, features);
-  addNumber(out, iLock);  // 60
-  addNumber(out, iBrow);
-  addNumber(out, HaTex);
-  addNumber(out, extrablocks);
-  addNumber(out, attTop);
-  addNumber(out, overPrint);  // 65
-
-  if (!replaceFile(path, out)) {
-    Message(kMsgDefaultsNotSaved);
-    return 0;
-  }
-  return 1;
-}
-
-// ---------------------------------------------------------------------------
-// Reading.
-
-namespace {
-
-struct Field {
-  int number = 0;
-  std::string text;
-};
-
-bool isTextField(int n) { return n == 2 || n == 31 || n == 40 || n == 42; }
-
-// A number field as the writer writes it: leading blanks, a sign, digits.
-bool readNumber(const std::string& s, int* out) {
-  size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  if (i == s.size()) return false;
-  long long v = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
-    if (v > INT_MAX + 1LL) return false;
-  }
-  v = negative ? -v : v;
-  if (v > INT_MAX || v < INT_MIN) return false;
-  *out = static_cast<int>(v);
-  return true;
-}
-
-// Splits the file into its 65 fields (index 1 to 65). A text field whose
-// length an earlier field gives is taken by that length when the terminator
-// follows there, so a text may itself hold the terminator.
-bool splitFields(const std::string& data, Field* f) {
-  size_t pos = 0;
-  for (int n = 1; n <= kDefaultsFieldCount; ++n) {
-    if (isTextField(n)) {
-      const int known = n == 2 ? f[1].number : n == 31 ? f[30].number : n == 40 ? f[39].number : f[41].number - 1;
-      if (known >= 0 && pos + known + kEndLength <= data.size() &&
-          data.compare(pos + known, kEndLength, kEnd) == 0) {
-        f[n].text = data.substr(pos, known);
-        pos += known + kEndLength;
-        continue;
-      }
-    }
-    const size_t end = data.find(kEnd, pos);
-    if (end == std::string::npos) return false;
-    f[n].text = data.substr(pos, end - pos);
-    pos = end + kEndLength;
-    if (!isTextField(n) && !readNumber(f[n].text, &f[n].number)) return false;
-  }
-  return true;
-}
-
 // The range of every number field: what the settings window, the menus and
 // the scripts can store, and no more than the drawing arithmetic holds (a
 // frame line of 40000 points overflows it). A field out of its range marks
-// the file as damaged.
+// the file as damaged, so the writer keeps every field within it.
 struct FieldRange {
   int field, low, high;
 };
@@ -308,11 +128,208 @@ constexpr FieldRange kFieldRanges[] = {
     {65, 0, 1},                       // overPrint
 };
 
-// The output flavours `ill` takes.
+// The output flavours `ill` (field 35) takes.
+constexpr int kFlavourField = 35;
 bool knownFlavour(int v) {
   for (int known : {kIllPlainText, kIllAi1, kIllType3, kIllIndigo, kIllAi88, kIllAi3, kIllAi5, kIllPdf, kIllUnicodeText})
     if (v == known) return true;
   return false;
+}
+
+constexpr char kEnd[] = "<end>\n";
+constexpr size_t kEndLength = sizeof kEnd - 1;
+
+int clampToInt(double v) {
+  if (!(v > INT_MIN)) return v != v ? 0 : INT_MIN;  // NaN reads as 0
+  if (!(v < INT_MAX)) return INT_MAX;
+  return static_cast<int>(v);
+}
+
+// Hundredths of the fraction, truncated: 12.7 keeps 69 (its binary value
+// lies just below 12.7).
+int hundredths(double v) { return clampToInt((v - std::trunc(v)) * 100); }
+
+// The fields in their order, each number kept within its field's range: a
+// value the reader would refuse (a measured bar width reduction of -7000,
+// say) would cost every setting of the file at the next start.
+struct FieldWriter {
+  std::string out;
+  int field = 0;
+
+  void number(long long n) {
+    ++field;
+    for (const FieldRange& r : kFieldRanges)
+      if (r.field == field) n = std::clamp<long long>(n, r.low, r.high);
+    if (field == kFlavourField && !knownFlavour(static_cast<int>(n))) n = kIllAi88;
+    out += std::to_string(n);
+    out += kEnd;
+  }
+  void text(const char* text, size_t length) {
+    ++field;
+    out.append(text, length);
+    out += kEnd;
+  }
+};
+
+// Whether the reader takes the text whole (below, with the reader).
+bool readable(const std::string& data);
+
+// The whole text goes to a new file beside path (native), which then
+// replaces path; a missing settings folder is made. A file that holds the
+// text already is left as it is: a run that changed no setting writes
+// nothing, and the file keeps its time.
+bool replaceFile(const std::string& path, const std::string& contents) {
+  std::string held;
+  if (QvReadRegularFile(path, &held) && held == contents) return true;
+  short file = 0;
+  if (QvBeginReplacement(QvMacRomanName(path), FOUR_CHAR_CODE("QVLT"), FOUR_CHAR_CODE("TEXT"), true, &file) != noErr)
+    return false;
+  long count = static_cast<long>(contents.size());
+  FSWrite(file, &count, contents.data());
+  return QvCommitReplacement(file) == noErr;
+}
+
+}  // namespace
+
+int SetAsDefault(const char* path, const char* name, int) {
+  if (Siz < 10 && labelBack.labelHeight != 0) Siz = 100;
+  if (hMode > 0) hMode = 0;
+
+  // The entry fields' texts, as long as the code texts can be.
+  std::string codeText = QvMainFieldText(kFieldCode);
+  if (codeText.size() > static_cast<size_t>(kMainCodeSize - 1)) codeText.resize(kMainCodeSize - 1);
+  std::string addOnText = QvMainFieldText(kFieldAddOn);
+  if (addOnText.size() > static_cast<size_t>(kAddCodeSize - 1)) addOnText.resize(kAddCodeSize - 1);
+  const int fontLength = fontBelow[0] > 254 ? 254 : fontBelow[0];
+
+  FieldWriter w;
+  w.number(static_cast<long long>(std::strlen(name)));
+  w.text(name, std::strlen(name));
+  w.number(code);
+  w.number(variation1);
+  w.number(non_drawn);
+  w.number(tool);
+  w.number(purePost);
+  w.number(human);
+  w.number(showSpecs);
+  w.number(flushBars);
+  w.number(Hgauge);
+  w.number(outToFile);
+  w.number(chSpace);
+  w.number(ratio);
+  w.number(clampToInt(Siz));  // 15
+  w.number(clampToInt(Hei));
+  w.number(BW);
+  w.number(black2);
+  w.number(yellow2);
+  w.number(cyan2);  // 20
+  w.number(magenta2);
+  w.number(BWidthRed);
+  w.number(showDia);
+  w.number(textAsFont);
+  w.number(cutMarks);  // 25
+  w.number(transpar_ent);
+  w.number(non_light);
+  w.number(insetAmount);
+  w.number(grip);
+  w.number(static_cast<long long>(codeText.size()));  // 30
+  w.text(codeText.data(), codeText.size());
+  w.number(nCheck);
+  w.number(customTeSize);
+  w.number(appID);
+  w.number(ill);  // 35
+  w.number(fileTyp);
+  w.number(clampToInt(line));
+  w.number(AboveHu);
+  w.number(static_cast<long long>(addOnText.size()));
+  w.text(addOnText.data(), addOnText.size());  // 40
+  w.number(fontLength > 0 ? fontLength + 1 : 0);
+  w.text(reinterpret_cast<const char*>(fontBelow + 1), fontLength);
+  w.number(smallFirstChar);
+  w.number(lMode);
+  w.number(clampToInt(cuHei));  // 45
+  w.number(cLength);
+  w.number(drawExtraText);
+  w.number(hundredths(Hei));
+  w.number(hundredths(cuHei));
+  w.number(hundredths(Siz));  // 50
+  w.number(strip_extra);
+  w.number(clampToInt(gBaseAdjust * 10000));
+  w.number(extraMargin);
+  w.number(para);
+  w.number(end_bars);  // 55
+  w.number(clampToInt(gTrackAdjust * 10000));
+  w.number(hMode);
+  w.number(spec);
+  w.number(features);
+  w.number(iLock);  // 60
+  w.number(iBrow);
+  w.number(HaTex);
+  w.number(extrablocks);
+  w.number(attTop);
+  w.number(overPrint);  // 65
+
+  // Never a file that the next start would refuse as damaged.
+  if (!readable(w.out) || !replaceFile(path, w.out)) {
+    Message(kMsgDefaultsNotSaved);
+    return 0;
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Reading.
+
+namespace {
+
+struct Field {
+  int number = 0;
+  std::string text;
+};
+
+bool isTextField(int n) { return n == 2 || n == 31 || n == 40 || n == 42; }
+
+// A number field as the writer writes it: leading blanks, a sign, digits.
+bool readNumber(const std::string& s, int* out) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  if (i == s.size()) return false;
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > INT_MAX + 1LL) return false;
+  }
+  v = negative ? -v : v;
+  if (v > INT_MAX || v < INT_MIN) return false;
+  *out = static_cast<int>(v);
+  return true;
+}
+
+// Splits the file into its 65 fields (index 1 to 65). A text field whose
+// length an earlier field gives is taken by that length when the terminator
+// follows there, so a text may itself hold the terminator.
+bool splitFields(const std::string& data, Field* f) {
+  size_t pos = 0;
+  for (int n = 1; n <= kDefaultsFieldCount; ++n) {
+    if (isTextField(n)) {
+      const int known = n == 2 ? f[1].number : n == 31 ? f[30].number : n == 40 ? f[39].number : f[41].number - 1;
+      if (known >= 0 && pos + known + kEndLength <= data.size() &&
+          data.compare(pos + known, kEndLength, kEnd) == 0) {
+        f[n].text = data.substr(pos, known);
+        pos += known + kEndLength;
+        continue;
+      }
+    }
+    const size_t end = data.find(kEnd, pos);
+    if (end == std::string::npos) return false;
+    f[n].text = data.substr(pos, end - pos);
+    pos = end + kEndLength;
+    if (!isTextField(n) && !readNumber(f[n].text, &f[n].number)) return false;
+  }
+  return true;
 }
 
 // What the fields may hold for the settings to take them.
@@ -323,6 +340,11 @@ bool fieldsFit(const Field* f) {
   return knownFlavour(f[35].number) && static_cast<size_t>(len1Read) <= f[31].text.size() &&
          static_cast<size_t>(len2Read) <= f[40].text.size() &&
          (fontRead <= 1 || f[42].text.size() >= static_cast<size_t>(fontRead - 1));
+}
+
+bool readable(const std::string& data) {
+  Field fields[kDefaultsFieldCount + 1];
+  return splitFields(data, fields) && fieldsFit(fields);
 }
 
 // A size or height in the field with two decimals.

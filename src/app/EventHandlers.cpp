@@ -104,6 +104,50 @@ struct SavedSettings {
   }
 };
 
+// The whole current code: the settings a make event keeps, and the rest
+// that makes a code (its texts, bar width reduction, check-digit switch,
+// presentation and fonts). Verification makes the ideal symbol of the file
+// it reads from the current settings; they are the user's again afterwards.
+struct SavedCode {
+  SavedSettings settings;
+  int BWidthRed, nCheck, non_light, cutMarks, customTeSize, HaTex, cLength, orient, spec, background;
+  short addOn;
+  double gBaseAdjust, gline;
+  Str255 fontBelow;
+  char chMainCode[kMainCodeSize], chMainCode2[kMainCodeSize], chMainCode4[kMainCodeSize];
+  char chAddCode[kAddCodeSize], chAddCode2[kAddCodeSize], chHeadCode[kHeadCodeSize];
+  int len1, len11, len2, len22, len3;
+
+  void save() {
+    settings.save();
+    BWidthRed = ::BWidthRed, nCheck = ::nCheck, non_light = ::non_light, cutMarks = ::cutMarks;
+    customTeSize = ::customTeSize, HaTex = ::HaTex, cLength = ::cLength, orient = ::orient, spec = ::spec;
+    background = ::background, addOn = ::addOn, gBaseAdjust = ::gBaseAdjust, gline = ::gline;
+    len1 = ::len1, len11 = ::len11, len2 = ::len2, len22 = ::len22, len3 = ::len3;
+    std::memcpy(fontBelow, ::fontBelow, sizeof fontBelow);
+    std::memcpy(chMainCode, ::chMainCode, sizeof chMainCode);
+    std::memcpy(chMainCode2, ::chMainCode2, sizeof chMainCode2);
+    std::memcpy(chMainCode4, ::chMainCode4, sizeof chMainCode4);
+    std::memcpy(chAddCode, ::chAddCode, sizeof chAddCode);
+    std::memcpy(chAddCode2, ::chAddCode2, sizeof chAddCode2);
+    std::memcpy(chHeadCode, ::chHeadCode, sizeof chHeadCode);
+  }
+  void restore() const {
+    settings.restore();
+    ::BWidthRed = BWidthRed, ::nCheck = nCheck, ::non_light = non_light, ::cutMarks = cutMarks;
+    ::customTeSize = customTeSize, ::HaTex = HaTex, ::cLength = cLength, ::orient = orient, ::spec = spec;
+    ::background = background, ::addOn = addOn, ::gBaseAdjust = gBaseAdjust, ::gline = gline;
+    ::len1 = len1, ::len11 = len11, ::len2 = len2, ::len22 = len22, ::len3 = len3;
+    std::memcpy(::fontBelow, fontBelow, sizeof fontBelow);
+    std::memcpy(::chMainCode, chMainCode, sizeof chMainCode);
+    std::memcpy(::chMainCode2, chMainCode2, sizeof chMainCode2);
+    std::memcpy(::chMainCode4, chMainCode4, sizeof chMainCode4);
+    std::memcpy(::chAddCode, chAddCode, sizeof chAddCode);
+    std::memcpy(::chAddCode2, chAddCode2, sizeof chAddCode2);
+    std::memcpy(::chHeadCode, chHeadCode, sizeof chHeadCode);
+  }
+};
+
 // The settings a make event starts from: full black, no inset or extra
 // margin, the bar font and no overall height; after an EPS was opened, the
 // ones its settings comment restored, so that a script that only names an
@@ -288,7 +332,7 @@ void writeOpenLabel(const QvFailureWatch& watch) {
     text[0] = static_cast<unsigned char>(n);
     std::memcpy(text + 1, gerrorstr, n);
     inerror = 0;
-    MessageOld(text);
+    QvMessageText(static_cast<short>(QvPreviewMessageNumber()), text);
     inerror = 0;
   }
   requireOutputFile(outToFile == kToFile || export2 == 1, written, watch);
@@ -327,11 +371,18 @@ OSErr printByScript(const AppleEvent* event) {
 }
 
 // Set data without "export": the label item globIte takes the current code
-// text and attachment; its other settings stay.
-void updateLabelItem() {
-  if (globIte < 0 || globIte > labelBack.topItem || globIte >= kMaxLabelItems) return;
-  LabelItem* item = QvLabelItem(labelParts[globIte]);
-  if (!item || (item->iteTyp != kItemBarcode && item->iteTyp != kItemText)) return;
+// text and attachment; its other settings stay. An index that names no item
+// of the open label (or none at all, when the script gave one) is refused
+// with a message; a picture or shape item is left as it is.
+void updateLabelItem(bool itemNamed) {
+  LabelItem* item = globIte >= 0 && globIte <= labelBack.topItem && globIte < kMaxLabelItems
+                        ? QvLabelItem(labelParts[globIte])
+                        : nullptr;
+  if (!item) {
+    if (itemNamed || labelBack.labelWidth != 0) QvDocumentMessage(kMsgScriptNoSuchItem);
+    return;
+  }
+  if (item->iteTyp != kItemBarcode && item->iteTyp != kItemText) return;
   item->len1 = len1;
   item->len2 = len2;
   copyBounded(item->chMainCode, chMainCode2);
@@ -502,7 +553,10 @@ OSErr HandleAEVerify(const AppleEvent* event, AppleEvent* reply, long) {
   // The reply is sent once the verification has run: the log's path and
   // the verdict. The file verified is reported on whatever label is open.
   const QvDocumentMessages ownMessages;
+  SavedCode kept;
+  kept.save();
   const int verdict = extractPathsFromEPS(path.c_str());
+  kept.restore();
   if (reply && event->hasReply) {
     reply->replyText = QvVerifierLogPath();
     reply->replyParameters.push_back({keyQvVerdict, QvVerdictText(verdict)});
@@ -679,12 +733,20 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
       makeCode(watch);
     }
   } else if (makeMode == kAEMakeSet) {
+    const int itemBefore = globIte;
+    const QvScriptKeysApplied keys;
     ConvertDescription2(event);
     if (export2 == 1) {
       export2 = 0;
       if (!watch.failed()) exportCurrentCode(watch);
-    } else {
-      updateLabelItem();
+    } else if (!watch.failed()) {
+      updateLabelItem(keys.has("item"));
+    }
+    // A refused script changes no item: the item named before stays named,
+    // and the text block its data made goes.
+    if (watch.failed()) {
+      globIte = itemBefore;
+      if (keys.has("data")) QvLetGoOfAttachment();
     }
   }
 

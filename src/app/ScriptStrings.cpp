@@ -133,7 +133,11 @@ void setBarWidthReduction(const char* value) {
   if (local == 1) QvSetMainFieldText(kFieldBWR, value);
 }
 
-void setItem(const char* value) { qvauto::ReadInteger(value, &globIte); }
+// "item": the index of a label item, from 0; anything but a whole number is
+// refused, and the item it was stays.
+void setItem(const char* value) {
+  if (!qvauto::ReadInteger(value, &globIte)) QvDocumentMessage(kMsgScriptNoSuchItem);
+}
 
 void setOutputDefault(const char*) { fileDia = 2; }
 

@@ -20,6 +20,7 @@ enum : short {
   kMsgScriptUnknownFileType = 97,   // a file-type word that is not in the table
   kMsgScriptBadNumber = 79,         // a number that is none, or that makes no symbol
   kMsgScriptUnreadable = 98,        // no braces, text after the closing one, or longer than an event can carry
+  kMsgScriptNoSuchItem = 100,       // "item" is no whole number, or names no item of the open label
 };
 
 // Longest key or value of one pair, and longest "data" value.

@@ -206,6 +206,9 @@ void QvSetMainFieldText(int field, const char* text);
 
 // Numbered message n of the message list; in label mode it goes to gerrorstr.
 int Message(short n);
+// Message n with a detail in brackets after its text (the character or
+// value at fault), raised as Message raises it.
+int MessageWith(short n, const char* detail);
 // Numbered message n in its box, in label mode too: the document's own
 // failures (a label file refused or not saved), which the preview does not show.
 int QvDocumentMessage(short n);
@@ -214,6 +217,15 @@ int QvDocumentMessage(short n);
 int QvDocumentMessageWith(short n, const char* detail);
 // A message given as a length-prefixed text.
 int MessageOld(const unsigned char* text);
+// A text the caller made (length-prefixed), raised as MessageOld raises it
+// under message number n, whose own text in the list says in general what
+// went wrong: every message the user gets carries a number.
+int QvMessageText(short n, const unsigned char* text);
+// The code type refuses the data; the text raised says why (a character, a
+// length, a check digit, a GS1 field).
+constexpr short kMsgDataRefused = 102;
+// The number of the message the preview shows (gerrorstr), 0 for none.
+int QvPreviewMessageNumber();
 // While one lives, Message and MessageOld show their box in label mode too:
 // work on a document that is not the open label (an EPS being opened)
 // reports as it does without a label, whatever else is open.

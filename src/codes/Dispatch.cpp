@@ -251,7 +251,7 @@ void QvNeedsDigits(const char* name, int nameLength, int n) {
   const size_t m = std::strlen(body);
   text[0] = static_cast<unsigned char>(m);
   std::memcpy(text + 1, body, m + 1);
-  MessageOld(text);
+  QvMessageText(kMsgDataRefused, text);
   inerror = 1;
 }
 
@@ -281,7 +281,7 @@ bool prefixRefused(bool ismn) {
                        : std::strncmp(chMainCode, "978", 3) == 0 || std::strncmp(chMainCode, "979", 3) == 0;
   if (ok) return false;
   if (!labelMode()) {
-    MessageOld(PName(ismn ? "ISMN's must start with 9790" : "ISBN's must start with 978 or 979").s);
+    QvMessageText(kMsgDataRefused, PName(ismn ? "ISMN's must start with 9790" : "ISBN's must start with 978 or 979").s);
     inerror = 1;
   }
   return true;

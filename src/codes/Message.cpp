@@ -73,20 +73,40 @@ bool QvFailureWatch::failed() const { return QvMessagesRaised() != messages_ || 
 
 void QvSetMessageContext(const char* text) { std::snprintf(gContext, sizeof gContext, "%s", text ? text : ""); }
 
-int Message(short n) {
+namespace {
+
+int gPreviewNumber = 0;  // the number of the message gerrorstr holds
+
+// Message n with its text: in label mode into gerrorstr for the preview.
+int messageText(short n, const char* text) {
   click_ptr = DrawDias;
-  char text[256];
-  StringResourceGetString(text, kMessageList, n);
   if (labelMode()) {
     if (inerror == 1) return 0;
     inerror = 1;
     std::snprintf(gerrorstr, sizeof gerrorstr, "%s", text);
+    gPreviewNumber = n;
     gHooks.previewChanged();
     inerror = 0;
     return 0;
   }
   raise(n, text);
   return 0;
+}
+
+}  // namespace
+
+int Message(short n) {
+  char text[256];
+  StringResourceGetString(text, kMessageList, n);
+  return messageText(n, text);
+}
+
+int MessageWith(short n, const char* detail) {
+  char text[256];
+  StringResourceGetString(text, kMessageList, n);
+  char all[384];
+  std::snprintf(all, sizeof all, "%s (%s)", text, detail ? detail : "");
+  return messageText(n, all);
 }
 
 QvDocumentMessages::QvDocumentMessages() : previous_(gDocumentMessages) { gDocumentMessages = true; }
@@ -111,7 +131,9 @@ int QvDocumentMessageWith(short n, const char* detail) {
   return 0;
 }
 
-int MessageOld(const unsigned char* text) {
+int MessageOld(const unsigned char* text) { return QvMessageText(0, text); }
+
+int QvMessageText(short number, const unsigned char* text) {
   click_ptr = DrawDias;
   if (labelMode()) {
     if (inerror == 1) return 0;
@@ -122,9 +144,11 @@ int MessageOld(const unsigned char* text) {
   const size_t n = text ? text[0] : 0;
   if (n) std::memcpy(copy, text + 1, n);
   copy[n] = 0;
-  raise(0, copy);
+  raise(number, copy);
   return 0;
 }
+
+int QvPreviewMessageNumber() { return gerrorstr[0] ? gPreviewNumber : 0; }
 
 namespace {
 
@@ -149,7 +173,7 @@ void QvReportRefusal() {
   const size_t n = std::strlen(gRefusal);  // below 256 by construction
   text[0] = static_cast<unsigned char>(n);
   std::memcpy(text + 1, gRefusal, n + 1);
-  MessageOld(text);
+  QvMessageText(kMsgDataRefused, text);
   inerror = 1;
 }
 

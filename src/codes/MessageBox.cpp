@@ -84,18 +84,27 @@ void DrawDias(int phase) {
 
 int DrawDefaultButton(const Rect*) { return 0; }
 
-int messUpdate(short n) {
-  if (!disp) return 0;
+namespace {
+
+// The whole box with the text it shows.
+void drawBox(const char* text) {
+  if (!disp) return;
   carbSetPort(disp);
   SetFractEnable(true);
   setGrey();
   EraseRect(&kBoxContent);
   DrawDias(1);
-  char text[256];
-  StringResourceGetString(text, kMessageList, n);
   DrawMessageText(text);
   DrawControls(disp);
   DrawDefaultButton(&kButton);
+}
+
+}  // namespace
+
+int messUpdate(short n) {
+  char text[256];
+  StringResourceGetString(text, kMessageList, n);
+  drawBox(text);
   return 0;
 }
 
@@ -130,9 +139,11 @@ void messEvent(short n) {
       case keyDown:
       case autoKey: return;
       case updateEvt:
+        // A numbered box is drawn again with the text it shows (a detail or
+        // the record it names included).
         if (reinterpret_cast<WindowPtr>(e.message) == disp && n != 0) {
           BeginUpdate(disp);
-          messUpdate(n);
+          drawBox(sText);
           EndUpdate(disp);
         }
         break;
@@ -141,7 +152,7 @@ void messEvent(short n) {
   }
 }
 
-WindowPtr QvOpenMessageBox(int number, const char* text) {
+WindowPtr QvOpenMessageBox(int /*number*/, const char* text) {
   std::snprintf(sText, sizeof sText, "%s", text ? text : "");
   if (disp) QvCloseMessageBox();
   disp = BuildWindowItem(&kBoxBounds, 137, 27, true, dBoxProc, 0, false, 1);
@@ -149,19 +160,9 @@ WindowPtr QvOpenMessageBox(int number, const char* text) {
   SelectWindowF(disp);
   InitCursor();
   sButton = BuildButtonItem(disp, kButton.left, kButton.top, kButton.right, kButton.bottom, 139, 1);
-  if (number > 0) {
-    messUpdate(short(number));
-  } else {
-    // A given text is drawn once; its box is not redrawn.
-    carbSetPort(disp);
-    SetFractEnable(true);
-    setGrey();
-    EraseRect(&kBoxContent);
-    DrawDias(1);
-    DrawMessageText(sText);
-    DrawControls(disp);
-    DrawDefaultButton(&kButton);
-  }
+  // The text raised, which may say more than the list's (a detail, the
+  // record it names).
+  drawBox(sText);
   return disp;
 }
 

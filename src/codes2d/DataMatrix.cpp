@@ -2,6 +2,8 @@
 // symbol size and the pads.
 #include "codes2d/DataMatrix.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +12,7 @@
 #include "codes2d/DataMatrixInternal.h"
 #include "codes2d/Matrix.h"
 #include "state/Shared.h"
+#include "toolbox/Fonts.h"
 
 namespace {
 
@@ -58,7 +61,12 @@ struct Converted {
   bool function;
   unsigned char follow[3];
   int followCount;
+  bool typed = false;  // a character of the text, not the result of an escape
 };
+
+// The most characters a text converts to: each of its characters may
+// become three bytes of UTF-8, and an ECI may go in front.
+constexpr int kMaxConverted = 3 * kMainCodeSize + 1;
 
 bool charactersAt(const char* s, int count) {
   for (int i = 0; i < count; ++i)
@@ -101,6 +109,7 @@ int applyTilde(const char* text, int length, Converted* out) {
   for (int i = 0; i < length;) {
     Converted c{static_cast<unsigned char>(text[i]), false, {0, 0, 0}, 0};
     if (text[i] != '\\') {
+      c.typed = true;
       out[n++] = c;
       ++i;
       continue;
@@ -156,8 +165,41 @@ int applyTilde(const char* text, int length, Converted* out) {
 
 // The text as it stands, one data byte per character (processTilde 0).
 int copyText(const char* text, int length, Converted* out) {
-  for (int i = 0; i < length; ++i) out[i] = Converted{static_cast<unsigned char>(text[i]), false, {0, 0, 0}, 0};
+  for (int i = 0; i < length; ++i) out[i] = Converted{static_cast<unsigned char>(text[i]), false, {0, 0, 0}, 0, true};
   return length;
+}
+
+// The typed characters of the system's Mac Roman text as a reader reads
+// them: ISO 8859-1 (a reader's default) when each has a code there, else
+// UTF-8 behind ECI 26, put after the function codewords that must come
+// first (FNC1, structured append, reader programming, the macros). Bytes an
+// escape gave stay as they are, and a text with an ECI escape of its own
+// keeps its characters as typed. Returns the new count.
+int asReaderReads(Converted* in, int count) {
+  bool wide = false;
+  for (int i = 0; i < count; ++i) {
+    if (in[i].function && in[i].value == 241) return count;
+    if (in[i].typed && in[i].value >= 0x80 && MacRomanToUnicode(static_cast<unsigned char>(in[i].value)) > 0xFF)
+      wide = true;
+  }
+  static Converted out[kMaxConverted];
+  int n = 0, i = 0;
+  if (wide) {
+    while (i < count && in[i].function && in[i].value != 241) out[n++] = in[i++];
+    out[n++] = Converted{241, true, {27, 0, 0}, 1};
+  }
+  for (; i < count; ++i) {
+    if (!in[i].typed || in[i].value < 0x80) {
+      out[n++] = in[i];
+      continue;
+    }
+    const uint32_t u = MacRomanToUnicode(static_cast<unsigned char>(in[i].value));
+    unsigned char bytes[3] = {static_cast<unsigned char>(u)};
+    const int k = wide ? EncodeUtf8(u, bytes) : 1;
+    for (int b = 0; b < k; ++b) out[n++] = Converted{bytes[b], false, {0, 0, 0}, 0, true};
+  }
+  std::copy(out, out + n, in);
+  return n;
 }
 
 bool isDigit(const Converted& x) { return !x.function && x.value >= '0' && x.value <= '9'; }
@@ -324,8 +366,8 @@ bool canStart(int mode, const Converted& c) {
 // codeword written. Returns the first character not taken; *stop is where
 // the run decided to end.
 int c40Run(const Converted* in, int count, int start, bool text, bool automatic, int* codewords, int& n, int* stop) {
-  static int values[4 * kMainCodeSize];
-  static unsigned char sizes[kMainCodeSize];
+  static int values[4 * kMaxConverted];
+  static unsigned char sizes[kMaxConverted];
   int nv = 0, k = start;
   for (; k < count; ++k) {
     if (automatic && k > start && nv % 3 == 0 && lookAhead(in, count, k, text ? kText : kC40) != (text ? kText : kC40))
@@ -359,7 +401,7 @@ int c40Run(const Converted* in, int count, int start, bool text, bool automatic,
 // Stays while the characters are data bytes and (automatic choice) the
 // look-ahead keeps to Base256.
 int base256Run(const Converted* in, int count, int start, bool automatic, int* codewords, int& n) {
-  static int bytes[kMainCodeSize];
+  static int bytes[kMaxConverted];
   int k = start;
   for (; k < count && !in[k].function; ++k) {
     if (automatic && k > start && lookAhead(in, count, k, kBase256) != kBase256) break;
@@ -428,7 +470,7 @@ int encodeData(int mode, int count, const Converted* in, int* codewords, bool* u
 QvDataMatrixSymbol gSymbol;
 
 // The converted text of the symbol being made and its length.
-Converted internalCode[kMainCodeSize];
+Converted internalCode[kMaxConverted];
 int globlend = 0;
 
 }  // namespace
@@ -494,9 +536,17 @@ int DataMatrixDefaults() {
   return 0;
 }
 
+namespace {
+
+bool gMacRomanText = false;  // the text is the system's: convert its characters
+
+}  // namespace
+
 void doDataMatrixCode(const unsigned char* text) {
   DataMatrixDefaults();
+  gMacRomanText = true;
   QvDataMatrixEncode(text);
+  gMacRomanText = false;
 }
 
 void QvDataMatrixEncode(const unsigned char* text) {
@@ -505,8 +555,9 @@ void QvDataMatrixEncode(const unsigned char* text) {
   s = QvDataMatrixSymbol();
   const char* t = reinterpret_cast<const char*>(text);
   const int length = int(strnlen(t, kMainCodeSize - 1));
-  static int encoded[4 * kMainCodeSize];
+  static int encoded[4 * kMaxConverted];
   globlend = processTilde ? applyTilde(t, length, internalCode) : copyText(t, length, internalCode);
+  if (gMacRomanText) globlend = asReaderReads(internalCode, globlend);
   const int count = globlend;
   if (count == 0) {
     QvNoteRefusal("There is no data to encode as Data Matrix; nothing was made.");

@@ -210,18 +210,8 @@ bool prepareSource(const unsigned char* data, int length, bool gs1) {
       if (b == kSymFNC1) out[0] = kGS;
     } else if (b >= 0x80) {
       const uint32_t u = MacRomanToUnicode(b);
-      if (!gUtf8) {
-        out[0] = static_cast<unsigned char>(u);
-      } else if (u < 0x800) {
-        out[0] = static_cast<unsigned char>(0xC0 | (u >> 6));
-        out[1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-        n = 2;
-      } else {
-        out[0] = static_cast<unsigned char>(0xE0 | (u >> 12));
-        out[1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
-        out[2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-        n = 3;
-      }
+      if (!gUtf8) out[0] = static_cast<unsigned char>(u);
+      else n = EncodeUtf8(u, out);
     }
     if (gSourceLength + n > kMaxSource) return false;
     std::memcpy(gSource + gSourceLength, out, size_t(n));

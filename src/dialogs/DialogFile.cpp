@@ -155,7 +155,7 @@ void QvDialogMessage(short number, const std::string& detail) {
   unsigned char pascal[256];
   pascal[0] = static_cast<unsigned char>(text.size());
   text.copy(reinterpret_cast<char*>(pascal + 1), text.size());
-  MessageOld(pascal);
+  QvMessageText(number, pascal);
 }
 
 bool QvLoadDescribedDialog(const char* path, const char* title, ControlList& list, PortDialogInfo& info) {

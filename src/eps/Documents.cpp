@@ -247,6 +247,7 @@ void QvEpsSheetPrepare() {
 }
 
 void QvEpsSheetLabels(short fileRef) {
+  const QvPictureRefusalsToldOnce toldOnce;
   const LabelLayout& sheet = labelBack3;
   const int across = QvLabelCount(sheet.across);
   const int down = QvLabelCount(sheet.down);

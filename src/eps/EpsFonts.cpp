@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kFontEntries = 30;     // the last entry always ends the list
 constexpr int kFontNameMax = 98;     // letters of a name in a 100-byte entry
+// Notices: fonts past what the document's font list or the PDF holds.
+constexpr short kMsgTooManyFonts = 103, kMsgTooManyPdfFonts = 104;
 
 void Put(const char* text) { TEInsert2(text, static_cast<int>(std::strlen(text))); }
 
@@ -50,9 +52,7 @@ struct ListBuilder {
     if (count >= kFontEntries - 1) {
       if (!reported) {
         reported = true;
-        unsigned char msg[256];
-        SetPString(msg, "The document uses more than 29 fonts; the further fonts are not declared.");
-        MessageOld(msg);
+        QvDocumentMessage(kMsgTooManyFonts);
       }
       return;
     }
@@ -279,9 +279,7 @@ void includeFontPDF(const unsigned char* macName, std::string* objects) {
   Str255 ps{};
   GetLaserFontName(ps, macName);
   if (ifp2 >= kPdfFontObjects) {
-    unsigned char msg[256];
-    SetPString(msg, "The PDF document cannot hold all its fonts; text in the further fonts is set in the first.");
-    MessageOld(msg);
+    QvDocumentMessage(kMsgTooManyPdfFonts);
     return;
   }
   const int k = gObjno;

@@ -28,6 +28,7 @@ enum : short {
   kMsgPictureToClipboard = 42,
   kMsgImportFieldCut = 90,
   kMsgImportRecordCut = 91,
+  kMsgImportCharacterRefused = 101,  // a character of a record without a Mac Roman form, or a NUL byte
   kMsgSerialWidth = 92,
   kMsgSerialIncrement = 99,  // an increment of 0 or one that is no number
   kMsgRunStoppedToQuit = 127,  // a quit asked for during a run stopped it

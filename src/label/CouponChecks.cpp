@@ -23,7 +23,7 @@ bool fail(const char* text) {
   const size_t n = std::min<size_t>(len(text), 255);
   message[0] = static_cast<unsigned char>(n);
   std::memcpy(message + 1, text, n);
-  MessageOld(message);
+  QvMessageText(kMsgDataRefused, message);
   return false;
 }
 

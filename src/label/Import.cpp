@@ -2,6 +2,8 @@
 // file read one line per record, the import panel and the scripted import.
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "toolbox/Files.h"
+#include "toolbox/Fonts.h"
 
 namespace {
 
@@ -27,7 +30,16 @@ struct Reader {
   // The file's first line end (carriage return or line feed), looked for
   // once; 0 until then, -1 for a file without one.
   int firstLineEnd = 0;
+  // How the file's characters are read, looked at once: 0 until then.
+  int encoding = 0;
+  // A character read ahead and not taken (-1: none), and the character of
+  // the file it stands for when the program has none for it (-1: none).
+  int pushed = -1;
+  long pushedRefusal = -1;
 };
+
+// The two ways an import file's text is read.
+enum : int { kReadMacRoman = 1, kReadUtf8 = 2 };
 // Made at the first import: a run that imports nothing never touches them.
 std::array<Reader, 4>& Readers() {
   static std::array<Reader, 4> readers;
@@ -56,12 +68,13 @@ Reader* ReaderOf(short file) {
     r->length = r->at = 0;
     r->mark = mark;
     r->afterReturn = false;
+    r->pushed = -1;
   }
   return r;
 }
 
 // The next byte; false at the end of the file or after a read error.
-bool ReadByte(Reader* r, unsigned char* c) {
+bool ReadRawByte(Reader* r, unsigned char* c) {
   if (r->at >= r->length) {
     long count = sizeof r->buffer;
     FSRead(r->ref, &count, r->buffer);
@@ -97,6 +110,109 @@ int FirstLineEnd(Reader* r) {
   return r->firstLineEnd;
 }
 
+// Whether the bytes are UTF-8 (shortest forms, no surrogates) and hold one
+// beyond ASCII, fed in pieces.
+struct Utf8Check {
+  bool valid = true, beyondAscii = false;
+  int need = 0, length = 0;
+  uint32_t cp = 0;
+
+  void feed(const unsigned char* bytes, long count) {
+    for (long i = 0; i < count && valid; ++i) {
+      const unsigned char b = bytes[i];
+      if (need == 0) {
+        if (b < 0x80) continue;
+        beyondAscii = true;
+        if (b >= 0xC2 && b <= 0xDF) need = 1, cp = b & 0x1F;
+        else if (b >= 0xE0 && b <= 0xEF) need = 2, cp = b & 0x0F;
+        else if (b >= 0xF0 && b <= 0xF4) need = 3, cp = b & 0x07;
+        else valid = false;
+        length = need + 1;
+        continue;
+      }
+      if ((b & 0xC0) != 0x80) {
+        valid = false;
+        continue;
+      }
+      cp = (cp << 6) | (b & 0x3F);
+      if (--need == 0 && ((length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+                          (cp >= 0xD800 && cp <= 0xDFFF)))
+        valid = false;
+    }
+  }
+  bool isUtf8() const { return valid && need == 0 && beyondAscii; }
+};
+
+// How the reader's file is read: as UTF-8 when it is valid UTF-8 and holds
+// a character beyond ASCII (what programs on this system write), otherwise
+// as Mac Roman. Looked at once, from the file's start; its mark stays.
+int FileEncoding(Reader* r) {
+  if (r->encoding != 0) return r->encoding;
+  r->encoding = kReadMacRoman;
+  long mark = 0;
+  if (GetFPos(r->ref, &mark) != noErr || SetFPos(r->ref, fsFromStart, 0) != noErr) return r->encoding;
+  Utf8Check check;
+  unsigned char piece[4096];
+  for (long count = sizeof piece; check.valid && count > 0;) {
+    count = sizeof piece;
+    FSRead(r->ref, &count, piece);
+    if (count > 0) check.feed(piece, count);
+  }
+  SetFPos(r->ref, fsFromStart, mark);
+  if (check.isUtf8()) r->encoding = kReadUtf8;
+  return r->encoding;
+}
+
+// The first character of a record that the program cannot hold (one
+// without a Mac Roman form, or a NUL byte, which no field holds); -1 none.
+long gRefusedCharacter = -1;
+
+void Refuse(long character) {
+  if (gRefusedCharacter < 0) gRefusedCharacter = character;
+}
+
+// The next character of the file as the program's Mac Roman byte; false at
+// the end of the file or after a read error. A character the program
+// cannot hold is noted for its record and read as '?'. This is the one
+// place where an import file's bytes become characters.
+bool ReadByte(Reader* r, unsigned char* c) {
+  if (r->pushed >= 0) {
+    *c = static_cast<unsigned char>(r->pushed);
+    r->pushed = -1;
+    if (r->pushedRefusal >= 0) Refuse(r->pushedRefusal);
+    return true;
+  }
+  const long position = r->mark - (r->length - r->at);
+  if (!ReadRawByte(r, c)) return false;
+  uint32_t cp = *c;  // the file's character
+  int macRoman = *c;
+  if (*c >= 0x80 && FileEncoding(r) == kReadUtf8) {
+    const int extra = *c >= 0xF0 ? 3 : *c >= 0xE0 ? 2 : 1;
+    cp = *c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+      unsigned char next;
+      if (!ReadRawByte(r, &next)) break;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    // A byte-order mark at the start is no character of the text.
+    if (cp == 0xFEFF && position == 0) return ReadByte(r, c);
+    macRoman = UnicodeToMacRoman(cp);
+  }
+  if (macRoman <= 0) {
+    Refuse(long(cp));
+    *c = '?';
+    return true;
+  }
+  *c = static_cast<unsigned char>(macRoman);
+  return true;
+}
+
+// Puts back the character ReadByte gave last (with its refusal, if any).
+void UnreadByte(Reader* r, unsigned char c, long refusal) {
+  r->pushed = c;
+  r->pushedRefusal = refusal;
+}
+
 // A notice given once per run: a record cut.
 bool gRecordCutNoticed = false;
 // A field of the record being read was longer than a slot holds.
@@ -126,13 +242,18 @@ void QvImportForget(short file) {
 bool QvAtEndOfImport(short file) {
   Reader* r = ReaderOf(file);
   unsigned char c;
-  if (!ReadByte(r, &c)) return true;
-  if (r->afterReturn && c == '\n') {
+  const long refusedBefore = gRefusedCharacter;
+  gRefusedCharacter = -1;
+  bool atEnd = !ReadByte(r, &c);
+  if (!atEnd && r->afterReturn && c == '\n') {
     r->afterReturn = false;
-    if (!ReadByte(r, &c)) return true;
+    atEnd = !ReadByte(r, &c);
   }
-  --r->at;  // not taken: the next read gets it again
-  return false;
+  // Not taken: the next read gets it again, and the record it begins its
+  // refusal.
+  if (!atEnd) UnreadByte(r, c, gRefusedCharacter);
+  gRefusedCharacter = refusedBefore;
+  return atEnd;
 }
 
 void QvImportResetNotices() { gRecordCutNoticed = false; }
@@ -206,6 +327,7 @@ int GetImportItems() {
   unsigned char separator[2] = {1, static_cast<unsigned char>(impoMode == 1 ? '\t' : impoMode == 2 ? ';' : ',')};
   unsigned char recordEnd[2] = {1, '\r'};
   gFieldCut = false;
+  gRefusedCharacter = -1;
   char status = kImportField;
   int field = 1;
   while (field <= kImportFields && status == kImportField) {
@@ -231,6 +353,15 @@ int GetImportItems() {
     Message(kMsgImportFieldCut);
   }
   if (sepIm == 1) fgetsCR(sepText, 254, vimpoRef2);
+  // Nor would a character that is not the one in the file: the record is
+  // refused, naming it.
+  if (gRefusedCharacter >= 0 && !gFieldCut) {
+    for (char* slot : importItems) slot[0] = 0;
+    sepText[0] = 0;
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04lX", static_cast<unsigned long>(gRefusedCharacter));
+    MessageWith(kMsgImportCharacterRefused, name);
+  }
   return status == kImportEndOfFile ? 1 : 0;
 }
 

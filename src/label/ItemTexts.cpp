@@ -206,7 +206,8 @@ char* LinkIteText(char* text, size_t size) {
   if (linked.find('(') == std::string::npos) {
     gs1 = false;
     if (code == kCodeDataMatrix && variation1 == kVarDataMatrixGS1)
-      MessageOld(reinterpret_cast<const unsigned char*>("\056This is not a valid GS1 code there are no ()'s"));
+      QvMessageText(kMsgDataRefused,
+                    reinterpret_cast<const unsigned char*>("\056This is not a valid GS1 code there are no ()'s"));
   }
   std::string result;
   if (gs1) {

@@ -720,6 +720,8 @@ namespace {
 
 std::set<std::string> sRefusedPictures;  // files the canvas refused, each told once
 bool sRefusalToTell = false;
+int sToldOnceDepth = 0;               // QvPictureRefusalsToldOnce alive
+std::set<std::string> sToldForOutput;  // files told while they live
 
 }  // namespace
 
@@ -735,9 +737,18 @@ std::string QvPlacedEpsPath(const LabelItem& item) {
 
 bool QvPictureFileReadable(const std::string& nativePath, bool report) {
   if (!QvExistsNotRegular(nativePath)) return true;
-  if (report) QvDocumentMessage(kMsgPictureNotRegular);
-  else if (sRefusedPictures.insert(nativePath).second) sRefusalToTell = true;
+  if (report) {
+    if (sToldOnceDepth == 0 || sToldForOutput.insert(nativePath).second) QvDocumentMessage(kMsgPictureNotRegular);
+  } else if (sRefusedPictures.insert(nativePath).second) {
+    sRefusalToTell = true;
+  }
   return false;
+}
+
+QvPictureRefusalsToldOnce::QvPictureRefusalsToldOnce() { ++sToldOnceDepth; }
+
+QvPictureRefusalsToldOnce::~QvPictureRefusalsToldOnce() {
+  if (--sToldOnceDepth == 0) sToldForOutput.clear();
 }
 
 void QvTellRefusedPictures() {

@@ -129,3 +129,12 @@ bool QvPictureFileReadable(const std::string& nativePath, bool report);
 void QvTellRefusedPictures();
 // Forgets which files were refused (a label was opened): they are told again.
 void QvForgetRefusedPictures();
+// While one lives (a sheet written, a print job), a file refused for an
+// output is told once, however many labels show it.
+class QvPictureRefusalsToldOnce {
+ public:
+  QvPictureRefusalsToldOnce();
+  ~QvPictureRefusalsToldOnce();
+  QvPictureRefusalsToldOnce(const QvPictureRefusalsToldOnce&) = delete;
+  QvPictureRefusalsToldOnce& operator=(const QvPictureRefusalsToldOnce&) = delete;
+};

@@ -20,6 +20,7 @@
 #include "codes/Codes.h"
 #include "eps/Eps.h"
 #include "eps/FontNames.h"
+#include "label/LabelItems.h"
 #include "label/Units.h"
 #include "render/Print.h"
 #include "render/Render.h"
@@ -897,6 +898,7 @@ int PrintLabels(int mode) {
     QvDocumentMessage(kMsgSheetUnbounded);
     return kPrintSheetUnbounded;
   }
+  const QvPictureRefusalsToldOnce toldOnce;
   GrafPtr saved = nullptr;
   GetPort(&saved);
   int err = doPrintSettingsDialog(wp);

@@ -92,3 +92,8 @@ std::string Utf8ToMacRoman(const std::string& utf8);
 bool Utf8ToMacRomanExactly(const std::string& utf8, std::string* out);
 // Unicode code point of a Mac Roman byte.
 uint32_t MacRomanToUnicode(unsigned char c);
+// Mac Roman byte of a Unicode code point, -1 when Mac Roman has none.
+int UnicodeToMacRoman(uint32_t cp);
+// The UTF-8 bytes of a code point below 0x10000 (every Mac Roman
+// character's) into out; their count, 1 to 3.
+int EncodeUtf8(uint32_t cp, unsigned char out[3]);

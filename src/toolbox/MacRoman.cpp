@@ -27,16 +27,8 @@ const uint16_t kUpperHalf[128] = {
 };
 
 void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
+  unsigned char bytes[3];
+  out.append(reinterpret_cast<const char*>(bytes), size_t(EncodeUtf8(cp, bytes)));
 }
 
 // Mac Roman byte of a code point, or -1 when it has none.
@@ -93,6 +85,24 @@ long DecodeUtf8(const std::string& text, size_t& i) {
 }  // namespace
 
 uint32_t MacRomanToUnicode(unsigned char c) { return c < 0x80 ? c : kUpperHalf[c - 0x80]; }
+
+int UnicodeToMacRoman(uint32_t cp) { return MacRomanOf(cp); }
+
+int EncodeUtf8(uint32_t cp, unsigned char out[3]) {
+  if (cp < 0x80) {
+    out[0] = static_cast<unsigned char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = static_cast<unsigned char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<unsigned char>(0xE0 | (cp >> 12));
+  out[1] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+  out[2] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+  return 3;
+}
 
 std::string MacRomanToUtf8(const unsigned char* text, size_t length) {
   std::string out;

@@ -384,6 +384,87 @@ TEST_F(DbusService, VerifyPassesAWrittenCodeAndFailsAWidenedBar) {
   EXPECT_NE(c.output.find("the file was not verified: No bars were found"), std::string::npos) << c.output;
 }
 
+// The EPS with its first bar's left edge moved left by the given points,
+// past the page's origin: negative coordinates, which no file of ours holds.
+std::string FirstBarWidenedLeft(const std::string& eps, double points) {
+  std::vector<std::string> lines(1);
+  for (char c : eps) {
+    lines.back() += c;
+    if (c == '\r') lines.emplace_back();
+  }
+  bool ink = false;
+  for (size_t i = 0; i + 5 < lines.size(); ++i) {
+    if (lines[i].size() > 3 && lines[i].compare(lines[i].size() - 3, 3, " k\r") == 0) ink = lines[i] == "0 0 0 1 k\r";
+    if (!ink || lines[i].find(" m\r") == std::string::npos || lines[i + 5] != "f\r") continue;
+    // Points 0, 3 and 4 are the left edge.
+    for (size_t k : {i, i + 3, i + 4}) {
+      double x, y;
+      char op;
+      std::sscanf(lines[k].c_str(), "%lf %lf %c", &x, &y, &op);
+      char moved[64];
+      std::snprintf(moved, sizeof moved, "%.6f %.6f %c\r", x - points, y, op);
+      lines[k] = moved;
+    }
+    break;
+  }
+  std::string out;
+  for (const std::string& l : lines) out += l;
+  return out;
+}
+
+// Verifying reads the code type, data and bar width reduction of the file
+// into the settings it makes its ideal symbol from: afterwards the user's
+// own are back, whatever the file held, and what the program keeps at quit
+// reads back at the next start.
+TEST_F(DbusService, VerifyLeavesTheSettingsAsTheyWere) {
+  const std::string mine = out_ + "/mine.eps", ean = out_ + "/ean.eps";
+  ASSERT_EQ(Method("DoScript", {Quoted("{type:\"Code 128\", data:\"QUORVEL\", bwr:\"0\", saved:\"eps\", export:\"" +
+                                       mine + "\"}")})
+                .status,
+            0)
+      << Errors();
+  ASSERT_EQ(Method("DoScript", {Quoted("{type:\"EAN 13\", data:\"590123412345\", bwr:\"15\", saved:\"eps\", "
+                                       "export:\"" + ean + "\"}")})
+                .status,
+            0)
+      << Errors();
+  const std::string crafted = out_ + "/crafted.eps";
+  WriteText(crafted, FirstBarWidenedLeft(qvtest::ReadFile(ean), 40));
+  // The user's settings: those of the Code 128 file, opened.
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(mine) + "]"}).status, 0) << Errors();
+  const auto settings = [&](bool withData = true) {
+    std::string all;
+    for (const char* key : {"type", "bwr", "size", "height"}) all += Method("GetData", {key}).output;
+    return withData ? all + Method("GetData", {"data"}).output : all;
+  };
+  const std::string before = settings(), kept = settings(false);
+  ASSERT_EQ(before.find("('Code 128',)\n('0',)\n"), 0u) << before;
+
+  for (const std::string& file : {ean, crafted}) {
+    SCOPED_TRACE(file);
+    const Call verified = Method("Verify", {Quoted(file)});
+    if (file == ean) {
+      EXPECT_NE(verified.output.find("PASS"), std::string::npos) << verified.output;
+    }
+    EXPECT_EQ(settings(), before);
+  }
+  // The next code is made from them.
+  const std::string next = out_ + "/next.eps";
+  ASSERT_EQ(Method("DoScript", {Quoted("{saved:\"eps\", export:\"" + next + "\"}")}).status, 0) << Errors();
+  EXPECT_NE(qvtest::ReadFile(next).find("%%Options: {type:\"Code 128\""), std::string::npos);
+  EXPECT_NE(qvtest::ReadFile(next).find("bwr:\"0\","), std::string::npos);
+
+  // Quit keeps them in the defaults file, which the next start reads.
+  QuitApp();
+  app_ = StartApp({});
+  ASSERT_NE(app_, 0);
+  ASSERT_EQ(qvtest::RunProgram({"gdbus", "wait", "--session", "--timeout", "120", kBusName}), 0) << Errors();
+  // (The defaults keep the settings window's code field, not the data of
+  // the last code made.)
+  EXPECT_EQ(settings(false), kept);
+  EXPECT_EQ(Errors().find("Quorvel message"), std::string::npos) << Errors();
+}
+
 TEST_F(DbusService, PrintOpensThePrintWindow) {
   const std::string sheet = out_ + "/print.lbl";
   fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
@@ -609,6 +690,26 @@ TEST_F(DbusService, SetDataAppliesAScriptString) {
   const qvtest::GsRender r = qvtest::RenderWithGhostscript(label, 300);
   ASSERT_TRUE(r.ok) << r.log;
   EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "Code128").text, "QV-NEW");
+  EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457");
+}
+
+// SetData naming an item the open label has not is refused with its
+// message, and the label is written as it was.
+TEST_F(DbusService, SetDataRefusesAnItemTheLabelHasNot) {
+  const std::string sheet = out_ + "/items.lbl";
+  fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(sheet) + "]"}).status, 0) << Errors();
+  for (const char* index : {"7", "3", "-1", "abc"}) {
+    SCOPED_TRACE(index);
+    const Call c = Method("SetData", {Quoted(std::string("{item:\"") + index + "\", data:\"QV-NEW\"}")});
+    EXPECT_NE(c.status, 0);
+    EXPECT_NE(c.output.find("Quorvel message 100: "), std::string::npos) << c.output;
+  }
+  const std::string label = out_ + "/items.eps";
+  ASSERT_EQ(Method("SetData", {Quoted("{saved:\"eps\", export:\"" + label + "\"}")}).status, 0) << Errors();
+  const qvtest::GsRender r = qvtest::RenderWithGhostscript(label, 300);
+  ASSERT_TRUE(r.ok) << r.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "Code128").text, "QV-128");
   EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457");
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "app/ScriptStrings.h"
@@ -301,6 +302,42 @@ TEST(DefaultsFile, ChangedBytesReadWholeOrNotAtAll) {
     } else {
       EXPECT_EQ(result, kDefaultsRead) << round;
     }
+  }
+}
+
+// Settings past what the file keeps (a bar width reduction measured from a
+// crafted file, a size no field takes) are written at the nearest value the
+// reader takes: the next start reads the file, and keeps every setting.
+TEST(DefaultsFile, ValuesPastTheirRangeAreWrittenAsTheNearestTheReaderTakes) {
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    std::function<bool()> read;
+  } cases[] = {
+      {"bar width reduction", [] { BWidthRed = -7055; }, [] { return BWidthRed == -999; }},
+      {"size", [] { Siz = 5000.5; }, [] { return Siz > 1000 && Siz < 1001; }},
+      {"bar height", [] { Hei = -3; }, [] { return Hei == 0; }},
+      {"text size", [] { customTeSize = 40000; }, [] { return customTeSize == 999; }},
+      {"colour", [] { black2 = 2000000; }, [] { return black2 == 1000; }},
+      {"line width", [] { line = 40000; }, [] { return line == 1000; }},
+      {"inset", [] { insetAmount = -5; }, [] { return insetAmount == 0; }},
+      {"output flavour", [] { ill = 7; }, [] { return ill == kIllAi88; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = tempPath("past.def");
+    qvtest::ResetAll();
+    qvtest::CaptureMessages();
+    distinctSettings();
+    c.set();
+    ASSERT_EQ(SetAsDefault(path.c_str(), "Default", 0), 1);
+    qvtest::ResetAll();
+    qvtest::CaptureMessages();
+    ASSERT_EQ(GetTheDefault(path.c_str(), nullptr, 0), kDefaultsRead);
+    EXPECT_TRUE(c.read());
+    EXPECT_EQ(code, kCodeEAN13);  // the other settings with it
+    EXPECT_EQ(magenta2, 41);
+    EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::MessagesAsWritten();
   }
 }
 

@@ -284,11 +284,21 @@ TEST_F(EventHandlersTest, SetDataUpdatesOneBarcodeOrTextItem) {
   EXPECT_STREQ(*text, "4006381333931");
   EXPECT_EQ(text, externalH);  // the script's own block went; the item's is the one in hand
 
-  // A picture item and an index beyond the items change nothing.
+  // A picture item changes nothing.
   ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"1\", data:\"777\"}"})), noErr);
   EXPECT_STREQ(QvLabelItem(labelParts[1])->chMainCode, "/pictures/logo.png");
-  ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"7\", data:\"888\"}"})), noErr);
-  for (int i = 0; i < 3; ++i) EXPECT_STRNE(QvLabelItem(labelParts[i])->chMainCode, "888");
+  // An index the label has no item for, or none at all, is refused and
+  // changes nothing; the item named before stays named.
+  for (const char* index : {"7", "3", "-1", "abc"}) {
+    SCOPED_TRACE(index);
+    qvtest::CaptureMessages();
+    const std::string script = std::string("{item:\"") + index + "\", data:\"888\"}";
+    EXPECT_EQ(send(withText(kCoreEventClass, kAESetData, {script})), errAEEventFailed);
+    ASSERT_EQ(qvtest::Messages().size(), 1u);
+    EXPECT_EQ(qvtest::Messages()[0].number, kMsgScriptNoSuchItem);
+    for (int i = 0; i < 3; ++i) EXPECT_STRNE(QvLabelItem(labelParts[i])->chMainCode, "888");
+    EXPECT_EQ(globIte, 1);
+  }
 
   // A text item takes the text twice; the first block is released once.
   ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"2\", data:\"first\"}"})), noErr);

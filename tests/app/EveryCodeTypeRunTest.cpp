@@ -330,3 +330,39 @@ INSTANTIATE_TEST_SUITE_P(Symbols, Readables, testing::ValuesIn(kReadable),
                              if (std::isalnum(static_cast<unsigned char>(ch))) id += ch;
                            return id;
                          });
+
+// Text beyond ASCII, typed as a user types it, reads back as the text shown
+// from every matrix symbol: in ISO 8859-1, the character set a reader takes
+// by default, where each character has a code there, and behind an ECI
+// where one has none. Read by zxing-cpp's reader program.
+TEST(EveryCodeType, MatrixSymbolsReadBackTheTextShown) {
+  const std::pair<const char*, const char*> kinds[] = {{"DataMatrix", "DataMatrix"}, {"QRCode", "QRCode"},
+                                                       {"Aztec", "Aztec"}};
+  const char* const texts[] = {"caf\xC3\xA9", "caf\xC3\xA9 \xE2\x82\xAC", "\xC3\x86r\xC3\xB8 \xC2\xB1\xC2\xB5",
+                               "\xE2\x88\x91 \xCE\xA9 fin"};
+  const std::string out = qvtest::ScratchDir("matrix-text");
+  std::vector<std::string> args;
+  std::vector<qvtest::GsPage> files;
+  for (const auto& kind : kinds)
+    for (size_t t = 0; t < std::size(texts); ++t) {
+      const std::string name = std::string(kind.first) + "-" + std::to_string(t) + ".eps";
+      args.insert(args.end(), {"--script", Script(kind.first, texts[t], "eps", name)});
+      files.push_back({out + "/" + name, {}});
+    }
+  args.push_back("--quit");
+  const qvtest::AppRun r = qvtest::RunApp(args, qvtest::ScratchDir("matrix-text-home"), out);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::vector<qvtest::GsRender> pages = qvtest::RenderEachWithGhostscript(files, 300);
+  size_t page = 0;
+  for (const auto& kind : kinds)
+    for (const char* text : texts) {
+      SCOPED_TRACE(std::string(kind.first) + ": " + text);
+      const qvtest::GsRender& g = pages[page++];
+      ASSERT_TRUE(g.ok) << g.log;
+      const std::string png = out + "/page-" + std::to_string(page) + ".png";
+      ASSERT_TRUE(qvtest::WritePng(qvtest::DarkPartFramed(g.bitmap), png));
+      const qvtest::Decoded d = qvtest::DecodeImageFile(png, kind.second);
+      ASSERT_TRUE(d.ok);
+      EXPECT_EQ(d.text, text);
+    }
+}

@@ -7,10 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "common/AppRun.h"
+#include "common/Decode.h"
+#include "common/Ghostscript.h"
 #include "common/TestKit.h"
 
 namespace {
@@ -36,6 +39,53 @@ class ImportRun : public ::testing::Test {
   }
   std::string home_, work_, out_;
 };
+
+// A record file as programs on this system write it (UTF-8, with or
+// without a byte-order mark) or as the program always read it (Mac Roman):
+// each code holds the text of the file. A character the program has no form
+// for, or a NUL byte (which would cut the file's name), is refused by name,
+// and its record makes no file.
+TEST_F(ImportRun, RecordsReadAsTheirFileIsWritten) {
+  const struct Case {
+    const char* what;
+    std::string bytes;
+    std::map<std::string, std::string> made;  // file name: the text its QR Code reads
+    const char* refused;                      // the character a message names
+  } cases[] = {
+      {"UTF-8", "one,caf\xC3\xA9\ntwo,\xE2\x82\xAC \xE2\x88\x9A" "2\n", {{"one", "caf\xC3\xA9"}, {"two", "\xE2\x82\xAC \xE2\x88\x9A" "2"}},
+       nullptr},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFone,caf\xC3\xA9\r\n", {{"one", "caf\xC3\xA9"}}, nullptr},
+      {"Mac Roman", "one,caf\x8E\ntwo,\xC3\n", {{"one", "caf\xC3\xA9"}, {"two", "\xE2\x88\x9A"}}, nullptr},
+      {"a character Mac Roman has not", "one,\xC5\x81\xC3\xB3" "d\xC5\xBA\ntwo,caf\xC3\xA9\n", {{"two", "caf\xC3\xA9"}},
+       "(U+0141)"},
+      {"a NUL byte in a title", std::string("a\0 2,x\nb,y\n", 12), {{"b", "y"}}, "(U+0000)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(out_);
+    std::filesystem::create_directories(out_);
+    const std::string input = work_ + "/records.csv";
+    ASSERT_TRUE(qvtest::WriteFile(input, c.bytes));
+    const std::string script = "{type:\"QRCode\", import:\"commas," + input + ",0,2,1,1,9\", saveto:\"" + out_ +
+                               "\", saved:\"eps\"}";
+    const qvtest::AppRun r = qvtest::RunApp({"--script", script, "--quit"}, home_, work_);
+    if (c.refused) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.errors.find("Quorvel message 101: Record 1 of the import file: "), std::string::npos) << r.errors;
+      EXPECT_NE(r.errors.find(c.refused), std::string::npos) << r.errors;
+    } else {
+      EXPECT_EQ(r.status, 0) << r.errors;
+    }
+    std::vector<std::string> names;
+    for (const auto& [name, text] : c.made) names.push_back(name);
+    ASSERT_EQ(qvtest::FolderFiles(out_), names) << r.errors;
+    for (const auto& [name, text] : c.made) {
+      const qvtest::GsRender g = qvtest::RenderWithGhostscript(out_ + name, 300);
+      ASSERT_TRUE(g.ok) << g.log;
+      EXPECT_EQ(qvtest::DecodeBitmap(g.bitmap, "QRCode").text, text) << name;
+    }
+  }
+}
 
 TEST_F(ImportRun, AFifoIsRefusedAtOnce) {
   const std::string fifo = work_ + "/records";

@@ -27,6 +27,7 @@
 #include "app/ScriptStrings.h"
 #include "codes/Codes.h"
 #include "common/AppRun.h"
+#include "common/Cups.h"
 #include "common/Decode.h"
 #include "common/Elements.h"
 #include "common/Ghostscript.h"
@@ -35,7 +36,9 @@
 #include "common/TestKit.h"
 #include "eps/Eps.h"
 #include "label/ImportData.h"
+#include "label/LabelFile.h"
 #include "label/LabelItems.h"
+#include "label/Units.h"
 #include "render/Render.h"
 #include "state/Shared.h"
 #include "toolbox/Events.h"
@@ -81,6 +84,39 @@ class RefusedInputs : public ::testing::Test {
   short Open(const std::string& path) {
     AppleEvent reply;
     return QvDispatchAppleEvent(TextEvent(kCoreEventClass, kAEOpenDocuments, path), &reply);
+  }
+  // A picture item (linked picture or placed EPS) whose file is no regular
+  // file.
+  struct NotRegular {
+    const char* what;
+    int source;
+    std::string folder, name;
+  };
+  // A FIFO, a device and a folder.
+  std::vector<NotRegular> NotRegularFiles() {
+    const std::string fifo = dir_ + "/picture.png";
+    EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    return {{"linked picture that is a FIFO", kPictLinkedFile, "", fifo},
+            {"placed EPS that is /dev/zero", kPictRawBytes, "/dev", "zero"},
+            {"placed EPS that is a folder", kPictRawBytes, dir_, ""}};
+  }
+  // Adds it to the label as a picture item in r.
+  static void AddPictureItem(const NotRegular& c, Rect r) {
+    ASSERT_EQ(addLabelItem(), 0);
+    LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
+    item->iteTyp = kItemPicture;
+    item->itRect = r;
+    item->Hei = int16_t(c.source);
+    std::memset(item->chMainCode, 0, sizeof item->chMainCode);
+    std::memset(item->chAddCode, 0, sizeof item->chAddCode);
+    if (c.source == kPictLinkedFile) {
+      std::snprintf(item->chMainCode, sizeof item->chMainCode, "%s", c.name.c_str());
+    } else {
+      item->chAddCode[0] = char(c.folder.size());
+      std::memcpy(item->chAddCode + 1, c.folder.data(), c.folder.size());
+      item->chMainCode[0] = char(c.name.size());
+      std::memcpy(item->chMainCode + 1, c.name.data(), c.name.size());
+    }
   }
   std::string dir_;
 };
@@ -145,6 +181,35 @@ TEST_F(RefusedInputs, ReopenedEpsWithAnUnreadableOrRefusedCommentFails) {
 
 // The process: once an argument failed, the ones after it are passed over,
 // whatever the failure was, and the status is 1.
+// Data a code type refuses is told with a number, as every message is, and
+// with the text that says what is at fault (the character, the length, the
+// prefix, the GS1 field).
+TEST_F(RefusedInputs, RefusedDataIsToldWithItsNumberAndItsReason) {
+  const struct {
+    const char* type;
+    std::string data;
+    const char* reason;
+  } cases[] = {
+      {"GS1 128", "(01)1234", "GS1 data: the field (01) "},
+      {"EAN 13", "59012341234A", "EAN 13 needs 12 digits."},
+      {"ISBN-13", "977019853453", "ISBN's must start with 978 or 979"},
+      {"Code 128", "caf\xC3\xA9", "Code 128 cannot encode the character "},
+      {"Codabar", "A1234", "The Codabar library codes cannot encode the character 'A'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    const std::string out = std::string(c.type) + ".eps";
+    const AppRun r = RunApp({"--script", std::string("{type:\"") + c.type + "\", data:\"" + c.data +
+                                             "\", saved:\"eps\", export:\"" + out + "\"}",
+                             "--quit"},
+                            "", dir_);
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_NE(r.errors.find(std::string("Quorvel message 102: ") + c.reason), std::string::npos) << r.errors;
+    EXPECT_EQ(r.errors.find("Quorvel message: "), std::string::npos) << r.errors;
+    EXPECT_FALSE(Exists(dir_ + "/" + out));
+  }
+}
+
 TEST_F(RefusedInputs, ArgumentsAfterAFailedOneArePassedOver) {
   struct Case {
     const char* what;
@@ -174,18 +239,7 @@ TEST_F(RefusedInputs, ArgumentsAfterAFailedOneArePassedOver) {
 // no output written.
 
 TEST_F(RefusedInputs, PicturesAndPlacedFilesThatAreNoRegularFilesAreNotRead) {
-  const std::string fifo = dir_ + "/picture.png";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  struct Case {
-    const char* what;
-    int source;
-    std::string folder, name;
-  } cases[] = {
-      {"linked picture that is a FIFO", kPictLinkedFile, "", fifo},
-      {"placed EPS that is /dev/zero", kPictRawBytes, "/dev", "zero"},
-      {"placed EPS that is a folder", kPictRawBytes, dir_, ""},
-  };
-  for (const Case& c : cases) {
+  for (const NotRegular& c : NotRegularFiles()) {
     for (const char* kind : {"pdf", "eps"}) {
       SCOPED_TRACE(std::string(c.what) + " as " + kind);
       ResetAll();
@@ -194,29 +248,58 @@ TEST_F(RefusedInputs, PicturesAndPlacedFilesThatAreNoRegularFilesAreNotRead) {
       CaptureMessages();
       labelBack.labelWidth = 3000;
       labelBack.labelHeight = 2000;
-      ASSERT_EQ(addLabelItem(), 0);
-      LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
-      item->iteTyp = kItemPicture;
-      item->itRect = Rect{20, 20, 120, 220};
-      item->Hei = int16_t(c.source);
-      std::memset(item->chMainCode, 0, sizeof item->chMainCode);
-      std::memset(item->chAddCode, 0, sizeof item->chAddCode);
-      if (c.source == kPictLinkedFile) {
-        std::snprintf(item->chMainCode, sizeof item->chMainCode, "%s", c.name.c_str());
-      } else {
-        item->chAddCode[0] = char(c.folder.size());
-        std::memcpy(item->chAddCode + 1, c.folder.data(), c.folder.size());
-        item->chMainCode[0] = char(c.name.size());
-        std::memcpy(item->chMainCode + 1, c.name.data(), c.name.size());
-      }
+      AddPictureItem(c, Rect{20, 20, 120, 220});
       const std::string out = dir_ + "/label." + kind;
       EXPECT_NE(DoScript(std::string("{saved:\"") + kind + "\", export:\"" + out + "\"}"), noErr);
       // Said (as message 94, or, while the label's render failed, with its
       // text), and nothing written.
       bool said = false;
-      for (const RaisedMessage& m : Messages())
+      int told = 0;  // once, whatever the number of labels on the sheet
+      for (const RaisedMessage& m : Messages()) {
         said = said || m.number == kMsgPictureNotRegular || m.text.find("not a regular file") != std::string::npos;
+        told += m.number == kMsgPictureNotRegular;
+      }
       EXPECT_TRUE(said);
+      EXPECT_LE(told, 1) << MessagesAsWritten();
+      EXPECT_FALSE(Exists(out));
+    }
+  }
+}
+
+// The same, as a user runs it: a label file with two labels on its sheet
+// whose picture or placed file is no regular file, written or printed
+// unattended. The run says so once, with its status, and writes nothing.
+TEST_F(RefusedInputs, APictureThatIsNoRegularFileIsToldOnce) {
+  const CupsServer& cups = PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  for (const NotRegular& c : NotRegularFiles()) {
+    ResetAll();
+    labelBack.across = QvPackCount(2, 0);
+    labelBack.down = QvPackCount(1, 0);
+    labelBack.labelWidth = 2000;
+    labelBack.labelHeight = 1000;
+    labelBack.hGap = 100;
+    labelBack.sheetWidth = 5000;  // on any paper a queue offers
+    labelBack.sheetHeight = 3000;
+    AddPictureItem(c, Rect{10, 10, 60, 110});
+    const std::vector<uint8_t> bytes = QvLabelFileBytes();
+    ReleaseAll();
+    const std::string label = dir_ + "/refused.lbl";
+    WriteBytes(label, std::string(bytes.begin(), bytes.end()));
+    for (const char* kind : {"pdf", "eps", "pictfile", "print"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + kind);
+      const std::string out = dir_ + "/refused." + kind;
+      const std::vector<std::string> args =
+          std::string(kind) == "print"
+              ? std::vector<std::string>{"--print", label, "--quit"}
+              : std::vector<std::string>{label, "--script",
+                                         std::string("{saved:\"") + kind + "\", export:\"" + out + "\"}", "--quit"};
+      const AppRun r = RunApp(args, "", dir_);
+      EXPECT_EQ(r.status, 1) << r.errors;
+      size_t told = 0;
+      for (size_t at = r.errors.find("message 94:"); at != std::string::npos; at = r.errors.find("message 94:", at + 1))
+        ++told;
+      EXPECT_EQ(told, 1u) << r.errors;
       EXPECT_FALSE(Exists(out));
     }
   }

@@ -181,12 +181,9 @@ TEST(ScriptString, ParserCases) {
          EXPECT_EQ(BWidthRed, 15);
          EXPECT_EQ(BW, 0);
        }},
-      {"a size that is no number is refused; item is left", R"({size:"abc",item:"x"})",
-       [] {
-         EXPECT_EQ(Siz, 1);
-         EXPECT_EQ(globIte, 6);
-       },
-       kMsgScriptBadNumber},
+      {"a size that is no number is refused", R"({size:"abc"})", [] { EXPECT_EQ(Siz, 1); }, kMsgScriptBadNumber},
+      {"an item that is no number is refused; item is left", R"({item:"x"})", [] { EXPECT_EQ(globIte, 6); },
+       kMsgScriptNoSuchItem},
       {"inf is no number", R"({size:"inf"})", [] { EXPECT_EQ(Siz, 1); }, kMsgScriptBadNumber},
       {"nan is no number", R"({height:"NaN"})", [] { EXPECT_EQ(Hei, 1); }, kMsgScriptBadNumber},
       {"an exponent is not taken", R"({size:"1e309"})", [] { EXPECT_EQ(Siz, 1); }, kMsgScriptBadNumber},

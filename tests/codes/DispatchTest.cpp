@@ -54,7 +54,7 @@ TEST(CheckLength, CutsReportsAndDropsAddOns) {
   EXPECT_EQ(CheckLength(pname("EAN 13").data(), 12, 2, 5), 1);
   EXPECT_EQ(inerror, 1);
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].number, 0);
+  EXPECT_EQ(Messages()[0].number, kMsgDataRefused);
   EXPECT_EQ(Messages()[0].text, "EAN 13 needs 12 digits.");
 
   struct AddOn {

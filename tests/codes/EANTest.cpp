@@ -565,41 +565,41 @@ TEST(EanUpc, BadDataIsRefused) {
     int code, variant;
     const char* data;
     const char* addOn;
-    int number;            // message number, 0 for a text
+    int number;            // message number
     const char* message;   // the text of a message given as text
   } cases[] = {
-      {kCodeEAN13, 0, "59012341234A", "", 0, "EAN 13 needs 12 digits."},
-      {kCodeEAN13, 0, "5901234123", "", 0, "EAN 13 needs 12 digits."},
-      {kCodeEAN13, 0, "590123412345", "1A", 0, "Add-on needs 2 digits."},
-      {kCodeEAN13, kVarEAN13Halfords, "12B45", "", 0, "EAN 13 needs 12 digits."},
-      {kCodeEAN13, kVarEAN13Presscode419, "590123412345", "1234X", 0, "Add-on needs 5 digits."},
-      {kCodeMotherCare, 0, "50123456789O", "", 0, "MotherCare needs 12 digits."},
-      {kCodePlusCode, 0, "5012345678.0", "PLUS", 0, "Plus needs 12 digits."},
-      {kCodeEAN8, 0, "12345A7", "", 0, "EAN 8 needs 7 digits."},
-      {kCodeEAN8, kVarEAN8Wickes, "12345", "", 0, "EAN 8 needs 7 digits."},
-      {kCodeEAN8, kVarEAN8ASDA, "12E4567", "AZ", 0, "EAN 8 needs 7 digits."},
-      {kCodeEAN8, kVarEAN8Primark7, "123456", "", 0, "EAN 8 needs 7 digits."},
-      {kCodeEAN8, kVarEAN8WHS6, "12A45", "", 0, "WH Smith 8 needs 5 digits."},
-      {kCodeMS78, kVarMS7A, "123456", "", 0, "M&S 7 needs 7 digits."},
-      {kCodeUPCA, 0, "0360002914A", "", 0, "UPC-a needs 11 digits."},
-      {kCodeUPCA, kVarUPCANDC442, "000281234", "", 0, "NDC UPC needs 10 digits."},
-      {kCodeUPCE, 0, "0421000052A", "", 0, "UPC-e needs 11 digits."},
+      {kCodeEAN13, 0, "59012341234A", "", kMsgDataRefused, "EAN 13 needs 12 digits."},
+      {kCodeEAN13, 0, "5901234123", "", kMsgDataRefused, "EAN 13 needs 12 digits."},
+      {kCodeEAN13, 0, "590123412345", "1A", kMsgDataRefused, "Add-on needs 2 digits."},
+      {kCodeEAN13, kVarEAN13Halfords, "12B45", "", kMsgDataRefused, "EAN 13 needs 12 digits."},
+      {kCodeEAN13, kVarEAN13Presscode419, "590123412345", "1234X", kMsgDataRefused, "Add-on needs 5 digits."},
+      {kCodeMotherCare, 0, "50123456789O", "", kMsgDataRefused, "MotherCare needs 12 digits."},
+      {kCodePlusCode, 0, "5012345678.0", "PLUS", kMsgDataRefused, "Plus needs 12 digits."},
+      {kCodeEAN8, 0, "12345A7", "", kMsgDataRefused, "EAN 8 needs 7 digits."},
+      {kCodeEAN8, kVarEAN8Wickes, "12345", "", kMsgDataRefused, "EAN 8 needs 7 digits."},
+      {kCodeEAN8, kVarEAN8ASDA, "12E4567", "AZ", kMsgDataRefused, "EAN 8 needs 7 digits."},
+      {kCodeEAN8, kVarEAN8Primark7, "123456", "", kMsgDataRefused, "EAN 8 needs 7 digits."},
+      {kCodeEAN8, kVarEAN8WHS6, "12A45", "", kMsgDataRefused, "WH Smith 8 needs 5 digits."},
+      {kCodeMS78, kVarMS7A, "123456", "", kMsgDataRefused, "M&S 7 needs 7 digits."},
+      {kCodeUPCA, 0, "0360002914A", "", kMsgDataRefused, "UPC-a needs 11 digits."},
+      {kCodeUPCA, kVarUPCANDC442, "000281234", "", kMsgDataRefused, "NDC UPC needs 10 digits."},
+      {kCodeUPCE, 0, "0421000052A", "", kMsgDataRefused, "UPC-e needs 11 digits."},
       {kCodeUPCE, 0, "01234000089", "", 65, nullptr},  // no rule fits
       {kCodeUPCE, 0, "21234500005", "", 65, nullptr},  // number system 2
-      {kCodeUPCE, kVarUPCE8Digit, "042526", "", 0, "UPC-e needs 11 digits."},
-      {kCodeISBN, kVarISBN13, "977019853453", "", 0, "ISBN's must start with 978 or 979"},
-      {kCodeISBN, kVarISBNOCR, "09012345X", "", 0, "ISBN needs 9 digits."},
-      {kCodeISBN, kVarISMN, "979112345678", "", 0, "ISMN's must start with 9790"},
-      {kCodeISSN, 0, "03178A7", "", 0, "ISSN needs 7 digits."},
-      {kCodeISSN, 0, "0317847A1", "", 0, "ISSN needs 7 digits."},
-      {kCodeSmallEAN, 0, "ABCDEFGHIJKL", "", 0, "Small Item EAN needs 7 digits."},
-      {kCodeSmallEAN, 0, "123\x01" "567", "", 0, "Small Item EAN needs 7 digits."},
+      {kCodeUPCE, kVarUPCE8Digit, "042526", "", kMsgDataRefused, "UPC-e needs 11 digits."},
+      {kCodeISBN, kVarISBN13, "977019853453", "", kMsgDataRefused, "ISBN's must start with 978 or 979"},
+      {kCodeISBN, kVarISBNOCR, "09012345X", "", kMsgDataRefused, "ISBN needs 9 digits."},
+      {kCodeISBN, kVarISMN, "979112345678", "", kMsgDataRefused, "ISMN's must start with 9790"},
+      {kCodeISSN, 0, "03178A7", "", kMsgDataRefused, "ISSN needs 7 digits."},
+      {kCodeISSN, 0, "0317847A1", "", kMsgDataRefused, "ISSN needs 7 digits."},
+      {kCodeSmallEAN, 0, "ABCDEFGHIJKL", "", kMsgDataRefused, "Small Item EAN needs 7 digits."},
+      {kCodeSmallEAN, 0, "123\x01" "567", "", kMsgDataRefused, "Small Item EAN needs 7 digits."},
       // Code types that carry no add-on refuse one instead of dropping it.
-      {kCodeEAN8, 0, "1234567", "12", 0, "EAN 8 codes carry no add-on: leave the add-on empty."},
-      {kCodeEAN8, kVarEAN8WHS6, "12345", "12345", 0, "EAN 8 codes carry no add-on: leave the add-on empty."},
-      {kCodeMS78, kVarMS8B, "0012345", "1", 0, "M&S 7 and 8 codes carry no add-on: leave the add-on empty."},
-      {kCodeSmallEAN, 0, "1234567", "12", 0, "Small Item EAN codes carry no add-on: leave the add-on empty."},
-      {kCodeMotherCare, 0, "501234567890", "123", 0, "MotherCare codes carry no add-on: leave the add-on empty."},
+      {kCodeEAN8, 0, "1234567", "12", kMsgDataRefused, "EAN 8 codes carry no add-on: leave the add-on empty."},
+      {kCodeEAN8, kVarEAN8WHS6, "12345", "12345", kMsgDataRefused, "EAN 8 codes carry no add-on: leave the add-on empty."},
+      {kCodeMS78, kVarMS8B, "0012345", "1", kMsgDataRefused, "M&S 7 and 8 codes carry no add-on: leave the add-on empty."},
+      {kCodeSmallEAN, 0, "1234567", "12", kMsgDataRefused, "Small Item EAN codes carry no add-on: leave the add-on empty."},
+      {kCodeMotherCare, 0, "501234567890", "123", kMsgDataRefused, "MotherCare codes carry no add-on: leave the add-on empty."},
   };
   for (const auto& c : cases) {
     settings();

@@ -109,10 +109,20 @@ TEST(DataMatrix, Escapes) {
       {"\\\\", {93}},
       {"\\q", {114}},
       {"A\\", {66}},
-      {std::string(1, char(200)), {235, 73}},
+      // A typed character beyond ASCII is written as ISO 8859-1 has it:
+      // Mac Roman 200 is U+00BB, byte 187.
+      {std::string(1, char(200)), {235, 60}},
       // A typed character that shares its byte with a function codeword
-      // stays a character.
-      {std::string(1, char(232)), {235, 105}},
+      // stays a character (Mac Roman 232 is U+00CB).
+      {std::string(1, char(232)), {235, 76}},
+      // A byte an escape gives is written as it is.
+      {"\\d200", {235, 73}},
+      // A character ISO 8859-1 has not (Mac Roman 219, U+20AC): the text in
+      // UTF-8 behind ECI 26, after a macro that must come first.
+      {"\\5\xDB", {236, 241, 27, 235, 99, 235, 3, 235, 45}},
+      {"\x8E\xDB", {241, 27, 235, 68, 235, 42, 235, 99, 235, 3, 235, 45}},
+      // With an ECI escape of its own the text keeps its bytes.
+      {"\\7000003\x8E", {241, 4, 235, 15}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -479,6 +479,11 @@ TEST(ApplicationResources, EveryUserMessageHasAText) {
       {70, "File menu: a label file cannot be loaded"},
       {71, "GS1 DataBar: the primary number is too long"},
       {72, "printing from the preview without a preview window"},
+      {100, "set data: an item the open label has not"},
+      {101, "import: a character without a Mac Roman form, or a NUL byte"},
+      {102, "a code type refuses the data (the text raised says why)"},
+      {103, "an EPS document with more than 29 fonts"},
+      {104, "a PDF document with more fonts than it holds"},
   };
   QvLoadResources();
   for (const Use& u : uses) EXPECT_NE(QvGetIndCString(136, u.number), "") << "message " << u.number << ": " << u.where;
