@@ -107,6 +107,17 @@ void selectFontByName(const unsigned char* name) {
   TextFont(f);
 }
 
+// A code too short to print, shown as its data text: the port set to its
+// font (fontBelow, plain, its text size: 10 when it has none); the text's
+// width, and *size the size.
+int shortCodeText(int* size) {
+  *size = customTeSize ? customTeSize : 10;  // the setting itself stays
+  selectFontByName(fontBelow);
+  TextFace(normal);
+  TextSize(short(*size));
+  return TextWidth(chMainCode, 0, short(strnlen(chMainCode, 255)));
+}
+
 std::string itemTextOf(const LabelItem* it) {
   std::string s(it->chMainCode, strnlen(it->chMainCode, kItemTextSize));
   const size_t vt = s.find(char(11));
@@ -329,11 +340,8 @@ void drawFromPage(int i, LabelItem* it, short x, short y, int dest) {
     }
     if (shortAsText()) {
       // Its data as text, one text size high.
-      const int size = customTeSize ? customTeSize : 10;
-      selectFontByName(fontBelow);
-      TextFace(normal);
-      TextSize(short(size));
-      rect.right = short(rect.left + TextWidth(chMainCode, 0, short(strnlen(chMainCode, 255))));
+      int size = 0;
+      rect.right = short(rect.left + shortCodeText(&size));
       rect.bottom = short(rect.top + size);
     } else {
       Rect f, w;
@@ -558,11 +566,8 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
     } else {
       beyondPicture = MeasureBarCodeBox(&frame, &window) == kFrameBeyondPicture;
       if (shortAsText()) {
-        const int size = customTeSize ? customTeSize : 10;  // the setting itself stays
-        selectFontByName(fontBelow);
-        TextFace(normal);
-        TextSize(short(size));
-        const int w = TextWidth(chMainCode, 0, short(strnlen(chMainCode, 255)));
+        int size = 0;
+        const int w = shortCodeText(&size);
         beyondPicture = false;
         SetRect(&frame, 0, 0, short(w), short(size));
         if (orient == 0 || orient == 180)
@@ -700,13 +705,10 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
             break;
           }
           if (shortAsText()) {
-            const int size = customTeSize ? customTeSize : 10;
-            selectFontByName(fontBelow);
-            TextFace(normal);
-            TextSize(short(size));
-            const short n = short(strnlen(chMainCode, 255));
-            itRect.right = short(itRect.left + TextWidth(chMainCode, 0, n));
+            int size = 0;
+            itRect.right = short(itRect.left + shortCodeText(&size));
             itRect.bottom = short(itRect.top + size);
+            const short n = short(strnlen(chMainCode, 255));
             if (!transpar_ent) {
               setBackColourInPict(cyan22, magenta22, yellow22, black22);
               PaintRect(&itRect);
