@@ -37,6 +37,7 @@
 #include "toolbox/Handles.h"
 #include "toolbox/HighLevelEvents.h"
 #include "toolbox/Windows.h"
+#include "ui/MenuCommands.h"
 #include "ui/SettingsKit.h"
 
 using namespace qvtest;
@@ -654,7 +655,8 @@ TEST_F(RoadsAgreeWithCanvas, EveryRoadPutsEachItemWhereTheCanvasShowsIt) {
   for (const char* kind : {"pdf", "eps5", "eps", "ps", "pictfile"})
     ASSERT_EQ(DoScript("{saved:\"" + std::string(kind) + "\", export:\"" + dir + "/label." + kind + "\"}"), noErr)
         << kind;
-  tool = kOutTiff;
+  doMenu(10, 133);  // Output > TIFF
+  ASSERT_EQ(tool, kOutTiff);
   ASSERT_EQ(DoScript("{export:\"" + dir + "/label.tif\"}"), noErr);
 
   const std::string pdf = dir + "/label.pdf";
