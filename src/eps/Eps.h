@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolbox/MacTypes.h"
 
@@ -85,6 +86,11 @@ class QvEpsSetAside {
 // new document release with the lines given at the hold. Not for PDF, whose
 // offsets count the bytes as they are written.
 void QvEpsHold(const std::string& lines);
+// Until QvEpsCaptureEnd everything written goes to text instead of the
+// document, whose stream stays as it was (the picture of a label draws its
+// items from their page code).
+void QvEpsCaptureBegin(std::string* text);
+void QvEpsCaptureEnd();
 void QvEpsMarkBody();
 bool QvEpsHolding();
 std::string_view QvEpsHeldBody();
@@ -240,6 +246,16 @@ void EpsItemCode(short fileRef, int item, const Rect& label, double x, double y)
 // The label in points: the layout's label, or item 0's rectangle for a
 // single code.
 Rect QvEpsLabelRect();
+// The page code of item i (loaded into the current settings, its production
+// data applied) with the rectangle rect, upright, in PDF operators and the
+// label's page coordinates, captured without touching a document being
+// written; fonts names the desktop font of each resource /Fk (k from 1)
+// its text is set in. The picture of a label draws its items from it.
+struct QvItemPage {
+  std::string content;
+  std::vector<std::string> fonts;
+};
+QvItemPage QvItemPageCode(int i, const Rect& rect);
 // A barcode item whose bar height (0 to 2 mm) is too short to print: all
 // but the postal, DataBar and Data Matrix types are written as their data
 // text instead (QvEpsShortBarcode, in P, page coordinates).

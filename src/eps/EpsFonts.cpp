@@ -215,20 +215,25 @@ std::string QvPdfFontObject(int number, const std::string& ps) {
   return std::to_string(number) + " 0 obj\r<< " + object + ">>\rendobj\r";
 }
 
+short QvPdfFontFace(const std::string& mac, Style* face) {
+  // The desktop name (a stored field may go on after a vertical tab).
+  std::string desktop = mac.substr(0, mac.find('\v'));
+  *face = 0;
+  const std::string suffix = "-Bold";
+  if (desktop.size() > suffix.size() && desktop.compare(desktop.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    desktop.resize(desktop.size() - suffix.size());
+    *face = bold;
+  }
+  return QvFontNumber(desktop.c_str());
+}
+
 int QvWritePdfFont(int n, int k, void (*begin)(int)) {
   std::string mac, ps;
   std::array<bool, 256> shown{};
   QvPdfFontShown(k, &mac, &ps, &shown);
-  // The desktop name (a stored field may go on after a vertical tab).
-  std::string desktop = mac.substr(0, mac.find('\v'));
-  Style face = 0;
-  const std::string suffix = "-Bold";
-  if (desktop.size() > suffix.size() && desktop.compare(desktop.size() - suffix.size(), suffix.size(), suffix) == 0) {
-    desktop.resize(desktop.size() - suffix.size());
-    face = bold;
-  }
   // The file that measured the text and that the canvas draws it with.
-  const short font = QvFontNumber(desktop.c_str());
+  Style face = 0;
+  const short font = QvPdfFontFace(mac, &face);
   int first = 256, last = -1;
   for (int b = 0; b < 256; ++b)
     if (shown[size_t(b)]) first = std::min(first, b), last = b;

@@ -72,6 +72,12 @@ QvPaintReader gReader;
 QvEpsRecord* gRecord = nullptr;
 bool gRecordRead = false;  // the page was being read when it began
 
+// While set (QvEpsCaptureBegin), everything written goes to this text and
+// nothing to the document's stream, which stays as it was; gCaptureUsed is
+// the captured text's length while a writer fills the room at its end.
+std::string* gCapture = nullptr;
+size_t gCaptureUsed = 0;
+
 void Note(OSErr err) {
   if (gError == noErr) gError = err;
 }
@@ -95,7 +101,7 @@ void Release(const std::string& lines);
 
 // Writes to the file filRef names now; a writer that switched files flushes first.
 void Follow() {
-  if (filRef == gRef) return;
+  if (gCapture || filRef == gRef) return;
   if (gHolding) Release(gHeldLines);
   Flush();
   gRef = filRef;
@@ -139,12 +145,22 @@ void Release(const std::string& lines) {
 // gets: the held text, or the buffer. Wrote then counts what was put there.
 char* Room(size_t n) {
   Follow();
+  if (gCapture) {
+    gCaptureUsed = gCapture->size();
+    gCapture->resize(gCaptureUsed + n);
+    return gCapture->data() + gCaptureUsed;
+  }
   if (gHolding) return gHeld.Room(n);
   if (kBufferSize - gUsed < n) Flush();
   return gBuffer + gUsed;
 }
 
 void Wrote(size_t n) {
+  if (gCapture) {
+    gCapture->resize(gCaptureUsed + n);
+    if (gRecord) gRecord->text.append(gCapture->data() + gCaptureUsed, n);
+    return;
+  }
   if (gRecord) gRecord->text.append(gHolding ? gHeld.data() + gHeld.size : gBuffer + gUsed, n);
   if (gHolding) gHeld.size += n;
   else gUsed += n;
@@ -153,6 +169,10 @@ void Wrote(size_t n) {
 void Append(const char* bytes, size_t n) {
   Follow();
   if (gRecord) gRecord->text.append(bytes, n);
+  if (gCapture) {
+    gCapture->append(bytes, n);
+    return;
+  }
   if (!gHolding) {
     Buffer(bytes, n);
     return;
@@ -167,7 +187,7 @@ void Append(const char* bytes, size_t n) {
 // being read takes the values straight from the writer (values, when not
 // null) wherever its text would have read each number as a token of its own.
 void ReadNumbers(const char* text, size_t n, size_t numbers, const double* values, int count) {
-  if (!gHolding || !gReading) return;
+  if (gCapture || !gHolding || !gReading) return;
   // The tail must end the last number: it begins with a blank or a line end.
   const bool separated = numbers < n && (text[numbers] == ' ' || text[numbers] == '\r');
   if (values && separated && gReader.AtBoundary()) {
@@ -370,7 +390,7 @@ void QvEpsBeginRecord(QvEpsRecord* record) {
   record->text.clear();
   record->read = false;
   gRecord = record;
-  gRecordRead = gHolding && gReading && gReader.BeginRepeat();
+  gRecordRead = !gCapture && gHolding && gReading && gReader.BeginRepeat();
 }
 
 bool QvEpsEndRecord() {
@@ -383,12 +403,16 @@ bool QvEpsEndRecord() {
     record->read = gReader.EndRepeat(&record->effect);
     return record->read;
   }
-  return !(gHolding && gReading);
+  return gCapture || !(gHolding && gReading);
 }
 
 bool QvEpsPutRecord(const QvEpsRecord& record) {
   if (gRecord) return false;
   Follow();
+  if (gCapture) {
+    gCapture->append(record.text);
+    return true;
+  }
   const bool reading = gHolding && gReading;
   if (reading && (!record.read || !gReader.ApplyRepeat(record.effect))) return false;
   if (gHolding) {
@@ -570,3 +594,10 @@ OSErr QvEpsFlush() {
 OSErr QvEpsError() { return gError; }
 
 void QvEpsFail(OSErr err) { Note(err); }
+
+void QvEpsCaptureBegin(std::string* text) {
+  gCapture = text;
+  gCaptureUsed = text ? text->size() : 0;
+}
+
+void QvEpsCaptureEnd() { gCapture = nullptr; }

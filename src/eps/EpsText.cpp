@@ -89,7 +89,29 @@ int FindPdfFont(const std::string& mac, const std::string& ps) {
   return gPdfFontCount > 0 ? 1 : 0;
 }
 
+// The PDF text state put aside by QvPdfTextSave.
+struct SavedPdfText {
+  std::vector<PdfFont> fonts;
+  int count = 0, font = 0;
+  double size = 0;
+  bool open = false, grow = false;
+} gSavedPdfText;
+
 }  // namespace
+
+void QvPdfTextSave() {
+  gSavedPdfText = {gPdfFonts, gPdfFontCount, gPdfFont, gPdfSize, gPdfTextOpen, gPdfFontsGrow};
+}
+
+void QvPdfTextRestore() {
+  gPdfFonts = std::move(gSavedPdfText.fonts);
+  gPdfFontCount = gSavedPdfText.count;
+  gPdfFont = gSavedPdfText.font;
+  gPdfSize = gSavedPdfText.size;
+  gPdfTextOpen = gSavedPdfText.open;
+  gPdfFontsGrow = gSavedPdfText.grow;
+  gSavedPdfText = {};
+}
 
 void QvPdfFontsGrow(bool grow) { gPdfFontsGrow = grow; }
 
@@ -278,60 +300,3 @@ int MeasureTextInEPS(const char* text, int count, double scale, const unsigned c
   return static_cast<int>(1.35 * w * 1000 * scale);
 }
 
-void epsTextBlock(Rect box, const char* text, short justification) {
-  const int s = customTeSize;
-  const int bw = box.right - box.left;
-  if (bw < 5) return;
-  const int n = static_cast<int>(std::strlen(text));
-  auto width = [&](int from, int to) { return MeasureTextInEPS2(text + from, to - from, s, fontBelow); };
-  int y = static_cast<int>(box.top - 1.2 * s);
-  int at = 0;
-  bool firstLine = true;
-  while (at < n && (firstLine || y > box.bottom)) {
-    firstLine = false;
-    if (text[at] == '\n') ++at;  // a line feed at the start of a line is not drawn
-    const int start = at;
-    int end = start;       // end of the line drawn (exclusive, blank included)
-    int next = start;      // where the next line starts
-    int p = start;
-    bool any = false;
-    while (true) {
-      int w = p;
-      while (w < n && text[w] != ' ' && text[w] != '\r') ++w;
-      const bool fits = width(start, w) < bw;
-      if (!fits) {
-        if (!any) {
-          // A first word as wide as the box: its longest beginning that fits,
-          // at least one character.
-          int k = start + 1;
-          while (k < w && width(start, k + 1) < bw) ++k;
-          end = next = k;
-        }
-        break;
-      }
-      any = true;
-      if (w >= n) {
-        end = next = n;
-        break;
-      }
-      if (text[w] == '\r') {
-        end = w;
-        next = w + 1;
-        break;
-      }
-      end = next = w + 1;  // the blank goes with the line
-      p = w + 1;
-    }
-    if (next == start) next = start + 1;  // always move on
-    const int wl = width(start, end);
-    if (justification == -1)
-      TextPosition(box.right - wl, y);
-    else if (justification == 1)
-      TextPosition(box.left + (bw - wl) / 2, y);
-    else if (justification == 0)
-      TextPosition(box.left, y);
-    DrawTextEPS(text, start, end - 1);
-    at = next;
-    y = static_cast<int>(y - 1.2 * s);
-  }
-}

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "toolbox/MacTypes.h"
 
@@ -126,6 +127,14 @@ void QvPdfFontsGrow(bool grow);
 // The same, starting from an empty list (the print job declares only the
 // fonts its pages set text in).
 void QvPdfFontsAsUsed(bool on);
+// Puts the PDF text state (font resources, the chosen font, an open text
+// object) aside, and back: the page code of an item captured for the
+// picture of a label leaves a document being written as it was.
+void QvPdfTextSave();
+void QvPdfTextRestore();
+// The font and face a PDF font resource's desktop name stands for: the
+// name, or the bold face of the name before "-Bold".
+short QvPdfFontFace(const std::string& mac, Style* face);
 // The text of font object number for the PostScript name ps, not embedded
 // (the plain PDF writer's, and a font whose file cannot be embedded).
 std::string QvPdfFontObject(int number, const std::string& ps);
@@ -145,6 +154,22 @@ bool QvPdfFontShown(int k, std::string* mac, std::string* ps, std::array<bool, 2
 // text item (font, measuring, one line or a wrapped block) after its box and colour.
 void QvEpsBarcodeAsText(const Rect& P);
 void QvEpsTextItemText(const Rect& P, int item);
+// The point size a text item is set in: its own (customTeSize), or 12 when
+// it has none.
+int QvTextItemSize();
+// A line of a text item: its characters [start, end) of the text, set from
+// (x, y), the left end of the baseline in page points.
+struct QvTextLine {
+  int start = 0, end = 0;
+  int x = 0, y = 0;
+};
+// Where the text of a text item stands in its rectangle P (page points, top
+// above bottom), set in the font at the size: one line when it is no wider
+// than P and holds no carriage return, else wrapped into P (epsTextBlock);
+// placed by the justification (1 centre, -1 right, any other left). The
+// page code writes these lines and the picture of the label draws them.
+std::vector<QvTextLine> QvTextItemLines(const Rect& P, const std::string& text, int size, const unsigned char* font,
+                                        int justification);
 // The text of a text item for the press: one line from the bottom left of
 // P whatever the justification, never wrapped; nothing for an empty text.
 void QvEpsPressItemText(const Rect& P, int item);

@@ -2,7 +2,9 @@
 // current settings and handed to the writer of its kind, then the lines that
 // end the label's page.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
@@ -83,9 +85,13 @@ void EpsItemCode(short fileRef, int i, const Rect& label, double x, double y) {
   // A stored angle that is not a right one counts as 0, as the picture of
   // the label takes it.
   if (orient != 0 && orient != 90 && orient != 180 && orient != 270) orient = 0;
-  // Text is turned by the text angle; a barcode item on a label as a
-  // whole, about its rectangle (its texts stand upright inside the turn).
-  const bool turned = iteTyp == kItemBarcode && orient % 360 != 0 && ill != kIllType3 && !QvEpsSingleCode();
+  // A barcode or text item of a label is turned as a whole about the centre
+  // of its rectangle, as the canvas turns it: a text is laid out upright in
+  // its rectangle first (a text turned about its own origin would leave the
+  // rectangle, at 180 degrees off the label). The Type 3 font form keeps
+  // its barcodes upright: they are glyphs of its font.
+  const bool turnable = iteTyp == kItemText || (iteTyp == kItemBarcode && ill != kIllType3);
+  const bool turned = turnable && orient % 360 != 0 && !QvEpsSingleCode();
   if (turned) BeginTurn(P, orient);
   else if (orient != 0) SetOrient(200, P, orient);
   switch (iteTyp) {
@@ -144,6 +150,34 @@ void EpsItemCode(short fileRef, int i, const Rect& label, double x, double y) {
   }
   if (turned) EndTurn();
   else if (orient != 0) SetOrient(201, P, 0);
+}
+
+QvItemPage QvItemPageCode(int i, const Rect& rect) {
+  QvItemPage page;
+  const int keptIll = ill, keptOrient = orient, keptTrans = trans2;
+  const double keptShift = gxyy;
+  const Rect keptRect = itRect;
+  QvPdfTextSave();
+  QvPdfFontsAsUsed(true);
+  ill = kIllPdf;
+  orient = 0;  // upright: the picture turns the item itself
+  trans2 = 0;
+  itRect = rect;
+  QvEpsCaptureBegin(&page.content);
+  EpsItemCode(filRef, i, LabelRect(), 0, 0);
+  QvEpsCaptureEnd();
+  for (int k = 1; k <= QvPdfFontsCount(); ++k) {
+    std::string mac, ps;
+    std::array<bool, 256> shown{};
+    if (QvPdfFontShown(k, &mac, &ps, &shown)) page.fonts.push_back(mac);
+  }
+  QvPdfTextRestore();
+  ill = keptIll;
+  orient = keptOrient;
+  trans2 = keptTrans;
+  gxyy = keptShift;
+  itRect = keptRect;
+  return page;
 }
 
 int EpsPageCode(short fileRef, double x, double y) {

@@ -9,6 +9,7 @@
 #include "codes/Codes.h"
 #include "eps/Glyphs.h"
 #include "eps/Eps.h"
+#include "eps/EpsText.h"
 #include "label/ImportData.h"
 #include "toolbox/Handles.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 // The text scale of an item's text size in points.
 void ItemTextScale() {
-  gCtexsize = gCtexsize2 = gCtexsizeX = customTeSize / 10.0;
+  gCtexsize = gCtexsize2 = gCtexsizeX = QvTextItemSize() / 10.0;
 }
 
 void SelectFont(int item) {
@@ -25,33 +26,92 @@ void SelectFont(int item) {
 }
 
 // The text an item shows: its main text while it is numbered (serial,
-// import or manual entry), else its attached text.
-bool ItemText(std::string* text, bool* numbered) {
-  *numbered = proMode != 0;
-  if (*numbered) {
+// import or manual entry), else its attached text; its escapes expanded and
+// its link followed, as the picture of the label shows it.
+bool ItemText(std::string* text) {
+  std::string raw;
+  if (proMode != 0) {
     int n = len1;
     if (n <= 0) n = static_cast<int>(strnlen(chMainCode, kMainCodeSize));
     if (n > kMainCodeSize) n = kMainCodeSize;
-    text->assign(chMainCode, n);
-    return true;
+    raw.assign(chMainCode, strnlen(chMainCode, static_cast<size_t>(n)));
+  } else {
+    if (!externalH || !*externalH) return false;
+    size_t n = static_cast<size_t>(GetHandleSize(externalH));
+    const char* p = *externalH;
+    while (n > 0 && p[n - 1] == 0) --n;  // trailing zero bytes are no text
+    raw.assign(p, n);
   }
-  if (!externalH || !*externalH) return false;
-  size_t n = static_cast<size_t>(GetHandleSize(externalH));
-  const char* p = *externalH;
-  while (n > 0 && p[n - 1] == 0) --n;  // trailing zero bytes are no text
-  // A link to another item's text is expanded in a buffer with room to spare.
-  std::vector<char> buffer(n + 1024, 0);
-  std::memcpy(buffer.data(), p, n);
-  LinkIteText(buffer.data(), buffer.size());
-  text->assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
+  *text = QvShownItemText(raw);
   return true;
 }
 
 // The text scale and font of a text item, and its text; false when it has none.
-bool StartItemText(int item, std::string* text, bool* numbered) {
+bool StartItemText(int item, std::string* text) {
   ItemTextScale();
   SelectFont(item);
-  return ItemText(text, numbered) && !text->empty();
+  return ItemText(text) && !text->empty();
+}
+
+// The lines of a text wrapped into box (page points): each line as many
+// words as it holds narrower than the box, a first word too wide for it cut;
+// a carriage return ends a line. Nothing in a box under 5 points wide; the
+// first line even when it is below the box.
+std::vector<QvTextLine> BlockLines(const Rect& box, const char* text, int s, const unsigned char* font,
+                                   int justification) {
+  std::vector<QvTextLine> lines;
+  const int bw = box.right - box.left;
+  if (bw < 5) return lines;
+  const int n = static_cast<int>(std::strlen(text));
+  auto width = [&](int from, int to) { return MeasureTextInEPS2(text + from, to - from, s, font); };
+  int y = static_cast<int>(box.top - 1.2 * s);
+  int at = 0;
+  bool firstLine = true;
+  while (at < n && (firstLine || y > box.bottom)) {
+    firstLine = false;
+    if (text[at] == '\n') ++at;  // a line feed at the start of a line is not drawn
+    const int start = at;
+    int end = start;       // end of the line drawn (exclusive, blank included)
+    int next = start;      // where the next line starts
+    int p = start;
+    bool any = false;
+    while (true) {
+      int w = p;
+      while (w < n && text[w] != ' ' && text[w] != '\r') ++w;
+      const bool fits = width(start, w) < bw;
+      if (!fits) {
+        if (!any) {
+          // A first word as wide as the box: its longest beginning that fits,
+          // at least one character.
+          int k = start + 1;
+          while (k < w && width(start, k + 1) < bw) ++k;
+          end = next = k;
+        }
+        break;
+      }
+      any = true;
+      if (w >= n) {
+        end = next = n;
+        break;
+      }
+      if (text[w] == '\r') {
+        end = w;
+        next = w + 1;
+        break;
+      }
+      end = next = w + 1;  // the blank goes with the line
+      p = w + 1;
+    }
+    if (next == start) next = start + 1;  // always move on
+    const int wl = width(start, end);
+    int x = box.left;
+    if (justification == -1) x = box.right - wl;
+    else if (justification == 1) x = box.left + (bw - wl) / 2;
+    lines.push_back({start, end, x, y});
+    at = next;
+    y = static_cast<int>(y - 1.2 * s);
+  }
+  return lines;
 }
 
 }  // namespace
@@ -63,29 +123,39 @@ void QvEpsBarcodeAsText(const Rect& P) {
   if (QUOrvel() == 0) DrawTextEPS(chMainCode, 0, len1 - 1);
 }
 
+int QvTextItemSize() { return customTeSize > 0 ? customTeSize : 12; }
+
+std::vector<QvTextLine> QvTextItemLines(const Rect& P, const std::string& text, int size, const unsigned char* font,
+                                        int justification) {
+  const int w = MeasureTextInEPS2(text.data(), static_cast<int>(text.size()), size, font);
+  // Wider than the rectangle, or broken into lines by the user or a link: wrapped.
+  if (w > P.right - P.left || text.find('\r') != std::string::npos)
+    return BlockLines(P, text.c_str(), size, font, justification);
+  int x = P.left;
+  if (justification == 1) x = P.left + (P.right - P.left - w) / 2;
+  else if (justification == -1) x = P.right - w;
+  return {{0, static_cast<int>(text.size()), x, static_cast<int>(P.top - size * 1.2)}};
+}
+
+void epsTextBlock(Rect box, const char* text, short justification) {
+  for (const QvTextLine& l : BlockLines(box, text, customTeSize, fontBelow, justification)) {
+    TextPosition(l.x, l.y);
+    DrawTextEPS(text, l.start, l.end - 1);
+  }
+}
+
 void QvEpsTextItemText(const Rect& P, int item) {
   std::string text;
-  bool numbered = false;
-  if (!StartItemText(item, &text, &numbered)) return;
-  const int w = MeasureTextInEPS2(text.data(), static_cast<int>(text.size()), customTeSize, fontBelow);
-  if (w > P.right - P.left || (numbered && text.find('\r') != std::string::npos)) {
-    epsTextBlock(P, text.c_str(), static_cast<short>(TEjust));
-    return;
+  if (!StartItemText(item, &text)) return;
+  for (const QvTextLine& l : QvTextItemLines(P, text, QvTextItemSize(), fontBelow, TEjust)) {
+    TextPosition(l.x, l.y);
+    DrawTextEPS(text.data(), l.start, l.end - 1);
   }
-  const int y = static_cast<int>(P.top - customTeSize * 1.2);
-  if (TEjust == 0)
-    TextPosition(P.left, y);
-  else if (TEjust == 1)
-    TextPosition(P.left + (P.right - P.left - w) / 2, y);
-  else if (TEjust == -1)
-    TextPosition(P.right - w, y);
-  DrawTextEPS(text.data(), 0, static_cast<int>(text.size()) - 1);
 }
 
 void QvEpsPressItemText(const Rect& P, int item) {
   std::string text;
-  bool numbered = false;
-  if (!StartItemText(item, &text, &numbered)) return;
+  if (!StartItemText(item, &text)) return;
   TextPosition(P.left, P.bottom);
   DrawTextEPS(text.data(), 0, static_cast<int>(text.size()) - 1);
 }

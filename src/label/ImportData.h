@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "toolbox/MacTypes.h"
 
@@ -41,3 +42,7 @@ typedef long (*QvClockFn)();
 void QvSetClock(QvClockFn clock);  // nullptr: the system clock
 // Replaces a text holding an item link by the linked item's text; text holds size bytes.
 char* LinkIteText(char* text, size_t size);
+// What a text item shows of its raw text: the escapes expanded, then the
+// link to another item's text followed. The picture of a label and the
+// page code show the same text.
+std::string QvShownItemText(const std::string& raw);

@@ -225,3 +225,15 @@ char* LinkIteText(char* text, size_t size) {
   text[n2] = 0;
   return text;
 }
+
+std::string QvShownItemText(const std::string& raw) {
+  if (raw.empty()) return {};
+  std::vector<char> in(raw.begin(), raw.end());
+  in.push_back(0);
+  std::vector<char> out(raw.size() + 1024);
+  SearchReplace(in.data(), int(raw.size()), out.data(), out.size());
+  // Room for the text of a linked item broken into lines.
+  out.resize(std::max<size_t>(out.size(), 4096));
+  LinkIteText(out.data(), out.size());
+  return std::string(out.data(), strnlen(out.data(), out.size()));
+}

@@ -50,7 +50,9 @@ void DrawLabelBackground(short x, short y, int dest) {
     SetRect(&r, short(x - 1), short(y - 1), short(x + S + 1), short(y + S + 1));
   else
     SetRect(&r, short(x - 1), short(y - 1), short(x + W + 1), short(y + H + 1));
-  if (dest == kDrawThermal) ScaleDoubleRect(&r, thermScale);
+  // At the render's units (the print's scale, or the canvas picture's).
+  const double k = QvDrawingScale();
+  if (k != 1) ScaleDoubleRect(&r, k);
   const bool canvas = dest == kDrawWindow;
   switch (shape) {
     case kShapeRect:
@@ -68,17 +70,19 @@ void DrawLabelBackground(short x, short y, int dest) {
         FrameArc(&g, 0, 270);
       }
       break;
-    case kShapeRoundRect:
-      EraseRoundRect(&r, 15, 15);
+    case kShapeRoundRect: {
+      const int c = int(std::lround(15 * k)), h = int(std::lround(7 * k));
+      EraseRoundRect(&r, short(c), short(c));
       if (canvas) {
         setForeDkGrey();
-        stroke(r.left + 7, r.bottom, r.right - 7, r.bottom);
+        stroke(r.left + h, r.bottom, r.right - h, r.bottom);
         Rect corner;
-        SetRect(&corner, short(r.right - 15), short(r.bottom - 15), short(r.right + 1), short(r.bottom + 1));
+        SetRect(&corner, short(r.right - c), short(r.bottom - c), short(r.right + 1), short(r.bottom + 1));
         FrameArc(&corner, 90, 90);
-        stroke(r.right, r.bottom - 7, r.right, r.top + 7);
+        stroke(r.right, r.bottom - h, r.right, r.top + h);
       }
       break;
+    }
     case kShapeWindow:
       EraseRect(&r);
       if (canvas) {
@@ -109,7 +113,11 @@ void DrawGrid(WindowPtr window) {
   GetWindowPortBounds(window, &all);
   setForeGrey();
   PenSize(1, 1);
-  const int s = LeGrid[1], t = LeGrid[0];
+  // At the render's units: the picture of a label is finer than points.
+  const double k = QvDrawingScale();
+  all.right = short(std::min(32767.0, all.right * k));
+  all.bottom = short(std::min(32767.0, all.bottom * k));
+  const int s = std::max(1, int(LeGrid[1] * k)), t = std::max(1, int(LeGrid[0] * k));
   for (int x = s;; x += s) {
     stroke(x, all.top, x, all.bottom);
     if (x >= all.right) break;

@@ -3,6 +3,7 @@
 // applying the production data each item carries.
 #include <algorithm>
 #include <bitset>
+#include <cmath>
 #include <climits>
 #include <cstring>
 #include <cstdio>
@@ -29,6 +30,8 @@ namespace {
 
 bool gRendering = false;
 QvPrintPrompt gPrompt = nullptr;
+// Drawing units per point of the render in progress.
+double gScale = 1;
 // The code items whose data the last render could not encode.
 std::bitset<kMaxLabelItems> gLeftOut;
 
@@ -67,6 +70,9 @@ bool shortAsText() {
          code != kCodeDataMatrix;
 }
 
+// The corners of a round rectangle: a 16 x 16 point oval.
+short cornerOval() { return short(std::lround(16 * gScale)); }
+
 void shapeColours(short item, bool fill, const Rect& r, void (*paint)(const Rect*), void (*frame)(const Rect*)) {
   if (fill && !transpar_ent) {
     const LabelItem* it = itemAt(item);
@@ -80,13 +86,36 @@ void shapeColours(short item, bool fill, const Rect& r, void (*paint)(const Rect
   frame(&r);
 }
 
-void paintRRect(const Rect* r) { PaintRoundRect(r, 16, 16); }
-void frameRRect(const Rect* r) { FrameRoundRect(r, 16, 16); }
+// A round rectangle as the printed page has it: the filled kind painted in
+// the item's first colour set, both kinds framed in that set by the pen,
+// which lies across the rectangle's edge.
+void roundRectItem(short item, const Rect& r) {
+  const LabelItem* it = itemAt(item);
+  setColourInPict();
+  if (it && it->iteTyp == kItemRoundRectFilled) PaintRoundRect(&r, cornerOval(), cornerOval());
+  PenState p;
+  GetPenState(&p);
+  Rect f = r;
+  InsetRect(&f, short(-p.pnSize.h / 2), short(-p.pnSize.v / 2));
+  FrameRoundRect(&f, cornerOval(), cornerOval());
+}
+
 
 void selectFontByName(const unsigned char* name) {
   short f = 0;
   GetFNum(name, &f);
   TextFont(f);
+}
+
+// A code too short to print, shown as its data text: the port set to its
+// font (fontBelow, plain, its text size: 10 when it has none); the text's
+// width, and *size the size.
+int shortCodeText(int* size) {
+  *size = customTeSize ? customTeSize : 10;  // the setting itself stays
+  selectFontByName(fontBelow);
+  TextFace(normal);
+  TextSize(short(*size));
+  return TextWidth(chMainCode, 0, short(strnlen(chMainCode, 255)));
 }
 
 std::string itemTextOf(const LabelItem* it) {
@@ -290,6 +319,57 @@ bool drawnHere(int kind, bool pressFilter, bool variable, bool outsideForms) {
   }
 }
 
+// Item i of a label (loaded, production data applied) drawn from its page
+// code: the document writer's code, text, rectangle, oval or line at the
+// place and size it gives the item, in the render's units, turned about the
+// centre of its rectangle as the writer turns it. A code takes the size of
+// its symbol first (the item keeps it on the screen); a code that cannot be
+// made is left out.
+void drawFromPage(int i, LabelItem* it, short x, short y, int dest) {
+  const int kind = it->iteTyp;
+  Rect rect = it->itRect;
+  if (kind == kItemBarcode) {
+    insetAmount = std::min(insetAmount, 50);
+    extraMargin = std::min(extraMargin, 50);
+    CodeTexts texts;
+    texts.take();
+    if (QUOrvel() != 0) {
+      gLeftOut.set(size_t(i));
+      texts.putBack();
+      return;
+    }
+    if (shortAsText()) {
+      // Its data as text, one text size high.
+      int size = 0;
+      rect.right = short(rect.left + shortCodeText(&size));
+      rect.bottom = short(rect.top + size);
+    } else {
+      Rect f, w;
+      MeasureBarCodeBox(&f, &w);
+      rect.right = short(rect.left + (w.right - w.left));
+      rect.bottom = short(rect.top + (w.bottom - w.top));
+    }
+    texts.putBack();
+    if (dest == kDrawWindow) it->itRect = rect;
+  }
+  Rect box = rect;
+  OffsetRect(&box, x, y);
+  ScaleDoubleRect(&box, gScale);
+  // The writer places the item by its own rectangle: the measured one
+  // stands in for it while the item is drawn.
+  const Rect stored = it->itRect;
+  it->itRect = rect;
+  if ((kind == kItemBarcode || kind == kItemText) && orient != 0) {
+    const Point centre{short((box.bottom - box.top) / 2), short((box.right - box.left) / 2)};
+    int right = 0, bottom = 0;
+    RotateAngle(reinterpret_cast<CGrafPtr>(QvCurrentPort()), &box, short(orient), &right, &bottom, short(i), centre,
+                short(kind));
+  } else {
+    QvDrawItemPage(short(i), box);
+  }
+  it->itRect = stored;
+}
+
 // A field of the personal-data file named by the item's name tag.
 void applyPersonalData(LabelItem* it, int kind) {
   if (gItName[0] == 0) return;
@@ -375,7 +455,7 @@ void getRectOutPict(short left, short top, short right, short bottom, short item
 void getRRectOutPict(short left, short top, short right, short bottom, short item) {
   Rect r;
   SetRect(&r, left, top, right, bottom);
-  shapeColours(item, true, r, paintRRect, frameRRect);
+  roundRectItem(item, r);
 }
 
 void getOvalOutPict(short left, short top, short right, short bottom, short item) {
@@ -405,10 +485,16 @@ void scaleItemData(double s) {
   extraMargin = int(extraMargin * s);
 }
 
-int PICout2(short x, short y, int dest) {
-  // No second render while one runs (a redraw asked for from a modal prompt).
-  if (gRendering) return 0;
-  RenderGuard guard;
+double QvDrawingScale() { return gScale; }
+
+namespace {
+
+// One render of PICout2, the picture of a label recorded at pictureScale
+// units per point (less when the label's picture would not hold it). Sets
+// *again when the label's picture could not be recorded at that scale (too
+// large for a picture) and a smaller one may do.
+int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
+  *again = false;
   QvInstallDrawProcs();
 
   GrafPtr savedPort = QvCurrentPort();
@@ -447,10 +533,26 @@ int PICout2(short x, short y, int dest) {
   // A picture's frame holds 16-bit coordinates: larger codes and labels are
   // drawn, but no picture of them is recorded.
   bool beyondPicture = false;
+  const bool printing = dest == kDrawPrinter || dest == kDrawThermal;
+  // A printed label of a vector job is drawn by the document writer, item by
+  // item, into the job's page; its production data is applied here as for
+  // any printed label.
+  const bool vector = dest == kDrawPrinter && label && QvSessionVector();
+  gScale = printing && !vector ? thermScale : 1;
   if (label) {
     const unsigned width = unsigned(labelBack.labelWidth) / 10, height = unsigned(labelBack.labelHeight) / 10;
     beyondPicture = width > SHRT_MAX || height > SHRT_MAX;
-    if (!beyondPicture) SetRect(&frame, 0, 0, short(width), short(height));
+    // The label's picture is recorded finer than points, as far as its
+    // 16-bit frame holds it.
+    if (dest == kDrawWindow) {
+      int s = std::max(pictureScale, 1);
+      while (s > 1 && (width * unsigned(s) > SHRT_MAX || height * unsigned(s) > SHRT_MAX)) s /= 2;
+      gScale = s;
+    }
+    if (!beyondPicture && dest == kDrawWindow)
+      SetRect(&frame, 0, 0, short(std::lround(width * gScale)), short(std::lround(height * gScale)));
+    else if (!beyondPicture)
+      SetRect(&frame, 0, 0, short(width), short(height));
     SetRect(&window, 200, 60, short(labelBack.labelWidth / 10 + 216), short(labelBack.labelHeight / 10 + 76));
   } else {
     getItemData(0);
@@ -464,11 +566,8 @@ int PICout2(short x, short y, int dest) {
     } else {
       beyondPicture = MeasureBarCodeBox(&frame, &window) == kFrameBeyondPicture;
       if (shortAsText()) {
-        const int size = customTeSize ? customTeSize : 10;  // the setting itself stays
-        selectFontByName(fontBelow);
-        TextFace(normal);
-        TextSize(short(size));
-        const int w = TextWidth(chMainCode, 0, short(strnlen(chMainCode, 255)));
+        int size = 0;
+        const int w = shortCodeText(&size);
         beyondPicture = false;
         SetRect(&frame, 0, 0, short(w), short(size));
         if (orient == 0 || orient == 180)
@@ -506,10 +605,6 @@ int PICout2(short x, short y, int dest) {
   }
 
   const bool pressFilter = tool == kOutEps && purePost == kPostEps && ill == kIllIndigo && dest > 0;
-  // A printed label of a vector job is drawn by the document writer, item by
-  // item, into the job's page; its production data is applied here as for
-  // any printed label.
-  const bool vector = dest == kDrawPrinter && label && QvSessionVector();
   bool cancelled = false;
   gLeftOut.reset();
   if (!failed && vector) QvPdfLabelBegin(x, y);
@@ -521,7 +616,6 @@ int PICout2(short x, short y, int dest) {
       if (!it) continue;
       const int kind = it->iteTyp;
       const bool textual = kind == kItemText || kind == kItemBarcode;
-      const bool printing = dest == kDrawPrinter || dest == kDrawThermal;
       const bool printImport = printing && iRepeat2 == 1 && textual && it->serPos[0] != 0 && getProMode(i) == 2;
       if (printImport) buildImportText(it);
       getItemData(i);
@@ -548,10 +642,6 @@ int PICout2(short x, short y, int dest) {
       if (!label) {  // the single code stands at the picture's origin
         OffsetRect(&itRect, short(-itRect.left), short(-itRect.top));
       }
-      if (!vector) {  // the vector page places the whole label
-        OffsetRect(&itRect, x, y);
-        if (dest == kDrawPrinter || dest == kDrawThermal) scaleItemData(thermScale);
-      }
       const bool advance = label && printing && iRepeat2 == 1 && textual && !pressFilter && it->serPos[0] != 0 &&
                            getProMode(i) == 1;
       if (dest != kDrawWindow && (it->layerBits & 0x20)) {  // guide layer
@@ -562,6 +652,18 @@ int PICout2(short x, short y, int dest) {
       // Forms printing draws the fixed items on the first page only.
       const bool outsideForms = formsPrint == 0 || currPage == 1;
       const bool drawn = drawnHere(kind, pressFilter, variable, outsideForms);
+      if (label && !vector && QvDrawnFromPage(kind)) {
+        // Drawn as the document writer writes it, at the place and size it
+        // gives the item.
+        if (drawn) drawFromPage(i, it, x, y, dest);
+        PenNormal();
+        if (advance) advanceSerial(i, it, serialValue);
+        continue;
+      }
+      if (!vector) {  // the vector page places the whole label
+        OffsetRect(&itRect, x, y);
+        if (gScale != 1) scaleItemData(gScale);
+      }
       if (vector) {
         if (drawn) {
           bool made = true;
@@ -603,13 +705,10 @@ int PICout2(short x, short y, int dest) {
             break;
           }
           if (shortAsText()) {
-            const int size = customTeSize ? customTeSize : 10;
-            selectFontByName(fontBelow);
-            TextFace(normal);
-            TextSize(short(size));
-            const short n = short(strnlen(chMainCode, 255));
-            itRect.right = short(itRect.left + TextWidth(chMainCode, 0, n));
+            int size = 0;
+            itRect.right = short(itRect.left + shortCodeText(&size));
             itRect.bottom = short(itRect.top + size);
+            const short n = short(strnlen(chMainCode, 255));
             if (!transpar_ent) {
               setBackColourInPict(cyan22, magenta22, yellow22, black22);
               PaintRect(&itRect);
@@ -689,7 +788,8 @@ int PICout2(short x, short y, int dest) {
           } else if (source == kPictRawBytes || !readable) {
             // A placed EPS file without a preview, or a file that is not
             // read: a crossed frame.
-            PenSize(1, 1);
+            const short pen = short(std::max(1L, std::lround(gScale)));
+            PenSize(pen, pen);
             FrameRect(&itRect);
             MoveTo(itRect.left, itRect.top);
             LineTo(short(itRect.right - 1), short(itRect.bottom - 1));
@@ -742,7 +842,14 @@ int PICout2(short x, short y, int dest) {
   ForeColor(blackColor);
   if (dest == kDrawWindow && !failed && Pict) {
     ClosePicture();
-    if (tool == kOutPict) putPICTonClip(Pict);
+    if (label && gScale > 1 && GetHandleSize(reinterpret_cast<Handle>(Pict)) <= 0) {
+      // Too much for a picture at this scale: recorded again, coarser.
+      KillPicture(Pict);
+      Pict = nullptr;
+      *again = true;
+    } else if (tool == kOutPict) {
+      putPICTonClip(Pict);
+    }
   }
   SetFractEnable(false);
   ForeColor(blackColor);
@@ -750,13 +857,27 @@ int PICout2(short x, short y, int dest) {
   SetClip(savedClip);
   DisposeRgn(savedClip);
   if (dest == kDrawWindow && savedPort) SetPort(savedPort);
-  if (dest == kDrawWindow && !failed && disp2) QvRedrawCanvas();
+  if (dest == kDrawWindow && !failed && disp2 && !*again) QvRedrawCanvas();
   if (!failed) {
     std::memcpy(chMainCode, keptMain, sizeof keptMain);
     len1 = keptLen1;
   }
   if (dest == kDrawWindow && savedPort) SetPort(savedPort);
+  gScale = 1;
   if (cancelled) return kPrintCancelled;
   // A printed label without one of its codes is not what was asked for.
   return dest != kDrawWindow && gLeftOut.any() ? kPrintCodeRefused : 0;
+}
+
+}  // namespace
+
+int PICout2(short x, short y, int dest) {
+  // No second render while one runs (a redraw asked for from a modal prompt).
+  if (gRendering) return 0;
+  RenderGuard guard;
+  for (int scale = kLabelPictureScale;; scale /= 2) {
+    bool again = false;
+    const int result = renderLabel(x, y, dest, scale, &again);
+    if (!again || scale <= 1) return result;
+  }
 }

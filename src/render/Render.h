@@ -158,6 +158,21 @@ void QvRedrawCanvas();
 int PICout2(short x, short y, int dest);
 // Whether the last render left item i's code out, its data refused.
 bool QvCodeLeftOut(int i);
+// Whether the picture of a label draws items of this kind from their page
+// code (codes, texts, rectangles, ovals, lines), and item n (loaded into the
+// current settings, production data applied) drawn so, upright, into box
+// (its rectangle in the render's units, QvDrawingScale).
+bool QvDrawnFromPage(int kind);
+void QvDrawItemPage(short n, const Rect& box);
+// Drawing units per point of the render in progress: the print scale on a
+// printer, kLabelPictureScale for the picture of a label on the screen
+// (less for a label too large for it), 1 otherwise.
+double QvDrawingScale();
+// The units per point of a label's recorded picture: eighths of a point
+// (576 dpi), so that the picture, its PICT, its TIFF (600 dpi) and the
+// canvas at any zoom put every item where the page code puts it, within a
+// sixteenth of a point.
+constexpr int kLabelPictureScale = 8;
 void getLineOutPict(short fromH, short fromV, short toH, short toV, short item);
 void getRectOutPict(short left, short top, short right, short bottom, short item);
 void getRRectOutPict(short left, short top, short right, short bottom, short item);
@@ -187,13 +202,15 @@ void QvStepSerialItem(int i);
 // the picture on the clipboard (TextDraw.cpp).
 
 // Draws text item n's text into r turned by angle (counterclockwise on the
-// page), escapes and item links expanded. dest 0 is the canvas (r moved down
-// by offbar), anything else a printed page or picture. The item's settings
-// are expected loaded (getItemData).
+// page) about r's centre, escapes and item links expanded. dest 0 is the
+// canvas (r moved down by offbar), anything else a printed page or picture.
+// The item's settings are expected loaded (getItemData).
 void DrawRotatedText(short n, int dest, double angle, Rect r);
-// The upright text of text item n in box, in the current port: one line per
-// carriage return, justified by the item, in its first colour set (the
-// second for inverse text).
+// The upright text of text item n in box (its rectangle in the render's
+// units, QvDrawingScale), in the current port: the lines the page code
+// writes (QvTextItemLines: one, or wrapped into the rectangle, each
+// justified by the item), in its first colour set (the second for inverse
+// text).
 void QvDrawItemTextBox(short n, const Rect& box);
 // Replaces the clipboard's contents by the picture as 'PICT'; nothing for no
 // picture.

@@ -132,10 +132,26 @@ void FlushGrafPortState() {
   PenSize(size.h, size.v);
 }
 
-int RotateAngle(CGrafPtr port, const Rect* r, short angle, int* right, int* bottom, short item, Point centre,
+int RotateAngle(CGrafPtr port, const Rect* itemRect, short angle, int* right, int* bottom, short item, Point centre,
                 short kind) {
+  if (itemRect->right <= itemRect->left || itemRect->bottom <= itemRect->top) return 0;
+  // A label's item is drawn from its page code, whose ink may reach past the
+  // item's rectangle (a text's first baseline below a low box, descenders,
+  // a code standing on the box's bottom edge): it is turned with a margin
+  // around the rectangle, which is no part of the item.
+  const bool fromPage = labelBack.labelWidth != 0 && QvDrawnFromPage(kind);
+  int margin = 0;
+  if (fromPage) {
+    const LabelItem* it = item >= 0 && item < kMaxLabelItems ? QvLabelItem(labelParts[item]) : nullptr;
+    const int size = it && it->customTeSize > 0 ? it->customTeSize : 12;
+    margin = int(std::ceil(std::max(24.0, 1.5 * size) * QvDrawingScale()));
+  }
+  Rect grown = *itemRect;
+  InsetRect(&grown, short(-margin), short(-margin));
+  const Rect* r = &grown;
+  centre.h = short(centre.h + margin);
+  centre.v = short(centre.v + margin);
   const int W = r->right - r->left, H = r->bottom - r->top;
-  if (W <= 0 || H <= 0) return 0;
   // Worlds beyond this are refused as a shortage of memory would be.
   constexpr long kMaxWorldPixels = 64L * 1024 * 1024;
   if (long(W) * long(H) > kMaxWorldPixels) {
@@ -162,7 +178,15 @@ int RotateAngle(CGrafPtr port, const Rect* r, short angle, int* right, int* bott
   SetGWorld(A, nullptr);
   EraseRect(&boundsA);
   ForeColor(blackColor);
-  if (kind == kItemBarcode) PICbcode(0, 0, right, bottom, item);
+  // A label's item is drawn from its page code; the single code by the
+  // symbol drawer.
+  if (fromPage) {
+    Rect box = *itemRect;
+    OffsetRect(&box, short(-itemRect->left + margin), short(-itemRect->top + margin));
+    QvDrawItemPage(item, box);
+  } else if (kind == kItemBarcode) {
+    PICbcode(0, 0, right, bottom, item);
+  }
   else if (kind == kItemText) QvDrawItemTextBox(item, boundsA);
   GetPen(&ccpt);
 
@@ -234,6 +258,14 @@ int RotateAngle(CGrafPtr port, const Rect* r, short angle, int* right, int* bott
   GetBackColor(&bk);
   ForeColor(blackColor);
   BackColor(whiteColor);
+  if (fromPage && transpar_ent != 1) {
+    // An opaque item hides what lies under its rectangle; only its ink is
+    // copied over the rest.
+    // (Labels turn by right angles: the turned rectangle is a rectangle.)
+    Rect under = *itemRect;
+    QDRotatedRect(&under, c, g, nullptr, 0);
+    EraseRect(&under);
+  }
   // The copy keeps the exact turned size; only its place comes from dst.
   // Copied in tiles, so that a recorded picture keeps each pixel map within
   // the sizes a PICT file can hold.
@@ -244,8 +276,10 @@ int RotateAngle(CGrafPtr port, const Rect* r, short angle, int* right, int* bott
       SetRect(&src, short(tx), short(ty), short(std::min(W2, tx + kTile)), short(std::min(H2, ty + kTile)));
       place = src;
       OffsetRect(&place, dst.left, dst.top);
-      // A text keeps the box painted under it: only its glyphs are copied.
-      const short mode = kind == kItemText ? transparent : transpar_ent == 1 ? srcOr : srcCopy;
+      // A transparent item is laid over what is on the page; an item drawn
+      // from its page code brings its own background, and a text's box is
+      // painted under it: only their ink is copied.
+      const short mode = fromPage || kind == kItemText ? transparent : transpar_ent == 1 ? srcOr : srcCopy;
       CopyBits(B, port, &src, &place, mode, nullptr);
     }
   }

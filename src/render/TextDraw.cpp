@@ -1,10 +1,13 @@
 // Drawing of text items on printed pages and pictures, the turned outline of
 // an item, and the recorded picture on the clipboard.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "eps/Eps.h"
+#include "eps/EpsText.h"
 #include "label/LabelItems.h"
 #include "label/ImportData.h"
 #include "render/Render.h"
@@ -43,16 +46,16 @@ std::string sourceText(const LabelItem* it) {
 void QvDrawItemTextBox(short n, const Rect& box) {
   const LabelItem* it = itemAt(n);
   if (!it) return;
-  const std::string raw = sourceText(it);
-  if (raw.empty()) return;
-  std::vector<char> in(raw.begin(), raw.end());
-  in.push_back(0);
-  std::vector<char> out(raw.size() + 1024);
-  SearchReplace(in.data(), int(raw.size()), out.data(), out.size());
-  // Room for the text of a linked item broken into lines.
-  out.resize(std::max<size_t>(out.size(), 4096));
-  LinkIteText(out.data(), out.size());
-  if (out[0] == 0) return;
+  const std::string text = QvShownItemText(sourceText(it));
+  if (text.empty()) return;
+  // The lines stand where the page code writes them: laid out in points in
+  // the item's rectangle on the label, then placed in box at the render's
+  // units per point.
+  Rect P;
+  CorrectItemRect(QvEpsLabelRect(), it->itRect, &P);
+  const int size = it->customTeSize > 0 ? it->customTeSize : 12;
+  const std::vector<QvTextLine> lines = QvTextItemLines(P, text, size, fontBelow, it->TEjust);
+  const double k = QvDrawingScale();
 
   if (it->TEface & 128)
     setBackColourInPict(it->cyan22, it->magenta22, it->yellow22, it->black22);
@@ -62,25 +65,17 @@ void QvDrawItemTextBox(short n, const Rect& box) {
   GetFNum(fontBelow, &family);
   TextFont(family);
   TextFace(Style(it->TEface & 0x7F));
-  TextSize(short(customTeSize > 0 ? customTeSize : 12));
+  TextSize(short(std::lround(size * k)));
   TextMode(srcOr);
-  FontInfo fi;
-  GetFontInfo(&fi);
-  int y = box.top + fi.ascent;
-  const char* s = out.data();
-  while (true) {
-    const char* e = std::strchr(s, 13);
-    const int count = int(e ? e - s : std::strlen(s));
-    const int w = TextWidth(s, 0, short(count));
-    int x = box.left;
-    if (it->TEjust == -1) x = box.right - w;
-    else if (it->TEjust == 1) x = box.left + (box.right - box.left - w) / 2;
-    MoveTo(short(x), short(y));
-    DrawText(s, 0, short(count));
-    if (!e) break;
-    s = e + 1;
-    y += fi.ascent + fi.descent + fi.leading;
+  // The page's text is set at the font's own advances.
+  const Boolean fractional = QvFractEnable();
+  SetFractEnable(true);
+  for (const QvTextLine& l : lines) {
+    if (l.end <= l.start) continue;
+    MoveTo(short(box.left + std::lround((l.x - P.left) * k)), short(box.top + std::lround((P.top - l.y) * k)));
+    DrawText(text.data(), short(l.start), short(l.end - l.start));
   }
+  SetFractEnable(fractional);
 }
 
 void DrawRotatedText(short n, int dest, double angle, Rect r) {

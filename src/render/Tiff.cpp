@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "codes/Codes.h"
@@ -163,16 +165,28 @@ RGBColor RasterColour(const RGBColor& c) {
   return shown;
 }
 
-// The three colours of a palette image: black, the background colour of the
-// second colour set and the bar colour.
-std::array<RGBColor, 3> PaletteColours() {
-  std::array<RGBColor, 3> p{};
-  QvRGBFromCMYK(cyan22, magenta22, yellow22, black22, &p[1]);
-  QvRGBFromCMYK(cyan2, magenta2, yellow2, black2, &p[2]);
+// The colours of a palette image. A single code: black, the background
+// colour of the second colour set and the bar colour. A label, whose items
+// each have colours of their own: black and every colour its raster shows
+// (at most 256: the raster's colours are those of its table).
+std::vector<RGBColor> PaletteColours(const Raster& raster, int width, int height) {
+  std::vector<RGBColor> p(3);
+  if (labelBack.labelWidth == 0) {
+    QvRGBFromCMYK(cyan22, magenta22, yellow22, black22, &p[1]);
+    QvRGBFromCMYK(cyan2, magenta2, yellow2, black2, &p[2]);
+    return p;
+  }
+  p.resize(1);
+  std::unordered_set<uint32_t> seen{0};
+  for (int y = 0; y < height && p.size() < 256; ++y)
+    for (int x = 0; x < width && p.size() < 256; ++x) {
+      const uint32_t c = raster.pixel(x, y);
+      if (seen.insert(c).second) p.push_back(Unpacked(c));
+    }
   return p;
 }
 
-bool IsGrey(const std::array<RGBColor, 3>& p) {
+bool IsGrey(const std::vector<RGBColor>& p) {
   return std::all_of(p.begin(), p.end(), [](const RGBColor& c) { return c.red == c.green && c.green == c.blue; });
 }
 
@@ -230,7 +244,7 @@ OSErr QvWriteTiff(short refNum, PicHandle picture, const Rect* rect, const char*
   }
   QvCairo().cairo_surface_flush(raster.world->surface);
 
-  const std::array<RGBColor, 3> palette = PaletteColours();
+  const std::vector<RGBColor> palette = PaletteColours(raster, width, height);
   const bool grey = !o.bilevel && IsGrey(palette);
   const bool indexed = !o.bilevel && !grey;
   // A pixel takes the index of the entry the raster shows it as: the
@@ -241,6 +255,10 @@ OSErr QvWriteTiff(short refNum, PicHandle picture, const Rect* rect, const char*
   if (indexed) {
     for (const RGBColor& c : palette) shown[entries++] = RasterColour(c);
   }
+  // A label's colours are the raster's own: each pixel has its entry.
+  std::unordered_map<uint32_t, uint8_t> entryOf;
+  if (indexed && labelBack.labelWidth != 0)
+    for (short i = 0; i < entries; ++i) entryOf.emplace(Packed(shown[i]), uint8_t(i));
 
   const int bitsPerSample = o.bilevel ? 1 : MaxValToBits(255);
   const size_t rowBytes = o.bilevel ? (size_t(width) + 7) / 8 : size_t(width);
@@ -296,6 +314,9 @@ OSErr QvWriteTiff(short refNum, PicHandle picture, const Rect* rect, const char*
         if (red > 128) row[size_t(x) / 8] |= uint8_t(0x80 >> (x % 8));
       } else if (grey) {
         row[size_t(x)] = red;
+      } else if (!entryOf.empty()) {
+        const auto at = entryOf.find(p);
+        row[size_t(x)] = at == entryOf.end() ? 0 : at->second;
       } else {
         const RGBColor c = Unpacked(p);
         const short at = ColourLookUp(shown, &c, entries);

@@ -219,22 +219,33 @@ bool readBitmap(const char* path, int width, int height, QvImage* out) {
 }  // namespace
 
 void QvCopyImageToPort(const QvImage& image, int left, int top, RgnHandle mask) {
+  Rect to;
+  SetRect(&to, short(left), short(top), short(left + image.width), short(top + image.height));
+  QvCopyImageScaled(image, to, mask);
+}
+
+void QvCopyImageScaled(const QvImage& image, const Rect& to, RgnHandle mask) {
   GrafPtr port = nullptr;
   GetPort(&port);
-  if (!port) return;
+  if (!port || image.width < 1 || image.height < 1) return;
   const BitMap* destination = GetPortBitMapForCopyBits(port);
   BitMap source;
   source.baseAddr = reinterpret_cast<Ptr>(const_cast<uint32_t*>(image.pixels.data()));
   source.rowBytes = long(image.width) * 4;
   source.bounds = Rect{0, 0, int16_t(image.height), int16_t(image.width)};
   source.pixelSize = 32;
+  const long W = long(to.right) - to.left, H = long(to.bottom) - to.top;
+  // Where column x (row y) of the image begins in the destination.
+  const auto h = [&](long x) { return short(to.left + x * W / image.width); };
+  const auto v = [&](long y) { return short(to.top + y * H / image.height); };
   for (int y = 0; y < image.height; y += kTile)
     for (int x = 0; x < image.width; x += kTile) {
-      const int w = std::min(kTile, image.width - x), h = std::min(kTile, image.height - y);
-      Rect from, to;
-      SetRect(&from, short(x), short(y), short(x + w), short(y + h));
-      SetRect(&to, short(left + x), short(top + y), short(left + x + w), short(top + y + h));
-      CopyBits(&source, destination, &from, &to, srcCopy, mask);
+      const int w = std::min(kTile, image.width - x), t = std::min(kTile, image.height - y);
+      Rect from, place;
+      SetRect(&from, short(x), short(y), short(x + w), short(y + t));
+      SetRect(&place, h(x), v(y), h(x + w), v(y + t));
+      if (place.right > place.left && place.bottom > place.top)
+        CopyBits(&source, destination, &from, &place, srcCopy, mask);
     }
 }
 
@@ -339,12 +350,34 @@ void DrawImage(const char* path, Rect* bounds, int angle) {
   if (bounds->bottom == bounds->top) bounds->bottom = short(bounds->top + 100);
   const int left = std::min(bounds->left, bounds->right), top = std::min(bounds->top, bounds->bottom);
   const int w = std::abs(bounds->right - bounds->left), h = std::abs(bounds->bottom - bounds->top);
+  // A bitmap drawn larger than it is is read at its own size and stretched
+  // as it is copied: a picture recorded finer than points (a label's) then
+  // holds the file's pixels, not as many times more.
+  int iw = w, ih = h;
+  Rect natural;
+  if (!QvImageIsVector(path) && QvImageNaturalBounds(path, &natural)) {
+    iw = std::min(w, int(natural.right)), ih = std::min(h, int(natural.bottom));
+  }
+  iw = std::min(iw, kQvImageSideLimit), ih = std::min(ih, kQvImageSideLimit);
   QvImage image;
-  if (!QvReadImage(path, w, h, &image)) return;
+  if (!QvReadImage(path, iw, ih, &image)) return;
   const int turn = ((angle % 360) + 360) % 360;
   if (turn == 0) {
-    QvCopyImageToPort(image, left, top, nullptr);
+    Rect to;
+    SetRect(&to, short(left), short(top), short(left + w), short(top + h));
+    QvCopyImageScaled(image, to, nullptr);
     return;
+  }
+  if (iw != w || ih != h) {
+    // Turned in the rectangle's own pixels.
+    QvImage full;
+    full.width = w, full.height = h;
+    full.pixels.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        full.pixels[size_t(y) * size_t(w) + size_t(x)] =
+            image.pixels[size_t(int64_t(y) * ih / h) * size_t(iw) + size_t(int64_t(x) * iw / w)];
+    image = std::move(full);
   }
   // Turned about the rectangle's centre: every pixel of the turned box
   // looks up the picture's pixel it shows (nearest pixel); the outline of

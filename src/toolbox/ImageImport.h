@@ -75,6 +75,8 @@ bool QvReadImage(const char* path, int width, int height, QvImage* out);
 // (left, top), in tiles a recorded picture can hold; outside mask (when
 // given) nothing is drawn.
 void QvCopyImageToPort(const QvImage& image, int left, int top, RgnHandle mask);
+// The same, the pixels stretched to fill the rectangle to.
+void QvCopyImageScaled(const QvImage& image, const Rect& to, RgnHandle mask);
 
 // Draws the picture file at a native path into the current port, scaled to
 // fill *bounds and turned by angle degrees (counterclockwise) about its

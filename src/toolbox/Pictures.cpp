@@ -701,8 +701,10 @@ class Player {
   long SH() const { return long(frame_.bottom) - frame_.top; }
   long DW() const { return long(dst_.right) - dst_.left; }
   long DH() const { return long(dst_.bottom) - dst_.top; }
-  short MapH(long h) const { return ClampShort(dst_.left + FloorDiv((h - frame_.left) * DW(), SW())); }
-  short MapV(long v) const { return ClampShort(dst_.top + FloorDiv((v - frame_.top) * DH(), SH())); }
+  // To the nearest destination pixel edge (halves up): a picture recorded
+  // finer than it is drawn keeps its edges where they are nearest.
+  short MapH(long h) const { return ClampShort(dst_.left + FloorDiv(2 * (h - frame_.left) * DW() + SW(), 2 * SW())); }
+  short MapV(long v) const { return ClampShort(dst_.top + FloorDiv(2 * (v - frame_.top) * DH() + SH(), 2 * SH())); }
   Point MapPt(Point p) const { return Point{MapV(p.v), MapH(p.h)}; }
   Rect MapRect(const Rect& r) const { return Rect{MapV(r.top), MapH(r.left), MapV(r.bottom), MapH(r.right)}; }
   // Sizes (pen, oval) scale too; a non-zero size stays at least 1.
@@ -726,6 +728,9 @@ class Player {
   void Shape(int op, Verb verb, const Rect& r) {
     if (!port_) return;
     Rect m = MapRect(r);
+    // A shape drawn smaller than recorded keeps at least a pixel each way.
+    if (r.right > r.left && m.right <= m.left) m.right = short(m.left + 1);
+    if (r.bottom > r.top && m.bottom <= m.top) m.bottom = short(m.top + 1);
     short ow = ScaleH(ovSize_.h), oh = ScaleV(ovSize_.v);
     switch (op) {
       case opRect:
@@ -864,7 +869,41 @@ class Player {
       maskRgn = NewRgn();
       SetRegion(maskRgn, MapRegion(mask));
     }
-    CopyBits(&tmp, port_, &srcRect, &m, mode, maskRgn);
+    // Drawn smaller than it was recorded (a picture recorded finer than the
+    // screen shows it): each pixel shows the mean of the pixels it stands
+    // for, so that a line thinner than a pixel of the destination stays
+    // seen instead of falling between the pixels picked.
+    const long sw = long(srcRect.right) - srcRect.left, sh = long(srcRect.bottom) - srcRect.top;
+    const long mw = long(m.right) - m.left, mh = long(m.bottom) - m.top;
+    GrafPort small;
+    bool shrunk = false;
+    if (mw > 0 && mh > 0 && sw > 0 && sh > 0 && (mw < sw || mh < sh) && srcRect.left >= bounds.left &&
+        srcRect.top >= bounds.top && srcRect.right <= bounds.right && srcRect.bottom <= bounds.bottom) {
+      const long dw = std::min(mw, sw), dh = std::min(mh, sh);
+      shrunk = QvOpenPort(&small, Rect{0, 0, short(dh), short(dw)}, 32);
+      if (shrunk) {
+        int smallStride = 0;
+        uint32_t* out = BeginPixels(&small, &smallStride);
+        for (long y = 0; y < dh; ++y) {
+          const long y0 = y * sh / dh, y1 = std::max(y0 + 1, (y + 1) * sh / dh);
+          for (long x = 0; x < dw; ++x) {
+            const long x0 = x * sw / dw, x1 = std::max(x0 + 1, (x + 1) * sw / dw);
+            unsigned long r = 0, g = 0, b = 0, n = 0;
+            for (long sy = y0; sy < y1; ++sy)
+              for (long sx = x0; sx < x1; ++sx) {
+                const uint32_t p = pixels[(srcRect.top - bounds.top + sy) * stride + (srcRect.left - bounds.left + sx)];
+                r += (p >> 16) & 0xFF, g += (p >> 8) & 0xFF, b += p & 0xFF, ++n;
+              }
+            out[y * smallStride + x] = uint32_t((r + n / 2) / n) << 16 | uint32_t((g + n / 2) / n) << 8 | uint32_t((b + n / 2) / n);
+          }
+        }
+        QvCairo().cairo_surface_mark_dirty(small.surface);
+        const Rect all{0, 0, short(dh), short(dw)};
+        CopyBits(&small, port_, &all, &m, mode, maskRgn);
+        QvClosePort(&small);
+      }
+    }
+    if (!shrunk) CopyBits(&tmp, port_, &srcRect, &m, mode, maskRgn);
     if (maskRgn) DisposeRgn(maskRgn);
     QvClosePort(&tmp);
   }

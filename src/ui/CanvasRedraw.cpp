@@ -1,8 +1,9 @@
 // The canvas redraw: the grey ground, rulers or size read-outs, the drag
-// strip, the recorded picture at the label's place, then what the picture
-// does not hold (text items, handles, off-label frames, badges, the pending
-// message) and the status strip. Also the rulers, the dimension lines and
-// the drag bar.
+// strip, the recorded picture at the label's place (every item, its texts
+// included, as the picture, the PICT and TIFF and the printed label show
+// them), then what the picture does not hold (handles, off-label frames,
+// badges, the pending message) and the status strip. Also the rulers, the
+// dimension lines and the drag bar.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -503,12 +504,6 @@ void updateDisp() {
     Rect R = itRect;
     ScaleRect(&R, labelDesc.zoom);
     OffsetRect(&R, short(labelDesc.originX), short(labelDesc.originY));
-    if (label && it->iteTyp == kItemText) {
-      const int keptSize = customTeSize;
-      customTeSize = int((customTeSize > 0 ? customTeSize : 12) * labelDesc.zoom / 100);
-      DrawRotatedText(short(i), 0, orient, R);
-      customTeSize = keptSize;
-    }
     if (gerrorstr[0] != 0 && it->iteTyp == kItemBarcode) drawPendingMessage(W, H);
     const int kind = it->iteTyp;
     if (kind == kItemBarcode || kind == kItemText || kind == kItemPicture || kind == kItemBackground) RotateRect(&R);

@@ -2,7 +2,8 @@
 // unattended (quorvel --print FILE --quit) through the private CUPS
 // scheduler's file queue, and the same file exported as a sheet PDF
 // (saved:"pdf"), are rendered by Ghostscript and compared label by label;
-// every code reads on both, to the record that label belongs to.
+// every code reads on both, to the record that label belongs to. And the
+// canvas shows every item where each road puts it.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -27,10 +28,17 @@
 #include "common/Pascal.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
+#include "common/Tiff.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "label/Units.h"
+#include "toolbox/Drawing.h"
+#include "toolbox/Events.h"
 #include "toolbox/Handles.h"
+#include "toolbox/HighLevelEvents.h"
+#include "toolbox/Windows.h"
+#include "ui/MenuCommands.h"
+#include "ui/SettingsKit.h"
 
 using namespace qvtest;
 
@@ -445,4 +453,308 @@ TEST(RoadsAgree, PrintedAndExportedLabelsAreTheSame) {
   ASSERT_EQ(RunCapture({"pdftotext", pages[0].path, "-"}, &text, &err), 0) << err;
   std::erase_if(text, [](char c) { return c == ' '; });
   EXPECT_NE(text.find("QV-128"), std::string::npos) << text;
+}
+
+// ---------------------------------------------------------------------------
+// The canvas against every road: a label holding a text, an EAN-13, a Code
+// 128, a filled rectangle and an oval in colour, and texts turned by 90,
+// 180 and 270 degrees, opened as a user opens it, drawn on the canvas at
+// zoom 100 and 200, and written as PDF, EPS, PostScript, PICT and TIFF and
+// printed to the CUPS queue: every item's ink stands where the PDF puts it,
+// within a pixel of the compared resolution (the PICT and the TIFF at 300
+// dpi and finer); the text reads where pdftotext places it, and the TIFF
+// shows the shape in its colour.
+
+namespace {
+
+// An item of the label: where its ink may be (points in the label: its
+// rectangle, turned, grown by 4 points) and, for a text, its words.
+struct Placed {
+  const char* name;
+  Rect region;
+  std::vector<std::string> words;
+};
+
+constexpr int kLabelW = 300, kLabelH = 180;
+constexpr int kSheetW = 420, kSheetH = 595;  // A5, a paper of the queue
+constexpr int kLeft = 18, kTop = 36;         // the label on the sheet
+
+// A region of the label: (left, top)-(right, bottom) grown by 4 points.
+Rect Region(int left, int top, int right, int bottom) {
+  return Rect{short(top - 4), short(left - 4), short(bottom + 4), short(right + 4)};
+}
+
+const std::vector<Placed>& ParityItems() {
+  static const std::vector<Placed> items = {
+      {"text", Region(10, 4, 110, 26), {"Tea", "250g"}},
+      {"EAN-13", Region(12, 36, 122, 82), {}},
+      {"Code 128", Region(150, 6, 290, 44), {}},
+      {"filled rectangle", Region(149, 49, 201, 81), {}},
+      {"oval", Region(219, 49, 281, 81), {}},
+      {"text at 90", Region(42, 96, 58, 158), {"Turn", "90"}},
+      {"text at 180", Region(90, 150, 170, 166), {"Turn", "180"}},
+      {"text at 270", Region(222, 86, 238, 148), {"Turn", "270"}},
+  };
+  return items;
+}
+
+// The label of ParityItems on an A5 sheet.
+void ParityLabel(const std::string&) {
+  Sheet(1, 1, kLabelW, kLabelH, kSheetW, kSheetH);
+  labelBack.leftMargin = kLeft * 10;
+  labelBack.topMargin = kTop * 10;
+  Text(Rect{4, 10, 24, 110}, "Helvetica", 12, "Tea 250g");
+  Plain(kCodeEAN13, "590123412345");
+  Hei = 15;
+  Barcode(12, 36);
+  Plain(kCodeCode128, "QV-128");
+  Siz = 50;
+  Barcode(150, 6);
+  LabelItem& filled = Item(kItemRectFilled, Rect{50, 150, 80, 200});
+  filled.line = 2;
+  filled.cyan2 = 100;
+  filled.black2 = 50;
+  Item(kItemOval, Rect{50, 220, 80, 280}).line = 2;
+  Text(Rect{120, 20, 134, 80}, "Helvetica", 12, "Turn 90").orientBits = int16_t(90 << 1);
+  Text(Rect{150, 90, 166, 170}, "Helvetica", 12, "Turn 180").orientBits = int16_t(180 << 1);
+  Text(Rect{110, 200, 124, 260}, "Helvetica", 12, "Turn 270").orientBits = int16_t(270 << 1);
+}
+
+// The box of the dark pixels (grey below 128) of a page in region (points
+// of the label, whose top-left corner lies at (x, y) points of the page),
+// in pixels from the label's corner; empty (right below left) when there
+// are none.
+struct Ink {
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  bool any() const { return right >= left; }
+};
+Ink InkIn(const Bitmap& b, double dpi, double x, double y, const Rect& region) {
+  const double k = dpi / 72;
+  Ink ink;
+  const int x0 = std::max(0, int(std::floor((x + region.left) * k))), x1 = std::min(b.width, int(std::ceil((x + region.right) * k)));
+  const int y0 = std::max(0, int(std::floor((y + region.top) * k))), y1 = std::min(b.height, int(std::ceil((y + region.bottom) * k)));
+  for (int py = y0; py < y1; ++py)
+    for (int px = x0; px < x1; ++px)
+      if (b.at(px, py) < 128) {
+        ink.left = std::min(ink.left, px - x * k), ink.right = std::max(ink.right, px + 1 - x * k);
+        ink.top = std::min(ink.top, py - y * k), ink.bottom = std::max(ink.bottom, py + 1 - y * k);
+      }
+  return ink;
+}
+
+// Empty when got is within tolerance pixels of want on every side.
+std::string InkDiffers(const Ink& want, const Ink& got, double tolerance) {
+  if (!want.any()) return "nothing on the PDF";
+  if (!got.any()) return "nothing drawn";
+  const double d[4] = {got.left - want.left, got.top - want.top, got.right - want.right, got.bottom - want.bottom};
+  for (double v : d)
+    if (std::fabs(v) > tolerance + 1e-9) {
+      char s[160];
+      std::snprintf(s, sizeof s, "off by %.1f %.1f %.1f %.1f pixels (left, top, right, bottom)", d[0], d[1], d[2], d[3]);
+      return s;
+    }
+  return "";
+}
+
+// A picture file played into a world at dpi: its frame is the label.
+Bitmap PictAt(const std::string& path, double dpi) {
+  Bitmap b;
+  PicHandle pic = QvReadPictFile(path.c_str());
+  if (!pic) return b;
+  const Rect to{0, 0, short(std::lround(kLabelH * dpi / 72)), short(std::lround(kLabelW * dpi / 72))};
+  GWorldPtr world = nullptr;
+  if (NewGWorld(&world, 32, &to, nullptr, nullptr, 0) == noErr) {
+    CGrafPtr kept = nullptr;
+    GetGWorld(&kept, nullptr);
+    SetGWorld(world, nullptr);
+    EraseRect(&to);
+    DrawPicture(pic, &to);
+    const std::string png = path + ".png";
+    QvSavePortPNG(reinterpret_cast<GrafPtr>(world), png.c_str());
+    ReadPngGray(png, &b);
+    SetGWorld(kept, nullptr);
+    DisposeGWorld(world);
+  }
+  KillPicture(pic);
+  return b;
+}
+
+// pdftotext's words of a PDF's first page with their boxes (points, from
+// the page's top-left corner).
+struct Word {
+  std::string text;
+  double x0, y0, x1, y1;
+};
+std::vector<Word> PdfWords(const std::string& pdf) {
+  std::string out, err;
+  std::vector<Word> words;
+  if (RunCapture({"pdftotext", "-bbox", "-f", "1", "-l", "1", pdf, "-"}, &out, &err) != 0) return words;
+  for (size_t at = out.find("<word "); at != std::string::npos; at = out.find("<word ", at + 1)) {
+    Word w{};
+    const size_t close = out.find('>', at), end = out.find("</word>", at);
+    if (close == std::string::npos || end == std::string::npos ||
+        std::sscanf(out.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.x0, &w.y0, &w.x1,
+                    &w.y1) != 4)
+      continue;
+    w.text = out.substr(close + 1, end - close - 1);
+    words.push_back(w);
+  }
+  return words;
+}
+
+class RoadsAgreeWithCanvas : public SettingsWindowTest {};
+
+}  // namespace
+
+TEST_F(RoadsAgreeWithCanvas, EveryRoadPutsEachItemWhereTheCanvasShowsIt) {
+  const CupsServer& cups = PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  const std::string dir = ScratchDir("roads-canvas");
+  const Road road{"parity", ParityLabel, {}, ""};
+  const std::string label = WriteLabelFile(road, dir);
+
+  // Printed from the command line to the queue: the job's own PDF.
+  const int jobs = CupsJobsReceived();
+  const AppRun printed = RunApp({"--print", label, "--quit"}, "", dir);
+  ASSERT_EQ(printed.status, 0) << printed.errors;
+  ASSERT_EQ(CupsJobsReceived(), jobs + 1);
+  const std::string print = dir + "/print.pdf";
+  ASSERT_TRUE(WriteFile(print, LastJobDocument()));
+
+  // Opened as a user opens it: the canvas at zoom 100, then 200 by the zoom
+  // button of the canvas's foot.
+  AppleEvent reply;
+  ASSERT_EQ(QvDispatchAppleEvent(TextEvent(kCoreEventClass, kAEOpenDocuments, label), &reply), noErr);
+  Pump();
+  ASSERT_TRUE(disp2);
+  ASSERT_EQ(labelDesc.zoom, 100);
+  struct Canvas {
+    int zoom;
+    Bitmap bitmap;
+  };
+  std::vector<Canvas> canvases;
+  for (int zoom : {100, 200}) {
+    while (labelDesc.zoom < zoom) {
+      Rect all;
+      GetWindowPortBounds(disp2, &all);
+      const Point zoomIn{short(all.bottom - 8), 24};
+      QvPostMouseDown(disp2, zoomIn, 0);
+      QvPostMouseUp(disp2, zoomIn, 0);
+      Pump();
+    }
+    ASSERT_EQ(labelDesc.zoom, zoom);
+    const std::string png = dir + "/canvas-" + std::to_string(zoom) + ".png";
+    ASSERT_TRUE(QvSaveWindowPNG(disp2, png.c_str()));
+    Canvas c{zoom, {}};
+    ASSERT_TRUE(ReadPngGray(png, &c.bitmap));
+    canvases.push_back(c);
+  }
+
+  // The files, as a script asks for them; the TIFF through the output kind
+  // the settings window chooses.
+  for (const char* kind : {"pdf", "eps5", "eps", "ps", "pictfile"})
+    ASSERT_EQ(DoScript("{saved:\"" + std::string(kind) + "\", export:\"" + dir + "/label." + kind + "\"}"), noErr)
+        << kind;
+  doMenu(10, 133);  // Output > TIFF
+  ASSERT_EQ(tool, kOutTiff);
+  ASSERT_EQ(DoScript("{export:\"" + dir + "/label.tif\"}"), noErr);
+
+  const std::string pdf = dir + "/label.pdf";
+  const std::vector<std::string> page = {"-dDEVICEWIDTHPOINTS=" + std::to_string(kSheetW),
+                                         "-dDEVICEHEIGHTPOINTS=" + std::to_string(kSheetH), "-dFIXEDMEDIA"};
+  struct Rendered {
+    std::string name;
+    double dpi;
+    Bitmap bitmap;
+  };
+  std::vector<Rendered> roads;
+  // Ghostscript renders each road at the canvas's resolutions and at 300
+  // and 600 dpi, the page at the sheet's size.
+  const std::vector<std::string> names = {"label.pdf", "label.eps5", "label.eps", "label.ps", "print.pdf"};
+  for (int dpi : {72, 144, 300, 576, 600}) {
+    std::vector<GsPage> pages;
+    for (const std::string& n : names) pages.push_back({dir + "/" + n, n == "label.ps" ? page : std::vector<std::string>{}});
+    const std::vector<GsRender> r = RenderEachWithGhostscript(pages, dpi);
+    ASSERT_EQ(r.size(), names.size());
+    for (size_t k = 0; k < names.size(); ++k) {
+      ASSERT_TRUE(r[k].ok) << names[k] << ": " << r[k].log;
+      roads.push_back({names[k], double(dpi), r[k].bitmap});
+    }
+  }
+  const auto rendered = [&](const std::string& name, double dpi) -> const Bitmap& {
+    for (const Rendered& r : roads)
+      if (r.name == name && r.dpi == dpi) return r.bitmap;
+    static const Bitmap none;
+    return none;
+  };
+  const TiffRead tiff = ReadTiff(dir + "/label.tif");
+  ASSERT_TRUE(tiff.ok) << tiff.error;
+  ASSERT_EQ(tiff.width, unsigned(kLabelW * 600 / 72));
+  // The TIFF holds the shape in its colour: green and blue over red, as
+  // cyan with black shows, inside the rectangle.
+  if (!tiff.red.empty()) {
+    const uint8_t index = tiff.rows[size_t(65 * 600 / 72)][size_t(175 * 600 / 72)];
+    const int r = tiff.red[index] >> 8, g = tiff.green[index] >> 8, b = tiff.blue[index] >> 8;
+    EXPECT_TRUE(g > r + 60 && b > r + 60 && g < 220) << r << " " << g << " " << b;
+  } else {
+    ADD_FAILURE() << "a grey TIFF of a coloured label";
+  }
+  // The PICT at the resolution it holds (eighths of a point).
+  const Bitmap pict = PictAt(dir + "/label.pictfile", 576);
+  ASSERT_GT(pict.width, 0);
+
+  for (const Placed& item : ParityItems()) {
+    SCOPED_TRACE(item.name);
+    // The PDF at each resolution is the reference.
+    for (const Canvas& c : canvases) {
+      const Ink want = InkIn(rendered("label.pdf", 72.0 * c.zoom / 100), 72.0 * c.zoom / 100, kLeft, kTop, item.region);
+      const Ink got = InkIn(c.bitmap, 72.0 * c.zoom / 100, (labelDesc.originX) * 100.0 / c.zoom,
+                            (labelDesc.originY + offbar) * 100.0 / c.zoom, item.region);
+      EXPECT_EQ(InkDiffers(want, got, 1), "") << "canvas at zoom " << c.zoom;
+    }
+    const Ink want300 = InkIn(rendered("label.pdf", 300), 300, kLeft, kTop, item.region);
+    for (const char* n : {"label.eps5", "label.eps", "label.ps", "print.pdf"})
+      EXPECT_EQ(InkDiffers(want300, InkIn(rendered(n, 300), 300, kLeft, kTop, item.region), 1), "") << n;
+    // The picture within a 300-dpi pixel, two of its own.
+    const Ink want576 = InkIn(rendered("label.pdf", 576), 576, kLeft, kTop, item.region);
+    EXPECT_EQ(InkDiffers(want576, InkIn(pict, 576, 0, 0, item.region), 2), "") << "PICT";
+    const Ink want600 = InkIn(rendered("label.pdf", 600), 600, kLeft, kTop, item.region);
+    EXPECT_EQ(InkDiffers(want600, InkIn(tiff.grey, 600, 0, 0, item.region), 2), "") << "TIFF";
+  }
+
+  // The texts' words where pdftotext reads them, in the exported and the
+  // printed PDF alike: inside the ink the canvas shows of their item.
+  for (const std::string& file : {pdf, print}) {
+    SCOPED_TRACE(file);
+    const std::vector<Word> words = PdfWords(file);
+    for (const Placed& item : ParityItems()) {
+      if (item.words.empty()) continue;
+      SCOPED_TRACE(item.name);
+      const Ink ink = InkIn(canvases[1].bitmap, 144, labelDesc.originX / 2.0, (labelDesc.originY + offbar) / 2.0,
+                            item.region);
+      if (!ink.any()) continue;  // said above
+      // The ink in points of the label, a canvas pixel either way.
+      const double x0 = ink.left / 2.0 - 0.5, y0 = ink.top / 2.0 - 0.5, x1 = ink.right / 2.0 + 0.5,
+                   y1 = ink.bottom / 2.0 + 0.5;
+      double wx0 = 1e9, wy0 = 1e9, wx1 = -1e9, wy1 = -1e9;
+      for (const std::string& text : item.words) {
+        const auto w = std::find_if(words.begin(), words.end(), [&](const Word& w) {
+          const double cx = (w.x0 + w.x1) / 2 - kLeft, cy = (w.y0 + w.y1) / 2 - kTop;
+          return w.text == text && cx > item.region.left && cx < item.region.right && cy > item.region.top &&
+                 cy < item.region.bottom;
+        });
+        if (w == words.end()) {
+          ADD_FAILURE() << "no word " << text;
+          continue;
+        }
+        wx0 = std::min(wx0, w->x0 - kLeft), wy0 = std::min(wy0, w->y0 - kTop);
+        wx1 = std::max(wx1, w->x1 - kLeft), wy1 = std::max(wy1, w->y1 - kTop);
+      }
+      // pdftotext's boxes hold the glyphs' whole advance and font height:
+      // the ink the canvas shows lies inside them.
+      EXPECT_TRUE(x0 >= wx0 - 1 && y0 >= wy0 - 1 && x1 <= wx1 + 1 && y1 <= wy1 + 1)
+          << "ink " << x0 << " " << y0 << " " << x1 << " " << y1 << ", words " << wx0 << " " << wy0 << " " << wx1
+          << " " << wy1;
+    }
+  }
 }

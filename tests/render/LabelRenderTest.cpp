@@ -94,7 +94,7 @@ TEST(LabelRender, ItemsOfEveryKindOnThePrintedPage) {
   EXPECT_LT(b.at(415, 70), 128);   // oval's top
   EXPECT_GT(b.at(341, 71), 128);   // outside the oval's curve
   EXPECT_LT(b.at(415, 130), 128);  // round rectangle's top
-  EXPECT_GT(b.at(341, 131), 128);  // its rounded corner
+  EXPECT_GT(b.at(340, 130), 128);  // its rounded corner (the frame lies across the edge)
   EXPECT_LT(b.at(415, 210), 128);  // the line through the middle
   // The text of the text item, its escape expanded.
   EXPECT_GT(darkPixels(crop(b, 10, 10, 300, 40)), 50u);
@@ -114,10 +114,12 @@ TEST(LabelRender, RecordedPictureAsPictFilePlaysBackTheSame) {
   World scratch(0, 0, 10, 10);
   PICout2(0, 0, kDrawWindow);
   ASSERT_NE(Pict, nullptr);
+  // Recorded finer than points.
   Rect frame;
   QDGetPictureBounds(Pict, &frame);
-  EXPECT_EQ(frame.right, 500);
-  EXPECT_EQ(frame.bottom, 400);
+  EXPECT_EQ(frame.right, 500 * kLabelPictureScale);
+  EXPECT_EQ(frame.bottom, 400 * kLabelPictureScale);
+  const Rect label{0, 0, 400, 500};
   EXPECT_GT(QvLabelItem(labelParts[5])->itRect.right, 10);  // measured size stored on the screen
 
   const std::string path = OutDir() + "/label.pict";
@@ -125,11 +127,11 @@ TEST(LabelRender, RecordedPictureAsPictFilePlaysBackTheSame) {
   PicHandle back = QvReadPictFile(path.c_str());
   ASSERT_NE(back, nullptr);
   World a(0, 0, 500, 400);
-  DrawPicture(Pict, &frame);
+  DrawPicture(Pict, &label);
   QvSavePortPNG(a.w, (OutDir() + "/label_pict.png").c_str());
   const Bitmap direct = toBitmap(a.w);
   World b(0, 0, 500, 400);
-  DrawPicture(back, &frame);
+  DrawPicture(back, &label);
   const Bitmap replay = toBitmap(b.w);
   EXPECT_EQ(direct.px, replay.px);
   EXPECT_GT(darkPixels(direct), 2000u);

@@ -300,7 +300,7 @@ TEST(PrintLoop, GutterColumnMovesTheLaterColumnsRight) {
   PrintLabels2(kPrintToPrinter, nullptr, page.w);
   const Bitmap b = toBitmap(page.w);
   EXPECT_LT(b.at(10 + 100, 15), 128);       // column 2 where it always is
-  EXPECT_GT(b.at(10 + 200, 15), 128);       // column 3 is not next to it
+  EXPECT_GT(b.at(10 + 200 + 30, 15), 128);  // column 3 is not next to it
   EXPECT_LT(b.at(10 + 200 + 72, 15), 128);  // but 72 points further right
 }
 

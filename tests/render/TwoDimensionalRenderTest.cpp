@@ -196,7 +196,8 @@ TEST(TwoDimensionalRender, DataBarRowHeightsOfEveryForm) {
 // element string is a run of the bar font, one text line below the other,
 // and the played-back picture shows the element string's modules, each row
 // one text line high; as a single code at a whole-ten magnification and as
-// a label item at one that is not (whose text size is cut to whole points).
+// a label item at one that is not (whose text size is cut to whole points;
+// a label's picture draws the item as its page code does, the rows as bars).
 TEST(TwoDimensionalRender, CodablockRowsAreBarFontTextOneTextLineApart) {
   struct Case {
     const char* name;
@@ -248,9 +249,9 @@ TEST(TwoDimensionalRender, CodablockRowsAreBarFontTextOneTextLineApart) {
     // baseline one text line below the one before.
     const auto* pic = reinterpret_cast<const uint8_t*>(*reinterpret_cast<Handle>(Pict));
     const std::string bytes(reinterpret_cast<const char*>(pic), size_t(GetHandleSize(reinterpret_cast<Handle>(Pict))));
-    EXPECT_NE(bytes.find("Quorvel"), std::string::npos);
+    if (!c.label) EXPECT_NE(bytes.find("Quorvel"), std::string::npos);
     int lastV = INT_MIN;
-    for (size_t k = 0; k < symbol.rows.size(); ++k) {
+    for (size_t k = 0; k < symbol.rows.size() && !c.label; ++k) {
       SCOPED_TRACE("row " + std::to_string(k));
       const std::string& row = symbol.rows[k];
       // A long-text opcode: 0x0028, the baseline and pen x, the count, the bytes.
@@ -267,6 +268,7 @@ TEST(TwoDimensionalRender, CodablockRowsAreBarFontTextOneTextLineApart) {
     // Played back: the modules of the rows, each row one text line high.
     Rect frame;
     QDGetPictureBounds(Pict, &frame);
+    if (c.label) unitsPerPoint = kLabelPictureScale;
     const double scale = c.pixelsPerPoint / unitsPerPoint;
     Rect to = {0, 0, short((frame.bottom - frame.top) * scale), short((frame.right - frame.left) * scale)};
     OffsetRect(&to, 20, 20);

@@ -83,8 +83,8 @@ int MeanGrey(const Bitmap& b, Rect r, int dpi, int dx = 0, int dy = 0) {
 }
 
 // The label recorded as a picture (PICout2), written as a PICT file, read
-// back and played into a world of its frame, in grey; empty when any step
-// fails.
+// back and played into a world of the label's size in points (frame), in
+// grey; empty when any step fails.
 Bitmap RecordedLabel(const std::string& path, Rect* frame) {
   Bitmap pict;
   if (Pict) KillPicture(Pict);
@@ -93,7 +93,7 @@ Bitmap RecordedLabel(const std::string& path, Rect* frame) {
   if (!Pict || !QvWritePictFile(Pict, path.c_str())) return pict;
   PicHandle read = QvReadPictFile(path.c_str());
   if (!read) return pict;
-  QDGetPictureBounds(read, frame);
+  *frame = Rect{0, 0, short(labelBack.labelHeight / 10), short(labelBack.labelWidth / 10)};
   GWorldPtr world = nullptr;
   if (NewGWorld(&world, 32, frame, nullptr, nullptr, 0) != noErr) {
     KillPicture(read);
