@@ -88,6 +88,31 @@ TEST(Alphabet, LeftQuietZone) {
   QvClosePort(&port);
 }
 
+TEST(Alphabet, WholeElementStringWidth) {
+  // MeasText: cu_len bytes of chNum in the current port's font (the bar
+  // font at 10 points on a 72-dpi port, whose advances are the alphabet's
+  // widths); the bytes after cu_len do not count.
+  const std::string row = std::string(10, char(160)) + ")))" + std::string{char(130), char(128), char(130)} + "0000";
+  std::memcpy(chNum, row.data(), row.size());
+  cu_len = int(row.size()) - 4;
+  double micrometres = 0;
+  for (int i = 0; i < cu_len; ++i) micrometres += std::abs(charToWidth(chNum[i]));
+  GrafPort port;
+  const Rect bounds{0, 0, 20, 200};
+  ASSERT_TRUE(QvOpenPort(&port, bounds));
+  SetPort(&port);
+  TextFont(QvFontNumber("Quorvel"));
+  TextSize(10);
+  MeasText();
+  EXPECT_NEAR(TElen, micrometres / 352.7778, 4);
+  EXPECT_GT(TElen, getLeftMargin());
+  cu_len = 0;
+  MeasText();
+  EXPECT_EQ(TElen, 0);
+  SetPort(nullptr);
+  QvClosePort(&port);
+}
+
 TEST(Alphabet, GuardBarDrops) {
   code = kCodeEAN13;
   flushBars = 0;
