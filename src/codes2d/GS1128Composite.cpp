@@ -36,18 +36,23 @@ Set aOrB(const std::vector<int>& t, size_t i) {
   return i < t.size() && t[i] >= 96 && t[i] <= 127 ? kSetB : kSetA;
 }
 
+// In set A or B: Code C (99) before a run of at least four digits of even
+// length; true when the set changed.
+bool changesToSetC(const std::vector<int>& t, size_t i, std::vector<int>& values, Set& set) {
+  const int run = digitsFrom(t, i);
+  if (run < 4 || run % 2 != 0) return false;
+  values.push_back(99);
+  set = kSetC;
+  return true;
+}
+
 // One step of the encoding in code set A, B or C at t[i]: a value, or a
 // change of code set (the set changes, i stays); the index after the step.
 // A and B change to set C before a run of at least four digits of even
 // length; A changes to B for lower case, B to A for control characters.
 size_t cda128(const std::vector<int>& t, size_t i, std::vector<int>& values, Set& set) {
+  if (changesToSetC(t, i, values, set)) return i;
   const int c = t[i];
-  const int run = digitsFrom(t, i);
-  if (run >= 4 && run % 2 == 0) {
-    values.push_back(99);
-    set = kSetC;
-    return i;
-  }
   if (c >= 96 && c <= 127) {
     values.push_back(100);
     set = kSetB;
@@ -58,13 +63,8 @@ size_t cda128(const std::vector<int>& t, size_t i, std::vector<int>& values, Set
 }
 
 size_t cdb128(const std::vector<int>& t, size_t i, std::vector<int>& values, Set& set) {
+  if (changesToSetC(t, i, values, set)) return i;
   const int c = t[i];
-  const int run = digitsFrom(t, i);
-  if (run >= 4 && run % 2 == 0) {
-    values.push_back(99);
-    set = kSetC;
-    return i;
-  }
   if (c < 32) {
     values.push_back(101);
     set = kSetA;
