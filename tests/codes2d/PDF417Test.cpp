@@ -171,8 +171,10 @@ TEST(PDF417, MacRomanToDosCodePage) {
   iconv_close(cd);
   EXPECT_EQ(table['|'], 221);
   EXPECT_EQ(table[219], 0xCF);
-  for (int ascii = 0; ascii < 128; ++ascii)
-    if (ascii != '|') EXPECT_EQ(table[ascii], -1) << ascii;
+  for (int ascii = 0; ascii < 128; ++ascii) {
+    if (ascii == '|') continue;
+    EXPECT_EQ(table[ascii], -1) << ascii;
+  }
 }
 
 TEST(PDF417, SizingAndLimits) {
