@@ -4,6 +4,7 @@
 #include "app/EventHandlers.h"
 #include "app/StandardMenus.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -796,8 +797,20 @@ OSErr GetCStringFromDescriptor(const AppleEvent* event, std::string* out) {
   std::string text;
   const OSErr err = QvGetDirectText(event, 1, &text);
   if (err != noErr) return err;
-  if (text.size() > static_cast<size_t>(kDescriptorTextLimit)) return errAECoercionFail;
+  char buffer[kDescriptorTextLimit + 1];
+  int size = 0;
+  GetRawDataFromDescriptor(text, buffer, int(sizeof buffer), &size);
+  if (size > kDescriptorTextLimit) return errAECoercionFail;
   // The text ends at its first NUL, as a C string does.
-  *out = text.substr(0, text.find('\0'));
+  out->assign(buffer, strnlen(buffer, size_t(size)));
   return noErr;
 }
+
+void GetRawDataFromDescriptor(const std::string& data, char* buffer, int max, int* size) {
+  const int whole = data.size() > size_t(INT_MAX) ? INT_MAX : int(data.size());
+  if (size) *size = whole;
+  if (buffer) BlockMove(data.data(), buffer, LesserOf(whole, max));
+}
+
+int LesserOf(int a, int b) { return a < b ? a : b; }
+int GreaterOf(int a, int b) { return a > b ? a : b; }

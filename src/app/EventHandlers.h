@@ -102,6 +102,12 @@ short ConvertDescription2(const AppleEvent* event);
 // The direct object as text: noErr, errAEDescNotFound without one, or
 // errAECoercionFail (and out empty) when longer than 2047 characters.
 OSErr GetCStringFromDescriptor(const AppleEvent* event, std::string* out);
+// The data of a descriptor (its bytes as read): at most max bytes into
+// buffer, and the whole size into *size.
+void GetRawDataFromDescriptor(const std::string& data, char* buffer, int max, int* size);
+// The smaller and the greater of two numbers.
+int LesserOf(int a, int b);
+int GreaterOf(int a, int b);
 
 // The value a get-data event answers for a key: "item" (the label item set
 // data updates), or a key of the settings comment ("type", "size", "height",

@@ -24,6 +24,8 @@ QvToolClose BSDpclose = nullptr;
 
 namespace {
 
+constexpr OSStatus kFrameworkNotFound = -4960;
+
 // The exit status of each program whose output a pipe file holds.
 std::map<FILE*, int>& PipeStatus() {
   static std::map<FILE*, int> status;
@@ -63,7 +65,20 @@ size_t ReadToolPipe(void* buffer, size_t size, size_t count, FILE* pipe) {
 
 }  // namespace
 
+Boolean RunningOnCarbonX() { return true; }
+
+OSStatus LoadFrameworkBundle(const char* name, const char** bundle) {
+  if (!bundle) return -1;
+  *bundle = nullptr;
+  static const char kSystem[] = "System.framework";
+  if (!name || std::strcmp(name, kSystem) != 0) return kFrameworkNotFound;
+  *bundle = kSystem;
+  return 0;
+}
+
 void maintools() {
+  const char* bundle = nullptr;
+  if (!RunningOnCarbonX() || LoadFrameworkBundle("System.framework", &bundle) != 0) return;
   BSDfread = ReadToolPipe;
   BSDpopenFunc = OpenToolPipe;
   BSDpclose = CloseToolPipe;

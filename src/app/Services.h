@@ -61,8 +61,16 @@ using QvToolClose = int (*)(FILE* pipe);
 extern QvToolRead BSDfread;
 extern QvToolOpen BSDpopenFunc;
 extern QvToolClose BSDpclose;
-// Fills the three pipe functions; runs no program itself.
+// Fills the three pipe functions when the system has them (always here);
+// runs no program itself.
 void maintools();
+// True: this system has the services the runner looks up.
+Boolean RunningOnCarbonX();
+// Finds the framework of that name among the system's: the C library's
+// pipe functions, which the runner takes, are in "System.framework", which
+// is always loaded. 0 with *bundle naming it; -4960 (*bundle null) for any
+// other name; -1 without a place for the result.
+OSStatus LoadFrameworkBundle(const char* name, const char** bundle);
 
 // ---------------------------------------------------------------------------
 // Script files (ScriptFiles.cpp). A script file holds one script string

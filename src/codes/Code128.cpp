@@ -220,7 +220,7 @@ int preprocess(const Work& in, Work& out) {
       default:
         if (set == 'C') {
           if (!isDigit(b) || i + 1 >= in.n || !isDigit(in.b[i + 1])) return refuseInSetC();
-          out.put(static_cast<unsigned char>((b - '0') * 10 + (in.b[i + 1] - '0') + 32));
+          out.put(Code128Pair(b, in.b[i + 1]));
           ++i;
         } else {
           out.put(b);
@@ -291,6 +291,28 @@ int Code128Value(unsigned char b) {
   return -1;
 }
 
+unsigned char Code128Pair(unsigned char first, unsigned char second) {
+  return static_cast<unsigned char>((first - '0') * 10 + (second - '0') + 32);
+}
+
+void pullUp(int index) {
+  if (index < 0 || index >= len1 || len1 >= kMainCodeSize) return;
+  std::memmove(chMainCode + index, chMainCode + index + 1, size_t(len1 - index));
+  --len1;
+}
+
+void pullOut(int index) {
+  if (index < 0 || index >= len1 || len1 + 1 >= kMainCodeSize) return;
+  std::memmove(chMainCode + index + 2, chMainCode + index + 1, size_t(len1 - index));
+  ++len1;
+}
+
+void C_chars2(int index) {
+  if (index < 0 || index + 1 >= len1 || len1 >= kMainCodeSize) return;
+  chMainCode[index] = static_cast<char>(Code128Pair(chMainCode[index], chMainCode[index + 1]));
+  pullUp(index + 1);
+}
+
 int C128(int index) {
   if (index < 0 || index >= kMainCodeSize) return 0;
   const int v = Code128Value(static_cast<unsigned char>(chMainCode[index]));
@@ -344,9 +366,8 @@ int Proc128() {
   chMainCode[0] = static_cast<char>(code == kCodeCode128 && variation1 == kVarCode128A ? kSymStartA : kSymStartB);
   if (gs1) {
     if (static_cast<unsigned char>(chMainCode[1]) != kSymFNC1) {
-      std::memmove(chMainCode + 2, chMainCode + 1, size_t(len1));
+      pullOut(0);
       chMainCode[1] = static_cast<char>(kSymFNC1);
-      ++len1;
     }
     const char separator[2] = {static_cast<char>(kMarkFNC1), 0};
     if (EAN_APP_ID_FILTER(2, separator)) return 1;

@@ -49,6 +49,17 @@ int C128(int index);
 int OTE();
 // Symbol value of a symbol byte, or -1 when it has none.
 int Code128Value(unsigned char b);
+// The set-C symbol byte of two digits: (first - 48) x 10 + (second - 48) + 32.
+unsigned char Code128Pair(unsigned char first, unsigned char second);
+
+// In-place edits of chMainCode, len1 following. pullUp removes the byte at
+// index; pullOut opens a gap of one byte after index (the bytes from
+// index + 1 on move one place right); C_chars2 replaces the two digits at
+// index by their set-C byte and closes the gap. An index outside the text
+// changes nothing, nor does a gap that would pass the buffer's end.
+void pullUp(int index);
+void pullOut(int index);
+void C_chars2(int index);
 
 // Retail and industry variants (Retail128.cpp).
 // The len1 digits of chMainCode as set-C symbol bytes after Start C.

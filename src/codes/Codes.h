@@ -86,6 +86,10 @@ int getLeftMarginEPS();
 // The same quiet zone in pixels: the width of its bytes in the current port's
 // font (the bar font).
 short getLeftMargin();
+// The width of the whole element string (cu_len bytes of chNum) in the
+// current port's font, in pixels, stored in TElen.
+extern short TElen;
+void MeasText();
 
 // Appends one byte to the element string; a byte that does not fit is dropped.
 void QvPutElement(unsigned char c);

@@ -221,17 +221,38 @@ int spacesetA(int position) {
   return 0;
 }
 
+// The set-B blank has the set-A blank's widths and is written as it.
+int spacesetB(int position) { return spacesetA(position); }
+
 int spacesetC(int position) {
   const int d = digitAt(false, position);
   if (d >= 0) putBlank(kSetC[d]);
   return 0;
 }
 
-int Ea13Par(int position) {
+namespace {
+
+// The parity of left-half character position (1 to 6) by the first digit:
+// 'A', 'B', or 0 for no character there.
+char leftParity(int position) {
   const int first = digitAt(false, 0);
   if (position < 1 || position > 6 || first < 0) return 0;
-  if (kEan13Parity[first][position - 1] == 'A') setA(position);
-  else setB(position);
+  return kEan13Parity[first][position - 1];
+}
+
+}  // namespace
+
+int Ea13Par(int position) {
+  const char parity = leftParity(position);
+  if (parity == 'A') setA(position);
+  else if (parity == 'B') setB(position);
+  return 0;
+}
+
+int EaSpace(int position) {
+  const char parity = leftParity(position);
+  if (parity == 'A') spacesetA(position);
+  else if (parity == 'B') spacesetB(position);
   return 0;
 }
 

@@ -72,6 +72,10 @@ int Vector4(int pitch);
 int genISBN();
 int genISSN();
 int genISMN13();
+// The ten-character ISMN, its letter M first (M followed by eight digits):
+// check digit and text above; chMainCode[0] becomes '0'. No variant
+// selects it.
+int genISMN();
 int hyphenate(const char* digits, char check);
 int isbnreplace(int groupLength, int publisherLength, char check, char first);
 // The text above takes the font below; outside the bar font its letter
@@ -87,6 +91,8 @@ int Humans4();
 int SpaceChar();
 // Blank of left-half character position 1..6 (the band rows).
 int EaSpace(int position);
-// Blank of the digit at position in set A (of chAddCode while nu is 1) or C.
+// Blank of the digit at position in set A or B (of chAddCode while nu is 1)
+// or C.
 int spacesetA(int position);
+int spacesetB(int position);
 int spacesetC(int position);

@@ -124,11 +124,6 @@ int SpaceChar() {
   return 0;
 }
 
-int EaSpace(int position) {
-  if (position >= 1 && position <= 6) spacesetA(position);
-  return 0;
-}
-
 int Humans2() {
   const int row = lastRowStart();
   const bool addOn = QvAddOnDigits() != 0;

@@ -273,3 +273,10 @@ int getLeftMarginEPS() {
 short getLeftMargin() {
   return TextWidth(chNum, 0, short(LeadingSpaceBytes()));
 }
+
+short TElen = 0;
+
+void MeasText() {
+  const int n = cu_len < 0 ? 0 : cu_len > kElementSize ? kElementSize : cu_len;
+  TElen = TextWidth(chNum, 0, short(n));
+}

@@ -73,6 +73,10 @@ char eanCheckDigit() {
   return k;
 }
 
+// Length of an ISMN publisher number by its first digit p (the published
+// publisher ranges).
+int ismnPublisherLength(int p) { return p == 0 ? 3 : p <= 3 ? 4 : p <= 6 ? 5 : p <= 8 ? 6 : 7; }
+
 // Publisher length of a group outside the hyphenation table, from the digit
 // after the group (and the one after that).
 int fallbackPublisher(int x, int next) {
@@ -249,8 +253,7 @@ int genISMN13() {
   } else {
     // Prefix, the 0 after it, the publisher (3 to 7 digits by its first),
     // the item.
-    const int p = digit(chMainCode[4]);
-    const int publisher = p == 0 ? 3 : p <= 3 ? 4 : p <= 6 ? 5 : p <= 8 ? 6 : 7;
+    const int publisher = ismnPublisherLength(digit(chMainCode[4]));
     headAppend(chMainCode, 3);
     headAppend('-');
     headAppend(chMainCode[3]);
@@ -261,6 +264,32 @@ int genISMN13() {
   }
   headFinish(k);
   StringSortOut();
+  return 0;
+}
+
+int genISMN() {
+  // The letter M counts as the digit 3 in the check digit.
+  chMainCode[0] = '3';
+  const char k = eanCheckDigit();
+  std::snprintf(chHeadCode, kHeadCodeSize, "%s`", kIsmnWord);
+  if (typedSeparators() > 0) {
+    // The number as typed, after its letter M.
+    const char* typed = chMainCode2[0] ? chMainCode2 + 1 : chMainCode2;
+    headAppend(typed, strnlen(typed, kMainCodeSize - 1));
+  } else {
+    // The publisher (3 to 7 digits by its first) and the item, up to the
+    // ninth character.
+    const int end = len1 < 1 ? 1 : len1 < 9 ? len1 : 9;
+    int publisher = ismnPublisherLength(digit(chMainCode[1]));
+    if (publisher > end - 1) publisher = end - 1;
+    headAppend('-');
+    headAppend(chMainCode + 1, size_t(publisher));
+    headAppend('-');
+    headAppend(chMainCode + 1 + publisher, size_t(end - 1 - publisher));
+  }
+  headFinish(k);
+  StringSortOut();
+  chMainCode[0] = '0';
   return 0;
 }
 

@@ -57,8 +57,7 @@ int C_chars() {
   if (len1 > kMainCodeSize - 2) len1 = kMainCodeSize - 2;
   const int pairs = len1 / 2;
   for (int k = 0; k < pairs; ++k) {
-    const int first = chMainCode[2 * k] - '0', second = chMainCode[2 * k + 1] - '0';
-    chMainCode[k + 1] = static_cast<char>(first * 10 + second + 32);
+    chMainCode[k + 1] = static_cast<char>(Code128Pair(chMainCode[2 * k], chMainCode[2 * k + 1]));
   }
   chMainCode[0] = static_cast<char>(kSymStartC);
   len1 = pairs + 1;

@@ -125,8 +125,8 @@ int ccEnc(const char* text, int columns, QvComponentRows& rows) {
   rows.clear();
   if (refusedCharacter(text)) return 0;
   QvGS1Packing packing;
-  packing.family = kGS1CompositeAB;
-  packing.sizes = capacitiesOf(columns);
+  packing.linFlag = kGS1CompositeAB;
+  packing.CCSizes = capacitiesOf(columns);
   QvGS1Bits bits;
   const int index = QvGS1Pack(text, packing, bits, 0, 0);
   if (index < 0) {
@@ -179,6 +179,11 @@ int check2DData(const char* text) {
   return -1;
 }
 
+int isSymbolSepatator(const char* text) {
+  const char* separator = std::strchr(text, '^');
+  return separator ? int(separator - text) : -1;
+}
+
 int encode928(const unsigned char* bits, int* codewords, int bitCount) {
   int n = 0;
   for (int start = 0; start < bitCount; start += 69) {
@@ -188,7 +193,7 @@ int encode928(const unsigned char* bits, int* codewords, int bitCount) {
     // built by doubling and adding each bit.
     int value[7] = {};
     for (int i = 0; i < length; ++i) {
-      int carry = bits[(start + i) / 8] >> (7 - (start + i) % 8) & 1;
+      int carry = getBit(bits, start + i);
       for (int d = 0; d < digits; ++d) {
         const int v = value[d] * 2 + carry;
         value[d] = v % 928;
@@ -251,23 +256,23 @@ int CCCenc(const char* text, int columns, QvComponentRows& rows) {
   rows.clear();
   if (refusedCharacter(text)) return 0;
   QvGS1Packing packing;
-  packing.family = kGS1CompositeC;
-  packing.columns = columns;
+  packing.linFlag = kGS1CompositeC;
+  packing.colCnt = columns;
   QvGS1Bits bits;
   const int bytes = QvGS1Pack(text, packing, bits, 0, 0);
-  if (bytes < 0 || packing.columns > 30) {
+  if (bytes < 0 || packing.colCnt > 30) {
     QvDataBarRefuse("The composite data is too long for a CC-C component; nothing was made.");
     return 0;
   }
   static QvPdf417Symbol s;
   s = QvPdf417Symbol();
-  const int total = packing.columns * packing.rows;
-  s.number_of_rows = packing.rows;
-  s.number_of_columns = packing.columns + 2;
-  s.eclen = packing.eccCount;
+  const int total = packing.colCnt * packing.rowCnt;
+  s.number_of_rows = packing.rowCnt;
+  s.number_of_columns = packing.colCnt + 2;
+  s.eclen = packing.eccCnt;
   s.ec_level = 0;
-  while ((2 << s.ec_level) < packing.eccCount) ++s.ec_level;
-  s.datall[0] = total - packing.eccCount;
+  while ((2 << s.ec_level) < packing.eccCnt) ++s.ec_level;
+  s.datall[0] = total - packing.eccCnt;
   s.datall[1] = 920;
   s.datall[2] = bytes % 6 == 0 ? 924 : 901;
   const int n = 3 + encode900(bits.bits, s.datall + 3, bytes);
@@ -275,7 +280,7 @@ int CCCenc(const char* text, int columns, QvComponentRows& rows) {
     QvDataBarRefuse("The composite data could not be compacted; nothing was made.");
     return 0;
   }
-  generateEC(s.datall, n, packing.eccCount, s.datall + n);
+  generateEC(s.datall, n, packing.eccCnt, s.datall + n);
   s.codeindex = n;
   do_rows_columns(s, 0);
   unsigned char m[17 * 32 + 36];
@@ -286,6 +291,6 @@ int CCCenc(const char* text, int columns, QvComponentRows& rows) {
     row += "00";
     rows.push_back(row);
   }
-  remember(kComponentCCC, packing.columns, packing.rows, n, packing.eccCount, s.datall);
-  return packing.rows;
+  remember(kComponentCCC, packing.colCnt, packing.rowCnt, n, packing.eccCnt, s.datall);
+  return packing.rowCnt;
 }

@@ -31,6 +31,10 @@ int CC4encmicrobyte(const unsigned char* bytes, int length, int columns, QvCompo
 // is none.
 int check2DData(const char* text);
 
+// The index of the first symbol separator '^' in the text, -1 when there is
+// none.
+int isSymbolSepatator(const char* text);
+
 // Base-928 digits of a bit string in groups of 69 bits (7 codewords each, a
 // last group of n bits floor(n / 10) + 1): the number of codewords.
 int encode928(const unsigned char* bits, int* codewords, int bitCount);

@@ -13,14 +13,16 @@
 
 namespace {
 
+// Character groups: size, odd modules and widest, even modules and widest,
+// even divisor.
 struct CharGroup {
   int size, oddModules, oddWidest, evenModules, evenWidest, divisor;
 };
-constexpr CharGroup kGroups[5] = {
+constexpr CharGroup tbl174[5] = {
     {348, 12, 7, 5, 2, 4}, {1040, 10, 5, 7, 4, 20}, {1560, 8, 4, 9, 5, 52}, {1040, 6, 3, 11, 6, 104}, {204, 4, 1, 13, 8, 204}};
 constexpr unsigned char kFinders[6][3] = {{1, 8, 4}, {3, 6, 4}, {3, 4, 6}, {3, 2, 8}, {2, 6, 5}, {2, 2, 9}};
 // Finders of each pair by symbol size; positive: forward (A1 = 1), negative: reversed.
-constexpr signed char kFinderSets[10][11] = {
+constexpr signed char finderSets[10][11] = {
     {1, -1},           {1, -2, 2},           {1, -3, 2, -4},        {1, -5, 2, -4, 3},     {1, -5, 2, -4, 4, -6},
     {1, -5, 2, -4, 5, -6, 6}, {1, -1, 2, -2, 3, -3, 4, -4}, {1, -1, 2, -2, 3, -3, 4, -5, 5},
     {1, -1, 2, -2, 3, -3, 4, -5, 6, -6}, {1, -1, 2, -2, 3, -4, 4, -5, 5, -6, 6}};
@@ -29,8 +31,8 @@ constexpr signed char kFinderSets[10][11] = {
 // returns the checksum with its weighted widths added.
 int symCharPat(unsigned char* slot, int value, int checksum, int weight, bool forward) {
   int g = 0;
-  while (g < 4 && value >= kGroups[g].size) value -= kGroups[g++].size;
-  const CharGroup& t = kGroups[g];
+  while (g < 4 && value >= tbl174[g].size) value -= tbl174[g++].size;
+  const CharGroup& t = tbl174[g];
   int odd[4], even[4];
   const int* w = getRSSwidths(value / t.divisor, t.oddModules, 4, t.oddWidest, 0);
   std::memcpy(odd, w, sizeof odd);
@@ -47,11 +49,17 @@ int symCharPat(unsigned char* slot, int value, int checksum, int weight, bool fo
   return checksum % 211;
 }
 
-// Start weight of a character: 3 to the power 8 (x - 1), modulo 211.
-int startWeight(int x) {
-  int w = 1;
-  for (int i = 1; i < x; ++i) w = w * 20 % 211;
-  return w;
+// Start weights by character slot: entry x (1 to 23) is 3 to the power
+// 8 (x - 1), modulo 211; entry 0 is the check character's.
+constexpr int parWts[24] = {0,  1,  20, 189, 193, 62, 185, 113, 150, 46,  76,  43,
+                            16, 109, 70, 134, 148, 6,  120, 79,  103, 161, 55, 45};
+
+// The 12-bit value of symbol character k (the linkage bit is the first bit
+// of character 0).
+int getVal12(const QvGS1Bits& bits, int k) {
+  int v = 0;
+  for (int i = 0; i < 12; ++i) v = v << 1 | getBit(bits.bits, 12 * k + i);
+  return v;
 }
 
 // The separator under the component of a one-row symbol: as between stacked
@@ -74,12 +82,16 @@ std::string componentSeparator(const RowPattern& row, int segmentsPerRow) {
 // Compacts the text for rows of rowWidth segments and fills the pairs (21
 // elements each); the number of symbol characters, or 0 after a refusal.
 int RSS14Eenc(const char* text, unsigned char pairs[11][21], int linked, int rowWidth) {
-  for (int i = 0; text[i]; ++i)
-    if (!QvGS1Class(static_cast<unsigned char>(text[i])) || text[i] == '^') {
-      QvDataBarRefuse("GS1 DataBar Expanded cannot encode the character '%c' (character %d of the data); nothing "
-                      "was made.", text[i], i + 1);
-      return 0;
-    }
+  // The first character outside the GS1 set or symbol separator, wherever
+  // it stands.
+  int bad = check2DData(text);
+  const int separator = isSymbolSepatator(text);
+  if (separator >= 0 && (bad < 0 || separator < bad)) bad = separator;
+  if (bad >= 0) {
+    QvDataBarRefuse("GS1 DataBar Expanded cannot encode the character '%c' (character %d of the data); nothing "
+                    "was made.", text[bad], bad + 1);
+    return 0;
+  }
   QvGS1Packing packing;
   packing.rowWidth = rowWidth;
   QvGS1Bits bits;
@@ -94,13 +106,7 @@ int RSS14Eenc(const char* text, unsigned char pairs[11][21], int linked, int row
   if (first & 0x40) first = static_cast<unsigned char>(first | e << 5 | z << 4);
   else if ((first & 0x60) == 0) first = static_cast<unsigned char>(first | e << 4 | z << 3);
   else if ((first & 0x79) == 0x30) first = static_cast<unsigned char>(first | e << 1 | z);
-  // The 12-bit value of data character k.
-  auto symbolValue = [&](int k) {
-    int v = 0;
-    for (int i = 0; i < 12; ++i) v = v << 1 | bits.bit(12 * k + i);
-    return v;
-  };
-  const signed char* set = kFinderSets[(s - 2) / 2];
+  const signed char* set = finderSets[(s - 2) / 2];
   int checksum = 0;
   for (int p = 0; p < (s + 2) / 2; ++p) {
     const int f = set[p];
@@ -108,9 +114,9 @@ int RSS14Eenc(const char* text, unsigned char pairs[11][21], int linked, int row
     const unsigned char* fw = kFinders[(f > 0 ? f : -f) - 1];
     const unsigned char finder[5] = {fw[0], fw[1], fw[2], 1, 1};
     for (int k = 0; k < 5; ++k) pairs[p][8 + k] = f > 0 ? finder[k] : finder[4 - k];
-    if (p >= 1) checksum = symCharPat(pairs[p], symbolValue(2 * p - 1), checksum, startWeight(2 * (d - 2)), true);
+    if (p >= 1) checksum = symCharPat(pairs[p], getVal12(bits, 2 * p - 1), checksum, parWts[2 * (d - 2)], true);
     if (2 * p < s)
-      checksum = symCharPat(pairs[p] + 13, symbolValue(2 * p), checksum, startWeight(2 * (d - 2) + 1), false);
+      checksum = symCharPat(pairs[p] + 13, getVal12(bits, 2 * p), checksum, parWts[2 * (d - 2) + 1], false);
   }
   symCharPat(pairs[0], 211 * (s - 3) + checksum, 0, 1, true);
   return s + 1;
@@ -134,12 +140,12 @@ void RSSExp(DataBarParams* prm) {
   unsigned char pairs[11][21] = {};
   const int n = RSS14Eenc(prm->dataText, pairs, composite != nullptr, spr);
   if (n == 0) return;
-  QvComponentRows cc;
+  QvComponentRows ccPattern;
   if (composite) {
-    if (CC4enc(composite, cc) == 0) return;
-    stackrows = int(cc.size());
+    if (CC4enc(composite, ccPattern) == 0) return;
+    stackrows = int(ccPattern.size());
     // The component rows begin one module in.
-    for (const std::string& row : cc) QvPutModuleRow("0" + row);
+    for (const std::string& row : ccPattern) QvPutModuleRow("0" + row);
   }
   unsigned char flat[231];
   int total = 0;

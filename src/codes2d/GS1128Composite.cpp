@@ -36,6 +36,60 @@ Set aOrB(const std::vector<int>& t, size_t i) {
   return i < t.size() && t[i] >= 96 && t[i] <= 127 ? kSetB : kSetA;
 }
 
+// In set A or B: Code C (99) before a run of at least four digits of even
+// length; true when the set changed.
+bool changesToSetC(const std::vector<int>& t, size_t i, std::vector<int>& values, Set& set) {
+  const int run = digitsFrom(t, i);
+  if (run < 4 || run % 2 != 0) return false;
+  values.push_back(99);
+  set = kSetC;
+  return true;
+}
+
+// One step of the encoding in code set A, B or C at t[i]: a value, or a
+// change of code set (the set changes, i stays); the index after the step.
+// A and B change to set C before a run of at least four digits of even
+// length; A changes to B for lower case, B to A for control characters.
+size_t cda128(const std::vector<int>& t, size_t i, std::vector<int>& values, Set& set) {
+  if (changesToSetC(t, i, values, set)) return i;
+  const int c = t[i];
+  if (c >= 96 && c <= 127) {
+    values.push_back(100);
+    set = kSetB;
+    return i;
+  }
+  values.push_back(c == kFnc1 ? 102 : c < 32 ? c + 64 : c - 32);
+  return i + 1;
+}
+
+size_t cdb128(const std::vector<int>& t, size_t i, std::vector<int>& values, Set& set) {
+  if (changesToSetC(t, i, values, set)) return i;
+  const int c = t[i];
+  if (c < 32) {
+    values.push_back(101);
+    set = kSetA;
+    return i;
+  }
+  values.push_back(c == kFnc1 ? 102 : c - 32);
+  return i + 1;
+}
+
+// In set C: FNC1, a pair of digits, or a change to A or B by what follows.
+size_t cdc128(const std::vector<int>& t, size_t i, std::vector<int>& values, Set& set) {
+  const int c = t[i];
+  if (c == kFnc1) {
+    values.push_back(102);
+    return i + 1;
+  }
+  if (digit(c) && i + 1 < t.size() && digit(t[i + 1])) {
+    values.push_back(10 * (c - '0') + t[i + 1] - '0');
+    return i + 2;
+  }
+  set = aOrB(t, i);
+  values.push_back(set == kSetA ? 101 : 100);
+  return i;
+}
+
 // The symbol values of the text: start, data, the linkage character (link
 // 1: CC-A/B, 2: CC-C), check; false when they pass the most a composite
 // linear symbol holds.
@@ -50,43 +104,10 @@ bool enc128(const std::string& text, int link, std::vector<int>& values) {
   size_t i = 0;
   while (i < t.size()) {
     if (values.size() >= size_t(kMostCharacters - 3)) return false;
-    const int c = t[i];
-    if (set != kSetC) {
-      const int run = digitsFrom(t, i);
-      if (run >= 4 && run % 2 == 0) {
-        values.push_back(99);
-        set = kSetC;
-        continue;
-      }
-      if (c == kFnc1) {
-        values.push_back(102);
-      } else if (set == kSetA && c >= 96 && c <= 127) {
-        values.push_back(100);
-        set = kSetB;
-        continue;
-      } else if (set == kSetB && c < 32) {
-        values.push_back(101);
-        set = kSetA;
-        continue;
-      } else {
-        values.push_back(c < 32 ? c + 64 : c - 32);
-      }
-      ++i;
-      continue;
-    }
-    if (c == kFnc1) {
-      values.push_back(102);
-      ++i;
-    } else if (digit(c) && i + 1 < t.size() && digit(t[i + 1])) {
-      values.push_back(10 * (c - '0') + t[i + 1] - '0');
-      i += 2;
-    } else {
-      set = aOrB(t, i);
-      values.push_back(set == kSetA ? 101 : 100);
-    }
+    i = set == kSetA ? cda128(t, i, values, set) : set == kSetB ? cdb128(t, i, values, set) : cdc128(t, i, values, set);
   }
   if (link) {
-    // The linkage character by the code set in use: for CC-A/B, then CC-C.
+    // The linkage character by the code set the data ends in.
     static const int linkChar[3][2] = {{100, 99}, {99, 101}, {101, 100}};
     values.push_back(linkChar[set][link - 1]);
   }
@@ -97,8 +118,9 @@ bool enc128(const std::string& text, int link, std::vector<int>& values) {
   return int(values.size()) <= kMostCharacters;
 }
 
-// The modules of the symbol characters, stop and closing bar included.
-std::string modulesOf(const std::vector<int>& values) {
+// The modules of the symbol characters of the values (the Code 128
+// patterns), stop and closing bar included.
+std::string tbl128(const std::vector<int>& values) {
   std::string m;
   for (int v : values) {
     const char* w = QvCode128Modules(v);
@@ -138,13 +160,13 @@ void u128(DataBarParams* prm, int cc) {
     return;
   }
   const int n = int(values.size());
-  const std::string symbol = modulesOf(values);
+  const std::string symbol = tbl128(values);
   const std::string quiet(10, '0');
   if (!linked) {
     QvPutModuleRow(quiet + symbol + quiet);
     return;
   }
-  QvComponentRows rows;
+  QvComponentRows ccPattern;
   std::string padding;
   if (cc == 1) {
     if (n < 9) {
@@ -152,7 +174,7 @@ void u128(DataBarParams* prm, int cc) {
                       "nothing was made.");
       return;
     }
-    if (CC4enc(composite.c_str(), rows) == 0) return;
+    if (CC4enc(composite.c_str(), ccPattern) == 0) return;
     // The component stands over the right of the symbol.
     const int w = 11 * n + 22, d = 11 * ((n - 9) / 2) + 12;
     padding.assign(size_t(w - d - 101), '0');
@@ -163,10 +185,10 @@ void u128(DataBarParams* prm, int cc) {
                       "was made.");
       return;
     }
-    if (CCCenc(composite.c_str(), colCnt, rows) == 0) return;
+    if (CCCenc(composite.c_str(), colCnt, ccPattern) == 0) return;
     padding = "0";
   }
-  for (const std::string& r : rows) QvPutModuleRow(padding + r);
+  for (const std::string& r : ccPattern) QvPutModuleRow(padding + r);
   QvPutModuleRow(quiet + inverse(symbol) + quiet);
   QvPutModuleRow(quiet + symbol + quiet);
 }

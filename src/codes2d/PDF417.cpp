@@ -85,6 +85,10 @@ void get_dataText(const char* data, QvPdf417Sink& sink) {
   else newtext_compress(bytes, n, sink);
 }
 
+// The symbol length descriptor in slot 0 of the store: the codewords before
+// the error correction.
+void put_back_len(int length) { gSymbol.datall[0] = length; }
+
 // Pad codewords (900), when count is positive.
 void doPads(QvPdf417Sink& store, int count) {
   for (; count > 0; --count) store.put_back(900);
@@ -134,7 +138,7 @@ int BuildPDF417(int style, const char*, const char*, int rows, int dataColumns, 
   doPads(store, capacity - s.eclen - store.count() - s.macrolen);
   for (int i = 0; i < s.macrolen; ++i) store.put_back(s.macrostr[i]);
   s.codeindex = store.count();
-  s.datall[0] = s.codeindex;
+  put_back_len(s.codeindex);
   if (store.overflow() || capacity < s.codeindex) return kPdf417NoRoomForData;
   if (capacity - s.codeindex < s.eclen) return kPdf417NoRoomForEc;
   if (QvPdf417OutputSize(style, rows, columns, truncated) >= kElementSize) return kPdf417TooLarge;

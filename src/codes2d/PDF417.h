@@ -69,6 +69,9 @@ int NthField(const char* text, char (&out)[N], char separator, int n) {
 // bytes in place; returns length + 1.
 int MACtoANSI2(char* text, int length);
 
+// Mac Roman bytes and their DOS code page bytes, in pairs.
+extern const unsigned char ForeignFilterCodePage437[84][2];
+
 // Codeword patterns: [row mod 3][codeword] as 17 modules from the most
 // significant bit, 1 dark; entry 929 is 17 light modules.
 extern const uint32_t PDF417_BITS[3][930];

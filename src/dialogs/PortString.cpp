@@ -13,6 +13,26 @@ namespace {
 constexpr size_t kMax = 255;
 }  // namespace
 
+size_t mystrlen(const char* text) {
+  size_t n = 0;
+  while (text[n]) ++n;
+  return n;
+}
+
+size_t mystrcpy(char* destination, const char* source) {
+  size_t n = 0;
+  do {
+    destination[n] = source[n];
+  } while (source[n++]);
+  return n;
+}
+
+size_t mystrncpy(char* destination, const char* source, size_t n) {
+  size_t k = 0;
+  for (; k < n && source[k]; ++k) destination[k] = source[k];
+  return k;
+}
+
 void PortString::Set(const char* text, size_t length) {
   if (length > kMax) length = kMax;
   if (length) std::memmove(buf_ + 1, text, length);
@@ -48,7 +68,11 @@ PortString& PortString::operator=(const unsigned char* text) {
 
 void PortString::SetValue(const char* text) {
   if (!text) return SetEmpty();
-  Set(text, strnlen(text, kMax + 1));
+  // A text from this string's own characters lies at or after the place it
+  // is copied to, so the forward copy is safe.
+  const size_t n = mystrncpy(reinterpret_cast<char*>(buf_ + 1), text, kMax);
+  buf_[0] = static_cast<unsigned char>(n);
+  buf_[n + 1] = 0;
 }
 
 void PortString::SetValue(const unsigned char* text) {
@@ -56,7 +80,7 @@ void PortString::SetValue(const unsigned char* text) {
   Set(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
-void PortString::SetValue(const PortString& other) { Set(other.CStr(), std::strlen(other.CStr())); }
+void PortString::SetValue(const PortString& other) { Set(other.CStr(), mystrlen(other.CStr())); }
 
 void PortString::SetValue(const std::string& text) { Set(text.data(), text.size()); }
 
@@ -124,7 +148,7 @@ void PortString::Append(const unsigned char* text) {
 
 void PortString::Append(const PortString& other) {
   PortString copy(other);
-  AppendBytes(copy.CStr(), std::strlen(copy.CStr()));
+  AppendBytes(copy.CStr(), mystrlen(copy.CStr()));
 }
 
 PortString& PortString::operator+=(const PortString& other) {

@@ -25,6 +25,14 @@ namespace PortableViews {
 // ---------------------------------------------------------------------------
 // Strings and errors.
 
+// The string source's own helpers for zero-terminated texts: the length;
+// a copy with its zero byte (destination holds length + 1 bytes), giving
+// the bytes copied; and a copy of at most n characters without a zero byte,
+// giving the characters copied.
+size_t mystrlen(const char* text);
+size_t mystrcpy(char* destination, const char* source);
+size_t mystrncpy(char* destination, const char* source, size_t n);
+
 // At most 255 Mac Roman characters in a buffer of 257 bytes: the length in
 // byte 0, the characters, and a zero byte after the last one, so the buffer
 // is both a length-prefixed and a zero-terminated text. Longer sources are

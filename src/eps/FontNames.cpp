@@ -16,6 +16,7 @@
 #include "state/Shared.h"
 #include "eps/Eps.h"
 #include "eps/FontNames.h"
+#include "support/Strings.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Handles.h"
 #include "toolbox/Resources.h"
@@ -149,9 +150,7 @@ void GetLaserFontName(unsigned char* out, const unsigned char* fontName) {
 
 void ConcatPStrings(Str255 destination, ConstStr255Param source) {
   if (!destination || !source) return;
-  const size_t n = std::min<size_t>(source[0], 255u - destination[0]);
-  BlockMoveData(source + 1, destination + 1 + destination[0], Size(n));
-  destination[0] = static_cast<unsigned char>(destination[0] + n);
+  cpstrcat2(destination, reinterpret_cast<const char*>(source + 1), source[0]);
 }
 
 void FillBytes(void* destination, long count, unsigned char value) {

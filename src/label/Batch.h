@@ -183,6 +183,9 @@ std::string QvOutputBaseName();
 // exact path (fileDia 4) gets its missing folders, removed again when the
 // file is not finished.
 int CreateFile(const std::string& path, short* file);
+// The BMP writer of the BMP kinds (picture, bounds and resolution as the
+// output step gives them): it writes nothing, so their files stay empty.
+void BMPToFile(const std::string& path, PicHandle picture, const Rect* bounds, double resolution);
 // NewFile, then CreateFile: 1 with *path and *file set; 0 when cancelled
 // or when the file cannot be created (message 33 then).
 int QvNewOutputFile(std::string* path, short* file);

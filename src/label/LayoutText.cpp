@@ -8,6 +8,7 @@
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
+#include "codes2d/PDF417.h"
 #include "label/LabelItems.h"
 #include "label/Units.h"
 #include "support/FileTable.h"
@@ -131,6 +132,14 @@ void SaveLayoutModeLabel() {
     }
   }
   gMeasType = savedMeas;
+}
+
+int numfields(const char* text, char separator) { return text ? NumFields(text, separator) : 1; }
+
+const char* nthfield(const char* text, char separator, int /*count*/) {
+  if (!text) return text;
+  const char* last = std::strrchr(text, separator);
+  return last && separator ? last + 1 : text;
 }
 
 int GetSettingsFromEps() {

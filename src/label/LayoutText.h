@@ -13,6 +13,12 @@
 // record ends with '>' and the line end. The caller opens and closes the file.
 void SaveLayoutModeLabel();
 
+// Field helpers of the layout text: numfields counts the separators of the
+// text and adds one; nthfield gives the position just after the last
+// separator (the text itself when there is none), whatever count says.
+int numfields(const char* text, char separator);
+const char* nthfield(const char* text, char separator, int count);
+
 // Results of GetSettingsFromEps.
 enum : int {
   kEpsSettingsRead = 0,

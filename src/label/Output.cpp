@@ -597,6 +597,12 @@ bool LabelPagePoints(double* width, double* height) {
   return true;
 }
 
+}  // namespace
+
+void BMPToFile(const std::string& /*path*/, PicHandle /*picture*/, const Rect* /*bounds*/, double /*resolution*/) {}
+
+namespace {
+
 int WriteOutputFile(bool convertToPdf) {
   // A sheet (lengths in 1/720 000 inch) beyond the bound writes nothing.
   if (labelBack3.labelWidth != 0 && !QvSheetWithinBounds(labelBack3, 1000)) {
@@ -689,7 +695,16 @@ int WriteOutputFile(bool convertToPdf) {
         return 0;
       }
       break;
-    default:  // the BMP kinds: nothing is written into the file
+    case kOutBmp72:
+    case kOutBmp300: {
+      const double resolution = tool == kOutBmp300 ? 300.0 : 72.0;
+      long width = 0, height = 0;
+      if (Pict) PictureRaster(resolution, &width, &height);
+      const Rect bounds{0, 0, short(std::clamp(height, 0L, kRasterMaxSide)), short(std::clamp(width, 0L, kRasterMaxSide))};
+      BMPToFile(path, Pict, &bounds, resolution);
+      break;
+    }
+    default:
       break;
   }
   if (!written) {

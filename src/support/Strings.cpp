@@ -57,6 +57,15 @@ int pstrcpy(unsigned char* destination, const unsigned char* source) {
   return 0;
 }
 
+int pstrcopy(unsigned char* destination, const unsigned char* source) { return pstrcpy(destination, source); }
+
+void cpstrcat2(unsigned char* text, const char* source, int count) {
+  if (!text || !source || count <= 0) return;
+  const int n = count < 255 - text[0] ? count : 255 - text[0];
+  std::memmove(text + 1 + text[0], source, size_t(n));
+  text[0] = static_cast<unsigned char>(text[0] + n);
+}
+
 int DoubleToString(double value, unsigned char* destination) {
   char text[kNumberTextMax + 1];
   const int n = FormatNumber(value, text);

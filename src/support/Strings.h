@@ -16,6 +16,11 @@ void p2cstrcpy(char* destination, const unsigned char* source);
 // Copies a length-prefixed string (length byte and that many characters);
 // destination holds 256 bytes. Result 0.
 int pstrcpy(unsigned char* destination, const unsigned char* source);
+// The same copy, under the other name some callers know it by.
+int pstrcopy(unsigned char* destination, const unsigned char* source);
+// Appends count bytes of source to a length-prefixed string and raises its
+// length byte by as many; what would pass 255 characters is left out.
+void cpstrcat2(unsigned char* text, const char* source, int count);
 
 // The "%f" text of a number as a length-prefixed string (destination holds
 // 81 bytes). A number whose text needs more than 79 characters (magnitudes

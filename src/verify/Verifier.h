@@ -59,6 +59,11 @@ int VerifyPaths(int bars);
 // Recognising and decoding (0: go on, 1: not a barcode).
 int CountBarsPaths(int bars);
 void generateWidth(int halfModule, int first, int last);
+// The module widths the elements quantised to (barCode, entries 1 to
+// current - 1), one bit each: 1 for width 1, 2, 4, 8 for width 4. The module
+// codes (EAN, UPC, Code 128) use all four, the two-width codes two.
+// CountBarsPaths asks it after generateWidth and does not use the answer.
+int getcodetype();
 int getEANnumEdge(int digit, int kind, int start, int extra);
 int GetFirstDigit();
 int getITFnumPaths(int pair, int part, int extra);

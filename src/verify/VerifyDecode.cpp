@@ -180,6 +180,13 @@ void generateWidth(int halfModule, int first, int last) {
   if (current >= 0 && current + 1 < kVerifyEntries) barCode[current] = barCode[current + 1] = 0;
 }
 
+int getcodetype() {
+  int widths = 0;
+  for (int i = 1; i < current && i < kVerifyEntries; ++i)
+    if (barCode[i] >= 1 && barCode[i] <= 4) widths |= 1 << (barCode[i] - 1);
+  return widths;
+}
+
 int getEANnumEdge(int digit, int kind, int start, int /*extra*/) {
   const int half = kind == 2 ? 4 : 6;
   const int e = digit < half ? start + 4 * digit : start + 5 + 4 * digit;
@@ -267,6 +274,7 @@ int CountBarsPaths(int bars) {
   }
   if (m <= 0 || m > INT32_MAX) return 1;
   generateWidth(int(m), -1, -1);
+  getcodetype();
   nCheck = 0;
 
   int64_t d = 0;

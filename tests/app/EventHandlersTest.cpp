@@ -183,6 +183,40 @@ TEST_F(EventHandlersTest, OverlongValuesAreRefused) {
   EXPECT_STREQ(chMainCode, "kept");
 }
 
+TEST_F(EventHandlersTest, RawDataOfADescriptor) {
+  // At most max bytes reach the buffer; the whole size is reported.
+  const struct {
+    std::string data;
+    int max;
+    std::string copied;
+  } cases[] = {
+      {"0123456789", 4, "0123"}, {"0123456789", 10, "0123456789"}, {"0123456789", 20, "0123456789"},
+      {std::string("ab\0cd", 5), 8, std::string("ab\0cd", 5)},   {"abc", 0, ""},
+      {"", 8, ""},
+  };
+  for (const auto& c : cases) {
+    char buffer[24];
+    std::memset(buffer, '#', sizeof buffer);
+    int size = -1;
+    GetRawDataFromDescriptor(c.data, buffer, c.max, &size);
+    EXPECT_EQ(size, int(c.data.size())) << c.data;
+    EXPECT_EQ(std::string(buffer, c.copied.size()), c.copied) << c.data;
+    EXPECT_EQ(buffer[c.copied.size()], '#') << "nothing past " << c.copied.size() << " bytes";
+  }
+  // As text the data ends at its first NUL.
+  std::string text;
+  AppleEvent withNul = script(std::string("{data:\"1\"}\0rest", 16));
+  EXPECT_EQ(GetCStringFromDescriptor(&withNul, &text), noErr);
+  EXPECT_EQ(text, "{data:\"1\"}");
+  const struct {
+    int a, b, lesser, greater;
+  } pairs[] = {{1, 2, 1, 2}, {2, 1, 1, 2}, {-5, 3, -5, 3}, {7, 7, 7, 7}};
+  for (const auto& p : pairs) {
+    EXPECT_EQ(LesserOf(p.a, p.b), p.lesser);
+    EXPECT_EQ(GreaterOf(p.a, p.b), p.greater);
+  }
+}
+
 // A script without a size, in a state that holds none: the type brings its
 // own size and height, and the code is made at them; a size the script gives
 // stays.

@@ -91,6 +91,28 @@ TEST_F(LayoutTextTest, OverlongLineIsCutAndStillEnds) {
   EXPECT_EQ(line.substr(line.size() - 2), ">\r");
 }
 
+TEST(LayoutText, FieldHelpers) {
+  // numfields: separators + 1; nthfield: just after the last separator,
+  // whatever the count.
+  const struct {
+    const char* text;
+    char separator;
+    int fields;
+    const char* after;
+  } cases[] = {
+      {"a|b|c", '|', 3, "c"}, {"", '|', 1, ""},    {"abc", '|', 1, "abc"},
+      {"a|b|", '|', 3, ""},   {"|", '|', 2, ""},   {"a;b|c", ';', 2, "b|c"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(numfields(c.text, c.separator), c.fields) << c.text;
+    for (int count : {0, 1, 2, 9}) {
+      const char* at = nthfield(c.text, c.separator, count);
+      EXPECT_STREQ(at, c.after) << c.text << " " << count;
+      EXPECT_TRUE(at >= c.text && at <= c.text + std::strlen(c.text)) << "a position in the text";
+    }
+  }
+}
+
 TEST(SettingsFromEps, OnlyTheThirdCommentCounts) {
   const std::string dir = qvtest::ScratchDir("eps-settings");
   struct Case {

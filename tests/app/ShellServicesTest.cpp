@@ -199,6 +199,19 @@ TEST(ShellTools, ProgramsGetArgumentVectorsNeverAShell) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/pwned2"));
 }
 
+TEST(ShellTools, TheSystemFrameworkIsFoundAndNoOther) {
+  EXPECT_TRUE(RunningOnCarbonX());
+  const char* bundle = "stale";
+  EXPECT_EQ(LoadFrameworkBundle("System.framework", &bundle), 0);
+  EXPECT_STREQ(bundle, "System.framework");
+  for (const char* other : {"Carbon.framework", "", "system.framework"}) {
+    bundle = "stale";
+    EXPECT_EQ(LoadFrameworkBundle(other, &bundle), -4960) << other;
+    EXPECT_EQ(bundle, nullptr) << other;
+  }
+  EXPECT_EQ(LoadFrameworkBundle("System.framework", nullptr), -1);
+}
+
 TEST(ShellTools, PipeFunctionsRunAnArgumentVectorNeverAShell) {
   maintools();
   ASSERT_NE(BSDpopenFunc, nullptr);

@@ -63,6 +63,27 @@ TEST(Alphabet, WidthStepsReadAsTheirBase) {
   for (int b : {0, 13, int('A'), int('0'), int('5'), int('9')}) EXPECT_EQ(charToWidth(static_cast<unsigned char>(b)), 111);
 }
 
+namespace {
+
+// A 72-dpi port, current while it lives, set in the bar font at 10 points.
+struct BarFontPort {
+  GrafPort port;
+  bool open;
+  BarFontPort() {
+    const Rect bounds{0, 0, 20, 200};
+    open = QvOpenPort(&port, bounds);
+    SetPort(&port);
+    TextFont(QvFontNumber("Quorvel"));
+    TextSize(10);
+  }
+  ~BarFontPort() {
+    SetPort(nullptr);
+    if (open) QvClosePort(&port);
+  }
+};
+
+}  // namespace
+
 TEST(Alphabet, LeftQuietZone) {
   std::string row(10, char(160));
   row += std::string(3, ')');
@@ -73,19 +94,32 @@ TEST(Alphabet, LeftQuietZone) {
 
   // In pixels, set in the bar font at 10 points on a 72-dpi port: 10.9 mm is
   // about 30.9 points; whole-pixel advances may round each of the 13 bytes.
-  GrafPort port;
-  const Rect bounds{0, 0, 20, 200};
-  ASSERT_TRUE(QvOpenPort(&port, bounds));
-  SetPort(&port);
-  TextFont(QvFontNumber("Quorvel"));
-  TextSize(10);
+  BarFontPort port;
+  ASSERT_TRUE(port.open);
   EXPECT_NEAR(getLeftMargin(), 10900 / 352.7778, 4);
 
   cu_len = 0;
   EXPECT_EQ(getLeftMarginEPS(), 0);
   EXPECT_EQ(getLeftMargin(), 0);
-  SetPort(nullptr);
-  QvClosePort(&port);
+}
+
+TEST(Alphabet, WholeElementStringWidth) {
+  // MeasText: cu_len bytes of chNum in the current port's font (the bar
+  // font at 10 points on a 72-dpi port, whose advances are the alphabet's
+  // widths); the bytes after cu_len do not count.
+  const std::string row = std::string(10, char(160)) + ")))" + std::string{char(130), char(128), char(130)} + "0000";
+  std::memcpy(chNum, row.data(), row.size());
+  cu_len = int(row.size()) - 4;
+  double micrometres = 0;
+  for (int i = 0; i < cu_len; ++i) micrometres += std::abs(charToWidth(chNum[i]));
+  BarFontPort port;
+  ASSERT_TRUE(port.open);
+  MeasText();
+  EXPECT_NEAR(TElen, micrometres / 352.7778, 4);
+  EXPECT_GT(TElen, getLeftMargin());
+  cu_len = 0;
+  MeasText();
+  EXPECT_EQ(TElen, 0);
 }
 
 TEST(Alphabet, GuardBarDrops) {

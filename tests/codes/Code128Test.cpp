@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Code128Kit.h"
+#include "codes/Code128.h"
 #include "codes/Encoders.h"
 #include "common/Messages.h"
 
@@ -146,6 +147,41 @@ TEST(Code128, WithoutCheckCharacter) {
   ASSERT_EQ(Encode(kCodeCode128, kVarCode128NC, "ABC"), 0);
   EXPECT_EQ(MainBytes(), std::vector<int>({kStartB, 'A', 'B', 'C'}));
   EXPECT_EQ(RowModules(Symbol().rows[0], 330).size(), 4u * 11 + 13);
+}
+
+TEST(Code128, InPlaceEditsOfTheSymbolText) {
+  // pullUp removes a byte, pullOut opens a gap after the index, C_chars2
+  // joins two digits into their set-C byte; len1 follows each. Indexes
+  // outside the text and a gap past the buffer's end change nothing.
+  struct Case {
+    const char* text;
+    void (*edit)(int);
+    int index;
+    std::string after;  // '_' for the gap's byte, whatever it holds
+  } cases[] = {
+      {"AB12CD", pullUp, 2, "AB2CD"},    {"AB12CD", pullUp, 0, "B12CD"},       {"AB12CD", pullUp, 5, "AB12C"},
+      {"AB12CD", pullUp, 6, "AB12CD"},   {"AB12CD", pullUp, -1, "AB12CD"},     {"AB12CD", pullOut, 1, "AB_12CD"},
+      {"AB12CD", pullOut, 5, "AB12CD_"}, {"AB12CD", pullOut, 6, "AB12CD"},     {"AB12CD", C_chars2, 2, "AB,CD"},
+      {"99", C_chars2, 0, std::string(1, char(99 + 32))}, {"AB12CD", C_chars2, 5, "AB12CD"},
+  };
+  for (const Case& c : cases) {
+    std::snprintf(chMainCode, sizeof chMainCode, "%s", c.text);
+    len1 = int(std::strlen(c.text));
+    c.edit(c.index);
+    ASSERT_EQ(len1, int(c.after.size())) << c.text << " at " << c.index;
+    std::string got(chMainCode, size_t(len1));
+    for (size_t i = 0; i < got.size(); ++i)
+      if (c.after[i] == '_') got[i] = '_';
+    EXPECT_EQ(got, c.after) << c.text << " at " << c.index;
+    EXPECT_EQ(chMainCode[len1], 0) << c.text << " at " << c.index;
+  }
+  // A full buffer has no room for a gap.
+  std::memset(chMainCode, 'A', kMainCodeSize - 1);
+  chMainCode[kMainCodeSize - 1] = 0;
+  len1 = kMainCodeSize - 1;
+  pullOut(0);
+  EXPECT_EQ(len1, kMainCodeSize - 1);
+  EXPECT_EQ(chMainCode[kMainCodeSize - 1], 0);
 }
 
 TEST(Code128, CheckCharacterOfKnownSymbol) {

@@ -11,6 +11,7 @@
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
+#include "codes/EANFamily.h"
 #include "codes/Encoders.h"
 #include "common/Decode.h"
 #include "common/Elements.h"
@@ -391,6 +392,44 @@ TEST(EanUpc, BandRows) {
   EXPECT_EQ(RowElements(s.rows.back()).elements.size(), 1 + 16 + 15u);
 }
 
+TEST(EanUpc, CharacterBlanksAreSevenModulesOfSpace) {
+  // Each digit's blank in set A, B (written as A) and C: four space bytes
+  // as wide as the character, 7 modules, read from chAddCode while nu is 1.
+  const int module = charToWidth(';');
+  ASSERT_LT(module, 0);
+  auto blank = [](int (*writer)(int), int position) {
+    cu_len = 0;
+    writer(position);
+    return std::string(reinterpret_cast<const char*>(chNum), size_t(cu_len));
+  };
+  setMain("0123456789");
+  setAddOn("98765");
+  for (int n : {0, 1}) {
+    nu = n;
+    for (int position = 0; position < (n ? 5 : 10); ++position) {
+      const std::string a = blank(spacesetA, position), b = blank(spacesetB, position);
+      EXPECT_EQ(b, a) << position;
+      ASSERT_EQ(a.size(), 4u) << position;
+      int width = 0;
+      for (char c : a) width += charToWidth(static_cast<unsigned char>(c));
+      EXPECT_EQ(width, 7 * module) << "nu " << n << " position " << position;
+      if (n == 0) {
+        const std::string c = blank(spacesetC, position);
+        width = 0;
+        for (char e : c) width += charToWidth(static_cast<unsigned char>(e));
+        EXPECT_EQ(width, 7 * module) << position;
+      }
+    }
+  }
+  nu = 0;
+  EXPECT_EQ(blank(spacesetB, 12), "") << "no digit there";
+  // EaSpace: the left-half character's blank in its parity (4 is ABAABB).
+  setMain("4012345678901");
+  for (int position = 1; position <= 6; ++position) EXPECT_EQ(blank(EaSpace, position), blank(spacesetA, position));
+  EXPECT_EQ(blank(EaSpace, 0), "");
+  EXPECT_EQ(blank(EaSpace, 7), "");
+}
+
 TEST(EanUpc, TextAboveIsbnIssnIsmn) {
   CaptureMessages();
   const std::string isbn = "[_]^ ", issn = "[__^ ", ismn = bytes({'[', '_', 96, '^', ' '});
@@ -446,6 +485,43 @@ TEST(EanUpc, TextAboveIsbnIssnIsmn) {
   encode(kCodeISSN, kVarISSNOCR, "2434561");
   EXPECT_STREQ(chHeadCode, "ISSN 2434-561X\r");
   EXPECT_TRUE(Messages().empty());
+}
+
+TEST(EanUpc, TenCharacterIsmnWithTheLetterM) {
+  // Published ten-character ISMNs: M counts 3 in the check digit. Without
+  // typed separators the publisher takes its length from its first digit;
+  // typed ones are kept.
+  const std::string word = bytes({'[', '_', 96, '^', ' ', 96});
+  struct Case {
+    const char* typed;
+    std::string head;
+    const char* plain;  // the text above in another font
+  } cases[] = {
+      {"M23067118", word + "-2306-7118-7\r", "ISMN M-2306-7118-7\r"},
+      {"M 2306 7118", word + "-2306-7118-7\r", "ISMN M-2306-7118-7\r"},
+      {"M-345-24680", word + "-345-24680-5\r", "ISMN M-345-24680-5\r"},
+      {"M00123456", word + "-001-23456-6\r", "ISMN M-001-23456-6\r"},
+  };
+  std::memcpy(defFont, "\x07Quorvel", 8);
+  for (const auto& c : cases) {
+    for (bool barFontBelow : {true, false}) {
+      std::string digits;
+      for (const char* t = c.typed; *t; ++t)
+        if (*t != ' ' && *t != '-') digits += *t;
+      std::snprintf(chMainCode, sizeof chMainCode, "%s", digits.c_str());
+      std::snprintf(chMainCode2, sizeof chMainCode2, "%s", c.typed);
+      len1 = len11 = int(digits.size());
+      if (barFontBelow) std::memcpy(fontBelow, "\x07Quorvel", 8);
+      else std::memcpy(fontBelow, "\x04OCRB", 5);
+      std::memcpy(fontAbove, fontBelow, 8);
+      ASSERT_EQ(genISMN(), 0);
+      EXPECT_EQ(std::string(chHeadCode), barFontBelow ? c.head : std::string(c.plain)) << c.typed;
+      EXPECT_EQ(len3, int(c.head.size()) - 1) << c.typed;
+      EXPECT_EQ(chMainCode[0], '0') << c.typed;
+      EXPECT_EQ(std::string(chMainCode + 1), digits.substr(1)) << "the check digit is not left behind";
+      EXPECT_EQ(std::strchr(chMainCode2, ' '), nullptr) << c.typed;
+    }
+  }
 }
 
 TEST(EanUpc, HyphenationGroups) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codes/Codes.h"
+#include "codes2d/Composite.h"
 #include "codes2d/DataBar.h"
 #include "codes2d/MatrixKit.h"
 #include "common/Messages.h"
@@ -262,6 +263,47 @@ TEST(DataBarExpanded, RefusalsReachTheUserAndFailTheDispatcher) {
     SCOPED_TRACE(c.data);
     const size_t before = Messages().size();
     EXPECT_EQ(Encode(kCodeDataBar, c.variation, c.data, c.addOn), 1);
+    EXPECT_EQ(cu_len, 0);
+    ASSERT_EQ(Messages().size(), before + 1);
+    EXPECT_NE(Messages().back().text.find(c.says), std::string::npos) << Messages().back().text;
+  }
+}
+
+TEST(DataBarExpanded, SymbolSeparatorsAndForeignCharactersAreRefusedWhereverTheyStand) {
+  // The data as the GS1 filter leaves it ('#' FNC1); the first character
+  // outside the GS1 set or the first symbol separator is named, the first
+  // position included.
+  CaptureMessages();
+  human = 0;
+  const struct {
+    const char* data;
+    int separator;  // isSymbolSepatator
+    const char* says;  // empty: encoded
+  } cases[] = {
+      {"10AB#2112", -1, ""},
+      {"10AB^C", 4, "character '^' (character 5"},
+      {"^1012", 0, "character '^' (character 1"},
+      {"10A~B^", 5, "character '~' (character 4"},
+      {"10A^B~", 3, "character '^' (character 4"},
+      {"~1012", -1, "character '~' (character 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    EXPECT_EQ(isSymbolSepatator(c.data), c.separator);
+    DataBarParams prm;
+    prm.segmentsPerRow = 22;
+    std::snprintf(prm.dataText, sizeof prm.dataText, "%s", c.data);
+    const size_t before = Messages().size();
+    cu_len = 0;
+    prm.symbolType = 6;
+    errFlag = 0;
+    QvDataBarEncode(&prm);
+    if (!*c.says) {
+      EXPECT_EQ(errFlag, 0);
+      EXPECT_GT(cu_len, 0);
+      continue;
+    }
+    EXPECT_EQ(errFlag, 1);
     EXPECT_EQ(cu_len, 0);
     ASSERT_EQ(Messages().size(), before + 1);
     EXPECT_NE(Messages().back().text.find(c.says), std::string::npos) << Messages().back().text;

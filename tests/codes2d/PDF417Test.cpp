@@ -2,6 +2,7 @@
 // block, error correction) against the published values, the symbol frame
 // and row forms, refusals, and every kind of symbol read back by zxing-cpp.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <algorithm>
 #include <cstring>
@@ -142,6 +143,38 @@ TEST(PDF417, MacRomanToWindows) {
   EXPECT_EQ((unsigned char)t[1], 164);
   EXPECT_EQ((unsigned char)t[2], 183);
   EXPECT_EQ(t[3], 'a');
+}
+
+TEST(PDF417, MacRomanToDosCodePage) {
+  // Against glibc's own converter: every Mac Roman character that code page
+  // 850 holds is in the table at its place there, and nothing else but the
+  // two rows of the system's own ('|' as the broken bar, and 219 read as
+  // the currency sign as the Windows conversion reads it).
+  iconv_t cd = iconv_open("CP850", "MACINTOSH");
+  ASSERT_NE(cd, iconv_t(-1));
+  auto dos = [&](unsigned char mac) {
+    char in[1] = {char(mac)}, out[4] = {};
+    char *ip = in, *op = out;
+    size_t il = 1, ol = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    return iconv(cd, &ip, &il, &op, &ol) == size_t(-1) || ol != 3 ? -1 : int((unsigned char)out[0]);
+  };
+  std::vector<int> table(256, -1);
+  for (const auto& row : ForeignFilterCodePage437) {
+    EXPECT_EQ(table[row[0]], -1) << "one row for " << int(row[0]);
+    table[row[0]] = row[1];
+  }
+  for (int mac = 128; mac < 256; ++mac) {
+    if (mac == 219) continue;
+    EXPECT_EQ(table[mac], dos((unsigned char)mac)) << mac;
+  }
+  iconv_close(cd);
+  EXPECT_EQ(table['|'], 221);
+  EXPECT_EQ(table[219], 0xCF);
+  for (int ascii = 0; ascii < 128; ++ascii) {
+    if (ascii == '|') continue;
+    EXPECT_EQ(table[ascii], -1) << ascii;
+  }
 }
 
 TEST(PDF417, SizingAndLimits) {

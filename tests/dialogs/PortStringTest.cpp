@@ -2,6 +2,8 @@
 // last character, 1-based positions and the replacing and appending rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "dialogs/PortableViews.h"
@@ -38,6 +40,32 @@ TEST(PortStringTest, SourcesLongerThan255AreCutAndTheZeroByteFollows) {
   // A length-prefixed source is taken with its length byte.
   const unsigned char pascal[] = {3, 'a', 'b', 'c', 'z'};
   EXPECT_EQ(S(PortString(pascal)), "abc");
+}
+
+TEST(PortStringTest, ZeroTerminatedHelpers) {
+  const struct {
+    const char* text;
+    size_t n;
+  } cases[] = {{"", 5}, {"abc", 5}, {"abc", 3}, {"abcdef", 2}, {"abc", 0}};
+  for (const auto& c : cases) {
+    const size_t length = std::string(c.text).size();
+    EXPECT_EQ(PortableViews::mystrlen(c.text), length) << c.text;
+    char copy[16];
+    std::memset(copy, '#', sizeof copy);
+    EXPECT_EQ(PortableViews::mystrcpy(copy, c.text), length + 1) << c.text;
+    EXPECT_STREQ(copy, c.text);
+    EXPECT_EQ(copy[length + 1], '#') << "nothing past the zero byte";
+    std::memset(copy, '#', sizeof copy);
+    const size_t k = std::min(c.n, length);
+    EXPECT_EQ(PortableViews::mystrncpy(copy, c.text, c.n), k) << c.text << " " << c.n;
+    EXPECT_EQ(std::string(copy, k), std::string(c.text, k));
+    EXPECT_EQ(copy[k], '#') << "no zero byte is added";
+  }
+  // A string set from its own characters.
+  PortString p("abcdef");
+  p = p.CStr() + 2;
+  EXPECT_EQ(S(p), "cdef");
+  ExpectWhole(p);
 }
 
 TEST(PortStringTest, PartsAndSearches) {

@@ -306,6 +306,33 @@ TEST_F(BatchTest, PictOutputPlaysBack) {
   EXPECT_EQ(QvOutputFilesWritten(), written + 1);
 }
 
+TEST_F(BatchTest, BmpKindsWriteAnEmptyFile) {
+  // The BMP writer writes nothing: with or without a recorded picture the
+  // file is there, empty, with its type and creator.
+  for (int kind : {kOutBmp72, kOutBmp300}) {
+    for (bool recorded : {true, false}) {
+      SCOPED_TRACE(testing::Message() << kind << (recorded ? " with a picture" : " without"));
+      GrafPort port;
+      if (recorded) Pict = RecordPicture(&port);
+      tool = kind;
+      std::snprintf(title, sizeof title, "b%d%d", kind, int(recorded));
+      const std::string path = folder + "/" + title + ".BMP";
+      ASSERT_EQ(SetUpFiles(0), 1);
+      EXPECT_EQ(Pict, nullptr);
+      struct stat st;
+      ASSERT_EQ(stat(path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_size, 0);
+      EXPECT_EQ(Attribute(path, "user.com.apple.FinderInfo").substr(0, 8), " BMPQVLT");
+      if (recorded) QvClosePort(&port);
+    }
+  }
+  const Rect bounds{0, 0, 40, 60};
+  BMPToFile(folder + "/none.BMP", nullptr, &bounds, 300);
+  struct stat st;
+  EXPECT_NE(stat((folder + "/none.BMP").c_str(), &st), 0) << "BMPToFile makes no file of its own";
+  EXPECT_TRUE(MessageNumbers().empty());
+}
+
 TEST_F(BatchTest, UnwritableFolderIsReportedAndFailsAnUnattendedRun) {
   SetPrefixed(gfoldername, "/nonexistent-quorvel-folder/");
   std::strcpy(title, "t");

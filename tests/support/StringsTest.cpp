@@ -91,14 +91,33 @@ TEST(Strings, DecimalPointIsAFullStopInAnyLocale) {
 }
 
 TEST(Strings, PstrcpyCopiesTheLengthByteAndItsCharacters) {
-  unsigned char src[4] = {0, 'x', 'y', 'z'};
-  unsigned char dst[4] = {9, 'a', 'b', 'c'};
-  EXPECT_EQ(pstrcpy(dst, src), 0);
-  EXPECT_EQ(dst[0], 0);
-  EXPECT_EQ(dst[1], 'a') << "only the length byte of an empty string is copied";
-  src[0] = 3;
-  pstrcpy(dst, src);
-  EXPECT_EQ(PText(dst), "xyz");
+  for (int (*copy)(unsigned char*, const unsigned char*) : {pstrcpy, pstrcopy}) {
+    unsigned char src[4] = {0, 'x', 'y', 'z'};
+    unsigned char dst[5] = {9, 'a', 'b', 'c', 'd'};
+    EXPECT_EQ(copy(dst, src), 0);
+    EXPECT_EQ(dst[0], 0);
+    EXPECT_EQ(dst[1], 'a') << "only the length byte of an empty string is copied";
+    src[0] = 3;
+    copy(dst, src);
+    EXPECT_EQ(PText(dst), "xyz");
+    EXPECT_EQ(dst[4], 'd') << "nothing past the characters";
+  }
+}
+
+TEST(Strings, Cpstrcat2AppendsCountBytesUpTo255) {
+  unsigned char text[257] = {3, 'a', 'b', 'c'};
+  cpstrcat2(text, "de\0fg", 4);
+  EXPECT_EQ(text[0], 7);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text) + 1, 7), std::string("abcde\0f", 7)) << "count bytes, zeros too";
+  cpstrcat2(text, "zzz", 0);
+  cpstrcat2(text, "zzz", -1);
+  EXPECT_EQ(text[0], 7);
+  const std::string many(300, 'm');
+  text[256] = '!';
+  cpstrcat2(text, many.c_str(), int(many.size()));
+  EXPECT_EQ(text[0], 255);
+  EXPECT_EQ(text[255], 'm');
+  EXPECT_EQ(text[256], '!') << "nothing past 255 characters";
 }
 
 // The published mapping, from the C library: Mac Roman to Windows-1252, or

@@ -91,15 +91,16 @@ struct Case {
   const char* extra;
   const char* family;  // the recognition line
   const char* reads;   // the decoded data
+  int widths;          // how many module widths its elements use
 };
 
 const Case kCases[] = {
-    {"EAN 13", "590123412345", "", "Code is EAN-GS1 13", "5901234123457"},
-    {"UPC A", "03600029145", "", "Code is UPCA", "0036000291452"},
-    {"Code 128", "Quorvel-128", "", "Code is 128 or MS BEL or MS SHOE", "Quorvel-128"},
-    {"Code 39", "CODE39", "", "Code is 39", "CODE39W"},  // with its mod 43 check character
-    {"ITF 14", "1540014128876", "", "Code is ITF 14", "15400141288763"},
-    {"Codabar", "A123456B", "", "Code is Codabar", "A123456B"},
+    {"EAN 13", "590123412345", "", "Code is EAN-GS1 13", "5901234123457", 4},
+    {"UPC A", "03600029145", "", "Code is UPCA", "0036000291452", 4},
+    {"Code 128", "Quorvel-128", "", "Code is 128 or MS BEL or MS SHOE", "Quorvel-128", 4},
+    {"Code 39", "CODE39", "", "Code is 39", "CODE39W", 2},  // with its mod 43 check character
+    {"ITF 14", "1540014128876", "", "Code is ITF 14", "15400141288763", 2},
+    {"Codabar", "A123456B", "", "Code is Codabar", "A123456B", 2},
 };
 
 TEST_F(VerifierTest, PassesCodesTheSystemWroteAndFailsAWidenedBar) {
@@ -118,6 +119,10 @@ TEST_F(VerifierTest, PassesCodesTheSystemWroteAndFailsAWidenedBar) {
     EXPECT_NE(log.find("Within readable specification - PASS\r"), std::string::npos) << log;
     EXPECT_NE(log.find("Bar Deviance   0.00 microns\r"), std::string::npos) << log;
     for (const std::string& v : Deviations(log)) EXPECT_EQ(v, "0.00");
+    // The symbol's class by the widths it uses: the narrow one always.
+    const int widths = getcodetype();
+    EXPECT_EQ(__builtin_popcount(unsigned(widths)), c.widths) << widths;
+    EXPECT_EQ(widths & 1, 1);
 
     // The tenth bar 50 micrometres wider (0.141732 points), its space after
     // it as much narrower.
