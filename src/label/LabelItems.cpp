@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include <unistd.h>
+
 #include "codes/Codes.h"
 #include "label/Batch.h"
 #include "support/FileTable.h"
@@ -713,6 +715,8 @@ namespace {
 
 std::set<std::string> sRefusedPictures;  // files the canvas refused, each told once
 bool sRefusalToTell = false;
+std::set<std::string> sMissingToTell;  // missing files an output's drawing met, told after it
+bool sOutputDrawing = false;           // QvOutputDrawing
 
 }  // namespace
 
@@ -727,19 +731,39 @@ std::string QvPlacedEpsPath(const LabelItem& item) {
 }
 
 bool QvPictureFileReadable(const std::string& nativePath, bool report) {
-  if (!QvExistsNotRegular(nativePath)) return true;
-  if (report) QvDocumentMessage(kMsgPictureNotRegular);
-  else if (sRefusedPictures.insert(nativePath).second) sRefusalToTell = true;
-  return false;
+  if (QvExistsNotRegular(nativePath)) {
+    if (report) QvDocumentMessage(kMsgPictureNotRegular);
+    else if (sRefusedPictures.insert(nativePath).second) sRefusalToTell = true;
+    return false;
+  }
+  if (access(nativePath.c_str(), R_OK) == 0) return true;
+  if (report) {
+    sMissingToTell.erase(nativePath);  // said here
+    QvDocumentMessageWith(kMsgPictureMissing, nativePath.c_str());
+    return false;
+  }
+  if (sOutputDrawing) sMissingToTell.insert(nativePath);
+  return true;
 }
 
 void QvTellRefusedPictures() {
-  if (!sRefusalToTell) return;
-  sRefusalToTell = false;
-  QvDocumentMessage(kMsgPictureNotRegular);
+  if (sRefusalToTell) {
+    sRefusalToTell = false;
+    QvDocumentMessage(kMsgPictureNotRegular);
+  }
+  if (sMissingToTell.empty()) return;
+  std::string files;
+  for (const std::string& f : sMissingToTell) files += (files.empty() ? "" : ", ") + f;
+  sMissingToTell.clear();
+  QvDocumentMessageWith(kMsgPictureMissing, files.c_str());
 }
 
 void QvForgetRefusedPictures() {
   sRefusedPictures.clear();
   sRefusalToTell = false;
+  sMissingToTell.clear();
 }
+
+QvOutputDrawing::QvOutputDrawing() : previous_(sOutputDrawing) { sOutputDrawing = true; }
+
+QvOutputDrawing::~QvOutputDrawing() { sOutputDrawing = previous_; }

@@ -70,6 +70,22 @@ TEST_F(GhostscriptJobs, JobsShareOneProcessAndAFailedJobEndsIt) {
   EXPECT_TRUE(qvtest::FolderFiles(tmp_).empty()) << testing::PrintToString(qvtest::FolderFiles(tmp_));
 }
 
+// A job may leave its stacks as it likes (operands left or cleared,
+// dictionaries begun and not ended) and leaves nothing for the next: each
+// starts from the same interpreter, in the same Ghostscript.
+TEST_F(GhostscriptJobs, AJobMayLeaveOrClearItsStacks) {
+  std::string pdf;
+  ASSERT_TRUE(Convert(kGood, &pdf));
+  const std::vector<int> first = Ghostscripts();
+  for (const char* tail : {"1 2 (left) [3] 5 dict begin 6 dict begin", "clear 5 dict begin", "mark 1 2 cleartomark 7 dict begin"}) {
+    SCOPED_TRACE(tail);
+    EXPECT_TRUE(Convert(std::string("%!PS\n0 0 100 50 rectfill ") + tail + "\nshowpage\n", &pdf))
+        << QvGhostscriptFailure();
+    EXPECT_TRUE(QvPdfBytesWhole(pdf));
+  }
+  EXPECT_EQ(Ghostscripts(), first);
+}
+
 // An interrupt stays noted for the rest of its process: the job runs in a
 // process of its own (a death test's), which says what it found and ends
 // without shutting anything down.
