@@ -418,9 +418,11 @@ bool RunJob(const std::string& body, int placedFiles, const std::string& output)
                              "//get 64 //string //cvs //print } //if } { (stop) //print } //ifelse } //stopped //pop "
                              "(\\n) //print";
   // After the job: its stacks emptied to where they began, the save
-  // restored (back at the outermost level: nothing of the job is left).
+  // restored (back at the outermost level: nothing of the job is left), and
+  // our input still open (a job may close it: Ghostscript would end after
+  // it, failing the next job).
   const std::string restore =
-      "{ //clear //countdictstack //qvJobHeld 1 //get //sub { //end } //repeat //qvJobHeld 0 //get //restore "
+      "{ //currentfile //status //not { //stop } //if //clear //countdictstack //qvJobHeld 1 //get //sub { //end } //repeat //qvJobHeld 0 //get //restore "
       "//vmstatus //pop //pop 0 //ne { //stop } //if } //stopped { (\\n" +
       t + "-failed restore\\n) //print } { (\\n" + t + "-done\\n) //print } //ifelse";
   // The save and the depth of the dictionary stack are held in an array made

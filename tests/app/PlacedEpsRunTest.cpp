@@ -346,6 +346,18 @@ TEST_F(PlacedEpsConfined, EachPlacedFileStartsFromTheSameInterpreter) {
                      home_, work_);
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_NEAR(DarkPixels(b), right, right / 10);
+
+  // A file that closes Ghostscript's input is refused; the file after it on
+  // the label is drawn (62 points wide: its left half 31 x 124).
+  const std::string closer = work_ + "/closer.eps";
+  qvtest::WritePlacedEps(closer, "(%stdin) (r) file closefile");
+  const std::string both = work_ + "/closer.lbl";
+  qvtest::WritePlacedEpsLabel(both, {closer, victim});
+  r = Print(both);
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_NE(r.errors.find(closer + ": "), std::string::npos) << r.errors;
+  EXPECT_EQ(r.errors.find(victim), std::string::npos) << r.errors;
+  EXPECT_NEAR(DarkPixels(LastJob("closer-job.pdf")), 31 * 124, 31 * 124 / 10);
 }
 
 TEST_F(PlacedEpsConfined, AFileThatWaitsForInputIsStoppedAtItsTimeBound) {
