@@ -499,6 +499,7 @@ TEST_F(PlacedEpsConfined, AFileLargerThanAPlacedFileMayBeIsRefusedUnread) {
   EXPECT_NE(r.errors.find(why), std::string::npos) << r.errors;
   EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
   EXPECT_TRUE(qvtest::FolderFiles(tmp_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(tmp_));
+  fs::remove(large);
 }
 
 TEST_F(PlacedEpsConfined, GhostscriptsOwnFailuresAreNamedAsItNamesThem) {

@@ -260,6 +260,30 @@ TEST_F(Pictures, PlacedEpsBarcodeDecodesWhereTheItemStands) {
   }
 }
 
+// A picture file that is missing: the canvas draws nothing and says
+// nothing; the drawing of an output's picture notes it, and it is told
+// after the drawing, naming the file, once.
+TEST_F(Pictures, AMissingFileIsToldAfterAnOutputsDrawing) {
+  AddPicture(Rect{20, 20, 80, 100}, Path("moved.png"));
+  CaptureMessages();
+  PICout2(0, 0, kDrawWindow);
+  QvTellRefusedPictures();
+  EXPECT_TRUE(Messages().empty()) << MessagesAsWritten();
+  {
+    const QvOutputDrawing output;
+    PICout2(0, 0, kDrawWindow);
+    PICout2(0, 0, kDrawWindow);
+  }
+  EXPECT_TRUE(Messages().empty()) << MessagesAsWritten();
+  QvTellRefusedPictures();
+  QvTellRefusedPictures();
+  ASSERT_EQ(Messages().size(), 1u) << MessagesAsWritten();
+  EXPECT_EQ(Messages()[0].number, 100);
+  EXPECT_NE(Messages()[0].text.find("(" + Path("moved.png") + ")"), std::string::npos) << Messages()[0].text;
+  if (Pict) KillPicture(Pict);
+  Pict = nullptr;
+}
+
 // A placed file stopped at its time bound in one document is refused at
 // once in the documents after it (a run of records writes one each): its
 // bound is paid once in a run, not once a document.
