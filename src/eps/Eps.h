@@ -9,6 +9,7 @@
 // symbol are micrometres at 100 %, written in 1/100000 point.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -306,6 +307,15 @@ void QvEpsPictureItem(const LabelItem& item, const Rect& P);
 constexpr short kMsgPlacedNotPrinted = 198;
 // A new document: the placed files refused are said again (EpsPrepare).
 void QvForgetRefusedPlacedFiles();
+// The largest placed file (its PostScript) handed to Ghostscript, in MB: a
+// larger one is refused as one it could not draw, before it is read.
+constexpr uint64_t kPlacedEpsMaxMB = 64;
+// Runs a placed file (native path) alone in the run's Ghostscript, bounded
+// as one placed file, before a document that draws it many times goes there
+// whole: false, with why (empty when a signal ended it), when it is refused
+// (too large, an error in it, a bound passed now or before in this run). A
+// file that passed is not run again while it stays as it was.
+bool QvPlacedEpsRunsAlone(const std::string& path, std::string* why);
 void SetOrient(int mode, Rect box, double degrees);
 // Groups opened by doColour(0) on the current label page, closed by doTrailer.
 extern int gEpsOpenGroups;

@@ -8,8 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
+#include <tuple>
+
+#include <sys/stat.h>
 
 #include "codes/Codes.h"
 #include "eps/Eps.h"
@@ -31,6 +35,8 @@ constexpr int kPlacedChunk = 8192;  // bytes of a placed file passed on at a tim
 constexpr double kPdfPlacedDpi = 300;
 constexpr double kVectorPixelsPerPoint = 4;  // an SVG is drawn at 288 dpi
 constexpr int kImageSide = 2048;             // most pixels a side of a written image
+constexpr short kMsgEpsNotWritten = 39;       // the file was not written completely
+constexpr short kMsgPrintPdfNotWritten = 194;  // the print job's PDF could not be written
 
 // Writes the pixels as an image filling the rectangle (x, y) w x h.
 void writeImage(const QvImage& image, double x, double y, double w, double h) {
@@ -78,51 +84,114 @@ void linkedPicture(const char* path, const Rect& P) {
   if (QvReadImage(path, pw, ph, &image)) writeImage(image, P.left, P.bottom, w, h);
 }
 
-// A placed EPS file: its PostScript (the whole file, or the PostScript part
-// of a DOS EPS) and its bounding box.
+// A placed EPS file: where its PostScript lies in it (the whole file, or
+// the PostScript part of a DOS EPS) and its bounding box. Read a block at a
+// time, never held whole: a file of any size costs a block of memory.
 struct PlacedEps {
-  std::string postScript;
+  std::string path;
+  uint64_t start = 0, length = 0;
   double llx = 0, lly = 0, urx = 0, ury = 0;
 };
 
-bool readPlaced(const std::string& path, PlacedEps* eps) {
+// Passes the file's PostScript to sink a block at a time. A long file still
+// answers Ctrl-C and SIGTERM: a pass cut short is a failure, recorded, and
+// the output is given up. False when it was not passed whole.
+template <typename Sink>
+bool passPlaced(const PlacedEps& eps, Sink sink) {
+  std::FILE* f = QvOpenRegularForReading(eps.path);
+  if (!f) return false;
+  bool whole = fseeko(f, off_t(eps.start), SEEK_SET) == 0;
+  char buffer[kPlacedChunk];
+  for (uint64_t left = eps.length; whole && left > 0;) {
+    if (QvInterruptSignal()) {
+      QvRecordFailure();
+      whole = false;
+      break;
+    }
+    const size_t n = std::fread(buffer, 1, size_t(std::min<uint64_t>(left, sizeof buffer)), f);
+    if (n == 0 || !sink(buffer, n)) whole = false;
+    left -= n;
+  }
+  std::fclose(f);
+  return whole;
+}
+
+// Reads a box's four numbers after a key; true when they make a box.
+bool readBox(const char* text, double box[4]) {
+  return std::sscanf(text, "%lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]) == 4 && box[2] > box[0] &&
+         box[3] > box[1];
+}
+
+enum class Placed { kRead, kNotEps, kTooLarge };
+
+// Finds the file's PostScript and reads its box; a file whose PostScript is
+// larger than most bytes is refused before any of it is read.
+Placed readPlaced(const std::string& path, PlacedEps* eps, uint64_t most = UINT64_MAX) {
   // Only a regular file is read: a FIFO or a device would never end.
   std::FILE* f = QvOpenRegularForReading(path);
-  if (!f) return false;
-  std::string bytes;
-  char buffer[kPlacedChunk];
-  // A long file still answers Ctrl-C and SIGTERM: the read cut short is a
-  // failure, and the output is given up.
-  bool cut = false;
-  for (size_t n; !(cut = QvInterruptSignal() != 0) && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-    bytes.append(buffer, n);
-  const bool whole = std::feof(f) != 0;
-  std::fclose(f);
-  if (cut && !whole) {
-    QvRecordFailure();
-    return false;
-  }
+  if (!f) return Placed::kNotEps;
+  struct stat st{};
+  uint8_t head[kQvDosEpsHeaderSize];
+  const size_t got = fstat(fileno(f), &st) == 0 ? std::fread(head, 1, sizeof head, f) : 0;
   QvDosEpsSections dos;
-  switch (QvReadDosEpsHeader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), bytes.size(), &dos)) {
-    case kQvDosEpsDamaged: return false;
-    case kQvDosEps: bytes = bytes.substr(dos.psStart, dos.psLength); break;
+  eps->path = path;
+  eps->start = 0;
+  eps->length = uint64_t(st.st_size);
+  switch (QvReadDosEpsHeader(head, got, uint64_t(st.st_size), &dos)) {
+    case kQvDosEpsDamaged:
+      std::fclose(f);
+      return Placed::kNotEps;
+    case kQvDosEps:
+      eps->start = dos.psStart;
+      eps->length = dos.psLength;
+      break;
     case kQvNotDosEps: break;
   }
-  if (bytes.compare(0, 4, "%!PS") != 0) return false;
-  // The bounding box: the exact one when given, else the whole points.
-  bool found = false;
-  for (const char* key : {"%%HiResBoundingBox:", "%%BoundingBox:"}) {
-    size_t at = 0;
-    while (!found && (at = bytes.find(key, at)) != std::string::npos) {
-      const std::string rest = bytes.substr(at + std::strlen(key), 128);
-      found = std::sscanf(rest.c_str(), "%lf %lf %lf %lf", &eps->llx, &eps->lly, &eps->urx, &eps->ury) == 4 &&
-              eps->urx > eps->llx && eps->ury > eps->lly;
-      at += 1;
-    }
-    if (found) break;
+  if (eps->length > most) {
+    std::fclose(f);
+    return Placed::kTooLarge;
   }
-  eps->postScript = std::move(bytes);
-  return found;
+  // The bounding box: the exact one when given anywhere, else the first
+  // whole points. Each key is looked for in what was read, keeping the end
+  // of each block (where a key and its numbers may begin) for the next one.
+  static const char* const kKeys[2] = {"%%HiResBoundingBox:", "%%BoundingBox:"};
+  constexpr size_t kKeyAndBox = 160;  // a key and the 128 bytes read after it
+  bool found[2] = {false, false};
+  double boxes[2][4] = {};
+  std::string window;
+  bool psHeader = false;
+  if (fseeko(f, off_t(eps->start), SEEK_SET) == 0) {
+    char buffer[kPlacedChunk];
+    for (uint64_t left = eps->length; !found[0];) {
+      if (QvInterruptSignal()) {
+        QvRecordFailure();
+        break;
+      }
+      const size_t n = left ? std::fread(buffer, 1, size_t(std::min<uint64_t>(left, sizeof buffer)), f) : 0;
+      if (!psHeader && window.empty()) psHeader = n >= 4 && std::memcmp(buffer, "%!PS", 4) == 0;
+      if (!psHeader) break;
+      left -= n;
+      const bool atEnd = n == 0 || left == 0;
+      window.append(buffer, n);
+      for (int k = 0; k < 2; ++k) {
+        const size_t keyLength = std::strlen(kKeys[k]);
+        for (size_t at = 0; !found[k] && (at = window.find(kKeys[k], at)) != std::string::npos; ++at) {
+          if (!atEnd && at + kKeyAndBox > window.size()) break;  // its numbers come with the next block
+          found[k] = readBox(window.substr(at + keyLength, 128).c_str(), boxes[k]);
+        }
+      }
+      if (atEnd) break;
+      if (window.size() > kKeyAndBox) window.erase(0, window.size() - kKeyAndBox);
+    }
+  }
+  std::fclose(f);
+  const int k = found[0] ? 0 : 1;
+  if (!psHeader || !found[k]) return Placed::kNotEps;
+  eps->llx = boxes[k][0];
+  eps->lly = boxes[k][1];
+  eps->urx = boxes[k][2];
+  eps->ury = boxes[k][3];
+  return Placed::kRead;
 }
 
 void placedPostScript(const PlacedEps& eps, const Rect& P) {
@@ -133,8 +202,10 @@ void placedPostScript(const PlacedEps& eps, const Rect& P) {
   EpsPrintf("%f %f translate %f %f scale %f %f translate\r", double(P.left), double(P.bottom),
             w / (eps.urx - eps.llx), h / (eps.ury - eps.lly), -eps.llx, -eps.lly);
   TEInsert2("%%BeginDocument: placed\r");
-  for (size_t at = 0; at < eps.postScript.size(); at += kPlacedChunk)
-    QvEpsWriteRaw(eps.postScript.data() + at, std::min<size_t>(kPlacedChunk, eps.postScript.size() - at));
+  passPlaced(eps, [](const char* bytes, size_t n) {
+    QvEpsWriteRaw(bytes, n);
+    return true;
+  });
   TEInsert2("\r%%EndDocument\r");
   TEInsert2("count qvPlacedOps sub {pop} repeat countdictstack qvPlacedDicts sub {end} repeat\r");
   TEInsert2("qvPlacedState restore\r");
@@ -143,40 +214,83 @@ void placedPostScript(const PlacedEps& eps, const Rect& P) {
 // Placed files of this document that Ghostscript could not draw: said once,
 // not again for every label that holds them.
 std::set<std::string> gRefusedPlaced;
+// Placed files of this run that passed their time bound, and why: refused
+// at once for the rest of the run, not run again label after label.
+std::map<std::string, std::string> gOverranPlaced;
+// Placed files this run drew alone within their bounds (path, size and time
+// of change): not tried again before each converted PDF.
+std::set<std::tuple<std::string, off_t, int64_t, long>> gTriedPlaced;
 
-bool writeWhole(const std::string& path, const std::string& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+// Copies the placed file's PostScript into Ghostscript's input file.
+bool copyForGhostscript(const PlacedEps& eps, const std::string& input) {
+  std::FILE* f = std::fopen(input.c_str(), "wb");
   if (!f) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && written;
+  const bool copied = passPlaced(eps, [f](const char* bytes, size_t n) { return std::fwrite(bytes, 1, n, f) == n; });
+  return std::fclose(f) == 0 && copied;
 }
 
-// PDF: the run's Ghostscript draws the placed file at 300 dpi of the
-// rectangle, in its own folder and within a placed file's bounds.
-void placedImage(const std::string& path, const PlacedEps& eps, const Rect& P) {
-  if (gRefusedPlaced.count(path)) return;
-  const double w = P.right - P.left, h = P.top - P.bottom;
-  const int pw = std::clamp(int(std::lround(w * kPdfPlacedDpi / 72)), 1, kImageSide);
-  const int ph = std::clamp(int(std::lround(h * kPdfPlacedDpi / 72)), 1, kImageSide);
-  const double scale = std::max(pw / (eps.urx - eps.llx), ph / (eps.ury - eps.lly));
-  const int dpi = std::clamp(int(std::ceil(scale * 72)), 18, 4800);
+// Hands the placed file to the run's Ghostscript (draw makes the job). Empty
+// when the job ended well, else why not (empty too when a signal ended it,
+// which the caller then tells by QvInterruptSignal); a file past its time
+// bound is remembered for the run.
+template <typename Draw>
+std::string placedJob(const PlacedEps& eps, Draw draw) {
   const std::string input = QvGhostscriptInput();
-  std::string png, why;
-  QvImage image;
-  if (input.empty() || !writeWhole(input, eps.postScript)) why = "it could not be copied for Ghostscript";
-  else if (!QvGhostscriptPng(dpi, &png)) why = QvGhostscriptFailure();
-  else if (!QvReadImage(png.c_str(), pw, ph, &image)) why = "Ghostscript's picture of it could not be read";
-  if (why.empty()) {
-    writeImage(image, P.left, P.bottom, w, h);
-    return;
+  if (input.empty() || !copyForGhostscript(eps, input)) {
+    if (QvInterruptSignal()) return {};
+    return "it could not be copied for Ghostscript";
   }
+  if (draw()) return {};
+  if (QvGhostscriptFailureFault() == QvGhostscriptFault::kTime) gOverranPlaced[eps.path] = QvGhostscriptFailure();
+  return QvGhostscriptFailure();
+}
+
+// Reads a placed file for Ghostscript: empty when it may go there (read is
+// whether it was read as an EPS at all), else why it is refused at once:
+// too large, or past its time bound before in this run.
+std::string readForGhostscript(const std::string& path, PlacedEps* eps, bool* read) {
+  *read = false;
+  const auto overran = gOverranPlaced.find(path);
+  if (overran != gOverranPlaced.end()) return overran->second;
+  switch (readPlaced(path, eps, kPlacedEpsMaxMB << 20)) {
+    case Placed::kRead: *read = true; return {};
+    case Placed::kNotEps: return {};
+    case Placed::kTooLarge: break;
+  }
+  return "it is larger than the " + std::to_string(kPlacedEpsMaxMB) + " MB a placed file may have";
+}
+
+// Says why Ghostscript did not draw a placed file, once a document: message
+// 95 in a file, 198 on printed pages; Ghostscript's output stopped by the
+// system's file size limit is not the file's fault but a write that failed.
+void refusePlaced(const std::string& path, const std::string& why) {
   // A signal ended Ghostscript: the output is given up without a word.
   if (QvInterruptSignal()) {
     QvRecordFailure();
     return;
   }
   gRefusedPlaced.insert(path);
-  QvDocumentMessageWith(QvPdfPagesOpen() ? kMsgPlacedNotPrinted : kMsgPdfNotMade, (path + ": " + why).c_str());
+  if (QvGhostscriptOutputLimited(why))
+    QvDocumentMessageWith(QvPdfPagesOpen() ? kMsgPrintPdfNotWritten : kMsgEpsNotWritten, why.c_str());
+  else
+    QvDocumentMessageWith(QvPdfPagesOpen() ? kMsgPlacedNotPrinted : short(kMsgPdfNotMade), (path + ": " + why).c_str());
+}
+
+// PDF: the run's Ghostscript draws the placed file at 300 dpi of the
+// rectangle, in its own folder and within a placed file's bounds.
+void placedImage(const PlacedEps& eps, const Rect& P) {
+  const double w = P.right - P.left, h = P.top - P.bottom;
+  const int pw = std::clamp(int(std::lround(w * kPdfPlacedDpi / 72)), 1, kImageSide);
+  const int ph = std::clamp(int(std::lround(h * kPdfPlacedDpi / 72)), 1, kImageSide);
+  const double scale = std::max(pw / (eps.urx - eps.llx), ph / (eps.ury - eps.lly));
+  const int dpi = std::clamp(int(std::ceil(scale * 72)), 18, 4800);
+  std::string png;
+  std::string why = placedJob(eps, [&] { return QvGhostscriptPng(dpi, &png); });
+  QvImage image;
+  if (why.empty() && !QvInterruptSignal() && !QvReadImage(png.c_str(), pw, ph, &image))
+    why = "Ghostscript's picture of it could not be read";
+  if (why.empty() && !QvInterruptSignal()) writeImage(image, P.left, P.bottom, w, h);
+  else refusePlaced(eps.path, why);
 }
 
 // A picture the item holds (a recorded picture, a personal-data logo),
@@ -214,6 +328,25 @@ void heldPicture(PicHandle pic, const Rect& P) {
 
 void QvForgetRefusedPlacedFiles() { gRefusedPlaced.clear(); }
 
+bool QvPlacedEpsRunsAlone(const std::string& path, std::string* why) {
+  why->clear();
+  PlacedEps eps;
+  struct stat st{};
+  // A file the writer leaves out (missing, not an EPS) is its business.
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  const auto key = std::make_tuple(path, st.st_size, int64_t(st.st_mtim.tv_sec), st.st_mtim.tv_nsec);
+  if (gTriedPlaced.count(key)) return true;
+  bool read = false;
+  *why = readForGhostscript(path, &eps, &read);
+  if (!why->empty()) return false;
+  if (!read) return !QvInterruptSignal();
+  std::string pdf;
+  *why = placedJob(eps, [&] { return QvGhostscriptPdf(&pdf, 1); });
+  if (!why->empty() || QvInterruptSignal()) return false;
+  gTriedPlaced.insert(key);
+  return true;
+}
+
 void QvEpsPictureItem(const LabelItem& item, const Rect& P) {
   if (ill == kIllType3) return;  // a font form holds no pictures
   // A printed page has the pictures an item holds, as the picture of the
@@ -223,14 +356,25 @@ void QvEpsPictureItem(const LabelItem& item, const Rect& P) {
     heldPicture(reinterpret_cast<PicHandle>(held), P);
     return;
   }
+  if (item.Hei != kPictLinkedFile && item.Hei != kPictRawBytes) return;
+  const std::string path = item.Hei == kPictLinkedFile
+                               ? std::string(item.chMainCode, strnlen(item.chMainCode, kItemTextSize))
+                               : QvPlacedEpsPath(item);
+  // A file that cannot be read is said once a document, not label by label.
+  if (gRefusedPlaced.count(path)) return;
+  if (!QvPictureFileReadable(path, true)) {
+    gRefusedPlaced.insert(path);
+    return;
+  }
+  PlacedEps eps;
+  bool read = false;
   if (item.Hei == kPictLinkedFile) {
-    const std::string path(item.chMainCode, strnlen(item.chMainCode, kItemTextSize));
-    if (QvPictureFileReadable(path, true)) linkedPicture(path.c_str(), P);
-  } else if (item.Hei == kPictRawBytes) {
-    const std::string path = QvPlacedEpsPath(item);
-    PlacedEps eps;
-    if (!QvPictureFileReadable(path, true) || !readPlaced(path, &eps)) return;
-    if (ill == kIllPdf) placedImage(path, eps, P);
-    else placedPostScript(eps, P);
+    linkedPicture(path.c_str(), P);
+  } else if (ill != kIllPdf) {
+    if (readPlaced(path, &eps) == Placed::kRead) placedPostScript(eps, P);
+  } else if (const std::string why = readForGhostscript(path, &eps, &read); !why.empty()) {
+    refusePlaced(path, why);
+  } else if (read) {
+    placedImage(eps, P);
   }
 }

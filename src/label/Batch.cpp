@@ -374,6 +374,11 @@ int QvWriteConvertedPdfOutput(short fileRef) {
   return gOutput.ConvertedPdf ? gOutput.ConvertedPdf(fileRef) : paramErr;
 }
 
+bool QvTryPlacedEpsAlone(const std::string& path, std::string* why) {
+  why->clear();
+  return !gOutput.PlacedEpsRunsAlone || gOutput.PlacedEpsRunsAlone(path, why);
+}
+
 OSErr QvWriteTiffOutput(short fileRef, PicHandle picture, const Rect* rect, const char* options, double resolution) {
   if (!gOutput.WriteTiff) return paramErr;
   return gOutput.WriteTiff(fileRef, picture, rect, options, resolution);
@@ -382,6 +387,7 @@ OSErr QvWriteTiffOutput(short fileRef, PicHandle picture, const Rect* rect, cons
 void QvRenderForOutput() {
   // The label renderer draws into the preview, the main window or, in a run
   // without windows, a port of its own; the picture is recorded either way.
+  const QvOutputDrawing output;  // a missing picture file is told
   if (gOutput.PICout2) gOutput.PICout2(0, 0, kDrawWindow);
 }
 

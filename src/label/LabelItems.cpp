@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include <unistd.h>
+
 #include "codes/Codes.h"
 #include "label/Batch.h"
 #include "support/FileTable.h"
@@ -722,6 +724,14 @@ std::set<std::string> sRefusedPictures;  // files the canvas refused, each told 
 bool sRefusalToTell = false;
 int sToldOnceDepth = 0;               // QvPictureRefusalsToldOnce alive
 std::set<std::string> sToldForOutput;  // files told while they live
+std::set<std::string> sMissingToTell;  // missing files an output's drawing met, told after it
+bool sOutputDrawing = false;           // QvOutputDrawing
+
+// Whether a file refused for an output is to be told now: always, but once
+// per file while a QvPictureRefusalsToldOnce lives.
+bool tellForOutput(const std::string& nativePath) {
+  return sToldOnceDepth == 0 || sToldForOutput.insert(nativePath).second;
+}
 
 }  // namespace
 
@@ -736,13 +746,22 @@ std::string QvPlacedEpsPath(const LabelItem& item) {
 }
 
 bool QvPictureFileReadable(const std::string& nativePath, bool report) {
-  if (!QvExistsNotRegular(nativePath)) return true;
-  if (report) {
-    if (sToldOnceDepth == 0 || sToldForOutput.insert(nativePath).second) QvDocumentMessage(kMsgPictureNotRegular);
-  } else if (sRefusedPictures.insert(nativePath).second) {
-    sRefusalToTell = true;
+  if (QvExistsNotRegular(nativePath)) {
+    if (report) {
+      if (tellForOutput(nativePath)) QvDocumentMessage(kMsgPictureNotRegular);
+    } else if (sRefusedPictures.insert(nativePath).second) {
+      sRefusalToTell = true;
+    }
+    return false;
   }
-  return false;
+  if (access(nativePath.c_str(), R_OK) == 0) return true;
+  if (report) {
+    sMissingToTell.erase(nativePath);  // said here
+    if (tellForOutput(nativePath)) QvDocumentMessageWith(kMsgPictureMissing, nativePath.c_str());
+    return false;
+  }
+  if (sOutputDrawing) sMissingToTell.insert(nativePath);
+  return true;
 }
 
 QvPictureRefusalsToldOnce::QvPictureRefusalsToldOnce() { ++sToldOnceDepth; }
@@ -752,12 +771,23 @@ QvPictureRefusalsToldOnce::~QvPictureRefusalsToldOnce() {
 }
 
 void QvTellRefusedPictures() {
-  if (!sRefusalToTell) return;
-  sRefusalToTell = false;
-  QvDocumentMessage(kMsgPictureNotRegular);
+  if (sRefusalToTell) {
+    sRefusalToTell = false;
+    QvDocumentMessage(kMsgPictureNotRegular);
+  }
+  if (sMissingToTell.empty()) return;
+  std::string files;
+  for (const std::string& f : sMissingToTell) files += (files.empty() ? "" : ", ") + f;
+  sMissingToTell.clear();
+  QvDocumentMessageWith(kMsgPictureMissing, files.c_str());
 }
 
 void QvForgetRefusedPictures() {
   sRefusedPictures.clear();
   sRefusalToTell = false;
+  sMissingToTell.clear();
 }
+
+QvOutputDrawing::QvOutputDrawing() : previous_(sOutputDrawing) { sOutputDrawing = true; }
+
+QvOutputDrawing::~QvOutputDrawing() { sOutputDrawing = previous_; }

@@ -116,16 +116,23 @@ std::string QvPlacedEpsPath(const LabelItem& item);
 // Message: a picture or placed file of a label that exists but is not a
 // regular file (a folder, a FIFO, a device) is not read.
 constexpr short kMsgPictureNotRegular = 94;
-// False when the file a picture item names (native path) exists but is not
-// a regular file: reading a FIFO or a device would never end. A missing file
-// draws nothing without a word, as a moved picture does. Message 94 says so:
-// at once when report is true (an output or a run); otherwise (a drawing of
-// the canvas, which must not open a box while it draws, nor each time it
-// draws) the first refusal of each file is noted, and QvTellRefusedPictures
-// says it once the drawing is done.
+// Message: a picture or placed file of a label that is missing or cannot be
+// read, named in the message.
+constexpr short kMsgPictureMissing = 105;
+// False when the file a picture item names (native path) is not drawn: it
+// exists but is not a regular file (reading a FIFO or a device would never
+// end; message 94), or, when report is true, it is missing or cannot be read
+// (message 105 naming it). Said at once when report is true (an output or a
+// run), which gives the output up; otherwise (a drawing of the canvas, which
+// must not open a box while it draws, nor each time it draws) the first
+// refusal of each file is noted, and QvTellRefusedPictures says it once the
+// drawing is done. On the canvas a missing file draws nothing without a word,
+// as a moved picture does, unless the drawing is an output's
+// (QvOutputDrawing): then it is noted as well.
 bool QvPictureFileReadable(const std::string& nativePath, bool report);
 // Message 94 for the files the canvas refused since the last call, once for
-// all of them (the event loop calls it after each pass).
+// all of them, and message 105 naming the missing files an output's drawing
+// met (the event loop calls it after each pass).
 void QvTellRefusedPictures();
 // Forgets which files were refused (a label was opened): they are told again.
 void QvForgetRefusedPictures();
@@ -137,4 +144,16 @@ class QvPictureRefusalsToldOnce {
   ~QvPictureRefusalsToldOnce();
   QvPictureRefusalsToldOnce(const QvPictureRefusalsToldOnce&) = delete;
   QvPictureRefusalsToldOnce& operator=(const QvPictureRefusalsToldOnce&) = delete;
+};
+// While one lives, the label is drawn for an output (its recorded picture):
+// missing picture files are noted to be told.
+class QvOutputDrawing {
+ public:
+  QvOutputDrawing();
+  ~QvOutputDrawing();
+  QvOutputDrawing(const QvOutputDrawing&) = delete;
+  QvOutputDrawing& operator=(const QvOutputDrawing&) = delete;
+
+ private:
+  bool previous_;
 };

@@ -523,6 +523,8 @@ int OldFile(std::string* name, const std::vector<QvFileFilter>& filters) {
 
 namespace {
 
+constexpr short kMsgEpsNotWritten = 39;  // the file was not written completely
+
 // The placed EPS files on the label: PostScript only an interpreter draws.
 std::vector<std::string> PlacedEpsFiles() {
   std::vector<std::string> files;
@@ -546,6 +548,18 @@ std::vector<std::string> PlacedEpsFiles() {
 bool WriteConvertedPdf(short file) {
   const std::vector<std::string> placed = PlacedEpsFiles();
   if (placed.empty()) return QvWriteConvertedPdfOutput(file) == noErr;
+  // Each placed file is tried alone first, within one file's bounds: one
+  // that never ends is stopped after its own bound, not after that of every
+  // label of the sheet, and is named alone.
+  for (size_t i = 0; i < placed.size(); ++i) {
+    if (std::find(placed.begin(), placed.begin() + long(i), placed[i]) != placed.begin() + long(i)) continue;
+    std::string why;
+    if (QvTryPlacedEpsAlone(placed[i], &why)) continue;
+    if (QvInterruptSignal()) return false;
+    if (QvGhostscriptOutputLimited(why)) QvDocumentMessageWith(kMsgEpsNotWritten, why.c_str());
+    else QvDocumentMessageWith(kMsgPdfNotMade, (placed[i] + ": " + why).c_str());
+    return false;
+  }
   const int64_t labels = labelBack3.labelWidth != 0
                              ? int64_t(QvLabelCount(labelBack3.across)) * QvLabelCount(labelBack3.down)
                              : 1;
@@ -564,11 +578,14 @@ bool WriteConvertedPdf(short file) {
   }
   std::string pdf;
   if (!QvGhostscriptPdf(&pdf, drawn)) {
-    if (!QvInterruptSignal()) {
-      std::string files;
-      for (const std::string& f : placed) files += (files.empty() ? "" : ", ") + f;
-      QvDocumentMessageWith(kMsgPdfNotMade, (files + ": " + QvGhostscriptFailure()).c_str());
+    if (QvInterruptSignal()) return false;
+    if (QvGhostscriptOutputLimited(QvGhostscriptFailure())) {
+      QvDocumentMessageWith(kMsgEpsNotWritten, QvGhostscriptFailure().c_str());
+      return false;
     }
+    std::string files;
+    for (const std::string& f : placed) files += (files.empty() ? "" : ", ") + f;
+    QvDocumentMessageWith(kMsgPdfNotMade, (files + ": " + QvGhostscriptFailure()).c_str());
     return false;
   }
   if (!WriteBytes(file, pdf.data(), long(pdf.size()))) {

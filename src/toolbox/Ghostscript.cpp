@@ -3,9 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,7 +14,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -30,11 +33,16 @@ extern char** environ;
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr size_t kPushThrough = 65536;  // blanks that fill Ghostscript's input buffer
 constexpr const char* kFolderPrefix = "quorvel-gs-";
 // The lock file of a private folder: locked (flock) by its owner for as long
 // as the folder is in use, and named only once locked.
 constexpr const char* kOwnerFile = "owner";
+constexpr const char* kInputFile = "job.ps";
+// How long a Ghostscript just started may take to answer its first word.
+constexpr int kStartSeconds = 60;
 
 struct Interpreter {
   pid_t pid = 0;
@@ -42,9 +50,10 @@ struct Interpreter {
   int out = -1;   // its standard output
   int lock = -1;  // the folder's owner file, locked
   std::string folder;
-  std::string token;  // the end-of-job mark, different in every run
+  std::string token;  // the end-of-job mark, new for every job
   std::string pending;
   std::string failure;  // why the last job failed
+  QvGhostscriptFault fault = QvGhostscriptFault::kNone;
 };
 Interpreter gGs;
 
@@ -59,6 +68,7 @@ long Bound(const char* name, long fallback) {
 }
 long CpuSeconds() { return Bound("QUORVEL_GS_CPU_SECONDS", kGhostscriptCpuSeconds); }
 long MemoryMB() { return Bound("QUORVEL_GS_MEMORY_MB", kGhostscriptMemoryMB); }
+long WriteMB() { return Bound("QUORVEL_GS_WRITE_MB", kGhostscriptWriteMB); }
 
 std::string TempRoot() {
   const char* tmp = std::getenv("TMPDIR");
@@ -95,6 +105,39 @@ bool MakeFolder() {
   return true;
 }
 
+// Removes every file of the private folder but its owner file and keep: what
+// a job wrote goes as soon as the job is over.
+void EmptyFolder(const std::string& keep = "") {
+  if (gGs.folder.empty()) return;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(gGs.folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name == kOwnerFile || name == keep) continue;
+    std::error_code removed;
+    std::filesystem::remove_all(e.path(), removed);
+  }
+}
+
+// The disk space the files of the private folder take, but the job's input
+// as we wrote it (inputBytes of it) and the owner file.
+long long FolderWritten(long long inputBytes) {
+  long long total = 0;
+  DIR* dir = opendir(gGs.folder.c_str());
+  if (!dir) return 0;
+  while (const dirent* e = readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0 ||
+        std::strcmp(e->d_name, kOwnerFile) == 0)
+      continue;
+    struct stat st{};
+    if (fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    long long bytes = static_cast<long long>(st.st_blocks) * 512;
+    if (std::strcmp(e->d_name, kInputFile) == 0) bytes = std::max(0LL, bytes - inputBytes);
+    total += bytes;
+  }
+  closedir(dir);
+  return total;
+}
+
 // Ends the process: its input closed, then SIGTERM, then SIGKILL. Its wait
 // status.
 int Stop(bool now) {
@@ -126,77 +169,27 @@ void Limit(decltype(RLIMIT_CPU) resource, rlim_t value) {
   prlimit(gGs.pid, resource, &next, nullptr);
 }
 
-bool Start() {
-  if (gGs.pid > 0) return true;
-  if (!MakeFolder()) return false;
-  int input[2], output[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0) return false;
-  if (pipe2(output, O_CLOEXEC) != 0) {
-    close(input[0]);
-    close(input[1]);
-    return false;
-  }
-  std::random_device random;
-  gGs.token = "QV" + std::to_string(random()) + std::to_string(random());
-  const std::string read = "--permit-file-read=" + gGs.folder + "/";
-  const std::string write = "--permit-file-write=" + gGs.folder + "/";
-  const std::string idle = "-sOutputFile=" + gGs.folder + "/idle.pdf";
-  // The arguments the ps2pdf scripts give the PDF writer (PDF 1.4, the EPS's
-  // own box as the page), fast colour (the documents keep their colours as
-  // they are), pages as they are drawn (not turned where most text runs
-  // upwards, as the in-process PDF is not either), and the program from
-  // standard input.
-  const char* argv[] = {"gs",          "-q",          "-dSAFER",          "-dNOPAUSE",
-                        "-dBATCH",     "-sDEVICE=pdfwrite", "-dCompatibilityLevel=1.4", "-dEPSCrop",
-                        "-dUseFastColor", "-dAutoRotatePages=/None", read.c_str(), write.c_str(),
-                        idle.c_str(), "-", nullptr};
-  // Its own temporary files go into the private folder.
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "TMPDIR=", 7) != 0) env.emplace_back(*e);
-  env.push_back("TMPDIR=" + gGs.folder);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input[1], 0);
-  posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, "gs", &actions, nullptr, const_cast<char* const*>(argv), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(input[1]);
-  close(output[1]);
-  if (rc != 0) {
-    close(input[0]);
-    close(output[0]);
-    return false;
-  }
-  gGs.pid = pid;
-  gGs.in = input[0];
-  gGs.out = output[0];
-  // A job ended for its processor time leaves no core file.
-  Limit(RLIMIT_CORE, 0);
-  return true;
+// Our own soft limit of a resource: the one Ghostscript inherited.
+rlim_t OwnLimit(decltype(RLIMIT_CPU) resource) {
+  rlimit own{};
+  return getrlimit(resource, &own) == 0 ? own.rlim_cur : RLIM_INFINITY;
 }
 
-// The bounds of the next job (none when placedFiles is 0): the kernel ends
-// Ghostscript (SIGXCPU) once the job has used its processor time, also
-// when we are no longer there to watch it; memory past the bound is
-// Ghostscript's VMerror.
-void SetBounds(int placedFiles) {
-  if (placedFiles <= 0) {
-    Limit(RLIMIT_CPU, RLIM_INFINITY);
-    Limit(RLIMIT_AS, RLIM_INFINITY);
-    return;
+// The full path of a program on PATH; empty when there is none.
+std::string OnPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path && *path ? path : "/usr/local/bin:/usr/bin:/bin");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    const std::string full = (folder.empty() ? "." : folder) + "/" + name;
+    if (access(full.c_str(), X_OK) == 0) return full;
   }
-  double used = 0;
-  clockid_t clock{};
-  timespec t{};
-  if (clock_getcpuclockid(gGs.pid, &clock) == 0 && clock_gettime(clock, &t) == 0)
-    used = double(t.tv_sec) + t.tv_nsec / 1e9;
-  Limit(RLIMIT_CPU, rlim_t(std::ceil(used)) + rlim_t(CpuSeconds()) * rlim_t(placedFiles));
-  Limit(RLIMIT_AS, rlim_t(MemoryMB()) << 20);
+  return {};
+}
+
+std::string NewToken() {
+  static std::random_device random;
+  return "QV" + std::to_string(random()) + std::to_string(random());
 }
 
 bool Send(const std::string& text) {
@@ -210,21 +203,37 @@ bool Send(const std::string& text) {
   return true;
 }
 
-enum class Answer { kDone, kFailed, kGone };
+enum class Answer { kDone, kFailed, kGone, kLate, kWroteTooMuch };
 
-// Waits for the job's mark: done, failed (*error: the name of Ghostscript's
-// error), or gone: the process ended or a signal was noted.
-Answer Await(std::string* error) {
+// What Await watches besides the mark: a wall-clock deadline and what the
+// job writes (none when zero).
+struct Watch {
+  Clock::time_point deadline = Clock::time_point::max();
+  long long writeBytes = 0;
+  long long inputBytes = 0;
+};
+
+// Waits for the job's mark: done, failed (*error: the text after the mark),
+// gone (the process ended or a signal was noted), late (past the deadline)
+// or past its writing bound.
+Answer Await(const Watch& watch, std::string* error) {
   const std::string done = gGs.token + "-done\n", failed = gGs.token + "-failed ";
+  Clock::time_point nextLook = Clock::now();
   for (;;) {
     if (gGs.pending.find(done) != std::string::npos) return Answer::kDone;
     const size_t at = gGs.pending.find(failed);
     const size_t end = at == std::string::npos ? at : gGs.pending.find('\n', at);
     if (end != std::string::npos) {
-      *error = gGs.pending.substr(at + failed.size(), std::min<size_t>(end - at - failed.size(), 64));
+      *error = gGs.pending.substr(at + failed.size(), std::min<size_t>(end - at - failed.size(), 80));
       return Answer::kFailed;
     }
     if (QvInterruptSignal()) return Answer::kGone;
+    if (Clock::now() > watch.deadline) return Answer::kLate;
+    // What it wrote, looked at every 50 ms however much it prints.
+    if (watch.writeBytes > 0 && Clock::now() >= nextLook) {
+      if (FolderWritten(watch.inputBytes) > watch.writeBytes) return Answer::kWroteTooMuch;
+      nextLook = Clock::now() + std::chrono::milliseconds(50);
+    }
     pollfd p{gGs.out, POLLIN, 0};
     const int r = poll(&p, 1, 50);
     if (r < 0 && errno != EINTR) return Answer::kGone;
@@ -239,43 +248,232 @@ Answer Await(std::string* error) {
   }
 }
 
-// Runs one job: body is PostScript that draws the input file; it runs inside
-// stopped, which prints the job's mark. True when it ended well.
-bool RunJob(const std::string& body, int placedFiles) {
+// Sends PostScript and what pushes it through: Ghostscript runs what it
+// reads from its input only once its buffer is full.
+bool SendCommand(const std::string& command) { return Send(command + std::string(kPushThrough, ' ') + "\n"); }
+
+// Starts Ghostscript, when it does not run, and waits for its first word:
+// the bounds of a job are set on a Ghostscript that has loaded its own
+// library, not on its start.
+bool Start() {
+  if (gGs.pid > 0) return true;
+  if (!MakeFolder()) return false;
+  const std::string program = OnPath("gs");
+  if (program.empty()) return false;
+  int input[2], output[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0) return false;
+  if (pipe2(output, O_CLOEXEC) != 0) {
+    close(input[0]);
+    close(input[1]);
+    return false;
+  }
+  const std::string read = "--permit-file-read=" + gGs.folder + "/";
+  const std::string write = "--permit-file-write=" + gGs.folder + "/";
+  // No device of its own until a job chooses one; no save of its own, so
+  // that the save around each job is the outermost, whose restore takes
+  // back global memory too; EPS files cropped to their box; the program from
+  // standard input.
+  const char* argv[] = {"gs",         "-q",          "-dSAFER",      "-dNOPAUSE",   "-dBATCH",
+                        "-dNOOUTERSAVE", "-sDEVICE=nullpage", "-dEPSCrop", read.c_str(), write.c_str(),
+                        "-",          nullptr};
+  // Its own temporary files go into the private folder.
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "TMPDIR=", 7) != 0) env.emplace_back(*e);
+  env.push_back("TMPDIR=" + gGs.folder);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  // Forked rather than spawned: the child asks to die with us (SIGKILL)
+  // before it runs Ghostscript, so that no Ghostscript outlives a program
+  // killed outright. Signals stay blocked across the fork (no handler of
+  // ours runs in the child) and are all let through in Ghostscript, which
+  // meets a file size limit as the default action of SIGXFSZ, not as a
+  // failed write.
+  const pid_t parent = getpid();
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+    if (dup2(input[1], 0) < 0 || dup2(output[1], 1) < 0) _exit(127);
+    struct sigaction fallback{};
+    fallback.sa_handler = SIG_DFL;
+    sigaction(SIGXFSZ, &fallback, nullptr);
+    sigaction(SIGPIPE, &fallback, nullptr);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);  // a job ended for its time leaves no core file
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(program.c_str(), const_cast<char* const*>(argv), envp.data());
+    _exit(127);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  close(input[1]);
+  close(output[1]);
+  if (pid < 0) {
+    close(input[0]);
+    close(output[0]);
+    return false;
+  }
+  gGs.pid = pid;
+  gGs.in = input[0];
+  gGs.out = output[0];
+  gGs.token = NewToken();
+  Watch watch;
+  watch.deadline = Clock::now() + std::chrono::seconds(kStartSeconds);
+  std::string error;
+  if (!SendCommand("(\\n" + gGs.token + "-done\\n) print flush") || Await(watch, &error) != Answer::kDone) {
+    Stop(true);
+    return false;
+  }
+  gGs.pending.clear();
+  return true;
+}
+
+// The address space Ghostscript holds now, in bytes (0 when unknown).
+rlim_t AddressSpace() {
+  std::ifstream status("/proc/" + std::to_string(gGs.pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) return rlim_t(std::strtoull(line.c_str() + 7, nullptr, 10)) << 10;
+  return 0;
+}
+
+// The bounds of the next job (none when placedFiles is 0): the kernel ends
+// Ghostscript (SIGXCPU) once the job has used its processor time, also
+// when we are no longer there to watch it; memory past what it holds now
+// plus the bound is Ghostscript's VMerror; a file written past the writing
+// bound ends it (SIGXFSZ). The system's own file size limit stays when it is
+// smaller.
+void SetBounds(int placedFiles) {
+  if (placedFiles <= 0) {
+    Limit(RLIMIT_CPU, RLIM_INFINITY);
+    Limit(RLIMIT_AS, RLIM_INFINITY);
+    Limit(RLIMIT_FSIZE, OwnLimit(RLIMIT_FSIZE));
+    return;
+  }
+  double used = 0;
+  clockid_t clock{};
+  timespec t{};
+  if (clock_getcpuclockid(gGs.pid, &clock) == 0 && clock_gettime(clock, &t) == 0)
+    used = double(t.tv_sec) + t.tv_nsec / 1e9;
+  Limit(RLIMIT_CPU, rlim_t(std::ceil(used)) + rlim_t(CpuSeconds()) * rlim_t(placedFiles));
+  const rlim_t held = AddressSpace();
+  Limit(RLIMIT_AS, held ? held + (rlim_t(MemoryMB()) << 20) : RLIM_INFINITY);
+  Limit(RLIMIT_FSIZE, std::min(OwnLimit(RLIMIT_FSIZE), rlim_t(WriteMB()) << 20));
+}
+
+void Fail(QvGhostscriptFault fault, const std::string& why) {
+  gGs.fault = fault;
+  gGs.failure = why;
+}
+
+std::string CpuBoundText(int placedFiles) {
+  return "stopped after its bound of " + std::to_string(CpuSeconds() * std::max(1, placedFiles)) +
+         " s of processor time";
+}
+
+// Runs one job: body is PostScript that draws the input file into output (a
+// file of the private folder). It runs inside an outermost save and inside
+// stopped; after it the operand and dictionary stacks are put back and the
+// save restored, which closes the job's device and so its file. Our part is
+// one procedure, read whole before the job begins, its operators bound
+// then and itself execute-only: a job cannot change or read what runs after
+// it (its mark). A job that failed, or whose save could not be restored,
+// ends this Ghostscript: the next job starts a fresh one. True when it
+// ended well.
+bool RunJob(const std::string& body, int placedFiles, const std::string& output) {
   gGs.failure.clear();
-  if (QvInterruptSignal()) return false;
+  gGs.fault = QvGhostscriptFault::kNone;
+  if (QvInterruptSignal()) {
+    gGs.fault = QvGhostscriptFault::kSignal;
+    return false;
+  }
+  std::error_code ec;
+  const auto inputBytes = std::filesystem::file_size(gGs.folder + "/" + kInputFile, ec);
   if (!Start()) {
-    gGs.failure = "Ghostscript (gs) could not be started";
+    EmptyFolder();
+    if (QvInterruptSignal()) gGs.fault = QvGhostscriptFault::kSignal;
+    else Fail(QvGhostscriptFault::kStart, "Ghostscript (gs) could not be started");
     return false;
   }
   SetBounds(placedFiles);
+  Watch watch;
+  if (placedFiles > 0) {
+    watch.deadline =
+        Clock::now() + std::chrono::seconds(CpuSeconds() * long(kGhostscriptWallFactor) * long(placedFiles));
+    watch.writeBytes = (long long)WriteMB() << 20;
+    watch.inputBytes = ec ? 0 : (long long)(inputBytes);
+  }
+  gGs.token = NewToken();
   const std::string t = gGs.token;
-  const std::string command = "{ " + body + " } stopped { (\\n" + t +
-                              "-failed ) print $error /errorname get =only (\\n) print } { (\\n" + t +
-                              "-done\\n) print } ifelse flush\n";
-  // Ghostscript runs what it reads from its input only once its buffer is
-  // full: blanks behind the job push it through.
+  // The error's name and the command it met, as Ghostscript names them; a
+  // bare stop has none. Whatever they hold, the line ends.
+  const std::string failed = "(\\n" + t +
+                             "-failed ) //print { //$error /newerror //get { (/) //print //$error /errorname //get 64 "
+                             "//string //cvs //print //$error /command //known { ( in ) //print //$error /command "
+                             "//get 64 //string //cvs //print } //if } { (stop) //print } //ifelse } //stopped //pop "
+                             "(\\n) //print";
+  // After the job: its stacks emptied to where they began, the save
+  // restored (back at the outermost level: nothing of the job is left), and
+  // our input still open (a job may close it: Ghostscript would end after
+  // it, failing the next job).
+  const std::string restore =
+      "{ //currentfile //status //not { //stop } //if //clear //countdictstack //qvJobHeld 1 //get //sub { //end } //repeat //qvJobHeld 0 //get //restore "
+      "//vmstatus //pop //pop 0 //ne { //stop } //if } //stopped { (\\n" +
+      t + "-failed restore\\n) //print } { (\\n" + t + "-done\\n) //print } //ifelse";
+  // The save and the depth of the dictionary stack are held in an array made
+  // before the job that only our procedure reaches: the job may leave or
+  // clear its stacks as it likes.
+  const std::string command =
+      "userdict /qvJobHeld 2 array put { //qvJobHeld 1 //countdictstack //put //qvJobHeld 0 //save //put //$error "
+      "/newerror //false //put { " +
+      body + " } //stopped { " + failed + " } { " + restore +
+      " } //ifelse //flush } userdict /qvJobHeld undef executeonly exec";
   std::string error;
-  const Answer answer = Send(command + std::string(kPushThrough, ' ') + "\n") ? Await(&error) : Answer::kGone;
+  Answer answer = SendCommand(command) ? Await(watch, &error) : Answer::kGone;
   gGs.pending.clear();
-  if (answer == Answer::kDone) return true;
-  // A failed job may leave the interpreter in any state: the next one
-  // starts afresh. An interrupt ends it at once and takes its files away.
+  // A job that wrote past its bound between two looks is refused all the
+  // same.
+  if (answer == Answer::kDone && watch.writeBytes > 0 && FolderWritten(watch.inputBytes) > watch.writeBytes)
+    answer = Answer::kWroteTooMuch;
+  if (answer == Answer::kDone) {
+    EmptyFolder(output);
+    return true;
+  }
+  // An interrupt ends it at once and takes its files away.
   const bool interrupted = QvInterruptSignal() != 0;
   const int status = Stop(true);
   if (interrupted) {
     RemoveFolder();
+    gGs.fault = QvGhostscriptFault::kSignal;
     return false;
   }
-  if (answer == Answer::kFailed && error == "VMerror" && placedFiles > 0)
-    gGs.failure = "stopped at its bound of " + std::to_string(MemoryMB()) + " MB of memory";
-  else if (answer == Answer::kFailed)
-    gGs.failure = "Ghostscript's error /" + error;
-  else if (status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
-    gGs.failure = "stopped after its bound of " + std::to_string(CpuSeconds() * std::max(1, placedFiles)) +
-                  " s of processor time";
-  else
-    gGs.failure = "Ghostscript ended unexpectedly";
+  EmptyFolder();
+  const bool signalled = status != -1 && WIFSIGNALED(status);
+  const rlim_t writeBound = rlim_t(WriteMB()) << 20;
+  if (answer == Answer::kLate || (signalled && WTERMSIG(status) == SIGXCPU)) {
+    Fail(QvGhostscriptFault::kTime, CpuBoundText(placedFiles));
+  } else if (answer == Answer::kWroteTooMuch ||
+             (signalled && WTERMSIG(status) == SIGXFSZ && placedFiles > 0 && writeBound < OwnLimit(RLIMIT_FSIZE))) {
+    Fail(QvGhostscriptFault::kInput, "stopped at its bound of " + std::to_string(WriteMB()) + " MB written");
+  } else if (signalled && WTERMSIG(status) == SIGXFSZ) {
+    Fail(QvGhostscriptFault::kFileSizeLimit, "Ghostscript's output met the file size limit of " +
+                                          std::to_string(OwnLimit(RLIMIT_FSIZE)) + " bytes");
+  } else if (answer == Answer::kFailed && error.rfind("/VMerror", 0) == 0 && placedFiles > 0) {
+    Fail(QvGhostscriptFault::kInput, "stopped at its bound of " + std::to_string(MemoryMB()) + " MB of memory");
+  } else if (answer == Answer::kFailed && error == "stop") {
+    Fail(QvGhostscriptFault::kInput, "it ended its job with stop");
+  } else if (answer == Answer::kFailed && error == "restore") {
+    Fail(QvGhostscriptFault::kInput, "it undid the state its job began in");
+  } else if (answer == Answer::kFailed) {
+    Fail(QvGhostscriptFault::kInput, "Ghostscript's error " + error);
+  } else {
+    Fail(QvGhostscriptFault::kInput, "Ghostscript ended unexpectedly");
+  }
   return false;
 }
 
@@ -283,7 +481,8 @@ bool RunJob(const std::string& body, int placedFiles) {
 
 std::string QvGhostscriptInput() {
   if (!MakeFolder()) return {};
-  return gGs.folder + "/job.ps";
+  EmptyFolder();
+  return gGs.folder + "/" + kInputFile;
 }
 
 bool QvGhostscriptPdf(std::string* pdf, int placedFiles) {
@@ -292,9 +491,15 @@ bool QvGhostscriptPdf(std::string* pdf, int placedFiles) {
   const std::string job = gGs.folder + "/job.pdf";
   std::error_code ec;
   std::filesystem::remove(job, ec);
-  if (!RunJob("<< /OutputFile (" + PsString(job) + ") >> setpagedevice (" + PsString(gGs.folder + "/job.ps") +
-                  ") run << /OutputFile (" + PsString(gGs.folder + "/idle.pdf") + ") >> setpagedevice",
-              placedFiles))
+  // A fresh PDF writer of the job's own, with the arguments the ps2pdf
+  // scripts give it (PDF 1.4), fast colour (the documents keep their colours
+  // as they are) and pages as they are drawn (not turned where most text
+  // runs upwards, as the in-process PDF is not either).
+  if (!RunJob("mark /OutputFile (" + PsString(job) +
+                  ") /CompatibilityLevel 1.4 /AutoRotatePages /None /UseFastColor true (pdfwrite) findprotodevice "
+                  "copydevice putdeviceprops setdevice (" +
+                  PsString(gGs.folder + "/" + kInputFile) + ") run",
+              placedFiles, "job.pdf"))
     return false;
   std::ifstream in(job, std::ios::binary);
   std::ostringstream bytes;
@@ -303,7 +508,7 @@ bool QvGhostscriptPdf(std::string* pdf, int placedFiles) {
   std::filesystem::remove(job, ec);
   if (!QvPdfBytesWhole(*pdf)) {
     pdf->clear();
-    gGs.failure = "Ghostscript made no whole PDF";
+    Fail(QvGhostscriptFault::kInput, "Ghostscript made no whole PDF");
     return false;
   }
   return true;
@@ -315,18 +520,15 @@ bool QvGhostscriptPng(int dpi, std::string* png) {
   const std::string image = gGs.folder + "/job.png";
   std::error_code ec;
   std::filesystem::remove(image, ec);
-  // The PNG device for this job only: the graphics state saved around it
-  // keeps the PDF writer, with its settings, for the jobs after it. The
-  // device (the same one every job) leaves the picture for a file of its
-  // own, which closes the picture whole.
+  // A fresh PNG device of the job's own.
   const std::string r = std::to_string(dpi);
-  if (!RunJob("gsave (png16m) selectdevice << /OutputFile (" + PsString(image) + ") /HWResolution [" + r + " " + r +
-                  "] >> setpagedevice (" + PsString(gGs.folder + "/job.ps") + ") run << /OutputFile (" +
-                  PsString(gGs.folder + "/idle.png") + ") >> setpagedevice grestore",
-              1))
+  if (!RunJob("mark /OutputFile (" + PsString(image) + ") /HWResolution [" + r + " " + r +
+                  "] (png16m) findprotodevice copydevice putdeviceprops setdevice (" +
+                  PsString(gGs.folder + "/" + kInputFile) + ") run",
+              1, "job.png"))
     return false;
   if (!std::filesystem::is_regular_file(image, ec)) {
-    gGs.failure = "Ghostscript drew no page";
+    Fail(QvGhostscriptFault::kInput, "Ghostscript drew no page");
     return false;
   }
   *png = image;
@@ -334,6 +536,12 @@ bool QvGhostscriptPng(int dpi, std::string* png) {
 }
 
 const std::string& QvGhostscriptFailure() { return gGs.failure; }
+
+QvGhostscriptFault QvGhostscriptFailureFault() { return gGs.fault; }
+
+bool QvGhostscriptOutputLimited(const std::string& why) {
+  return gGs.fault == QvGhostscriptFault::kFileSizeLimit && why == gGs.failure;
+}
 
 void QvEndGhostscript() {
   Stop(false);

@@ -3,39 +3,64 @@
 // long as the program runs, not once per file: its PDF writer for a
 // converted PDF, its PNG device for a placed file drawn as an image. It works
 // in a private folder of its own (its temporary files too): the only files
-// it may read or write, with -dSAFER. A job that draws placed files is
-// bounded in processor time and memory; one past a bound is ended with
-// Ghostscript. A signal noted while it works ends it (SIGTERM, then SIGKILL
-// after a short grace) and removes that folder.
+// it may read or write, with -dSAFER. Every job starts from the same state:
+// it runs inside a save at the outermost level, whose restore takes back
+// what it did to local and global memory, on a fresh copy of its device. A
+// job that draws placed files is bounded in processor time, wall-clock time,
+// memory and what it writes; one past a bound is ended with Ghostscript.
+// Ghostscript dies with the program, and a signal noted while it works ends
+// it (SIGTERM, then SIGKILL after a short grace) and removes that folder.
 #pragma once
 
 #include <string>
 
-// The bounds of one placed file's drawing: processor time and memory. The
-// environment's QUORVEL_GS_CPU_SECONDS and QUORVEL_GS_MEMORY_MB (whole
-// numbers from 1) take their place.
+// The bounds of one placed file's drawing: processor time, memory (over what
+// Ghostscript holds before the job) and what the job may write into its
+// folder, all files together. The environment's QUORVEL_GS_CPU_SECONDS,
+// QUORVEL_GS_MEMORY_MB and QUORVEL_GS_WRITE_MB (whole numbers from 1) take
+// their place. A job's wall-clock time is bounded at kGhostscriptWallFactor
+// times its processor time (a job waiting for input uses none).
 constexpr int kGhostscriptCpuSeconds = 30;
 constexpr int kGhostscriptMemoryMB = 1024;
+constexpr int kGhostscriptWriteMB = 1024;
+constexpr int kGhostscriptWallFactor = 3;
+
+// Whose fault a failed job was.
+enum class QvGhostscriptFault {
+  kNone,
+  kInput,   // the PostScript's own: an error in it, past its memory or writing bound
+  kTime,    // the PostScript's own: past its bound of processor or wall-clock time
+  kStart,   // not the PostScript's: Ghostscript could not be started
+  kFileSizeLimit,  // not the PostScript's: the system's file size limit stopped its output
+  kSignal,  // a signal noted meanwhile ended it
+};
 
 // The file the caller writes the PostScript of the next job into (in the
-// private folder, made at the first call); empty when no folder can be made.
+// private folder, made at the first call, emptied of the last job's files);
+// empty when no folder can be made.
 std::string QvGhostscriptInput();
 // Converts that file into a PDF 1.4 whose page is the EPS's box and puts the
 // PDF's bytes into pdf. placedFiles: the placed files the document holds;
 // the job may take that many times a file's processor time (and a file's
-// memory); 0 leaves it unbounded (a document the user converts). False when
-// Ghostscript could not be started, failed, passed a bound, was ended by a
-// signal, or made no whole PDF (checked: header, cross-reference table and
-// end).
+// memory and writing); 0 leaves it unbounded (a document the user converts).
+// False when Ghostscript could not be started, failed, passed a bound, was
+// ended by a signal, or made no whole PDF (checked: header, cross-reference
+// table and end).
 bool QvGhostscriptPdf(std::string* pdf, int placedFiles = 1);
 // Draws the EPS in that file, cropped to its bounding box, at dpi into an
 // RGB PNG in the private folder, bounded as one placed file; *png is its
 // path (good until the next job). False as QvGhostscriptPdf.
 bool QvGhostscriptPng(int dpi, std::string* png);
-// Why the last job failed, for a message ("stopped after 30 s of processor
-// time", "Ghostscript's error /invalidfileaccess"); empty when it did not
-// fail or a signal ended it.
+// Why the last job failed, for a message ("stopped after its bound of 30 s
+// of processor time", "Ghostscript's error /undefined in foo"); empty when
+// it did not fail or a signal ended it.
 const std::string& QvGhostscriptFailure();
+// Whose fault the last job's failure was (kNone when it did not fail).
+QvGhostscriptFault QvGhostscriptFailureFault();
+// Whether why, a reason a placed file was refused for, is the last job's
+// failure and the system's file size limit made it: no fault of the file,
+// but a file that could not be written.
+bool QvGhostscriptOutputLimited(const std::string& why);
 // Ends Ghostscript and removes its folder (at shut-down).
 void QvEndGhostscript();
 // Removes the private folders of this user that runs ended outright

@@ -146,7 +146,7 @@ TEST_F(ConvertedPdfRun, AFileNotWrittenWholeIsRemovedAndNamedWithItsRecord) {
 
 TEST_F(ConvertedPdfRun, AGhostscriptPageNotWrittenWholeIsRemoved) {
   // A placed EPS: the page goes through Ghostscript, whose PDF is larger
-  // than the process may write.
+  // than the process may write (Ghostscript inherits the limit).
   const std::string placed = work_ + "/placed.eps";
   {
     // Small itself, but 20,000 circles in the PDF made of it.
@@ -164,7 +164,12 @@ TEST_F(ConvertedPdfRun, AGhostscriptPageNotWrittenWholeIsRemoved) {
       home_, work_);
   signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(r.status, 1) << r.errors;
-  EXPECT_NE(r.errors.find("could not be made"), std::string::npos) << r.errors;  // Ghostscript's failure
+  // A file not written, as for any output under the limit, and no fault of
+  // the placed file.
+  EXPECT_NE(r.errors.find("Quorvel message 39: "), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("(Ghostscript's output met the file size limit of 100000 bytes)"), std::string::npos)
+      << r.errors;
+  EXPECT_EQ(r.errors.find("could not be made"), std::string::npos) << r.errors;
   EXPECT_TRUE(Names(out_).empty()) << ::testing::PrintToString(Names(out_));
   EXPECT_TRUE(Names(tmp_).empty()) << ::testing::PrintToString(Names(tmp_));
 }

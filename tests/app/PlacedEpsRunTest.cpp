@@ -11,6 +11,7 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,6 +77,44 @@ class PlacedEpsRun : public ::testing::Test {
   qvtest::AppRun SavePdf(const std::string& label, const std::string& pdf) {
     return qvtest::RunApp({label, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--quit"}, home_, work_);
   }
+
+  // Runs the program with args and gives the Ghostscripts it started (every
+  // one that ran while it was watched); its status and messages go into
+  // status_ and errors_.
+  std::set<int> Ghostscripts(const std::vector<std::string>& args) {
+    std::set<int> seen;
+    const qvtest::AppRun r = qvtest::RunAppAndSignal(
+        args, SIGTERM,
+        [&] {
+          for (const int pid : qvtest::GhostscriptsNaming(tmp_)) seen.insert(pid);
+          return false;  // only watched, never signalled
+        },
+        home_, work_);
+    status_ = r.status;
+    errors_ = r.errors;
+    return seen;
+  }
+
+  // The dark pixels of the first page of a PDF at 72 dpi (-1 when it cannot
+  // be drawn).
+  int DarkPixels(const std::string& pdf) {
+    const qvtest::GsRender page = qvtest::RenderWithGhostscript(pdf, 72);
+    if (!page.ok) return -1;
+    int dark = 0;
+    for (int y = 0; y < page.bitmap.height; ++y)
+      for (int x = 0; x < page.bitmap.width; ++x) dark += page.bitmap.at(x, y) < 128;
+    return dark;
+  }
+
+  // The newest print job's document, as a file.
+  std::string LastJob(const std::string& name) {
+    const std::string job = work_ + "/" + name;
+    qvtest::WriteFile(job, qvtest::LastJobDocument());
+    return job;
+  }
+
+  int status_ = -1;
+  std::string errors_;
 
   std::string home_, work_, out_, tmp_;
   qvtest::ScopedEnv env_;
@@ -170,27 +209,18 @@ TEST_F(PlacedEpsRun, APlacedFilePastItsBoundIsRefusedNamingIt) {
 }
 
 TEST_F(PlacedEpsRun, OneGhostscriptDrawsEveryPlacedFileOfAPrint) {
-  // The file paints its box black when the interpreter drew it before (a
-  // mark in global memory, which outlives the save and restore around each
-  // EPS): in one Ghostscript for the whole print, every label but the first.
-  const std::string placed = work_ + "/seen.eps";
-  qvtest::WritePlacedEps(placed,
-                         "globaldict /qvSeen known { 0 0 100 100 rectfill } "
-                         "{ currentglobal true setglobal globaldict /qvSeen true put setglobal } ifelse");
-  const std::string label = work_ + "/seen.lbl";
+  // A moment's work in each job: every Ghostscript the print starts is seen
+  // at work.
+  const std::string placed = work_ + "/busy.eps";
+  qvtest::WritePlacedEps(placed, "0 1 1000000 { pop } for 0 0 100 100 rectfill");
+  const std::string label = work_ + "/busy.lbl";
   qvtest::WritePlacedEpsLabel(label, {placed}, 2, 1);
-  const qvtest::AppRun r = Print(label);
-  ASSERT_EQ(r.status, 0) << r.errors;
-  const std::string job = work_ + "/seen-job.pdf";
-  qvtest::WriteFile(job, qvtest::LastJobDocument());
-  const qvtest::GsRender page = qvtest::RenderWithGhostscript(job, 72);
-  ASSERT_TRUE(page.ok) << page.log;
-  // The second item black, 124 points square (none when every item had a
-  // Ghostscript of its own, both when the mark were drawn everywhere).
-  int dark = 0;
-  for (int y = 0; y < page.bitmap.height; ++y)
-    for (int x = 0; x < page.bitmap.width; ++x) dark += page.bitmap.at(x, y) < 128;
-  EXPECT_NEAR(dark, 124 * 124, 124 * 124 / 10);
+  ASSERT_TRUE(qvtest::PrivateCups().ok) << qvtest::PrivateCups().error;
+  const std::set<int> seen = Ghostscripts({"--print", label, "--quit"});
+  ASSERT_EQ(status_, 0) << errors_;
+  EXPECT_EQ(seen.size(), 1u) << "Ghostscripts started: " << ::testing::PrintToString(seen);
+  // Both labels hold the placed file's picture.
+  EXPECT_EQ(Count(qvtest::LastJobDocument(), "\rBI /W "), 2);
 }
 
 TEST_F(PlacedEpsRun, AFolderLeftByARunKilledOutrightGoesAtTheNextStart) {
@@ -281,6 +311,266 @@ TEST_F(PlacedEpsRun, APdfPageLargerThanPdfHoldsIsRefusedBeforeWriting) {
     EXPECT_NE(r.errors.find("14,400 points"), std::string::npos) << r.errors;
     EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
   }
+}
+
+// Hostile placed files: each starts from the same interpreter, is stopped
+// at its bounds of time (also one that waits) and writing, leaves nothing
+// behind, and a file refused for its time is not run again in the run.
+class PlacedEpsConfined : public PlacedEpsRun {};
+
+TEST_F(PlacedEpsConfined, EachPlacedFileStartsFromTheSameInterpreter) {
+  // The first label's file takes run, show and print over in global memory;
+  // the second label's file paints the left half of its box and shows a
+  // blank. Drawn right: 62 x 124 points dark; with show taken over, the
+  // whole box; with run taken over, nothing.
+  const std::string tamper = work_ + "/tamper.eps", victim = work_ + "/victim.eps";
+  qvtest::WritePlacedEps(tamper,
+                         "currentglobal true setglobal globaldict /run { pop } put "
+                         "globaldict /show { pop 0 0 100 100 rectfill } put globaldict /print { pop } put setglobal");
+  qvtest::WritePlacedEps(victim, "0 0 50 100 rectfill /Helvetica findfont 12 scalefont setfont 60 40 moveto ( ) show");
+  const std::string first = work_ + "/tamper.lbl", second = work_ + "/victim.lbl";
+  qvtest::WritePlacedEpsLabel(first, {tamper});
+  qvtest::WritePlacedEpsLabel(second, {victim});
+  const int right = 62 * 124;
+
+  ASSERT_TRUE(qvtest::PrivateCups().ok) << qvtest::PrivateCups().error;
+  const int jobs = qvtest::CupsJobsReceived();
+  qvtest::AppRun r = qvtest::RunApp({"--print", first, "--print", second, "--quit"}, home_, work_);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(qvtest::CupsJobsReceived(), jobs + 2);
+  EXPECT_NEAR(DarkPixels(LastJob("victim-job.pdf")), right, right / 10);
+
+  const std::string a = out_ + "/tamper.pdf", b = out_ + "/victim.pdf";
+  r = qvtest::RunApp({first, "--script", "{saved:\"pdf\", export:\"" + a + "\"}", second, "--script",
+                      "{saved:\"pdf\", export:\"" + b + "\"}", "--quit"},
+                     home_, work_);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NEAR(DarkPixels(b), right, right / 10);
+
+  // A file that closes Ghostscript's input is refused; the file after it on
+  // the label is drawn (62 points wide: its left half 31 x 124).
+  const std::string closer = work_ + "/closer.eps";
+  qvtest::WritePlacedEps(closer, "(%stdin) (r) file closefile");
+  const std::string both = work_ + "/closer.lbl";
+  qvtest::WritePlacedEpsLabel(both, {closer, victim});
+  r = Print(both);
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_NE(r.errors.find(closer + ": "), std::string::npos) << r.errors;
+  EXPECT_EQ(r.errors.find(victim), std::string::npos) << r.errors;
+  EXPECT_NEAR(DarkPixels(LastJob("closer-job.pdf")), 31 * 124, 31 * 124 / 10);
+}
+
+TEST_F(PlacedEpsConfined, AFileThatWaitsForInputIsStoppedAtItsTimeBound) {
+  // Ghostscript's standard input read to its end, and a wait on it: no
+  // processor time is used. Bounded at three times the processor time.
+  env_.Set("QUORVEL_GS_CPU_SECONDS", "1");
+  const std::string reader = work_ + "/reader.eps", waiter = work_ + "/waiter.eps";
+  qvtest::WritePlacedEps(reader, "{ (%stdin) (r) file 4096 string readstring pop pop } loop");
+  qvtest::WritePlacedEps(waiter, "(%stdin) (r) file dup 70000 string readstring pop pop read pop pop");
+  for (const std::string& placed : {reader, waiter}) {
+    SCOPED_TRACE(placed);
+    const std::string label = work_ + "/waits.lbl";
+    qvtest::WritePlacedEpsLabel(label, {placed});
+    const std::string why = placed + ": stopped after its bound of 1 s of processor time";
+    qvtest::AppRun r = SavePdf(label, out_ + "/waits.pdf");
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_NE(r.errors.find("Quorvel message 95"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find(why), std::string::npos) << r.errors;
+    EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
+    r = Print(label);
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_NE(r.errors.find("Quorvel message 198"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find(why), std::string::npos) << r.errors;
+    EXPECT_TRUE(GhostscriptsEnd(0));
+  }
+}
+
+TEST_F(PlacedEpsConfined, AFilePastItsTimeBoundCostsOneBound) {
+  // An endless file on each of three labels: one Ghostscript stopped at one
+  // file's bound, then the file is refused without running it (in later
+  // documents of the run too: Pictures, tests/verify).
+  env_.Set("QUORVEL_GS_CPU_SECONDS", "1");
+  const std::string loop = work_ + "/loop.eps";
+  qvtest::WritePlacedEps(loop, "{ 1 pop } loop");
+  const std::string sheet = work_ + "/loops.lbl";
+  qvtest::WritePlacedEpsLabel(sheet, {loop}, 3, 1);
+  const std::string why = loop + ": stopped after its bound of 1 s of processor time";
+  ASSERT_TRUE(qvtest::PrivateCups().ok) << qvtest::PrivateCups().error;
+  const int pages = Lines(qvtest::CupsPageLog());
+  std::set<int> seen = Ghostscripts({"--print", sheet, "--quit"});
+  EXPECT_EQ(status_, 1) << errors_;
+  EXPECT_EQ(Count(errors_, "Quorvel message 198"), 1) << errors_;
+  EXPECT_NE(errors_.find(why), std::string::npos) << errors_;
+  EXPECT_EQ(Lines(qvtest::CupsPageLog()), pages + 1);
+  EXPECT_EQ(seen.size(), 1u) << "Ghostscripts started: " << ::testing::PrintToString(seen);
+
+  // The converted PDF of the sheet: the file stopped after its own bound,
+  // not after the sheet's three.
+  seen = Ghostscripts({sheet, "--script", "{saved:\"pdf\", export:\"" + out_ + "/a.pdf\"}", "--quit"});
+  EXPECT_EQ(status_, 1) << errors_;
+  EXPECT_EQ(Count(errors_, "Quorvel message 95"), 1) << errors_;
+  EXPECT_NE(errors_.find(why), std::string::npos) << errors_;
+  EXPECT_EQ(seen.size(), 1u) << "Ghostscripts started: " << ::testing::PrintToString(seen);
+  EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
+}
+
+TEST_F(PlacedEpsConfined, GhostscriptDiesWithTheProgram) {
+  // A bound far longer than the test: Ghostscript at work on an endless file
+  // when the program is killed outright must not work on.
+  env_.Set("QUORVEL_GS_CPU_SECONDS", "3600");
+  const std::string loop = work_ + "/loop.eps";
+  qvtest::WritePlacedEps(loop, "{ 1 pop } loop");
+  const std::string label = work_ + "/loop.lbl";
+  qvtest::WritePlacedEpsLabel(label, {loop});
+  for (const bool print : {false, true}) {
+    SCOPED_TRACE(print);
+    const std::vector<std::string> args =
+        print ? std::vector<std::string>{"--print", label, "--quit"}
+              : std::vector<std::string>{label, "--script", "{saved:\"pdf\", export:\"" + out_ + "/k.pdf\"}", "--quit"};
+    const qvtest::AppRun killed = qvtest::RunAppAndSignal(
+        args, SIGKILL, [&] { return !qvtest::GhostscriptsNaming(tmp_).empty(); }, home_, work_, kNoLeakScan);
+    EXPECT_EQ(killed.status, -1);
+    EXPECT_TRUE(GhostscriptsEnd(60)) << "Ghostscript works on without the program";
+  }
+}
+
+TEST_F(PlacedEpsConfined, WhatAFileWritesIsBoundedAndGoesWithItsJob) {
+  // A placed file that writes files of 1 MB into its folder ("fill0.bin",
+  // "fill1.bin", ...).
+  const std::string find = qvtest::FindGhostscriptFolder(tmp_);
+  const auto filler = [&](int files, int megabytes) {
+    return find + "0 1 " + std::to_string(files - 1) +
+           " { /qvName qvFolder length 9 add string def qvName 0 qvFolder putinterval "
+           "qvName qvFolder length (fill0.bin) putinterval qvName qvFolder length 4 add 3 -1 roll 48 add put "
+           "/qvOut qvName (w) file def /qvBlock 65536 string def " +
+           std::to_string(megabytes * 16) + " { qvOut qvBlock writestring } repeat qvOut closefile } for";
+  };
+  // The second file paints its whole box when the first one's file is still
+  // there, else its left half.
+  const std::string fill = work_ + "/fill.eps", probe = work_ + "/probe.eps";
+  qvtest::WritePlacedEps(fill, filler(1, 1));
+  qvtest::WritePlacedEps(probe, find + "/qvLeft false def (" + tmp_ +
+                                    "/quorvel-gs-*/fill0.bin) { pop /qvLeft true def } 1024 string filenameforall "
+                                    "qvLeft { 0 0 100 100 } { 0 0 50 100 } ifelse rectfill");
+  const std::string label = work_ + "/fill.lbl";
+  qvtest::WritePlacedEpsLabel(label, {fill, probe});
+  qvtest::AppRun r = Print(label);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  // The probe's item is 62 points wide: its left half 31 x 124.
+  EXPECT_NEAR(DarkPixels(LastJob("fill-job.pdf")), 31 * 124, 31 * 124 / 10);
+
+  // Past the bound of what a job may write, in one file or in many: refused,
+  // naming the bound.
+  qvtest::ScopedEnv bound;
+  bound.Set("QUORVEL_GS_WRITE_MB", "4");
+  for (const auto& [files, megabytes] : {std::pair{1, 20}, std::pair{8, 1}}) {
+    SCOPED_TRACE(files);
+    qvtest::WritePlacedEps(fill, filler(files, megabytes) + " 0 0 100 100 rectfill");
+    qvtest::WritePlacedEpsLabel(label, {fill});
+    r = Print(label);
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_NE(r.errors.find("Quorvel message 198"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find(fill + ": stopped at its bound of 4 MB written"), std::string::npos) << r.errors;
+    r = SavePdf(label, out_ + "/fill.pdf");
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_NE(r.errors.find(fill + ": stopped at its bound of 4 MB written"), std::string::npos) << r.errors;
+    EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
+    EXPECT_TRUE(qvtest::FolderFiles(tmp_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(tmp_));
+  }
+}
+
+TEST_F(PlacedEpsConfined, AFileLargerThanAPlacedFileMayBeIsRefusedUnread) {
+  // 1 GB, almost all of it a hole in the file: nothing of it is read or
+  // copied.
+  env_.Set("QUORVEL_GS_CPU_SECONDS", "2");
+  const std::string large = work_ + "/large.eps";
+  qvtest::WritePlacedEps(large, "0 0 100 100 rectfill");
+  fs::resize_file(large, uintmax_t(1) << 30);
+  const std::string label = work_ + "/large.lbl";
+  qvtest::WritePlacedEpsLabel(label, {large});
+  const std::string why = large + ": it is larger than the 64 MB a placed file may have";
+  qvtest::AppRun r = SavePdf(label, out_ + "/large.pdf");
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_NE(r.errors.find("Quorvel message 95"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find(why), std::string::npos) << r.errors;
+  r = Print(label);
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_NE(r.errors.find("Quorvel message 198"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find(why), std::string::npos) << r.errors;
+  EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
+  EXPECT_TRUE(qvtest::FolderFiles(tmp_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(tmp_));
+  fs::remove(large);
+}
+
+TEST_F(PlacedEpsConfined, GhostscriptsOwnFailuresAreNamedAsItNamesThem) {
+  // An error as Ghostscript names it (the error and the command), and a bare
+  // stop, which has no error's name.
+  struct Case {
+    const char* body;
+    const char* why;
+  };
+  for (const Case& k : {Case{"qvNoSuchOperator", "Ghostscript's error /undefined in qvNoSuchOperator"},
+                        Case{"stop", "it ended its job with stop"}}) {
+    SCOPED_TRACE(k.body);
+    const std::string placed = work_ + "/failing.eps";
+    qvtest::WritePlacedEps(placed, k.body);
+    const std::string label = work_ + "/failing.lbl";
+    qvtest::WritePlacedEpsLabel(label, {placed});
+    const qvtest::AppRun r = Print(label);
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_NE(r.errors.find(placed + ": " + k.why), std::string::npos) << r.errors;
+    EXPECT_EQ(r.errors.find("nostringval"), std::string::npos) << r.errors;
+  }
+  // A small memory bound is the job's, not Ghostscript's own at its start: a
+  // file that needs little is drawn, one that needs much is refused.
+  qvtest::ScopedEnv bound;
+  bound.Set("QUORVEL_GS_MEMORY_MB", "20");
+  const std::string small = work_ + "/small.eps", hog = work_ + "/hog.eps";
+  qvtest::WritePlacedEps(small, "0 0 50 100 rectfill");
+  qvtest::WritePlacedEps(hog, "/qvHeld 100 dict def 0 { dup 1000000 string qvHeld 3 1 roll put 1 add } loop");
+  const std::string label = work_ + "/memory.lbl";
+  qvtest::WritePlacedEpsLabel(label, {small});
+  qvtest::AppRun r = Print(label);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NEAR(DarkPixels(LastJob("small-job.pdf")), 62 * 124, 62 * 124 / 10);
+  r = SavePdf(label, out_ + "/small.pdf");
+  EXPECT_EQ(r.status, 0) << r.errors;
+  qvtest::WritePlacedEpsLabel(label, {hog});
+  r = Print(label);
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_NE(r.errors.find(hog + ": stopped at its bound of 20 MB of memory"), std::string::npos) << r.errors;
+}
+
+// A picture or placed file the label names that is missing or cannot be
+// read: said, naming the file, on every road; a file is not written, a print
+// goes without it.
+class MissingPictureFiles : public PlacedEpsRun {};
+
+TEST_F(MissingPictureFiles, AreNamedOnEveryRoad) {
+  const std::string linked = work_ + "/moved.png", placed = work_ + "/moved.eps";
+  const std::string label = work_ + "/moved.lbl";
+  qvtest::WritePictureFilesLabel(label, linked, placed);
+  for (const char* kind : {"eps", "ps", "pdf", "pictfile"}) {
+    SCOPED_TRACE(kind);
+    const qvtest::AppRun r = qvtest::RunApp(
+        {label, "--script", std::string("{saved:\"") + kind + "\", export:\"" + out_ + "/moved." + kind + "\"}",
+         "--quit"},
+        home_, work_);
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_NE(r.errors.find("Quorvel message 105: A picture or placed EPS file of the label is missing"),
+              std::string::npos)
+        << r.errors;
+    EXPECT_NE(r.errors.find(linked), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find(placed), std::string::npos) << r.errors;
+    EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
+  }
+  const int pages = Lines(qvtest::CupsPageLog());
+  const qvtest::AppRun r = Print(label);
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_EQ(Count(r.errors, "Quorvel message 105"), 2) << r.errors;
+  EXPECT_NE(r.errors.find(linked), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find(placed), std::string::npos) << r.errors;
+  EXPECT_EQ(Lines(qvtest::CupsPageLog()), pages + 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,8 +31,11 @@ void WritePlacedEps(const std::string& path, const std::string& body) {
   WriteFile(path, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n" + body + "\n");
 }
 
-void WritePlacedEpsLabel(const std::string& path, const std::vector<std::string>& placed, int across, int down,
-                         const std::string& qrData, int side) {
+namespace {
+
+// An empty sheet of across x down square labels of side (1/720 inch), no
+// margins or gaps.
+void BeginSheet(int side, int across, int down) {
   ResetAll();
   initLabelItems();
   labelBack.labelWidth = side;
@@ -40,16 +44,41 @@ void WritePlacedEpsLabel(const std::string& path, const std::vector<std::string>
   labelBack.down = QvPackCount(down, 0);
   labelBack.sheetWidth = int32_t(std::min<int64_t>(int64_t(side) * across, INT32_MAX));
   labelBack.sheetHeight = int32_t(std::min<int64_t>(int64_t(side) * down, INT32_MAX));
+}
+
+// A new picture item at r; null when the label holds no more.
+LabelItem* AddPictureItem(const Rect& r) {
+  if (addLabelItem() != 0) return nullptr;
+  LabelItem* it = QvLabelItem(labelParts[labelBack.topItem]);
+  it->iteTyp = kItemPicture;
+  it->itRect = r;
+  return it;
+}
+
+void AddPlacedItem(const std::string& placed, const Rect& r) {
+  LabelItem* it = AddPictureItem(r);
+  if (!it) return;
+  it->Hei = kPictRawBytes;
+  SetPascal(it->chAddCode, std::filesystem::path(placed).parent_path().string());
+  SetPascal(it->chMainCode, std::filesystem::path(placed).filename().string());
+}
+
+// Writes the label as a label file and releases its items.
+void WriteSheet(const std::string& path) {
+  const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  WriteFile(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  killLabelItems();
+}
+
+}  // namespace
+
+void WritePlacedEpsLabel(const std::string& path, const std::vector<std::string>& placed, int across, int down,
+                         const std::string& qrData, int side) {
+  BeginSheet(side, across, down);
   const int width = 124 / std::max<int>(1, int(placed.size()));
   for (size_t k = 0; k < placed.size(); ++k) {
-    if (addLabelItem() != 0) return;
-    LabelItem* it = QvLabelItem(labelParts[labelBack.topItem]);
-    it->iteTyp = kItemPicture;
-    it->Hei = kPictRawBytes;
     const short left = short(10 + width * int(k));
-    it->itRect = Rect{10, left, 134, short(left + width)};
-    SetPascal(it->chAddCode, std::filesystem::path(placed[k]).parent_path().string());
-    SetPascal(it->chMainCode, std::filesystem::path(placed[k]).filename().string());
+    AddPlacedItem(placed[k], Rect{10, left, 134, short(left + width)});
   }
   if (!qrData.empty() && addLabelItem() == 0) {
     code = kCodeQRCode;
@@ -59,9 +88,23 @@ void WritePlacedEpsLabel(const std::string& path, const std::vector<std::string>
     it->itRect = Rect{10, 10, 134, 134};
     setItemData(labelBack.topItem, 4);
   }
-  const std::vector<uint8_t> bytes = QvLabelFileBytes();
-  WriteFile(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  killLabelItems();
+  WriteSheet(path);
+}
+
+void WritePictureFilesLabel(const std::string& path, const std::string& linked, const std::string& placed) {
+  BeginSheet(1440, 1, 1);
+  if (LabelItem* it = AddPictureItem(Rect{10, 10, 72, 72})) {
+    it->Hei = kPictLinkedFile;
+    std::snprintf(it->chMainCode, sizeof it->chMainCode, "%s", linked.c_str());
+  }
+  AddPlacedItem(placed, Rect{10, 72, 72, 134});
+  WriteSheet(path);
+}
+
+std::string FindGhostscriptFolder(const std::string& tmp) {
+  return "/qvFolder () def (" + tmp +
+         "/quorvel-gs-*/job.ps) { dup length 6 sub 0 exch getinterval dup length string copy /qvFolder exch def } "
+         "1024 string filenameforall\n";
 }
 
 std::vector<int> GhostscriptsNaming(const std::string& text) {

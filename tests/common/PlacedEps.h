@@ -16,6 +16,14 @@ void WritePlacedEps(const std::string& path, const std::string& body);
 // and, when qrData is not empty, a QR Code of that data over them.
 void WritePlacedEpsLabel(const std::string& path, const std::vector<std::string>& placed, int across = 1,
                          int down = 1, const std::string& qrData = "", int side = 1440);
+// Writes a label file of one 144-point label holding a picture item linked
+// to the image file linked (a native path) and a placed EPS item of the file
+// placed, side by side.
+void WritePictureFilesLabel(const std::string& path, const std::string& linked, const std::string& placed);
+// PostScript that sets qvFolder to the private folder (with its closing
+// '/') of the Ghostscript that runs it, found in tmp, the run's temporary
+// folder, as a placed file finds it.
+std::string FindGhostscriptFolder(const std::string& tmp);
 // The process ids of the Ghostscript processes whose command line names
 // text (Ghostscript started by a run names its private folder there).
 std::vector<int> GhostscriptsNaming(const std::string& text);

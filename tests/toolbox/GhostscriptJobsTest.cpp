@@ -1,8 +1,8 @@
 // The one Ghostscript that converts placed EPS files, job after job: the jobs
-// share one process; a job that fails ends that process, and the next job
-// starts a fresh one; an interrupt during a job ends the process and removes
-// its private folder at once, not only at shut-down; at the end no process
-// and no folder are left.
+// share one process, each starting from the same interpreter; a job that
+// fails ends that process, and the next job starts a fresh one; an
+// interrupt during a job ends the process and removes its private folder at
+// once, not only at shut-down; at the end no process and no folder are left.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -68,6 +68,28 @@ TEST_F(GhostscriptJobs, JobsShareOneProcessAndAFailedJobEndsIt) {
   QvEndGhostscript();
   EXPECT_TRUE(Ghostscripts().empty());
   EXPECT_TRUE(qvtest::FolderFiles(tmp_).empty()) << testing::PrintToString(qvtest::FolderFiles(tmp_));
+}
+
+// Every job starts from the same interpreter, whatever the job before it
+// did to global memory and however it left its stacks (operands left or
+// cleared, dictionaries begun and not ended), in the same Ghostscript: the
+// probe fails (an undefined name) when it finds the mark of the job before.
+TEST_F(GhostscriptJobs, EveryJobStartsFromTheSameInterpreter) {
+  const std::string probe = "%!PS\nglobaldict /qvMark known { qvMarkLeft } if 0 0 100 50 rectfill showpage\n";
+  std::string pdf;
+  ASSERT_TRUE(Convert(probe, &pdf)) << QvGhostscriptFailure();
+  const std::vector<int> first = Ghostscripts();
+  for (const char* tail : {"1 2 (left) [3] 5 dict begin 6 dict begin", "clear 5 dict begin", "mark 1 2 cleartomark"}) {
+    SCOPED_TRACE(tail);
+    EXPECT_TRUE(Convert(std::string("%!PS\ncurrentglobal true setglobal globaldict /qvMark true put setglobal "
+                                    "0 0 100 50 rectfill ") +
+                            tail + "\nshowpage\n",
+                        &pdf))
+        << QvGhostscriptFailure();
+    EXPECT_TRUE(Convert(probe, &pdf)) << QvGhostscriptFailure();
+    EXPECT_TRUE(QvPdfBytesWhole(pdf));
+  }
+  EXPECT_EQ(Ghostscripts(), first);
 }
 
 // An interrupt stays noted for the rest of its process: the job runs in a

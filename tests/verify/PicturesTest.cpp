@@ -4,17 +4,24 @@
 // PostScript and PDF, decoded where the item stands.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/EventHandlers.h"
 #include "common/AppRun.h"
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
+#include "common/Messages.h"
+#include "common/PlacedEps.h"
 #include "common/TestKit.h"
 #include "eps/Eps.h"
 #include "label/LabelItems.h"
@@ -22,6 +29,7 @@
 #include "state/Shared.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/Files.h"
+#include "toolbox/Ghostscript.h"
 #include "toolbox/ImageImport.h"
 
 using namespace qvtest;
@@ -250,6 +258,67 @@ TEST_F(Pictures, PlacedEpsBarcodeDecodesWhereTheItemStands) {
                                int((r.bottom - r.top) * s));
     EXPECT_EQ(DecodeBitmap(region, "EAN-13").text, "5901234123457") << flavour;
   }
+}
+
+// A picture file that is missing: the canvas draws nothing and says
+// nothing; the drawing of an output's picture notes it, and it is told
+// after the drawing, naming the file, once.
+TEST_F(Pictures, AMissingFileIsToldAfterAnOutputsDrawing) {
+  AddPicture(Rect{20, 20, 80, 100}, Path("moved.png"));
+  CaptureMessages();
+  PICout2(0, 0, kDrawWindow);
+  QvTellRefusedPictures();
+  EXPECT_TRUE(Messages().empty()) << MessagesAsWritten();
+  {
+    const QvOutputDrawing output;
+    PICout2(0, 0, kDrawWindow);
+    PICout2(0, 0, kDrawWindow);
+  }
+  EXPECT_TRUE(Messages().empty()) << MessagesAsWritten();
+  QvTellRefusedPictures();
+  QvTellRefusedPictures();
+  ASSERT_EQ(Messages().size(), 1u) << MessagesAsWritten();
+  EXPECT_EQ(Messages()[0].number, 105);
+  EXPECT_NE(Messages()[0].text.find("(" + Path("moved.png") + ")"), std::string::npos) << Messages()[0].text;
+  if (Pict) KillPicture(Pict);
+  Pict = nullptr;
+}
+
+// A placed file stopped at its time bound in one document is refused at
+// once in the documents after it (a run of records writes one each): its
+// bound is paid once in a run, not once a document.
+TEST_F(Pictures, APlacedFilePastItsTimeBoundIsRefusedInLaterDocuments) {
+  ScopedEnv env;
+  const std::string tmp = ScratchDir("pictures-gs-tmp");
+  env.Set("TMPDIR", tmp.c_str());
+  env.Set("QUORVEL_GS_CPU_SECONDS", "1");
+  WritePlacedEps(Path("loop.eps"), "{ 1 pop } loop");
+  AddPicture(Rect{40, 60, 140, 260}, "", kPictRawBytes);
+  LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
+  item->chAddCode[0] = char(dir_.size());
+  std::memcpy(item->chAddCode + 1, dir_.data(), dir_.size());
+  item->chMainCode[0] = char(std::strlen("loop.eps"));
+  std::memcpy(item->chMainCode + 1, "loop.eps", 8);
+  CaptureMessages();
+  std::set<int> seen;
+  std::atomic<bool> writing{true};
+  std::thread watch([&] {
+    while (writing) {
+      for (const int pid : ProcessesBelow(getpid(), "gs")) seen.insert(pid);
+      usleep(10000);
+    }
+  });
+  Write("first.pdf", kIllPdf);
+  Write("second.pdf", kIllPdf);
+  writing = false;
+  watch.join();
+  QvEndGhostscript();
+  int refused = 0;
+  for (const RaisedMessage& m : Messages())
+    refused += m.number == 95 && m.text.find(Path("loop.eps") + ": stopped after its bound of 1 s of processor time") !=
+                                     std::string::npos;
+  EXPECT_EQ(refused, 2) << MessagesAsWritten();
+  EXPECT_EQ(seen.size(), 1u) << "Ghostscripts started: " << ::testing::PrintToString(seen);
 }
 
 // On screen and in pictures a placed DOS EPS shows its TIFF preview at the
