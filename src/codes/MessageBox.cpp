@@ -91,9 +91,11 @@ int messUpdate(short n) {
   setGrey();
   EraseRect(&kBoxContent);
   DrawDias(1);
+  // The text the box was opened with: the message with its detail (a
+  // queue's reason, the label refused) or context, which its number alone
+  // does not give.
   char text[256];
-  StringResourceGetString(text, kMessageList, n);
-  DrawMessageText(text);
+  DrawMessageText(sText[0] ? sText : StringResourceGetString(text, kMessageList, n));
   DrawControls(disp);
   DrawDefaultButton(&kButton);
   return 0;
