@@ -339,6 +339,14 @@ void QvSetPrintDialogShownObserver(void (*observer)(WindowPtr window));
 // ---------------------------------------------------------------------------
 // Print loop and page cut marks (PrintLoop.cpp, PageCutMarks.cpp).
 
+// The labels of a job: 0 when it ran; 1 when an import file could not be
+// opened; kPrintCancelled (a question cancelled, a signal, a pass that could
+// not be sent), kPrintCodeRefused, kPrintNoRecords or kPrintSerialsUsedUp
+// (a serial item printed to its end: nothing drawn), with the items' texts
+// as they were before the job (before the pass in hand when printing
+// continuously). The job ends after the last record asked for and after
+// the last value of a serial item; printing continuously, each pass but
+// the last is sent through QvSessionEndPass.
 int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port);
 // After a job that ended at the last value of a serial item before the
 // labels asked for were printed: that item's values of the job, as printed

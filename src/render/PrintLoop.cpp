@@ -421,6 +421,13 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   bool recordsDone = false;   // the last record asked for is printed
   int serialOver = -1;        // the serial item printed to its end
   bool stopAfterPass = false; // Command-period: no pass after this one
+  // Command-period pressed. A signal noted cancels the job here, before the
+  // event queue is asked (which would end the run with the job's files
+  // left): the job is cleaned up and the run ends after it.
+  auto commandPeriod = [&cancelled] {
+    if (QvInterruptSignal()) return cancelled = true;
+    return cmddot() == 1;
+  };
   for (int pass = 1;; ++pass) {
     nnLabels = 0;
     bool done = false;
@@ -500,8 +507,8 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
         }
         // Command-period between pages: the job ends after this page, or,
         // printing repeatedly, after this pass, which is sent whole.
-        if (page < nPages && cmddot() == 1) {
-          if (!passes) break;
+        if (page < nPages && commandPeriod()) {
+          if (!passes || cancelled) break;
           stopAfterPass = true;
         }
       }
@@ -513,7 +520,7 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     }
     // Another pass while there are records, values and labels to print and
     // nobody has stopped it: this one goes to the queue as its job first.
-    if (!passes || cancelled || fileEnded || recordsDone || serialOver >= 0 || stopAfterPass || cmddot() == 1) break;
+    if (!passes || cancelled || fileEnded || recordsDone || serialOver >= 0 || stopAfterPass || commandPeriod()) break;
     if (QvSessionEndPass() != noErr) {
       cancelled = true;  // the pass is not printed: its values are printed again next time
       break;

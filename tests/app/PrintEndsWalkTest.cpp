@@ -464,12 +464,20 @@ void ContinuousWalk(const std::string& display, const std::string& mode) {
   }
 }
 
+// A run that never ends its job would grow it until the disk is full: the
+// files of the walk are bounded.
+constexpr long kFileBound = 1L << 30;
+
 TEST(UserWalkPrintEnds, PrintingContinuouslySendsEachPassWholeUntilStoppedWithoutAWindowManager) {
-  qvtest::OnDesktop(false, [](const std::string& display) { ContinuousWalk(display, "bare"); });
+  qvtest::WithFileSizeLimit(kFileBound, [] {
+    qvtest::OnDesktop(false, [](const std::string& display) { ContinuousWalk(display, "bare"); });
+  });
 }
 
 TEST(UserWalkPrintEnds, PrintingContinuouslySendsEachPassWholeUntilStoppedUnderAWindowManager) {
-  qvtest::OnDesktop(true, [](const std::string& display) { ContinuousWalk(display, "managed"); });
+  qvtest::WithFileSizeLimit(kFileBound, [] {
+    qvtest::OnDesktop(true, [](const std::string& display) { ContinuousWalk(display, "managed"); });
+  });
 }
 
 }  // namespace printendswalk

@@ -308,7 +308,10 @@ TEST(PrintRun, PrintingContinuouslyUnattendedPrintsOnceAndEnds) {
     for (int n = 0; n < 9; ++n) prefs << std::string(3, '\0') << char(n == 2 ? 1 : 0);
   }
   const int before = qvtest::CupsJobsReceived();
-  const qvtest::AppRun r = qvtest::RunApp({"--print", writeSheet(), "--quit"}, home);
+  // A run that never ended its job would grow it until the disk is full.
+  qvtest::AppRun r;
+  const std::string sheet = writeSheet();
+  qvtest::WithFileSizeLimit(1L << 30, [&] { r = qvtest::RunApp({"--print", sheet, "--quit"}, home); });
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_NE(r.errors.find("Quorvel message 204"), std::string::npos) << r.errors;
   EXPECT_EQ(qvtest::CupsJobsReceived(), before + 1);
