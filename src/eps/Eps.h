@@ -219,6 +219,9 @@ void QvPdfRoundRect(const Rect& P, bool filled, const LabelItem& item);
 // holds. QvPdfPageBegin begins the next page (ending one still open).
 void QvPdfPageEnd(bool keep);
 void QvPdfPageBegin();
+// Ends the page being drawn without making it a page of the document (a
+// printed page outside the job's range); keep as for QvPdfPageEnd.
+void QvPdfPageLeaveOut(bool keep);
 // Ends the last page and the document; noErr or the first write error.
 int QvPdfPagesEnd();
 

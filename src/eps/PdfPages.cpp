@@ -138,13 +138,23 @@ void QvPdfRoundRect(const Rect& P, bool filled, const LabelItem& item) {
   TEInsert2("S\r");
 }
 
-void QvPdfPageEnd(bool keep) {
+namespace {
+
+// Ends the page being drawn, listed among the document's pages or not (its
+// streams then stay in the file, unused).
+void EndPage(bool keep, bool listed) {
   if (!gDoc.open || !gDoc.pageOpen) return;
   CloseStream();
-  WritePage();
+  if (listed) WritePage();
   if (!keep) gDoc.contents.clear();
   gDoc.pageOpen = false;
 }
+
+}  // namespace
+
+void QvPdfPageEnd(bool keep) { EndPage(keep, true); }
+
+void QvPdfPageLeaveOut(bool keep) { EndPage(keep, false); }
 
 void QvPdfPageBegin() {
   if (!gDoc.open) return;

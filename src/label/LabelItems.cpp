@@ -412,6 +412,7 @@ void getItemData(int n) {
     customColour = (v >> 1) & 1;
     alpha = (v >> 2) & 3;
     sepImp = (v >> 4) & 1;
+    serialRunOver = (v >> 5) & 1;
   }
 
   variation1 = item->variation1;
@@ -512,7 +513,8 @@ void setItemData(int n, int what) {
   if (!picture) {
     item->AboveHu = ClampS16(AboveHu);
     item->checkBits =
-        static_cast<int16_t>((nCheck & 1) | ((customColour & 1) << 1) | ((alpha & 3) << 2) | ((sepImp & 1) << 4));
+        static_cast<int16_t>((nCheck & 1) | ((customColour & 1) << 1) | ((alpha & 3) << 2) | ((sepImp & 1) << 4) |
+                             ((serialRunOver & 1) << 5));
   }
   item->variation1 = ClampS16(variation1);
   item->transpar_ent = ClampS16(transpar_ent);

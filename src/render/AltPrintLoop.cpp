@@ -1,6 +1,7 @@
 // A second, simpler print loop beside the print command: page setup, the
 // print dialog, then a one-page job that draws a line of text. Nothing in
 // the program calls it; it shows the session's steps on their own.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +9,8 @@
 #include "toolbox/Fonts.h"
 
 namespace {
+
+constexpr short kDrawPageFont = 21;  // Helvetica
 
 void drawAt(short h, short v, const std::string& text) {
   MoveTo(h, v);
@@ -40,7 +43,11 @@ int DoPrintDialog(PrintRecordData* record) {
   gFirstPage = 1;
   gLastPage = pages;
   const int err = doPrintSettingsDialog(nullptr);
-  if (err == noErr) gCopies = record->printSettings->copies;
+  if (err == noErr) {
+    gFirstPage = std::max(1, record->printSettings->firstPage);
+    if (record->printSettings->lastPage > 0) gLastPage = record->printSettings->lastPage;
+    gCopies = record->printSettings->copies;
+  }
   return err;
 }
 
@@ -53,8 +60,7 @@ int DetermineNumberOfPagesInDoc(const QvPageFormat& format, int* count) {
 bool IncludePostScriptInSpoolFile() { return false; }
 
 void DrawPage(int, bool postScriptAllowed) {
-  TextFont(QvFontNumber("Times"));
-  TextSize(12);
+  TextFont(kDrawPageFont);
   TextFace(normal);
   MoveTo(short(72 * thermScale), short(72 * thermScale));
   TextSize(short(12 * thermScale));
@@ -87,15 +93,12 @@ void PrintLabelsee(int) {
   GrafPtr saved = nullptr;
   GetPort(&saved);
   if (!PrintRecord) BuildDocStruct();
-  int err = doCreateOrValidatePageFormat(nullptr);
+  int err = StartPrintSession(PrintRecord);
+  if (err == noErr) err = doCreateOrValidatePageFormat(nullptr);
   if (err == noErr) err = DoPageSetupDialog(PrintRecord);
   if (err == noErr) err = DoPrintDialog(PrintRecord);
   if (err == noErr) DoPrintLoop(PrintRecord);
-  delete PrintRecord->pageFormat;
-  PrintRecord->pageFormat = nullptr;
-  delete PrintRecord->printSettings;
-  PrintRecord->printSettings = nullptr;
-  PrintRecord->session = 0;
+  ReleasePrintSession(PrintRecord);
   SetPort(saved);
 }
 

@@ -214,7 +214,8 @@ void closePreview(GrafPtr* savedPort) {
 
 // One step of a serial item printed on a label: its value advances (or, with
 // a repeat count, every numRepeat labels) and is stored back into the item
-// with its prefix and suffix; past the end value the end value stays.
+// with its prefix and suffix; past the end value the end value stays, and
+// the item is marked as printed to its end (no job prints it again).
 void advanceSerial(int i, LabelItem* it, char* value) {
   const int last = int(it->len1) - int(std::strlen(chPrefix) + std::strlen(chSuffix)) - 1;
   char end[kSerialText + 1] = {}, increment[kSerialText + 1] = {};
@@ -231,6 +232,10 @@ void advanceSerial(int i, LabelItem* it, char* value) {
     setTempNumRepeat(i);
   }
   if (step && value[0] != 0) SerialNo(value, end, increment, last, alpha, value);
+  if (value[0] == 0) {
+    it->checkBits = int16_t(it->checkBits | kCheckSerialRunOver);
+    serialRunOver = 1;
+  }
   std::string t = value[0] != 0 ? std::string(value) : std::string(end);
   t += kItemTextSeparator;
   t += std::string(chPrefix, strnlen(chPrefix, kTextCopyLimit));

@@ -62,6 +62,9 @@ struct QvPrintTarget {
   std::string queue;    // destination name; empty with pdfPath empty: the default
   std::string pdfPath;  // not empty: the job is saved as this PDF, not printed
   int copies = 1;
+  // The pages of the job kept (from 1); lastPage 0: to the last page. A
+  // sheet job draws every page and sends only these.
+  int firstPage = 1, lastPage = 0;
 };
 
 // The print record: the session objects of one command and the flattened page
@@ -99,6 +102,8 @@ enum : int {
   kPrintPageTooLarge = -30878,    // larger than a PDF page can be (said by doPrinting)
   kPrintCodeRefused = -30879,     // a code of a label could not be made: nothing is sent
   kPrintNoRecords = -30880,       // the import file has no record from the start record on
+  kPrintSerialsUsedUp = -30881,   // a serial item's values are all printed: nothing is sent
+  kPrintNoPagesInRange = -30882,  // no page of the range chosen was printed: nothing is sent
 };
 
 // The path of "print.prt" (under the settings folder).
@@ -117,6 +122,11 @@ int FlattenAndSavePageFormat(const QvPageFormat* f, PrintRecordData* record);
 // The default page format of a destination (empty: the default one); the
 // default media of CUPS (Letter) when there is no destination.
 QvPageFormat QvDefaultPageFormat(const std::string& queue);
+// The session of one command: StartPrintSession opens it in the record;
+// ReleasePrintSession frees the command's print settings and page format
+// and ends the session (the flattened page format stays).
+int StartPrintSession(PrintRecordData* record);
+void ReleasePrintSession(PrintRecordData* record);
 int doCreateOrValidatePageFormat(WindowPtr window);
 int doPageSetUpDialog(WindowPtr window);
 int doPrintSettingsDialog(WindowPtr window);
@@ -172,6 +182,14 @@ int QvSessionBeginPage();
 GrafPtr QvSessionPort();
 // True while a sheet job draws its pages as vector PDF.
 bool QvSessionVector();
+// Whether the job in hand can be printed in passes: a sheet job to a printer
+// queue (not to a file).
+bool QvSessionRepeats();
+// Ends a pass of a sheet job printed repeatedly: its pages go to the queue
+// as a job of their own, sent whole and followed as any job; the next page
+// begun starts the next pass's document. noErr, or the job's error (the
+// job then ends with it). A raster job has one pass: noErr, nothing done.
+int QvSessionEndPass();
 
 // The target of the next print command: set by the print dialog, by --print
 // (the default destination) and by tests.
@@ -216,14 +234,16 @@ std::vector<QvDestination> QvListDestinations();
 bool QvPageFormatForMedia(const std::string& queue, const std::string& media, QvPageFormat* out);
 
 // The print dialog (PrintDialog.cpp): the choice of queue (or a PDF file),
-// media and copies, apart from its window.
+// media, copies and page range, apart from its window.
 class QvPrintDialog {
  public:
   // Starts from a preset target: its queue (empty: the default queue) or,
-  // with a PDF path, the PDF row, and its copies. With a sheet size (points)
-  // each row's paper of that size comes chosen (either way up), else the
-  // smallest that holds the sheet, else the queue's default.
-  explicit QvPrintDialog(const QvPrintTarget& preset, QvPaperSize sheet = {});
+  // with a PDF path, the PDF row, its copies and its page range. With a
+  // sheet size (points) each row's paper of that size comes chosen (either
+  // way up), else the smallest that holds the sheet, else the queue's
+  // default. The range offered is pages 1 to pages, all of them chosen
+  // unless the preset names fewer.
+  explicit QvPrintDialog(const QvPrintTarget& preset, QvPaperSize sheet = {}, int pages = 1);
   const std::vector<QvDestination>& destinations() const { return destinations_; }
   // The chosen row; destinations().size() is the PDF row.
   int destination() const { return destination_; }
@@ -235,6 +255,12 @@ class QvPrintDialog {
   void SelectMedia(int index);
   int copies() const { return copies_; }
   void SetCopies(int copies);
+  // The job's pages and the range chosen of them (From and To).
+  int pages() const { return pages_; }
+  int firstPage() const { return firstPage_; }
+  int lastPage() const { return lastPage_; }
+  // Each end taken within 1 to pages(); a To before From is From.
+  void SetPageRange(int first, int last);
   // Print: the target of the chosen row; the PDF row asks for the file
   // (pdfPath, or a save panel when empty). False when no file was chosen.
   bool Confirm(const std::string& pdfPath = std::string());
@@ -252,6 +278,7 @@ class QvPrintDialog {
   int destination_ = 0;
   int media_ = -1;
   int copies_ = 1;
+  int pages_ = 1, firstPage_ = 1, lastPage_ = 1;
   QvPaperSize sheet_;
   bool forSheet_ = false;  // the paper chosen is the sheet's
   bool done_ = false;
@@ -297,8 +324,14 @@ typedef void (*QvPrintDialogRunner)(QvPrintDialog* dialog);
 void QvSetPrintDialogRunner(QvPrintDialogRunner runner);
 void QvRunPrintDialog(QvPrintDialog* dialog);
 // The dialog window: the queues and a "Save as PDF" row, the media of the
-// chosen queue, the copies, Cancel and Print; its own short event loop.
+// chosen queue, the copies, the page range (From, To), Cancel and Print;
+// its own short event loop. Tab moves between the three number fields.
 void QvRunPrintDialogWindow(QvPrintDialog* dialog);
+// Where the window's number fields lie in its content.
+struct QvPrintDialogFields {
+  Rect copies, firstPage, lastPage;
+};
+QvPrintDialogFields QvPrintDialogFieldRects();
 // Called with the dialog's window once it is shown, before it takes any
 // event (tests look at the window there); null for none.
 void QvSetPrintDialogShownObserver(void (*observer)(WindowPtr window));
@@ -306,7 +339,19 @@ void QvSetPrintDialogShownObserver(void (*observer)(WindowPtr window));
 // ---------------------------------------------------------------------------
 // Print loop and page cut marks (PrintLoop.cpp, PageCutMarks.cpp).
 
+// The labels of a job: 0 when it ran; 1 when an import file could not be
+// opened; kPrintCancelled (a question cancelled, a signal, a pass that could
+// not be sent), kPrintCodeRefused, kPrintNoRecords or kPrintSerialsUsedUp
+// (a serial item printed to its end: nothing drawn), with the items' texts
+// as they were before the job (before the pass in hand when printing
+// continuously). The job ends after the last record asked for and after
+// the last value of a serial item; printing continuously, each pass but
+// the last is sent through QvSessionEndPass.
 int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port);
+// After a job that ended at the last value of a serial item before the
+// labels asked for were printed: that item's values of the job, as printed
+// ("5901234001 to 5901234003"); empty otherwise.
+const std::string& QvPrintSerialsEnded();
 // Puts in the steps a label layout written as a sheet takes for its serial
 // and import items (QvSetLabelSheetHooks): each label shows the next record
 // of the import file and the next serial value, as printed; afterwards the

@@ -1,5 +1,5 @@
 // The print dialog: the CUPS queues with their media, a last row that saves
-// the job as a PDF file instead, and the copies. The choice is kept apart
+// the job as a PDF file instead, the copies and the range of pages. The choice is kept apart
 // from its window, so that a run without a screen answers by itself (the
 // target set before it) and tests can drive the choice.
 #include <algorithm>
@@ -29,6 +29,9 @@ constexpr Rect kQueueList{30, 10, 230, 200};
 constexpr Rect kMediaList{30, 220, 230, 425};
 constexpr short kListInset = 12;  // a name's room beside it in its row
 constexpr Rect kCopies{245, 70, 261, 110};
+constexpr Rect kFirstPage{245, 158, 261, 193};  // "Pages" From
+constexpr Rect kLastPage{245, 214, 261, 249};   // "to" To
+constexpr Rect kNumberFields[3] = {kCopies, kFirstPage, kLastPage};
 constexpr Rect kCancel{325, 250, 345, 330};
 constexpr Rect kPrint{325, 345, 345, 425};
 // The appended items: the font pop-up, the three sizes, the fractional
@@ -149,9 +152,11 @@ int paperForSheet(const std::vector<QvPaperSize>& sizes, QvPaperSize sheet) {
 
 }  // namespace
 
-QvPrintDialog::QvPrintDialog(const QvPrintTarget& preset, QvPaperSize sheet) : sheet_(sheet), result_(preset) {
+QvPrintDialog::QvPrintDialog(const QvPrintTarget& preset, QvPaperSize sheet, int pages)
+    : pages_(std::max(1, pages)), sheet_(sheet), result_(preset) {
   destinations_ = QvListDestinations();
   copies_ = std::max(1, preset.copies);
+  SetPageRange(preset.firstPage, preset.lastPage > 0 ? preset.lastPage : pages_);
   int chosen = -1;
   for (size_t i = 0; i < destinations_.size(); ++i)
     if ((!preset.queue.empty() && destinations_[i].name == preset.queue) ||
@@ -191,9 +196,16 @@ void QvPrintDialog::SelectMedia(int index) {
 
 void QvPrintDialog::SetCopies(int copies) { copies_ = std::clamp(copies, 1, 9999); }
 
+void QvPrintDialog::SetPageRange(int first, int last) {
+  firstPage_ = std::clamp(first, 1, pages_);
+  lastPage_ = std::clamp(last, firstPage_, pages_);
+}
+
 bool QvPrintDialog::Confirm(const std::string& pdfPath) {
   QvPrintTarget t;
   t.copies = copies_;
+  t.firstPage = firstPage_;
+  t.lastPage = lastPage_;
   if (destination_ >= int(destinations_.size())) {
     std::string path = pdfPath;
     if (path.empty()) {
@@ -226,6 +238,8 @@ void QvPrintDialog::AnswerByItself() {
   if (media_ >= 0 && forSheet_) chosenMedia_ = media()[size_t(media_)];
 }
 
+QvPrintDialogFields QvPrintDialogFieldRects() { return {kCopies, kFirstPage, kLastPage}; }
+
 void QvSetPrintDialogRunner(QvPrintDialogRunner runner) { sRunner = runner ? runner : QvRunPrintDialogWindow; }
 
 void QvRunPrintDialog(QvPrintDialog* dialog) {
@@ -242,7 +256,10 @@ struct DialogWindow {
   short widen = 0;
   Rect mediaRect = kMediaList, cancelRect = kCancel, printRect = kPrint;
   ListHandle queues = nullptr, media = nullptr;
-  TEHandle copies = nullptr;
+  // The number fields: copies, first and last page; keys go to the focused.
+  enum { kCopiesField, kFirstField, kLastField, kFields };
+  TEHandle fields[kFields] = {};
+  int focus = kCopiesField;
   ControlHandle cancel = nullptr, print = nullptr;
   // The appended items.
   MenuHandle fonts = nullptr;
@@ -316,12 +333,14 @@ struct DialogWindow {
     Cell c{short(dialog->destination()), 0};
     LSetSelect(true, c, queues);
     fillMedia();
-    copies = TENew(&kCopies, &kCopies);
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", dialog->copies());
-    TESetText(text, long(std::strlen(text)), copies);
-    TEActivate(copies);
-    TESetSelect(0, 32767, copies);
+    const int values[kFields] = {dialog->copies(), dialog->firstPage(), dialog->lastPage()};
+    for (int f = 0; f < kFields; ++f) {
+      fields[f] = TENew(&kNumberFields[f], &kNumberFields[f]);
+      char text[16];
+      std::snprintf(text, sizeof text, "%d", values[f]);
+      TESetText(text, long(std::strlen(text)), fields[f]);
+    }
+    focusField(kCopiesField);
     c2pstrcpy(title, "Cancel");
     cancel = NewControl(window, &cancelRect, title, true, 0, 0, 1, pushButProc, 0);
     c2pstrcpy(title, "Print");
@@ -352,22 +371,41 @@ struct DialogWindow {
     label(10, 22, "Printer");
     label(220, 22, "Paper");
     label(10, 257, "Copies");
+    label(118, 257, "Pages");
+    label(199, 257, "to");
     label(10, 284, "Font");
     drawFontPopUp();
-    Rect frame = kCopies;
-    InsetRect(&frame, -1, -1);
-    FrameRect(&frame);
-    TEUpdate(&kCopies, copies);
+    for (int f = 0; f < kFields; ++f) {
+      Rect frame = kNumberFields[f];
+      InsetRect(&frame, -1, -1);
+      FrameRect(&frame);
+      TEUpdate(&kNumberFields[f], fields[f]);
+    }
     LUpdate(nullptr, queues);
     LUpdate(nullptr, media);
     DrawControls(window);
     QvFlushWindow(window);
   }
 
-  void takeCopies() {
-    Handle h = TEGetText(copies);
+  int fieldNumber(int f) const {
+    Handle h = TEGetText(fields[f]);
     const std::string t(h ? *h : "", h ? size_t(GetHandleSize(h)) : 0);
-    dialog->SetCopies(std::atoi(t.c_str()));
+    return std::atoi(t.c_str());
+  }
+
+  // The copies and the range as typed (an empty field is the least).
+  void takeFields() {
+    dialog->SetCopies(fieldNumber(kCopiesField));
+    dialog->SetPageRange(fieldNumber(kFirstField), fieldNumber(kLastField));
+  }
+
+  // The field takes the keys, its whole text selected; the others show no
+  // selection.
+  void focusField(int f) {
+    for (int k = 0; k < kFields; ++k) TEDeactivate(fields[k]);
+    focus = f;
+    TEActivate(fields[f]);
+    TESetSelect(0, 32767, fields[f]);
   }
 
   void click(const EventRecord& e) {
@@ -391,8 +429,11 @@ struct DialogWindow {
     } else if (PtInRect(p, &mediaRect)) {
       LClick(p, e.modifiers, media);
       dialog->SelectMedia(cListGetIndex(media));
-    } else if (PtInRect(p, &kCopies)) {
-      TEClick(p, false, copies);
+    } else if (const int f = fieldAt(p); f >= 0) {
+      // A field clicked into gets the keys with its whole text selected; a
+      // click in the focused one places the caret.
+      if (f != focus) focusField(f);
+      else TEClick(p, false, fields[f]);
     } else if (PtInRect(p, &kFontPopUp) && fonts) {
       // The font menu over the box, the current font's item under the press.
       const std::vector<std::string> names = QvFontMenuNames();
@@ -411,11 +452,17 @@ struct DialogWindow {
       dialog->Cancel();
       return;
     } else if (PtInRect(p, &printRect) && TrackControl(print, p, nullptr) != kControlNoPart) {
-      takeCopies();
+      takeFields();
       dialog->Confirm();
       return;
     }
     draw();
+  }
+
+  int fieldAt(Point p) const {
+    for (int f = 0; f < kFields; ++f)
+      if (PtInRect(p, &kNumberFields[f])) return f;
+    return -1;
   }
 
   ControlHandle appendedControlAt(Point p) const {
@@ -427,14 +474,18 @@ struct DialogWindow {
   void key(const EventRecord& e) {
     const char c = char(e.message & charCodeMask);
     if (c == 13 || c == 3) {
-      takeCopies();
+      takeFields();
       dialog->Confirm();
     } else if (c == 27 || ((e.modifiers & cmdKey) && c == '.')) {
       dialog->Cancel();
+    } else if (c == 9) {
+      carbSetPort(window);
+      focusField((focus + ((e.modifiers & shiftKey) ? kFields - 1 : 1)) % kFields);
+      draw();
     } else if ((c >= '0' && c <= '9') || c == 8) {
       carbSetPort(window);
-      TEKey(c, copies);
-      TEUpdate(&kCopies, copies);
+      TEKey(c, fields[focus]);
+      TEUpdate(&kNumberFields[focus], fields[focus]);
       QvFlushWindow(window);
     }
   }
@@ -443,7 +494,8 @@ struct DialogWindow {
     if (fonts) DisposeMenu(fonts);
     if (queues) cListDisposeList(queues);
     if (media) cListDisposeList(media);
-    if (copies) TEDispose(copies);
+    for (TEHandle field : fields)
+      if (field) TEDispose(field);
     if (window) DisposeWindow(window);
   }
 };

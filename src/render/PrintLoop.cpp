@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "codes/Codes.h"
 #include "eps/Eps.h"
 #include "eps/Indigo.h"
 #include "label/Batch.h"
@@ -22,6 +23,7 @@
 #include "toolbox/Cursors.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
+#include "toolbox/Windows.h"
 
 PicHandle Pict2 = nullptr;
 int thermalType = 0;
@@ -29,6 +31,8 @@ int therPrin = 0;
 void (*therm_ptr)(GrafPtr page) = nullptr;
 
 namespace {
+
+constexpr short kMsgRepeatOnce = 204;
 
 void closeImports(bool second) {
   for (short* ref : {&vimportRef, &vimpoRef2}) {
@@ -157,6 +161,7 @@ struct ItemTexts {
   char chMainCode[kItemTextSize];
   char serPos[kItemTextSize];
   int16_t layerBits;
+  int16_t checkBits;  // a serial item's mark of a range printed to its end
 };
 
 std::vector<std::pair<int, ItemTexts>> keepItemTexts() {
@@ -168,6 +173,7 @@ std::vector<std::pair<int, ItemTexts>> keepItemTexts() {
       std::memcpy(t.chMainCode, it->chMainCode, sizeof t.chMainCode);
       std::memcpy(t.serPos, it->serPos, sizeof t.serPos);
       t.layerBits = it->layerBits;
+      t.checkBits = it->checkBits;
       kept.emplace_back(i, t);
     }
   return kept;
@@ -179,7 +185,23 @@ void putBackItemTexts(const std::vector<std::pair<int, ItemTexts>>& kept) {
       std::memcpy(it->chMainCode, t.chMainCode, sizeof t.chMainCode);
       std::memcpy(it->serPos, t.serPos, sizeof t.serPos);
       it->layerBits = t.layerBits;
+      it->checkBits = t.checkBits;
     }
+}
+
+// Items printed by a job that ended, or by a pass sent: serial items keep
+// where it stopped; merge items get their templates back. Each by its own
+// mode: a sheet may hold both kinds, and a merge item's template is never
+// overwritten by a record it printed.
+void keepWherePrintingStopped() {
+  const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
+  for (int i = 0; i <= top; ++i) {
+    LabelItem* it = QvLabelItem(labelParts[i]);
+    if (!it || (it->iteTyp != kItemText && it->iteTyp != kItemBarcode) || it->serPos[0] == 0) continue;
+    const int itemMode = getProMode(i);
+    if (itemMode % 2 == 1) std::memcpy(it->serPos, it->chMainCode, sizeof it->serPos);
+    else if (itemMode == 2) std::memcpy(it->chMainCode, it->serPos, sizeof it->serPos);
+  }
 }
 
 // The cell order of iOrient: the cells of one page from the start cell, and
@@ -203,6 +225,48 @@ std::vector<LabelCell> pageCells(int across, int down, int firstCol, int firstRo
   }
   return cells;
 }
+
+// A serial item's value as printed, with its prefix and suffix (its text
+// holds the value, VT, the prefix, VT, the suffix).
+std::string serialAsPrinted(const LabelItem& it, const std::string& value) {
+  const std::string text(it.chMainCode, strnlen(it.chMainCode, sizeof it.chMainCode));
+  const size_t first = text.find(kItemTextSeparator);
+  const size_t second = first == std::string::npos ? first : text.find(kItemTextSeparator, first + 1);
+  const std::string prefix = first == std::string::npos ? "" : text.substr(first + 1, second - first - 1);
+  const std::string suffix = second == std::string::npos ? "" : text.substr(second + 1);
+  return prefix + value + suffix;
+}
+
+std::string serialValue(const LabelItem& it) {
+  const std::string text(it.chMainCode, strnlen(it.chMainCode, sizeof it.chMainCode));
+  return text.substr(0, text.find(kItemTextSeparator));
+}
+
+std::string serialEnd(const LabelItem& it) {
+  return serialAsPrinted(it, std::string(it.serEnd, strnlen(it.serEnd, sizeof it.serEnd)));
+}
+
+// The serial items a printed label steps, each with the value it shows at
+// the start of the job, as printed.
+std::vector<std::pair<int, std::string>> serialItems() {
+  std::vector<std::pair<int, std::string>> found;
+  const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
+  for (int i = 0; i <= top; ++i) {
+    const LabelItem* it = QvLabelItem(labelParts[i]);
+    if (it && (it->iteTyp == kItemText || it->iteTyp == kItemBarcode) && it->serPos[0] != 0 && getProMode(i) == 1)
+      found.emplace_back(i, serialAsPrinted(*it, serialValue(*it)));
+  }
+  return found;
+}
+
+// The first of the items printed to the end of their range, or -1.
+int serialRunOverAt(const std::vector<std::pair<int, std::string>>& serials) {
+  for (const auto& [i, first] : serials)
+    if (const LabelItem* it = QvLabelItem(labelParts[i]); it && (it->checkBits & kCheckSerialRunOver)) return i;
+  return -1;
+}
+
+std::string sSerialsEnded;
 
 // The sheet a label layout is written as (QvLabelSheetHooks): the items'
 // texts to put back afterwards, and whether the import file is open for it.
@@ -270,10 +334,20 @@ int cmddot() {
   return (event.modifiers & cmdKey) && (event.message & charCodeMask) == '.' ? 1 : 0;
 }
 
+const std::string& QvPrintSerialsEnded() { return sSerialsEnded; }
+
 int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
-  (void)record;
-  (void)port;
   laserWriter = 0;
+  sSerialsEnded.clear();
+  const bool printing = mode == kPrintToPrinter || mode == kPrintToThermal;
+
+  // A serial item printed to the end of its range prints nothing more: no
+  // value is printed twice.
+  const std::vector<std::pair<int, std::string>> serials = serialItems();
+  if (const int over = printing ? serialRunOverAt(serials) : -1; over >= 0) {
+    QvSetPrintErrorReason(serialEnd(*QvLabelItem(labelParts[over])));
+    return kPrintSerialsUsedUp;
+  }
 
   // The HP Indigo job, page and variable files come first when the output is
   // for the press (the writer reports its own failures); one label is then
@@ -284,7 +358,7 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     nLabels = 1;
   }
 
-  const std::vector<std::pair<int, ItemTexts>> keptTexts = keepItemTexts();
+  std::vector<std::pair<int, ItemTexts>> keptTexts = keepItemTexts();
   int readCount = 1, firstRecord = 1, recordsRead = 0;
   switch (prepareItems(&readCount, &firstRecord)) {
     case kImportNotOpened: return 1;
@@ -330,88 +404,129 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   const int firstCol = std::clamp(startX, 1, across);
   const int firstRow = std::clamp(startY, 1, down);
 
-  nnLabels = 0;
+  // Printing repeatedly prints the job again and again, pass after pass,
+  // each pass a job of its own sent whole, until Command-period ends it
+  // after the pass in hand. Only a printer queue takes passes, and only
+  // where someone is there to stop them: a file, or a run without a
+  // display, gets the job once.
+  const bool repeat = printForever == 1 && mode == kPrintToPrinter;
+  const bool passes = repeat && QvHasDisplay() && QvSessionRepeats();
+  if (repeat && !passes) QvDocumentMessage(kMsgRepeatOnce);
+
   iRepeat2 = iRepeats;
-  bool done = false;
   bool cancelled = false;
   int refused = 0;  // kPrintCodeRefused once a label's code could not be made
   int drawnLabels = 0;
-  bool fileEnded = false;  // the import file has no record left
-  for (int page = 1; page <= nPages && !done; ++page) {
-    currPage = page;
-    // A page after the first is begun with its first label: a job that ends
-    // before it (the import file ran out) sends no empty page.
-    bool pageBegun = !(mode == kPrintToPrinter && page > 1 && formsPrint == 0);
-    const bool first = page == 1 && nnLabels == 0;
-    const std::vector<LabelCell> cells = pageCells(across, down, first ? firstCol : 1, first ? firstRow : 1);
-    for (const LabelCell& c : cells) {
-      if ((importer & 1) && (nnLabels < readCount || readCount == 0)) {
-        const bool ended = GetImportItems() == 1;
-        fileEnded = fileEnded || ended;
-        // Past the file's last record there is nothing to print: the job
-        // ends without a blank label.
-        if (ended && recordEmpty()) {
-          done = true;
+  bool fileEnded = false;     // the import file has no record left
+  bool recordsDone = false;   // the last record asked for is printed
+  int serialOver = -1;        // the serial item printed to its end
+  bool stopAfterPass = false; // Command-period: no pass after this one
+  // Command-period pressed. A signal noted cancels the job here, before the
+  // event queue is asked (which would end the run with the job's files
+  // left): the job is cleaned up and the run ends after it.
+  auto commandPeriod = [&cancelled] {
+    if (QvInterruptSignal()) return cancelled = true;
+    return cmddot() == 1;
+  };
+  for (int pass = 1;; ++pass) {
+    nnLabels = 0;
+    bool done = false;
+    for (int page = 1; page <= nPages && !done; ++page) {
+      currPage = page;
+      // A page after the first, and the first page of a later pass, is
+      // begun with its first label: a job that ends before it (the import
+      // file ran out) sends no empty page.
+      bool pageBegun = !(mode == kPrintToPrinter && ((page > 1 && formsPrint == 0) || (page == 1 && pass > 1)));
+      // The start cell belongs to the first sheet; a later pass is a new one.
+      const bool first = pass == 1 && page == 1;
+      const std::vector<LabelCell> cells = pageCells(across, down, first ? firstCol : 1, first ? firstRow : 1);
+      for (const LabelCell& c : cells) {
+        if ((importer & 1) && (recordsRead < readCount || readCount == 0)) {
+          const bool ended = GetImportItems() == 1;
+          fileEnded = fileEnded || ended;
+          // Past the file's last record there is nothing to print: the job
+          // ends without a blank label.
+          if (ended && recordEmpty()) {
+            done = true;
+            break;
+          }
+          ++recordsRead;
+          if (ended) nnLabels = nLabels + 1;  // the file ended: this label is the last
+        }
+        if (!pageBegun) {
+          QvSessionBeginPage();
+          pageBegun = true;
+        }
+        const int v = clamp16(yOff + (labelBack.topMargin + (labelBack.labelHeight + labelBack.vGap) * (c.row - 1)) / 10);
+        int h = xOff + (labelBack.leftMargin + (labelBack.labelWidth + labelBack.hGap) * (c.col - 1)) / 10;
+        if (gutterCol > 0 && c.col > gutterCol) h += gutterWidth / 10;
+        PenNormal();
+        const int drawn = PICout2(clamp16(h), v, destination);
+        // An asked value not given, or a signal: the job stops here.
+        if (drawn == kPrintCancelled || QvInterruptSignal()) {
+          cancelled = done = true;
           break;
         }
-        ++recordsRead;
-        if (ended) nnLabels = nLabels + 1;  // the file ended: this label is the last
+        ++drawnLabels;
+        if (drawn == kPrintCodeRefused) {
+          // A label without its code is not sent: the job stops here and
+          // nothing of it is printed.
+          QvSetPrintErrorReason(refusedCode(drawnLabels, (importer & 1) ? firstRecord + recordsRead - 1 : 0));
+          refused = kPrintCodeRefused;
+          cancelled = done = true;
+          break;
+        }
+        ++nnLabels;
+        if (nnLabels >= nLabels) done = true;
+        // The job ends after the last record asked for, and after the last
+        // value of a serial item: no label repeats it.
+        if ((importer & 1) && readCount > 0 && recordsRead >= readCount) recordsDone = done = true;
+        if (printing && serialOver < 0 && (serialOver = serialRunOverAt(serials)) >= 0) {
+          // Said when labels asked for are left out for it.
+          if (passes || nnLabels < nLabels) {
+            for (const auto& [i, firstValue] : serials)
+              if (i == serialOver) sSerialsEnded = firstValue + " to " + serialEnd(*QvLabelItem(labelParts[i]));
+          }
+          done = true;
+        }
+        if (--iRepeat2 == 0) iRepeat2 = iRepeats;
+        const bool marks = pCutMarks != 0 && thermalPrint == 0;
+        const Point at{int16_t(v), clamp16(h)};
+        if (marks) DrawPageCutMarks(at, iOrient == 0 ? 1 : 0, xOff, yOff);
+        if (marks && (c.outerEnd || done)) DrawPageCutMarks(at, iOrient == 0 ? 0 : 1, xOff, yOff);
+        if (done) break;
       }
-      if (!pageBegun) {
-        QvSessionBeginPage();
-        pageBegun = true;
+      if (mode == kPrintToPrinter && !done) {
+        if (formsPrint == 0) {
+          if (nPages > 1 && page < nPages) QvSessionEndPage();
+        } else {
+          // Forms printing: the printer's copy of this page is the next one;
+          // with four sheets the page before the fourth is copied twice.
+          if (page < nPages) FormsCopyPage();
+          if (fourSheet != 0 && page + 1 == fourSheet && page < nPages) FormsCopyPage();
+        }
+        // Command-period between pages: the job ends after this page, or,
+        // printing repeatedly, after this pass, which is sent whole.
+        if (page < nPages && commandPeriod()) {
+          if (!passes || cancelled) break;
+          stopAfterPass = true;
+        }
       }
-      const int v = clamp16(yOff + (labelBack.topMargin + (labelBack.labelHeight + labelBack.vGap) * (c.row - 1)) / 10);
-      int h = xOff + (labelBack.leftMargin + (labelBack.labelWidth + labelBack.hGap) * (c.col - 1)) / 10;
-      if (gutterCol > 0 && c.col > gutterCol) h += gutterWidth / 10;
-      PenNormal();
-      const int drawn = PICout2(clamp16(h), v, destination);
-      // An asked value not given, or a signal: the job stops here.
-      if (drawn == kPrintCancelled || QvInterruptSignal()) {
-        cancelled = done = true;
-        break;
+      if (mode == kPrintToThermal) {
+        // The page goes to the thermal printer's driver, when one is there.
+        if (therm_ptr) therm_ptr(port);
+        SetGaugeText("Printing", 8);
       }
-      ++drawnLabels;
-      if (drawn == kPrintCodeRefused) {
-        // A label without its code is not sent: the job stops here and
-        // nothing of it is printed.
-        QvSetPrintErrorReason(refusedCode(drawnLabels, (importer & 1) ? firstRecord + recordsRead - 1 : 0));
-        refused = kPrintCodeRefused;
-        cancelled = done = true;
-        break;
-      }
-      ++nnLabels;
-      if (nnLabels >= nLabels) done = true;
-      if (--iRepeat2 == 0) iRepeat2 = iRepeats;
-      const bool marks = pCutMarks != 0 && thermalPrint == 0;
-      const Point at{int16_t(v), clamp16(h)};
-      if (marks) DrawPageCutMarks(at, iOrient == 0 ? 1 : 0, xOff, yOff);
-      if (marks && (c.outerEnd || done)) DrawPageCutMarks(at, iOrient == 0 ? 0 : 1, xOff, yOff);
-      if (done) break;
     }
-    if (mode == kPrintToPrinter && !done) {
-      if (formsPrint == 0) {
-        if (nPages > 1 && page < nPages) QvSessionEndPage();
-      } else {
-        // Forms printing: the printer's copy of this page is the next one;
-        // with four sheets the page before the fourth is copied twice.
-        if (page < nPages) FormsCopyPage();
-        if (fourSheet != 0 && page + 1 == fourSheet && page < nPages) FormsCopyPage();
-      }
-      if (page < nPages && cmddot() == 1) break;
+    // Another pass while there are records, values and labels to print and
+    // nobody has stopped it: this one goes to the queue as its job first.
+    if (!passes || cancelled || fileEnded || recordsDone || serialOver >= 0 || stopAfterPass || commandPeriod()) break;
+    if (QvSessionEndPass() != noErr) {
+      cancelled = true;  // the pass is not printed: its values are printed again next time
+      break;
     }
-    if (mode == kPrintToThermal) {
-      // The page goes to the thermal printer's driver, when one is there.
-      if (therm_ptr) therm_ptr(port);
-      SetGaugeText("Printing", 8);
-    }
-    // Printing for ever goes on while there are records and labels to print.
-    if (printForever == 1 && !cancelled && !fileEnded) {
-      page = 0;
-      nnLabels = 0;
-      done = false;
-      if (cmddot() == 1) break;
-    }
+    keepWherePrintingStopped();
+    keptTexts = keepItemTexts();
   }
 
   if (mode == kPrintToPicture) {
@@ -433,18 +548,9 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   }
   if (cancelled) {
     putBackItemTexts(keptTexts);
-  } else if (mode == kPrintToPrinter || mode == kPrintToThermal) {
-    // Serial items keep where this job stopped; merge items get their
-    // templates back. Each by its own mode: a sheet may hold both kinds, and
-    // a merge item's template is never overwritten by a record it printed.
-    const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
-    for (int i = 0; i <= top; ++i) {
-      LabelItem* it = QvLabelItem(labelParts[i]);
-      if (!it || (it->iteTyp != kItemText && it->iteTyp != kItemBarcode) || it->serPos[0] == 0) continue;
-      const int itemMode = getProMode(i);
-      if (itemMode % 2 == 1) std::memcpy(it->serPos, it->chMainCode, sizeof it->serPos);
-      else if (itemMode == 2) std::memcpy(it->chMainCode, it->serPos, sizeof it->serPos);
-    }
+    sSerialsEnded.clear();
+  } else if (printing) {
+    keepWherePrintingStopped();
   }
   if (importer & 1) closeImports(sepIm == 1);
   if (mode == kPrintToPicture && PrintWin) InitCursor();

@@ -47,6 +47,9 @@ constexpr short kMsgSheetTooLarge = 196;
 constexpr short kMsgImportNotOpened = 197;
 constexpr short kMsgCodeRefused = 199;
 constexpr short kMsgNoRecords = 200;
+constexpr short kMsgSerialsEnded = 202;
+constexpr short kMsgSerialsUsedUp = 203;
+constexpr short kMsgNoPagesInRange = 205;
 
 // How far a sheet may pass the paper (the same size named in two units).
 constexpr double kPaperSlack = 1.0;
@@ -70,6 +73,17 @@ struct Job {
   Rect bounds{};
   bool pageOpen = false;
   bool vector = false;  // the pages are the document writer's PDF
+  // A sheet job: the temporary file its pages are written to (0: none open,
+  // between two passes), and where each document goes.
+  short file = 0;
+  std::string path;
+  double pageWidth = 0, pageHeight = 0;
+  const QvPrintTarget* target = nullptr;
+  const QvPageFormat* format = nullptr;
+  std::string queue, title;
+  int pagesEnded = 0;  // of the document in hand
+  int pagesKept = 0;   // of them, those of the target's range
+  int passError = 0;   // a pass that could not be sent ends the job with this
 };
 Job* sJob = nullptr;
 
@@ -395,9 +409,24 @@ int FlattenAndSavePageFormat(const QvPageFormat* f, PrintRecordData* record) {
   return noErr;
 }
 
+int StartPrintSession(PrintRecordData* record) {
+  if (!record) return paramErr;
+  record->session = 1;
+  return noErr;
+}
+
+void ReleasePrintSession(PrintRecordData* record) {
+  if (!record) return;
+  delete record->printSettings;
+  record->printSettings = nullptr;
+  delete record->pageFormat;
+  record->pageFormat = nullptr;
+  record->session = 0;
+}
+
 int doCreateOrValidatePageFormat(WindowPtr) {
   if (!PrintRecord) BuildDocStruct();
-  PrintRecord->session = 1;
+  StartPrintSession(PrintRecord);
   if (PrintRecord->flatPageFormat) LoadAndUnflattenPageFormat(&PrintRecord->pageFormat, PrintRecord);
   if (!PrintRecord->pageFormat) {
     const std::string queue = PrintRecord->printSettings ? PrintRecord->printSettings->queue : sNextTarget.queue;
@@ -519,8 +548,8 @@ std::vector<QvDestination> QvListDestinations() {
 int doPrintSettingsDialog(WindowPtr window) {
   int err = doCreateOrValidatePageFormat(window);
   if (err != noErr) return err;
-  // The sheet's own paper comes chosen.
-  QvPrintDialog dialog(sNextTarget, QvSheetSize());
+  // The sheet's own paper comes chosen, and every page of the job.
+  QvPrintDialog dialog(sNextTarget, QvSheetSize(), doCalcNumberOfPages(window, nullptr));
   // The appended items' choices start afresh with every dialog.
   initialisationFunction();
   QvRunPrintDialog(&dialog);
@@ -627,6 +656,22 @@ void showPage() {
   QvCairo().cairo_show_page(sJob->cr);
 }
 
+// Ends the vector page in hand: a page of the target's range becomes a page
+// of the document, any other is left out of it (the loop still draws every
+// page: serial values and records go on). With keep the next page begins
+// with what this one holds.
+void endVectorPage(bool keep) {
+  const int page = ++sJob->pagesEnded;
+  const int first = sJob->target ? sJob->target->firstPage : 1;
+  const int last = sJob->target ? sJob->target->lastPage : 0;
+  if (page >= first && (last <= 0 || page <= last)) {
+    QvPdfPageEnd(keep);
+    ++sJob->pagesKept;
+  } else {
+    QvPdfPageLeaveOut(keep);
+  }
+}
+
 // The job's page reads the PostScript sent to it as picture comments for
 // the one operator it knows: copypage prints the page and keeps what is on
 // it (forms printing).
@@ -640,7 +685,7 @@ void readPostScript(short kind, const uint8_t* data, int size) {
   const size_t end = text.find_last_not_of(" \t\r\n") + 1;
   if (text.compare(at, end - at, "copypage") != 0) return;
   if (sJob->vector) {
-    QvPdfPageEnd(true);
+    endVectorPage(true);
     QvPdfPageBegin();
   } else {
     showPage();
@@ -653,16 +698,22 @@ int QvSessionEndPage() {
   if (!sJob || !sJob->pageOpen) return noErr;
   sJob->pageOpen = false;
   if (sJob->vector) {
-    QvPdfPageEnd(false);
+    endVectorPage(false);
     return QvEpsError() == noErr ? int(noErr) : int(kPrintPdfFailed);
   }
   showPage();
   return QvCairo().cairo_status(sJob->cr) == CAIRO_STATUS_SUCCESS ? int(noErr) : int(kPrintPdfFailed);
 }
 
+namespace {
+int openSheetDocument();
+}  // namespace
+
 int QvSessionBeginPage() {
   if (!sJob) return paramErr;
   if (sJob->pageOpen) QvSessionEndPage();
+  // The first page after a pass sent begins the next pass's document.
+  if (sJob->vector && !sJob->file) return openSheetDocument();
   if (sJob->vector) QvPdfPageBegin();
   else erasePage();
   sJob->pageOpen = true;
@@ -670,6 +721,8 @@ int QvSessionBeginPage() {
 }
 
 bool QvSessionVector() { return sJob && sJob->vector; }
+
+bool QvSessionRepeats() { return sJob && sJob->vector && sJob->target && sJob->target->pdfPath.empty(); }
 
 namespace {
 
@@ -710,7 +763,48 @@ bool readWhole(short ref, std::string* bytes) {
   return length == 0 || (FSRead(ref, &count, bytes->data()) == noErr && count == length);
 }
 
+// Opens a document for the sheet job's pages in a temporary file, its first
+// page begun.
+int openSheetDocument() {
+  std::error_code ec;
+  const std::string folder = std::filesystem::temp_directory_path(ec).string();
+  if (QvOpenTemporaryFile(ec ? std::string("/tmp") : folder, &sJob->file, &sJob->path) != noErr) {
+    sJob->file = 0;
+    sReason = "a temporary file in " + folder;
+    return kPrintPdfFailed;
+  }
+  sJob->pagesEnded = sJob->pagesKept = 0;
+  QvPdfPagesStart(sJob->file, sJob->pageWidth, sJob->pageHeight);
+  sJob->pageOpen = true;
+  return noErr;
+}
+
+// Ends the sheet job's document: its last page ended, the PDF read back
+// into pdf, the temporary file gone. A document without a page of the
+// range is none.
+int closeSheetDocument(std::string* pdf) {
+  if (!sJob->file) return noErr;
+  QvSessionEndPage();
+  const int written = QvPdfPagesEnd();
+  int err = written == noErr && readWhole(sJob->file, pdf) ? int(noErr) : int(kPrintPdfFailed);
+  if (err == noErr && sJob->pagesKept == 0) err = kPrintNoPagesInRange;
+  FSClose(sJob->file);
+  QvDeleteFile(sJob->path);
+  sJob->file = 0;
+  return err;
+}
+
 }  // namespace
+
+int QvSessionEndPass() {
+  if (!sJob || !sJob->vector) return noErr;
+  std::string pdf;
+  int err = closeSheetDocument(&pdf);
+  if (err == noErr && QvInterruptSignal()) err = kPrintCancelled;
+  if (err == noErr) err = deliver(*sJob->target, sJob->queue, pdf, sJob->title, *sJob->format);
+  sJob->passError = err;
+  return err;
+}
 
 int QvRunPrintJob(const std::string& title, QvPageFormat& format, const QvPrintTarget& target,
                   const std::function<void(GrafPtr)>& drawPages) {
@@ -773,6 +867,12 @@ int QvRunSheetPrintJob(const std::string& title, QvPageFormat& format, const QvP
   GetPort(&savedPort);
   Job job;
   job.vector = true;
+  job.pageWidth = pageWidth;
+  job.pageHeight = pageHeight;
+  job.target = &target;
+  job.format = &format;
+  job.queue = queue;
+  job.title = title;
   // Points throughout: the page is drawn at no resolution of its own. The
   // loop's port only takes the comments and measuring the labels send.
   format.hRes = format.vRes = 72;
@@ -782,38 +882,29 @@ int QvRunSheetPrintJob(const std::string& title, QvPageFormat& format, const QvP
     job.world = nullptr;
     err = kPrintNoMemory;
   }
-  short ref = 0;
-  std::string path;
   if (err == noErr) {
-    std::error_code ec;
-    const std::string folder = std::filesystem::temp_directory_path(ec).string();
-    if (QvOpenTemporaryFile(ec ? std::string("/tmp") : folder, &ref, &path) != noErr) {
-      sReason = "a temporary file in " + folder;
-      err = kPrintPdfFailed;
-    }
-  }
-  if (err == noErr) {
-    QvPdfPagesStart(ref, pageWidth, pageHeight);
-    SetGWorld(job.world, nullptr);
     sJob = &job;
-    QvSetCommentReader(job.world, readPostScript);
-    job.pageOpen = true;
-    const int drawn = drawPages();
-    QvSessionEndPage();
-    const int written = QvPdfPagesEnd();
-    QvSetCommentReader(nullptr, nullptr);
-    sJob = nullptr;
-    SetGWorld(reinterpret_cast<CGrafPtr>(savedPort), nullptr);
-    std::string pdf;
-    // A print stopped by a signal while it was drawn sends nothing.
-    if (drawn == kPrintCancelled || QvInterruptSignal()) err = kPrintCancelled;  // nothing is sent
-    else if (drawn == kPrintCodeRefused || drawn == kPrintNoRecords) err = drawn;  // nor here
-    else if (drawn != 0) err = kPrintImportNotOpened;
-    else if (written != noErr || !readWhole(ref, &pdf)) err = kPrintPdfFailed;
-    FSClose(ref);
-    QvDeleteFile(path);
-    if (err == noErr) err = deliver(target, queue, pdf, title, format);
+    err = openSheetDocument();
   }
+  if (err == noErr) {
+    SetGWorld(job.world, nullptr);
+    QvSetCommentReader(job.world, readPostScript);
+    const int drawn = drawPages();
+    // The pages drawn since the last pass sent (all of them, printed once).
+    const bool pagesLeft = job.file != 0;
+    std::string pdf;
+    const int closed = closeSheetDocument(&pdf);
+    QvSetCommentReader(nullptr, nullptr);
+    SetGWorld(reinterpret_cast<CGrafPtr>(savedPort), nullptr);
+    if (job.passError != noErr) err = job.passError;  // a pass that was not sent ended the job
+    // A print stopped by a signal while it was drawn sends nothing.
+    else if (drawn == kPrintCancelled || QvInterruptSignal()) err = kPrintCancelled;  // nothing is sent
+    else if (drawn == kPrintCodeRefused || drawn == kPrintNoRecords || drawn == kPrintSerialsUsedUp) err = drawn;  // nor here
+    else if (drawn != 0) err = kPrintImportNotOpened;
+    else if (pagesLeft) err = closed;
+    if (err == noErr && pagesLeft) err = deliver(target, queue, pdf, title, format);
+  }
+  sJob = nullptr;
   if (job.world) DisposeGWorld(job.world);
   SetPort(savedPort);
   return err;
@@ -822,10 +913,19 @@ int QvRunSheetPrintJob(const std::string& title, QvPageFormat& format, const QvP
 int doPrinting(WindowPtr window, int mode) {
   if (!PrintRecord || !PrintRecord->pageFormat || !PrintRecord->printSettings) return paramErr;
   QvPageFormat& format = *PrintRecord->pageFormat;
-  // The dialog offers every page of the job; the copies are its own.
-  gFirstPage = 1;
-  gLastPage = std::max(1, int(doCalcNumberOfPages(window, nullptr)));
-  gCopies = PrintRecord->printSettings->copies;
+  QvPrintTarget& settings = *PrintRecord->printSettings;
+  // The range and copies of the print dialog, the range within the job's
+  // pages; the print command keeps it in the settings the job is sent with.
+  const int pages = std::max(1, int(doCalcNumberOfPages(window, nullptr)));
+  gFirstPage = std::clamp(settings.firstPage, 1, pages);
+  gLastPage = settings.lastPage <= 0 ? pages : std::clamp(settings.lastPage, gFirstPage, pages);
+  gCopies = settings.copies;
+  // A range to the last page keeps every page after it too (forms printing
+  // adds copies of pages).
+  if (gRunningOnX) {
+    settings.firstPage = gFirstPage;
+    settings.lastPage = gLastPage < pages ? gLastPage : 0;
+  }
   int err = noErr;
   if (mode == kPrintToPrinter) {
     // The page is the sheet's, as the label layout gives it (a sheet without
@@ -850,23 +950,19 @@ int doPrinting(WindowPtr window, int mode) {
     } else if (!QvPdfPageFits(width, height)) {
       err = kPrintPageTooLarge;  // the job is a PDF: said, nothing printed
     } else {
-      err = QvRunSheetPrintJob(windowTitle(window), format, *PrintRecord->printSettings, width, height,
+      err = QvRunSheetPrintJob(windowTitle(window), format, settings, width, height,
                                [mode] { return PrintLabels2(mode, PrintRecord, QvSessionPort()); });
     }
   } else if (!QvPdfPageFits(format.width, format.height)) {
     err = kPrintPageTooLarge;
   } else {
-    err = QvRunPrintJob(windowTitle(window), format, *PrintRecord->printSettings,
+    err = QvRunPrintJob(windowTitle(window), format, settings,
                         [mode](GrafPtr port) { PrintLabels2(mode, PrintRecord, port); });
   }
 
   // Clean-up, always.
   FlattenAndSavePageFormat(&format, PrintRecord);
-  delete PrintRecord->pageFormat;
-  PrintRecord->pageFormat = nullptr;
-  delete PrintRecord->printSettings;
-  PrintRecord->printSettings = nullptr;
-  PrintRecord->session = 0;
+  ReleasePrintSession(PrintRecord);
   return err;
 }
 
@@ -886,6 +982,8 @@ void doErrorAlert(int error) {
     case kPrintImportNotOpened: n = kMsgImportNotOpened; break;
     case kPrintCodeRefused: n = kMsgCodeRefused; break;
     case kPrintNoRecords: n = kMsgNoRecords; break;
+    case kPrintSerialsUsedUp: n = kMsgSerialsUsedUp; break;
+    case kPrintNoPagesInRange: n = kMsgNoPagesInRange; break;
     default: break;
   }
   if (sReason.empty()) QvDocumentMessage(n);
@@ -901,16 +999,17 @@ int PrintLabels(int mode) {
   const QvPictureRefusalsToldOnce toldOnce;
   GrafPtr saved = nullptr;
   GetPort(&saved);
+  gRunningOnX = 1;
   int err = doPrintSettingsDialog(wp);
   if (err == noErr) {
     err = doPrinting(wp, mode);
     if (err != noErr && err != kPrintCancelled) doErrorAlert(err);  // a cancelled prompt says nothing
-  } else if (PrintRecord) {
-    delete PrintRecord->pageFormat;
-    PrintRecord->pageFormat = nullptr;
-    delete PrintRecord->printSettings;
-    PrintRecord->printSettings = nullptr;
-    PrintRecord->session = 0;
+    // A job that ended at the last value of a serial item, short of the
+    // labels asked for, says so.
+    if (err == noErr && !QvPrintSerialsEnded().empty())
+      QvDocumentMessageWith(kMsgSerialsEnded, QvPrintSerialsEnded().c_str());
+  } else {
+    ReleasePrintSession(PrintRecord);
   }
   SetPort(saved);
   return err;

@@ -109,6 +109,7 @@
   X(int, customColour, )                  \
   X(Str255, customCol, )                  \
   X(int, alpha, )                         \
+  X(int, serialRunOver, )                 \
   X(int, attTop, )                        \
   X(int, notDrawn, )                      \
   X(int, numRepeat, )                     \

@@ -415,6 +415,9 @@ struct LabelView {
   int16_t pad2;
 };
 
+// checkBits of a serial item: every value of its range is printed.
+constexpr int16_t kCheckSerialRunOver = 1 << 5;
+
 // One label item with a complete copy of the code settings it was made with.
 struct LabelItem {
   int16_t iteTyp;  // kItem...
@@ -432,7 +435,7 @@ struct LabelItem {
   int16_t Hgauge;
   int16_t humanBits;  // human | proMode << 1
   int16_t AboveHu;    // pictures: natural width
-  int16_t checkBits;  // nCheck | customColour << 1 | alpha << 2 | sepImp << 4; pictures: natural height
+  int16_t checkBits;  // nCheck | customColour << 1 | alpha << 2 | sepImp << 4 | serialRunOver << 5; pictures: natural height
   int16_t variation1;
   int16_t transpar_ent;
   int16_t cutBits;    // cutMarks | ratio << 2 (ratio -1 kept as 9)
@@ -636,6 +639,7 @@ extern int proMode;  // 0 single, 1 serial, 2 import, 3 manual entry
 extern int customColour;
 extern Str255 customCol;  // spot colour name
 extern int alpha;         // serial base
+extern int serialRunOver; // 1: every value of the serial item is printed (a print job ran past its end)
 extern int attTop;
 extern int notDrawn;
 extern int numRepeat;

@@ -639,6 +639,14 @@ short NumberForName(const std::string& name) {
   return number;
 }
 
+// A classic number drawn with before its name was ever looked up (TextFont(21)
+// for Helvetica) is known by that name from then on.
+void KnowFixedNumber(short familyID) {
+  if (Fonts().records.count(familyID)) return;
+  for (const auto& fixed : kFixedNumbers)
+    if (fixed.number == familyID) NumberForName(fixed.name);
+}
+
 // ---------------------------------------------------------------------------
 // FreeType faces
 
@@ -697,6 +705,7 @@ constexpr size_t kMaxCachedSizes = 64;
 Resolved* Resolve(short familyID, Style face) {
   static std::map<std::pair<short, int>, std::unique_ptr<Resolved>> cache;
   Registry& reg = Fonts();
+  KnowFixedNumber(familyID);
   if (!reg.records.count(familyID)) familyID = systemFont;
   const bool bold = face & 1;
   const bool italic = face & 2;
@@ -774,6 +783,7 @@ void GetFontName(short familyID, Str255 name) {
 short QvFontNumber(const char* name) { return name ? NumberForName(MacRomanToUtf8(name)) : short(systemFont); }
 
 std::string QvFontNameOf(short familyID) {
+  KnowFixedNumber(familyID);
   const Registry& reg = Fonts();
   auto it = reg.records.find(familyID);
   return it == reg.records.end() ? std::string() : it->second.name;
@@ -849,6 +859,7 @@ double QvTextInkDepth(short familyID, Style face, double size, const char* text,
 }
 
 bool QvFontByteCoded(short familyID) {
+  KnowFixedNumber(familyID);
   const Registry& reg = Fonts();
   const auto it = reg.records.find(familyID);
   return it != reg.records.end() && it->second.entry && it->second.entry->byteCoded;

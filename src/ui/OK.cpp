@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,31 @@ bool codeLeftOut(const std::vector<std::pair<int, LabelItem>>& items) {
   for (const auto& [n, item] : items)
     if (QvCodeLeftOut(n)) return true;
   return false;
+}
+
+// Whether a selected serial item is printed to the end of its range and
+// still shows the value it stopped at (the panel's first value as given).
+bool printedToItsEnd(const char* start) {
+  for (const auto& [n, item] : selectedItems()) {
+    if ((item.humanBits >> 1) != 1 || !(item.checkBits & kCheckSerialRunOver)) continue;
+    const std::string value(item.chMainCode, strnlen(item.chMainCode, sizeof item.chMainCode));
+    return value.substr(0, value.find(kItemTextSeparator)) == start;
+  }
+  return false;
+}
+
+// OK on a serial item printed to its end goes on after the value it
+// printed last (a later last value gives it more), never from that value
+// again; a first value typed anew starts there.
+void continueAfterPrinted(int length) {
+  serialRunOver = 0;
+  if (std::strchr(serPos, '|') || !printedToItsEnd(serPos)) return;
+  const int last = length - int(std::strlen(chPrefix) + std::strlen(chSuffix)) - 1;
+  char next[sizeof serPos];
+  std::memcpy(next, serPos, sizeof next);
+  SerialNo(next, serEnd, incAmount, last, alpha, next);
+  if (next[0] == 0) serialRunOver = 1;  // the range has no value left
+  else std::memcpy(serPos, next, sizeof serPos);
 }
 
 int fieldNumber(TEHandle te) {
@@ -105,6 +131,7 @@ bool getTextData() {
       GetAnyField(text, int(std::strlen(text)), chSuffix);
       numRepeat = fieldNumber(TEBack1[8]);
       proMode = 1;
+      serialRunOver = 0;
       if (labelBack.labelWidth != 0) {
         // The items of a sheet keep the values as printing steps them: of
         // the code's width, the increment too; a panel that gives none is
@@ -112,6 +139,7 @@ bool getTextData() {
         int length = 0;
         char current[kSerialText];
         if (GetSerialText(&length, serPos, serEnd, incAmount, current) != 0) return false;
+        continueAfterPrinted(length);
         len1 = length;
         break;
       }

@@ -57,17 +57,8 @@ const std::vector<std::pair<std::string, std::string>> kRecords = {
 };
 constexpr const char* kPrefix = "59012341";
 
-// The 13 digits of an EAN-13 with its check digit.
-std::string Ean13(const std::string& twelve) {
-  int sum = 0;
-  for (size_t i = 0; i < 12; ++i) sum += (twelve[i] - '0') * (i % 2 ? 3 : 1);
-  return twelve + char('0' + (10 - sum % 10) % 10);
-}
-std::string Serial(int n) {
-  char value[5];
-  std::snprintf(value, sizeof value, "%04d", n);
-  return Ean13(std::string(kPrefix) + value);
-}
+using qvtest::Ean13;
+std::string Serial(int n) { return qvtest::Ean13Serial(kPrefix, n, 4); }
 
 
 // What one printed label carries: its two codes decoded and the text read

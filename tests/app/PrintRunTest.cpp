@@ -2,6 +2,7 @@
 // of a real CUPS scheduler, and fails with a message when there is none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -189,6 +190,20 @@ std::string writeMergeFixture(const std::string& records, LabelLayout* sheet) {
   return path;
 }
 
+// The six labels of a page rendered at 300 dpi, row by row.
+std::vector<qvtest::Bitmap> sheetCells(const qvtest::Bitmap& page, const LabelLayout& sheet) {
+  const auto px = [](double points) { return int(points * 300 / 72); };
+  std::vector<qvtest::Bitmap> cells;
+  for (int row = 1; row <= 3; ++row)
+    for (int column = 1; column <= 2; ++column) {
+      int64_t left, top;
+      QvLabelPosition(sheet, column, row, &left, &top);
+      cells.push_back(qvtest::Crop(page, px(left / 10.0), px(top / 10.0), px(sheet.labelWidth / 10.0),
+                                   px(sheet.labelHeight / 10.0)));
+    }
+  return cells;
+}
+
 // Nobody answers the import questions of an unattended print: every label
 // takes a record of its own. When the file runs out the job ends there:
 // the labels after its last record are not printed blank (no frame, no
@@ -234,4 +249,70 @@ TEST(PrintRun, AMergeSheetStopsWhereTheRecordsEndAndIsRefusedForACodeItCannotMak
   EXPECT_NE(r.errors.find("Quorvel message 199"), std::string::npos) << r.errors;
   EXPECT_NE(r.errors.find("label 2, record 2"), std::string::npos) << r.errors;
   EXPECT_FALSE(std::filesystem::exists(out)) << "a job was sent";
+}
+
+// An unattended print of a serial sheet whose item has three values left
+// (590123412001 to 590123412003) of the six labels a sheet holds: three
+// labels and nothing after them, and a message naming the values printed;
+// the run still succeeds.
+TEST(PrintRun, ASerialSheetEndsWithItsLastValueAndSaysWhichWerePrinted) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  const std::string out = cups.outDir + "/qvfile.pdf";
+  std::filesystem::remove(out);
+  const std::string fixture = qvtest::ReadFile(qvtest::SheetFixturePath());
+  ASSERT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(fixture.begin(), fixture.end()), nullptr));
+  LabelItem* ean = QvLabelItem(labelParts[0]);
+  ean->humanBits = int16_t((ean->humanBits & 1) | (1 << 1));
+  std::snprintf(ean->chMainCode, sizeof ean->chMainCode, "590123412001\v\v");
+  std::snprintf(ean->serPos, sizeof ean->serPos, "590123412001\v\v");
+  std::snprintf(ean->serEnd, sizeof ean->serEnd, "590123412003");
+  std::snprintf(ean->incAmount, sizeof ean->incAmount, "000000000001");
+  ean->len1 = 12;
+  const LabelLayout sheet = labelBack;
+  const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  killLabelItems();
+  const std::string path = qvtest::ScratchDir("print-run-serial") + "/serial.lbl";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+
+  const qvtest::AppRun r = qvtest::RunApp({"--print", path, "--quit"});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.errors.find("Quorvel message 202"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("(590123412001 to 590123412003)"), std::string::npos) << r.errors;
+  ASSERT_TRUE(std::filesystem::exists(out)) << "no job: " << r.errors;
+  const qvtest::GsRender page = qvtest::RenderWithGhostscript(out, 300);
+  ASSERT_TRUE(page.ok) << page.log;
+  const std::vector<qvtest::Bitmap> cells = sheetCells(page.bitmap, sheet);
+  for (size_t label = 0; label < cells.size(); ++label) {
+    SCOPED_TRACE("label " + std::to_string(label + 1));
+    const qvtest::Bitmap& cell = cells[label];
+    if (label < 3) {
+      EXPECT_EQ(qvtest::DecodeBitmap(cell, "EAN-13").text, qvtest::Ean13Serial("59012341200", int(label) + 1, 1));
+    } else {
+      EXPECT_EQ(std::count_if(cell.px.begin(), cell.px.end(), [](uint8_t v) { return v < 128; }), 0)
+          << "a label past the last value was printed";
+    }
+  }
+}
+
+// Printing continuously (the preference) with nobody to stop it: an
+// unattended print prints its sheet once, says so, and ends.
+TEST(PrintRun, PrintingContinuouslyUnattendedPrintsOnceAndEnds) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  const std::string home = qvtest::ScratchDir("print-run-continuous-home");
+  std::filesystem::create_directories(home + "/.config/quorvel");
+  {
+    // Pref.def: nine big-endian numbers, the third printForever.
+    std::ofstream prefs(home + "/.config/quorvel/Pref.def", std::ios::binary);
+    for (int n = 0; n < 9; ++n) prefs << std::string(3, '\0') << char(n == 2 ? 1 : 0);
+  }
+  const int before = qvtest::CupsJobsReceived();
+  // A run that never ended its job would grow it until the disk is full.
+  qvtest::AppRun r;
+  const std::string sheet = writeSheet();
+  qvtest::WithFileSizeLimit(1L << 30, [&] { r = qvtest::RunApp({"--print", sheet, "--quit"}, home); });
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.errors.find("Quorvel message 204"), std::string::npos) << r.errors;
+  EXPECT_EQ(qvtest::CupsJobsReceived(), before + 1);
 }

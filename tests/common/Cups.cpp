@@ -185,6 +185,14 @@ std::string LastJobDocument() {
 
 int CupsJobsReceived() { return int(JobDocuments().size()); }
 
+std::vector<std::string> JobDocumentsReceived() {
+  std::vector<std::string> names = JobDocuments();
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> documents;
+  for (const std::string& name : names) documents.push_back(ReadFile(scheduler().root + "/spool/" + name));
+  return documents;
+}
+
 std::string CupsPageLog() { return ReadFile(scheduler().root + "/log/page_log"); }
 
 bool AddCupsQueue(const std::string& name, bool makeDefault) {

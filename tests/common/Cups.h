@@ -27,6 +27,8 @@ const CupsServer& PrivateCups();
 std::string LastJobDocument();
 // The number of jobs whose document the scheduler received (it keeps them).
 int CupsJobsReceived();
+// The documents of every job the scheduler received, oldest first.
+std::vector<std::string> JobDocumentsReceived();
 // The scheduler's page log: a line for each page it printed.
 std::string CupsPageLog();
 // Adds or replaces a queue named name whose output goes to outDir/name.pdf.

@@ -206,4 +206,16 @@ std::string DumpText(const ZintRun& z) {
   return DumpLikeZint(z.rows);
 }
 
+std::string Ean13(const std::string& twelve) {
+  int sum = 0;
+  for (size_t i = 0; i < 12 && i < twelve.size(); ++i) sum += (twelve[i] - '0') * (i % 2 ? 3 : 1);
+  return twelve + char('0' + (10 - sum % 10) % 10);
+}
+
+std::string Ean13Serial(const std::string& prefix, int n, int width) {
+  std::string value = std::to_string(n);
+  if (int(value.size()) < width) value.insert(0, size_t(width) - value.size(), '0');
+  return Ean13(prefix + value);
+}
+
 }  // namespace qvtest

@@ -62,4 +62,10 @@ std::string DumpLikeZint(const ModuleGrid& g);
 // The text of a zint run's rows in the same form.
 std::string DumpText(const ZintRun& z);
 
+// The 13 digits of an EAN-13 whose first 12 are given: its check digit
+// appended, as a reader gives the code back.
+std::string Ean13(const std::string& twelve);
+// The EAN-13 of a serial number: the prefix, then n in width digits.
+std::string Ean13Serial(const std::string& prefix, int n, int width);
+
 }  // namespace qvtest

@@ -244,7 +244,8 @@ TEST_F(PrintPagesTest, PrintPagesRefusesASheetLargerThanThePaper) {
 }
 
 // The import questions: where to start in the file and how many records
-// to read (0: one for every label).
+// to read (0: one for every label). The job ends after the last record
+// asked for: no label repeats it.
 TEST_F(PrintPagesTest, PrintPagesAsksTheImportRangeAtPrintTime) {
   const std::string csv = ScratchDir("print-pages-import") + "/records.csv";
   {
@@ -256,7 +257,8 @@ TEST_F(PrintPagesTest, PrintPagesAsksTheImportRangeAtPrintTime) {
     std::vector<std::string> cells;
   };
   for (const Case& c : {Case{{"1", "0"}, {"QV-R1", "QV-R2", "QV-R3", "QV-R4", "QV-R5", "QV-R6"}},
-                        Case{{"3", "2"}, {"QV-R3", "QV-R4", "QV-R4", "QV-R4", "QV-R4", "QV-R4"}}}) {
+                        Case{{"3", "2"}, {"QV-R3", "QV-R4", "", "", "", ""}},
+                        Case{{"1", "1"}, {"QV-R1", "", "", "", "", ""}}}) {
     SCOPED_TRACE(c.answers[0]);
     std::filesystem::remove(Output());
     Sheet(595.3, 841.9);

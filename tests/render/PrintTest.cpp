@@ -1067,6 +1067,35 @@ TEST_F(PrintJobTest, SecondPrintLoopPrintsOnePageOfTextAsItsOwnJob) {
   const Bitmap above = Crop(pages[0], 0, 0, pages[0].width, int(50 + f.top));
   EXPECT_EQ(std::count_if(above.px.begin(), above.px.end(), [](uint8_t p) { return p < 192; }), 0);
 
+  // The text is set in Helvetica 12 (font number 21): its ink is as wide as
+  // Ghostscript sets the same text in Helvetica, not in Times.
+  auto setWidth = [](const char* font) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"gs", "-q", "-dSAFER", "-dNODISPLAY", "-dBATCH", "-c",
+                          std::string("/") + font + " findfont 12 scalefont setfont (some QuickDraw text) stringwidth pop = quit"},
+                         &out),
+              0)
+        << out;
+    return std::atof(out.c_str());
+  };
+  const double helvetica = setWidth("Helvetica"), times = setWidth("Times-Roman");
+  ASSERT_GT(std::abs(helvetica - times), 5.0);
+  const int fine = 288;
+  const std::vector<Bitmap> finePages = pagesOf(PrivateCups().outDir + "/qvfile.pdf", fine);
+  ASSERT_EQ(finePages.size(), 1u);
+  const Bitmap line = Crop(finePages[0], 0, int((58 + f.top) * 4), finePages[0].width, 18 * 4);
+  WritePng(line, OutDir() + "/print_second_loop_line.png");
+  int first = -1, last = -1;
+  for (int x = 0; x < line.width; ++x)
+    for (int y = 0; y < line.height; ++y)
+      if (line.at(x, y) < 128) {
+        if (first < 0) first = x;
+        last = x;
+      }
+  ASSERT_GE(first, 0);
+  const double inked = (last - first + 1) * 72.0 / fine;
+  EXPECT_NEAR(inked, helvetica, 2.5) << "Times would be " << times;
+
   // The page format's account, drawn into a port.
   World info(0, 0, 400, 250);
   doDrawPrintInfo();

@@ -114,10 +114,11 @@ TEST(SerialAdvance, PrintedLabelsStepTheValueRepeatAndStopAtTheEnd) {
   struct Case {
     int repeat;
     std::vector<std::string> values;  // the stored value after each printed label
+    size_t printedToTheEnd;           // the label after which the item is marked so (0: none)
   };
   const Case cases[] = {
-      {1, {"0099", "0101", "0103", "0103"}},
-      {3, {"0097", "0097", "0099", "0099", "0099", "0101"}},
+      {1, {"0099", "0101", "0103", "0103"}, 4},
+      {3, {"0097", "0097", "0099", "0099", "0099", "0101"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.repeat);
@@ -146,6 +147,9 @@ TEST(SerialAdvance, PrintedLabelsStepTheValueRepeatAndStopAtTheEnd) {
       const std::string text(it->chMainCode);
       EXPECT_EQ(text, c.values[n] + "\vA\vz") << "after label " << n + 1;
       EXPECT_EQ(std::string(it->serPos), text);
+      // Marked once the end value itself is printed, not when it is reached.
+      EXPECT_EQ((it->checkBits & kCheckSerialRunOver) != 0, n + 1 >= c.printedToTheEnd && c.printedToTheEnd > 0)
+          << "after label " << n + 1;
     }
     // The screen never advances.
     const std::string before(it->chMainCode);

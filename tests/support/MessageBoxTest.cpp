@@ -2,6 +2,7 @@
 // and label mode.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "codes/Codes.h"
 #include "support/SupportFixture.h"
@@ -183,6 +184,25 @@ TEST_F(MessageBoxTest, UpdatesRedrawNumberedMessagesOnly) {
     EXPECT_EQ(Pixel(p, 25, 5), number ? kLightGrey : 0xFFFFFFu) << number;
     QvCloseMessageBox();
   }
+}
+
+// A numbered message given with a detail shows the detail, when it opens
+// and at every update: its box is drawn as the same text given alone.
+TEST_F(MessageBoxTest, ANumberedMessageShowsTheDetailItWasGiven) {
+  const std::string text = Text(193) + " (qvfile: job 12 aborted)";
+  auto picture = [&](int number, bool update) {
+    WindowPtr box = QvOpenMessageBox(number, text.c_str());
+    EXPECT_NE(box, nullptr);
+    if (update) messUpdate(short(number));
+    std::vector<uint32_t> pixels;
+    for (short v = 10; v < 50; ++v)
+      for (short h = 35; h < 325; ++h) pixels.push_back(Pixel(GetWindowPort(box), h, v));
+    QvCloseMessageBox();
+    return pixels;
+  };
+  const std::vector<uint32_t> given = picture(0, false);
+  EXPECT_EQ(picture(193, false), given) << "the detail is not shown";
+  EXPECT_EQ(picture(193, true), given) << "an update loses the detail";
 }
 
 TEST_F(MessageBoxTest, NobodyToAnswerWithoutADisplay) {

@@ -193,28 +193,43 @@ TEST_F(SettingsWindowTest, TheCodeFieldReadsAsTypedWhenFilledFromTheStoredCode) 
   }
 }
 
-// A label's serial item after a print holds its next value with the prefix
-// and suffix behind it (parted by VT): selected, it fills the serial panel
-// with that value and the whole code's length, and OK there stores the
-// values as printing steps them, padded to the code's width.
-TEST_F(SettingsWindowTest, APrintedSerialItemFillsTheSerialPanelWithItsValue) {
+namespace {
+
+// A label of 3 x 8 holding one selected serial EAN-13 item as a print
+// leaves it: its next value 0010 with the prefix 59012341 behind it
+// (parted by VT), the end value 0010, the step 1; shown in the serial panel.
+LabelItem* PrintedSerialItem(bool printedToTheEnd) {
+  killLabelItems();
+  initLabelItems();
   labelBack.labelWidth = 1980;
   labelBack.labelHeight = 1020;
   labelBack.across = 3;
   labelBack.down = 8;
   code = kCodeEAN13;
-  ASSERT_EQ(addLabelItem(), 0);
+  EXPECT_EQ(addLabelItem(), 0);
   LabelItem* item = QvLabelItem(labelParts[0]);
   item->iteTyp = kItemBarcode;
   item->selected = 1;
   item->humanBits = int16_t(1 | (1 << 1));  // serial
   item->len1 = 12;
+  if (printedToTheEnd) item->checkBits = int16_t(item->checkBits | kCheckSerialRunOver);
   std::snprintf(item->chMainCode, sizeof item->chMainCode, "0010\v59012341\v");
   std::snprintf(item->serPos, sizeof item->serPos, "0010\v59012341\v");
   std::snprintf(item->serEnd, sizeof item->serEnd, "0010");
   std::snprintf(item->incAmount, sizeof item->incAmount, "0001");
-  UpperTab(1);
+  SettingsWindowTest::UpperTab(1);
   SetPallette(0);
+  return item;
+}
+
+}  // namespace
+
+// A label's serial item after a print holds its next value with the prefix
+// and suffix behind it (parted by VT): selected, it fills the serial panel
+// with that value and the whole code's length, and OK there stores the
+// values as printing steps them, padded to the code's width.
+TEST_F(SettingsWindowTest, APrintedSerialItemFillsTheSerialPanelWithItsValue) {
+  LabelItem* item = PrintedSerialItem(false);
   EXPECT_EQ(Text(TEBack1[0]), "0010");
   EXPECT_EQ(Text(TEBack1[6]), "59012341");
   EXPECT_EQ(Text(TEBack1[3]), "12");
@@ -229,6 +244,35 @@ TEST_F(SettingsWindowTest, APrintedSerialItemFillsTheSerialPanelWithItsValue) {
   EXPECT_STREQ(item->incAmount, "0001");
   EXPECT_STREQ(item->serEnd, "0010");
   EXPECT_EQ(item->len1, 12);
+}
+
+// A serial item printed to the end of its range shows the last value it
+// printed. OK with that value still in the first field goes on after it
+// (when a later last value leaves room) or keeps the item printed to its
+// end; a first value typed anew starts there. An item not at its end keeps
+// the value shown.
+TEST_F(SettingsWindowTest, OKOnASerialItemPrintedToItsEndGoesOnAfterItsLastValue) {
+  const struct {
+    bool printedToTheEnd;
+    const char *first, *last;  // typed over the fields; null: left as shown
+    const char* next;          // the value the item prints next
+    bool stillAtTheEnd;
+  } cases[] = {
+      {true, nullptr, nullptr, "0010", true},
+      {true, nullptr, "12", "0011", false},
+      {true, "5", "12", "0005", false},
+      {false, nullptr, "12", "0010", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first ? c.first : "-") + " " + (c.last ? c.last : "-") + (c.printedToTheEnd ? " at the end" : ""));
+    LabelItem* item = PrintedSerialItem(c.printedToTheEnd);
+    if (c.first) QvSetFieldText(TEBack1[0], c.first);
+    if (c.last) QvSetFieldText(TEBack1[1], c.last);
+    PressOK();
+    item = QvLabelItem(labelParts[0]);
+    EXPECT_STREQ(item->serPos, c.next);
+    EXPECT_EQ((item->checkBits & kCheckSerialRunOver) != 0, c.stillAtTheEnd);
+  }
 }
 
 TEST_F(SettingsWindowTest, TabsChooseEveryPanelAndSubPanel) {

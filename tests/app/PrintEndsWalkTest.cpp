@@ -1,0 +1,483 @@
+// Where printed sheets end, as a new user prints them on an X11 desktop,
+// with openbox and without a window manager: the real program on a private
+// Xvfb driven only by xdotool, printing through the print window and the
+// print dialog to the private CUPS scheduler's file queue. Every label of a
+// job is decoded (zxing-cpp) and its text read back (pdftotext) from its
+// cell; the queue's output is counted in pages (pdfinfo).
+//
+// A merge sheet (an EAN-13 <<1>> and a text <<2>> of a six-record code,name
+// file) ends after the last record asked for: two pages asked and four
+// records gives four labels and one page; four labels and the offered
+// answers (one record) give one label.
+//
+// A serial sheet (an EAN-13 and a text, each 5901234120 and 01 to 30)
+// printed as five pages with pages 2 to 3 chosen in the print dialog: the
+// queue gets those two pages, labels 7 to 18; the range is then printed to
+// its end. A job of three more is refused with a message, nothing sent; the
+// last value moved to 33, a job of six prints 31, 32 and 33 and ends there,
+// with a message.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/ShellWindows.h"
+#include "common/AppRun.h"
+#include "common/Cups.h"
+#include "common/Decode.h"
+#include "common/Ghostscript.h"
+#include "common/TestKit.h"
+#include "common/UserWalk.h"
+#include "common/Xvfb.h"
+#include "label/LabelFile.h"
+#include "label/LabelItems.h"
+#include "label/Units.h"
+#include "render/Print.h"
+#include "state/Shared.h"
+#include "support/FileDialogs.h"
+
+// A namespace of its own: the folder's tests are compiled together.
+namespace printendswalk {
+
+namespace fs = std::filesystem;
+using qvtest::User;
+using qvtest::WaitUntil;
+
+constexpr const char* kSettings = qvtest::kSettingsTitle;
+constexpr const char* kCanvas = "Untitled";
+constexpr const char* kPrint = "Print";         // the print window, then the print dialog
+constexpr const char* kPrompt = "Your Answer";  // the print-time questions
+constexpr const char* kAlert = "Quorvel Message";
+constexpr double kStep = qvtest::kAppStep;
+
+using qvtest::Ean13;
+
+// What one printed label carries: its code decoded, the text in its cell,
+// and whether anything at all is printed there.
+struct Printed {
+  std::string code, text;
+  bool inked = false;
+};
+
+// The labels of a page of a job, row by row.
+std::vector<Printed> ReadLabels(const std::string& pdf, int page, const LabelLayout& sheet) {
+  constexpr int kDpi = 300;
+  const std::string first = "-dFirstPage=" + std::to_string(page), last = "-dLastPage=" + std::to_string(page);
+  // A bar paints the pixels whose centres it covers, not every pixel it
+  // touches (which would widen each bar by a pixel).
+  const qvtest::GsRender picture =
+      qvtest::RenderWithGhostscript(pdf, kDpi, {first, last, "-c", "0 0 .setfilladjust2", "-f"});
+  EXPECT_TRUE(picture.ok) << picture.log;
+  auto px = [](double points) { return int(points * kDpi / 72); };
+  std::vector<Printed> labels;
+  for (int row = 1; row <= QvLabelCount(sheet.down); ++row)
+    for (int column = 1; column <= QvLabelCount(sheet.across); ++column) {
+      int64_t left, top;
+      QvLabelPosition(sheet, column, row, &left, &top);
+      const double x = left / 10.0, y = top / 10.0, w = sheet.labelWidth / 10.0, h = sheet.labelHeight / 10.0;
+      const qvtest::Bitmap cell = qvtest::Crop(picture.bitmap, px(x), px(y), px(w), px(h));
+      Printed p;
+      p.code = qvtest::DecodeBitmap(cell, "EAN-13").text;
+      p.inked = std::any_of(cell.px.begin(), cell.px.end(), [](uint8_t v) { return v < 128; });
+      std::string err;
+      qvtest::RunCapture({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), "-r", "72", "-x",
+                          std::to_string(int(x)), "-y", std::to_string(int(y)), "-W", std::to_string(int(w)), "-H",
+                          std::to_string(int(h)), pdf, "-"},
+                         &p.text, &err);
+      p.text.erase(std::remove_if(p.text.begin(), p.text.end(),
+                                  [](char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '\f'; }),
+                   p.text.end());
+      labels.push_back(p);
+    }
+  return labels;
+}
+
+int PageCount(const std::string& pdf) {
+  std::string out, err;
+  qvtest::RunCapture({"pdfinfo", pdf}, &out, &err);
+  const size_t at = out.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
+}
+
+// The program on a desktop of its own, a new A4 sheet of 2 x 3 labels made
+// in it, and the user's steps on it.
+class Desk {
+ public:
+  Desk(const std::string& display, const std::string& mode, const std::string& name)
+      : work_(qvtest::ScratchDir(name + "-" + mode)),
+        home_(qvtest::ScratchDir(name + "-home-" + mode)),
+        shots_(qvtest::OutDir() + "/" + name + "-" + mode),
+        app_({}, display, home_, work_),
+        user_(display, app_.pid(), mode == "bare") {}
+
+  const std::string& work() const { return work_; }
+  const std::string& shots() const { return shots_; }
+  qvtest::AppOnDisplay& app() { return app_; }
+  const User& user() const { return user_; }
+
+  // Started, File > New Label with the A4 sheet typed into the Layout dialog.
+  bool NewLabel() {
+    return app_.started() && user_.Window(kSettings, qvtest::kAppStart) != 0 && user_.NewA4TwoByThreeLabel() &&
+           user_.Window(kCanvas) != 0;
+  }
+
+  // The canvas shows the label from (32, 52) at zoom 100; items are placed
+  // with their top-left corner at the point clicked. The tools: barcode
+  // (2, 2) and text (2, 1).
+  bool Tool(int column, int row) const { return user_.Click("Tools", 20 * column - 4, 20 * row + 16); }
+  bool At(int x, int y) const { return user_.Click(kCanvas, 32 + x, 52 + y); }
+  bool UpperTab(int t) const { return user_.ClickSettings(t * 34 + 16, 250); }
+  // A field of the settings window typed over.
+  bool Field(int x, int y, const std::string& text) const {
+    return user_.ClickSettings(x, y) && user_.Keys({"ctrl+a", "BackSpace"}) && user_.Type(text);
+  }
+  bool PressOK() const { return user_.ClickSettings(60, 220); }
+  // The serial panel's prefix, first, last and step typed (the code length
+  // too when given), OK.
+  bool SerialPanel(const std::string& prefix, const std::string& first, const std::string& last,
+                   const std::string& length = "") const {
+    if (!UpperTab(1)) return false;
+    for (const auto& [y, text] : std::vector<std::pair<int, std::string>>{{16, prefix}, {36, first}, {76, last}, {97, "1"}})
+      if (!Field(85, y, text)) return false;
+    return (length.empty() || Field(113, 118, length)) && PressOK();
+  }
+
+  // A job as the user asks for it: Ctrl-P; in the print window the pages
+  // (the field focused, its text selected) or else the labels typed,
+  // Return; in the print dialog the first and last page typed when given
+  // (From clicked, To by Tab), Return; then each question answered (empty:
+  // the offered answer taken), Return.
+  struct Job {
+    std::string pages, labels, from, to;
+    std::vector<std::string> answers;
+  };
+  bool Print(const Job& job) const {
+    if (!user_.Keys({"ctrl+p"})) return false;
+    const unsigned long window = user_.Window(kPrint);
+    if (window == 0) return false;
+    if (!job.labels.empty() && !user_.Click(kPrint, 357, 50)) return false;  // the labels field, selected whole
+    if (!user_.Type(job.labels.empty() ? job.pages : job.labels) || !user_.Keys({"Return"})) return false;
+    // The print dialog: the window of that title that is not the print window.
+    unsigned long dialog = 0;
+    if (!WaitUntil([&] { return (dialog = qvtest::FindAppWindow(user_.display(), app_.pid(), kPrint)) != 0 &&
+                                dialog != window; },
+                   kStep))
+      return false;
+    if (!job.from.empty()) {
+      const QvPrintDialogFields fields = QvPrintDialogFieldRects();
+      const Rect& r = fields.firstPage;
+      if (!user_.Click(kPrint, (r.left + r.right) / 2, (r.top + r.bottom) / 2) || !user_.Type(job.from) ||
+          !user_.Keys({"Tab"}) || !user_.Type(job.to))
+        return false;
+      user_.Screenshot(shots_ + "-range.png");
+    }
+    if (!user_.Keys({"Return"})) return false;
+    for (const std::string& answer : job.answers)
+      if (user_.Window(kPrompt) == 0 || (!answer.empty() && !user_.Type(answer)) || !user_.Keys({"Return"}))
+        return false;
+    return true;
+  }
+
+  // The job that lands in the queue's file, kept as keep once the program
+  // is done with it.
+  bool Printed(const std::string& keep) const {
+    const std::string out = qvtest::PrivateCups().outDir + "/qvfile.pdf";
+    const bool sent = WaitUntil([&] { return fs::exists(out) && fs::file_size(out) > 0; }, 3 * kStep);
+    user_.Settle();
+    if (!sent) return false;
+    fs::copy_file(out, keep, fs::copy_options::overwrite_existing);
+    fs::remove(out);
+    return true;
+  }
+
+  // The message box shown, answered by Return.
+  bool Said() const {
+    if (user_.Window(kAlert) == 0) return false;
+    user_.Screenshot(shots_ + "-message.png");
+    return user_.Keys({"Return"}) && user_.Gone(kAlert);
+  }
+
+  // File > Save As into the program's folder; the sheet as saved.
+  bool SaveAs(LabelLayout* sheet) const {
+    const std::string label = work_ + "/walk.lbl";
+    if (!user_.FileMenu(qvtest::kFileSaveAs) || user_.Window("Save") == 0 || !user_.Type(label) ||
+        !user_.Keys({"Return"}) || !WaitUntil([&] { return fs::exists(label) && user_.Window("Save", 0) == 0; }, kStep))
+      return false;
+    const std::string bytes = qvtest::ReadFile(label);
+    std::string why;
+    if (!QvLoadLabelFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)) return false;
+    *sheet = labelBack;
+    killLabelItems();
+    return true;
+  }
+
+  // Saved (for the sheet's geometry), then Quit.
+  bool SaveAndQuit(LabelLayout* sheet) { return SaveAs(sheet) && user_.Keys({"ctrl+q"}) && app_.Wait(kStep) == 0; }
+
+ private:
+  std::string work_, home_, shots_;
+  qvtest::AppOnDisplay app_;
+  User user_;
+};
+
+// ---------------------------------------------------------------------------
+// A merge sheet ends with the last record asked for.
+
+const std::vector<std::pair<std::string, std::string>> kRecords = {
+    {"590123412345", "Alpha"}, {"400638133393", "Beta"},    {"978030640615", "Gamma"},
+    {"501234567890", "Delta"}, {"761234567890", "Epsilon"}, {"871234567890", "Zeta"},
+};
+
+void MergeWalk(const std::string& display, const std::string& mode) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  fs::remove(cups.outDir + "/qvfile.pdf");
+  Desk desk(display, mode, "merge-ends-walk");
+  {
+    // Alone in the program's folder: the open panel lists it first.
+    std::ofstream csv(desk.work() + "/records.csv", std::ios::binary);
+    for (const auto& [code, name] : kRecords) csv << code << ',' << name << '\n';
+  }
+  ASSERT_TRUE(desk.NewLabel()) << desk.app().Errors();
+  const User& user = desk.user();
+
+  // The merged code: the import panel, its file chosen in the open panel,
+  // the template <<1>>, OK; the text beside it the template <<2>>.
+  ASSERT_TRUE(desk.Tool(2, 2));
+  ASSERT_TRUE(desk.At(10, 10));
+  ASSERT_TRUE(desk.UpperTab(2));
+  ASSERT_TRUE(user.ClickSettings(100, 32));
+  ASSERT_NE(user.Window("Open"), 0u) << desk.app().Errors();
+  const QvFilePanelLayout open = QvFilePanelWindowLayout(QvPanelKind::kOpenFile);
+  ASSERT_TRUE(user.Click("Open", open.list.left + 30, open.list.top + open.rowHeight / 2));
+  ASSERT_TRUE(user.Keys({"Return"}));
+  ASSERT_TRUE(user.Gone("Open"));
+  ASSERT_TRUE(desk.Field(88, 92, "<<1>>"));
+  ASSERT_TRUE(desk.PressOK());
+  ASSERT_TRUE(desk.Tool(2, 1));
+  ASSERT_TRUE(desk.At(10, 140));
+  ASSERT_TRUE(desk.UpperTab(2));
+  ASSERT_TRUE(desk.Field(88, 92, "<<2>>"));
+  ASSERT_TRUE(desk.PressOK());
+  user.Screenshot(desk.shots() + "-label.png");
+
+  // Two pages asked, from record 1, four records: four labels, one page.
+  const std::string fourOfTwelve = desk.shots() + "-four-records.pdf";
+  ASSERT_TRUE(desk.Print({"2", "", "", "", {"1", "4"}})) << desk.app().Errors();
+  ASSERT_TRUE(desk.Printed(fourOfTwelve)) << desk.app().Errors();
+  // Four labels asked, the offered answers (record 1, one record): one label.
+  const std::string oneOfFour = desk.shots() + "-one-record.pdf";
+  ASSERT_TRUE(desk.Print({"", "4", "", "", {"", ""}})) << desk.app().Errors();
+  ASSERT_TRUE(desk.Printed(oneOfFour)) << desk.app().Errors();
+
+  LabelLayout sheet;
+  ASSERT_TRUE(desk.SaveAndQuit(&sheet)) << desk.app().Errors();
+  for (const auto& [pdf, records] : {std::pair<std::string, size_t>{fourOfTwelve, 4}, {oneOfFour, 1}}) {
+    SCOPED_TRACE(pdf);
+    EXPECT_EQ(PageCount(pdf), 1) << "a page after the last record";
+    const std::vector<Printed> labels = ReadLabels(pdf, 1, sheet);
+    ASSERT_EQ(labels.size(), 6u);
+    for (size_t n = 0; n < labels.size(); ++n) {
+      SCOPED_TRACE("label " + std::to_string(n + 1));
+      if (n < records) {
+        EXPECT_EQ(labels[n].code, Ean13(kRecords[n].first));
+        EXPECT_NE(labels[n].text.find(kRecords[n].second), std::string::npos) << labels[n].text;
+      } else {
+        EXPECT_FALSE(labels[n].inked) << "a label after the last record asked for: " << labels[n].code << " "
+                                      << labels[n].text;
+        EXPECT_EQ(labels[n].text, "");
+      }
+    }
+  }
+}
+
+TEST(UserWalkPrintEnds, AMergeSheetEndsWithTheLastRecordAskedForWithoutAWindowManager) {
+  qvtest::OnDesktop(false, [](const std::string& display) { MergeWalk(display, "bare"); });
+}
+
+TEST(UserWalkPrintEnds, AMergeSheetEndsWithTheLastRecordAskedForUnderAWindowManager) {
+  qvtest::OnDesktop(true, [](const std::string& display) { MergeWalk(display, "managed"); });
+}
+
+// ---------------------------------------------------------------------------
+// A serial sheet: a page range, then the end of its values.
+
+std::string Serial(int n) { return qvtest::Ean13Serial("5901234120", n, 2); }
+
+void SerialWalk(const std::string& display, const std::string& mode) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  fs::remove(cups.outDir + "/qvfile.pdf");
+  Desk desk(display, mode, "serial-ends-walk");
+  ASSERT_TRUE(desk.NewLabel()) << desk.app().Errors();
+
+  // The serial code: the serial panel's prefix, first, last and step, OK.
+  // Below it a text of the same serial numbers (its code length typed too).
+  ASSERT_TRUE(desk.Tool(2, 2));
+  ASSERT_TRUE(desk.At(10, 10));
+  ASSERT_TRUE(desk.SerialPanel("5901234120", "01", "30"));
+  ASSERT_TRUE(desk.Tool(2, 1));
+  ASSERT_TRUE(desk.At(10, 140));
+  ASSERT_TRUE(desk.SerialPanel("5901234120", "01", "30", "12"));
+  desk.user().Screenshot(desk.shots() + "-label.png");
+
+  // Five pages, of which the dialog keeps pages 2 to 3.
+  const std::string range = desk.shots() + "-pages-2-3.pdf";
+  ASSERT_TRUE(desk.Print({"5", "", "2", "3", {}})) << desk.app().Errors();
+  ASSERT_TRUE(desk.Printed(range)) << desk.app().Errors();
+
+  // All 30 values are printed: three more labels print nothing, and say so.
+  const int jobs = qvtest::CupsJobsReceived();
+  ASSERT_TRUE(desk.Print({"", "3", "", "", {}})) << desk.app().Errors();
+  EXPECT_TRUE(desk.Said()) << "no message for a range printed to its end; " << desk.app().Errors();
+  EXPECT_EQ(qvtest::CupsJobsReceived(), jobs) << "a job was sent";
+
+  // The last value moved to 33 (each item selected, the serial panel), six
+  // labels: 31 to 33, then the job ends, and says so.
+  for (const auto& [x, y] : {std::pair<int, int>{40, 30}, {20, 148}}) {
+    ASSERT_TRUE(desk.At(x, y));
+    ASSERT_TRUE(desk.UpperTab(1));
+    ASSERT_TRUE(desk.Field(85, 76, "33"));
+    ASSERT_TRUE(desk.PressOK());
+  }
+  const std::string last = desk.shots() + "-last-three.pdf";
+  ASSERT_TRUE(desk.Print({"", "6", "", "", {}})) << desk.app().Errors();
+  ASSERT_TRUE(desk.Printed(last)) << desk.app().Errors();
+  EXPECT_TRUE(desk.Said()) << "no message for the job cut at the last value; " << desk.app().Errors();
+
+  LabelLayout sheet;
+  ASSERT_TRUE(desk.SaveAndQuit(&sheet)) << desk.app().Errors();
+
+  // Pages 2 and 3 of the five: the labels 7 to 18.
+  ASSERT_EQ(PageCount(range), 2);
+  for (int page = 1; page <= 2; ++page) {
+    const std::vector<Printed> labels = ReadLabels(range, page, sheet);
+    ASSERT_EQ(labels.size(), 6u);
+    for (size_t n = 0; n < labels.size(); ++n) {
+      SCOPED_TRACE("page " + std::to_string(page) + ", label " + std::to_string(n + 1));
+      EXPECT_EQ(labels[n].code, Serial(6 * page + int(n) + 1));
+      EXPECT_EQ(labels[n].text, Serial(6 * page + int(n) + 1).substr(0, 12));
+    }
+  }
+  // 31, 32 and 33, nothing after them.
+  EXPECT_EQ(PageCount(last), 1);
+  const std::vector<Printed> labels = ReadLabels(last, 1, sheet);
+  ASSERT_EQ(labels.size(), 6u);
+  for (size_t n = 0; n < labels.size(); ++n) {
+    SCOPED_TRACE("label " + std::to_string(n + 1));
+    if (n < 3) {
+      EXPECT_EQ(labels[n].code, Serial(31 + int(n)));
+      EXPECT_EQ(labels[n].text, Serial(31 + int(n)).substr(0, 12));
+    } else {
+      EXPECT_FALSE(labels[n].inked) << "a label past the last value: " << labels[n].code << " " << labels[n].text;
+      EXPECT_EQ(labels[n].text, "");
+    }
+  }
+}
+
+TEST(UserWalkPrintEnds, ASerialSheetPrintsThePagesChosenAndEndsWithItsLastValueWithoutAWindowManager) {
+  qvtest::OnDesktop(false, [](const std::string& display) { SerialWalk(display, "bare"); });
+}
+
+TEST(UserWalkPrintEnds, ASerialSheetPrintsThePagesChosenAndEndsWithItsLastValueUnderAWindowManager) {
+  qvtest::OnDesktop(true, [](const std::string& display) { SerialWalk(display, "managed"); });
+}
+
+// ---------------------------------------------------------------------------
+// Printing continuously: pass after pass, each its own job, until stopped.
+
+// The codes of a job's document (the program's own PDF as the scheduler
+// received it), row by row; kept as path.
+std::vector<std::string> JobCodes(const std::string& document, const std::string& path, const LabelLayout& sheet) {
+  std::ofstream(path, std::ios::binary) << document;
+  std::vector<std::string> codes;
+  for (const Printed& p : ReadLabels(path, 1, sheet)) codes.push_back(p.code);
+  return codes;
+}
+
+
+void ContinuousWalk(const std::string& display, const std::string& mode) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  Desk desk(display, mode, "continuous-walk");
+  ASSERT_TRUE(desk.NewLabel()) << desk.app().Errors();
+  const User& user = desk.user();
+
+  // A serial code of 9999 values, the label saved.
+  ASSERT_TRUE(desk.Tool(2, 2));
+  ASSERT_TRUE(desk.At(10, 10));
+  ASSERT_TRUE(desk.SerialPanel("59012341", "0001", "9999"));
+  LabelLayout sheet;
+  ASSERT_TRUE(desk.SaveAs(&sheet)) << desk.app().Errors();
+
+  // View > Preferences: "Print continuously" ticked, Return.
+  ASSERT_TRUE(user.Menu(qvtest::kViewMenuH, 134, 8));
+  ASSERT_NE(user.Window("Preferences"), 0u) << desk.app().Errors();
+  const Point mark = QvPreferenceMark(2);
+  ASSERT_TRUE(user.Click("Preferences", mark.h, mark.v));
+  user.Screenshot(desk.shots() + "-preferences.png");
+  ASSERT_TRUE(user.Keys({"Return"}));
+  ASSERT_TRUE(user.Gone("Preferences"));
+
+  // One page, printed again and again: two passes sent, then Ctrl-. ends
+  // the run after the pass in hand. Keys the run does not take (Ctrl-P)
+  // are pressed until the print window opens: the program is back at its
+  // desk.
+  const int before = qvtest::CupsJobsReceived();
+  ASSERT_TRUE(desk.Print({"1", "", "", "", {}})) << desk.app().Errors();
+  ASSERT_TRUE(WaitUntil([&] { return qvtest::CupsJobsReceived() >= before + 2; }, 3 * kStep)) << desk.app().Errors();
+  ASSERT_TRUE(user.Keys({"ctrl+period"}));
+  ASSERT_TRUE(WaitUntil([&] { return user.Keys({"ctrl+p"}) && user.Window(kPrint, 2) != 0; }, 3 * kStep))
+      << "the run went on after Ctrl-.; " << desk.app().Errors();
+  ASSERT_TRUE(user.Keys({"Escape"}));
+  ASSERT_TRUE(user.Gone(kPrint));
+  user.Settle();
+  const int stopped = qvtest::CupsJobsReceived();
+
+  // Again, ended by SIGTERM once a pass is sent: the run ends, the pass in
+  // hand is not sent.
+  ASSERT_TRUE(desk.Print({"1", "", "", "", {}})) << desk.app().Errors();
+  ASSERT_TRUE(WaitUntil([&] { return qvtest::CupsJobsReceived() >= stopped + 1; }, 3 * kStep)) << desk.app().Errors();
+  ASSERT_EQ(kill(desk.app().pid(), SIGTERM), 0);
+  EXPECT_EQ(desk.app().Wait(kStep), 128 + SIGTERM) << desk.app().Errors();
+
+  // Every pass its own job of one page, the sheet's six labels, whole: the
+  // serial numbers go on from job to job, none twice, none left out.
+  const std::vector<std::string> documents = qvtest::JobDocumentsReceived();
+  ASSERT_GE(int(documents.size()), stopped + 1);
+  ASSERT_GE(stopped - before, 2);
+  int next = 1;
+  for (size_t j = size_t(before); j < documents.size(); ++j) {
+    SCOPED_TRACE("job " + std::to_string(j - size_t(before) + 1) + " of " + std::to_string(documents.size() - size_t(before)));
+    const std::string path = desk.shots() + "-job-" + std::to_string(j - size_t(before) + 1) + ".pdf";
+    const std::vector<std::string> codes = JobCodes(documents[j], path, sheet);
+    EXPECT_EQ(PageCount(path), 1);
+    ASSERT_EQ(codes.size(), 6u);
+    for (const std::string& c : codes) EXPECT_EQ(c, qvtest::Ean13Serial("59012341", next++, 4));
+    // Each job holds its pass alone: no job grows with the passes before it.
+    EXPECT_LT(documents[j].size(), 2 * documents[size_t(before)].size() + 1024);
+  }
+}
+
+// A run that never ends its job would grow it until the disk is full: the
+// files of the walk are bounded.
+constexpr long kFileBound = 1L << 30;
+
+TEST(UserWalkPrintEnds, PrintingContinuouslySendsEachPassWholeUntilStoppedWithoutAWindowManager) {
+  qvtest::WithFileSizeLimit(kFileBound, [] {
+    qvtest::OnDesktop(false, [](const std::string& display) { ContinuousWalk(display, "bare"); });
+  });
+}
+
+TEST(UserWalkPrintEnds, PrintingContinuouslySendsEachPassWholeUntilStoppedUnderAWindowManager) {
+  qvtest::WithFileSizeLimit(kFileBound, [] {
+    qvtest::OnDesktop(true, [](const std::string& display) { ContinuousWalk(display, "managed"); });
+  });
+}
+
+}  // namespace printendswalk
