@@ -101,10 +101,12 @@ void drawBox(const char* text) {
 
 }  // namespace
 
+// Draws the open box again: with the text it was opened with (a message's
+// detail or context, which its number alone does not give), else the text of
+// message n.
 int messUpdate(short n) {
   char text[256];
-  StringResourceGetString(text, kMessageList, n);
-  drawBox(text);
+  drawBox(sText[0] ? sText : StringResourceGetString(text, kMessageList, n));
   return 0;
 }
 
@@ -143,7 +145,7 @@ void messEvent(short n) {
         // the record it names included).
         if (reinterpret_cast<WindowPtr>(e.message) == disp && n != 0) {
           BeginUpdate(disp);
-          drawBox(sText);
+          messUpdate(n);
           EndUpdate(disp);
         }
         break;
