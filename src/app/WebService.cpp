@@ -24,7 +24,7 @@ int webcallback(mg_connection* connection) {
     return 1;
   }
   const std::string method = request->request_method ? request->request_method : "";
-  if (method != "POST") QvCivetweb().mg_write(connection, kEmptyReply, sizeof kEmptyReply - 1);
+  if (method != "POST") QvCivetweb().mg_printf(connection, "%s", kEmptyReply);
   return 1;
 }
 

@@ -6,7 +6,7 @@
 #include "toolbox/LazyLibrary.h"
 
 #define QV_CIVETWEB_FUNCTIONS(X) \
-  X(mg_get_request_info) X(mg_get_server_ports) X(mg_start) X(mg_stop) X(mg_write)
+  X(mg_get_request_info) X(mg_get_server_ports) X(mg_printf) X(mg_start) X(mg_stop) X(mg_write)
 
 struct QvCivetwebFunctions {
   QV_CIVETWEB_FUNCTIONS(QV_LAZY_POINTER)
