@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/TestKit.h"
+#include "common/Xvfb.h"
 
 extern char** environ;
 
@@ -186,6 +187,38 @@ std::string LastJobDocument() {
 int CupsJobsReceived() { return int(JobDocuments().size()); }
 
 std::string CupsPageLog() { return ReadFile(scheduler().root + "/log/page_log"); }
+
+namespace {
+
+// The queue's jobs as the scheduler reports them: how many it was given and
+// how many of those have not ended yet; false when it cannot be asked.
+bool QueueJobs(const std::string& queue, int* given, int* open) {
+  if (scheduler().root.empty()) return false;
+  cups_job_t* jobs = nullptr;
+  const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+  if (n < 0) return false;
+  *given = n;
+  *open = 0;
+  for (int i = 0; i < n; ++i) *open += jobs[i].state < IPP_JSTATE_CANCELED ? 1 : 0;  // pending, held, printing or stopped
+  cupsFreeJobs(n, jobs);
+  return true;
+}
+
+}  // namespace
+
+int CupsQueueJobs(const std::string& queue) {
+  int given = 0, open = 0;
+  return QueueJobs(queue, &given, &open) ? given : 0;
+}
+
+bool WaitForCupsQueue(int jobs, double seconds, const std::string& queue) {
+  return WaitUntil(
+      [&] {
+        int given = 0, open = 0;
+        return QueueJobs(queue, &given, &open) && given >= jobs && open == 0;
+      },
+      seconds);
+}
 
 bool AddCupsQueue(const std::string& name, bool makeDefault) {
   const CupsServer& s = scheduler().server;
