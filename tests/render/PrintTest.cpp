@@ -947,6 +947,34 @@ TEST(PrintDialogNames, MediaShowByTheNamesPeopleKnow) {
   for (const auto& c : cases) EXPECT_EQ(QvMediaNameForPeople(c.media, c.localized), c.shown) << c.media;
 }
 
+// A queue may name a paper twice (a driverless printer lists A4 under its
+// ISO name and under one of its own, with its own word "A4" for both): the
+// dialog offers it once. A paper of another size that goes by the same name
+// is told apart by its size.
+TEST(PrintDialogNames, APaperTheQueueNamesTwiceIsOfferedOnce) {
+  QvDestination d;
+  d.name = "printer";
+  const struct {
+    const char* media;
+    const char* name;
+    QvPaperSize size;
+  } listed[] = {
+      {"iso_a4_210x297mm", "A4", {595.3, 841.9}},
+      {"iso_a5_148x210mm", "A5", {419.5, 595.3}},
+      {"om_a4-plain_210x297mm", "A4", {595.3, 841.9}},
+      {"om_a4-wide_215x297mm", "A4", {609.4, 841.9}},
+  };
+  for (const auto& m : listed) {
+    d.media.push_back(m.media);
+    d.mediaNames.push_back(m.name);
+    d.sizes.push_back(m.size);
+  }
+  QvNameMediaOnce(&d);
+  EXPECT_EQ(d.media, (std::vector<std::string>{"iso_a4_210x297mm", "iso_a5_148x210mm", "om_a4-wide_215x297mm"}));
+  EXPECT_EQ(d.mediaNames, (std::vector<std::string>{"A4", "A5", "A4 (215 x 297 mm)"}));
+  EXPECT_EQ(d.sizes.size(), d.media.size());
+}
+
 TEST_F(PrintJobTest, PrintDialogListsTheQueuesWithTheirMediaAndThePaperChosenIsPrinted) {
   QvPrintDialog dialog{QvPrintTarget{}};
   const auto& dests = dialog.destinations();
