@@ -96,6 +96,10 @@ void QvDisposeAllWindows();
 // Copies a port's pixels into an SDL window of the same size.
 struct SDL_Window;
 void QvShowPortInSDLWindow(GrafPtr port, SDL_Window* window);
+// Destroys the SDL window of a window or an open menu without losing a key
+// typed into it: the keyboard goes to the active window first, and what the
+// X server gave this one until then is read while SDL still knows it.
+void QvDestroySDLWindow(SDL_Window* sdl);
 
 // Controls side.
 void QvForgetWindowControls(WindowPtr window);

@@ -114,6 +114,12 @@ void QvSetNoKeyboard(SDL_Window* sdl) {
   if (X11Of(sdl, &display, &window)) TakesNoKeyboard(display, window);
 }
 
+void QvSyncWindowServer(SDL_Window* sdl) {
+  Display* display;
+  Window window;
+  if (X11Of(sdl, &display, &window)) QvX11().XSync(display, False);
+}
+
 void QvRefocusWindow(SDL_Window* sdl) {
   Display* display;
   Window window;
