@@ -55,6 +55,11 @@ void QvQueueWindowEvent(QvWindowEvent* event);
 void QvQueueActivate(WindowPtr window, bool active);
 void QvForgetWindowEvents(WindowPtr window);
 Point QvMouseGlobal();
+// When the press taken last came into the queue, and the click it began
+// ended (its release, once taken): a click's time as the user made it, not
+// as a busy program got round to it.
+UInt32 QvPressQueuedAt();
+UInt32 QvClickQueuedAt();
 
 // Windows side.
 // The front-most visible window that is owed an update event, or null.
