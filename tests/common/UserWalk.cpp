@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -251,8 +253,10 @@ bool User::ShowsAFocusedField(const std::string& title) const {
       if (uint8_t(ppm[at]) == 0xB3 && uint8_t(ppm[at + 1]) == 0xD7 && uint8_t(ppm[at + 2]) == 0xFF) return true;
     return false;
   };
+  // The caret blinks every half second: looked at for up to five seconds,
+  // so that a busy machine that delays a blink does not hide it.
   std::string first;
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 20; ++i) {
     if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
     if (RunOnDisplay(display_, {"import", "-window", std::to_string(window), shot}) != 0) return false;
     const std::string pixels = ReadFile(shot);
@@ -310,6 +314,32 @@ void User::Settle() const {
         return quiet >= 3 || now < 0;
       },
       30);
+}
+
+User::Use User::LeftAlone(double seconds) const {
+  // Processor time (ns) and the waits it went into itself, summed over the
+  // threads.
+  auto used = [&] {
+    std::pair<long long, long long> sum{0, 0};
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
+      std::istringstream schedstat(ReadFile(task.path().string() + "/schedstat"));
+      long long onCpu = 0;
+      if (schedstat >> onCpu) sum.first += onCpu;
+      const std::string status = ReadFile(task.path().string() + "/status");
+      static constexpr char kWaits[] = "\nvoluntary_ctxt_switches:";
+      const size_t at = status.find(kWaits);
+      if (at != std::string::npos) sum.second += std::atoll(status.c_str() + at + sizeof kWaits - 1);
+    }
+    return sum;
+  };
+  Settle();
+  const auto before = used();
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const auto after = used();
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return Use{double(after.second - before.second) / took, double(after.first - before.first) / took / 1e7};
 }
 
 bool User::Run(const std::vector<std::string>& argv, bool settle) const {
