@@ -9,12 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include "common/TestKit.h"
@@ -105,19 +103,16 @@ void start(Scheduler& s) {
   unsetenv("LPDEST");
   unsetenv("PRINTER");
   cupsSetServer(s.server.socket.c_str());
-  for (int i = 0; i < 200; ++i) {
-    struct stat st;
-    if (stat(s.server.socket.c_str(), &st) == 0) {
-      http_t* http = httpConnect2(s.server.socket.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 1000,
-                                  nullptr);
-      if (http) {
-        httpClose(http);
-        s.server.ok = true;
-        break;
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
+  s.server.ok = WaitUntil(
+      [&] {
+        struct stat st;
+        if (stat(s.server.socket.c_str(), &st) != 0) return false;
+        http_t* http =
+            httpConnect2(s.server.socket.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 1000, nullptr);
+        if (http) httpClose(http);
+        return http != nullptr;
+      },
+      kServerStart);
   if (!s.server.ok) {
     s.server.error = "cupsd did not answer on " + s.server.socket;
     return;
