@@ -176,11 +176,19 @@ bool User::Menu(short titleH, short menuID, short item) const {
   const Rect frame{kQvMenuBarHeight, 0, 1024, 400};
   const Rect r = QvMenuItemRect(menu, frame, item);
   if (!menu || r.bottom <= r.top) return false;
-  return ClickScreen(titleH, kMenuTitleV) && ClickScreen(titleH + 40, (r.top + r.bottom) / 2);
+  return OpenMenuOfBar(titleH) && ClickScreen(titleH + 40, (r.top + r.bottom) / 2);
 }
 
 bool User::FileMenu(int row) const {
-  return ClickScreen(kFileMenuH, kMenuTitleV) && ClickScreen(kMenuItemH, kFirstItemV + kItemHeight * row);
+  return OpenMenuOfBar(kFileMenuH) && ClickScreen(kMenuItemH, kFirstItemV + kItemHeight * row);
+}
+
+bool User::OpenMenuOfBar(short titleH) const {
+  // The menu is a window of its own, which a user waits to see before
+  // choosing from it.
+  int left = -1, top = -1;
+  return ClickScreen(titleH, kMenuTitleV) &&
+         WaitUntil([&] { return FindAppMenu(display_, pid_, &left, &top); }, kAppStep);
 }
 
 bool User::Screenshot(const std::string& path) const { return Run({"import", "-window", "root", path}); }

@@ -129,6 +129,8 @@ class User {
  private:
   // The centre of an item of the open menu on the screen.
   bool MenuItemOnScreen(short menuID, short item, int* x, int* y) const;
+  // A click on the title of a menu of the bar, and the menu shown.
+  bool OpenMenuOfBar(short titleH) const;
   // A point of a window's content as a point of its X window.
   void Framed(const std::string& title, int* x, int* y, bool floating = false) const;
 
