@@ -117,12 +117,19 @@ class WindowsInChild {
   bool made_ = false;
 };
 
-TEST(WindowManagerHints, FramesOfferTheirButtonsAndTheMenuBarIsADock) {
+// The tests' own X server, which the layer reaches through DISPLAY.
+class WindowManagerHints : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.ok()) << "Xvfb could not be started";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+  }
   qvtest::Xvfb server;
-  ASSERT_TRUE(server.ok()) << "Xvfb could not be started";
-  qvtest::EnvironmentGuard guard({"DISPLAY", "SDL_VIDEODRIVER"});
-  setenv("DISPLAY", server.display().c_str(), 1);
-  unsetenv("SDL_VIDEODRIVER");
+  qvtest::EnvironmentGuard guard{{"DISPLAY", "SDL_VIDEODRIVER"}};
+};
+
+TEST_F(WindowManagerHints, FramesOfferTheirButtonsAndTheMenuBarIsADock) {
   WindowsInChild child([] {
     WindowPtr narrow = MakeWindow(10, 140, "Narrow", noGrowDocProc);
     WindowPtr growing = MakeWindow(300, 300, "Growing", documentProc);
@@ -201,12 +208,7 @@ TEST(WindowManagerHints, FramesOfferTheirButtonsAndTheMenuBarIsADock) {
 // while a file is written; without a window manager SDL gives every window
 // it shows the keyboard) goes while a key typed into it waits, not yet read:
 // the key still reaches the program, as if typed into the window behind.
-TEST(WindowManagerHints, AKeyTypedIntoAWindowThatGoesIsKept) {
-  qvtest::Xvfb server;
-  ASSERT_TRUE(server.ok()) << "Xvfb could not be started";
-  qvtest::EnvironmentGuard guard({"DISPLAY", "SDL_VIDEODRIVER"});
-  setenv("DISPLAY", server.display().c_str(), 1);
-  unsetenv("SDL_VIDEODRIVER");
+TEST_F(WindowManagerHints, AKeyTypedIntoAWindowThatGoesIsKept) {
   const std::string display = server.display();
   WindowsInChild child([&] {
     WindowPtr document = MakeWindow(10, 300, "Document", documentProc);
