@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
@@ -95,6 +96,12 @@ const unsigned char* VariantFont() { return VariantFontOf(code, variation1); }
 
 }  // namespace
 
+std::string QvBoldFontName(const std::string& desktop) {
+  constexpr std::string_view kBold = "-Bold";
+  if (desktop.find(kBold) != std::string::npos || desktop.size() + kBold.size() > 255) return desktop;
+  return desktop + std::string(kBold);
+}
+
 void MakeFontList() {
   ListBuilder list;
   std::memset(fontName, 0, sizeof fontName);
@@ -104,9 +111,11 @@ void MakeFontList() {
     unsigned char name[260];
     if (it->iteTyp == kItemText) {
       FieldName(it->fontBelow, name);
-      if ((it->TEface & 1) && name[0] <= 250) {
-        std::memcpy(name + 1 + name[0], "-Bold", 6);
-        name[0] += 5;
+      if (it->TEface & 1) {
+        const std::string bold = QvBoldFontName(std::string(reinterpret_cast<const char*>(name) + 1, name[0]));
+        name[0] = static_cast<unsigned char>(bold.size());
+        std::memcpy(name + 1, bold.data(), bold.size());
+        name[bold.size() + 1] = 0;
       }
       list.Add(name);
     } else if (it->iteTyp == kItemBarcode) {

@@ -162,7 +162,7 @@ void SelectFont(const std::string& psName, const std::string& size, const std::s
 // A font selection in PDF: the resource of the font (size in points).
 void SelectPdfFont(const unsigned char* name, const std::string& psName, bool bold, double size) {
   std::string mac = PString(name);
-  if (bold && mac.find("-Bold") == std::string::npos) mac += "-Bold";
+  if (bold) mac = QvBoldFontName(mac);
   gPdfFont = FindPdfFont(mac, psName);
   gPdfSize = size;
 }
@@ -173,7 +173,7 @@ void SelectPdfFont(const unsigned char* name, const std::string& psName, bool bo
 std::string SelectedName(const unsigned char* name, int item) {
   Str255 ps{};
   std::string mac = PString(name);
-  if (ItemIsBold(item) && mac.find("-Bold") == std::string::npos && mac.size() <= 250) mac += "-Bold";
+  if (ItemIsBold(item)) mac = QvBoldFontName(mac);
   Str255 desktop{};
   desktop[0] = static_cast<unsigned char>(mac.size());
   std::memcpy(desktop + 1, mac.data(), mac.size());

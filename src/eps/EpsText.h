@@ -59,6 +59,10 @@ int QvClampToInt(double v);
 // Add-on digits, the light-margin mark after them and the human-readable line.
 void QvEpsHumanReadable(QvBarsFrame& frame);
 
+// The desktop name of a font's bold face as the documents name it: the name
+// and "-Bold" ("Times-Bold"), the name as it is when it says so already or
+// when the suffix would take it past 255 characters.
+std::string QvBoldFontName(const std::string& desktop);
 // The document's font list (fontName) and the font set-up of EPS and PDF.
 void MakeFontList();
 int fontDefinitions();

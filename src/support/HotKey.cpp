@@ -82,21 +82,9 @@ int NoteGrabError(Display*, XErrorEvent*) {
 
 Atom AtomOf(Display* d, const char* name) { return QvX11().XInternAtom(d, name, False); }
 
-// A window property of 32-bit items (Xlib hands them over as longs).
+// A window property of 32-bit items.
 std::vector<unsigned long> LongProperty(Display* d, Window w, const char* name, Atom type) {
-  std::vector<unsigned long> out;
-  Atom actualType;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  if (QvX11().XGetWindowProperty(d, w, AtomOf(d, name), 0, 4096, False, type, &actualType, &format, &count, &after,
-                         &data) == Success &&
-      data && format == 32) {
-    const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
-    out.assign(items, items + count);
-  }
-  if (data) QvX11().XFree(data);
-  return out;
+  return QvX11LongProperty(d, w, AtomOf(d, name), type, 4096);
 }
 
 std::string WindowName(Display* d, Window w) {

@@ -51,6 +51,8 @@ bool sScreenPress = false;      // the button held was pressed on the screen (no
 std::chrono::steady_clock::time_point sButtonAsked;  // when the server was last asked about it
 bool sReleaseSent = false;      // a lost release was queued and sent to SDL: its echo is not queued again
 EventModifiers sPressMods = 0;  // modifiers of a posted press, held with the button
+// When the press and the release taken last came into the queue.
+UInt32 sPressQueued = 0, sReleaseQueued = 0;
 EventModifiers sHeld = 0;       // QvHoldModifiers
 
 // Keys: the code of the last key-down whose character comes as text input.
@@ -127,11 +129,13 @@ void Apply(const Entry& e) {
   if (e.event.what == mouseUp && !e.move) {
     sButton = false;
     sPressMods = 0;
+    sReleaseQueued = e.event.when;
   }
   // A press taken after an earlier release holds the button again.
   if (e.event.what == mouseDown && !e.move) {
     sButton = true;
     sPressMods = e.event.modifiers & kKeyModifiers;
+    sPressQueued = e.event.when;
   }
 }
 
@@ -751,6 +755,9 @@ void QvQueueWindowEvent(QvWindowEvent* event) {
 // ---------------------------------------------------------------- mouse and keys
 
 Point QvMouseGlobal() { return sMouse; }
+
+UInt32 QvClickQueuedAt() { return std::max(sPressQueued, sReleaseQueued); }
+UInt32 QvPressQueuedAt() { return sPressQueued; }
 
 Boolean Button() {
   Pump();

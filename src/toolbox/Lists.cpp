@@ -7,6 +7,7 @@
 
 #include "toolbox/Events.h"
 #include "toolbox/LayoutRecord.h"
+#include "toolbox/ToolboxInternal.h"
 #include "toolbox/WidgetDraw.h"
 #include "toolbox/Windows.h"
 
@@ -249,10 +250,14 @@ Boolean LClick(Point where, EventModifiers, ListHandle list) {
     }
   }
   SetPort(saved);
-  const UInt32 now = TickCount();
-  const bool twice = row >= 0 && row == l->clickRow && l->clickTime != 0 && now - l->clickTime <= kDoubleTicks;
+  // A double click: this press came within the double-click time of the
+  // last click's end, both timed as they came into the queue (a busy
+  // program handles the second click of a quick double click late).
+  const UInt32 pressed = QvPressQueuedAt();
+  const bool twice = row >= 0 && row == l->clickRow && l->clickTime != 0 && pressed >= l->clickTime &&
+                     pressed - l->clickTime <= kDoubleTicks;
   l->clickRow = row;
-  l->clickTime = twice ? 0 : now;
+  l->clickTime = twice ? 0 : QvClickQueuedAt();
   return twice;
 }
 

@@ -425,7 +425,7 @@ void CloseFrom(size_t depth) {
   while (sOpen.size() > depth) {
     std::unique_ptr<OpenMenu>& o = sOpen.back();
     if (o->sdl) {
-      QvSdl().SDL_DestroyWindow(o->sdl);
+      QvDestroySDLWindow(o->sdl);
       closedWindow = true;
     }
     if (o->portOpen) QvClosePort(&o->port);

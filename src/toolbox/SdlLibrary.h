@@ -18,7 +18,7 @@ extern "C" DECLSPEC SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window* window, str
   X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_ShowWindow) X(SDL_HideWindow) X(SDL_RaiseWindow) X(SDL_SetWindowInputFocus)          \
   X(SDL_SetWindowTitle) X(SDL_SetWindowSize) X(SDL_SetWindowPosition) X(SDL_GetWindowID) X(SDL_GetWindowWMInfo)                   \
   X(SDL_GetWindowSurface) X(SDL_UpdateWindowSurface) X(SDL_CreateRGBSurfaceWithFormatFrom)                 \
-  X(SDL_SetSurfaceBlendMode) X(SDL_UpperBlit) X(SDL_FreeSurface) X(SDL_PollEvent) X(SDL_WaitEventTimeout)  \
+  X(SDL_SetSurfaceBlendMode) X(SDL_UpperBlit) X(SDL_FreeSurface) X(SDL_PollEvent) X(SDL_PumpEvents) X(SDL_WaitEventTimeout)  \
   X(SDL_FlushEvents) X(SDL_GetModState) X(SDL_GetKeyboardFocus) X(SDL_CreateSystemCursor) X(SDL_SetCursor) \
   X(SDL_HasClipboardText) X(SDL_GetClipboardText) X(SDL_SetClipboardText)
 

@@ -55,6 +55,11 @@ void QvQueueWindowEvent(QvWindowEvent* event);
 void QvQueueActivate(WindowPtr window, bool active);
 void QvForgetWindowEvents(WindowPtr window);
 Point QvMouseGlobal();
+// When the press taken last came into the queue, and the click it began
+// ended (its release, once taken): a click's time as the user made it, not
+// as a busy program got round to it.
+UInt32 QvPressQueuedAt();
+UInt32 QvClickQueuedAt();
 
 // Windows side.
 // The front-most visible window that is owed an update event, or null.
@@ -96,6 +101,10 @@ void QvDisposeAllWindows();
 // Copies a port's pixels into an SDL window of the same size.
 struct SDL_Window;
 void QvShowPortInSDLWindow(GrafPtr port, SDL_Window* window);
+// Destroys the SDL window of a window or an open menu without losing a key
+// typed into it: the keyboard goes to the active window first, and what the
+// X server gave this one until then is read while SDL still knows it.
+void QvDestroySDLWindow(SDL_Window* sdl);
 
 // Controls side.
 void QvForgetWindowControls(WindowPtr window);

@@ -51,22 +51,13 @@ void TakesNoKeyboard(Display* display, Window window) {
   }
   const Atom protocols = QvX11().XInternAtom(display, "WM_PROTOCOLS", False);
   const Atom takeFocus = QvX11().XInternAtom(display, "WM_TAKE_FOCUS", False);
-  Atom type;
-  int format;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (QvX11().XGetWindowProperty(display, window, protocols, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
-                                 &data) == Success &&
-      data && format == 32) {
-    const auto* listed = reinterpret_cast<const Atom*>(data);
-    std::vector<Atom> kept;
-    for (unsigned long i = 0; i < count; ++i)
-      if (listed[i] != takeFocus) kept.push_back(listed[i]);
-    if (kept.size() != count)
-      QvX11().XChangeProperty(display, window, protocols, XA_ATOM, 32, PropModeReplace,
-                              reinterpret_cast<const unsigned char*>(kept.data()), int(kept.size()));
-  }
-  if (data) QvX11().XFree(data);
+  const std::vector<unsigned long> listed = QvX11LongProperty(display, window, protocols, XA_ATOM, 64);
+  std::vector<Atom> kept;
+  for (const unsigned long atom : listed)
+    if (atom != takeFocus) kept.push_back(atom);
+  if (kept.size() != listed.size())
+    QvX11().XChangeProperty(display, window, protocols, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(kept.data()), int(kept.size()));
   QvX11().XFlush(display);
 }
 
@@ -121,6 +112,12 @@ void QvSetNoKeyboard(SDL_Window* sdl) {
   Display* display;
   Window window;
   if (X11Of(sdl, &display, &window)) TakesNoKeyboard(display, window);
+}
+
+void QvSyncWindowServer(SDL_Window* sdl) {
+  Display* display;
+  Window window;
+  if (X11Of(sdl, &display, &window)) QvX11().XSync(display, False);
 }
 
 void QvRefocusWindow(SDL_Window* sdl) {
@@ -206,15 +203,8 @@ bool QvWindowManagerRunning() {
   // An EWMH window manager names its check window on the root window.
   const Atom check = QvX11().XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
   if (check != None) {
-    Atom type;
-    int format;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (QvX11().XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                                   &data) == Success &&
-        data && format == 32 && count == 1)
-      running = *reinterpret_cast<unsigned long*>(data) != 0;
-    if (data) QvX11().XFree(data);
+    const std::vector<unsigned long> window = QvX11LongProperty(display, root, check, XA_WINDOW, 1);
+    running = window.size() == 1 && window[0] != 0;
   }
   // Any other holds the manager selection of its screen.
   if (!running) {

@@ -37,3 +37,6 @@ bool QvWindowManagerRunning();
 // there: a menu window SDL gave the keyboard to took SDL's notion of it
 // along when it closed.
 void QvRefocusWindow(SDL_Window* sdl);
+// Waits until the X server has taken every request of the SDL window's
+// connection, and its events up to then are there to be read.
+void QvSyncWindowServer(SDL_Window* sdl);

@@ -534,7 +534,7 @@ void DisposeWindow(WindowPtr w) {
     WindowPtr front = FrontWindow();
     SetPort(front ? &front->port : nullptr);
   }
-  if (w->sdl) QvSdl().SDL_DestroyWindow(w->sdl);
+  if (w->sdl) QvDestroySDLWindow(w->sdl);
   if (w->sdl) FocusActive();
   if (auto frame = sFrames.find(w); frame != sFrames.end()) {
     QvClosePort(&frame->second);
@@ -985,6 +985,23 @@ void QvShowPortInSDLWindow(GrafPtr port, SDL_Window* window) {
 bool QvSaveWindowPNG(WindowPtr w, const char* path) {
   if (!Listed(w) || !path) return false;
   return QvSavePortPNG(&w->port, path);
+}
+
+void QvDestroySDLWindow(SDL_Window* sdl) {
+  if (!sdl) return;
+  if (sDisplay) {
+    // Without a window manager SDL gave the window the keyboard when it
+    // showed it, and the X server lets the keyboard go nowhere when it goes:
+    // keys typed until we hand it on would be lost. So it goes to the active
+    // window first.
+    if (sActive && sActive->sdl && sActive->sdl != sdl && sActive->visible)
+      QvSdl().SDL_SetWindowInputFocus(sActive->sdl);
+    // Keys typed into this window until then are read while SDL still knows
+    // it: it drops the events of a window it no longer knows.
+    QvSyncWindowServer(sdl);
+    QvSdl().SDL_PumpEvents();
+  }
+  QvSdl().SDL_DestroyWindow(sdl);
 }
 
 // ---------------------------------------------------------------- SDL window events

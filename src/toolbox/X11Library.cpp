@@ -12,3 +12,19 @@ const QvX11Functions& QvX11() {
 }
 
 bool QvX11Available() { return QvLoadLazyLibrary(sLibrary); }
+
+std::vector<unsigned long> QvX11LongProperty(Display* display, Window window, Atom property, Atom type, long most) {
+  std::vector<unsigned long> items;
+  Atom actualType;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (QvX11().XGetWindowProperty(display, window, property, 0, most, False, type, &actualType, &format, &count, &after,
+                                 &data) == Success &&
+      data && format == 32) {
+    const auto* longs = reinterpret_cast<const unsigned long*>(data);
+    items.assign(longs, longs + count);
+  }
+  if (data) QvX11().XFree(data);
+  return items;
+}

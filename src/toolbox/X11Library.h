@@ -6,6 +6,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <vector>
+
 #include "toolbox/LazyLibrary.h"
 
 #define QV_X11_FUNCTIONS(X) \
@@ -26,3 +28,6 @@ const QvX11Functions& QvX11();
 // Loads the library: false, with a message on standard error, when it
 // cannot be loaded.
 bool QvX11Available();
+// A window property of 32-bit items of the type given (Xlib hands them over
+// as longs), at most the number given; empty when the window has none.
+std::vector<unsigned long> QvX11LongProperty(Display* display, Window window, Atom property, Atom type, long most);

@@ -31,6 +31,7 @@
 #include "common/PrivateBus.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
+#include "common/UserWalk.h"
 #include "common/Xvfb.h"
 #include "toolbox/SessionBus.h"
 
@@ -191,10 +192,12 @@ class DbusService : public ::testing::Test {
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
   }
-  // Whether a window of that name shows within 30 seconds.
+  // Whether a window of that name shows within the time a loaded machine
+  // may take to start the program and show it.
   static bool WindowShown(const std::string& name) {
     std::string out;
-    return qvtest::RunProgram({"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + name + "$"},
+    return qvtest::RunProgram({"timeout", std::to_string(int(qvtest::kAppStart)), "xdotool", "search", "--sync",
+                               "--onlyvisible", "--name", "^" + name + "$"},
                               &out) == 0 &&
            !out.empty();
   }

@@ -112,7 +112,7 @@ TEST(Install, TheInstalledCopyMakesCodesAndPrintsLabelsWithItsOwnFiles) {
   fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
   r = qvtest::RunAppBinary(program, {"--print", sheet, "--quit"}, home, out);
   ASSERT_EQ(r.status, 0) << r.errors;
-  ASSERT_TRUE(fs::exists(pdf)) << r.errors;
+  ASSERT_TRUE(qvtest::WaitForCupsQueue(0, qvtest::kCupsJob) && fs::exists(pdf)) << r.errors;
   const std::string kept = out + "/sheet.pdf";
   fs::copy_file(pdf, kept, fs::copy_options::overwrite_existing);
   // The page is vector graphics: the EAN-13's modules of under a point need

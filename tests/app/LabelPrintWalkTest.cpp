@@ -193,12 +193,14 @@ void Walk(const std::string& display, const std::string& mode) {
   // The job is kept as keep.
   auto print = [&](const std::string& start, const std::string& count, const std::string& keep) {
     fs::remove(job);
+    const int jobs = qvtest::CupsQueueJobs();
     if (!user.Keys({"ctrl+p"}) || user.Window(kPrint) == 0) return false;
     if (!user.Click(kPrint, 357, 50) || !user.Type("6") || !user.Keys({"Return"})) return false;  // the labels field, selected whole
     if (user.Window(kPrint) == 0 || !user.Keys({"Return"})) return false;  // the print dialog
     for (const std::string& answer : {start, count})
       if (user.Window(kPrompt) == 0 || !user.Type(answer) || !user.Keys({"Return"})) return false;
-    const bool sent = WaitUntil([&] { return fs::exists(job) && fs::file_size(job) > 0; }, 3 * kStep);
+    // The job file is whole once the queue has printed the job.
+    const bool sent = qvtest::WaitForCupsQueue(jobs + 1, qvtest::kCupsJob) && fs::exists(job);
     user.Settle();
     if (!sent) return false;
     fs::copy_file(job, keep, fs::copy_options::overwrite_existing);

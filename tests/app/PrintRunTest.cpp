@@ -78,7 +78,7 @@ std::vector<std::string> printedCodes(const std::string& label, const std::strin
   std::filesystem::remove(out);
   const qvtest::AppRun r = qvtest::RunApp({"--print", label, "--quit"});
   EXPECT_EQ(r.status, 0) << r.errors;
-  if (!std::filesystem::exists(out)) {
+  if (!qvtest::WaitForCupsQueue(0, qvtest::kCupsJob) || !std::filesystem::exists(out)) {
     ADD_FAILURE() << "no job: " << r.errors;
     return {};
   }
@@ -217,7 +217,7 @@ TEST(PrintRun, AMergeSheetStopsWhereTheRecordsEndAndIsRefusedForACodeItCannotMak
   LabelLayout sheet;
   qvtest::AppRun r = qvtest::RunApp({"--print", writeMergeFixture("590123412345\n400638133393\n978030640615\n", &sheet), "--quit"});
   ASSERT_EQ(r.status, 0) << r.errors;
-  ASSERT_TRUE(std::filesystem::exists(out)) << "no job: " << r.errors;
+  ASSERT_TRUE(qvtest::WaitForCupsQueue(0, qvtest::kCupsJob) && std::filesystem::exists(out)) << "no job: " << r.errors;
   const qvtest::GsRender page = qvtest::RenderWithGhostscript(out, 300);
   ASSERT_TRUE(page.ok) << page.log;
   const char* expected[] = {"5901234123457", "4006381333931", "9780306406157"};

@@ -392,7 +392,7 @@ TEST(RoadsAgree, PrintedAndExportedLabelsAreTheSame) {
     const AppRun printed = RunApp({"--print", label, "--quit"}, "", folder);
     ASSERT_EQ(printed.status, 0) << printed.errors;
     const std::string print = dir + "/" + road.name + "-print.pdf";
-    ASSERT_TRUE(std::filesystem::exists(queueOutput)) << printed.errors;
+    ASSERT_TRUE(WaitForCupsQueue(0, qvtest::kCupsJob) && std::filesystem::exists(queueOutput)) << printed.errors;
     std::filesystem::copy_file(queueOutput, print, std::filesystem::copy_options::overwrite_existing);
     const std::string exported = dir + "/" + road.name + "-export.pdf";
     const AppRun written =

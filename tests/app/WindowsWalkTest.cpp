@@ -416,12 +416,14 @@ void PrintPromptWalk(const std::string& display, bool framed) {
     ASSERT_TRUE(user.Keys({"Return"}));  // the dialog's Print
     ASSERT_NE(user.Window(kPrompt), 0u) << "no start-record question; " << s.app().Errors();
   };
+  const int jobs = qvtest::CupsQueueJobs();
   startPrinting();
   user.Screenshot(qvtest::OutDir() + "/print-walk-" + mode + "-prompt.png");
   ASSERT_TRUE(user.Keys({"Return"}));
   ASSERT_NE(user.Window(kPrompt), 0u) << "no count question";
   ASSERT_TRUE(user.Keys({"Return"}));
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(job) && fs::file_size(job) > 0; }, 3 * kStep)) << s.app().Errors();
+  // The job file is whole once the queue has printed the job.
+  ASSERT_TRUE(qvtest::WaitForCupsQueue(jobs + 1, qvtest::kCupsJob) && fs::exists(job)) << s.app().Errors();
   const qvtest::GsRender page = qvtest::RenderWithGhostscript(job, 300);
   ASSERT_TRUE(page.ok) << page.log;
   int64_t left, top;
@@ -443,6 +445,7 @@ void PrintPromptWalk(const std::string& display, bool framed) {
   EXPECT_TRUE(user.Gone(kPrompt));
   user.Settle();
   EXPECT_FALSE(fs::exists(job));
+  EXPECT_EQ(qvtest::CupsQueueJobs(), jobs + 1);
 
   // Opened, looked at and printed from: Quit asks nothing and the file
   // stays as it was.

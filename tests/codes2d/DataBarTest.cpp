@@ -558,3 +558,39 @@ TEST(DataBarLibrary, ConsoleFrontEnd) {
   }
   errFlag = 0;
 }
+
+// A BMP keeps its rows from the bottom up: a stacked symbol's .bmp, read back
+// by ImageMagick, shows the same picture as its .tif read by libtiff, rows
+// top to bottom, not the symbol upside down.
+TEST(DataBarLibrary, StackedSymbolsBmpIsTheRightWayUp) {
+  const std::string dir = ShortScratchDir("databar-stacked");
+  const std::string bmp = dir + "/s.bmp", tif = dir + "/s.tif";
+  // DataBar-14 stacked at 2 pixels a module, as BMP and then as TIFF.
+  const std::string answers = "3\n1\n2\n6\n4\n" + bmp + "\n0\n0950110153000\n" + "3\n6\n4\n" + tif +
+                              "\n0\n0950110153000\n0\n";
+  std::FILE* in = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+  ASSERT_TRUE(in && out);
+  std::fputs(answers.c_str(), in);
+  std::rewind(in);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(userInt(in, out), 2);
+  testing::internal::GetCapturedStdout();
+  std::fclose(in);
+  std::fclose(out);
+  errFlag = 0;
+
+  const TiffRead t = ReadTiff(tif);
+  ASSERT_TRUE(t.ok) << t.error;
+  // The symbol is not the same upside down: its two rows differ.
+  const Bitmap& g = t.grey;
+  const auto row = [&](int y) { return std::vector<uint8_t>(g.px.begin() + y * g.width, g.px.begin() + (y + 1) * g.width); };
+  ASSERT_NE(row(0), row(g.height - 1));
+  std::string pixels, err;
+  ASSERT_EQ(RunCapture({"convert", bmp, "-depth", "8", "gray:-"}, &pixels, &err), 0) << err;
+  ASSERT_EQ(pixels.size(), g.px.size());
+  int y = 0;
+  while (y < g.height && std::vector<uint8_t>(pixels.begin() + y * g.width, pixels.begin() + (y + 1) * g.width) == row(y))
+    ++y;
+  EXPECT_EQ(y, g.height) << "the .bmp differs from the .tif from pixel row " << y;
+}

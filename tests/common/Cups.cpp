@@ -9,15 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include "common/TestKit.h"
+#include "common/Xvfb.h"
 
 extern char** environ;
 
@@ -104,19 +103,16 @@ void start(Scheduler& s) {
   unsetenv("LPDEST");
   unsetenv("PRINTER");
   cupsSetServer(s.server.socket.c_str());
-  for (int i = 0; i < 200; ++i) {
-    struct stat st;
-    if (stat(s.server.socket.c_str(), &st) == 0) {
-      http_t* http = httpConnect2(s.server.socket.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 1000,
-                                  nullptr);
-      if (http) {
-        httpClose(http);
-        s.server.ok = true;
-        break;
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
+  s.server.ok = WaitUntil(
+      [&] {
+        struct stat st;
+        if (stat(s.server.socket.c_str(), &st) != 0) return false;
+        http_t* http =
+            httpConnect2(s.server.socket.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 1000, nullptr);
+        if (http) httpClose(http);
+        return http != nullptr;
+      },
+      kServerStart);
   if (!s.server.ok) {
     s.server.error = "cupsd did not answer on " + s.server.socket;
     return;
@@ -194,6 +190,38 @@ std::vector<std::string> JobDocumentsReceived() {
 }
 
 std::string CupsPageLog() { return ReadFile(scheduler().root + "/log/page_log"); }
+
+namespace {
+
+// The queue's jobs as the scheduler reports them: how many it was given and
+// how many of those have not ended yet; false when it cannot be asked.
+bool QueueJobs(const std::string& queue, int* given, int* open) {
+  if (scheduler().root.empty()) return false;
+  cups_job_t* jobs = nullptr;
+  const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+  if (n < 0) return false;
+  *given = n;
+  *open = 0;
+  for (int i = 0; i < n; ++i) *open += jobs[i].state < IPP_JSTATE_CANCELED ? 1 : 0;  // pending, held, printing or stopped
+  cupsFreeJobs(n, jobs);
+  return true;
+}
+
+}  // namespace
+
+int CupsQueueJobs(const std::string& queue) {
+  int given = 0, open = 0;
+  return QueueJobs(queue, &given, &open) ? given : 0;
+}
+
+bool WaitForCupsQueue(int jobs, double seconds, const std::string& queue) {
+  return WaitUntil(
+      [&] {
+        int given = 0, open = 0;
+        return QueueJobs(queue, &given, &open) && given >= jobs && open == 0;
+      },
+      seconds);
+}
 
 bool AddCupsQueue(const std::string& name, bool makeDefault) {
   const CupsServer& s = scheduler().server;

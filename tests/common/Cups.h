@@ -31,6 +31,15 @@ int CupsJobsReceived();
 std::vector<std::string> JobDocumentsReceived();
 // The scheduler's page log: a line for each page it printed.
 std::string CupsPageLog();
+// Time for a job to go through a queue's filters on a loaded machine.
+constexpr double kCupsJob = 180;
+// The number of jobs the queue was given so far, ended ones included.
+int CupsQueueJobs(const std::string& queue = "qvfile");
+// Waits until the queue was given at least jobs jobs in all and none of them
+// has still to end (pending, held, printing or stopped): only then is its
+// output file whole (the scheduler writes it while the job prints, and a
+// program that printed may end before). False when not so within the time.
+bool WaitForCupsQueue(int jobs, double seconds, const std::string& queue = "qvfile");
 // Adds or replaces a queue named name whose output goes to outDir/name.pdf.
 bool AddCupsQueue(const std::string& name, bool makeDefault = false);
 // Disables or enables a queue (cupsdisable/cupsenable with a reason).

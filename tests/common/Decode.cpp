@@ -57,6 +57,13 @@ Decoded DecodeBitmap(const Bitmap& b, const std::string& formats, const DecodeOp
 
 Decoded DecodeBitmapWithAddOn(const Bitmap& b, const std::string& formats) { return decode(b, formats, true); }
 
+namespace {
+
+// How long a child may write nothing before it counts as stuck.
+constexpr int kQuietChildMs = 300000;
+
+}  // namespace
+
 int RunCapture(const std::vector<std::string>& argv, std::string* out, std::string* err) {
   int po[2], pe[2];
   if (pipe2(po, O_CLOEXEC) != 0) return -1;
@@ -88,7 +95,9 @@ int RunCapture(const std::vector<std::string>& argv, std::string* out, std::stri
   int open = 2;
   char buf[4096];
   while (open > 0) {
-    if (poll(fds, 2, 10000) <= 0) break;  // a stuck child is not waited for forever
+    // A stuck child is not waited for forever; one that works long without
+    // a word (Ghostscript rendering a large page on a busy machine) is.
+    if (poll(fds, 2, kQuietChildMs) <= 0) break;
     for (int k = 0; k < 2; ++k) {
       if (fds[k].fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       ssize_t n = read(fds[k].fd, buf, sizeof buf);

@@ -41,7 +41,8 @@ Decoded DecodeImageFile(const std::string& path, const std::string& formats = ""
 
 // Runs argv (argv[0] found on PATH) with an argument vector, never a shell,
 // capturing standard output and error; the exit status, or -1 when the
-// program could not be started or did not exit normally.
+// program could not be started or did not exit normally (it is stopped
+// once it has written nothing for five minutes).
 int RunCapture(const std::vector<std::string>& argv, std::string* out, std::string* err);
 // The size of a PDF's first page in points, as pdfinfo reads it.
 bool PdfPageSize(const std::string& pdf, double* w, double* h);

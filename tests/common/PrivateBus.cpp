@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "common/TestKit.h"
+#include "common/Xvfb.h"
 
 extern char** environ;
 
@@ -68,7 +69,7 @@ PrivateBus::PrivateBus(bool services, const std::vector<std::string>& environmen
   // The address, one line.
   pollfd p{fds[0], POLLIN, 0};
   char c;
-  while (pid_ && poll(&p, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') address_ += c;
+  while (pid_ && poll(&p, 1, int(kServerStart * 1000)) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') address_ += c;
   close(fds[0]);
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -174,11 +176,19 @@ bool User::Menu(short titleH, short menuID, short item) const {
   const Rect frame{kQvMenuBarHeight, 0, 1024, 400};
   const Rect r = QvMenuItemRect(menu, frame, item);
   if (!menu || r.bottom <= r.top) return false;
-  return ClickScreen(titleH, kMenuTitleV) && ClickScreen(titleH + 40, (r.top + r.bottom) / 2);
+  return OpenMenuOfBar(titleH) && ClickScreen(titleH + 40, (r.top + r.bottom) / 2);
 }
 
 bool User::FileMenu(int row) const {
-  return ClickScreen(kFileMenuH, kMenuTitleV) && ClickScreen(kMenuItemH, kFirstItemV + kItemHeight * row);
+  return OpenMenuOfBar(kFileMenuH) && ClickScreen(kMenuItemH, kFirstItemV + kItemHeight * row);
+}
+
+bool User::OpenMenuOfBar(short titleH) const {
+  // The menu is a window of its own, which a user waits to see before
+  // choosing from it.
+  int left = -1, top = -1;
+  return ClickScreen(titleH, kMenuTitleV) &&
+         WaitUntil([&] { return FindAppMenu(display_, pid_, &left, &top); }, kAppStep);
 }
 
 bool User::Screenshot(const std::string& path) const { return Run({"import", "-window", "root", path}); }
@@ -251,8 +261,10 @@ bool User::ShowsAFocusedField(const std::string& title) const {
       if (uint8_t(ppm[at]) == 0xB3 && uint8_t(ppm[at + 1]) == 0xD7 && uint8_t(ppm[at + 2]) == 0xFF) return true;
     return false;
   };
+  // The caret blinks every half second: looked at for up to five seconds,
+  // so that a busy machine that delays a blink does not hide it.
   std::string first;
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 20; ++i) {
     if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
     if (RunOnDisplay(display_, {"import", "-window", std::to_string(window), shot}) != 0) return false;
     const std::string pixels = ReadFile(shot);
@@ -310,6 +322,32 @@ void User::Settle() const {
         return quiet >= 3 || now < 0;
       },
       30);
+}
+
+User::Use User::LeftAlone(double seconds) const {
+  // Processor time (ns) and the waits it went into itself, summed over the
+  // threads.
+  auto used = [&] {
+    std::pair<long long, long long> sum{0, 0};
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
+      std::istringstream schedstat(ReadFile(task.path().string() + "/schedstat"));
+      long long onCpu = 0;
+      if (schedstat >> onCpu) sum.first += onCpu;
+      const std::string status = ReadFile(task.path().string() + "/status");
+      static constexpr char kWaits[] = "\nvoluntary_ctxt_switches:";
+      const size_t at = status.find(kWaits);
+      if (at != std::string::npos) sum.second += std::atoll(status.c_str() + at + sizeof kWaits - 1);
+    }
+    return sum;
+  };
+  Settle();
+  const auto before = used();
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const auto after = used();
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return Use{double(after.second - before.second) / took, double(after.first - before.first) / took / 1e7};
 }
 
 bool User::Run(const std::vector<std::string>& argv, bool settle) const {

@@ -106,18 +106,31 @@ class User {
   std::string ActiveWindowName() const;
   // Whether a text field of the window shows that it has the focus: its
   // selection's highlight is drawn, or its caret blinks (the window's
-  // picture changes in 1.5 seconds while nothing is done).
+  // picture changes within 5 seconds while nothing is done).
   bool ShowsAFocusedField(const std::string& title) const;
   // Until the program waits for input: its main thread blocked in poll with
   // a time limit or in a sleep, not in a reply from the X server (which waits
   // without one), and no processor time used, seen three times in a row.
   void Settle() const;
+  // What the program uses while left alone for the seconds given, once it
+  // has settled, read from /proc for all its threads: how often a second
+  // they went to sleep of their own accord (each such wait is a wake-up to
+  // come; being put aside for another program is not counted, so a busy
+  // machine does not raise it), and their processor time in percent of a
+  // core (which a busy machine does raise: other programs evict its caches).
+  struct Use {
+    double wakeUps = 0;
+    double share = 0;
+  };
+  Use LeftAlone(double seconds) const;
   // Runs a program on the display once the program has settled.
   bool Run(const std::vector<std::string>& argv, bool settle = true) const;
 
  private:
   // The centre of an item of the open menu on the screen.
   bool MenuItemOnScreen(short menuID, short item, int* x, int* y) const;
+  // A click on the title of a menu of the bar, and the menu shown.
+  bool OpenMenuOfBar(short titleH) const;
   // A point of a window's content as a point of its X window.
   void Framed(const std::string& title, int* x, int* y, bool floating = false) const;
 

@@ -56,9 +56,8 @@ Xvfb::Xvfb(const char* screen) {
     if (posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) pid = 0;
     pid_ = pid;
     posix_spawn_file_actions_destroy(&actions);
-    for (int i = 0; i < 100 && pid_ && !std::filesystem::exists(socket); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (pid_ && !std::filesystem::exists(socket)) Stop();
+    // A loaded machine may take many seconds to start it.
+    if (pid_ && !WaitUntil([&] { return std::filesystem::exists(socket); }, kServerStart)) Stop();
   }
 }
 
@@ -309,11 +308,13 @@ WindowManager::WindowManager(const std::string& display) {
   const std::string config = ScratchDir("openbox") + "/rc.xml";
   std::ofstream(config) << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\"/>\n";
   pid_ = Spawn({"openbox", "--config-file", config}, EnvironmentWith(display), nullptr, true);
-  for (int i = 0; i < 200 && pid_ && !WindowManagerAnnounced(display); ++i) {
-    int status;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) pid_ = 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  WaitUntil(
+      [&] {
+        int status;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) pid_ = 0;
+        return !pid_ || WindowManagerAnnounced(display);
+      },
+      kServerStart);
   if (pid_ && !WindowManagerAnnounced(display)) {
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
@@ -361,7 +362,7 @@ int RunWhilePumping(const std::vector<const char*>& argv, const std::string& out
   const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > until) {

@@ -12,6 +12,10 @@ namespace qvtest {
 // Whether a program of that name is on the PATH.
 bool OnPath(const char* program);
 
+// How long a server the tests start (Xvfb, a window manager, a session bus,
+// the CUPS scheduler) may take to answer on a loaded machine.
+constexpr double kServerStart = 60;
+
 // An X server on a display number no other test takes; stopped when it goes.
 class Xvfb {
  public:
@@ -82,7 +86,7 @@ int RunOnDisplay(const std::string& display, const std::vector<std::string>& arg
 
 // Runs a program with its standard output into a file while the event pump
 // runs (EventAvail), so that the application can answer it (the clipboard);
-// its exit status, -1 when it had to be stopped after ten seconds.
+// its exit status, -1 when it had to be stopped after a minute.
 int RunWhilePumping(const std::vector<const char*>& argv, const std::string& output);
 
 // Puts the environment variables named back as they were when it goes.

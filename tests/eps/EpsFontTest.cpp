@@ -87,6 +87,8 @@ TEST(FontList, EachFontOnceInOrderOfUse) {
   TextItem("Helvetica", 1, "b", {40, 10, 60, 100});
   TextItem("Helvetica", 0, "c", {70, 10, 90, 100});
   TextItem("Times", 0, "d", {100, 10, 120, 100});
+  // Set in bold in a font whose name says Bold already: the same font.
+  TextItem("Helvetica-Bold", 1, "e", {130, 10, 150, 100});
   MakeFontList();
   EXPECT_EQ(FontList(), (std::vector<std::string>{"Helvetica", "Helvetica-Bold", "Times"}));
 }

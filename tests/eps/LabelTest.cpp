@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "EpsKit.h"
@@ -12,10 +13,13 @@
 #include "codes/Codes.h"
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
+#include "common/Pascal.h"
+#include "common/Bars.h"
 #include "common/TestKit.h"
 #include "eps/Eps.h"
 #include "label/LabelItems.h"
 #include "render/RenderKit.h"
+#include "toolbox/Handles.h"
 
 using namespace qvtest;
 
@@ -240,6 +244,80 @@ TEST(Label, ThePictureOfTheLabelLeavesTheDocumentAsItWas) {
       PICout2(0, 0, dest);
     }
     EXPECT_EQ(PagePart(ReadFile(WriteDocument(name + "-after.eps"))), before);
+  }
+}
+
+// Pixels where two bitmaps differ in darkness, laid on each other at their
+// top-left corners (what one lacks counts as light).
+int Differing(const Bitmap& a, const Bitmap& b) {
+  int n = 0;
+  for (int y = 0; y < std::max(a.height, b.height); ++y)
+    for (int x = 0; x < std::max(a.width, b.width); ++x) {
+      const bool darkA = x < a.width && y < a.height && a.at(x, y) < 128;
+      const bool darkB = x < b.width && y < b.height && b.at(x, y) < 128;
+      n += darkA != darkB;
+    }
+  return n;
+}
+
+// A label item turned half way round is drawn upside down in every flavour:
+// its ink is the upright item's ink turned by 180 degrees, not the upright
+// ink again, wherever on the label it lands (the items stand in the middle
+// of a large label). A text item and a barcode item (bars only, so that its
+// ink is not the same upside down).
+TEST(Label, AnItemTurnedHalfWayRoundIsDrawnUpsideDown) {
+  struct Item {
+    const char* name;
+    std::function<void(int angle)> add;  // the item on an empty label, turned by angle
+  };
+  auto turn = [](int n, int angle) {
+    LabelItem* it = QvLabelItem(labelParts[n]);
+    it->orientBits = int16_t((it->orientBits & ~(0x1FF << 1)) | ((angle & 0x1FF) << 1));
+  };
+  const Item items[] = {
+      {"text",
+       [&](int angle) {
+         CodeSettings(kCodeEAN13, 0, "590123412345");
+         customTeSize = 24;
+         transpar_ent = 1;
+         SetPascal(fontBelow, "Helvetica");
+         const int n = AddItem(kItemText, Rect{180, 200, 220, 420});
+         const char text[] = "Quorvel 42";
+         Handle h = NewHandle(Size(sizeof text - 1));
+         std::memcpy(*h, text, sizeof text - 1);
+         QvLabelItem(labelParts[n])->externalH = QvRefOfHandle(h);
+         turn(n, angle);
+       }},
+      {"barcode",
+       [&](int angle) {
+         CodeSettings(kCodeEAN13, 0, "590123412345");
+         turn(AddItem(kItemBarcode, Rect{140, 200, 260, 400}), angle);
+       }},
+  };
+  for (const Flavour& f : AllFlavours()) {
+    if (f.ill == kIllType3) continue;  // the font form holds one glyph
+    for (const Item& item : items) {
+      SCOPED_TRACE(std::string(f.name) + ", " + item.name);
+      Bitmap ink[2];
+      for (int k = 0; k < 2; ++k) {
+        ResetAll();
+        labelBack.labelWidth = 6000;  // 600 x 400 points
+        labelBack.labelHeight = 4000;
+        item.add(180 * k);
+        UseFlavour(f);
+        const std::string path = WriteDocument(std::string("turned-half-") + item.name + "-" + std::to_string(180 * k) +
+                                               "-" + f.name + (f.ill == kIllPdf ? ".pdf" : ".eps"));
+        std::vector<std::string> page;
+        if (f.purePost != kPostEps) page = {"-dDEVICEWIDTHPOINTS=600", "-dDEVICEHEIGHTPOINTS=400", "-dFIXEDMEDIA"};
+        const GsRender r = RenderWithGhostscript(path, kDpi, page);
+        ASSERT_TRUE(r.ok) << r.log;
+        ink[k] = DarkPartFramed(r.bitmap, 0);
+        ASSERT_GT(ink[k].px.size(), 0u) << path << " shows nothing";
+      }
+      const int asTurned = Differing(TurnClockwise(ink[1], 180), ink[0]);
+      const int asUpright = Differing(ink[1], ink[0]);
+      EXPECT_LT(asTurned * 4, asUpright) << "the item was not turned upside down";
+    }
   }
 }
 

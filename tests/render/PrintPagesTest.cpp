@@ -60,7 +60,12 @@ class PrintPagesTest : public SettingsWindowTest {
   }
 
  public:
-  static std::string Output() { return PrivateCups().outDir + "/qvfile.pdf"; }
+  // The queue's output file, once the queue has printed every job it was
+  // given (it is whole only then).
+  static std::string Output() {
+    EXPECT_TRUE(WaitForCupsQueue(0, kCupsJob)) << "a job is still printing";
+    return PrivateCups().outDir + "/qvfile.pdf";
+  }
 
   // A sheet of 2 x 3 labels of 250 x 200 points, 36 and 72 points from the
   // paper's left and top edges, 20 and 10 points apart, on paper of the

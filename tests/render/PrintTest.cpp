@@ -478,6 +478,12 @@ struct PrintJobTest : ::testing::Test {
     QvDisposePrintRecord();
     QvSetPrintDialogRunner(nullptr);
   }
+  // The queue's output file once the queue has printed every job it was
+  // given: it is whole only then.
+  static std::string JobFile() {
+    EXPECT_TRUE(WaitForCupsQueue(0, kCupsJob)) << "a job is still printing";
+    return PrivateCups().outDir + "/qvfile.pdf";
+  }
 };
 
 }  // namespace
@@ -498,7 +504,7 @@ TEST_F(PrintJobTest, SerialRunOnASheetPrintsEveryLabelAtItsPlace) {
   CaptureMessages();
   PrintLabels(kPrintToPrinter);
   EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
-  const std::string pdf = PrivateCups().outDir + "/qvfile.pdf";
+  const std::string pdf = JobFile();
   ASSERT_TRUE(std::filesystem::exists(pdf));
 
   // Two copies of two pages, each page's copies together; every label's code at its cell, values
@@ -941,6 +947,34 @@ TEST(PrintDialogNames, MediaShowByTheNamesPeopleKnow) {
   for (const auto& c : cases) EXPECT_EQ(QvMediaNameForPeople(c.media, c.localized), c.shown) << c.media;
 }
 
+// A queue may name a paper twice (a driverless printer lists A4 under its
+// ISO name and under one of its own, with its own word "A4" for both): the
+// dialog offers it once. A paper of another size that goes by the same name
+// is told apart by its size.
+TEST(PrintDialogNames, APaperTheQueueNamesTwiceIsOfferedOnce) {
+  QvDestination d;
+  d.name = "printer";
+  const struct {
+    const char* media;
+    const char* name;
+    QvPaperSize size;
+  } listed[] = {
+      {"iso_a4_210x297mm", "A4", {595.3, 841.9}},
+      {"iso_a5_148x210mm", "A5", {419.5, 595.3}},
+      {"om_a4-plain_210x297mm", "A4", {595.3, 841.9}},
+      {"om_a4-wide_215x297mm", "A4", {609.4, 841.9}},
+  };
+  for (const auto& m : listed) {
+    d.media.push_back(m.media);
+    d.mediaNames.push_back(m.name);
+    d.sizes.push_back(m.size);
+  }
+  QvNameMediaOnce(&d);
+  EXPECT_EQ(d.media, (std::vector<std::string>{"iso_a4_210x297mm", "iso_a5_148x210mm", "om_a4-wide_215x297mm"}));
+  EXPECT_EQ(d.mediaNames, (std::vector<std::string>{"A4", "A5", "A4 (215 x 297 mm)"}));
+  EXPECT_EQ(d.sizes.size(), d.media.size());
+}
+
 TEST_F(PrintJobTest, PrintDialogListsTheQueuesWithTheirMediaAndThePaperChosenIsPrinted) {
   QvPrintDialog dialog{QvPrintTarget{}};
   const auto& dests = dialog.destinations();
@@ -999,7 +1033,7 @@ TEST_F(PrintJobTest, PrintDialogListsTheQueuesWithTheirMediaAndThePaperChosenIsP
   CaptureMessages();
   EXPECT_EQ(PrintLabels(kPrintToPrinter), 0);
   EXPECT_TRUE(Messages().empty());
-  const std::vector<Bitmap> pages = pagesOf(PrivateCups().outDir + "/qvfile.pdf", 72);
+  const std::vector<Bitmap> pages = pagesOf(JobFile(), 72);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_NEAR(pages[0].width, 420, 2);  // A5: 148 x 210 mm
   EXPECT_NEAR(pages[0].height, 595, 2);
@@ -1049,13 +1083,14 @@ TEST_F(PrintJobTest, SecondPrintLoopPrintsOnePageOfTextAsItsOwnJob) {
   PrintLabelsee(0);
   EXPECT_TRUE(Messages().empty());
   // The scheduler knows the job by its name.
+  const std::string pdf = JobFile();
   cups_job_t* jobs = nullptr;
   const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "qvfile", 0, CUPS_WHICHJOBS_COMPLETED);
   bool named = false;
   for (int i = 0; i < n; ++i) named = named || std::string(jobs[i].title) == "Tralvinex Quorvel";
   cupsFreeJobs(n, jobs);
   EXPECT_TRUE(named);
-  const std::vector<Bitmap> pages = pagesOf(PrivateCups().outDir + "/qvfile.pdf", 72);
+  const std::vector<Bitmap> pages = pagesOf(pdf, 72);
   ASSERT_EQ(pages.size(), 1u);
   WritePng(pages[0], OutDir() + "/print_second_loop.png");
   // The text stands on the line 72 points from the top, from 72 points in.
@@ -1130,7 +1165,7 @@ TEST_F(PrintJobTest, ForTheIndigoPressTheJobFilesComeFirstAndOneLabelPrints) {
   EXPECT_TRUE(std::filesystem::exists(dir + "/press.jb"));
   EXPECT_TRUE(std::filesystem::exists(dir + "/press_F1_6.pg"));
   // One label is printed, at the first cell.
-  const std::vector<Bitmap> pages = pagesOf(PrivateCups().outDir + "/qvfile.pdf", 150);
+  const std::vector<Bitmap> pages = pagesOf(JobFile(), 150);
   ASSERT_EQ(pages.size(), 1u);
   const double k = 150 / 72.0;
   int codes = 0;
@@ -1848,3 +1883,4 @@ TEST_F(PrintJobTest, PaperListNamesEachPaperOnceWholeWithTheChosenOneInView) {
   for (const QvLayoutRecord& r : sPaperList.names)
     EXPECT_LT(r.box.right, sPaperList.view.right) << r.text << " is cut at the list's edge";
 }
+

@@ -1,6 +1,8 @@
 // The list box: rows numbered from 1, insertion, emptied rows, selection by
 // clicks, double clicks, scrolling and disposal.
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "support/SupportFixture.h"
 #include "toolbox/PictureKit.h"
@@ -86,6 +88,31 @@ TEST_F(ListBoxTest, ClicksSelectAndDoubleClicksAreSeen) {
   EXPECT_EQ(cListGetIndex(list), 0);
   EXPECT_FALSE(Click(RowPoint(5)));  // below the last row: nothing selected
   EXPECT_EQ(cListGetIndex(list), -1);
+}
+
+// Whether two clicks make a double click depends on when the user made them,
+// not on when the program got round to them: a quick double click handled
+// late by a busy program is one, two clicks far apart are two however
+// quickly they are handled.
+TEST_F(ListBoxTest, ADoubleClickIsTimedAsTheUserMadeIt) {
+  for (const char* t : {"Alpha", "Beta"}) cListAddItem(list, 100, t);
+  const Point row = RowPoint(1);
+  // The user's second click comes at once after the first; the program takes
+  // it only after a while.
+  QvPostMouseDown(w, row, 0);
+  QvPostMouseUp(w, row, 0);
+  QvPostMouseDown(w, row, 0);
+  QvPostMouseUp(w, row, 0);
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  EXPECT_FALSE(LClick(row, 0, list));
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // busy
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  EXPECT_TRUE(LClick(row, 0, list)) << "a quick double click handled late was taken for two clicks";
+  // Two clicks the user made 0.7 s apart, each handled at once.
+  EXPECT_FALSE(Click(row));
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_FALSE(Click(row)) << "two clicks far apart were taken for a double click";
 }
 
 TEST_F(ListBoxTest, ScrollBarMovesThroughLongLists) {

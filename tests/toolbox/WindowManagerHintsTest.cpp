@@ -10,6 +10,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +24,8 @@
 
 #include "common/TestKit.h"
 #include "common/Xvfb.h"
+#include "toolbox/Events.h"
+#include "toolbox/SdlLibrary.h"
 #include "toolbox/Windows.h"
 
 namespace {
@@ -113,12 +117,19 @@ class WindowsInChild {
   bool made_ = false;
 };
 
-TEST(WindowManagerHints, FramesOfferTheirButtonsAndTheMenuBarIsADock) {
+// The tests' own X server, which the layer reaches through DISPLAY.
+class WindowManagerHints : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.ok()) << "Xvfb could not be started";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+  }
   qvtest::Xvfb server;
-  ASSERT_TRUE(server.ok()) << "Xvfb could not be started";
-  qvtest::EnvironmentGuard guard({"DISPLAY", "SDL_VIDEODRIVER"});
-  setenv("DISPLAY", server.display().c_str(), 1);
-  unsetenv("SDL_VIDEODRIVER");
+  qvtest::EnvironmentGuard guard{{"DISPLAY", "SDL_VIDEODRIVER"}};
+};
+
+TEST_F(WindowManagerHints, FramesOfferTheirButtonsAndTheMenuBarIsADock) {
   WindowsInChild child([] {
     WindowPtr narrow = MakeWindow(10, 140, "Narrow", noGrowDocProc);
     WindowPtr growing = MakeWindow(300, 300, "Growing", documentProc);
@@ -191,6 +202,55 @@ TEST(WindowManagerHints, FramesOfferTheirButtonsAndTheMenuBarIsADock) {
   XDestroyImage(bar);
   EXPECT_GT(ink, 40) << "no title in the bar";
   XCloseDisplay(d);
+}
+
+// A window in front that took the keyboard when it showed (a progress gauge
+// while a file is written; without a window manager SDL gives every window
+// it shows the keyboard) goes while a key typed into it waits, not yet read:
+// the key still reaches the program, as if typed into the window behind.
+TEST_F(WindowManagerHints, AKeyTypedIntoAWindowThatGoesIsKept) {
+  const std::string display = server.display();
+  WindowsInChild child([&] {
+    WindowPtr document = MakeWindow(10, 300, "Document", documentProc);
+    WindowPtr gauge = MakeWindow(350, 200, "Gauge", plainDBox);
+    if (!document || !gauge || !QvHasDisplay()) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!QvSdl().SDL_GetWindowWMInfo(gauge->sdl, &info)) return false;
+    Display* d = info.info.x11.display;
+    const Window shown = info.info.x11.window;
+    // The gauge has the keyboard; a key typed, which the server gives it.
+    if (!qvtest::WaitUntil([&] {
+          Window focus = 0;
+          int revert = 0;
+          XGetInputFocus(d, &focus, &revert);
+          return focus == shown;
+        }, 10))
+      return false;
+    if (qvtest::RunOnDisplay(display, {"xdotool", "key", "q"}) != 0) return false;
+    // Its key press waits in the program's connection, unread (looked at,
+    // not taken: the predicate never chooses an event).
+    struct Sought {
+      Window window;
+      bool seen;
+    } sought{shown, false};
+    const auto look = [](Display*, XEvent* e, XPointer p) {
+      auto* s = reinterpret_cast<Sought*>(p);
+      s->seen = s->seen || (e->type == KeyPress && e->xkey.window == s->window);
+      return False;
+    };
+    if (!qvtest::WaitUntil([&] {
+          XEventsQueued(d, QueuedAfterReading);
+          XEvent e;
+          XCheckIfEvent(d, &e, look, reinterpret_cast<XPointer>(&sought));
+          return sought.seen;
+        }, 10))
+      return false;
+    DisposeWindow(gauge);
+    EventRecord e{};
+    return qvtest::WaitUntil([&] { return GetNextEvent(keyDownMask, &e) && (e.message & charCodeMask) == 'q'; }, 10);
+  });
+  EXPECT_TRUE(child.made()) << "the key was lost with the window";
 }
 
 }  // namespace
