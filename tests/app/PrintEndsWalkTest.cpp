@@ -187,7 +187,10 @@ class Desk {
   // is done with it.
   bool Printed(const std::string& keep) const {
     const std::string out = qvtest::PrivateCups().outDir + "/qvfile.pdf";
-    const bool sent = WaitUntil([&] { return fs::exists(out) && fs::file_size(out) > 0; }, 3 * kStep);
+    // The file shows once the job prints; it is whole once the queue has
+    // ended every job it was given.
+    const bool sent = WaitUntil([&] { return fs::exists(out) && fs::file_size(out) > 0; }, 3 * kStep) &&
+                      qvtest::WaitForCupsQueue(0, qvtest::kCupsJob);
     user_.Settle();
     if (!sent) return false;
     fs::copy_file(out, keep, fs::copy_options::overwrite_existing);

@@ -1250,7 +1250,7 @@ TEST_F(PrintJobTest, ForTheIndigoPressVariableItemsWriteTheirFilesAndTheLabelPri
     EXPECT_NE(words.find(value), std::string::npos) << value;
   }
   // The job itself: one label with its fixed code (the press prints the others).
-  const std::vector<Bitmap> pages = pagesOf(PrivateCups().outDir + "/qvfile.pdf", 150);
+  const std::vector<Bitmap> pages = pagesOf(JobFile(), 150);
   ASSERT_EQ(pages.size(), 1u);
   const double k = 150 / 72.0;
   EXPECT_EQ(DecodeBitmap(Crop(pages[0], int(36 * k), int(72 * k), int(250 * k), int(200 * k)), "Code128").text, "7001");
