@@ -127,7 +127,16 @@ int QvDocumentMessageWith(short n, const char* detail) {
   char text[256];
   StringResourceGetString(text, kMessageList, n);
   char all[384];  // as much as the box holds: a detail may name a file
-  std::snprintf(all, sizeof all, "%s (%s)", text, detail ? detail : "");
+  // A detail too long for the rest is cut at its front, so the end of a
+  // long path and the reason after it stay whole.
+  const char* d = detail ? detail : "";
+  const size_t room = sizeof all - std::strlen(text) - 4;  // " (" ")" and the end
+  const size_t len = std::strlen(d);
+  if (len > room && room > 3) {
+    std::snprintf(all, sizeof all, "%s (...%s)", text, d + len - (room - 3));
+  } else {
+    std::snprintf(all, sizeof all, "%s (%s)", text, d);
+  }
   raise(n, all);
   return 0;
 }

@@ -180,6 +180,21 @@ TEST(MessageBox, DefaultHookWritesToStandardError) {
   EXPECT_EQ(QvMessagesRaised(), 2);
 }
 
+// A detail naming a file in a deep folder is cut at its front: the file's
+// name and the reason after it reach the user whole.
+TEST(MessageBox, ALongDetailKeepsItsEnd) {
+  CaptureMessages();
+  for (const size_t depth : {size_t(10), size_t(400)}) {
+    SCOPED_TRACE(depth);
+    const std::string detail = "/tmp/" + std::string(depth, 'd') + "/loop.eps: stopped after its bound of 1 s";
+    QvDocumentMessageWith(95, detail.c_str());
+    const std::string& text = Messages().back().text;
+    EXPECT_LT(text.size(), 384u);
+    EXPECT_TRUE(text.ends_with("/loop.eps: stopped after its bound of 1 s)")) << text;
+    EXPECT_EQ(text.find("...") != std::string::npos, depth > 100);
+  }
+}
+
 // stripdashes takes the first len1 characters of chMainCode, without their
 // hyphens and blanks.
 TEST(TextSplit, StripDashes) {
