@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <vector>
 
 #include "toolbox/MacTypes.h"
@@ -210,6 +211,9 @@ void QvSetMainFieldText(int field, const char* text);
 
 // Numbered message n of the message list; in label mode it goes to gerrorstr.
 int Message(short n);
+// The room of a message's text with its detail: a whole path of a deep
+// folder and a reason; a longer detail is cut at its front.
+constexpr size_t kMessageTextSize = 1024;
 // Message n with a detail in brackets after its text (the character or
 // value at fault), raised as Message raises it.
 int MessageWith(short n, const char* detail);

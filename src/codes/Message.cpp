@@ -40,9 +40,20 @@ void raise(int number, const char* text) {
     gHooks.show(number, text);
     return;
   }
-  char withContext[sizeof gContext + 384];
+  char withContext[sizeof gContext + kMessageTextSize];
   std::snprintf(withContext, sizeof withContext, "%s%s", gContext, text);
   gHooks.show(number, withContext);
+}
+
+// A message's text and its detail (a reason, a file's path) in parentheses.
+// A detail too long for the rest is cut at its front, so the end of a long
+// path and the reason after it stay whole.
+void withDetail(char (&all)[kMessageTextSize], const char* text, const char* detail) {
+  const char* d = detail ? detail : "";
+  const size_t room = sizeof all - std::strlen(text) - 4;  // " (", ")" and the end
+  const size_t len = std::strlen(d);
+  if (len > room) std::snprintf(all, sizeof all, "%s (...%s)", text, d + len - (room - 3));
+  else std::snprintf(all, sizeof all, "%s (%s)", text, d);
 }
 
 }  // namespace
@@ -105,8 +116,8 @@ int Message(short n) {
 int MessageWith(short n, const char* detail) {
   char text[256];
   StringResourceGetString(text, kMessageList, n);
-  char all[384];
-  std::snprintf(all, sizeof all, "%s (%s)", text, detail ? detail : "");
+  char all[kMessageTextSize];
+  withDetail(all, text, detail);
   return messageText(n, all);
 }
 
@@ -126,17 +137,8 @@ int QvDocumentMessageWith(short n, const char* detail) {
   click_ptr = DrawDias;
   char text[256];
   StringResourceGetString(text, kMessageList, n);
-  char all[384];  // as much as the box holds: a detail may name a file
-  // A detail too long for the rest is cut at its front, so the end of a
-  // long path and the reason after it stay whole.
-  const char* d = detail ? detail : "";
-  const size_t room = sizeof all - std::strlen(text) - 4;  // " (" ")" and the end
-  const size_t len = std::strlen(d);
-  if (len > room && room > 3) {
-    std::snprintf(all, sizeof all, "%s (...%s)", text, d + len - (room - 3));
-  } else {
-    std::snprintf(all, sizeof all, "%s (%s)", text, d);
-  }
+  char all[kMessageTextSize];
+  withDetail(all, text, detail);
   raise(n, all);
   return 0;
 }

@@ -31,7 +31,7 @@ const Rect kTextBox{10, 35, 50, 325};
 const Rect kButton{46, 257, 63, 323};
 
 ControlHandle sButton = nullptr;
-char sText[384];  // the text of the open box (a context and a message), for the report when nobody answers
+char sText[128 + kMessageTextSize];  // the text of the open box (a context of up to 128 and a message), for the report when nobody answers
 
 // Nobody can answer the box: the text goes to standard error and, unless it
 // only informs, the run counts a failure, so that its exit status shows it.

@@ -184,14 +184,14 @@ TEST(MessageBox, DefaultHookWritesToStandardError) {
 // name and the reason after it reach the user whole.
 TEST(MessageBox, ALongDetailKeepsItsEnd) {
   CaptureMessages();
-  for (const size_t depth : {size_t(10), size_t(400)}) {
+  for (const size_t depth : {size_t(300), size_t(4000)}) {
     SCOPED_TRACE(depth);
     const std::string detail = "/tmp/" + std::string(depth, 'd') + "/loop.eps: stopped after its bound of 1 s";
     QvDocumentMessageWith(95, detail.c_str());
     const std::string& text = Messages().back().text;
-    EXPECT_LT(text.size(), 384u);
+    EXPECT_LT(text.size(), kMessageTextSize);
     EXPECT_TRUE(text.ends_with("/loop.eps: stopped after its bound of 1 s)")) << text;
-    EXPECT_EQ(text.find("...") != std::string::npos, depth > 100);
+    EXPECT_EQ(text.find("...") != std::string::npos, depth > 1000);
   }
 }
 
