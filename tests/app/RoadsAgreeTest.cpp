@@ -606,6 +606,34 @@ std::vector<Word> PdfWords(const std::string& pdf) {
 
 class RoadsAgreeWithCanvas : public SettingsWindowTest {};
 
+// A label file printed from the command line to the queue (--print FILE
+// --quit): the job's own PDF, written as dir/print.pdf.
+void PrintToQueue(const std::string& label, const std::string& dir, std::string* pdf) {
+  const int jobs = CupsJobsReceived();
+  const AppRun printed = RunApp({"--print", label, "--quit"}, "", dir);
+  ASSERT_EQ(printed.status, 0) << printed.errors;
+  ASSERT_EQ(CupsJobsReceived(), jobs + 1);
+  *pdf = dir + "/print.pdf";
+  ASSERT_TRUE(WriteFile(*pdf, LastJobDocument()));
+}
+
+// The open canvas brought up to zoom by the zoom button of its foot, saved
+// as dir/canvas-ZOOM.png and read back in grey.
+void CanvasAtZoom(int zoom, const std::string& dir, Bitmap* bitmap) {
+  while (labelDesc.zoom < zoom) {
+    Rect all;
+    GetWindowPortBounds(disp2, &all);
+    const Point zoomIn{short(all.bottom - 8), 24};
+    QvPostMouseDown(disp2, zoomIn, 0);
+    QvPostMouseUp(disp2, zoomIn, 0);
+    SettingsWindowTest::Pump();
+  }
+  ASSERT_EQ(labelDesc.zoom, zoom);
+  const std::string png = dir + "/canvas-" + std::to_string(zoom) + ".png";
+  ASSERT_TRUE(QvSaveWindowPNG(disp2, png.c_str()));
+  ASSERT_TRUE(ReadPngGray(png, bitmap));
+}
+
 }  // namespace
 
 TEST_F(RoadsAgreeWithCanvas, EveryRoadPutsEachItemWhereTheCanvasShowsIt) {
@@ -616,12 +644,8 @@ TEST_F(RoadsAgreeWithCanvas, EveryRoadPutsEachItemWhereTheCanvasShowsIt) {
   const std::string label = WriteLabelFile(road, dir);
 
   // Printed from the command line to the queue: the job's own PDF.
-  const int jobs = CupsJobsReceived();
-  const AppRun printed = RunApp({"--print", label, "--quit"}, "", dir);
-  ASSERT_EQ(printed.status, 0) << printed.errors;
-  ASSERT_EQ(CupsJobsReceived(), jobs + 1);
-  const std::string print = dir + "/print.pdf";
-  ASSERT_TRUE(WriteFile(print, LastJobDocument()));
+  std::string print;
+  ASSERT_NO_FATAL_FAILURE(PrintToQueue(label, dir, &print));
 
   // Opened as a user opens it: the canvas at zoom 100, then 200 by the zoom
   // button of the canvas's foot.
@@ -636,19 +660,8 @@ TEST_F(RoadsAgreeWithCanvas, EveryRoadPutsEachItemWhereTheCanvasShowsIt) {
   };
   std::vector<Canvas> canvases;
   for (int zoom : {100, 200}) {
-    while (labelDesc.zoom < zoom) {
-      Rect all;
-      GetWindowPortBounds(disp2, &all);
-      const Point zoomIn{short(all.bottom - 8), 24};
-      QvPostMouseDown(disp2, zoomIn, 0);
-      QvPostMouseUp(disp2, zoomIn, 0);
-      Pump();
-    }
-    ASSERT_EQ(labelDesc.zoom, zoom);
-    const std::string png = dir + "/canvas-" + std::to_string(zoom) + ".png";
-    ASSERT_TRUE(QvSaveWindowPNG(disp2, png.c_str()));
     Canvas c{zoom, {}};
-    ASSERT_TRUE(ReadPngGray(png, &c.bitmap));
+    ASSERT_NO_FATAL_FAILURE(CanvasAtZoom(zoom, dir, &c.bitmap));
     canvases.push_back(c);
   }
 
@@ -841,12 +854,8 @@ TEST_F(RoadsAgreeWithCanvas, VariableItemsShowOnTheCanvasWhatPrints) {
   const Road road{"variable", VariableLabel, {}, ""};
   const std::string label = WriteLabelFile(road, dir);
 
-  const int jobs = CupsJobsReceived();
-  const AppRun printed = RunApp({"--print", label, "--quit"}, "", dir);
-  ASSERT_EQ(printed.status, 0) << printed.errors;
-  ASSERT_EQ(CupsJobsReceived(), jobs + 1);
-  const std::string print = dir + "/print.pdf";
-  ASSERT_TRUE(WriteFile(print, LastJobDocument()));
+  std::string print;
+  ASSERT_NO_FATAL_FAILURE(PrintToQueue(label, dir, &print));
   const std::string pdf = dir + "/label.pdf";
   const AppRun exported = RunApp({label, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--quit"}, "", dir);
   ASSERT_EQ(exported.status, 0) << exported.errors;
@@ -865,22 +874,9 @@ TEST_F(RoadsAgreeWithCanvas, VariableItemsShowOnTheCanvasWhatPrints) {
   Pump();
   ASSERT_TRUE(disp2);
   ASSERT_EQ(labelDesc.zoom, 100);
-  // The canvas at zoom 100, then 200 by the zoom button of its foot.
+  // The canvas at zoom 100, then 200.
   Bitmap canvases[2];
-  for (int z = 0; z < 2; ++z) {
-    while (labelDesc.zoom < 100 * (z + 1)) {
-      Rect all;
-      GetWindowPortBounds(disp2, &all);
-      const Point zoomIn{short(all.bottom - 8), 24};
-      QvPostMouseDown(disp2, zoomIn, 0);
-      QvPostMouseUp(disp2, zoomIn, 0);
-      Pump();
-    }
-    ASSERT_EQ(labelDesc.zoom, 100 * (z + 1));
-    const std::string png = dir + "/canvas-" + std::to_string(labelDesc.zoom) + ".png";
-    ASSERT_TRUE(QvSaveWindowPNG(disp2, png.c_str()));
-    ASSERT_TRUE(ReadPngGray(png, &canvases[z]));
-  }
+  for (int z = 0; z < 2; ++z) ASSERT_NO_FATAL_FAILURE(CanvasAtZoom(100 * (z + 1), dir, &canvases[z]));
   // The label's corner on the canvas, in points at zoom 100 and 200.
   const double cx[2] = {double(labelDesc.originX), labelDesc.originX / 2.0};
   const double cy[2] = {double(labelDesc.originY + offbar), (labelDesc.originY + offbar) / 2.0};
