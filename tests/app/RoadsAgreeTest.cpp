@@ -606,14 +606,19 @@ std::vector<Word> PdfWords(const std::string& pdf) {
 
 class RoadsAgreeWithCanvas : public SettingsWindowTest {};
 
-// A label file printed from the command line to the queue (--print FILE
-// --quit): the job's own PDF, written as dir/print.pdf.
-void PrintToQueue(const std::string& label, const std::string& dir, std::string* pdf) {
+// The road's label written as a file in a scratch folder of its own (dir)
+// and printed from the command line to the queue (--print FILE --quit): the
+// label file and the job's own PDF, written as dir/print.pdf.
+void PrintToQueue(const Road& road, std::string* dir, std::string* label, std::string* pdf) {
+  const CupsServer& cups = PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  *dir = ScratchDir(std::string("roads-") + road.name);
+  *label = WriteLabelFile(road, *dir);
   const int jobs = CupsJobsReceived();
-  const AppRun printed = RunApp({"--print", label, "--quit"}, "", dir);
+  const AppRun printed = RunApp({"--print", *label, "--quit"}, "", *dir);
   ASSERT_EQ(printed.status, 0) << printed.errors;
   ASSERT_EQ(CupsJobsReceived(), jobs + 1);
-  *pdf = dir + "/print.pdf";
+  *pdf = *dir + "/print.pdf";
   ASSERT_TRUE(WriteFile(*pdf, LastJobDocument()));
 }
 
@@ -637,15 +642,9 @@ void CanvasAtZoom(int zoom, const std::string& dir, Bitmap* bitmap) {
 }  // namespace
 
 TEST_F(RoadsAgreeWithCanvas, EveryRoadPutsEachItemWhereTheCanvasShowsIt) {
-  const CupsServer& cups = PrivateCups();
-  ASSERT_TRUE(cups.ok) << cups.error;
-  const std::string dir = ScratchDir("roads-canvas");
-  const Road road{"parity", ParityLabel, {}, ""};
-  const std::string label = WriteLabelFile(road, dir);
-
   // Printed from the command line to the queue: the job's own PDF.
-  std::string print;
-  ASSERT_NO_FATAL_FAILURE(PrintToQueue(label, dir, &print));
+  std::string dir, label, print;
+  ASSERT_NO_FATAL_FAILURE(PrintToQueue(Road{"canvas", ParityLabel, {}, ""}, &dir, &label, &print));
 
   // Opened as a user opens it: the canvas at zoom 100, then 200 by the zoom
   // button of the canvas's foot.
@@ -848,14 +847,8 @@ void VariableLabel(const std::string& dir) {
 }  // namespace
 
 TEST_F(RoadsAgreeWithCanvas, VariableItemsShowOnTheCanvasWhatPrints) {
-  const CupsServer& cups = PrivateCups();
-  ASSERT_TRUE(cups.ok) << cups.error;
-  const std::string dir = ScratchDir("roads-variable");
-  const Road road{"variable", VariableLabel, {}, ""};
-  const std::string label = WriteLabelFile(road, dir);
-
-  std::string print;
-  ASSERT_NO_FATAL_FAILURE(PrintToQueue(label, dir, &print));
+  std::string dir, label, print;
+  ASSERT_NO_FATAL_FAILURE(PrintToQueue(Road{"variable", VariableLabel, {}, ""}, &dir, &label, &print));
   const std::string pdf = dir + "/label.pdf";
   const AppRun exported = RunApp({label, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--quit"}, "", dir);
   ASSERT_EQ(exported.status, 0) << exported.errors;
