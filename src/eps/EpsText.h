@@ -161,6 +161,11 @@ void QvEpsTextItemText(const Rect& P, int item);
 // The point size a text item is set in: its own (customTeSize), or 12 when
 // it has none.
 int QvTextItemSize();
+// The text the item loaded into the current settings shows: its main text
+// while it is numbered (a serial value between its prefix and suffix, a
+// record, an answer), else its attached text; escapes expanded and its link
+// followed. False when it has no attached text.
+bool QvItemShownText(std::string* text);
 // A line of a text item: its characters [start, end) of the text, set from
 // (x, y), the left end of the baseline in page points.
 struct QvTextLine {

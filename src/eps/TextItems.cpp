@@ -25,10 +25,9 @@ void SelectFont(int item) {
   SetAnyEpsFontP(size, size, fontBelow, item);
 }
 
-// The text an item shows: its main text while it is numbered (serial,
-// import or manual entry), else its attached text; its escapes expanded and
-// its link followed, as the picture of the label shows it.
-bool ItemText(std::string* text) {
+}  // namespace
+
+bool QvItemShownText(std::string* text) {
   std::string raw;
   if (proMode != 0) {
     int n = len1;
@@ -46,11 +45,13 @@ bool ItemText(std::string* text) {
   return true;
 }
 
+namespace {
+
 // The text scale and font of a text item, and its text; false when it has none.
 bool StartItemText(int item, std::string* text) {
   ItemTextScale();
   SelectFont(item);
-  return ItemText(text) && !text->empty();
+  return QvItemShownText(text) && !text->empty();
 }
 
 // The lines of a text wrapped into box (page points): each line as many

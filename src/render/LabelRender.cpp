@@ -621,16 +621,16 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
       if (!it) continue;
       const int kind = it->iteTyp;
       const bool textual = kind == kItemText || kind == kItemBarcode;
-      const bool printImport = printing && iRepeat2 == 1 && textual && it->serPos[0] != 0 && getProMode(i) == 2;
-      if (printImport) buildImportText(it);
+      const bool merged = textual && it->serPos[0] != 0 && getProMode(i) == 2;
+      if (printing && iRepeat2 == 1 && merged) buildImportText(it);
+      // The canvas builds a label's merge item from the first record (its
+      // template when no import file is named) as a print builds it from its
+      // record, before the item is loaded: a text keeps its blanks and
+      // hyphens, which only a code's data drops.
+      if (dest == kDrawWindow && label && merged)
+        takeRecordText(it, impoFile[0] == 0 ? std::string(it->serPos + 1) : importBuilt(it->serPos));
       getItemData(i);
-      if (dest == kDrawWindow && textual && proMode == 2 && serPos[0] != 0) {
-        if (label) {
-          takeRecordText(it, impoFile[0] == 0 ? std::string(serPos + 1) : importBuilt(serPos));
-          len1 = len11 = it->len1;
-        }
-        loadCodeText(itemTextOf(it));
-      }
+      if (dest == kDrawWindow && !label && textual && proMode == 2 && serPos[0] != 0) loadCodeText(itemTextOf(it));
       applyPersonalData(it, kind);
       char serialValue[kSerialText + 1] = {};
       if (label && textual && proMode == 3 && printing && iRepeat2 == 1) {

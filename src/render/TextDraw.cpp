@@ -9,7 +9,6 @@
 #include "eps/Eps.h"
 #include "eps/EpsText.h"
 #include "label/LabelItems.h"
-#include "label/ImportData.h"
 #include "render/Render.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Scrap.h"
@@ -20,34 +19,14 @@ const LabelItem* itemAt(int n) {
   return (n >= 0 && n < kMaxLabelItems) ? QvLabelItem(labelParts[n]) : nullptr;
 }
 
-// The text item n shows, before its escapes are expanded.
-std::string sourceText(const LabelItem* it) {
-  const int mode = (it->humanBits >> 1) & 3;
-  if (mode != 0) {
-    const char* from = mode == 1 ? serPos : it->chMainCode;
-    const size_t size = mode == 1 ? sizeof serPos : sizeof it->chMainCode;
-    std::string s(from, strnlen(from, size));
-    const size_t vt = s.find(kItemTextSeparator);
-    if (vt != std::string::npos) s.resize(vt);
-    const bool ownLength = mode == 3 && it->iteTyp != kItemBarcode;
-    if (len1 > 0 && !ownLength) s.resize(std::min<size_t>(s.size(), size_t(len1)));
-    return s;
-  }
-  Handle h = QvHandleOfRef(it->externalH);
-  if (!h) return {};
-  const long n = std::max(0L, GetHandleSize(h));
-  std::string s(*h, size_t(n));
-  while (!s.empty() && s.back() == 0) s.pop_back();
-  return s;
-}
-
 }  // namespace
 
 void QvDrawItemTextBox(short n, const Rect& box) {
   const LabelItem* it = itemAt(n);
   if (!it) return;
-  const std::string text = QvShownItemText(sourceText(it));
-  if (text.empty()) return;
+  // The text the page code writes for the item loaded now.
+  std::string text;
+  if (!QvItemShownText(&text) || text.empty()) return;
   // The lines stand where the page code writes them: laid out in points in
   // the item's rectangle on the label, then placed in box at the render's
   // units per point.

@@ -321,8 +321,14 @@ const BitMap* GetPortBitMapForCopyBits(CGrafPtr port);
 Boolean LockPixels(PixMapHandle pm);
 void UnlockPixels(PixMapHandle pm);
 
+// The source pixel that destination pixel d (0 .. destSize-1) shows when
+// sourceSize pixels are scaled to destSize: the one under its centre, so a
+// scaled picture drifts to neither side and a symmetric one stays symmetric.
+long QvNearestSourcePixel(long d, long sourceSize, long destSize);
+
 // Copies srcRect of a source's pixels into dstRect of a port, scaling by
-// whole pixels (nearest pixel). Modes: srcCopy, srcOr (darkens: each channel
+// whole pixels (each destination pixel shows the source pixel under its
+// centre, QvNearestSourcePixel). Modes: srcCopy, srcOr (darkens: each channel
 // keeps the darker of source and destination), srcXor (inverts where the
 // source is black), srcBic (background colour where the source is dark),
 // their not-forms, and transparent (source pixels of the background colour

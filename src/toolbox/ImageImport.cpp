@@ -98,16 +98,16 @@ int dosEpsPreview(const char* path, bool sizeOnly, int* width, int* height, QvIm
   return ok ? 1 : 0;
 }
 
-// The pixels scaled to width x height, nearest pixel.
+// The pixels scaled to width x height, nearest pixel (as CopyBits scales).
 QvImage scaled(const QvImage& image, int width, int height) {
   QvImage to;
   to.width = width, to.height = height;
   to.pixels.resize(size_t(width) * size_t(height));
   for (int y = 0; y < height; ++y) {
-    const size_t sy = size_t(int64_t(y) * image.height / height);
+    const size_t sy = size_t(QvNearestSourcePixel(y, image.height, height));
     for (int x = 0; x < width; ++x)
       to.pixels[size_t(y) * size_t(width) + size_t(x)] =
-          image.pixels[sy * size_t(image.width) + size_t(int64_t(x) * image.width / width)];
+          image.pixels[sy * size_t(image.width) + size_t(QvNearestSourcePixel(x, image.width, width))];
   }
   return to;
 }
@@ -376,7 +376,7 @@ void DrawImage(const char* path, Rect* bounds, int angle) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         full.pixels[size_t(y) * size_t(w) + size_t(x)] =
-            image.pixels[size_t(int64_t(y) * ih / h) * size_t(iw) + size_t(int64_t(x) * iw / w)];
+            image.pixels[size_t(QvNearestSourcePixel(y, ih, h)) * size_t(iw) + size_t(QvNearestSourcePixel(x, iw, w))];
     image = std::move(full);
   }
   // Turned about the rectangle's centre: every pixel of the turned box

@@ -108,6 +108,10 @@ uint32_t PixelSource::At(long h, long v) const {
 
 }  // namespace qd
 
+long QvNearestSourcePixel(long d, long sourceSize, long destSize) {
+  return (2 * d + 1) * sourceSize / (2 * destSize);
+}
+
 void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect, const Rect* dstRect, short mode,
               RgnHandle maskRgn) {
   PixelSource src;
@@ -160,10 +164,10 @@ void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect,
     dx1 = std::max(dx1, c.right - ox);
     dy1 = std::max(dy1, c.bottom - oy);
     for (long y = c.top; y < c.bottom; ++y) {
-      long sy = (y - dstRect->top) * sh / dh;
+      const long sy = QvNearestSourcePixel(y - dstRect->top, sh, dh);
       uint32_t* row = dstData + (y - oy) * dstStride;
       for (long x = c.left; x < c.right; ++x) {
-        long sx = (x - dstRect->left) * sw / dw;
+        const long sx = QvNearestSourcePixel(x - dstRect->left, sw, dw);
         uint32_t s = snapshot.empty() ? src.At(srcRect->left + sx, srcRect->top + sy) : snapshot[size_t(sy * sw + sx)];
         if (colorize) s = s == 0 ? fg : s == 0xFFFFFF ? bg : s;
         if (notSrc) s ^= 0xFFFFFF;

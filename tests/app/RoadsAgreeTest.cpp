@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "state/Shared.h"
 #include "common/AppRun.h"
 #include "common/Bars.h"
@@ -604,22 +606,45 @@ std::vector<Word> PdfWords(const std::string& pdf) {
 
 class RoadsAgreeWithCanvas : public SettingsWindowTest {};
 
+// The road's label written as a file in a scratch folder of its own (dir)
+// and printed from the command line to the queue (--print FILE --quit): the
+// label file and the job's own PDF, written as dir/print.pdf.
+void PrintToQueue(const Road& road, std::string* dir, std::string* label, std::string* pdf) {
+  const CupsServer& cups = PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  *dir = ScratchDir(std::string("roads-") + road.name);
+  *label = WriteLabelFile(road, *dir);
+  const int jobs = CupsJobsReceived();
+  const AppRun printed = RunApp({"--print", *label, "--quit"}, "", *dir);
+  ASSERT_EQ(printed.status, 0) << printed.errors;
+  ASSERT_EQ(CupsJobsReceived(), jobs + 1);
+  *pdf = *dir + "/print.pdf";
+  ASSERT_TRUE(WriteFile(*pdf, LastJobDocument()));
+}
+
+// The open canvas brought up to zoom by the zoom button of its foot, saved
+// as dir/canvas-ZOOM.png and read back in grey.
+void CanvasAtZoom(int zoom, const std::string& dir, Bitmap* bitmap) {
+  while (labelDesc.zoom < zoom) {
+    Rect all;
+    GetWindowPortBounds(disp2, &all);
+    const Point zoomIn{short(all.bottom - 8), 24};
+    QvPostMouseDown(disp2, zoomIn, 0);
+    QvPostMouseUp(disp2, zoomIn, 0);
+    SettingsWindowTest::Pump();
+  }
+  ASSERT_EQ(labelDesc.zoom, zoom);
+  const std::string png = dir + "/canvas-" + std::to_string(zoom) + ".png";
+  ASSERT_TRUE(QvSaveWindowPNG(disp2, png.c_str()));
+  ASSERT_TRUE(ReadPngGray(png, bitmap));
+}
+
 }  // namespace
 
 TEST_F(RoadsAgreeWithCanvas, EveryRoadPutsEachItemWhereTheCanvasShowsIt) {
-  const CupsServer& cups = PrivateCups();
-  ASSERT_TRUE(cups.ok) << cups.error;
-  const std::string dir = ScratchDir("roads-canvas");
-  const Road road{"parity", ParityLabel, {}, ""};
-  const std::string label = WriteLabelFile(road, dir);
-
   // Printed from the command line to the queue: the job's own PDF.
-  const int jobs = CupsJobsReceived();
-  const AppRun printed = RunApp({"--print", label, "--quit"}, "", dir);
-  ASSERT_EQ(printed.status, 0) << printed.errors;
-  ASSERT_EQ(CupsJobsReceived(), jobs + 1);
-  const std::string print = dir + "/print.pdf";
-  ASSERT_TRUE(WriteFile(print, LastJobDocument()));
+  std::string dir, label, print;
+  ASSERT_NO_FATAL_FAILURE(PrintToQueue(Road{"canvas", ParityLabel, {}, ""}, &dir, &label, &print));
 
   // Opened as a user opens it: the canvas at zoom 100, then 200 by the zoom
   // button of the canvas's foot.
@@ -634,19 +659,8 @@ TEST_F(RoadsAgreeWithCanvas, EveryRoadPutsEachItemWhereTheCanvasShowsIt) {
   };
   std::vector<Canvas> canvases;
   for (int zoom : {100, 200}) {
-    while (labelDesc.zoom < zoom) {
-      Rect all;
-      GetWindowPortBounds(disp2, &all);
-      const Point zoomIn{short(all.bottom - 8), 24};
-      QvPostMouseDown(disp2, zoomIn, 0);
-      QvPostMouseUp(disp2, zoomIn, 0);
-      Pump();
-    }
-    ASSERT_EQ(labelDesc.zoom, zoom);
-    const std::string png = dir + "/canvas-" + std::to_string(zoom) + ".png";
-    ASSERT_TRUE(QvSaveWindowPNG(disp2, png.c_str()));
     Canvas c{zoom, {}};
-    ASSERT_TRUE(ReadPngGray(png, &c.bitmap));
+    ASSERT_NO_FATAL_FAILURE(CanvasAtZoom(zoom, dir, &c.bitmap));
     canvases.push_back(c);
   }
 
@@ -756,5 +770,148 @@ TEST_F(RoadsAgreeWithCanvas, EveryRoadPutsEachItemWhereTheCanvasShowsIt) {
           << "ink " << x0 << " " << y0 << " " << x1 << " " << y1 << ", words " << wx0 << " " << wy0 << " " << wx1
           << " " << wy1;
     }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Variable items on the canvas as they print: a text and a Code 128 given
+// serial numbers with a prefix and a suffix, and a text and a Code 128
+// filled from the first record of an import file. The canvas (the label
+// opened as a user opens it, at zoom 100) shows each where and as the
+// exported PDF and the printed job do: the same ink box, the codes reading
+// the same, and the texts' words as pdftotext reads them from both PDFs.
+
+namespace {
+
+constexpr int kVarW = 390, kVarH = 160;
+
+struct VariableItem {
+  const char* name;
+  Rect region;            // where its ink may be, points of the label
+  const char* format;     // the code's format, or null for a text
+  std::string printed;    // the code's reading, or the text's words joined by blanks
+};
+
+const std::vector<VariableItem>& VariableItems() {
+  static const std::vector<VariableItem> items = {
+      {"serial text", Region(10, 4, 190, 32), nullptr, "LOT-0001-A"},
+      {"merged text", Region(200, 4, 380, 32), nullptr, "Name: Alpha"},
+      {"serial Code 128", Region(10, 50, 380, 90), "Code128", "S-1001-Z"},
+      {"merged Code 128", Region(10, 100, 380, 140), "Code128", "QV-R1"},
+  };
+  return items;
+}
+
+void Serial(LabelItem& it, const std::string& value, const std::string& prefix, const std::string& suffix,
+            const char* end, const char* step) {
+  const std::string stored = value + '\v' + prefix + '\v' + suffix;
+  Field(it.chMainCode, stored);
+  Field(it.serPos, value);
+  Field(it.serEnd, end);
+  Field(it.incAmount, step);
+  it.len1 = int32_t(prefix.size() + value.size() + suffix.size());  // the whole text, as the panel stores it
+  it.humanBits = int16_t((it.humanBits & 1) | (1 << 1));
+  it.flushBits = int16_t((it.flushBits & 0x7F) | (1 << 7));
+  it.layerBits = int16_t((it.layerBits & 0x7F) | (1 << 7));
+}
+
+void Merged(LabelItem& it, const std::string& templ) {
+  PascalField(it.serPos, templ);  // the template behind its length
+  it.humanBits = int16_t((it.humanBits & 1) | (2 << 1));
+  it.len1 = 0;  // no fixed length: the whole field
+}
+
+void VariableLabel(const std::string& dir) {
+  {
+    std::ofstream f(dir + "/records.csv", std::ios::binary);
+    f << "QV-R1,Alpha\nQV-R2,Beta\n";
+  }
+  Sheet(1, 1, kVarW, kVarH, kSheetW, kSheetH);
+  labelBack.leftMargin = kLeft * 10;
+  labelBack.topMargin = kTop * 10;
+  // The texts are items of an EAN-13 (the code type a new item takes),
+  // whose data drops blanks and hyphens: a text keeps them.
+  LabelItem& serialText = Text(Rect{8, 10, 28, 190}, "Helvetica", 12, "0001");
+  serialText.code = kCodeEAN13;
+  Serial(serialText, "0001", "LOT-", "-A", "0099", "0001");
+  LabelItem& mergedText = Text(Rect{8, 200, 28, 380}, "Helvetica", 12, "Name");
+  mergedText.code = kCodeEAN13;
+  Merged(mergedText, "Name: <<2>>");
+  Plain(kCodeCode128, "1001");
+  Serial(Barcode(10, 50), "1001", "S-", "-Z", "9999", "0001");
+  Plain(kCodeCode128, "QV-R1");
+  Merged(Barcode(10, 100), "<<1>>");
+  SetPascal(impoFile, "records.csv");
+}
+
+}  // namespace
+
+TEST_F(RoadsAgreeWithCanvas, VariableItemsShowOnTheCanvasWhatPrints) {
+  std::string dir, label, print;
+  ASSERT_NO_FATAL_FAILURE(PrintToQueue(Road{"variable", VariableLabel, {}, ""}, &dir, &label, &print));
+  const std::string pdf = dir + "/label.pdf";
+  const AppRun exported = RunApp({label, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--quit"}, "", dir);
+  ASSERT_EQ(exported.status, 0) << exported.errors;
+
+  // Opened as a user opens it, from its folder (the import file is named
+  // beside it); the folder is left again at the end.
+  char kept[4096];
+  ASSERT_NE(getcwd(kept, sizeof kept), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  struct Back {
+    const char* to;
+    ~Back() { EXPECT_EQ(chdir(to), 0); }
+  } back{kept};
+  AppleEvent reply;
+  ASSERT_EQ(QvDispatchAppleEvent(TextEvent(kCoreEventClass, kAEOpenDocuments, label), &reply), noErr);
+  Pump();
+  ASSERT_TRUE(disp2);
+  ASSERT_EQ(labelDesc.zoom, 100);
+  // The canvas at zoom 100, then 200.
+  Bitmap canvases[2];
+  for (int z = 0; z < 2; ++z) ASSERT_NO_FATAL_FAILURE(CanvasAtZoom(100 * (z + 1), dir, &canvases[z]));
+  // The label's corner on the canvas, in points at zoom 100 and 200.
+  const double cx[2] = {double(labelDesc.originX), labelDesc.originX / 2.0};
+  const double cy[2] = {double(labelDesc.originY + offbar), (labelDesc.originY + offbar) / 2.0};
+
+  // Both PDFs at the canvas's two resolutions.
+  std::vector<GsRender> r[2];
+  for (int z = 0; z < 2; ++z) {
+    r[z] = RenderEachWithGhostscript({{pdf, {}}, {print, {}}}, 72 * (z + 1));
+    ASSERT_EQ(r[z].size(), 2u);
+    for (const GsRender& g : r[z]) ASSERT_TRUE(g.ok) << g.log;
+  }
+  const std::vector<Word> words[2] = {PdfWords(pdf), PdfWords(print)};
+  const char* const roads[2] = {"exported", "printed"};
+  for (const VariableItem& item : VariableItems()) {
+    SCOPED_TRACE(item.name);
+    for (int z = 0; z < 2; ++z) {
+      const double dpi = 72.0 * (z + 1);
+      const Ink got = InkIn(canvases[z], dpi, cx[z], cy[z], item.region);
+      for (int k = 0; k < 2; ++k)
+        EXPECT_EQ(InkDiffers(InkIn(r[z][k].bitmap, dpi, kLeft, kTop, item.region), got, 1), "")
+            << roads[k] << " at zoom " << 100 * (z + 1);
+    }
+    if (!item.format) {
+      // The words of the item's box, in the order they stand.
+      for (int k = 0; k < 2; ++k) {
+        std::string text;
+        for (const Word& w : words[k]) {
+          const double mx = (w.x0 + w.x1) / 2 - kLeft, my = (w.y0 + w.y1) / 2 - kTop;
+          if (mx > item.region.left && mx < item.region.right && my > item.region.top && my < item.region.bottom)
+            text += (text.empty() ? "" : " ") + w.text;
+        }
+        EXPECT_EQ(text, item.printed) << roads[k];
+      }
+      continue;
+    }
+    // The code reads the same on the canvas at zoom 200 and on both PDFs.
+    const auto region = [&](const Bitmap& b, double x, double y) {
+      return Crop(b, int((x + item.region.left) * 2), int((y + item.region.top) * 2),
+                  int((item.region.right - item.region.left) * 2), int((item.region.bottom - item.region.top) * 2));
+    };
+    EXPECT_EQ(DecodeBitmap(region(canvases[1], cx[1], cy[1]), item.format).text, item.printed) << "canvas";
+    for (int k = 0; k < 2; ++k)
+      EXPECT_EQ(DecodeBitmap(region(r[1][k].bitmap, kLeft, kTop), item.format).text, item.printed) << roads[k];
   }
 }

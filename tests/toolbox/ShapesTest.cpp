@@ -487,6 +487,34 @@ TEST(QuickDrawOffscreen, CopyBitsScalesAndCombines) {
   dst.Save("qd_copybits");
 }
 
+// A picture scaled by a factor that is not whole (a preview of 215 pixels
+// stretched into 220) drifts to neither side: a source that mirrors left to
+// right and top to bottom is still mirrored after the copy. Sampling each
+// destination pixel at its top-left corner instead moves every edge up to a
+// pixel to one side, and duplicates columns unevenly across the picture.
+TEST(QuickDrawOffscreen, CopyBitsScalesAboutPixelCentres) {
+  const struct {
+    short sw, sh, dw, dh;
+  } sizes[] = {{5, 3, 7, 8}, {215, 74, 220, 120}, {9, 7, 4, 5}, {12, 6, 29, 13}, {40, 40, 33, 47}};
+  for (const auto& z : sizes) {
+    SCOPED_TRACE(std::to_string(z.sw) + "x" + std::to_string(z.sh) + " to " + std::to_string(z.dw) + "x" +
+                 std::to_string(z.dh));
+    World src(z.sw, z.sh);
+    const RGBColor black{0, 0, 0};
+    // Stripes of uneven widths, mirrored about the centre each way.
+    const auto dark = [](int i, int n) { return (std::min(i, n - 1 - i) * 7 / 3) % 3 == 0; };
+    for (short v = 0; v < z.sh; ++v)
+      for (short h = 0; h < z.sw; ++h)
+        if (dark(h, z.sw) != dark(v, z.sh)) SetCPixel(h, v, &black);
+    ASSERT_TRUE(Mirrors(src.get(), R(0, 0, z.sw, z.sh)));
+    World dst(z.dw, z.dh);
+    const Rect s = R(0, 0, z.sw, z.sh), d = R(0, 0, z.dw, z.dh);
+    CopyBits(src.get(), dst.get(), &s, &d, srcCopy, nullptr);
+    EXPECT_GT(InkOf(dst.get()).count, 0);
+    EXPECT_TRUE(Mirrors(dst.get(), d));
+  }
+}
+
 TEST(QuickDrawOffscreen, CopyBitsFromBitsInMemory) {
   // A 10x3 one-bit image, rows padded to 2 bytes: an arrow-like pattern.
   uint8_t bits[3 * 2] = {0b10000000, 0b01000000, 0b11111111, 0b11000000, 0b10000000, 0b01000000};
