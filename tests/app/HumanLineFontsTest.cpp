@@ -153,6 +153,36 @@ TEST(PlainPdf, ScriptOptionsKeepTheLineAndDeclareItsFont) {
   }
 }
 
+// "PDF File" of codes whose line is in the bar font: its digits and marks
+// are outline glyphs, every other character is Helvetica text, declared
+// among the PDF's fonts, so that pdftotext reads those characters.
+TEST(PlainPdf, BarFontLineKeepsTheCharactersWithoutOutline) {
+  struct Case {
+    const char* name;
+    const char* pairs;
+    const char* text;  // the Helvetica characters, as pdftotext reads them without blanks
+  };
+  const Case cases[] = {
+      {"telepen", R"(type:"Telepen", data:"Quorvel-42")", "Quorvel"},
+      {"code39", R"(type:"Code 39 NC", data:"CODE-39")", "CODE"},
+  };
+  const std::string folder = qvtest::ScratchDir("plain-pdf-bar-font");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qvtest::ResetForScripts();
+    human = 1;
+    doMenu(kPdfFileItem, kOutputMenu);
+    const std::string pdf = folder + "/" + c.name + ".pdf";
+    ASSERT_EQ(qvtest::DoScript(std::string("{") + c.pairs + ", export:\"" + pdf + "\"}"), noErr);
+    EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::Messages()[0].text;
+    EXPECT_EQ(PdfText(pdf), c.text);
+    const std::vector<std::string> fonts = PdfFonts(pdf);
+    EXPECT_NE(std::find(fonts.begin(), fonts.end(), "Helvetica"), fonts.end()) << Tool({"pdffonts", pdf});
+    std::string out, err;
+    EXPECT_EQ(qvtest::RunCapture({"qpdf", "--check", pdf}, &out, &err), 0) << out << err;
+  }
+}
+
 // GS1 DataBar-14 as a script makes it (its text in the bar font, which has
 // no parentheses) and as DataBar Expanded, on every road: the line reads
 // "(01)09501101530003", and its parentheses are GS1-128's.
