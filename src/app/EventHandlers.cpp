@@ -196,27 +196,7 @@ void setDataProperty(const char* value) {
 // current settings, the code is encoded once (data the code type refuses is
 // reported and no output file is begun). false when the code was refused.
 bool prepareSingleCode() {
-  // The typed text is split as every loaded item's is (hyphens and blanks
-  // left out by code type), so that the lengths below are those of the code.
-  char typedMain[kMainCodeSize], typedAdd[kAddCodeSize];
-  std::snprintf(typedMain, sizeof typedMain, "%s", chMainCode2);
-  std::snprintf(typedAdd, sizeof typedAdd, "%s", chAddCode2);
-  Gettw(typedMain, static_cast<int>(std::strlen(typedMain)), typedAdd, static_cast<int>(std::strlen(typedAdd)));
-  // Short data gets leading zeros only where they leave the number as it
-  // was. ISBN and ISSN numbers are checked for their prefix or carry issue
-  // digits after the number: their encoders take what was typed.
-  if (gglen > 0 && code != kCodeISBN && code != kCodeISSN) {
-    // A typed copy that keeps its hyphens (ITF) is not the code: cutting it
-    // to the code's length would lose digits.
-    const bool sameTexts = std::strcmp(chMainCode, chMainCode2) == 0;
-    SetToLength(chMainCode, static_cast<int>(std::strlen(chMainCode)), gglen);
-    if (sameTexts) SetToLength(chMainCode2, static_cast<int>(std::strlen(chMainCode2)), gglen);
-  }
-  if (background == 0) QvSingleCodeProduction();
-  addNewCode();
-  len1 = static_cast<int>(std::strlen(chMainCode));
-  len11 = static_cast<int>(std::strlen(chMainCode2));
-  setItemData(0, 4);
+  QvStoreSingleCode();
   // (The run itself writes its output whatever the encoder said, as the
   // settings window's OK does; a script is checked first.)
   if (background == 0) {

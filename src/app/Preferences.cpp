@@ -126,7 +126,9 @@ int prefUpdate() {
   TextSize(10);
   TextFace(normal);
   for (int i = 0; i < 7; ++i) {
-    drawMark(kMarks[i].x, kMarks[i].y, MarkOn(i) ? 1 : 0);
+    // Seven independent switches: check boxes, not the round marks of
+    // drawMark's classic style, which read as a group of radio buttons.
+    drawCheckBox(kMarks[i].x, kMarks[i].y, MarkOn(i) ? 1 : 0);
     BuildStringItem(kMarks[i].labelX, kMarks[i].labelY, 137, kMarks[i].entry);
   }
   BuildStringItem(kThermalFields[0].left, short(kThermalFields[0].top - 8), 137, kThermalHeading);

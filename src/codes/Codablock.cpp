@@ -27,14 +27,11 @@ int CodaBlock(char* data) {
     QvReportRefusal();
     return 1;
   }
-  for (int i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(data[i]);
-    if (c < 32 || c > 127) {
-      QvNoteRefusal("Codablock F takes the characters of code set B only (ASCII 32 to 127).");
-      QvReportRefusal();
-      return 1;
-    }
-  }
+  // Each character by name, as the other codes refuse theirs (data is chMainCode).
+  len1 = n;
+  if (QvTextOutsideSet("Codablock F", "the characters of code set B (ASCII 32 to 127)",
+                       [](unsigned char c) { return c >= 32 && c <= 127; }))
+    return 1;
 
   int rows = kMinRows;
   while (kColumns * rows - 3 < n) ++rows;

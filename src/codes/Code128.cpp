@@ -401,10 +401,13 @@ int OneTwoEight() {
 
   // The bytes of the symbol characters (128 to 138) are letters when typed
   // (Ä Å Ç É Ñ Ö Ü á à â ä): they would become starts, stops or function
-  // characters in the middle of the symbol. Escapes make them on purpose.
+  // characters in the middle of the symbol. So are the alternative bytes of
+  // the function characters and of value 95 (⁄ € ‹ › Í Î): a reader would
+  // read a function character or DEL, not the letter shown. Escapes make
+  // them on purpose.
   for (int i = 0; i < len1; ++i) {
     const unsigned char b = static_cast<unsigned char>(chMainCode[i]);
-    if (b >= kSymFNC3 && b <= kSymStop) {
+    if ((b >= kSymFNC3 && b <= kSymStop) || alternativeFunction(b) != b || b == 235) {
       QvNoteRefusal("Code 128 cannot encode the character %c.", b);
       return refuse();
     }

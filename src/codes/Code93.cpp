@@ -1,5 +1,6 @@
 // Code 93 (AIM USS-93): 43 data characters and the four shift characters,
 // typed as Mac Roman bytes, with the check characters C and K.
+#include <cstdio>
 #include <cstring>
 
 #include "state/Shared.h"
@@ -36,6 +37,63 @@ int valueOf(unsigned char c) {
 }
 
 char characterOf(int value) { return value < 43 ? kCharacters[value] : char(kShifts[value - 43]); }
+
+// The character a shift character (value 43 to 46) and the character after
+// it stand for, as readers read the pair (Code 93's full ASCII, the table of
+// Code 39's); -1 when the pair stands for none.
+int fullAsciiOf(int shift, unsigned char next) {
+  if (next < 'A' || next > 'Z') return -1;
+  const int k = next - 'A';
+  switch (shift) {
+    case 43:  // ($): the control characters 1 to 26
+      return k + 1;
+    case 44:  // (%)
+      if (next <= 'E') return k + 27;              // ESC to US
+      if (next <= 'J') return next - 'F' + ';';    // ; < = > ?
+      if (next <= 'O') return next - 'K' + '[';    // [ \ ] ^ _
+      if (next <= 'T') return next - 'P' + '{';    // { | } ~ DEL
+      if (next == 'U') return 0;
+      if (next == 'V') return '@';
+      if (next == 'W') return '`';
+      return 127;
+    case 45:  // (/): ! to / and :
+      if (next <= 'O') return k + '!';
+      return next == 'Z' ? ':' : -1;
+    default:  // (+): the small letters
+      return k + 'a';
+  }
+}
+
+// The text a reader reads from chMainCode's first n characters, as the line
+// shows it (control characters and DEL have nothing to show), into shown;
+// false, after reporting it, when a shift character stands before a
+// character it makes no pair with: no reader would read the symbol.
+bool readerText(int n, char* shown) {
+  int out = 0;
+  for (int i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(chMainCode[i]);
+    const int v = valueOf(c);
+    int ascii = c;
+    if (v >= 43) {
+      const unsigned char next = i + 1 < n ? static_cast<unsigned char>(chMainCode[i + 1]) : 0;
+      ascii = fullAsciiOf(v, next);
+      if (ascii < 0) {
+        char after[24];
+        if (next == 0) std::snprintf(after, sizeof after, "at the end of the data");
+        else std::snprintf(after, sizeof after, "before '%c'", next);
+        QvNoteRefusal("Code 93 cannot encode the shift character '%c' (character %d of the data) %s: the pair "
+                      "stands for no character. No code was made.",
+                      c, i + 1, after);
+        QvReportRefusal();
+        return false;
+      }
+      ++i;
+    }
+    if (ascii >= 32 && ascii != 127) shown[out++] = static_cast<char>(ascii);
+  }
+  shown[out] = 0;
+  return true;
+}
 
 void putWidths(const char* widths) {
   unsigned char pattern[10] = {static_cast<unsigned char>(std::strlen(widths))};
@@ -82,6 +140,9 @@ int NinetyThree() {
                        [](unsigned char c) { return valueOf(c) >= 0; }))
     return 1;
 
+  char shown[kMainCodeSize];
+  if (!readerText(typed, shown)) return 1;
+
   PadEnd(8);
   if (nCheck != 1) {
     Check93(20);  // C
@@ -101,6 +162,16 @@ int NinetyThree() {
     return 1;
   }
   Vector(kPitch10);
-  if (human == 1) Humans1();
+  // The line shows what a reader reads: a shift character and the letter
+  // after it as the one character they stand for.
+  if (human == 1) {
+    char data[kMainCodeSize];
+    std::memcpy(data, chMainCode, size_t(typed) + 1);
+    std::memcpy(chMainCode, shown, std::strlen(shown) + 1);
+    len1 = int(std::strlen(shown));
+    Humans1();
+    std::memcpy(chMainCode, data, size_t(typed) + 1);
+    len1 = typed;
+  }
   return 0;
 }

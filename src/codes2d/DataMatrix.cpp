@@ -179,8 +179,8 @@ int asReaderReads(Converted* in, int count) {
   bool wide = false;
   for (int i = 0; i < count; ++i) {
     if (in[i].function && in[i].value == 241) return count;
-    if (in[i].typed && in[i].value >= 0x80 && MacRomanToUnicode(static_cast<unsigned char>(in[i].value)) > 0xFF)
-      wide = true;
+    const unsigned char typed = static_cast<unsigned char>(in[i].value);
+    if (in[i].typed && MacRomanNeedsUtf8(&typed, 1)) wide = true;
   }
   static Converted out[kMaxConverted];
   int n = 0, i = 0;
@@ -193,9 +193,8 @@ int asReaderReads(Converted* in, int count) {
       out[n++] = in[i];
       continue;
     }
-    const uint32_t u = MacRomanToUnicode(static_cast<unsigned char>(in[i].value));
-    unsigned char bytes[3] = {static_cast<unsigned char>(u)};
-    const int k = wide ? EncodeUtf8(u, bytes) : 1;
+    unsigned char bytes[3];
+    const int k = MacRomanForReader(static_cast<unsigned char>(in[i].value), wide, bytes);
     for (int b = 0; b < k; ++b) out[n++] = Converted{bytes[b], false, {0, 0, 0}, 0, true};
   }
   std::copy(out, out + n, in);

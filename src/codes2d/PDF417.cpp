@@ -11,6 +11,7 @@
 #include "codes2d/Matrix.h"
 #include "codes2d/PDF417Internal.h"
 #include "state/Shared.h"
+#include "toolbox/Fonts.h"
 
 namespace {
 
@@ -66,9 +67,13 @@ bool macroBlock(const char* header, bool last, QvPdf417Sink& macro) {
 }
 
 // The data codewords by the compaction ByteComp chooses, from a converted
-// copy of the data (the caller's text stays as it is).
+// copy of the data (the caller's text stays as it is). The copy holds the
+// characters as a reader reads them: in ISO 8859-1, a reader's default, when
+// each has a code there, else in UTF-8 behind ECI 26 (Windows-1252, which
+// MACtoANSI2 gives, reads as other letters: its euro sign is a control
+// character in ISO 8859-1, and a character it has not becomes another).
 void get_dataText(const char* data, QvPdf417Sink& sink) {
-  const int length = int(std::strlen(data));
+  const int length = int(strnlen(data, kMainCodeSize - 1));
   if (length == 0) return;
   const int mode = ByteComp & 0xFFFF;
   if (mode == 2 && std::strspn(data, "0123456789") == size_t(length)) {
@@ -76,13 +81,17 @@ void get_dataText(const char* data, QvPdf417Sink& sink) {
     nc(data, length, sink);
     return;
   }
-  char copy[kMainCodeSize];
-  const int n = length < kMainCodeSize ? length : kMainCodeSize - 1;
-  std::memcpy(copy, data, size_t(n));
-  MACtoANSI2(copy, n);
-  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(copy);
-  if (mode == 1) newbyte_compact(bytes, n, sink);
-  else newtext_compress(bytes, n, sink);
+  const unsigned char* typed = reinterpret_cast<const unsigned char*>(data);
+  const bool utf8 = MacRomanNeedsUtf8(typed, size_t(length));
+  if (utf8) {
+    sink.put_back(927);
+    sink.put_back(26);
+  }
+  unsigned char copy[3 * kMainCodeSize];
+  int n = 0;
+  for (int i = 0; i < length; ++i) n += MacRomanForReader(typed[i], utf8, copy + n);
+  if (mode == 1) newbyte_compact(copy, n, sink);
+  else newtext_compress(copy, n, sink);
 }
 
 // The symbol length descriptor in slot 0 of the store: the codewords before

@@ -197,10 +197,7 @@ bool prepareSource(const unsigned char* data, int length, bool gs1) {
   gSourceLength = 0;
   int from = 0;
   if (gs1 && length > 0 && data[0] == kSymFNC1) from = 1;
-  if (!gs1) {
-    for (int i = 0; i < length && !gUtf8; ++i)
-      if (data[i] >= 0x80 && MacRomanToUnicode(data[i]) > 0xFF) gUtf8 = true;
-  }
+  if (!gs1) gUtf8 = MacRomanNeedsUtf8(data, size_t(length));
   for (int i = from; i < length; ++i) {
     const unsigned char b = data[i];
     unsigned char out[3];
@@ -208,10 +205,8 @@ bool prepareSource(const unsigned char* data, int length, bool gs1) {
     out[0] = b;
     if (gs1) {
       if (b == kSymFNC1) out[0] = kGS;
-    } else if (b >= 0x80) {
-      const uint32_t u = MacRomanToUnicode(b);
-      if (!gUtf8) out[0] = static_cast<unsigned char>(u);
-      else n = EncodeUtf8(u, out);
+    } else {
+      n = MacRomanForReader(b, gUtf8, out);
     }
     if (gSourceLength + n > kMaxSource) return false;
     std::memcpy(gSource + gSourceLength, out, size_t(n));

@@ -94,6 +94,20 @@ const unsigned char* VariantFontOf(int type, int variant) {
 // The current code's: it is declared first.
 const unsigned char* VariantFont() { return VariantFontOf(code, variation1); }
 
+// Whether a barcode item of the document has its line drawn from the bar
+// font's outline glyphs (not written as font text).
+bool OutlineLineInDocument() {
+  if (textAsFont == 1) return false;
+  for (int i = 0; i <= labelBack.topItem && i < kMaxLabelItems; ++i) {
+    const LabelItem* it = labelParts[i] ? QvLabelItem(labelParts[i]) : nullptr;
+    if (!it || it->iteTyp != kItemBarcode) continue;
+    unsigned char name[260];
+    FieldName(it->fontBelow, name);
+    if (SamePString(name, barFont)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string QvBoldFontName(const std::string& desktop) {
@@ -312,7 +326,17 @@ void fontDefinitionsPDF(std::string* objects) {
   std::memset(fp1, 0, sizeof fp1);
   QvPdfFontsClear();
   Put("/Font <<");
-  if (const unsigned char* variant = VariantFont()) includeFontPDF(variant, objects);
-  for (int i = 0; i < 29 && fontName[i][0]; ++i) includeFontPDF(fontName[i], objects);
+  const unsigned char* variant = VariantFont();
+  if (variant) includeFontPDF(variant, objects);
+  bool helvetica = variant && SamePString(variant, gHelvetica);
+  for (int i = 0; i < 29 && fontName[i][0]; ++i) {
+    includeFontPDF(fontName[i], objects);
+    helvetica = helvetica || SamePString(fontName[i], gHelvetica);
+  }
+  // A line drawn from the bar font's outlines sets a character that has no
+  // outline in Helvetica (getCharacterOut). An EPS defines the font when it
+  // is first selected; a PDF page can only select a resource it declares,
+  // and would otherwise leave the character out or set it in another font.
+  if (!helvetica && OutlineLineInDocument()) includeFontPDF(gHelvetica, objects);
   Put(" >>\r");
 }

@@ -67,6 +67,12 @@ void ProcessBarcodes();
 // proMode 0 and no serial or import template in serPos, which item 0 would
 // otherwise take for its data (a run leaves its template there).
 void QvSingleCodeProduction();
+// The current code as the single code of the document (no label defined):
+// item 0 takes the current settings and texts, the typed text split as every
+// loaded item's is (hyphens and blanks left out by code type) and short data
+// given leading zeros up to the code type's digit count where that leaves
+// the number as it was. Nothing is encoded.
+void QvStoreSingleCode();
 // Two-button question: entry textIndex of string list strList with buttons
 // titled by entries button1 and button2. 0 for the first button, 1 for the
 // second or Return. Unattended runs answer the default, 1.

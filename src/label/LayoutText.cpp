@@ -9,6 +9,7 @@
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "codes2d/PDF417.h"
+#include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "label/Units.h"
 #include "support/FileTable.h"
@@ -180,6 +181,10 @@ int GetSettingsFromEps() {
   const QvFailureWatch watch;
   gSettingsComment.ConvertString(comment.c_str(), 1);
   if (watch.failed()) return kEpsSettingsRefused;
+  // Without a label the opened code is the document's single code from now
+  // on, as a made one is: item 0, which answers for the current code (its
+  // data in the settings comment, the get-data event), holds it.
+  if (labelBack.labelWidth == 0) QvStoreSingleCode();
   if (wp) {
     Rect whole;
     InvalWindowRect(wp, GetWindowPortBounds(wp, &whole));

@@ -277,6 +277,21 @@ void drawMark(short x, short y, int state) {
   ForeColor(blackColor);
 }
 
+void drawCheckBox(short x, short y, int state) {
+  PenSize(1, 1);
+  const Rect mark{y, x, short(y + 14), short(x + 13)};
+  QvLayoutNoteBox(mark, kQvLayoutControl, "mark");
+  const Rect box{short(y + 1), short(x + 1), short(y + 13), short(x + 13)};
+  ForeColor(whiteColor);
+  PaintRect(&box);
+  ForeColor(blackColor);
+  FrameRect(&box);
+  if (state == 1) {
+    Line2(short(box.left + 2), short(box.top + 2), short(box.right - 3), short(box.bottom - 3));
+    Line2(short(box.right - 3), short(box.top + 2), short(box.left + 2), short(box.bottom - 3));
+  }
+}
+
 void frameMark(short x, short y, unsigned char ch) {
   Rect box{y, x, short(y + 12), short(x + 14)};
   QvLayoutNoteBox(box, kQvLayoutControl, "mark");

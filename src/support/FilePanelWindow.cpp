@@ -11,6 +11,7 @@
 #include "support/Support.h"
 #include "toolbox/Controls.h"
 #include "toolbox/Cursors.h"
+#include "toolbox/Drawing.h"
 #include "toolbox/Events.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Lists.h"
@@ -33,6 +34,7 @@ constexpr short kFilterMenuID = 32001;
 constexpr UInt32 kSleepTicks = 2;
 constexpr const char* kFont = "Geneva";
 constexpr short kFontSize = 11;
+constexpr short kProblemSize = 10;  // the reason a choice is refused
 
 enum : unsigned char {
   kEnterChar = 3,
@@ -217,13 +219,46 @@ struct PanelWindow {
     TextFace(normal);
   }
 
+  // The reason as its box holds it: a name or path in quotes too long for
+  // the lines there is cut at its front, as the path above the list is, so
+  // that the end of the path and the rest of the reason stay in sight.
+  static std::string FittedProblem(const std::string& problem, const Rect& box) {
+    const auto depth = [&box](const std::string& text) {
+      cTextShape shape;
+      cTextShapeInit(&shape, text.c_str(), -1, box, kFont, kProblemSize, normal, 0, kJustLeft, kAlignCentre);
+      return cTextShapeGetActualTextDepth(&shape);
+    };
+    const long room = box.bottom - box.top;
+    const size_t open = problem.find('"'), close = problem.rfind('"');
+    if (depth(problem) <= room || open == std::string::npos || close <= open + 1) return problem;
+    const std::string ellipsis = "\xC9";  // Mac Roman "..."
+    const auto cut = [&](size_t dropped) {
+      return problem.substr(0, open + 1) + ellipsis + problem.substr(open + 1 + dropped);
+    };
+    // The fewest characters dropped from the quoted text's front that fit.
+    size_t fits = close - open - 1, fails = 0;
+    if (depth(cut(fits)) > room) return cut(fits);
+    while (fits - fails > 1) {
+      const size_t middle = (fits + fails) / 2;
+      (depth(cut(middle)) <= room ? fits : fails) = middle;
+    }
+    return cut(fits);
+  }
+
   void DrawProblem() const {
     const Rect box = layout.problem;
     EraseGrey(box);
     if (panel->problem().empty()) return;
     static const RGBColor kRed{45000, 0, 0};
     RGBForeColor(&kRed);
-    BuildTextItem(panel->problem().c_str(), -1, box, kFont, 10, normal, 0, kJustLeft, kAlignCentre);
+    // Nothing of it lands outside its box.
+    RgnHandle clip = NewRgn();
+    GetClip(clip);
+    ClipRect(&box);
+    BuildTextItem(FittedProblem(panel->problem(), box).c_str(), -1, box, kFont, kProblemSize, normal, 0, kJustLeft,
+                  kAlignCentre);
+    SetClip(clip);
+    DisposeRgn(clip);
     ForeColor(blackColor);
   }
 

@@ -146,6 +146,11 @@ int ThreeDFrameRR(const Rect* r, int unused);
 void DrawSICN(short id, short index, Point at);
 // The check mark box at (x, y), 13 x 14 pixels.
 void drawMark(short x, short y, int state);
+// An independent switch at a mark's place (x, y): a check box, white inside
+// a black frame and crossed when state is 1, as the layer draws its check
+// boxes, in every interface style (drawMark's classic style is round, the
+// look of a radio button).
+void drawCheckBox(short x, short y, int state);
 void frameMark(short x, short y, unsigned char ch);
 void invertMark(short x, short y);
 void invalMark(WindowPtr window, short x, short y);

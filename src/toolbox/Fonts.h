@@ -97,3 +97,10 @@ int UnicodeToMacRoman(uint32_t cp);
 // The UTF-8 bytes of a code point below 0x10000 (every Mac Roman
 // character's) into out; their count, 1 to 3.
 int EncodeUtf8(uint32_t cp, unsigned char out[3]);
+// Symbols read by a reader whose default character set is ISO 8859-1 carry
+// the Mac Roman text in it when every character has a code there, else as
+// UTF-8 behind ECI 26. Whether the text needs UTF-8:
+bool MacRomanNeedsUtf8(const unsigned char* text, size_t length);
+// One character as the symbol carries it: its ISO 8859-1 byte, or its UTF-8
+// bytes when utf8; their count, 1 to 3.
+int MacRomanForReader(unsigned char c, bool utf8, unsigned char out[3]);

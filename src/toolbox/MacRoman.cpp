@@ -136,3 +136,16 @@ bool Utf8ToMacRomanExactly(const std::string& utf8, std::string* out) {
   *out = Utf8ToMacRoman(utf8);
   return utf8.find('\0') == std::string::npos && MacRomanToUtf8(out->c_str()) == utf8;
 }
+
+bool MacRomanNeedsUtf8(const unsigned char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (MacRomanToUnicode(text[i]) > 0xFF) return true;
+  return false;
+}
+
+int MacRomanForReader(unsigned char c, bool utf8, unsigned char out[3]) {
+  const uint32_t u = MacRomanToUnicode(c);
+  if (utf8) return EncodeUtf8(u, out);
+  out[0] = static_cast<unsigned char>(u);
+  return 1;
+}

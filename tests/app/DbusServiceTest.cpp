@@ -321,6 +321,32 @@ TEST_F(DbusService, ScriptsMakeFilesAndRefusalsAnswerWithTheirMessage) {
   EXPECT_EQ(Method("GetData", {"bwr"}).output, "('15',)\n");
 }
 
+// An EPS the program wrote, opened after another code was made: GetData
+// answers the opened file's settings, its data among them, and a script
+// that names only an output makes that code again.
+TEST_F(DbusService, GetDataAnswersTheSettingsOfTheOpenedEps) {
+  const std::string opened = out_ + "/opened.eps";
+  ASSERT_EQ(Method("DoScript", {Quoted("{type:\"Code 128\", data:\"QV-OPEN 7\", bwr:\"5\", saved:\"eps\", export:\"" +
+                                       opened + "\"}")})
+                .status,
+            0)
+      << Errors();
+  ASSERT_EQ(Method("DoScript", {Quoted(EanScript(out_ + "/later.eps"))}).status, 0) << Errors();
+  ASSERT_EQ(Method("GetData", {"data"}).output, "('590123412345',)\n");
+
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(opened) + "]"}).status, 0) << Errors();
+  const std::pair<const char*, const char*> answers[] = {
+      {"type", "Code 128"}, {"data", "QV-OPEN 7"}, {"bwr", "5"}, {"addon", ""}};
+  for (const auto& [key, value] : answers)
+    EXPECT_EQ(Method("GetData", {key}).output, "('" + std::string(value) + "',)\n") << key;
+
+  const std::string again = out_ + "/again.eps";
+  ASSERT_EQ(Method("DoScript", {Quoted("{saved:\"eps\", export:\"" + again + "\"}")}).status, 0) << Errors();
+  EXPECT_NE(qvtest::ReadFile(again).find("%%Options: {type:\"Code 128\""), std::string::npos);
+  EXPECT_NE(qvtest::ReadFile(again).find("data:\"QV-OPEN 7\""), std::string::npos);
+  EXPECT_EQ(Method("GetData", {"data"}).output, "('QV-OPEN 7',)\n");
+}
+
 TEST_F(DbusService, OpenShowsTheLabelAndASecondLaunchHandsItsFileOver) {
   const std::string sheet = out_ + "/sheet.lbl";
   fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);

@@ -30,6 +30,7 @@
 #include "common/Messages.h"
 #include "common/TestKit.h"
 #include "render/RenderKit.h"
+#include "toolbox/Fonts.h"
 
 namespace {
 
@@ -276,6 +277,9 @@ const Readable kReadable[] = {
     {"DataBar Expanded", 0, 0, "(01)09501101530003(3103)000123", "DataBarExpanded", "(01)09501101530003(3103)000123"},
     {"", kCodePDF417, kVarPDF417Standard, "Quorvel PDF417 rows", "PDF417", "Quorvel PDF417 rows"},
     {"", kCodePDF417, kVarPDF417Standard, "*1;5\\\\6*ABC", "PDF417", "ABC"},
+    // Mac Roman text beyond ASCII: ISO 8859-1, or UTF-8 behind an ECI.
+    {"", kCodePDF417, kVarPDF417Standard, "caf\x8E \xB1\xB5", "PDF417", "caf\xC3\xA9 \xC2\xB1\xC2\xB5"},
+    {"", kCodePDF417, kVarPDF417Standard, "caf\x8E \xDB \xB7", "PDF417", "caf\xC3\xA9 \xE2\x82\xAC \xE2\x88\x91"},
 };
 
 class Readables : public testing::TestWithParam<Readable> {};
@@ -325,6 +329,9 @@ INSTANTIATE_TEST_SUITE_P(Symbols, Readables, testing::ValuesIn(kReadable),
                          [](const testing::TestParamInfo<Readable>& info) {
                            std::string n = info.param.type[0] ? info.param.type
                                            : info.param.data[0] == '*' ? "MacroPdf417" : "Pdf417";
+                           const std::string data = info.param.data;
+                           if (std::any_of(data.begin(), data.end(), [](char ch) { return ch & 0x80; }))
+                             n += "BeyondAscii" + std::to_string(info.index);
                            std::string id;
                            for (char ch : n)
                              if (std::isalnum(static_cast<unsigned char>(ch))) id += ch;
@@ -365,4 +372,102 @@ TEST(EveryCodeType, MatrixSymbolsReadBackTheTextShown) {
       ASSERT_TRUE(d.ok);
       EXPECT_EQ(d.text, text);
     }
+}
+
+namespace {
+
+// The human-readable line of a linear symbol as its element string holds
+// it (the text file): what follows the last row.
+std::string ShownLine(const std::string& textFile) {
+  const std::string elements = qvtest::ElementStringOfTextFile(textFile);
+  const size_t cut = elements.find_last_of('\r');
+  return MacRomanToUtf8(elements.substr(cut == std::string::npos ? 0 : cut + 1).c_str());
+}
+
+}  // namespace
+
+// Linear symbols read back as the line under them shows them: Code 93's
+// shift characters, typed with the letter after them, are the one character
+// a reader reads from the pair, on the line too. Read by zxing-cpp's reader
+// program from the EPS as Ghostscript renders it.
+TEST(EveryCodeType, LinearSymbolsReadBackAsTheirLineShows) {
+  struct Case {
+    const char* type;
+    const char* typed;  // UTF-8, as a user types it
+    const char* format;
+    const char* read;
+  };
+  const Case cases[] = {
+      {"Code 128", "Quorvel-128 ~", "Code128", "Quorvel-128 ~"},
+      {"Code 93", "\xE2\x89\xA0Q\xE2\x89\xA0U\xE2\x89\xA0O\xE2\x89\xA0R\xE2\x89\xA0V-93", "Code93", "quorv-93"},
+      {"Code 93", "\xC3\xB7" "A\xE2\x88\x9EV\xC3\xB7Z", "Code93", "!@:"},
+  };
+  const std::string out = qvtest::ScratchDir("linear-text");
+  std::vector<std::string> args;
+  std::vector<qvtest::GsPage> files;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string name = "c" + std::to_string(i);
+    args.insert(args.end(), {"--script", Script(cases[i].type, cases[i].typed, "eps", name + ".eps"), "--script",
+                             Script(cases[i].type, cases[i].typed, "textfile", name + ".txt")});
+    files.push_back({out + "/" + name + ".eps", {}});
+  }
+  args.push_back("--quit");
+  const qvtest::AppRun r = qvtest::RunApp(args, qvtest::ScratchDir("linear-text-home"), out);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::vector<qvtest::GsRender> pages = qvtest::RenderEachWithGhostscript(files, 300);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(std::string(cases[i].type) + ": " + cases[i].typed);
+    ASSERT_TRUE(pages[i].ok) << pages[i].log;
+    const std::string png = out + "/c" + std::to_string(i) + ".png";
+    ASSERT_TRUE(qvtest::WritePng(qvtest::DarkPartFramed(pages[i].bitmap), png));
+    const qvtest::Decoded d = qvtest::DecodeImageFile(png, cases[i].format);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, cases[i].read);
+    EXPECT_EQ(ShownLine(out + "/c" + std::to_string(i) + ".txt"), cases[i].read);
+  }
+}
+
+// Typed characters a symbol would carry as other ones (a function character,
+// DEL, a pair that stands for nothing) are refused with message 102 naming
+// the character, and no file is begun: through the program for the script
+// names, as the menus choose it for Codablock F.
+TEST(EveryCodeType, CharactersASymbolWouldReadAsOthersAreRefusedByName) {
+  struct Case {
+    const char* type;
+    const char* typed;    // UTF-8
+    const char* refused;  // the character the message names, UTF-8
+  };
+  const Case cases[] = {
+      {"Code 128", "\xE2\x82\xAC 5", "\xE2\x82\xAC"},       // the euro sign's byte is FNC2's alternative
+      {"Code 128", "\xC3\x8E", "\xC3\x8E"},                     // value 95: DEL in code set B
+      {"Code 128", "\xE2\x80\xB9x\xE2\x80\xBA", "\xE2\x80\xB9"},  // FNC3 and Code A
+      {"Code 128", "caf\xC3\xA9", "\xC3\xA9"},
+      {"Code 93", "\xE2\x89\xA0" "1", "\xE2\x89\xA0"},        // (+) before a digit
+      {"Code 93", "AB\xE2\x89\xA0", "\xE2\x89\xA0"},          // (+) at the end
+      {"Code 93 NC", "\xC3\xB7P", "\xC3\xB7"},                  // (/) P stands for nothing
+      {"Code 39 Full Ascii", "caf\xC3\xA9", "\xC3\xA9"},
+  };
+  const std::string out = qvtest::ScratchDir("linear-refused");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(std::string(cases[i].type) + ": " + cases[i].typed);
+    const std::string name = "r" + std::to_string(i) + ".eps";
+    const qvtest::AppRun r = qvtest::RunApp({"--script", Script(cases[i].type, cases[i].typed, "eps", name), "--quit"},
+                                            qvtest::ScratchDir("linear-refused-home"), out);
+    EXPECT_EQ(r.status, 1);
+    const size_t message = r.errors.find("Quorvel message 102: ");
+    ASSERT_NE(message, std::string::npos) << r.errors;
+    const std::string line = r.errors.substr(message, r.errors.find('\n', message) - message);
+    EXPECT_NE(line.find(cases[i].refused), std::string::npos) << line;
+    EXPECT_FALSE(std::filesystem::exists(out + "/" + name));
+  }
+
+  qvtest::ResetForScripts();
+  code = kCodeCodablockF;
+  variation1 = 0;
+  const std::string path = out + "/codablock.eps";
+  EXPECT_NE(qvtest::DoScript(Script("", "caf\x8E", "eps", path)), noErr);
+  ASSERT_EQ(qvtest::Messages().size(), 1u);
+  EXPECT_EQ(qvtest::Messages()[0].number, kMsgDataRefused);
+  EXPECT_NE(qvtest::Messages()[0].text.find("'\x8E'"), std::string::npos) << qvtest::Messages()[0].text;
+  EXPECT_FALSE(std::filesystem::exists(path));
 }

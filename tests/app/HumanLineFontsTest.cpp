@@ -119,6 +119,25 @@ void ExpectParentheses(const Line& line, const Line& reference) {
   }
 }
 
+// The code of a script's pairs as "PDF File" (chosen from the Output menu)
+// with its line: written without a message, a sound PDF whose text reads
+// as `text` and whose fonts include `font`.
+void ExpectPlainPdf(const std::string& pairs, const std::string& pdf, const std::string& text,
+                    const std::string& font) {
+  qvtest::ResetForScripts();
+  human = 1;
+  doMenu(kPdfFileItem, kOutputMenu);
+  ASSERT_EQ(tool, kOutEps);
+  ASSERT_EQ(ill, kIllPdf);
+  ASSERT_EQ(qvtest::DoScript("{" + pairs + ", export:\"" + pdf + "\"}"), noErr);
+  EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::Messages()[0].text;
+  EXPECT_EQ(PdfText(pdf), text);
+  const std::vector<std::string> fonts = PdfFonts(pdf);
+  EXPECT_NE(std::find(fonts.begin(), fonts.end(), font), fonts.end()) << Tool({"pdffonts", pdf});
+  std::string out, err;
+  EXPECT_EQ(qvtest::RunCapture({"qpdf", "--check", pdf}, &out, &err), 0) << out << err;
+}
+
 // "PDF File" chosen, then scripts with options: the line is in the PDF as
 // text in the font the options (or the code type) set, and that font is
 // declared, whether the options name a font or not.
@@ -137,19 +156,27 @@ TEST(PlainPdf, ScriptOptionsKeepTheLineAndDeclareItsFont) {
   const std::string folder = qvtest::ScratchDir("plain-pdf-options");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    qvtest::ResetForScripts();
-    human = 1;
-    doMenu(kPdfFileItem, kOutputMenu);
-    ASSERT_EQ(tool, kOutEps);
-    ASSERT_EQ(ill, kIllPdf);
-    const std::string pdf = folder + "/" + c.name + ".pdf";
-    ASSERT_EQ(qvtest::DoScript(std::string("{") + c.pairs + ", export:\"" + pdf + "\"}"), noErr);
-    EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::Messages()[0].text;
-    EXPECT_EQ(PdfText(pdf), c.text);
-    const std::vector<std::string> fonts = PdfFonts(pdf);
-    EXPECT_NE(std::find(fonts.begin(), fonts.end(), c.font), fonts.end()) << Tool({"pdffonts", pdf});
-    std::string out, err;
-    EXPECT_EQ(qvtest::RunCapture({"qpdf", "--check", pdf}, &out, &err), 0) << out << err;
+    ExpectPlainPdf(c.pairs, folder + "/" + c.name + ".pdf", c.text, c.font);
+  }
+}
+
+// "PDF File" of codes whose line is in the bar font: its digits and marks
+// are outline glyphs, every other character is Helvetica text, declared
+// among the PDF's fonts, so that pdftotext reads those characters.
+TEST(PlainPdf, BarFontLineKeepsTheCharactersWithoutOutline) {
+  struct Case {
+    const char* name;
+    const char* pairs;
+    const char* text;  // the Helvetica characters, as pdftotext reads them without blanks
+  };
+  const Case cases[] = {
+      {"telepen", R"(type:"Telepen", data:"Quorvel-42")", "Quorvel"},
+      {"code39", R"(type:"Code 39 NC", data:"CODE-39")", "CODE"},
+  };
+  const std::string folder = qvtest::ScratchDir("plain-pdf-bar-font");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectPlainPdf(c.pairs, folder + "/" + c.name + ".pdf", c.text, "Helvetica");
   }
 }
 

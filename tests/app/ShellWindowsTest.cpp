@@ -71,6 +71,36 @@ std::string Bytes(std::initializer_list<int> values) {
   return out;
 }
 
+// The seven marks are independent switches: each is drawn as a check box,
+// a square frame (an oval leaves its corners in the window's grey) crossed
+// when its setting is on, whatever the interface style.
+TEST_F(ShellWindows, PreferencesSwitchesAreCheckBoxes) {
+  const Rect bounds{kPrefTop, kPrefLeft, short(kPrefTop + 360), short(kPrefLeft + 400)};
+  for (const int style : {0, 1}) {
+    greyInterface = style;
+    hideIF = 1, printScreen = 0, printForever = 1, askForRepeat = 0, startLabels = 1;
+    barco = 2;
+    const bool on[7] = {true, false, true, false, true, false, true};
+    win[kWinSlotPrefs] = BuildWindowItem(&bounds, 137, 11, true, 16, 0, false, 0);
+    ASSERT_NE(win[kWinSlotPrefs], nullptr);
+    prefUpdate();
+    GrafPtr port = GetWindowPort(win[kWinSlotPrefs]);
+    const std::string png = qvtest::OutDir() + "/preferences-" + std::to_string(style) + ".png";
+    EXPECT_TRUE(QvSaveWindowPNG(win[kWinSlotPrefs], png.c_str()));
+    const auto dark = [&](int h, int v) { return (qdtest::Pixel(port, h, v) & 0xFF) < 0x60; };
+    for (int i = 0; i < 7; ++i) {
+      SCOPED_TRACE("mark " + std::to_string(i) + ", style " + std::to_string(style));
+      const Point p = QvPreferenceMark(i);  // the middle of the mark
+      const int left = p.h - 5, top = p.v - 4, right = p.h + 6, bottom = p.v + 7;
+      for (const auto& [h, v] : {std::pair{left, top}, {right, top}, {left, bottom}, {right, bottom}})
+        EXPECT_TRUE(dark(h, v)) << "no corner at " << h << "," << v << " (" << png << ")";
+      EXPECT_EQ(dark(p.h + 1, p.v + 2), on[i]) << png;
+    }
+    DisposeWindow(win[kWinSlotPrefs]);
+    win[kWinSlotPrefs] = nullptr;
+  }
+}
+
 TEST_F(ShellWindows, PreferencesRoundTripThroughTheWindowAndARestart) {
   barco = 2;  // the start value: bit 1 on
   gaplen = 12;

@@ -75,9 +75,10 @@ TEST(Code128, CodeSetPathsDecode) {
       {0, "\x8D" "12\xBA" "AB", "12AB", {kStartB, kCodeC, pair(1, 2), kCodeB, 'A', 'B'}},
       {0, "\x8C" "AB\xBA" "cd", "ABcd", {kStartB, kCodeA, 'A', 'B', kCodeB, 'c', 'd'}},
       {0, "\\d065\\d066", "AB", {kStartB, 'A', 'B'}},
-      // The alternative bytes of the function characters.
-      {0, "AB\xDA" "CD", "AB\x1D" "CD", {kStartB, 'A', 'B', kFNC1, 'C', 'D'}},
-      {0, "\xDD" "A", "\xC1", {kStartB, kCodeB, 'A'}},
+      // The alternative bytes of the function characters, made by escapes
+      // (typed, they are the letters ⁄ and ›, refused).
+      {0, "AB\\d218CD", "AB\x1D" "CD", {kStartB, 'A', 'B', kFNC1, 'C', 'D'}},
+      {0, "\\d221A", "\xC1", {kStartB, kCodeB, 'A'}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Show(c.typed));
@@ -225,12 +226,17 @@ TEST(Code128Family, RefusesOverlongAndMalformedData) {
       {kCodeCode128, 0, "A\x8A" "BC", "cannot encode the character \x8A"},
       {kCodeCode128, 0, "\x80rger", "cannot encode the character \x80"},
       {kCodeGS1128, 0, "(10)\x83" "A", "cannot encode the character \x83"},
+      // Letters whose bytes are alternatives of function characters (the
+      // euro sign, FNC2) or of value 95 (DEL in code set B).
+      {kCodeCode128, 0, "\xDB 5", "cannot encode the character \xDB"},
+      {kCodeGS1128, 0, "(10)A\xDA", "cannot encode the character \xDA"},
+      {kCodeCode128, kVarCode128B, "\xEB", "cannot encode the character \xEB"},
       {kCodeCode128, 0, "A\x01" "B", "control character 1"},
       {kCodeCode128, 0, "A\\d000B", "control character 0"},
       {kCodeCode128, 0, "\x8D" "123A", "code set C"},
       {kCodeCode128, 0, "\x8D" "12\\2", "code set C"},
       {kCodeCodablockF, 0, "A\tB", "ASCII 32 to 127"},
-      {kCodeCodablockF, 0, "caf\x8E", "ASCII 32 to 127"},
+      {kCodeCodablockF, 0, "caf\x8E", "character '\x8E' (character 4 of the data)"},
       // GS1 data the field pass cannot accept.
       {kCodeGS1128, 0, "0109501101530003", "in parentheses"},
       {kCodeGS1128, 0, "(01)095011015300", "needs 14 digits"},

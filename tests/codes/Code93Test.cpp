@@ -52,7 +52,9 @@ TEST(Code93, ChecksMatchZintAndRead) {
     SCOPED_TRACE(Show(c.typed));
     ASSERT_EQ(encode93(c.typed, 0), 0);
     EXPECT_EQ(rowModules(), ZintModules("CODE93", c.zintData));
-    EXPECT_EQ(Show(Text()), Show(c.typed));  // C and K are not shown
+    // C and K are not shown; a shift character and its letter show as the
+    // character a reader reads from them.
+    EXPECT_EQ(Show(Text()), Show(c.decoded));
     EXPECT_EQ(Show(chMainCode), Show(c.typed));
     const Decoded d = DecodeRow("Code93", kModule);
     ASSERT_TRUE(d.ok);

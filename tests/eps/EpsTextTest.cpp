@@ -19,6 +19,8 @@
 #include "common/Ghostscript.h"
 #include "common/Pascal.h"
 #include "common/TestKit.h"
+#include "toolbox/Handles.h"
+#include "label/LabelItems.h"
 
 extern char** environ;
 
@@ -196,30 +198,84 @@ TEST(HumanTextLayout, NdcDigitsStandApart) {
 
 namespace {
 
-// With the bar font as the text font, characters that have no outline glyph
-// (most letters) are written in Helvetica instead of being left out: the
-// text Ghostscript finds holds them.
-TEST(HumanTextLayout, CharactersWithoutOutlineAreWrittenAsText) {
-  const TextCode code{"letters", kCodeCode128, 0, "ABC-123 xyz", 50, "Code128", "ABC-123 xyz", ""};
-  ASSERT_TRUE(MakeCode(code, Text::Outlines));
-  UseFlavour(AllFlavours()[0]);
-  const std::string path = WriteDocument("letters.eps");
+// The letters of the text Ghostscript finds in a document, each with the
+// name of the font it is set in.
+std::vector<std::pair<char, std::string>> LettersAndFonts(const std::string& path) {
   std::string out, err;
-  ASSERT_EQ(RunCapture({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=txtwrite",
-                        "-sOutputFile=-", path},
+  EXPECT_EQ(RunCapture({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=txtwrite",
+                        "-dTextFormat=0", "-sOutputFile=-", path},
                        &out, &err),
             0)
       << err;
-  std::string letters;
-  for (char c : out)
-    if (std::isalpha(static_cast<unsigned char>(c))) letters += c;
-  // 'B' is an outline glyph; the other letters are text.
-  EXPECT_EQ(letters, "ACxyz") << out;
-  GsRender r = RenderWithGhostscript(path, 600);
-  ASSERT_TRUE(r.ok) << r.log;
-  const Decoded d = DecodeBitmap(r.bitmap, "Code128");
-  ASSERT_TRUE(d.ok);
-  EXPECT_EQ(d.text, "ABC-123 xyz");
+  std::vector<std::pair<char, std::string>> letters;
+  std::string font;
+  for (size_t at = 0; (at = out.find('<', at)) != std::string::npos; ++at) {
+    const auto attribute = [&](const char* name) {
+      const size_t from = out.find(std::string(name) + "=\"", at), end = out.find('>', at);
+      if (from == std::string::npos || from > end) return std::string();
+      const size_t value = from + std::strlen(name) + 2;
+      return out.substr(value, out.find('"', value) - value);
+    };
+    if (out.compare(at, 5, "<span") == 0) font = attribute("font");
+    const std::string c = out.compare(at, 5, "<char") == 0 ? attribute("c") : "";
+    if (c.size() == 1 && std::isalpha(static_cast<unsigned char>(c[0]))) letters.push_back({c[0], font});
+  }
+  return letters;
+}
+
+// With the bar font as the text font, characters that have no outline glyph
+// (most letters) are written in Helvetica instead of being left out: the
+// text Ghostscript finds holds them, in Helvetica, in an EPS and in the plain
+// PDF, whose font resources then hold Helvetica whatever fonts the label's
+// other items name (a text item in Times listed first, or none at all).
+TEST(HumanTextLayout, CharactersWithoutOutlineAreWrittenAsText) {
+  const TextCode code{"letters", kCodeCode128, 0, "ABC-123 xyz", 50, "Code128", "ABC-123 xyz", ""};
+  for (const Flavour& flavour : {AllFlavours()[0], AllFlavours().back()})
+    for (const bool timesItem : {false, true}) {
+      const std::string name = std::string("letters-") + flavour.name + (timesItem ? "-times" : "");
+      SCOPED_TRACE(name);
+      ResetAll();
+      ASSERT_TRUE(MakeCode(code, Text::Outlines));
+      if (timesItem) {
+        // The code on a label, with a text item in Times.
+        labelBack.labelWidth = 3000;
+        labelBack.labelHeight = 1500;
+        const int n = AddItem(kItemText, Rect{60, 10, 90, 280});
+        ASSERT_GT(n, 0);
+        LabelItem* text = QvLabelItem(labelParts[n]);
+        std::memset(text->fontBelow, 0, sizeof text->fontBelow);
+        std::memcpy(text->fontBelow, "\x05Times", 6);
+        text->customTeSize = 12;
+        Handle h = NewHandle(4);
+        std::memcpy(*h, "Note", 4);
+        text->externalH = QvRefOfHandle(h);
+      }
+      UseFlavour(flavour);
+      const std::string path = WriteDocument(name + (flavour.ill == kIllPdf ? ".pdf" : ".eps"));
+      std::string letters;
+      for (const auto& [letter, font] : LettersAndFonts(path)) {
+        if (timesItem && font.find("Times") != std::string::npos) continue;  // the text item
+        letters += letter;
+        EXPECT_NE(font.find("Helvetica"), std::string::npos) << letter << " in " << font;
+      }
+      // 'B' is an outline glyph; the other letters are text.
+      EXPECT_EQ(letters, "ACxyz");
+      GsRender r = RenderWithGhostscript(path, 600);
+      ASSERT_TRUE(r.ok) << r.log;
+      const Decoded d = DecodeBitmap(r.bitmap, "Code128");
+      ASSERT_TRUE(d.ok);
+      EXPECT_EQ(d.text, "ABC-123 xyz");
+      if (flavour.ill != kIllPdf) continue;
+      std::string out, err;
+      EXPECT_EQ(RunCapture({"pdftotext", path, "-"}, &out, &err), 0) << err;
+      std::string read;
+      for (char c : out)
+        if (std::isalpha(static_cast<unsigned char>(c))) read += c;
+      if (const size_t note = read.find("Note"); timesItem && note != std::string::npos) read.erase(note, 4);
+      EXPECT_EQ(read, "ACxyz") << out;
+      EXPECT_EQ(RunCapture({"pdffonts", path}, &out, &err), 0) << err;
+      EXPECT_NE(out.find("\nHelvetica "), std::string::npos) << out;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Ctrl-., the reason a refused OK gives, and the runs nobody can answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@ struct Seen {
   std::string png;  // saved while the panel was not yet done
   Rect problemInk{};
   int problemPixels = 0;
+  int redOutsideProblem = 0;  // the reason's red beyond its box
 };
 Seen gSeen;
 
@@ -35,14 +37,19 @@ void Observe(WindowPtr window, const QvFilePanel& panel) {
     EXPECT_TRUE(QvSaveWindowPNG(window, gSeen.png.c_str()));
   }
   if (!panel.problem().empty()) {
-    const Rect box = QvFilePanelWindowLayout(panel.kind()).problem;
-    int red = 0;
-    for (short v = box.top; v < box.bottom; ++v)
-      for (short h = box.left; h < box.right; ++h) {
+    const QvFilePanelLayout l = QvFilePanelWindowLayout(panel.kind(), !panel.filters().empty());
+    const Rect box = l.problem;
+    int red = 0, outside = 0;
+    for (short v = 0; v < l.content.bottom - l.content.top; ++v)
+      for (short h = 0; h < l.content.right - l.content.left; ++h) {
         const uint32_t p = qdtest::Pixel(GetWindowPort(window), h, v);
-        if ((p >> 16) > 0x80 && (p & 0xFFFF) < 0x4040) ++red;
+        if (!((p >> 16) > 0x80 && (p & 0xFFFF) < 0x4040)) continue;
+        const Point at{v, h};
+        if (PtInRect(at, &box)) ++red;
+        else ++outside;
       }
     gSeen.problemPixels = red;
+    gSeen.redOutsideProblem = std::max(gSeen.redOutsideProblem, outside);
   }
 }
 
@@ -214,6 +221,28 @@ TEST_F(FilePanelWindow, FolderChooserTakesATypedPath) {
   SelectExistingFolder(folder, 0);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(folder + 1), folder[0]), dir_ + "/Out/Deep/");
   EXPECT_GT(gSeen.problemPixels, 20) << "the missing folder's reason is written in the window";
+}
+
+// A reason naming a long path stays within its box, above the buttons,
+// whether the path has blanks to break at or none.
+TEST_F(FilePanelWindow, ALongPathInTheReasonStaysInItsBox) {
+  const std::string deep = "/" + std::string(60, 'a') + "/" + std::string(70, 'b') + "/missing";
+  const std::string spaced = "/tmp/a folder with a long name/and another one below it/and a third one/and a "
+                             "fourth one/and a fifth one at last/missing";
+  int n = 0;
+  for (const std::string& typed : {deep, spaced}) {
+    SCOPED_TRACE(typed);
+    gSeen = Seen{};
+    Type(typed);
+    Return();
+    gSeen.png = Png(("filepanel-long-reason-" + std::to_string(n++)).c_str());
+    Escape();
+    unsigned char folder[256];
+    SelectExistingFolder(folder, 0);
+    EXPECT_EQ(folder[0], 0) << "cancelled";
+    EXPECT_GT(gSeen.problemPixels, 20) << "the reason is written in the window";
+    EXPECT_EQ(gSeen.redOutsideProblem, 0) << "the reason runs out of its box";
+  }
 }
 
 TEST_F(FilePanelWindow, RefusedOkShowsWhyAndThePanelStaysOpen) {
