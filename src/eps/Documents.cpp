@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
@@ -30,6 +31,7 @@ QvSheetRunHooks gSheetHooks{};
 QvLabelSheetHooks gLabelSheetHooks{};
 
 constexpr int kWriteFailed = 39;  // message: the file was not written completely
+constexpr short kMsgSerialsEnded = 202;  // a job ended at a serial code's last value
 
 
 // The page in points: the label, or item 0's rectangle for a single code.
@@ -54,7 +56,9 @@ void CopyField(char* field, size_t limit, const char* text) {
   field[n] = 0;
 }
 
-// Steps the sheet run after a label; true when the import file has ended.
+// Steps the sheet run after a label; true when no further label is
+// written: the import file has ended, or the serial run has passed its end
+// value (no label repeats a value).
 bool AdvanceSheetRun() {
   ++gcite;
   LabelItem* first = QvLabelItem(labelParts[0]);
@@ -62,8 +66,9 @@ bool AdvanceSheetRun() {
   if (gemode == 1) {
     if (!gSheetHooks.SerialNo) return false;  // nothing can step it: the value repeats
     if (gaddn == 0) gSheetHooks.SerialNo(gstar, gfini, gincr, gtlen - gelen - 1, galpha, gcurr);
+    if (gcurr[0] == 0) return true;
     char text[3 * 256 + 3];
-    std::snprintf(text, sizeof text, "%s\v%s\v%s", gcurr[0] ? gcurr : first->serEnd, chPrefix, chSuffix);
+    std::snprintf(text, sizeof text, "%s\v%s\v%s", gcurr, chPrefix, chSuffix);
     CopyField(first->chMainCode, sizeof first->chMainCode, text);
     CopyField(first->serPos, sizeof first->serPos, first->chMainCode);
     return false;
@@ -98,6 +103,10 @@ int SymbolTextSize() {
 
 void QvSetSheetRunHooks(const QvSheetRunHooks& hooks) { gSheetHooks = hooks; }
 void QvSetLabelSheetHooks(const QvLabelSheetHooks& hooks) { gLabelSheetHooks = hooks; }
+
+void QvSaySerialsEnded(const std::string& values) {
+  if (!values.empty()) QvDocumentMessageWith(kMsgSerialsEnded, values.c_str());
+}
 void QvDefaultSheetRunHooks() { gSheetHooks = QvSheetRunHooks{}; }
 
 double GetCodeWidth() {
@@ -255,8 +264,19 @@ void QvEpsSheetLabels(short fileRef) {
   const int gutterColumn = getGutterExtraCol(sheet);
   const int64_t gutter = gutterColumn > 0 && gutterColumn < across ? int64_t(getGutterExtraWidth(sheet)) * 1000 : 0;
   // A label layout's serial and import items step from label to label.
-  const bool variable = gcite == 0 && labelBack.labelWidth != 0 && gLabelSheetHooks.Start && gLabelSheetHooks.Start();
-  bool ended = false;
+  const QvSheetLabels labels = gcite == 0 && labelBack.labelWidth != 0 && gLabelSheetHooks.Start
+                                   ? gLabelSheetHooks.Start()
+                                   : kSheetLabelsAlike;
+  if (labels == kSheetLabelsNone) return;
+  const bool variable = labels == kSheetLabelsVary;
+  // A serial sheet run: the value on its first label, and on the last
+  // written, for the values a sheet cut short holds.
+  const bool serialRun = gcite != 0 && gemode == 1;
+  const auto shownValue = [] { return std::string(chPrefix) + gcurr + chSuffix; };
+  const std::string firstValue = serialRun ? shownValue() : std::string();
+  std::string lastValue = firstValue;
+  bool ended = false, serialsEnded = false;
+  int64_t written = 0;
   for (int i = 1; i <= across && !ended; ++i) {
     for (int j = 1; j <= down && !ended; ++j) {
       // A large sheet still answers Ctrl-C and SIGTERM: the document is
@@ -275,11 +295,15 @@ void QvEpsSheetLabels(short fileRef) {
                          sheet.labelHeight)) /
                        10000;
       EpsPageCode(fileRef, x, y);
-      if (gcite != 0) ended = AdvanceSheetRun();
-      else if (variable) gLabelSheetHooks.Next();
+      ++written;
+      if (serialRun) lastValue = shownValue();
+      if (gcite != 0) ended = serialsEnded = AdvanceSheetRun();
+      else if (variable && gLabelSheetHooks.Next()) ended = true;
     }
   }
-  if (variable) gLabelSheetHooks.Finish();
+  const bool labelsLeft = written < int64_t(across) * down;
+  if (variable) gLabelSheetHooks.Finish(labelsLeft);
+  if (serialRun && serialsEnded && labelsLeft) QvSaySerialsEnded(firstValue + " to " + lastValue);
 }
 
 int EPSoutFullSheet(short fileRef) {

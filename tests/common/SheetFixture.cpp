@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
 #include "label/Units.h"
@@ -22,6 +26,45 @@ void ExpectSheetCodesDecode(const Bitmap& page, int dpi, const LabelLayout& shee
         EXPECT_EQ(DecodeBitmap(region, c.format).text, c.decoded);
       }
     }
+}
+
+std::vector<PrintedLabel> ReadLabels(const std::string& pdf, int page, const LabelLayout& sheet,
+                                     const std::string& format) {
+  constexpr int kDpi = 300;
+  const std::string first = "-dFirstPage=" + std::to_string(page), last = "-dLastPage=" + std::to_string(page);
+  // A bar paints the pixels whose centres it covers, not every pixel it
+  // touches (which would widen each bar by a pixel).
+  const GsRender picture = RenderWithGhostscript(pdf, kDpi, {first, last, "-c", "0 0 .setfilladjust2", "-f"});
+  EXPECT_TRUE(picture.ok) << picture.log;
+  auto px = [](double points) { return int(points * kDpi / 72); };
+  std::vector<PrintedLabel> labels;
+  for (int row = 1; row <= QvLabelCount(sheet.down); ++row)
+    for (int column = 1; column <= QvLabelCount(sheet.across); ++column) {
+      int64_t left, top;
+      QvLabelPosition(sheet, column, row, &left, &top);
+      const double x = left / 10.0, y = top / 10.0, w = sheet.labelWidth / 10.0, h = sheet.labelHeight / 10.0;
+      const Bitmap cell = Crop(picture.bitmap, px(x), px(y), px(w), px(h));
+      PrintedLabel p;
+      p.code = DecodeBitmap(cell, format).text;
+      p.inked = std::any_of(cell.px.begin(), cell.px.end(), [](uint8_t v) { return v < 128; });
+      std::string err;
+      RunCapture({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), "-r", "72", "-x",
+                  std::to_string(int(x)), "-y", std::to_string(int(y)), "-W", std::to_string(int(w)), "-H",
+                  std::to_string(int(h)), pdf, "-"},
+                 &p.text, &err);
+      p.text.erase(std::remove_if(p.text.begin(), p.text.end(),
+                                  [](char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '\f'; }),
+                   p.text.end());
+      labels.push_back(p);
+    }
+  return labels;
+}
+
+int PageCount(const std::string& pdf) {
+  std::string out, err;
+  RunCapture({"pdfinfo", pdf}, &out, &err);
+  const size_t at = out.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
 }
 
 }  // namespace qvtest

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/Elements.h"
 #include "state/Shared.h"
@@ -28,5 +29,19 @@ inline std::string SheetFixturePath() { return std::string(QV_FIXTURES) + "/labe
 // Every code of every label of the sheet decodes at its place on the page,
 // rendered at dpi with the sheet's origin at the page's corner.
 void ExpectSheetCodesDecode(const Bitmap& page, int dpi, const LabelLayout& sheet);
+
+// What one label of a printed or written sheet carries: its code decoded
+// (zxing-cpp, of the format given), the text in its cell (pdftotext), and
+// whether anything at all is drawn there.
+struct PrintedLabel {
+  std::string code, text;
+  bool inked = false;
+};
+// The labels of a page of a PDF (from 1), row by row, at the places of the
+// sheet (1/720 inch, from the page's top left corner).
+std::vector<PrintedLabel> ReadLabels(const std::string& pdf, int page, const LabelLayout& sheet,
+                                     const std::string& format = "EAN-13");
+// The pages of a PDF (pdfinfo); -1 when it cannot be read.
+int PageCount(const std::string& pdf);
 
 }  // namespace qvtest
