@@ -184,12 +184,15 @@ enum QvSheetLabels {
   kSheetLabelsVary,    // each label its record and serial values
   kSheetLabelsNone,    // no label is written (the hook said why)
 };
+// The next label of a sheet: written; written as the last (the import file
+// ended with its record); or not written, the sheet ending before it (no
+// record left, or no value).
+enum QvSheetStep { kSheetStepLabel, kSheetStepLast, kSheetStepEnd };
 struct QvLabelSheetHooks {
   // Before the first label.
   QvSheetLabels (*Start)();
-  // Before each label: its record; true when the import file ended with it
-  // (it is the last label written).
-  bool (*Label)();
+  // Before each label: its record.
+  QvSheetStep (*Label)();
   // After each label: the serial values step; true when a serial item has
   // passed its last value (the label written was the last).
   bool (*Next)();

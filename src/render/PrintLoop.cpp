@@ -47,14 +47,6 @@ void closeImports(bool second) {
 
 short clamp16(int v) { return short(std::clamp(v, -32768, 32767)); }
 
-// Whether the record read last holds no field at all: what a read at the
-// end of the import file gives.
-bool recordEmpty() {
-  for (const char* field : importItems)
-    if (field[0] != 0) return false;
-  return true;
-}
-
 // Why a label's code could not be made: the label, its record and the data
 // the code item held.
 std::string refusedCode(int label, int record) {
@@ -338,12 +330,14 @@ QvSheetLabels labelSheetStart() {
   return kSheetLabelsVary;
 }
 
-bool labelSheetLabel() {
+QvSheetStep labelSheetLabel() {
   gSheetOfLabels.serials.Label();
-  if (!gSheetOfLabels.importing) return false;
+  if (!gSheetOfLabels.importing) return kSheetStepLabel;
   const bool ended = GetImportItems() == 1;
+  // Past the file's last record the sheet ends without a blank label.
+  if (ended && QvImportRecordEmpty()) return kSheetStepEnd;
   for (const int i : itemsOfMode(2)) QvBuildImportText(i);
-  return ended;
+  return ended ? kSheetStepLast : kSheetStepLabel;
 }
 
 bool labelSheetNext() {
@@ -484,7 +478,7 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
           fileEnded = fileEnded || ended;
           // Past the file's last record there is nothing to print: the job
           // ends without a blank label.
-          if (ended && recordEmpty()) {
+          if (ended && QvImportRecordEmpty()) {
             done = true;
             break;
           }

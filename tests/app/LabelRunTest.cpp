@@ -277,15 +277,13 @@ TEST(LabelRun, ASerialSheetPrintedToItsEndWritesNothing) {
   }
 }
 
-// A merge sheet exported with fewer records than labels: labels are written
-// column by column, each with the next record, and the sheet ends with the
-// label of the last record; the labels after it stay blank.
+// A merge sheet exported with fewer records than labels, as EPS,
+// PostScript and PDF, from a file whose last record ends with the file or
+// with a line end: labels are written column by column, each with the next
+// record, and the sheet ends with the label of the last record; the labels
+// after it stay blank.
 TEST(LabelRun, AMergeSheetStopsAfterTheLastRecord) {
   const std::string out = qvtest::ScratchDir("label-run-merge");
-  {
-    std::ofstream csv(out + "/records.csv", std::ios::binary);
-    csv << "1,QV-M1\n2,QV-M2";  // the end of the file ends the last record
-  }
   // One column of four labels of 250 x 80 points from the sheet's top left
   // corner, each framed, with a Code 128 of its record's second field.
   initLabelItems();
@@ -316,28 +314,41 @@ TEST(LabelRun, AMergeSheetStopsAfterTheLastRecord) {
   frame->line = 1;
   frame->transpar_ent = 1;
   qvtest::SetPascal(impoFile, "records.csv");  // beside the label file, where the run starts
+  const LabelLayout sheet = labelBack;
   const std::vector<uint8_t> bytes = QvLabelFileBytes();
   impoFile[0] = 0;
   killLabelItems();
-  const std::string label = out + "/merge.lbl", pdf = out + "/merge.pdf";
+  const std::string label = out + "/merge.lbl";
   std::ofstream(label, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
 
-  const qvtest::AppRun r = qvtest::RunApp({label, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--quit"},
-                                          "", out);
-  ASSERT_EQ(r.status, 0) << r.errors;
-  constexpr int kDpi = 200;
-  const qvtest::GsRender page = qvtest::RenderWithGhostscript(pdf, kDpi);
-  ASSERT_TRUE(page.ok) << page.log;
-  const int w = 250 * kDpi / 72, h = 80 * kDpi / 72;
-  for (int n = 0; n < 4; ++n) {
-    SCOPED_TRACE("label " + std::to_string(n + 1));
-    const qvtest::Bitmap cell = qvtest::Crop(page.bitmap, 0, n * h, w, h);
-    size_t dark = 0;
-    for (const uint8_t p : cell.px) dark += p < 128;
-    if (n < 2) {
-      EXPECT_EQ(qvtest::DecodeBitmap(cell, "Code128").text, "QV-M" + std::to_string(n + 1));
-    } else {
-      EXPECT_EQ(dark, 0u) << "a label past the last record";
+  const struct {
+    const char* name;
+    const char* records;
+  } files[] = {
+      {"the file ends the last record", "1,QV-M1\n2,QV-M2"},
+      {"a line feed ends it", "1,QV-M1\n2,QV-M2\n"},
+      {"a carriage return and line feed end it", "1,QV-M1\r\n2,QV-M2\r\n"},
+  };
+  for (const auto& f : files) {
+    std::ofstream(out + "/records.csv", std::ios::binary) << f.records;
+    for (const char* kind : {"pdf", "eps", "ps"}) {
+      SCOPED_TRACE(std::string(f.name) + ", " + kind);
+      const std::string file = out + "/merge." + kind;
+      const qvtest::AppRun r = qvtest::RunApp(
+          {label, "--script", "{saved:\"" + std::string(kind) + "\", export:\"" + file + "\"}", "--quit"}, "", out);
+      ASSERT_EQ(r.status, 0) << r.errors;
+      const std::vector<qvtest::PrintedLabel> labels = qvtest::ReadLabels(AsPdf(file, sheet), 1, sheet, "Code128");
+      ASSERT_EQ(labels.size(), 4u);
+      for (size_t n = 0; n < labels.size(); ++n) {
+        SCOPED_TRACE("label " + std::to_string(n + 1) + ": " + labels[n].code + " " + labels[n].text);
+        if (n < 2) {
+          EXPECT_EQ(labels[n].code, "QV-M" + std::to_string(n + 1));
+          EXPECT_EQ(labels[n].text, "QV-M" + std::to_string(n + 1));
+        } else {
+          EXPECT_FALSE(labels[n].inked) << "a label past the last record";
+          EXPECT_EQ(labels[n].text, "");
+        }
+      }
     }
   }
 }
