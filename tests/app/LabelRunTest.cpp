@@ -186,45 +186,6 @@ TEST(LabelRun, SheetsOfTooManyOrTooSmallLabelsWriteAndPrintNothing) {
   }
 }
 
-// The sheet fixture with its EAN-13 a serial code of 590123412001 to
-// 590123412003 (its text as a label sheet keeps it: the value, VT, the
-// prefix, VT, the suffix), written as a label file in a folder of its own;
-// marked, every value is taken as printed.
-std::string WriteSerialSheet(const std::string& folder, LabelLayout* sheet, bool printedToItsEnd = false) {
-  const std::string fixture = qvtest::ReadFile(kSheetFixture);
-  EXPECT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(fixture.begin(), fixture.end()), nullptr));
-  LabelItem* ean = QvLabelItem(labelParts[0]);
-  ean->humanBits = int16_t((ean->humanBits & 1) | (1 << 1));
-  const char* value = printedToItsEnd ? "590123412003\v\v" : "590123412001\v\v";
-  std::snprintf(ean->chMainCode, sizeof ean->chMainCode, "%s", value);
-  std::snprintf(ean->serPos, sizeof ean->serPos, "%s", value);
-  std::snprintf(ean->serEnd, sizeof ean->serEnd, "590123412003");
-  std::snprintf(ean->incAmount, sizeof ean->incAmount, "000000000001");
-  ean->len1 = 12;
-  if (printedToItsEnd) ean->checkBits = int16_t(ean->checkBits | kCheckSerialRunOver);
-  *sheet = labelBack;
-  const std::vector<uint8_t> bytes = QvLabelFileBytes();
-  killLabelItems();
-  const std::string path = folder + "/serial.lbl";
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-  return path;
-}
-
-// A written EPS or PostScript sheet as a PDF of its page (Ghostscript), so
-// that its labels are read as a PDF's are; a PDF as it stands.
-std::string AsPdf(const std::string& path, const LabelLayout& sheet) {
-  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".pdf") == 0) return path;
-  const std::string pdf = path + ".pdf";
-  std::string out, err;
-  const int status = qvtest::RunCapture(
-      {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-dDEVICEWIDTHPOINTS=" +
-       std::to_string(sheet.sheetWidth / 10.0), "-dDEVICEHEIGHTPOINTS=" + std::to_string(sheet.sheetHeight / 10.0),
-       "-dFIXEDMEDIA", "-sOutputFile=" + pdf, path},
-      &out, &err);
-  EXPECT_EQ(status, 0) << out << err;
-  return pdf;
-}
-
 // A serial sheet of six labels whose code has three values left, written by
 // a script as EPS, PostScript and PDF: the labels go down the first column
 // with 001, 002 and 003 (text and bars), and nothing is drawn after the
@@ -232,7 +193,7 @@ std::string AsPdf(const std::string& path, const LabelLayout& sheet) {
 TEST(LabelRun, ASerialSheetEndsAtItsLastValueInEveryKindOfFile) {
   const std::string out = qvtest::ScratchDir("label-run-serial");
   LabelLayout sheet;
-  const std::string label = WriteSerialSheet(out, &sheet);
+  const std::string label = qvtest::WriteSerialSheet(out, &sheet);
   for (const char* kind : {"pdf", "eps", "ps"}) {
     SCOPED_TRACE(kind);
     const std::string file = out + "/serial." + kind;
@@ -241,7 +202,7 @@ TEST(LabelRun, ASerialSheetEndsAtItsLastValueInEveryKindOfFile) {
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_NE(r.errors.find("Quorvel message 202"), std::string::npos) << r.errors;
     EXPECT_NE(r.errors.find("(590123412001 to 590123412003)"), std::string::npos) << r.errors;
-    const std::vector<qvtest::PrintedLabel> labels = qvtest::ReadLabels(AsPdf(file, sheet), 1, sheet);
+    const std::vector<qvtest::PrintedLabel> labels = qvtest::ReadLabels(qvtest::SheetAsPdf(file, sheet), 1, sheet);
     ASSERT_EQ(labels.size(), 6u);
     // Row by row: the first column holds labels 1 to 3.
     for (size_t n = 0; n < labels.size(); ++n) {
@@ -264,7 +225,7 @@ TEST(LabelRun, ASerialSheetEndsAtItsLastValueInEveryKindOfFile) {
 TEST(LabelRun, ASerialSheetPrintedToItsEndWritesNothing) {
   const std::string out = qvtest::ScratchDir("label-run-serial-used-up");
   LabelLayout sheet;
-  const std::string label = WriteSerialSheet(out, &sheet, true);
+  const std::string label = qvtest::WriteSerialSheet(out, &sheet, true);
   for (const char* kind : {"pdf", "eps"}) {
     SCOPED_TRACE(kind);
     const std::string file = out + "/serial." + kind;
@@ -337,7 +298,7 @@ TEST(LabelRun, AMergeSheetStopsAfterTheLastRecord) {
       const qvtest::AppRun r = qvtest::RunApp(
           {label, "--script", "{saved:\"" + std::string(kind) + "\", export:\"" + file + "\"}", "--quit"}, "", out);
       ASSERT_EQ(r.status, 0) << r.errors;
-      const std::vector<qvtest::PrintedLabel> labels = qvtest::ReadLabels(AsPdf(file, sheet), 1, sheet, "Code128");
+      const std::vector<qvtest::PrintedLabel> labels = qvtest::ReadLabels(qvtest::SheetAsPdf(file, sheet), 1, sheet, "Code128");
       ASSERT_EQ(labels.size(), 4u);
       for (size_t n = 0; n < labels.size(); ++n) {
         SCOPED_TRACE("label " + std::to_string(n + 1) + ": " + labels[n].code + " " + labels[n].text);

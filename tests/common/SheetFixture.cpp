@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
+#include "common/TestKit.h"
+#include "label/LabelFile.h"
+#include "label/LabelItems.h"
 #include "label/Units.h"
 
 namespace qvtest {
@@ -26,6 +30,39 @@ void ExpectSheetCodesDecode(const Bitmap& page, int dpi, const LabelLayout& shee
         EXPECT_EQ(DecodeBitmap(region, c.format).text, c.decoded);
       }
     }
+}
+
+std::string WriteSerialSheet(const std::string& folder, LabelLayout* sheet, bool printedToItsEnd) {
+  const std::string fixture = ReadFile(SheetFixturePath());
+  EXPECT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(fixture.begin(), fixture.end()), nullptr));
+  LabelItem* ean = QvLabelItem(labelParts[0]);
+  ean->humanBits = int16_t((ean->humanBits & 1) | (1 << 1));
+  const char* value = printedToItsEnd ? "590123412003\v\v" : "590123412001\v\v";
+  std::snprintf(ean->chMainCode, sizeof ean->chMainCode, "%s", value);
+  std::snprintf(ean->serPos, sizeof ean->serPos, "%s", value);
+  std::snprintf(ean->serEnd, sizeof ean->serEnd, "590123412003");
+  std::snprintf(ean->incAmount, sizeof ean->incAmount, "000000000001");
+  ean->len1 = 12;
+  if (printedToItsEnd) ean->checkBits = int16_t(ean->checkBits | kCheckSerialRunOver);
+  *sheet = labelBack;
+  const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  killLabelItems();
+  const std::string path = folder + "/serial.lbl";
+  EXPECT_TRUE(WriteFile(path, std::string(bytes.begin(), bytes.end())));
+  return path;
+}
+
+std::string SheetAsPdf(const std::string& path, const LabelLayout& sheet) {
+  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".pdf") == 0) return path;
+  const std::string pdf = path + ".pdf";
+  std::string out, err;
+  const int status = RunCapture({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
+                                 "-dDEVICEWIDTHPOINTS=" + std::to_string(sheet.sheetWidth / 10.0),
+                                 "-dDEVICEHEIGHTPOINTS=" + std::to_string(sheet.sheetHeight / 10.0), "-dFIXEDMEDIA",
+                                 "-sOutputFile=" + pdf, path},
+                                &out, &err);
+  EXPECT_EQ(status, 0) << out << err;
+  return pdf;
 }
 
 std::vector<PrintedLabel> ReadLabels(const std::string& pdf, int page, const LabelLayout& sheet,

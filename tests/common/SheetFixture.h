@@ -30,6 +30,18 @@ inline std::string SheetFixturePath() { return std::string(QV_FIXTURES) + "/labe
 // rendered at dpi with the sheet's origin at the page's corner.
 void ExpectSheetCodesDecode(const Bitmap& page, int dpi, const LabelLayout& sheet);
 
+// The sheet fixture with its EAN-13 a serial code of 590123412001 to
+// 590123412003 (its text as a label sheet keeps it: the value, VT, the
+// prefix, VT, the suffix), written as serial.lbl into folder; the sheet's
+// record in *sheet. Printed to its end, the code shows 590123412003 and is
+// marked as having printed every value.
+std::string WriteSerialSheet(const std::string& folder, LabelLayout* sheet, bool printedToItsEnd = false);
+
+// A written EPS or PostScript sheet as a PDF of the sheet's page
+// (Ghostscript), so that its labels are read as a PDF's are; a PDF as it
+// stands.
+std::string SheetAsPdf(const std::string& path, const LabelLayout& sheet);
+
 // What one label of a printed or written sheet carries: its code decoded
 // (zxing-cpp, of the format given), the text in its cell (pdftotext), and
 // whether anything at all is drawn there.
