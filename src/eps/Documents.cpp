@@ -104,11 +104,11 @@ int SymbolTextSize() {
 
 void QvSetSheetRunHooks(const QvSheetRunHooks& hooks) { gSheetHooks = hooks; }
 void QvSetLabelSheetHooks(const QvLabelSheetHooks& hooks) { gLabelSheetHooks = hooks; }
+void QvDefaultSheetRunHooks() { gSheetHooks = QvSheetRunHooks{}; }
 
 void QvSaySerialsEnded(const std::string& values) {
   if (!values.empty()) QvDocumentMessageWith(kMsgSerialsEnded, values.c_str());
 }
-void QvDefaultSheetRunHooks() { gSheetHooks = QvSheetRunHooks{}; }
 
 double GetCodeWidth() {
   const int end = std::min(cu_len, kElementSize);

@@ -186,6 +186,14 @@ TEST(LabelRun, SheetsOfTooManyOrTooSmallLabelsWriteAndPrintNothing) {
   }
 }
 
+// The label file written by a script that names only the output: of kind
+// ("pdf", "eps", "ps"), to file, run in folder.
+qvtest::AppRun WriteByScript(const std::string& label, const std::string& kind, const std::string& file,
+                             const std::string& folder) {
+  return qvtest::RunApp({label, "--script", "{saved:\"" + kind + "\", export:\"" + file + "\"}", "--quit"}, "",
+                        folder);
+}
+
 // A serial sheet of six labels whose code has three values left, written by
 // a script as EPS, PostScript and PDF: the labels go down the first column
 // with 001, 002 and 003 (text and bars), and nothing is drawn after the
@@ -197,8 +205,7 @@ TEST(LabelRun, ASerialSheetEndsAtItsLastValueInEveryKindOfFile) {
   for (const char* kind : {"pdf", "eps", "ps"}) {
     SCOPED_TRACE(kind);
     const std::string file = out + "/serial." + kind;
-    const qvtest::AppRun r = qvtest::RunApp(
-        {label, "--script", "{saved:\"" + std::string(kind) + "\", export:\"" + file + "\"}", "--quit"}, "", out);
+    const qvtest::AppRun r = WriteByScript(label, kind, file, out);
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_NE(r.errors.find("Quorvel message 202"), std::string::npos) << r.errors;
     EXPECT_NE(r.errors.find("(590123412001 to 590123412003)"), std::string::npos) << r.errors;
@@ -229,8 +236,7 @@ TEST(LabelRun, ASerialSheetPrintedToItsEndWritesNothing) {
   for (const char* kind : {"pdf", "eps"}) {
     SCOPED_TRACE(kind);
     const std::string file = out + "/serial." + kind;
-    const qvtest::AppRun r = qvtest::RunApp(
-        {label, "--script", "{saved:\"" + std::string(kind) + "\", export:\"" + file + "\"}", "--quit"}, "", out);
+    const qvtest::AppRun r = WriteByScript(label, kind, file, out);
     EXPECT_EQ(r.status, 1) << r.errors;
     EXPECT_NE(r.errors.find("Quorvel message 203"), std::string::npos) << r.errors;
     EXPECT_NE(r.errors.find("(590123412003)"), std::string::npos) << r.errors;
@@ -295,8 +301,7 @@ TEST(LabelRun, AMergeSheetStopsAfterTheLastRecord) {
     for (const char* kind : {"pdf", "eps", "ps"}) {
       SCOPED_TRACE(std::string(f.name) + ", " + kind);
       const std::string file = out + "/merge." + kind;
-      const qvtest::AppRun r = qvtest::RunApp(
-          {label, "--script", "{saved:\"" + std::string(kind) + "\", export:\"" + file + "\"}", "--quit"}, "", out);
+      const qvtest::AppRun r = WriteByScript(label, kind, file, out);
       ASSERT_EQ(r.status, 0) << r.errors;
       const std::vector<qvtest::PrintedLabel> labels = qvtest::ReadLabels(qvtest::SheetAsPdf(file, sheet), 1, sheet, "Code128");
       ASSERT_EQ(labels.size(), 4u);

@@ -48,11 +48,7 @@ TEST_F(BatchTest, SheetRunMakesOnePass) {
   labelBack3.labelWidth = 1440000;
   labelBack3.labelHeight = 720000;
   background = 1;
-  QvSetPanelFieldText(kPanelSerial, kSerStart, "1");
-  QvSetPanelFieldText(kPanelSerial, kSerEnd, "5");
-  QvSetPanelFieldText(kPanelSerial, kSerIncrement, "1");
-  QvSetPanelFieldText(kPanelSerial, kSerLength, "12");
-  QvSetPanelFieldText(kPanelSerial, kSerPrefix, "50123456789");
+  SetSerialPanel("1", "5", "1", "12", "50123456789");
   Click(Global(55, 120));
   ProcessBarcodes();
   EXPECT_EQ(FilesIn(folder).size(), 1u);
@@ -117,11 +113,7 @@ std::vector<std::string> Codes(int first, int last) {
 // three values and the sheet ends there, saying which values it holds.
 TEST_F(BatchTest, SheetRunEndsWithItsLastValue) {
   background = 1;
-  QvSetPanelFieldText(kPanelSerial, kSerStart, "1");
-  QvSetPanelFieldText(kPanelSerial, kSerEnd, "3");
-  QvSetPanelFieldText(kPanelSerial, kSerIncrement, "1");
-  QvSetPanelFieldText(kPanelSerial, kSerLength, "12");
-  QvSetPanelFieldText(kPanelSerial, kSerPrefix, "59012341200");
+  SetSerialPanel("1", "3", "1", "12", "59012341200");
   SixLabelSheet();
   ProcessBarcodes();
   const std::vector<std::string> files = FilesIn(folder);
