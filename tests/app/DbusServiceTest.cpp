@@ -692,6 +692,34 @@ TEST_F(DbusService, AScriptWritesAnOpenSerialLabelsSheetToItsLastValue) {
   }
 }
 
+// The same with a merge label open whose import file holds two records for
+// its four labels, the last ended by a line end: the sheet written as EPS
+// and as PDF holds the two records and nothing after them.
+TEST_F(DbusService, AScriptWritesAnOpenMergeLabelsSheetToItsLastRecord) {
+  LabelLayout sheet;
+  const std::string label = qvtest::WriteMergeSheet(out_, &sheet);
+  ASSERT_TRUE(qvtest::WriteFile(out_ + "/records.csv", "1,QV-M1\n2,QV-M2\n"));
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(label) + "]"}).status, 0) << Errors();
+  for (const char* kind : {"eps", "pdf"}) {
+    SCOPED_TRACE(kind);
+    const std::string file = out_ + "/merge." + kind;
+    const Call c = Method("DoScript", {Quoted("{saved:\"" + std::string(kind) + "\", export:\"" + file + "\"}")});
+    ASSERT_EQ(c.status, 0) << c.output << Errors();
+    const std::vector<qvtest::PrintedLabel> labels =
+        qvtest::ReadLabels(qvtest::SheetAsPdf(file, sheet), 1, sheet, "Code128");
+    ASSERT_EQ(labels.size(), 4u);
+    for (size_t n = 0; n < labels.size(); ++n) {
+      SCOPED_TRACE("label " + std::to_string(n + 1) + ": " + labels[n].code + " " + labels[n].text);
+      if (n < 2) {
+        EXPECT_EQ(labels[n].code, "QV-M" + std::to_string(n + 1));
+      } else {
+        EXPECT_FALSE(labels[n].inked) << "a label past the last record";
+        EXPECT_EQ(labels[n].text, "");
+      }
+    }
+  }
+}
+
 // SetData takes a script string: the output kind and the path in one call,
 // the label item by its index and its data in another.
 TEST_F(DbusService, SetDataAppliesAScriptString) {

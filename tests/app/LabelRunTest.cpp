@@ -195,14 +195,15 @@ qvtest::AppRun WriteByScript(const std::string& label, const std::string& kind, 
 }
 
 // A serial sheet of six labels whose code has three values left, written by
-// a script as EPS, PostScript and PDF: the labels go down the first column
-// with 001, 002 and 003 (text and bars), and nothing is drawn after the
-// last one; the run says which values the sheet holds, and succeeds.
+// a script as EPS (of each form and with a DOS header asked), PostScript (PJL
+// wrapped too) and PDF: the labels go down the first column with 001, 002
+// and 003 (text and bars), and nothing is drawn after the last one; the
+// run says which values the sheet holds, and succeeds.
 TEST(LabelRun, ASerialSheetEndsAtItsLastValueInEveryKindOfFile) {
   const std::string out = qvtest::ScratchDir("label-run-serial");
   LabelLayout sheet;
   const std::string label = qvtest::WriteSerialSheet(out, &sheet);
-  for (const char* kind : {"pdf", "eps", "ps"}) {
+  for (const char* kind : {"pdf", "eps", "ps", "eps1.1", "epsPC", "pjl"}) {
     SCOPED_TRACE(kind);
     const std::string file = out + "/serial." + kind;
     const qvtest::AppRun r = WriteByScript(label, kind, file, out);
@@ -251,42 +252,8 @@ TEST(LabelRun, ASerialSheetPrintedToItsEndWritesNothing) {
 // after it stay blank.
 TEST(LabelRun, AMergeSheetStopsAfterTheLastRecord) {
   const std::string out = qvtest::ScratchDir("label-run-merge");
-  // One column of four labels of 250 x 80 points from the sheet's top left
-  // corner, each framed, with a Code 128 of its record's second field.
-  initLabelItems();
-  labelBack.leftMargin = labelBack.topMargin = labelBack.hGap = labelBack.vGap = 0;
-  labelBack.across = QvPackCount(1, 0);
-  labelBack.down = QvPackCount(4, 0);
-  labelBack.labelWidth = labelBack.sheetWidth = 2500;
-  labelBack.labelHeight = 800;
-  labelBack.sheetHeight = 3200;
-  code = kCodeCode128;
-  variation1 = 0;
-  Siz = 80;
-  Hei = 12;
-  human = 1;
-  black2 = 100;
-  qvtest::SetCodeText("QV-M1");
-  ASSERT_EQ(addLabelItem(), 0);
-  LabelItem* merge = QvLabelItem(labelParts[0]);
-  merge->iteTyp = kItemBarcode;
-  merge->itRect = Rect{10, 20, 0, 0};
-  setItemData(0, 4);
-  std::snprintf(merge->serPos, sizeof merge->serPos, "%s", "\x05<<2>>");  // the template behind its length
-  merge->humanBits = int16_t((merge->humanBits & 1) | (2 << 1));
-  ASSERT_EQ(addLabelItem(), 0);
-  LabelItem* frame = QvLabelItem(labelParts[1]);
-  frame->iteTyp = kItemRect;
-  frame->itRect = Rect{2, 2, 78, 248};
-  frame->line = 1;
-  frame->transpar_ent = 1;
-  qvtest::SetPascal(impoFile, "records.csv");  // beside the label file, where the run starts
-  const LabelLayout sheet = labelBack;
-  const std::vector<uint8_t> bytes = QvLabelFileBytes();
-  impoFile[0] = 0;
-  killLabelItems();
-  const std::string label = out + "/merge.lbl";
-  std::ofstream(label, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+  LabelLayout sheet;
+  const std::string label = qvtest::WriteMergeSheet(out, &sheet);
 
   const struct {
     const char* name;

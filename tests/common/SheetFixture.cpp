@@ -9,6 +9,7 @@
 
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
+#include "common/Pascal.h"
 #include "common/TestKit.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
@@ -48,6 +49,44 @@ std::string WriteSerialSheet(const std::string& folder, LabelLayout* sheet, bool
   const std::vector<uint8_t> bytes = QvLabelFileBytes();
   killLabelItems();
   const std::string path = folder + "/serial.lbl";
+  EXPECT_TRUE(WriteFile(path, std::string(bytes.begin(), bytes.end())));
+  return path;
+}
+
+std::string WriteMergeSheet(const std::string& folder, LabelLayout* sheet) {
+  initLabelItems();
+  labelBack.leftMargin = labelBack.topMargin = labelBack.hGap = labelBack.vGap = 0;
+  labelBack.across = QvPackCount(1, 0);
+  labelBack.down = QvPackCount(4, 0);
+  labelBack.labelWidth = labelBack.sheetWidth = 2500;
+  labelBack.labelHeight = 800;
+  labelBack.sheetHeight = 3200;
+  code = kCodeCode128;
+  variation1 = 0;
+  Siz = 80;
+  Hei = 12;
+  human = 1;
+  black2 = 100;
+  SetCodeText("QV-M1");
+  EXPECT_EQ(addLabelItem(), 0);
+  LabelItem* merge = QvLabelItem(labelParts[0]);
+  merge->iteTyp = kItemBarcode;
+  merge->itRect = Rect{10, 20, 0, 0};
+  setItemData(0, 4);
+  std::snprintf(merge->serPos, sizeof merge->serPos, "%s", "\x05<<2>>");  // the template behind its length
+  merge->humanBits = int16_t((merge->humanBits & 1) | (2 << 1));
+  EXPECT_EQ(addLabelItem(), 0);
+  LabelItem* frame = QvLabelItem(labelParts[1]);
+  frame->iteTyp = kItemRect;
+  frame->itRect = Rect{2, 2, 78, 248};
+  frame->line = 1;
+  frame->transpar_ent = 1;
+  SetPascal(impoFile, "records.csv");  // beside the label file, where the run starts
+  *sheet = labelBack;
+  const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  impoFile[0] = 0;
+  killLabelItems();
+  const std::string path = folder + "/merge.lbl";
   EXPECT_TRUE(WriteFile(path, std::string(bytes.begin(), bytes.end())));
   return path;
 }

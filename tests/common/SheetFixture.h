@@ -37,6 +37,12 @@ void ExpectSheetCodesDecode(const Bitmap& page, int dpi, const LabelLayout& shee
 // marked as having printed every value.
 std::string WriteSerialSheet(const std::string& folder, LabelLayout* sheet, bool printedToItsEnd = false);
 
+// A merge label of one column of four labels of 250 x 80 points from the
+// sheet's top left corner, each framed, with a Code 128 of its record's
+// second field (the template <<2>>), reading records.csv beside it; written
+// as merge.lbl into folder, the sheet's record in *sheet.
+std::string WriteMergeSheet(const std::string& folder, LabelLayout* sheet);
+
 // A written EPS or PostScript sheet as a PDF of the sheet's page
 // (Ghostscript), so that its labels are read as a PDF's are; a PDF as it
 // stands.
