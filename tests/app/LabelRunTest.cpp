@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "state/Shared.h"
+#include "app/Defaults.h"
 #include "common/AppRun.h"
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
@@ -187,26 +188,55 @@ TEST(LabelRun, SheetsOfTooManyOrTooSmallLabelsWriteAndPrintNothing) {
 }
 
 // The label file written by a script that names only the output: of kind
-// ("pdf", "eps", "ps"), to file, run in folder.
+// ("pdf", "eps", "ps"; "" names none: the kind of the settings in home), to
+// file, run in folder.
 qvtest::AppRun WriteByScript(const std::string& label, const std::string& kind, const std::string& file,
-                             const std::string& folder) {
-  return qvtest::RunApp({label, "--script", "{saved:\"" + kind + "\", export:\"" + file + "\"}", "--quit"}, "",
-                        folder);
+                             const std::string& folder, const std::string& home = "") {
+  const std::string saved = kind.empty() ? "" : "saved:\"" + kind + "\", ";
+  return qvtest::RunApp({label, "--script", "{" + saved + "export:\"" + file + "\"}", "--quit"}, home, folder);
+}
+
+// A home whose settings file chooses Illustrator EPS in its PDF form, a kind
+// no script word names.
+std::string HomeWritingPdfForm(const std::string& name) {
+  const std::string home = qvtest::ScratchDir(name);
+  const int keptTool = tool, keptIll = ill, keptPost = purePost, keptTo = outToFile;
+  tool = kOutEps;
+  ill = kIllPdf;
+  purePost = kPostEps;
+  outToFile = kToFile;
+  EXPECT_EQ(SetAsDefault((home + "/.config/quorvel/quorvel6e.def").c_str(), "Default", 0), 1);
+  tool = keptTool;
+  ill = keptIll;
+  purePost = keptPost;
+  outToFile = keptTo;
+  return home;
 }
 
 // A serial sheet of six labels whose code has three values left, written by
 // a script as EPS (of each form and with a DOS header asked), PostScript (PJL
-// wrapped too) and PDF: the labels go down the first column with 001, 002
+// wrapped too), PDF and EPS in its PDF form: the labels go down the first column with 001, 002
 // and 003 (text and bars), and nothing is drawn after the last one; the
 // run says which values the sheet holds, and succeeds.
 TEST(LabelRun, ASerialSheetEndsAtItsLastValueInEveryKindOfFile) {
   const std::string out = qvtest::ScratchDir("label-run-serial");
   LabelLayout sheet;
   const std::string label = qvtest::WriteSerialSheet(out, &sheet);
-  for (const char* kind : {"pdf", "eps", "ps", "eps1.1", "epsPC", "pjl"}) {
-    SCOPED_TRACE(kind);
-    const std::string file = out + "/serial." + kind;
-    const qvtest::AppRun r = WriteByScript(label, kind, file, out);
+  const std::string pdfForm = HomeWritingPdfForm("label-run-serial-home");
+  // The PDF form draws its characters as outlines: no text to read.
+  const struct {
+    const char* kind;
+    const char* file;
+    std::string home;
+    bool text;
+  } kinds[] = {{"pdf", "serial.pdf", "", true},      {"eps", "serial.eps", "", true},
+               {"ps", "serial.ps", "", true},        {"eps1.1", "serial.eps1", "", true},
+               {"epsPC", "serial.dos", "", true},    {"pjl", "serial.pjl", "", true},
+               {"", "serial-form.pdf", pdfForm, false}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.file);
+    const std::string file = out + "/" + k.file;
+    const qvtest::AppRun r = WriteByScript(label, k.kind, file, out, k.home);
     ASSERT_EQ(r.status, 0) << r.errors;
     EXPECT_NE(r.errors.find("Quorvel message 202"), std::string::npos) << r.errors;
     EXPECT_NE(r.errors.find("(590123412001 to 590123412003)"), std::string::npos) << r.errors;
@@ -218,7 +248,9 @@ TEST(LabelRun, ASerialSheetEndsAtItsLastValueInEveryKindOfFile) {
       if (n % 2 == 0) {
         const std::string value = qvtest::Ean13Serial("59012341200", int(n / 2) + 1, 1);
         EXPECT_EQ(labels[n].code, value);
-        EXPECT_NE(labels[n].text.find(value.substr(1, 6)), std::string::npos);
+        if (k.text) {
+          EXPECT_NE(labels[n].text.find(value.substr(1, 6)), std::string::npos);
+        }
       } else {
         EXPECT_FALSE(labels[n].inked) << "a label past the last value";
         EXPECT_EQ(labels[n].text, "");
