@@ -312,7 +312,7 @@ int MainEvent() {
 void QvConnectFloors() {
   QvSetStartUpHooks({InstallHandlers, Create_Menu, killLabelItems, CleanUpEvents});
   QvSetOutputHooks(
-      {PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, GetImportItems, GetImportBuilt}); }, QvWriteTiff,
+      {PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, QvSheetRunRecord, GetImportBuilt}); }, QvWriteTiff,
        QvWriteConvertedPdf, QvPlacedEpsRunsAlone});
   QvInstallLabelSheetSteps();
   QvSetSettingsCommentHooks({QvSettingsComment, ConvertString, QvSettingsCommentReadable});

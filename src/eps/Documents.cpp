@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "eps/Eps.h"
 #include "eps/EpsText.h"
+#include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "label/Units.h"
 #include "toolbox/Files.h"
@@ -30,6 +32,7 @@ QvSheetRunHooks gSheetHooks{};
 QvLabelSheetHooks gLabelSheetHooks{};
 
 constexpr int kWriteFailed = 39;  // message: the file was not written completely
+constexpr short kMsgSerialsEnded = 202;  // a job ended at a serial code's last value
 
 
 // The page in points: the label, or item 0's rectangle for a single code.
@@ -54,23 +57,23 @@ void CopyField(char* field, size_t limit, const char* text) {
   field[n] = 0;
 }
 
-// Steps the sheet run after a label; true when the import file has ended.
-bool AdvanceSheetRun() {
-  ++gcite;
+// Steps the sheet run to its next label: item 0 takes the next serial value
+// or record, and gcite the number of that label's code. A serial value is
+// shown with the prefix and suffix the run started with, as the first label
+// shows it. Past the end value, or after the import file's last record, no
+// label follows: none repeats a value or stands blank.
+QvSheetStep AdvanceSheetRun(const std::string& prefix, const std::string& suffix) {
   LabelItem* first = QvLabelItem(labelParts[0]);
-  if (!first) return false;
-  if (gemode == 1) {
-    if (!gSheetHooks.SerialNo) return false;  // nothing can step it: the value repeats
-    if (gaddn == 0) gSheetHooks.SerialNo(gstar, gfini, gincr, gtlen - gelen - 1, galpha, gcurr);
-    char text[3 * 256 + 3];
-    std::snprintf(text, sizeof text, "%s\v%s\v%s", gcurr[0] ? gcurr : first->serEnd, chPrefix, chSuffix);
-    CopyField(first->chMainCode, sizeof first->chMainCode, text);
+  if (gemode == 1 && first && gSheetHooks.SerialNo && gaddn == 0) {
+    gSheetHooks.SerialNo(gstar, gfini, gincr, gtlen - gelen - 1, galpha, gcurr);
+    if (gcurr[0] == 0) return kSheetStepEnd;
+    const std::string text = prefix + gcurr + suffix;
+    CopyField(first->chMainCode, sizeof first->chMainCode, text.c_str());
     CopyField(first->serPos, sizeof first->serPos, first->chMainCode);
-    return false;
-  }
-  if (gemode == 2) {
-    if (!gSheetHooks.GetImportItems || !gSheetHooks.GetImportBuilt) return true;
+  } else if (gemode == 2 && first) {
+    if (!gSheetHooks.GetImportItems || !gSheetHooks.GetImportBuilt) return kSheetStepEnd;
     const bool end = gSheetHooks.GetImportItems() == 1;
+    if (end && QvImportRecordEmpty()) return kSheetStepEnd;
     char built[256] = "";
     char templ[256];
     CopyField(templ, sizeof templ, first->serPos);
@@ -83,9 +86,12 @@ bool AdvanceSheetRun() {
       CopyField(first->chAddCode, sizeof first->chAddCode, bar + 1);
     }
     CopyField(first->chMainCode, sizeof first->chMainCode, built);
-    return end;
+    ++gcite;
+    return end ? kSheetStepLast : kSheetStepLabel;
   }
-  return false;
+  // Without a step, or stepping the add-on, a label is as the one before.
+  ++gcite;
+  return kSheetStepLabel;
 }
 
 // The size of the text that goes with the bars (and of the port's bar font).
@@ -99,6 +105,10 @@ int SymbolTextSize() {
 void QvSetSheetRunHooks(const QvSheetRunHooks& hooks) { gSheetHooks = hooks; }
 void QvSetLabelSheetHooks(const QvLabelSheetHooks& hooks) { gLabelSheetHooks = hooks; }
 void QvDefaultSheetRunHooks() { gSheetHooks = QvSheetRunHooks{}; }
+
+void QvSaySerialsEnded(const std::string& values) {
+  if (!values.empty()) QvDocumentMessageWith(kMsgSerialsEnded, values.c_str());
+}
 
 double GetCodeWidth() {
   const int end = std::min(cu_len, kElementSize);
@@ -255,8 +265,21 @@ void QvEpsSheetLabels(short fileRef) {
   const int gutterColumn = getGutterExtraCol(sheet);
   const int64_t gutter = gutterColumn > 0 && gutterColumn < across ? int64_t(getGutterExtraWidth(sheet)) * 1000 : 0;
   // A label layout's serial and import items step from label to label.
-  const bool variable = gcite == 0 && labelBack.labelWidth != 0 && gLabelSheetHooks.Start && gLabelSheetHooks.Start();
-  bool ended = false;
+  const QvSheetLabels labels = gcite == 0 && labelBack.labelWidth != 0 && gLabelSheetHooks.Start
+                                   ? gLabelSheetHooks.Start()
+                                   : kSheetLabelsAlike;
+  if (labels == kSheetLabelsNone) return;
+  const bool variable = labels == kSheetLabelsVary;
+  // A serial sheet run: its prefix and suffix (each label's items loaded
+  // change the current ones), and the value on its first label and on the
+  // last written, for the values a sheet cut short holds.
+  const bool serialRun = gcite != 0 && gemode == 1;
+  const std::string prefix(chPrefix, strnlen(chPrefix, sizeof chPrefix));
+  const std::string suffix(chSuffix, strnlen(chSuffix, sizeof chSuffix));
+  const std::string firstValue = serialRun ? prefix + gcurr + suffix : std::string();
+  std::string lastValue = firstValue;
+  bool ended = false, serialsEnded = false;
+  int64_t written = 0;
   for (int i = 1; i <= across && !ended; ++i) {
     for (int j = 1; j <= down && !ended; ++j) {
       // A large sheet still answers Ctrl-C and SIGTERM: the document is
@@ -266,7 +289,16 @@ void QvEpsSheetLabels(short fileRef) {
         ended = true;
         break;
       }
-      if (variable) ended = gLabelSheetHooks.Label();
+      // Each label after the first takes the run's next value or record;
+      // a label layout's items take theirs from the hooks.
+      QvSheetStep step = kSheetStepLabel;
+      if (gcite != 0 && written > 0) step = AdvanceSheetRun(prefix, suffix);
+      else if (variable) step = gLabelSheetHooks.Label();
+      if (step == kSheetStepEnd) {
+        serialsEnded = serialRun;
+        ended = true;
+        break;
+      }
       const double x = (double(sheet.leftMargin) + double(sheet.labelWidth + double(sheet.hGap)) * (i - 1) +
                         double(i > gutterColumn ? gutter : 0)) /
                        10000;
@@ -275,11 +307,14 @@ void QvEpsSheetLabels(short fileRef) {
                          sheet.labelHeight)) /
                        10000;
       EpsPageCode(fileRef, x, y);
-      if (gcite != 0) ended = AdvanceSheetRun();
-      else if (variable) gLabelSheetHooks.Next();
+      ++written;
+      if (serialRun) lastValue = prefix + gcurr + suffix;
+      if (step == kSheetStepLast || (variable && gLabelSheetHooks.Next())) ended = true;
     }
   }
-  if (variable) gLabelSheetHooks.Finish();
+  const bool labelsLeft = written < int64_t(across) * down;
+  if (variable) gLabelSheetHooks.Finish(labelsLeft);
+  if (serialsEnded) QvSaySerialsEnded(firstValue + " to " + lastValue);
 }
 
 int EPSoutFullSheet(short fileRef) {

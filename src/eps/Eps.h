@@ -175,20 +175,37 @@ void QvDefaultSheetRunHooks();
 
 // A label layout written as a sheet: its serial and import items show on
 // each label what printing the sheet would, the next record and the next
-// serial value, by the steps of printing, which the printing side puts in.
-// Without them every label shows the items' texts as they stand.
+// serial value, by the steps of printing, which the printing side puts in,
+// and the sheet ends where a printed job would: after the last record and
+// after the last value of a serial item. Without them every label shows the
+// items' texts as they stand.
+enum QvSheetLabels {
+  kSheetLabelsAlike,   // no serial or import item: every label the same
+  kSheetLabelsVary,    // each label its record and serial values
+  kSheetLabelsNone,    // no label is written (the hook said why)
+};
+// The next label of a sheet: written; written as the last (the import file
+// ended with its record); or not written, the sheet ending before it (no
+// record left, or no value).
+enum QvSheetStep { kSheetStepLabel, kSheetStepLast, kSheetStepEnd };
 struct QvLabelSheetHooks {
-  // Before the first label; false when the label has no such items.
-  bool (*Start)();
-  // Before each label: its record; true when the import file ended with it
-  // (it is the last label written).
-  bool (*Label)();
-  // After each label: the serial values step.
-  void (*Next)();
-  // After the last label: the import file closed, the items as they were.
-  void (*Finish)();
+  // Before the first label.
+  QvSheetLabels (*Start)();
+  // Before each label: its record.
+  QvSheetStep (*Label)();
+  // After each label: the serial values step; true when a serial item has
+  // passed its last value (the label written was the last).
+  bool (*Next)();
+  // After the last label (labelsLeft: cells of the sheet were left empty):
+  // the import file closed, the items as they were; a sheet cut short by
+  // its serial values says so.
+  void (*Finish)(bool labelsLeft);
 };
 void QvSetLabelSheetHooks(const QvLabelSheetHooks& hooks);
+// A job or sheet that ended at the last value of a serial code before the
+// labels asked for were done says so: message 202 with the values it holds
+// ("5901234001 to 5901234003"); nothing for an empty text.
+void QvSaySerialsEnded(const std::string& values);
 
 // ---------------------------------------------------------------------------
 // The pages of a print job as one PDF (PdfPages.cpp): the print loop places

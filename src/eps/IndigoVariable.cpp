@@ -31,6 +31,7 @@ const Rect kPressLabel{0, 0, 1, 1};
 std::vector<std::string> gLabelTexts;
 int gPositions = 1;
 int gPosition = 1;  // the file being written
+int gJobLabels = 0;  // the labels of the job: a later position's page has no item
 
 bool SerialItem(const LabelItem* it) {
   return it && (it->humanBits >> 1) == 1 && (it->iteTyp == kItemText || it->iteTyp == kItemBarcode) &&
@@ -39,7 +40,8 @@ bool SerialItem(const LabelItem* it) {
 
 // The texts of labels 1 .. count of a serial item, as printing steps it: one
 // step after each label (after each numRepeat labels with a repeat count),
-// the end value once the run is past it. The current settings hold the item.
+// up to its end value; fewer when the values end before (no label repeats
+// the end value). The current settings hold the item.
 std::vector<std::string> SerialTexts(const LabelItem* it, int count) {
   std::vector<std::string> texts;
   char value[kSerialText + 1] = {}, end[kSerialText + 1] = {}, increment[kSerialText + 1] = {};
@@ -51,15 +53,34 @@ std::vector<std::string> SerialTexts(const LabelItem* it, int count) {
   const int last = int(it->len1) - int(prefix.size() + suffix.size()) - 1;
   const int repeat = std::max(1, (it->flushBits >> 7) & 0x1FF);
   texts.reserve(size_t(count));
-  for (int n = 0; n < count; ++n) {
-    std::string t = prefix + (value[0] != 0 ? value : end);
+  for (int n = 0; n < count && value[0] != 0; ++n) {
+    std::string t = prefix + value;
     t.resize(std::min<size_t>(t.size(), kTextCopyLimit));
     t += suffix;
     t.resize(std::min<size_t>(t.size(), kTextCopyLimit));
     texts.push_back(t);
-    if ((n + 1) % repeat == 0 && value[0] != 0) SerialNo(value, end, increment, last, alpha, value);
+    if ((n + 1) % repeat == 0) SerialNo(value, end, increment, last, alpha, value);
   }
   return texts;
+}
+
+// The labels of the press job: count, or fewer when a serial item's values
+// end before, as a printed job ends after the label that shows the last of
+// them; values then gets that item's values, "first to last". The current
+// settings are left holding an item looked at.
+int JobLabels(int count, std::string* values) {
+  int labels = count;
+  const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
+  for (int i = 0; i <= top; ++i) {
+    const LabelItem* it = QvLabelItem(labelParts[i]);
+    if (!SerialItem(it)) continue;
+    getItemData(i);
+    const std::vector<std::string> texts = SerialTexts(it, labels);
+    if (int(texts.size()) >= labels) continue;
+    labels = int(texts.size());
+    if (values) *values = texts.empty() ? std::string() : texts.front() + " to " + texts.back();
+  }
+  return labels;
 }
 
 // The current settings show text as the item's code text.
@@ -83,9 +104,10 @@ int ILYTEpsPageCode(short fileRef, int page, int itemIndex) {
     TEInsert2("%AI5_BeginLayer\r1 1 1 1 0 0 0 79 128 255 Lb\r(Layer 1) Ln\r1 Ap\r2540 Ar\r");
   if (ill == kIllType3) QvType3FontStart();
   const LabelItem* item = itemIndex >= 0 && itemIndex < kMaxLabelItems ? QvLabelItem(labelParts[itemIndex]) : nullptr;
-  if (item) {
+  // Past the job's last label the position's page stays blank.
+  const size_t label = size_t(page - 1) * size_t(gPositions) + size_t(gPosition - 1);
+  if (item && label < size_t(gJobLabels)) {
     getItemData(itemIndex);
-    const size_t label = size_t(page - 1) * size_t(gPositions) + size_t(gPosition - 1);
     if (label < gLabelTexts.size()) SetLabelText(gLabelTexts[label]);
     Rect P;
     CorrectItemRect(kPressLabel, itRect, &P);
@@ -127,10 +149,13 @@ OSErr EpsILYT(const char* baseName, int itemIndex) {
   GrafPtr port = nullptr;
   GetPort(&port);
 
+  // The job's sheets end with its last label.
+  gJobLabels = JobLabels(positions * sheets, nullptr);
+  const int jobSheets = std::max(1, (gJobLabels + positions - 1) / positions);
   getItemData(itemIndex);
   gPositions = positions;
   gLabelTexts.clear();
-  if (SerialItem(item)) gLabelTexts = SerialTexts(item, positions * sheets);
+  if (SerialItem(item)) gLabelTexts = SerialTexts(item, gJobLabels);
 
   std::vector<std::string> written;
   OSErr err = noErr;
@@ -145,7 +170,7 @@ OSErr EpsILYT(const char* baseName, int itemIndex) {
     if (err != noErr) break;
     // The header describes the item as it stands on the first sheet.
     getItemData(itemIndex);
-    if (!gLabelTexts.empty()) SetLabelText(gLabelTexts[size_t(k - 1)]);
+    if (size_t(k - 1) < gLabelTexts.size()) SetLabelText(gLabelTexts[size_t(k - 1)]);
     if (iteTyp == kItemBarcode) QUOrvel();  // a text item is no code
     std::memcpy(typed, chMainCode2, sizeof typed);
     const int typedLength = len11;
@@ -153,7 +178,7 @@ OSErr EpsILYT(const char* baseName, int itemIndex) {
     EpsStart(ref);
     std::memcpy(chMainCode2, typed, sizeof typed);  // the header's title shortens it
     len11 = typedLength;
-    for (int p = 1; p <= sheets; ++p) ILYTEpsPageCode(ref, p, itemIndex);
+    for (int p = 1; p <= jobSheets; ++p) ILYTEpsPageCode(ref, p, itemIndex);
     err = EpsEnd(ref);
     if (err != noErr) {
       QvAbandonReplacement(ref);
@@ -215,5 +240,8 @@ int QvWriteIndigoJob() {
     QvDocumentMessage(kJobNotWritten);
     return kJobNotWritten;
   }
+  // A job cut short by a serial item's last value says so.
+  std::string values;
+  if (JobLabels(positions * std::max(1, nPages), &values) < positions * std::max(1, nPages)) QvSaySerialsEnded(values);
   return 0;
 }

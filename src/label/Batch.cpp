@@ -109,6 +109,10 @@ class RunGauge {
   bool shown_ = false;
 };
 
+// The records an import sheet run's sheet may still read past its first
+// (QvSheetRunRecord): those asked for, no more.
+int gSheetRecordsLeft = 0;
+
 const unsigned char kSerialGaugeTitle[] = "\x13Making Serial codes";
 const unsigned char kImportGaugeTitle[] = "\x0fImporting codes";
 
@@ -298,6 +302,9 @@ void ImportRun() {
       len1 = len11 = static_cast<int>(std::strlen(built));
       item->len1 = static_cast<int16_t>(len1);
       std::snprintf(item->chMainCode, kItemTextSize, "%.254s", built);
+      // A sheet starts with this record's code; the writer counts its other
+      // labels on from it.
+      if (sheet) gcite = counter;
       if (built[0]) {
         // The run reads its file in the mode it started with, whatever the
         // item that is rendered holds.
@@ -316,6 +323,7 @@ void ImportRun() {
           // A title field names the file; otherwise the code does.
           if (titleField > 0) std::snprintf(title, sizeof title, "%.51s", importItems[titleField - 1]);
           else title[0] = 0;
+          gSheetRecordsLeft = count - counter;
           outer2();
         }
       }
@@ -390,6 +398,16 @@ void QvRenderForOutput() {
   // without windows, a port of its own; the picture is recorded either way.
   const QvOutputDrawing output;  // a missing picture file is told
   if (gOutput.PICout2) gOutput.PICout2(0, 0, kDrawWindow);
+}
+
+int QvSheetRunRecord() {
+  if (gSheetRecordsLeft <= 0) {
+    // Every record asked for is read: the run's file ends here.
+    for (char* field : importItems) field[0] = 0;
+    return 1;
+  }
+  --gSheetRecordsLeft;
+  return GetImportItems();
 }
 
 void QvSingleCodeProduction() {

@@ -83,6 +83,11 @@ int AskerBox(short strList, short textIndex, short button1, short button2);
 // run, or one without a display once nothing is left to come, answers 1.
 int QvAskTwoButtons(short strList, short textIndex, short button1, short button2, int defaultButton);
 
+// The next record of an import run written as a sheet, as GetImportItems
+// reads it; once the records asked for are read, the file ends there (1,
+// with no field).
+int QvSheetRunRecord();
+
 // The render step of every code: loads label item 0, encodes it again and
 // records the picture `Pict` (the label renderer once it is there).
 void QvRenderForOutput();
@@ -173,6 +178,9 @@ void QvImportForget(short file);
 bool QvAtEndOfImport(short file);
 // The notices of cut fields and records are given once per run.
 void QvImportResetNotices();
+// Whether the record read last holds no field at all: what a read at the
+// end of the import file gives.
+bool QvImportRecordEmpty();
 
 // Closes the preview window disp2 (when open) and makes wp the current port.
 void ClosePreview();

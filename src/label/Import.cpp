@@ -323,6 +323,12 @@ char* fgetsCR(char* buffer, int max, short file) {
   return buffer;
 }
 
+bool QvImportRecordEmpty() {
+  for (const char* field : importItems)
+    if (field[0] != 0) return false;
+  return true;
+}
+
 int GetImportItems() {
   unsigned char separator[2] = {1, static_cast<unsigned char>(impoMode == 1 ? '\t' : impoMode == 2 ? ';' : ',')};
   unsigned char recordEnd[2] = {1, '\r'};

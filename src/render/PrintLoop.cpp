@@ -47,14 +47,6 @@ void closeImports(bool second) {
 
 short clamp16(int v) { return short(std::clamp(v, -32768, 32767)); }
 
-// Whether the record read last holds no field at all: what a read at the
-// end of the import file gives.
-bool recordEmpty() {
-  for (const char* field : importItems)
-    if (field[0] != 0) return false;
-  return true;
-}
-
 // Why a label's code could not be made: the label, its record and the data
 // the code item held.
 std::string refusedCode(int label, int record) {
@@ -237,44 +229,11 @@ std::string serialAsPrinted(const LabelItem& it, const std::string& value) {
   return prefix + value + suffix;
 }
 
-std::string serialValue(const LabelItem& it) {
+// The value a serial item shows on the next label, as printed.
+std::string serialShown(const LabelItem& it) {
   const std::string text(it.chMainCode, strnlen(it.chMainCode, sizeof it.chMainCode));
-  return text.substr(0, text.find(kItemTextSeparator));
+  return serialAsPrinted(it, text.substr(0, text.find(kItemTextSeparator)));
 }
-
-std::string serialEnd(const LabelItem& it) {
-  return serialAsPrinted(it, std::string(it.serEnd, strnlen(it.serEnd, sizeof it.serEnd)));
-}
-
-// The serial items a printed label steps, each with the value it shows at
-// the start of the job, as printed.
-std::vector<std::pair<int, std::string>> serialItems() {
-  std::vector<std::pair<int, std::string>> found;
-  const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
-  for (int i = 0; i <= top; ++i) {
-    const LabelItem* it = QvLabelItem(labelParts[i]);
-    if (it && (it->iteTyp == kItemText || it->iteTyp == kItemBarcode) && it->serPos[0] != 0 && getProMode(i) == 1)
-      found.emplace_back(i, serialAsPrinted(*it, serialValue(*it)));
-  }
-  return found;
-}
-
-// The first of the items printed to the end of their range, or -1.
-int serialRunOverAt(const std::vector<std::pair<int, std::string>>& serials) {
-  for (const auto& [i, first] : serials)
-    if (const LabelItem* it = QvLabelItem(labelParts[i]); it && (it->checkBits & kCheckSerialRunOver)) return i;
-  return -1;
-}
-
-std::string sSerialsEnded;
-
-// The sheet a label layout is written as (QvLabelSheetHooks): the items'
-// texts to put back afterwards, and whether the import file is open for it.
-struct SheetOfLabels {
-  std::vector<std::pair<int, ItemTexts>> kept;
-  bool importing = false;
-};
-SheetOfLabels gSheetOfLabels;
 
 // The serial (1) or import (2) text and barcode items of the label.
 std::vector<int> itemsOfMode(int mode) {
@@ -288,9 +247,76 @@ std::vector<int> itemsOfMode(int mode) {
   return found;
 }
 
-bool labelSheetStart() {
+// The serial items of a job, printed or written as a sheet: the job ends
+// after the label that shows the last value of any of them (no label
+// repeats a value), and says which of its values it holds.
+class SerialValues {
+ public:
+  SerialValues() {
+    for (const int i : itemsOfMode(1)) {
+      const std::string shown = serialShown(*QvLabelItem(labelParts[i]));
+      items_.push_back({i, shown, shown});
+    }
+  }
+  // The end value, as printed, of an item whose values were all printed
+  // before the job (it prints nothing more); empty when there is none.
+  std::string UsedUp() const {
+    for (const Item& k : items_) {
+      const LabelItem& it = *QvLabelItem(labelParts[k.index]);
+      if (it.checkBits & kCheckSerialRunOver)
+        return serialAsPrinted(it, std::string(it.serEnd, strnlen(it.serEnd, sizeof it.serEnd)));
+    }
+    return "";
+  }
+  // Before each label: the values it shows.
+  void Label() {
+    for (Item& k : items_) k.last = serialShown(*QvLabelItem(labelParts[k.index]));
+  }
+  // After each label: whether an item has passed its last value.
+  bool Ended() {
+    for (size_t k = 0; k < items_.size() && ended_ < 0; ++k)
+      if (QvLabelItem(labelParts[items_[k].index])->checkBits & kCheckSerialRunOver) ended_ = int(k);
+    return ended_ >= 0;
+  }
+  // The values the job showed of the item that ended ("first to last").
+  std::string Values() const {
+    if (ended_ < 0) return "";
+    const Item& k = items_[size_t(ended_)];
+    return k.first + " to " + k.last;
+  }
+
+ private:
+  struct Item {
+    int index;
+    std::string first, last;
+  };
+  std::vector<Item> items_;
+  int ended_ = -1;
+};
+
+std::string sSerialsEnded;
+
+// The sheet a label layout is written as (QvLabelSheetHooks): the items'
+// texts to put back afterwards, whether the import file is open for it, and
+// its serial values.
+struct SheetOfLabels {
+  std::vector<std::pair<int, ItemTexts>> kept;
+  bool importing = false;
+  SerialValues serials;
+};
+SheetOfLabels gSheetOfLabels;
+
+QvSheetLabels labelSheetStart() {
   const bool imports = !itemsOfMode(2).empty();
-  if (!imports && itemsOfMode(1).empty()) return false;
+  if (!imports && itemsOfMode(1).empty()) return kSheetLabelsAlike;
+  gSheetOfLabels.serials = SerialValues();
+  // A serial item printed to its end is written no more than printed: the
+  // sheet would repeat its last value.
+  if (const std::string end = gSheetOfLabels.serials.UsedUp(); !end.empty()) {
+    QvSetPrintErrorReason(end);
+    doErrorAlert(kPrintSerialsUsedUp);
+    return kSheetLabelsNone;
+  }
   gSheetOfLabels.kept = keepItemTexts();
   gSheetOfLabels.importing = false;
   // Records from the first, one for each label (no second file: nobody is
@@ -301,25 +327,31 @@ bool labelSheetStart() {
     sepIm = 0;
     gSheetOfLabels.importing = true;
   }
-  return true;
+  return kSheetLabelsVary;
 }
 
-bool labelSheetLabel() {
-  if (!gSheetOfLabels.importing) return false;
+QvSheetStep labelSheetLabel() {
+  gSheetOfLabels.serials.Label();
+  if (!gSheetOfLabels.importing) return kSheetStepLabel;
   const bool ended = GetImportItems() == 1;
+  // Past the file's last record the sheet ends without a blank label.
+  if (ended && QvImportRecordEmpty()) return kSheetStepEnd;
   for (const int i : itemsOfMode(2)) QvBuildImportText(i);
-  return ended;
+  return ended ? kSheetStepLast : kSheetStepLabel;
 }
 
-void labelSheetNext() {
+bool labelSheetNext() {
   for (const int i : itemsOfMode(1)) QvStepSerialItem(i);
+  return gSheetOfLabels.serials.Ended();
 }
 
-void labelSheetFinish() {
+void labelSheetFinish(bool labelsLeft) {
   if (gSheetOfLabels.importing) closeImports(false);
   gSheetOfLabels.importing = false;
   putBackItemTexts(gSheetOfLabels.kept);
   gSheetOfLabels.kept.clear();
+  // Cut short at a serial item's last value, as a print job is.
+  if (labelsLeft) QvSaySerialsEnded(gSheetOfLabels.serials.Values());
 }
 
 }  // namespace
@@ -343,9 +375,9 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
 
   // A serial item printed to the end of its range prints nothing more: no
   // value is printed twice.
-  const std::vector<std::pair<int, std::string>> serials = serialItems();
-  if (const int over = printing ? serialRunOverAt(serials) : -1; over >= 0) {
-    QvSetPrintErrorReason(serialEnd(*QvLabelItem(labelParts[over])));
+  SerialValues serials;
+  if (const std::string end = printing ? serials.UsedUp() : ""; !end.empty()) {
+    QvSetPrintErrorReason(end);
     return kPrintSerialsUsedUp;
   }
 
@@ -419,7 +451,7 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   int drawnLabels = 0;
   bool fileEnded = false;     // the import file has no record left
   bool recordsDone = false;   // the last record asked for is printed
-  int serialOver = -1;        // the serial item printed to its end
+  bool serialsEnded = false;  // a serial item is printed to its end
   bool stopAfterPass = false; // Command-period: no pass after this one
   // Command-period pressed. A signal noted cancels the job here, before the
   // event queue is asked (which would end the run with the job's files
@@ -446,7 +478,7 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
           fileEnded = fileEnded || ended;
           // Past the file's last record there is nothing to print: the job
           // ends without a blank label.
-          if (ended && recordEmpty()) {
+          if (ended && QvImportRecordEmpty()) {
             done = true;
             break;
           }
@@ -461,6 +493,7 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
         int h = xOff + (labelBack.leftMargin + (labelBack.labelWidth + labelBack.hGap) * (c.col - 1)) / 10;
         if (gutterCol > 0 && c.col > gutterCol) h += gutterWidth / 10;
         PenNormal();
+        serials.Label();
         const int drawn = PICout2(clamp16(h), v, destination);
         // An asked value not given, or a signal: the job stops here.
         if (drawn == kPrintCancelled || QvInterruptSignal()) {
@@ -481,12 +514,9 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
         // The job ends after the last record asked for, and after the last
         // value of a serial item: no label repeats it.
         if ((importer & 1) && readCount > 0 && recordsRead >= readCount) recordsDone = done = true;
-        if (printing && serialOver < 0 && (serialOver = serialRunOverAt(serials)) >= 0) {
+        if (printing && !serialsEnded && (serialsEnded = serials.Ended())) {
           // Said when labels asked for are left out for it.
-          if (passes || nnLabels < nLabels) {
-            for (const auto& [i, firstValue] : serials)
-              if (i == serialOver) sSerialsEnded = firstValue + " to " + serialEnd(*QvLabelItem(labelParts[i]));
-          }
+          if (passes || nnLabels < nLabels) sSerialsEnded = serials.Values();
           done = true;
         }
         if (--iRepeat2 == 0) iRepeat2 = iRepeats;
@@ -520,7 +550,7 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     }
     // Another pass while there are records, values and labels to print and
     // nobody has stopped it: this one goes to the queue as its job first.
-    if (!passes || cancelled || fileEnded || recordsDone || serialOver >= 0 || stopAfterPass || commandPeriod()) break;
+    if (!passes || cancelled || fileEnded || recordsDone || serialsEnded || stopAfterPass || commandPeriod()) break;
     if (QvSessionEndPass() != noErr) {
       cancelled = true;  // the pass is not printed: its values are printed again next time
       break;

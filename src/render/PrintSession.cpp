@@ -47,7 +47,6 @@ constexpr short kMsgSheetTooLarge = 196;
 constexpr short kMsgImportNotOpened = 197;
 constexpr short kMsgCodeRefused = 199;
 constexpr short kMsgNoRecords = 200;
-constexpr short kMsgSerialsEnded = 202;
 constexpr short kMsgSerialsUsedUp = 203;
 constexpr short kMsgNoPagesInRange = 205;
 
@@ -1006,8 +1005,7 @@ int PrintLabels(int mode) {
     if (err != noErr && err != kPrintCancelled) doErrorAlert(err);  // a cancelled prompt says nothing
     // A job that ended at the last value of a serial item, short of the
     // labels asked for, says so.
-    if (err == noErr && !QvPrintSerialsEnded().empty())
-      QvDocumentMessageWith(kMsgSerialsEnded, QvPrintSerialsEnded().c_str());
+    if (err == noErr) QvSaySerialsEnded(QvPrintSerialsEnded());
   } else {
     ReleasePrintSession(PrintRecord);
   }

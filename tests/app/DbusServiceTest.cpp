@@ -696,6 +696,59 @@ TEST_F(DbusService, WithALabelOpenOpenAndMakeAnswerAsWithout) {
   EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457");
 }
 
+// A script that names only the output, with a serial label open on the
+// desktop: the call succeeds, and the open label's sheet is written, its
+// labels ending with the code's last value (590123412003, the third of
+// six). The message that says so is the caller's, as every message of a
+// call is, and a successful call answers with none: no box waits.
+TEST_F(DbusService, AScriptWritesAnOpenSerialLabelsSheetToItsLastValue) {
+  LabelLayout sheet;
+  const std::string label = qvtest::WriteSerialSheet(out_, &sheet);
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(label) + "]"}).status, 0) << Errors();
+  const std::string pdf = out_ + "/serial.pdf";
+  const Call c = Method("DoScript", {Quoted("{saved:\"pdf\", export:\"" + pdf + "\"}")});
+  ASSERT_EQ(c.status, 0) << c.output << Errors();
+  const std::vector<qvtest::PrintedLabel> labels = qvtest::ReadLabels(pdf, 1, sheet);
+  ASSERT_EQ(labels.size(), 6u);
+  // Row by row: the first column holds labels 1 to 3.
+  for (size_t n = 0; n < labels.size(); ++n) {
+    SCOPED_TRACE("label " + std::to_string(n + 1) + ": " + labels[n].code + " " + labels[n].text);
+    if (n % 2 == 0) {
+      EXPECT_EQ(labels[n].code, qvtest::Ean13Serial("59012341200", int(n / 2) + 1, 1));
+    } else {
+      EXPECT_FALSE(labels[n].inked) << "a label past the last value";
+    }
+  }
+}
+
+// The same with a merge label open whose import file holds two records for
+// its four labels, the last ended by a line end: the sheet written as EPS
+// and as PDF holds the two records and nothing after them.
+TEST_F(DbusService, AScriptWritesAnOpenMergeLabelsSheetToItsLastRecord) {
+  LabelLayout sheet;
+  const std::string label = qvtest::WriteMergeSheet(out_, &sheet);
+  ASSERT_TRUE(qvtest::WriteFile(out_ + "/records.csv", "1,QV-M1\n2,QV-M2\n"));
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(label) + "]"}).status, 0) << Errors();
+  for (const char* kind : {"eps", "pdf"}) {
+    SCOPED_TRACE(kind);
+    const std::string file = out_ + "/merge." + kind;
+    const Call c = Method("DoScript", {Quoted("{saved:\"" + std::string(kind) + "\", export:\"" + file + "\"}")});
+    ASSERT_EQ(c.status, 0) << c.output << Errors();
+    const std::vector<qvtest::PrintedLabel> labels =
+        qvtest::ReadLabels(qvtest::SheetAsPdf(file, sheet), 1, sheet, "Code128");
+    ASSERT_EQ(labels.size(), 4u);
+    for (size_t n = 0; n < labels.size(); ++n) {
+      SCOPED_TRACE("label " + std::to_string(n + 1) + ": " + labels[n].code + " " + labels[n].text);
+      if (n < 2) {
+        EXPECT_EQ(labels[n].code, "QV-M" + std::to_string(n + 1));
+      } else {
+        EXPECT_FALSE(labels[n].inked) << "a label past the last record";
+        EXPECT_EQ(labels[n].text, "");
+      }
+    }
+  }
+}
+
 // SetData takes a script string: the output kind and the path in one call,
 // the label item by its index and its data in another.
 TEST_F(DbusService, SetDataAppliesAScriptString) {

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "state/Shared.h"
+#include "app/Defaults.h"
 #include "common/AppRun.h"
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
@@ -185,67 +187,133 @@ TEST(LabelRun, SheetsOfTooManyOrTooSmallLabelsWriteAndPrintNothing) {
   }
 }
 
-// A merge sheet exported with fewer records than labels: labels are written
-// column by column, each with the next record, and the sheet ends with the
-// label of the last record; the labels after it stay blank.
+// The label file written by a script that names only the output: of kind
+// ("pdf", "eps", "ps"; "" names none: the kind of the settings in home), to
+// file, run in folder.
+qvtest::AppRun WriteByScript(const std::string& label, const std::string& kind, const std::string& file,
+                             const std::string& folder, const std::string& home = "") {
+  const std::string saved = kind.empty() ? "" : "saved:\"" + kind + "\", ";
+  return qvtest::RunApp({label, "--script", "{" + saved + "export:\"" + file + "\"}", "--quit"}, home, folder);
+}
+
+// A home whose settings file chooses Illustrator EPS in its PDF form, a kind
+// no script word names.
+std::string HomeWritingPdfForm(const std::string& name) {
+  const std::string home = qvtest::ScratchDir(name);
+  const int keptTool = tool, keptIll = ill, keptPost = purePost, keptTo = outToFile;
+  tool = kOutEps;
+  ill = kIllPdf;
+  purePost = kPostEps;
+  outToFile = kToFile;
+  EXPECT_EQ(SetAsDefault((home + "/.config/quorvel/quorvel6e.def").c_str(), "Default", 0), 1);
+  tool = keptTool;
+  ill = keptIll;
+  purePost = keptPost;
+  outToFile = keptTo;
+  return home;
+}
+
+// A serial sheet of six labels whose code has three values left, written by
+// a script as EPS (of each form and with a DOS header asked), PostScript (PJL
+// wrapped too), PDF and EPS in its PDF form: the labels go down the first column with 001, 002
+// and 003 (text and bars), and nothing is drawn after the last one; the
+// run says which values the sheet holds, and succeeds.
+TEST(LabelRun, ASerialSheetEndsAtItsLastValueInEveryKindOfFile) {
+  const std::string out = qvtest::ScratchDir("label-run-serial");
+  LabelLayout sheet;
+  const std::string label = qvtest::WriteSerialSheet(out, &sheet);
+  const std::string pdfForm = HomeWritingPdfForm("label-run-serial-home");
+  // The PDF form draws its characters as outlines: no text to read.
+  const struct {
+    const char* kind;
+    const char* file;
+    std::string home;
+    bool text;
+  } kinds[] = {{"pdf", "serial.pdf", "", true},      {"eps", "serial.eps", "", true},
+               {"ps", "serial.ps", "", true},        {"eps1.1", "serial.eps1", "", true},
+               {"epsPC", "serial.dos", "", true},    {"pjl", "serial.pjl", "", true},
+               {"", "serial-form.pdf", pdfForm, false}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.file);
+    const std::string file = out + "/" + k.file;
+    const qvtest::AppRun r = WriteByScript(label, k.kind, file, out, k.home);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(r.errors.find("Quorvel message 202"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("(590123412001 to 590123412003)"), std::string::npos) << r.errors;
+    const std::vector<qvtest::PrintedLabel> labels = qvtest::ReadLabels(qvtest::SheetAsPdf(file, sheet), 1, sheet);
+    ASSERT_EQ(labels.size(), 6u);
+    // Row by row: the first column holds labels 1 to 3.
+    for (size_t n = 0; n < labels.size(); ++n) {
+      SCOPED_TRACE("label " + std::to_string(n + 1) + ": " + labels[n].code + " " + labels[n].text);
+      if (n % 2 == 0) {
+        const std::string value = qvtest::Ean13Serial("59012341200", int(n / 2) + 1, 1);
+        EXPECT_EQ(labels[n].code, value);
+        if (k.text) {
+          EXPECT_NE(labels[n].text.find(value.substr(1, 6)), std::string::npos);
+        }
+      } else {
+        EXPECT_FALSE(labels[n].inked) << "a label past the last value";
+        EXPECT_EQ(labels[n].text, "");
+      }
+    }
+  }
+}
+
+// A serial code whose values were all printed writes no sheet, as it prints
+// none: the run fails with the message that says so and names the last
+// value, and no file is there.
+TEST(LabelRun, ASerialSheetPrintedToItsEndWritesNothing) {
+  const std::string out = qvtest::ScratchDir("label-run-serial-used-up");
+  LabelLayout sheet;
+  const std::string label = qvtest::WriteSerialSheet(out, &sheet, true);
+  for (const char* kind : {"pdf", "eps"}) {
+    SCOPED_TRACE(kind);
+    const std::string file = out + "/serial." + kind;
+    const qvtest::AppRun r = WriteByScript(label, kind, file, out);
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_NE(r.errors.find("Quorvel message 203"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("(590123412003)"), std::string::npos) << r.errors;
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+}
+
+// A merge sheet exported with fewer records than labels, as EPS,
+// PostScript and PDF, from a file whose last record ends with the file or
+// with a line end: labels are written column by column, each with the next
+// record, and the sheet ends with the label of the last record; the labels
+// after it stay blank.
 TEST(LabelRun, AMergeSheetStopsAfterTheLastRecord) {
   const std::string out = qvtest::ScratchDir("label-run-merge");
-  {
-    std::ofstream csv(out + "/records.csv", std::ios::binary);
-    csv << "1,QV-M1\n2,QV-M2";  // the end of the file ends the last record
-  }
-  // One column of four labels of 250 x 80 points from the sheet's top left
-  // corner, each framed, with a Code 128 of its record's second field.
-  initLabelItems();
-  labelBack.leftMargin = labelBack.topMargin = labelBack.hGap = labelBack.vGap = 0;
-  labelBack.across = QvPackCount(1, 0);
-  labelBack.down = QvPackCount(4, 0);
-  labelBack.labelWidth = labelBack.sheetWidth = 2500;
-  labelBack.labelHeight = 800;
-  labelBack.sheetHeight = 3200;
-  code = kCodeCode128;
-  variation1 = 0;
-  Siz = 80;
-  Hei = 12;
-  human = 1;
-  black2 = 100;
-  qvtest::SetCodeText("QV-M1");
-  ASSERT_EQ(addLabelItem(), 0);
-  LabelItem* merge = QvLabelItem(labelParts[0]);
-  merge->iteTyp = kItemBarcode;
-  merge->itRect = Rect{10, 20, 0, 0};
-  setItemData(0, 4);
-  std::snprintf(merge->serPos, sizeof merge->serPos, "%s", "\x05<<2>>");  // the template behind its length
-  merge->humanBits = int16_t((merge->humanBits & 1) | (2 << 1));
-  ASSERT_EQ(addLabelItem(), 0);
-  LabelItem* frame = QvLabelItem(labelParts[1]);
-  frame->iteTyp = kItemRect;
-  frame->itRect = Rect{2, 2, 78, 248};
-  frame->line = 1;
-  frame->transpar_ent = 1;
-  qvtest::SetPascal(impoFile, "records.csv");  // beside the label file, where the run starts
-  const std::vector<uint8_t> bytes = QvLabelFileBytes();
-  impoFile[0] = 0;
-  killLabelItems();
-  const std::string label = out + "/merge.lbl", pdf = out + "/merge.pdf";
-  std::ofstream(label, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+  LabelLayout sheet;
+  const std::string label = qvtest::WriteMergeSheet(out, &sheet);
 
-  const qvtest::AppRun r = qvtest::RunApp({label, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--quit"},
-                                          "", out);
-  ASSERT_EQ(r.status, 0) << r.errors;
-  constexpr int kDpi = 200;
-  const qvtest::GsRender page = qvtest::RenderWithGhostscript(pdf, kDpi);
-  ASSERT_TRUE(page.ok) << page.log;
-  const int w = 250 * kDpi / 72, h = 80 * kDpi / 72;
-  for (int n = 0; n < 4; ++n) {
-    SCOPED_TRACE("label " + std::to_string(n + 1));
-    const qvtest::Bitmap cell = qvtest::Crop(page.bitmap, 0, n * h, w, h);
-    size_t dark = 0;
-    for (const uint8_t p : cell.px) dark += p < 128;
-    if (n < 2) {
-      EXPECT_EQ(qvtest::DecodeBitmap(cell, "Code128").text, "QV-M" + std::to_string(n + 1));
-    } else {
-      EXPECT_EQ(dark, 0u) << "a label past the last record";
+  const struct {
+    const char* name;
+    const char* records;
+  } files[] = {
+      {"the file ends the last record", "1,QV-M1\n2,QV-M2"},
+      {"a line feed ends it", "1,QV-M1\n2,QV-M2\n"},
+      {"a carriage return and line feed end it", "1,QV-M1\r\n2,QV-M2\r\n"},
+  };
+  for (const auto& f : files) {
+    std::ofstream(out + "/records.csv", std::ios::binary) << f.records;
+    for (const char* kind : {"pdf", "eps", "ps"}) {
+      SCOPED_TRACE(std::string(f.name) + ", " + kind);
+      const std::string file = out + "/merge." + kind;
+      const qvtest::AppRun r = WriteByScript(label, kind, file, out);
+      ASSERT_EQ(r.status, 0) << r.errors;
+      const std::vector<qvtest::PrintedLabel> labels = qvtest::ReadLabels(qvtest::SheetAsPdf(file, sheet), 1, sheet, "Code128");
+      ASSERT_EQ(labels.size(), 4u);
+      for (size_t n = 0; n < labels.size(); ++n) {
+        SCOPED_TRACE("label " + std::to_string(n + 1) + ": " + labels[n].code + " " + labels[n].text);
+        if (n < 2) {
+          EXPECT_EQ(labels[n].code, "QV-M" + std::to_string(n + 1));
+          EXPECT_EQ(labels[n].text, "QV-M" + std::to_string(n + 1));
+        } else {
+          EXPECT_FALSE(labels[n].inked) << "a label past the last record";
+          EXPECT_EQ(labels[n].text, "");
+        }
+      }
     }
   }
 }

@@ -19,8 +19,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,7 +28,7 @@
 #include "common/AppRun.h"
 #include "common/Cups.h"
 #include "common/Decode.h"
-#include "common/Ghostscript.h"
+#include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "common/UserWalk.h"
 #include "common/Xvfb.h"
@@ -57,52 +55,9 @@ constexpr double kStep = qvtest::kAppStep;
 
 using qvtest::Ean13;
 
-// What one printed label carries: its code decoded, the text in its cell,
-// and whether anything at all is printed there.
-struct Printed {
-  std::string code, text;
-  bool inked = false;
-};
-
-// The labels of a page of a job, row by row.
-std::vector<Printed> ReadLabels(const std::string& pdf, int page, const LabelLayout& sheet) {
-  constexpr int kDpi = 300;
-  const std::string first = "-dFirstPage=" + std::to_string(page), last = "-dLastPage=" + std::to_string(page);
-  // A bar paints the pixels whose centres it covers, not every pixel it
-  // touches (which would widen each bar by a pixel).
-  const qvtest::GsRender picture =
-      qvtest::RenderWithGhostscript(pdf, kDpi, {first, last, "-c", "0 0 .setfilladjust2", "-f"});
-  EXPECT_TRUE(picture.ok) << picture.log;
-  auto px = [](double points) { return int(points * kDpi / 72); };
-  std::vector<Printed> labels;
-  for (int row = 1; row <= QvLabelCount(sheet.down); ++row)
-    for (int column = 1; column <= QvLabelCount(sheet.across); ++column) {
-      int64_t left, top;
-      QvLabelPosition(sheet, column, row, &left, &top);
-      const double x = left / 10.0, y = top / 10.0, w = sheet.labelWidth / 10.0, h = sheet.labelHeight / 10.0;
-      const qvtest::Bitmap cell = qvtest::Crop(picture.bitmap, px(x), px(y), px(w), px(h));
-      Printed p;
-      p.code = qvtest::DecodeBitmap(cell, "EAN-13").text;
-      p.inked = std::any_of(cell.px.begin(), cell.px.end(), [](uint8_t v) { return v < 128; });
-      std::string err;
-      qvtest::RunCapture({"pdftotext", "-f", std::to_string(page), "-l", std::to_string(page), "-r", "72", "-x",
-                          std::to_string(int(x)), "-y", std::to_string(int(y)), "-W", std::to_string(int(w)), "-H",
-                          std::to_string(int(h)), pdf, "-"},
-                         &p.text, &err);
-      p.text.erase(std::remove_if(p.text.begin(), p.text.end(),
-                                  [](char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '\f'; }),
-                   p.text.end());
-      labels.push_back(p);
-    }
-  return labels;
-}
-
-int PageCount(const std::string& pdf) {
-  std::string out, err;
-  qvtest::RunCapture({"pdfinfo", pdf}, &out, &err);
-  const size_t at = out.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
-}
+using Printed = qvtest::PrintedLabel;
+using qvtest::PageCount;
+using qvtest::ReadLabels;
 
 // The program on a desktop of its own, a new A4 sheet of 2 x 3 labels made
 // in it, and the user's steps on it.

@@ -260,20 +260,8 @@ TEST(PrintRun, ASerialSheetEndsWithItsLastValueAndSaysWhichWerePrinted) {
   ASSERT_TRUE(cups.ok) << cups.error;
   const std::string out = cups.outDir + "/qvfile.pdf";
   std::filesystem::remove(out);
-  const std::string fixture = qvtest::ReadFile(qvtest::SheetFixturePath());
-  ASSERT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(fixture.begin(), fixture.end()), nullptr));
-  LabelItem* ean = QvLabelItem(labelParts[0]);
-  ean->humanBits = int16_t((ean->humanBits & 1) | (1 << 1));
-  std::snprintf(ean->chMainCode, sizeof ean->chMainCode, "590123412001\v\v");
-  std::snprintf(ean->serPos, sizeof ean->serPos, "590123412001\v\v");
-  std::snprintf(ean->serEnd, sizeof ean->serEnd, "590123412003");
-  std::snprintf(ean->incAmount, sizeof ean->incAmount, "000000000001");
-  ean->len1 = 12;
-  const LabelLayout sheet = labelBack;
-  const std::vector<uint8_t> bytes = QvLabelFileBytes();
-  killLabelItems();
-  const std::string path = qvtest::ScratchDir("print-run-serial") + "/serial.lbl";
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+  LabelLayout sheet;
+  const std::string path = qvtest::WriteSerialSheet(qvtest::ScratchDir("print-run-serial"), &sheet);
 
   const qvtest::AppRun r = qvtest::RunApp({"--print", path, "--quit"});
   EXPECT_EQ(r.status, 0) << r.errors;

@@ -119,6 +119,25 @@ std::string SheetOf(const std::string& doc, int sheet) {
   return part;
 }
 
+// What one sheet of a variable file prints at its position, rendered by
+// Ghostscript: the Code 128 decoded, and whether anything is drawn.
+struct SheetPrint {
+  std::string code;
+  bool inked = false;
+};
+SheetPrint PrintOfSheet(const std::string& path, const std::string& doc, int sheet) {
+  SheetPrint p;
+  const std::string part = SheetOf(doc, sheet);
+  EXPECT_FALSE(part.empty());
+  const std::string partPath = path + "-sheet" + std::to_string(sheet) + ".eps";
+  EXPECT_TRUE(WriteFile(partPath, part));
+  GsRender r = RenderWithGhostscript(partPath, 300);
+  EXPECT_TRUE(r.ok) << r.log;
+  p.code = DecodeBitmap(r.bitmap, "Code128").text;
+  for (const uint8_t v : r.bitmap.px) p.inked = p.inked || v < 128;
+  return p;
+}
+
 TEST(Indigo, RealFieldForms) {
   const struct {
     double value;
@@ -279,16 +298,35 @@ TEST(Indigo, SheetWritesJobPageAndVariableFiles) {
     EXPECT_EQ(doc.substr(doc.size() - 6), "%%EOF\r");
     for (int sheet = 1; sheet <= 2; ++sheet) {
       SCOPED_TRACE(path + " sheet " + std::to_string(sheet));
-      const std::string part = SheetOf(doc, sheet);
-      ASSERT_FALSE(part.empty());
-      const std::string partPath = path + "-sheet" + std::to_string(sheet) + ".eps";
-      FILE* f = std::fopen(partPath.c_str(), "wb");
-      ASSERT_TRUE(f);
-      std::fwrite(part.data(), 1, part.size(), f);
-      std::fclose(f);
-      GsRender r = RenderWithGhostscript(partPath, 300);
-      ASSERT_TRUE(r.ok) << r.log;
-      EXPECT_EQ(DecodeBitmap(r.bitmap, "Code128").text, std::to_string(1000 + (sheet - 1) * 4 + n));
+      EXPECT_EQ(PrintOfSheet(path, doc, sheet).code, std::to_string(1000 + (sheet - 1) * 4 + n));
+    }
+  }
+}
+
+// Two sheets asked of a serial item with three values left (1001 to 1003):
+// the job ends after its third label, as a printed job would. Every
+// variable file holds one sheet, positions 1 to 3 with 1001 to 1003 and
+// position 4 blank, and the job says which values it holds.
+TEST(Indigo, SerialValuesEndTheJobOnItsFirstSheet) {
+  const std::string dir = ScratchDir("indigo-ends");
+  IndigoSheet(dir, "ends");
+  std::snprintf(QvLabelItem(labelParts[2])->serEnd, kItemTextSize, "1003");
+  nPages = 2;
+  CaptureMessages();
+  ASSERT_EQ(QvWriteIndigoJob(), 0);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].number, 202);
+  EXPECT_NE(Messages()[0].text.find("(1001 to 1003)"), std::string::npos) << Messages()[0].text;
+  for (int n = 1; n <= 4; ++n) {
+    const std::string path = dir + "/ends_va_" + std::to_string(n) + "_2.ps";
+    SCOPED_TRACE(path);
+    const std::string doc = ReadFile(path);
+    EXPECT_EQ(CountLines(doc, "%%Page: 2 2"), 0) << "a second sheet";
+    const SheetPrint first = PrintOfSheet(path, doc, 1);
+    if (n <= 3) {
+      EXPECT_EQ(first.code, std::to_string(1000 + n));
+    } else {
+      EXPECT_FALSE(first.inked) << "a label past the last value: " << first.code;
     }
   }
 }

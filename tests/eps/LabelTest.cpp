@@ -124,30 +124,49 @@ TEST(Sheet, EveryLabelAtItsPlaceWithItsValue) {
   }
 }
 
-int gRecords;  // records read by the fake import reader
+int gRecords;      // records read by the fake import reader
+int gFileRecords;  // the records of its file
+bool gEmptyEnd;    // a line end after the last record: one more read, empty, ends the file
 
-// An import file of two records.
-int TwoRecords() { return ++gRecords >= 2 ? 1 : 0; }
+// An import file of gFileRecords records: a read fills the record's field
+// and says whether the file ended with it.
+int FakeRecords() {
+  ++gRecords;
+  const bool record = gRecords <= gFileRecords;
+  std::snprintf(importItems[0], sizeof importItems[0], "%s", record ? "field" : "");
+  return gRecords >= gFileRecords + (gEmptyEnd ? 1 : 0) ? 1 : 0;
+}
 void BuildFromRecord(char* out, size_t size, const char*) {
   std::snprintf(out, size, "40063813339%d|12", gRecords);
 }
 
-TEST(Sheet, ImportRunStopsAfterTheLabelThatEndedTheFile) {
-  ASSERT_TRUE(SingleCode(kCodeEAN13, 0, "590123412345"));
-  labelBack3.across = 1;
-  labelBack3.down = 3;
-  labelBack3.labelWidth = 1300000;
-  labelBack3.labelHeight = 800000;
-  gcite = 1;
-  gemode = 2;
-  gRecords = 0;
-  QvSetSheetRunHooks({nullptr, TwoRecords, BuildFromRecord});
-  UseFlavour({"Ai5", kIllAi5, kPostEps});
-  const std::string text = ReadFile(WriteDocument("sheet-import.eps"));
-  EXPECT_EQ(gRecords, 2);
-  EXPECT_EQ(CountLines(text, "u"), 2);  // two of the three labels
-  // The add-on after the "|" went to item 0.
-  EXPECT_STREQ(QvLabelItem(labelParts[0])->chAddCode, "12");
+// A sheet run of records over a column of four labels: the first label
+// shows the run's first record (item 0 holds it), each further label reads
+// the next one, and the sheet ends with the file's last record, whether the
+// file or a line end ends it: no label after it, none left out.
+TEST(Sheet, ImportRunEndsWithTheFilesLastRecord) {
+  for (const bool emptyEnd : {false, true}) {
+    SCOPED_TRACE(emptyEnd ? "a line end after the last record" : "the file ends the last record");
+    ASSERT_TRUE(SingleCode(kCodeEAN13, 0, "590123412345"));
+    labelBack3.across = 1;
+    labelBack3.down = 4;
+    labelBack3.labelWidth = 1300000;
+    labelBack3.labelHeight = 800000;
+    gcite = 1;
+    gemode = 2;
+    gRecords = 0;
+    gFileRecords = 2;
+    gEmptyEnd = emptyEnd;
+    QvSetSheetRunHooks({nullptr, FakeRecords, BuildFromRecord});
+    UseFlavour({"Ai5", kIllAi5, kPostEps});
+    const std::string text = ReadFile(WriteDocument("sheet-import.eps"));
+    EXPECT_EQ(gRecords, emptyEnd ? 3 : 2);
+    EXPECT_EQ(CountLines(text, "u"), 3);  // three of the four labels
+    EXPECT_EQ(gcite, 3);                  // the number of the last label's code
+    // The add-on after the "|" went to item 0.
+    EXPECT_STREQ(QvLabelItem(labelParts[0])->chAddCode, "12");
+    killLabelItems();
+  }
 }
 
 // A label of a code, a frame, an oval and a line, written as a sheet of

@@ -39,6 +39,18 @@ inline void SetPrefixed(char* into, const std::string& text) {
   into[text.size() + 1] = 0;
 }
 
+// The serial panel as the settings window leaves it: first and last value,
+// step, code length, prefix and suffix.
+inline void SetSerialPanel(const char* start, const char* end, const char* increment, const char* length,
+                           const char* prefix = "", const char* suffix = "") {
+  QvSetPanelFieldText(kPanelSerial, kSerStart, start);
+  QvSetPanelFieldText(kPanelSerial, kSerEnd, end);
+  QvSetPanelFieldText(kPanelSerial, kSerIncrement, increment);
+  QvSetPanelFieldText(kPanelSerial, kSerLength, length);
+  QvSetPanelFieldText(kPanelSerial, kSerPrefix, prefix);
+  QvSetPanelFieldText(kPanelSerial, kSerSuffix, suffix);
+}
+
 // The import panel as the settings window leaves it: code length 12, the
 // code from the template (field 2), the first record, the title field and
 // the number of records.

@@ -27,16 +27,6 @@ std::string DecodeElementFile(const std::string& bytes) {
   return d.ok ? d.text : "(no decode)";
 }
 
-void SetSerialPanel(const char* start, const char* end, const char* increment, const char* length,
-                    const char* prefix = "", const char* suffix = "") {
-  QvSetPanelFieldText(kPanelSerial, kSerStart, start);
-  QvSetPanelFieldText(kPanelSerial, kSerEnd, end);
-  QvSetPanelFieldText(kPanelSerial, kSerIncrement, increment);
-  QvSetPanelFieldText(kPanelSerial, kSerLength, length);
-  QvSetPanelFieldText(kPanelSerial, kSerPrefix, prefix);
-  QvSetPanelFieldText(kPanelSerial, kSerSuffix, suffix);
-}
-
 }  // namespace
 
 TEST_F(BatchTest, SerialRunWritesOneFilePerCodeNamedByTypeAndCode) {
