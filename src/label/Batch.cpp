@@ -415,14 +415,16 @@ void QvSingleCodeProduction() {
   proMode = 0;
 }
 
-void QvStoreSingleCode() {
-  char typedMain[kMainCodeSize], typedAdd[kAddCodeSize];
-  std::snprintf(typedMain, sizeof typedMain, "%s", chMainCode2);
-  std::snprintf(typedAdd, sizeof typedAdd, "%s", chAddCode2);
-  Gettw(typedMain, static_cast<int>(std::strlen(typedMain)), typedAdd, static_cast<int>(std::strlen(typedAdd)));
+void QvStoreSingleCode(bool typed) {
+  if (typed) {
+    char typedMain[kMainCodeSize], typedAdd[kAddCodeSize];
+    std::snprintf(typedMain, sizeof typedMain, "%s", chMainCode2);
+    std::snprintf(typedAdd, sizeof typedAdd, "%s", chAddCode2);
+    Gettw(typedMain, static_cast<int>(std::strlen(typedMain)), typedAdd, static_cast<int>(std::strlen(typedAdd)));
+  }
   // ISBN and ISSN numbers are checked for their prefix or carry issue digits
   // after the number: their encoders take what was typed.
-  if (gglen > 0 && code != kCodeISBN && code != kCodeISSN) {
+  if (typed && gglen > 0 && code != kCodeISBN && code != kCodeISSN) {
     // A typed copy that keeps its hyphens (ITF) is not the code: cutting it
     // to the code's length would lose digits.
     const bool sameTexts = std::strcmp(chMainCode, chMainCode2) == 0;

@@ -71,8 +71,9 @@ void QvSingleCodeProduction();
 // item 0 takes the current settings and texts, the typed text split as every
 // loaded item's is (hyphens and blanks left out by code type) and short data
 // given leading zeros up to the code type's digit count where that leaves
-// the number as it was. Nothing is encoded.
-void QvStoreSingleCode();
+// the number as it was. Data read from a file (typed false) is neither split
+// nor padded: opening a file never changes what it holds. Nothing is encoded.
+void QvStoreSingleCode(bool typed = true);
 // Two-button question: entry textIndex of string list strList with buttons
 // titled by entries button1 and button2. 0 for the first button, 1 for the
 // second or Return. Unattended runs answer the default, 1.

@@ -184,7 +184,7 @@ int GetSettingsFromEps() {
   // Without a label the opened code is the document's single code from now
   // on, as a made one is: item 0, which answers for the current code (its
   // data in the settings comment, the get-data event), holds it.
-  if (labelBack.labelWidth == 0) QvStoreSingleCode();
+  if (labelBack.labelWidth == 0) QvStoreSingleCode(false);
   if (wp) {
     Rect whole;
     InvalWindowRect(wp, GetWindowPortBounds(wp, &whole));
