@@ -3,7 +3,8 @@
 // scheduler's file queue, and the same file exported as a sheet PDF
 // (saved:"pdf"), are rendered by Ghostscript and compared label by label;
 // every code reads on both, to the record that label belongs to. And the
-// canvas shows every item where each road puts it.
+// canvas shows every item where each road puts it, in the program and on
+// an X11 desktop.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -31,6 +32,7 @@
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "common/Tiff.h"
+#include "common/UserWalk.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "label/Units.h"
@@ -914,4 +916,50 @@ TEST_F(RoadsAgreeWithCanvas, VariableItemsShowOnTheCanvasWhatPrints) {
     for (int k = 0; k < 2; ++k)
       EXPECT_EQ(DecodeBitmap(region(r[1][k].bitmap, kLeft, kTop), item.format).text, item.printed) << roads[k];
   }
+}
+
+namespace {
+
+// The canvas shows the label from this point of its content at zoom 100.
+constexpr int kCanvasLeft = 32, kCanvasTop = 52;
+
+// The label opened from the command line on an X11 desktop, its canvas's
+// picture taken from the screen as the user sees it: every item's ink where
+// the printed job puts it, within a pixel of the canvas's 72 dpi.
+void CanvasOnTheDesktop(const std::string& display, bool bare) {
+  const std::string mode = bare ? "bare" : "managed";
+  std::string dir, label, print;
+  ASSERT_NO_FATAL_FAILURE(PrintToQueue(Road{bare ? "desktop-bare" : "desktop-managed", ParityLabel, {}, ""}, &dir, &label, &print));
+  const std::vector<GsRender> printed = RenderEachWithGhostscript({{print, {}}}, 72);
+  ASSERT_EQ(printed.size(), 1u);
+  ASSERT_TRUE(printed[0].ok) << printed[0].log;
+
+  AppOnDisplay app({label}, display, ScratchDir("desktop-canvas-home-" + mode), dir);
+  ASSERT_TRUE(app.started());
+  User user(display, app.pid(), bare);
+  ASSERT_NE(user.Window(label, kAppStart), 0u) << app.Errors();
+  user.Settle();
+  const std::string shot = OutDir() + "/desktop-canvas-" + mode + ".png";
+  ASSERT_TRUE(user.ShotOfContent(label, kCanvasLeft, kCanvasTop, kCanvasLeft + kLabelW, kCanvasTop + kLabelH, shot));
+  Bitmap canvas;
+  ASSERT_TRUE(ReadPngGray(shot, &canvas));
+  for (const Placed& item : ParityItems()) {
+    SCOPED_TRACE(item.name);
+    const Ink want = InkIn(printed[0].bitmap, 72, kLeft, kTop, item.region);
+    ASSERT_TRUE(want.any()) << "nothing printed";
+    EXPECT_EQ(InkDiffers(want, InkIn(canvas, 72, 0, 0, item.region), 1), "") << "the canvas on the screen: " << shot;
+  }
+
+  ASSERT_TRUE(user.Keys({"ctrl+q"}));
+  EXPECT_EQ(app.Wait(kAppStep), 0) << app.Errors();
+}
+
+}  // namespace
+
+TEST(RoadsAgreeOnTheDesktop, TheCanvasOnTheScreenShowsWhatPrintsWithAWindowManager) {
+  OnDesktop(true, [](const std::string& display) { CanvasOnTheDesktop(display, false); });
+}
+
+TEST(RoadsAgreeOnTheDesktop, TheCanvasOnTheScreenShowsWhatPrintsWithoutAWindowManager) {
+  OnDesktop(false, [](const std::string& display) { CanvasOnTheDesktop(display, true); });
 }
