@@ -42,7 +42,6 @@ namespace fs = std::filesystem;
 using qvtest::AppOnDisplay;
 using qvtest::User;
 
-constexpr const char* kMessage = "Quorvel Message";  // the message box's title
 constexpr double kMeasured = 10;     // seconds
 constexpr double kMostWakeUps = 10;  // a second
 // A program that waits for input uses a few hundredths of a percent of a
@@ -186,13 +185,13 @@ TEST_F(RefusedPlacedFile, TheCanvasSaysItOnceDrawsTheFrameAndTheProgramStaysIdle
     User user(server_->display(), app.pid(), false);
     ASSERT_NE(user.Window(label, qvtest::kAppStart), 0u) << app.Errors();
     // Message 94 in its box, once.
-    ASSERT_NE(user.Window(kMessage), 0u) << "no message; " << app.Errors();
+    ASSERT_NE(user.Window(qvtest::kMessageTitle), 0u) << "no message; " << app.Errors();
     user.Screenshot(qvtest::OutDir() + "/refused-placed-" + c.what + ".png");
     ASSERT_TRUE(user.Keys({"Return"}));
-    ASSERT_TRUE(user.Gone(kMessage));
+    ASSERT_TRUE(user.Gone(qvtest::kMessageTitle));
     // Drawn again (a click on the canvas), the item says nothing more.
     ASSERT_TRUE(user.Click(label, 600, 300));
-    EXPECT_EQ(user.Window(kMessage, 2), 0u) << "the message came again";
+    EXPECT_EQ(user.Window(qvtest::kMessageTitle, 2), 0u) << "the message came again";
     ASSERT_TRUE(Serving()) << app.Errors();
     std::string answer;
     EXPECT_EQ(Call("GetData", {"data"}, &answer), 0) << answer;

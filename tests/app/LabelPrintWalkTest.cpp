@@ -45,9 +45,6 @@ using qvtest::WaitUntil;
 
 constexpr const char* kSettings = qvtest::kSettingsTitle;
 constexpr const char* kCanvas = "Untitled";
-constexpr const char* kPrint = "Print";          // the print window, then the print dialog
-constexpr const char* kPrompt = "Your Answer";   // the print-time questions
-constexpr const char* kAlert = "Quorvel Message";
 constexpr double kStep = qvtest::kAppStep;
 
 // The records: a code of 12 digits and a name.
@@ -182,9 +179,9 @@ void Walk(const std::string& display, const std::string& mode) {
   ASSERT_TRUE(upperTab(2));
   ASSERT_TRUE(field(88, 92, "1"));
   ASSERT_TRUE(pressOK());
-  ASSERT_NE(user.Window(kAlert), 0u) << "the refused template said nothing; " << app.Errors();
-  for (int answered = 0; answered < 3 && user.Window(kAlert, 2) != 0; ++answered) ASSERT_TRUE(user.Keys({"Return"}));
-  ASSERT_TRUE(user.Gone(kAlert));
+  ASSERT_NE(user.Window(qvtest::kMessageTitle), 0u) << "the refused template said nothing; " << app.Errors();
+  for (int answered = 0; answered < 3 && user.Window(qvtest::kMessageTitle, 2) != 0; ++answered) ASSERT_TRUE(user.Keys({"Return"}));
+  ASSERT_TRUE(user.Gone(qvtest::kMessageTitle));
   user.Screenshot(shots + "-label.png");
 
   // Prints six labels: the print window's labels field, Return; the print
@@ -194,11 +191,11 @@ void Walk(const std::string& display, const std::string& mode) {
   auto print = [&](const std::string& start, const std::string& count, const std::string& keep) {
     fs::remove(job);
     const int jobs = qvtest::CupsQueueJobs();
-    if (!user.Keys({"ctrl+p"}) || user.Window(kPrint) == 0) return false;
-    if (!user.Click(kPrint, 357, 50) || !user.Type("6") || !user.Keys({"Return"})) return false;  // the labels field, selected whole
-    if (user.Window(kPrint) == 0 || !user.Keys({"Return"})) return false;  // the print dialog
+    if (!user.Keys({"ctrl+p"}) || user.Window(qvtest::kPrintTitle) == 0) return false;
+    if (!user.Click(qvtest::kPrintTitle, 357, 50) || !user.Type("6") || !user.Keys({"Return"})) return false;  // the labels field, selected whole
+    if (user.Window(qvtest::kPrintTitle) == 0 || !user.Keys({"Return"})) return false;  // the print dialog
     for (const std::string& answer : {start, count})
-      if (user.Window(kPrompt) == 0 || !user.Type(answer) || !user.Keys({"Return"})) return false;
+      if (user.Window(qvtest::kPromptTitle) == 0 || !user.Type(answer) || !user.Keys({"Return"})) return false;
     // The job file is whole once the queue has printed the job.
     const bool sent = qvtest::WaitForCupsQueue(jobs + 1, qvtest::kCupsJob) && fs::exists(job);
     user.Settle();

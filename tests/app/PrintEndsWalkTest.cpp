@@ -48,9 +48,6 @@ using qvtest::WaitUntil;
 
 constexpr const char* kSettings = qvtest::kSettingsTitle;
 constexpr const char* kCanvas = "Untitled";
-constexpr const char* kPrint = "Print";         // the print window, then the print dialog
-constexpr const char* kPrompt = "Your Answer";  // the print-time questions
-constexpr const char* kAlert = "Quorvel Message";
 constexpr double kStep = qvtest::kAppStep;
 
 using qvtest::Ean13;
@@ -113,27 +110,27 @@ class Desk {
   };
   bool Print(const Job& job) const {
     if (!user_.Keys({"ctrl+p"})) return false;
-    const unsigned long window = user_.Window(kPrint);
+    const unsigned long window = user_.Window(qvtest::kPrintTitle);
     if (window == 0) return false;
-    if (!job.labels.empty() && !user_.Click(kPrint, 357, 50)) return false;  // the labels field, selected whole
+    if (!job.labels.empty() && !user_.Click(qvtest::kPrintTitle, 357, 50)) return false;  // the labels field, selected whole
     if (!user_.Type(job.labels.empty() ? job.pages : job.labels) || !user_.Keys({"Return"})) return false;
     // The print dialog: the window of that title that is not the print window.
     unsigned long dialog = 0;
-    if (!WaitUntil([&] { return (dialog = qvtest::FindAppWindow(user_.display(), app_.pid(), kPrint)) != 0 &&
+    if (!WaitUntil([&] { return (dialog = qvtest::FindAppWindow(user_.display(), app_.pid(), qvtest::kPrintTitle)) != 0 &&
                                 dialog != window; },
                    kStep))
       return false;
     if (!job.from.empty()) {
       const QvPrintDialogFields fields = QvPrintDialogFieldRects();
       const Rect& r = fields.firstPage;
-      if (!user_.Click(kPrint, (r.left + r.right) / 2, (r.top + r.bottom) / 2) || !user_.Type(job.from) ||
+      if (!user_.Click(qvtest::kPrintTitle, (r.left + r.right) / 2, (r.top + r.bottom) / 2) || !user_.Type(job.from) ||
           !user_.Keys({"Tab"}) || !user_.Type(job.to))
         return false;
       user_.Screenshot(shots_ + "-range.png");
     }
     if (!user_.Keys({"Return"})) return false;
     for (const std::string& answer : job.answers)
-      if (user_.Window(kPrompt) == 0 || (!answer.empty() && !user_.Type(answer)) || !user_.Keys({"Return"}))
+      if (user_.Window(qvtest::kPromptTitle) == 0 || (!answer.empty() && !user_.Type(answer)) || !user_.Keys({"Return"}))
         return false;
     return true;
   }
@@ -155,9 +152,9 @@ class Desk {
 
   // The message box shown, answered by Return.
   bool Said() const {
-    if (user_.Window(kAlert) == 0) return false;
+    if (user_.Window(qvtest::kMessageTitle) == 0) return false;
     user_.Screenshot(shots_ + "-message.png");
-    return user_.Keys({"Return"}) && user_.Gone(kAlert);
+    return user_.Keys({"Return"}) && user_.Gone(qvtest::kMessageTitle);
   }
 
   // File > Save As into the program's folder; the sheet as saved.
@@ -390,10 +387,10 @@ void ContinuousWalk(const std::string& display, const std::string& mode) {
   ASSERT_TRUE(desk.Print({"1", "", "", "", {}})) << desk.app().Errors();
   ASSERT_TRUE(WaitUntil([&] { return qvtest::CupsJobsReceived() >= before + 2; }, 3 * kStep)) << desk.app().Errors();
   ASSERT_TRUE(user.Keys({"ctrl+period"}));
-  ASSERT_TRUE(WaitUntil([&] { return user.Keys({"ctrl+p"}) && user.Window(kPrint, 2) != 0; }, 3 * kStep))
+  ASSERT_TRUE(WaitUntil([&] { return user.Keys({"ctrl+p"}) && user.Window(qvtest::kPrintTitle, 2) != 0; }, 3 * kStep))
       << "the run went on after Ctrl-.; " << desk.app().Errors();
   ASSERT_TRUE(user.Keys({"Escape"}));
-  ASSERT_TRUE(user.Gone(kPrint));
+  ASSERT_TRUE(user.Gone(qvtest::kPrintTitle));
   user.Settle();
   const int stopped = qvtest::CupsJobsReceived();
 

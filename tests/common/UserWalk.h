@@ -30,6 +30,11 @@ int TemplateRow(const std::string& name);
 // user types into its fields, in their order, in millimetres: an A4 sheet
 // of 2 x 3 labels of 90 x 80 mm.
 constexpr const char* kLayoutTitle = "Layout";
+// The print window, then the print dialog; the print-time questions; the
+// message box.
+constexpr const char* kPrintTitle = "Print";
+constexpr const char* kPromptTitle = "Your Answer";
+constexpr const char* kMessageTitle = "Quorvel Message";
 constexpr const char* kA4TwoByThreeTyped[] = {"210", "297", "15", "7", "90", "80", "2", "3", "5", "0", "0", "0"};
 
 class User {
