@@ -202,6 +202,31 @@ std::string DecodeComposite(const std::string& bits) {
   return out;
 }
 
+// The element string the component of the symbol in the element string
+// carries, read from its rows (codewords at `places`; CC-C finds its own),
+// checked against its error correction.
+std::string ComponentElementString(const std::vector<int>& places) {
+  const QvComponentSymbol& last = QvComponentLast();
+  const ModuleGrid all = Rows().grid;
+  // The component rows from their leading light module.
+  ModuleGrid rows(all.begin(), all.begin() + last.rows);
+  const size_t in = rows[0].find('1') - 1;
+  for (std::string& r : rows) r.erase(0, in);
+  std::vector<int> at = places;
+  // CC-C: the data columns after the start pattern and the left row
+  // indicator.
+  for (int k = 0; last.kind == kComponentCCC && k < last.columns; ++k) at.push_back(1 + 34 + 17 * k);
+  const std::vector<int> cw = ReadCodewords(rows, at);
+  if (cw.size() != size_t(last.dataCount + last.eccCount)) return "(codewords missing)";
+  EXPECT_TRUE(ReedSolomonHolds(cw, last.eccCount));
+  std::vector<int> data(cw.begin(), cw.begin() + last.dataCount);
+  if (last.kind == kComponentCCC) {
+    EXPECT_EQ(data[0], last.dataCount);  // the length descriptor
+    data.erase(data.begin());
+  }
+  return DecodeComposite(ComponentBits(data, last.kind == kComponentCCA));
+}
+
 }  // namespace
 
 TEST(Composite, DataBarRowsEqualZintDump) {
@@ -380,25 +405,42 @@ TEST(Composite, CodewordsCarryTheDataWhereZintCompactsOtherwise) {
     } else {
       ASSERT_EQ(Encode(kCodeDataBar, c.variation, c.typed), 0) << QvRefusalText();
     }
-    const QvComponentSymbol& last = QvComponentLast();
-    const ModuleGrid all = Rows().grid;
-    // The component rows from their leading light module.
-    ModuleGrid rows(all.begin(), all.begin() + last.rows);
-    const size_t in = rows[0].find('1') - 1;
-    for (std::string& r : rows) r.erase(0, in);
-    std::vector<int> places = c.places;
-    // CC-C: the data columns after the start pattern and the left row
-    // indicator.
-    for (int k = 0; last.kind == kComponentCCC && k < last.columns; ++k) places.push_back(1 + 34 + 17 * k);
-    const std::vector<int> cw = ReadCodewords(rows, places);
-    ASSERT_EQ(cw.size(), size_t(last.dataCount + last.eccCount));
-    EXPECT_TRUE(ReedSolomonHolds(cw, last.eccCount));
-    std::vector<int> data(cw.begin(), cw.begin() + last.dataCount);
-    if (last.kind == kComponentCCC) {
-      EXPECT_EQ(data[0], last.dataCount);  // the length descriptor
-      data.erase(data.begin());
-    }
-    EXPECT_EQ(DecodeComposite(ComponentBits(data, last.kind == kComponentCCA)), c.elementString);
+    EXPECT_EQ(ComponentElementString(c.places), c.elementString);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST(Composite, FinalSingleDigitAtASizeBoundary) {
+  // Composite data that ends in a single digit, over two columns (CC-A sizes
+  // of 59, 78, 88, 108 and 118 bits): with 4 to 6 bits left the digit takes
+  // 4 bits and fills the size; else it is paired with FNC1 in 7 bits and
+  // followed by four zero bits, or as many as are left up to four. So 78
+  // bits of data and the pair, 85, take 89 bits and the 108-bit size, where
+  // zint fills the 88-bit size with three zero bits.
+  CaptureMessages();
+  human = 0;
+  const struct {
+    std::string composite;
+    int rows;
+    bool asZint;
+  } cases[] = {
+      {"(240)12345678901234567890", 8, false},            // 78 bits, none left
+      {"(240)1234567890123456789012", 8, true},           // 85 bits, 3 left
+      {"(240)123456789012345678901234567890", 9, true},   // 113 bits, 5 left
+      {"(240)1234567890123456789012345678", 9, true},     // 106 bits, 2 left
+      {"(240)12345678901234567890123456", 8, true},       // 99 bits, 9 left
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.composite);
+    ASSERT_EQ(Encode(kCodeDataBar, kVarDataBarStacked, "0361234567890|" + c.composite), 0) << QvRefusalText();
+    EXPECT_EQ(QvComponentLast().rows, c.rows);
+    std::string data = c.composite.substr(1);
+    data.erase(3, 1);
+    EXPECT_EQ(ComponentElementString(kTwoColumns), data);
+    if (!c.asZint) continue;
+    const ZintRun z = ZintDump("DBAR_STK_CC", Bracketed(c.composite), {"--primary=0361234567890", "--mode=1"});
+    ASSERT_TRUE(z.ok) << z.error;
+    ExpectSameModules(Rows().grid, z.rows);
   }
   EXPECT_TRUE(Messages().empty());
 }
