@@ -323,10 +323,57 @@ TEST(Composite, GS1128RowsEqualZintDump) {
 
 namespace {
 
-// Mac Roman letters and the Windows-1252 bytes they become; all lie above
-// 127, so zint too carries them in byte compaction.
+// Mac Roman letters and their ISO 8859-1 bytes, which a reader reads
+// without an ECI; all lie above 127, so zint too carries them in byte
+// compaction.
 const char kMacRoman[] = "\x8E\x8F\x88\x9F\x9A\x8A\xA7\x8D\x96";
-const char kWindows[] = "\xE9\xE8\xE0\xFC\xF6\xE4\xDF\xE7\xF1";
+const char kLatin1[] = "\xE9\xE8\xE0\xFC\xF6\xE4\xDF\xE7\xF1";
+
+// Encodes typed Mac Roman text as MicroPDF417 and checks the symbol: the
+// codewords read back from the rows pass the error correction and carry
+// `bytes` (behind ECI 26 when utf8) and then pads only; where zint chooses
+// the same size for the same bytes, its modules are ours. The rows, and
+// whether zint's were compared.
+struct MicroPDF417Read {
+  int rows = 0;
+  bool asZint = false;
+};
+MicroPDF417Read CheckMicroPDF417(const std::string& mac, const std::string& bytes, bool utf8) {
+  MicroPDF417Read read;
+  EXPECT_EQ(Encode(kCodeMicroPDF417, 0, mac), 0) << QvRefusalText();
+  const GridRead ours = Rows();
+  EXPECT_EQ(ours.badBytes, 0);
+  const QvComponentSymbol& last = QvComponentLast();
+  EXPECT_EQ(last.kind, kComponentMicroPDF417);
+  EXPECT_EQ(int(ours.grid.size()), last.rows);
+  read.rows = last.rows;
+  const std::vector<int> cw = ReadCodewords(ours.grid, kFourColumns);
+  EXPECT_EQ(cw, last.codewords);
+  EXPECT_TRUE(ReedSolomonHolds(cw, last.eccCount));
+  const size_t header = utf8 ? 3 : 1;
+  if (cw.size() < size_t(last.dataCount) || size_t(last.dataCount) < header) {
+    ADD_FAILURE() << "no data codewords";
+    return read;
+  }
+  std::vector<int> data(cw.begin(), cw.begin() + last.dataCount);
+  if (utf8) {
+    EXPECT_EQ(data[0], 927);
+    EXPECT_EQ(data[1], 26);
+    data.erase(data.begin(), data.begin() + 2);
+  }
+  EXPECT_EQ(data[0], bytes.size() % 6 == 0 ? 924 : 901);
+  EXPECT_EQ(BytesOf(data), bytes);
+  // The codewords after the bytes are pads (900), never bytes a reader
+  // would return.
+  for (size_t k = 1 + 5 * (bytes.size() / 6) + bytes.size() % 6; k < data.size(); ++k) EXPECT_EQ(data[k], 900);
+  const ZintRun z = ZintDump("MICROPDF417", bytes, {utf8 ? "--eci=26" : "--binary", "--cols=4"});
+  EXPECT_TRUE(z.ok) << z.error;
+  if (z.ok && z.rows.size() == ours.grid.size()) {  // else zint takes a smaller size
+    read.asZint = true;
+    ExpectSameModules(ours.grid, z.rows);
+  }
+  return read;
+}
 
 }  // namespace
 
@@ -338,35 +385,49 @@ TEST(MicroPDF417, CodewordsCarryTheDataAndRowsEqualZint) {
   // length of whole groups of six bytes (latch 924).
   for (int length : {1, 6, 26, 27, 33, 34, 44, 45, 62, 84, 105, 127, 148}) {
     SCOPED_TRACE(length);
-    std::string mac, windows;
+    std::string mac, latin1;
     for (int i = 0; i < length; ++i) {
       mac.push_back(kMacRoman[i % 9]);
-      windows.push_back(kWindows[i % 9]);
+      latin1.push_back(kLatin1[i % 9]);
     }
-    ASSERT_EQ(Encode(kCodeMicroPDF417, 0, mac), 0) << QvRefusalText();
-    const GridRead ours = Rows();
-    ASSERT_EQ(ours.badBytes, 0);
-    const QvComponentSymbol& last = QvComponentLast();
-    ASSERT_EQ(last.kind, kComponentMicroPDF417);
-    EXPECT_EQ(int(ours.grid.size()), last.rows);
-    const std::vector<int> cw = ReadCodewords(ours.grid, kFourColumns);
-    EXPECT_EQ(cw, last.codewords);
-    EXPECT_TRUE(ReedSolomonHolds(cw, last.eccCount));
-    const std::vector<int> data(cw.begin(), cw.begin() + last.dataCount);
-    EXPECT_EQ(data[0], length % 6 == 0 ? 924 : 901);
-    EXPECT_EQ(BytesOf(data), windows);
-    // The pads after the data are 900, never bytes a reader would return.
-    EXPECT_EQ(data.back(), 900);
-    const ZintRun z = ZintDump("MICROPDF417", windows, {"--binary", "--cols=4"});
-    ASSERT_TRUE(z.ok) << z.error;
-    if (z.rows.size() != ours.grid.size()) continue;  // zint takes a smaller size
-    ++sameSizeAsZint;
-    ExpectSameModules(ours.grid, z.rows);
+    sameSizeAsZint += CheckMicroPDF417(mac, latin1, false).asZint;
   }
   EXPECT_GE(sameSizeAsZint, 8);
   EXPECT_TRUE(Messages().empty());
 }
 
+TEST(MicroPDF417, TextAsAReaderReadsIt) {
+  // Mac Roman text goes as ISO 8859-1 when it has all the characters, else
+  // as UTF-8 behind ECI 26 (927, 26 before the byte latch), whose two
+  // codewords count in the size.
+  CaptureMessages();
+  human = 0;
+  auto times = [](int n, const std::string& s) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const struct {
+    std::string mac, bytes;  // typed Mac Roman; the bytes the symbol carries
+    bool utf8;
+    int rows;
+  } cases[] = {
+      {"\xBC\x8E", "\xBA\xE9", false, 10},                           // in ISO 8859-1
+      {times(8, "\xDB"), times(8, "\xE2\x82\xAC"), true, 10},          // 24 bytes and the ECI
+      {times(13, "\xBD"), times(13, "\xCE\xA9"), true, 12},            // 26 bytes: the ECI needs the next size
+      {times(49, "\xDB"), times(49, "\xE2\x82\xAC"), true, 44},        // 147 bytes, the most
+      {"caf\x8E \xDB", "caf\xC3\xA9 \xE2\x82\xAC", true, 10},
+  };
+  int sameSizeAsZint = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mac);
+    const MicroPDF417Read read = CheckMicroPDF417(c.mac, c.bytes, c.utf8);
+    EXPECT_EQ(read.rows, c.rows);
+    sameSizeAsZint += read.asZint;
+  }
+  EXPECT_GE(sameSizeAsZint, 3);
+  EXPECT_TRUE(Messages().empty());
+}
 
 TEST(Composite, CodewordsCarryTheDataWhereZintCompactsOtherwise) {
   // For data that begins with AI 10, zint writes encodation method 10 with
@@ -457,6 +518,8 @@ TEST(Composite, RefusalsReachTheUserAndFailTheDispatcher) {
       {kCodeDataBar, kVarDataBarStacked, "0|(21)abcdefghijklmnopqrst(22)abcdefghijklmnopqrst(240)abcdefghij",
        "", "too long"},
       {kCodeMicroPDF417, 0, std::string(149, 'a'), "", "too long"},
+      // 148 bytes of UTF-8 and the ECI.
+      {kCodeMicroPDF417, 0, std::string(74, '\xBD'), "", "too long"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data);
