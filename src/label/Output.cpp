@@ -25,6 +25,7 @@
 #include "support/Desktop.h"
 #include "support/FileDialogs.h"
 #include "support/Paths.h"
+#include "support/Strings.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
 #include "toolbox/Ghostscript.h"
@@ -48,15 +49,18 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// A length-prefixed, zero-terminated text in a buffer of size bytes.
+// A length-prefixed, zero-terminated text (at most 255 characters) in a
+// buffer of size bytes, at least 257.
 void SetPrefixed(char* into, size_t size, const std::string& text) {
-  const size_t n = std::min({text.size(), size - 2, size_t(255)});
-  into[0] = static_cast<char>(n);
-  text.copy(into + 1, n);
-  into[n + 1] = 0;
+  if (size < 257) return;
+  unsigned char* p = reinterpret_cast<unsigned char*>(into);
+  c2pstrcpy(p, text.c_str());
+  into[p[0] + 1] = 0;
 }
 std::string Prefixed(const char* from) {
-  return std::string(from + 1, static_cast<unsigned char>(from[0]));
+  char text[256];
+  p2cstrcpy(text, reinterpret_cast<const unsigned char*>(from));
+  return text;
 }
 
 std::string WithSlash(std::string folder) {
