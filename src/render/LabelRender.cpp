@@ -599,7 +599,17 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   if (!failed && (dest == kDrawWindow || dest == kDrawThermal)) {
     if (dest == kDrawWindow) {
       if (Pict) KillPicture(Pict);
-      Pict = beyondPicture ? nullptr : OpenPicture(&frame);
+      if (beyondPicture) {
+        Pict = nullptr;
+      } else if (label) {
+        // Drawn in the render's units, framed in points: other programs
+        // show the label at its size.
+        OpenCPicParams header{frame, Fixed(std::lround(72 * gScale * 65536)), Fixed(std::lround(72 * gScale * 65536)),
+                              -2, 0, 0};
+        Pict = OpenCPicture(&header);
+      } else {
+        Pict = OpenPicture(&frame);
+      }
       ClipRect(&frame);
     }
   }
