@@ -28,6 +28,13 @@ namespace {
 constexpr int kDpi = 300;
 const std::string kSheetFixture = qvtest::SheetFixturePath();
 
+// Writes the label being made as a label file and releases its items.
+void SaveLabel(const std::string& path) {
+  const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+  killLabelItems();
+}
+
 // The sheet fixture was made by this; QV_WRITE_FIXTURES=1 makes it again.
 void WriteSheetFixture(const std::string& path) {
   initLabelItems();
@@ -60,9 +67,7 @@ void WriteSheetFixture(const std::string& path) {
   QvLabelItem(labelParts[labelBack.topItem])->itRect = Rect{2, 2, 98, 238};
   QvLabelItem(labelParts[labelBack.topItem])->line = 1;
   QvLabelItem(labelParts[labelBack.topItem])->transpar_ent = 1;  // a frame, as the frame tool makes it
-  const std::vector<uint8_t> bytes = QvLabelFileBytes();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-  killLabelItems();
+  SaveLabel(path);
 }
 
 TEST(LabelRun, SheetFileBecomesAPdfOfTheWholeSheet) {
@@ -99,9 +104,7 @@ TEST(LabelRun, ItemThatCannotBeMadeFailsTheRun) {
   QvLabelItem(labelParts[0])->iteTyp = kItemBarcode;
   QvLabelItem(labelParts[0])->itRect = Rect{6, 8, 48, 128};
   setItemData(0, 4);
-  const std::vector<uint8_t> bytes = QvLabelFileBytes();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-  killLabelItems();
+  SaveLabel(path);
   qvtest::AppRun r =
       qvtest::RunApp({path, "--script", "{saved:\"pdf\", export:\"" + out + "/bad.pdf\"}", "--quit"});
   EXPECT_EQ(r.status, 1) << r.errors;
@@ -134,9 +137,7 @@ void WriteSheet(const std::string& path, int across, int down, int32_t width, in
   frame->itRect = Rect{0, 0, short(height / 10), short(width / 10)};
   frame->line = 1;
   frame->transpar_ent = 1;
-  const std::vector<uint8_t> bytes = QvLabelFileBytes();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-  killLabelItems();
+  SaveLabel(path);
 }
 
 // A sheet of more than 10,000 labels on a page, or of labels smaller than
