@@ -97,16 +97,13 @@ void PutLE32(unsigned char* at, uint32_t v) {
 }
 
 // The raster of the recorded picture at resolution dots per inch, from its
-// frame: the label (whose picture is recorded in a fraction of a point, the
-// frame as many times the label's width), or a single code in hundredths
-// of a millimetre. Sides are given as they come out (the caller refuses what
-// 16-bit coordinates cannot hold).
+// frame: the label in points (whatever finer units it is drawn in), or a
+// single code in hundredths of a millimetre. Sides are given as they come
+// out (the caller refuses what 16-bit coordinates cannot hold).
 void PictureRaster(double resolution, long* width, long* height) {
   Rect frame{};
   QDGetPictureBounds(Pict, &frame);
-  const unsigned labelPoints = unsigned(labelBack.labelWidth) / 10;
-  const double unitsPerInch =
-      labelBack.labelWidth == 0 ? 2540.0 : 72.0 * (labelPoints > 0 ? double(frame.right - frame.left) / labelPoints : 1.0);
+  const double unitsPerInch = labelBack.labelWidth == 0 ? 2540.0 : 72.0;
   *width = std::lround((frame.right - frame.left) * resolution / unitsPerInch);
   *height = std::lround((frame.bottom - frame.top) * resolution / unitsPerInch);
 }
