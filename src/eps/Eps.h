@@ -330,12 +330,13 @@ void QvForgetRefusedPlacedFiles();
 // The largest placed file (its PostScript) handed to Ghostscript, in MB: a
 // larger one is refused as one it could not draw, before it is read.
 constexpr uint64_t kPlacedEpsMaxMB = 64;
-// Runs a placed file (native path) alone in the run's Ghostscript, bounded
-// as one placed file, before a document that draws it many times goes there
-// whole: false, with why (empty when a signal ended it), when it is refused
-// (too large, an error in it, a bound passed now or before in this run). A
-// file that passed is not run again while it stays as it was.
-bool QvPlacedEpsRunsAlone(const std::string& path, std::string* why);
+// The converted PDF's placed files: from QvBeginPlacedForms on, each placed
+// file of the document is converted by Ghostscript alone, once, and drawn as
+// a form of its page; QvEndPlacedForms puts the forms into the PDF written
+// on fileRef (the whole file) when it was written. False, said (message 95
+// naming the file, or 39), when they could not be put in.
+void QvBeginPlacedForms();
+bool QvEndPlacedForms(short fileRef, bool written);
 void SetOrient(int mode, Rect box, double degrees);
 // Groups opened by doColour(0) on the current label page, closed by doTrailer.
 extern int gEpsOpenGroups;
