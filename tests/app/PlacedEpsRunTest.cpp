@@ -8,12 +8,14 @@
 #include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -418,21 +420,43 @@ TEST_F(PlacedEpsConfined, AFilePastItsTimeBoundCostsOneBound) {
   EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
 }
 
+// The processor time a process has used, in clock ticks (-1 when it is gone).
+long ProcessorTicks(int pid) {
+  const std::string stat = qvtest::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t end = stat.rfind(')');
+  if (end == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(end + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int n = 3; n <= 15 && fields >> field; ++n) {
+    if (n == 14) utime = std::atol(field.c_str());
+    if (n == 15) stime = std::atol(field.c_str());
+  }
+  return utime + stime;
+}
+
 TEST_F(PlacedEpsConfined, GhostscriptDiesWithTheProgram) {
   // A bound far longer than the test: Ghostscript at work on an endless file
-  // when the program is killed outright must not work on.
+  // (a second of processor time spent, so past its start, where it still
+  // reads its input and would end at its end) when the program's own
+  // process alone is killed outright, as a crash ends it, must not work on.
   env_.Set("QUORVEL_GS_CPU_SECONDS", "3600");
   const std::string loop = work_ + "/loop.eps";
   qvtest::WritePlacedEps(loop, "{ 1 pop } loop");
   const std::string label = work_ + "/loop.lbl";
   qvtest::WritePlacedEpsLabel(label, {loop});
+  ASSERT_TRUE(qvtest::PrivateCups().ok) << qvtest::PrivateCups().error;
+  const auto atWork = [&] {
+    for (const int pid : qvtest::GhostscriptsNaming(tmp_))
+      if (ProcessorTicks(pid) >= sysconf(_SC_CLK_TCK)) return true;
+    return false;
+  };
   for (const bool print : {false, true}) {
     SCOPED_TRACE(print);
     const std::vector<std::string> args =
         print ? std::vector<std::string>{"--print", label, "--quit"}
               : std::vector<std::string>{label, "--script", "{saved:\"pdf\", export:\"" + out_ + "/k.pdf\"}", "--quit"};
-    const qvtest::AppRun killed = qvtest::RunAppAndSignal(
-        args, SIGKILL, [&] { return !qvtest::GhostscriptsNaming(tmp_).empty(); }, home_, work_, kNoLeakScan);
+    const qvtest::AppRun killed = qvtest::RunAppAndSignal(args, SIGKILL, atWork, home_, work_, kNoLeakScan);
     EXPECT_EQ(killed.status, -1);
     EXPECT_TRUE(GhostscriptsEnd(60)) << "Ghostscript works on without the program";
   }
