@@ -317,8 +317,9 @@ int doBackColour(int mode, int cyan, int magenta, int yellow, int black);
 int FillPostBox(double x1, double y1, double x2, double y2, double width);
 void CorrectItemRect(Rect reference, Rect item, Rect* out);
 // A picture item at its page rectangle P (PictureItems.cpp): a linked image
-// file as an image, a placed EPS file as its own PostScript (in PDF an image
-// the run's Ghostscript makes of it). A placed file Ghostscript could not
+// file as an image, a placed EPS file as its own PostScript (in PDF what
+// Ghostscript makes of it alone: a form of its page in the converted PDF,
+// else its picture). A placed file Ghostscript could not
 // draw (an error, a bound passed) is left out with a message naming it:
 // message 95 in a file, whose output is then given up, kMsgPlacedNotPrinted
 // on printed pages, which go on without it; once per document.

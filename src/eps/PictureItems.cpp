@@ -240,7 +240,7 @@ bool copyForGhostscript(const PlacedEps& eps, const std::string& input) {
   return std::fclose(f) == 0 && copied;
 }
 
-// Hands the placed file to the run's Ghostscript (draw makes the job). Empty
+// Hands the placed file to Ghostscript (draw makes the job). Empty
 // when the job ended well, else why not (empty too when a signal ended it,
 // which the caller then tells by QvInterruptSignal); a file past its time
 // bound is remembered for the run.

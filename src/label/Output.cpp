@@ -165,7 +165,7 @@ std::string QvPdfName(const std::string& epsPath) {
 }
 
 bool QvConvertToPdf(const std::string& postScript, const std::string& pdf) {
-  // The run's one Ghostscript converts a copy in its own folder; the PDF,
+  // Ghostscript converts a copy in its own folder; the PDF,
   // checked whole, replaces the target only when every byte was written.
   const std::string input = QvGhostscriptInput();
   std::error_code ec;

@@ -1,7 +1,7 @@
 // Placed EPS files on every road that runs Ghostscript (the printed page
 // and the converted PDF), end to end in processes of their own: Ghostscript
 // touches no file outside its private folder, a placed file that never ends
-// is stopped at its bound, one Ghostscript serves a whole print, a folder
+// is stopped at its bound, a placed file is drawn once for a whole print, a folder
 // left by a run killed outright goes at the next start, and a print stopped
 // by a signal sends nothing to the (private) CUPS scheduler.
 #include <gtest/gtest.h>
@@ -321,7 +321,10 @@ TEST_F(PlacedEpsRun, APdfPageLargerThanPdfHoldsIsRefusedBeforeWriting) {
 
 // Hostile placed files: each starts from the same interpreter, is stopped
 // at its bounds of time (also one that waits) and writing, leaves nothing
-// behind, and a file refused for its time is not run again in the run.
+// behind, and a file refused for its time is not run again in the run; it
+// changes nothing but its own box: not the label's own items, not another
+// file's glyphs, not the program's standard error, and what it leaves in
+// place of Ghostscript's output is refused.
 class PlacedEpsConfined : public PlacedEpsRun {};
 
 TEST_F(PlacedEpsConfined, EachPlacedFileStartsFromTheSameInterpreter) {
@@ -598,7 +601,8 @@ TEST_F(PlacedEpsConfined, TheLabelsOwnItemsReadAsTypedWhateverAFileRedefines) {
              "/QvSeven exch definefont } bind put setglobal"},
         Case{"operators",
              "userdict /QvAIops known { QvAIops /_fill { newpath } put QvAIops /_show { pop } put "
-             "QvAIops /qvPlacedState save put } if"}}) {
+             "countdictstack array dictstack { dup /qvPlacedState known { /qvPlacedState save put } { pop } "
+             "ifelse } forall } if"}}) {
     SCOPED_TRACE(k.name);
     const std::string placed = work_ + "/" + k.name + ".eps";
     qvtest::WritePlacedEps(placed, std::string(k.body) + " 0.3 setgray 0 0 100 100 rectfill");
