@@ -383,11 +383,6 @@ int QvWriteConvertedPdfOutput(short fileRef) {
   return gOutput.ConvertedPdf ? gOutput.ConvertedPdf(fileRef) : paramErr;
 }
 
-bool QvTryPlacedEpsAlone(const std::string& path, std::string* why) {
-  why->clear();
-  return !gOutput.PlacedEpsRunsAlone || gOutput.PlacedEpsRunsAlone(path, why);
-}
-
 OSErr QvWriteTiffOutput(short fileRef, PicHandle picture, const Rect* rect, const char* options, double resolution) {
   if (!gOutput.WriteTiff) return paramErr;
   return gOutput.WriteTiff(fileRef, picture, rect, options, resolution);

@@ -107,9 +107,6 @@ struct QvOutputHooks {
   // The converted PDF drawn in-process (QvWriteConvertedPdf): it reports its
   // own failures.
   int (*ConvertedPdf)(short fileRef);
-  // A placed EPS file run alone in the run's Ghostscript before a converted
-  // PDF holds it (QvPlacedEpsRunsAlone): false, with why, when refused.
-  bool (*PlacedEpsRunsAlone)(const std::string& path, std::string* why);
 };
 void QvSetOutputHooks(const QvOutputHooks& hooks);
 // The EPS writer on the open file; an error when there is none.
@@ -118,8 +115,6 @@ int QvWriteEps(short fileRef);
 int QvWriteConvertedPdfOutput(short fileRef);
 // The TIFF writer on the open file; an error when there is none.
 OSErr QvWriteTiffOutput(short fileRef, PicHandle picture, const Rect* rect, const char* options, double resolution);
-// A placed EPS file run alone (the hook's); true when there is none.
-bool QvTryPlacedEpsAlone(const std::string& path, std::string* why);
 
 // ---------------------------------------------------------------------------
 // Serial numbers (SerialNumbers.cpp). Serial values are zero-terminated texts of
