@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "toolbox/Handles.h"
 #include "toolbox/MacTypes.h"
@@ -911,3 +912,20 @@ extern short negImage;          // 1: the bars are lighter than the spaces
 
 // Restores every shared record to its start value.
 void QvResetSharedRecords();
+
+// The shared records as they stand, put back whole by putBack: for work that
+// must leave no trace in them (an item loaded and encoded only to learn
+// whether its code can be made) and for work that is undone (an event that
+// is refused). kValuesOnly neither keeps nor puts back the records that
+// hold pointers (handles, windows, menus): blocks made or released in the
+// meantime stay as they are.
+class QvSharedRecords {
+ public:
+  enum Kind { kAll, kValuesOnly };
+  explicit QvSharedRecords(Kind kind = kAll);
+  void putBack() const;
+
+ private:
+  Kind kind_;
+  std::vector<unsigned char> bytes_;
+};
