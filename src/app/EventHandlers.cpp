@@ -107,17 +107,22 @@ struct SavedSettings {
 
 // The whole current code: the settings a make event keeps, and the rest
 // that makes a code (its texts, bar width reduction, check-digit switch,
-// presentation and fonts). Verification makes the ideal symbol of the file
-// it reads from the current settings; they are the user's again afterwards.
+// presentation and fonts) and what was made of it (the element string,
+// which the text output kinds write as it stands). Verification makes the
+// ideal symbol of the file it reads from the current settings; they are the
+// user's again afterwards.
 struct SavedCode {
   SavedSettings settings;
   int BWidthRed, nCheck, non_light, cutMarks, customTeSize, HaTex, cLength, orient, spec, background;
   short addOn;
   double gBaseAdjust, gline;
   Str255 fontBelow;
-  char chMainCode[kMainCodeSize], chMainCode2[kMainCodeSize], chMainCode4[kMainCodeSize];
+  char chMainCode[kMainCodeSize], chMainCode2[kMainCodeSize], chMainCode3[kMainCodeSize],
+      chMainCode4[kMainCodeSize];
   char chAddCode[kAddCodeSize], chAddCode2[kAddCodeSize], chHeadCode[kHeadCodeSize];
   int len1, len11, len2, len22, len3;
+  unsigned char chNum[kElementSize];
+  int cu_len;
 
   void save() {
     settings.save();
@@ -128,10 +133,13 @@ struct SavedCode {
     std::memcpy(fontBelow, ::fontBelow, sizeof fontBelow);
     std::memcpy(chMainCode, ::chMainCode, sizeof chMainCode);
     std::memcpy(chMainCode2, ::chMainCode2, sizeof chMainCode2);
+    std::memcpy(chMainCode3, ::chMainCode3, sizeof chMainCode3);
     std::memcpy(chMainCode4, ::chMainCode4, sizeof chMainCode4);
     std::memcpy(chAddCode, ::chAddCode, sizeof chAddCode);
     std::memcpy(chAddCode2, ::chAddCode2, sizeof chAddCode2);
     std::memcpy(chHeadCode, ::chHeadCode, sizeof chHeadCode);
+    std::memcpy(chNum, ::chNum, sizeof chNum);
+    cu_len = ::cu_len;
   }
   void restore() const {
     settings.restore();
@@ -142,10 +150,13 @@ struct SavedCode {
     std::memcpy(::fontBelow, fontBelow, sizeof fontBelow);
     std::memcpy(::chMainCode, chMainCode, sizeof chMainCode);
     std::memcpy(::chMainCode2, chMainCode2, sizeof chMainCode2);
+    std::memcpy(::chMainCode3, chMainCode3, sizeof chMainCode3);
     std::memcpy(::chMainCode4, chMainCode4, sizeof chMainCode4);
     std::memcpy(::chAddCode, chAddCode, sizeof chAddCode);
     std::memcpy(::chAddCode2, chAddCode2, sizeof chAddCode2);
     std::memcpy(::chHeadCode, chHeadCode, sizeof chHeadCode);
+    std::memcpy(::chNum, chNum, sizeof chNum);
+    ::cu_len = cu_len;
   }
 };
 
