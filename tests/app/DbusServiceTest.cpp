@@ -588,6 +588,98 @@ TEST_F(DbusService, VerifyLeavesTheSettingsAsTheyWere) {
   EXPECT_EQ(Errors().find("Quorvel message"), std::string::npos) << Errors();
 }
 
+// A call that is refused changes nothing: not the data in use (the next
+// script that names no data makes the code of before), nor the settings
+// window's code field (kept at quit in the defaults file), nor the open
+// label.
+TEST_F(DbusService, ARefusedCallChangesNothing) {
+  // The code in use: HELLOWORLD, made as a Code 128 (the code type goes back
+  // to the settings window's EAN 13 after the call, the data stays).
+  ASSERT_EQ(Method("DoScript", {Quoted("{type:\"Code 128\", data:\"HELLOWORLD\", saved:\"eps\", export:\"" + out_ +
+                                       "/first.eps\"}")})
+                .status,
+            0)
+      << Errors();
+  const std::string folder = qvtest::ScratchDir("dbus-refused-make");
+  const std::string none = out_ + "/refused.eps";
+  struct Refused {
+    const char* method;
+    std::string script;
+    const char* message;
+  } refused[] = {
+      // The current EAN 13 refuses the data in use.
+      {"SetData", "{saved:\"eps\", export:\"" + none + "\"}", "Quorvel message 102: "},
+      {"DoScript", "{type:\"EAN 13\", data:\"AB\", saved:\"eps\", export:\"" + none + "\"}", "Quorvel message 102: "},
+      {"DoScript", "{data:\"XYZ\", type:\"No Such Code\", saved:\"eps\", export:\"" + none + "\"}",
+       "Quorvel message 89: "},
+      {"Make", "{pnam:\"AB\", PBTK:\"EAN 13\", bSav:\"eps\", bTat:\"" + folder + "\"}", "Quorvel message 102: "},
+      {"SetData", "{data:\"XYZ\", item:\"7\"}", "Quorvel message 100: "},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(std::string(r.method) + " " + r.script);
+    const Call c = Method(r.method, {Quoted(r.script)});
+    EXPECT_NE(c.status, 0);
+    EXPECT_NE(c.output.find(r.message), std::string::npos) << c.output;
+    EXPECT_EQ(Method("GetData", {"data"}).output, "('HELLOWORLD',)\n");
+    EXPECT_FALSE(fs::exists(none));
+  }
+  EXPECT_TRUE(qvtest::FolderFiles(folder).empty());
+  // A script that names the code type and no data makes the code in use.
+  const std::string again = out_ + "/again.eps";
+  ASSERT_EQ(Method("DoScript", {Quoted("{type:\"Code 128\", saved:\"eps\", export:\"" + again + "\"}")}).status, 0)
+      << Errors();
+  const qvtest::GsRender r = qvtest::RenderWithGhostscript(again, 300);
+  ASSERT_TRUE(r.ok) << r.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "Code128").text, "HELLOWORLD");
+
+  // With a label open, a refused code leaves the label open: the export
+  // writes its sheet.
+  const std::string sheet = out_ + "/refused.lbl";
+  fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(sheet) + "]"}).status, 0) << Errors();
+  const Call c = Method("DoScript", {Quoted(refused[1].script)});
+  EXPECT_NE(c.output.find("Quorvel message 102: "), std::string::npos) << c.output;
+  const std::string label = out_ + "/label.eps";
+  ASSERT_EQ(Method("SetData", {Quoted("{saved:\"eps\", export:\"" + label + "\"}")}).status, 0) << Errors();
+  const qvtest::GsRender page = qvtest::RenderWithGhostscript(label, 300);
+  ASSERT_TRUE(page.ok) << page.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "EAN-13").text, "5901234123457");
+  EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "Code128").text, "QV-128");
+
+  // The code field kept HELLOWORLD, which quit keeps in the defaults file.
+  QuitApp();
+  const std::string defaults = qvtest::ReadFile(home_ + "/.config/quorvel/quorvel6e.def");
+  EXPECT_NE(defaults.find("HELLOWORLD<end>\n"), std::string::npos) << defaults;
+  for (const char* refusedData : {"XYZ<end>", "AB<end>"}) EXPECT_EQ(defaults.find(refusedData), std::string::npos) << defaults;
+}
+
+// SetData with data that its label item's code type refuses is refused, and
+// the caller gets the message: the item keeps its data, and no box waits
+// for a person, so the calls after it are answered.
+TEST_F(DbusService, SetDataRefusesDataItsItemRefuses) {
+  const std::string sheet = out_ + "/set-refused.lbl";
+  fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(sheet) + "]"}).status, 0) << Errors();
+  // Item 0 is the sheet's EAN 13.
+  Call c = Method("SetData", {Quoted("{item:\"0\", data:\"ABC\"}")});
+  EXPECT_NE(c.status, 0);
+  EXPECT_NE(c.output.find("Quorvel message 102: EAN 13 needs 12 digits."), std::string::npos) << c.output;
+  EXPECT_EQ(Method("GetData", {"item"}).output, "('0',)\n");
+  const qvtest::User user(xvfb_->display(), app_, true);
+  user.Settle();
+  EXPECT_EQ(user.Window(qvtest::kMessageTitle, 0), 0u);
+
+  // Data it takes is taken; the label is written with it.
+  c = Method("SetData", {Quoted("{item:\"0\", data:\"400638133393\"}")});
+  ASSERT_EQ(c.status, 0) << c.output;
+  const std::string label = out_ + "/set-refused.eps";
+  ASSERT_EQ(Method("SetData", {Quoted("{saved:\"eps\", export:\"" + label + "\"}")}).status, 0) << Errors();
+  const qvtest::GsRender r = qvtest::RenderWithGhostscript(label, 300);
+  ASSERT_TRUE(r.ok) << r.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "EAN-13").text, "4006381333931");
+  EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "Code128").text, "QV-128");
+}
+
 TEST_F(DbusService, PrintOpensThePrintWindow) {
   const std::string sheet = out_ + "/print.lbl";
   fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
