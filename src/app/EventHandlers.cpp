@@ -573,8 +573,7 @@ OSErr HandleAEGet(const AppleEvent* event, AppleEvent* reply, long) {
   const OSErr err = QvGetDirectText(event, 1, &key);
   if (err != noErr) return err;
   if (!noMissedKeywords(event, {keyDirectObject})) return noErr;
-  // The value is read before the make road resets the settings it starts
-  // from; a direct object that names no key gets no value.
+  // A direct object that names no key gets no value.
   std::string value;
   const bool known = QvGetDataValue(key, &value);
   const OSErr made = DoAEMake(event, kAEMakeGet);
@@ -774,6 +773,8 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
     QvDocumentMessage(kMsgLabelNotSaved);  // in its box: the preview shows the codes it draws
     return errAEEventFailed;
   }
+  // Get data answers a value (read before) and changes nothing.
+  if (makeMode == kAEMakeGet) return noErr;
   const QvFailureWatch watch;
   SavedSettings saved;
   saved.save();
