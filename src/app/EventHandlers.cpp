@@ -192,7 +192,7 @@ ScriptStart sScriptStart;
 // the settings window's fields that scripts fill.
 class EventStart {
  public:
-  EventStart() : values_(QvSharedRecords::kValuesOnly) {
+  EventStart() {
     for (int f = 0; f < kFieldCount; ++f) fields_[f] = fieldText(f);
     textItem_ = textItemField();
   }
@@ -246,13 +246,14 @@ bool prepareSingleCode() {
   // (The run itself writes its output whatever the encoder said, as the
   // settings window's OK does; a script is checked first.)
   if (background == 0) {
-    const QvSharedRecords before;
+    SavedCode typed;
+    typed.save();
     QvFitSingleCodeText();
     const QvFailureWatch watch;
     QUOrvel();
     // Refused data, or data that gives no symbol at all (none typed).
     const bool refused = watch.failed() || cu_len <= 0;
-    before.putBack();
+    typed.restore();
     if (refused) return false;
   }
   QvStoreSingleCode();
@@ -414,6 +415,7 @@ OSErr printByScript(const AppleEvent* event) {
 // records, questions) are not checked.
 bool itemMakesCode(int n) {
   const QvSharedRecords before;
+  Handle inHand = externalH;  // loading an item takes its attachment in hand
   const QvDocumentMessages ownMessages;  // the caller's, not the preview's
   const QvFailureWatch watch;
   getItemData(n);
@@ -423,6 +425,7 @@ bool itemMakesCode(int n) {
     made = !watch.failed() && cu_len > 0;
   }
   before.putBack();
+  externalH = inHand;
   if (!made && !watch.failed()) QvDocumentMessage(kMsgCodeRefusedOK);
   return made;
 }

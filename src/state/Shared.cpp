@@ -400,21 +400,19 @@ void QvResetSharedRecords() {
 
 namespace {
 
-// Calls f(address, size) for every shared record, or for those that hold
-// no pointer when values only.
+// Calls f(address, size) for every shared record that holds no pointer.
 template <typename F>
-void ForEachRecord(bool valuesOnly, F f) {
-#define QV_VISIT(type, name, bounds)                                         \
-  if (!valuesOnly || !std::is_pointer_v<std::remove_all_extents_t<type>>) \
-    f(static_cast<void*>(&name), sizeof(name));
+void ForEachValueRecord(F f) {
+#define QV_VISIT(type, name, bounds) \
+  if (!std::is_pointer_v<std::remove_all_extents_t<type>>) f(static_cast<void*>(&name), sizeof(name));
   QV_SHARED_RECORDS(QV_VISIT)
 #undef QV_VISIT
 }
 
 }  // namespace
 
-QvSharedRecords::QvSharedRecords(Kind kind) : kind_(kind) {
-  ForEachRecord(kind_ == kValuesOnly, [this](void* at, size_t size) {
+QvSharedRecords::QvSharedRecords() {
+  ForEachValueRecord([this](void* at, size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(at);
     bytes_.insert(bytes_.end(), bytes, bytes + size);
   });
@@ -422,7 +420,7 @@ QvSharedRecords::QvSharedRecords(Kind kind) : kind_(kind) {
 
 void QvSharedRecords::putBack() const {
   size_t offset = 0;
-  ForEachRecord(kind_ == kValuesOnly, [this, &offset](void* at, size_t size) {
+  ForEachValueRecord([this, &offset](void* at, size_t size) {
     std::memcpy(at, bytes_.data() + offset, size);
     offset += size;
   });

@@ -913,19 +913,17 @@ extern short negImage;          // 1: the bars are lighter than the spaces
 // Restores every shared record to its start value.
 void QvResetSharedRecords();
 
-// The shared records as they stand, put back whole by putBack: for work that
-// must leave no trace in them (an item loaded and encoded only to learn
-// whether its code can be made) and for work that is undone (an event that
-// is refused). kValuesOnly neither keeps nor puts back the records that
-// hold pointers (handles, windows, menus): blocks made or released in the
-// meantime stay as they are.
+// The values of the shared records as they stand, put back by putBack: for
+// work that must leave no trace in them (an item loaded and encoded only to
+// learn whether its code can be made) and for work that is undone (an event
+// that is refused). The records that hold pointers (handles, windows, menus)
+// are neither kept nor put back: blocks made or released in the meantime,
+// and windows opened or closed, stay as they are.
 class QvSharedRecords {
  public:
-  enum Kind { kAll, kValuesOnly };
-  explicit QvSharedRecords(Kind kind = kAll);
+  QvSharedRecords();
   void putBack() const;
 
  private:
-  Kind kind_;
   std::vector<unsigned char> bytes_;
 };
