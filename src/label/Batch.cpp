@@ -410,22 +410,26 @@ void QvSingleCodeProduction() {
   proMode = 0;
 }
 
-void QvStoreSingleCode(bool typed) {
-  if (typed) {
-    char typedMain[kMainCodeSize], typedAdd[kAddCodeSize];
-    std::snprintf(typedMain, sizeof typedMain, "%s", chMainCode2);
-    std::snprintf(typedAdd, sizeof typedAdd, "%s", chAddCode2);
-    Gettw(typedMain, static_cast<int>(std::strlen(typedMain)), typedAdd, static_cast<int>(std::strlen(typedAdd)));
-  }
+void QvFitSingleCodeText() {
+  char typedMain[kMainCodeSize], typedAdd[kAddCodeSize];
+  std::snprintf(typedMain, sizeof typedMain, "%s", chMainCode2);
+  std::snprintf(typedAdd, sizeof typedAdd, "%s", chAddCode2);
+  Gettw(typedMain, static_cast<int>(std::strlen(typedMain)), typedAdd, static_cast<int>(std::strlen(typedAdd)));
   // ISBN and ISSN numbers are checked for their prefix or carry issue digits
   // after the number: their encoders take what was typed.
-  if (typed && gglen > 0 && code != kCodeISBN && code != kCodeISSN) {
+  if (gglen > 0 && code != kCodeISBN && code != kCodeISSN) {
     // A typed copy that keeps its hyphens (ITF) is not the code: cutting it
     // to the code's length would lose digits.
     const bool sameTexts = std::strcmp(chMainCode, chMainCode2) == 0;
     SetToLength(chMainCode, static_cast<int>(std::strlen(chMainCode)), gglen);
     if (sameTexts) SetToLength(chMainCode2, static_cast<int>(std::strlen(chMainCode2)), gglen);
   }
+  len1 = static_cast<int>(std::strlen(chMainCode));
+  len11 = static_cast<int>(std::strlen(chMainCode2));
+}
+
+void QvStoreSingleCode(bool typed) {
+  if (typed) QvFitSingleCodeText();
   if (background == 0) QvSingleCodeProduction();
   addNewCode();
   len1 = static_cast<int>(std::strlen(chMainCode));

@@ -67,11 +67,14 @@ void ProcessBarcodes();
 // proMode 0 and no serial or import template in serPos, which item 0 would
 // otherwise take for its data (a run leaves its template there).
 void QvSingleCodeProduction();
+// The typed texts as the single code takes them: split as every loaded
+// item's is (hyphens and blanks left out by code type) and short data given
+// leading zeros up to the code type's digit count where that leaves the
+// number as it was; len1 and len11 follow.
+void QvFitSingleCodeText();
 // The current code as the single code of the document (no label defined):
-// item 0 takes the current settings and texts, the typed text split as every
-// loaded item's is (hyphens and blanks left out by code type) and short data
-// given leading zeros up to the code type's digit count where that leaves
-// the number as it was. Data read from a file (typed false) is neither split
+// item 0 takes the current settings and texts, typed texts fitted first
+// (QvFitSingleCodeText). Data read from a file (typed false) is neither split
 // nor padded: opening a file never changes what it holds. Nothing is encoded.
 void QvStoreSingleCode(bool typed = true);
 // Two-button question: entry textIndex of string list strList with buttons

@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "codes/Code128.h"
 #include "codes/Codes.h"
+#include "codes/GS1Table.h"
 #include "state/Shared.h"
 #include "verify/Verifier.h"
 
@@ -121,42 +124,138 @@ void ean13(int kind, int bars) {
 // ---------------------------------------------------------------------------
 // Code 128.
 
-std::string code128Text(bool* gs1) {
-  std::string text;
-  char set = 'A';
-  int added = 0, index = 0;
+// One character of a Code 128 symbol's data: a byte as the encoder takes it
+// (a set-A control character as itself, any other value as value + 32), or
+// a function character.
+struct Symbol128 {
+  enum Kind { kByte, kFNC1, kFNC2, kFNC3, kFNC4, kShift } kind;
+  unsigned char byte;
+};
+
+// The data characters of the symbol between its start and its check
+// character, in the code sets its start and set changes select; *gs1 when
+// FNC1 follows the start.
+std::vector<Symbol128> code128Data(bool* gs1) {
+  std::vector<int> symbols;
   for (int e = 1; e <= current; e += 6) {
-    const int symbol = get128numpaths(e, 0);
-    ++index;
-    if (symbol == 135) continue;
-    if (symbol == 136 || symbol == 137) {
-      set = symbol == 136 ? 'B' : 'C';
-      continue;
-    }
-    const bool firstAfterStart = index == 2;
-    if (symbol == 133 && set != 'A') {
-      set = 'A';
-    } else if (symbol == 132 && set != 'B') {
-      set = 'B';
-    } else if (symbol == 131 && set != 'C') {
+    const int s = get128numpaths(e, 0);
+    if (s == kSymStop) break;
+    symbols.push_back(s);
+  }
+  // The symbol before the stop is the check character.
+  if (!symbols.empty()) symbols.pop_back();
+  std::vector<Symbol128> data;
+  char set = 'A';
+  bool shifted = false;  // the symbol before was Shift
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    const int s = symbols[i];
+    const bool afterShift = shifted;
+    shifted = false;
+    if (s >= kSymStartA && s <= kSymStartC) {
+      set = char('A' + (s - kSymStartA));
+    } else if (s == kSymFNC1) {
+      if (i == 1) *gs1 = true;
+      data.push_back({Symbol128::kFNC1, 0});
+    } else if (set == 'C' && s >= 32 && s < kSymCodeB) {
+      const int v = s - 32;
+      data.push_back({Symbol128::kByte, static_cast<unsigned char>('0' + v / 10)});
+      data.push_back({Symbol128::kByte, static_cast<unsigned char>('0' + v % 10)});
+    } else if (s == kSymCodeA || s == kSymCodeB) {
+      // Code A in sets B and C, Code B in sets A and C; in its own set FNC4.
+      const char target = s == kSymCodeA ? 'A' : 'B';
+      if (set == target) data.push_back({Symbol128::kFNC4, 0});
+      else set = target;
+    } else if (s == kSymCodeC) {
       set = 'C';
-    } else if (symbol == 134) {
-      if (firstAfterStart) *gs1 = true;
-      text += char(134);
-      added = 1;
-    } else if (symbol == 138) {
-      // The stop: what the symbol before it added was the check character.
-      text.resize(text.size() >= size_t(added) ? text.size() - size_t(added) : 0);
-      break;
-    } else if (set == 'C' && symbol >= 32 && symbol < 132) {
-      const int v = symbol - 32;
-      text += char('0' + v / 10);
-      text += char('0' + v % 10);
-      added = 2;
+    } else if (s == kSymFNC2 || s == kSymFNC3) {
+      data.push_back({s == kSymFNC2 ? Symbol128::kFNC2 : Symbol128::kFNC3, 0});
+    } else if (s == kSymShift) {
+      data.push_back({Symbol128::kShift, 0});
+      shifted = true;
+    } else if (s >= 32 && s < kSymFNC3 && set == 'A' && s - 32 >= 64 && !afterShift) {
+      data.push_back({Symbol128::kByte, static_cast<unsigned char>(s - 32 - 64)});  // a control character
     } else {
-      text += char(symbol);
-      added = 1;
+      // A character of set A or B (after a shift the encoder takes the next
+      // byte as it stands), or 165 for a pattern that is none.
+      data.push_back({Symbol128::kByte, static_cast<unsigned char>(s)});
     }
+  }
+  return data;
+}
+
+// The data as the code field takes it: the function characters, control
+// characters and bytes outside printable ASCII as the field's escapes (\1 to
+// \4 for FNC1 to FNC4, \t, \n, \r, \dNNN; Shift as \d130), and a backslash
+// that would begin an escape as \d092.
+std::string code128Entry(const std::vector<Symbol128>& data) {
+  std::string text;
+  for (size_t i = 0; i < data.size(); ++i) {
+    const Symbol128& d = data[i];
+    switch (d.kind) {
+      case Symbol128::kFNC1: text += "\\1"; continue;
+      case Symbol128::kFNC2: text += "\\2"; continue;
+      case Symbol128::kFNC3: text += "\\3"; continue;
+      case Symbol128::kFNC4: text += "\\4"; continue;
+      case Symbol128::kShift: text += "\\d130"; continue;
+      case Symbol128::kByte: break;
+    }
+    const unsigned char b = d.byte;
+    const bool escapeFollows = i + 1 < data.size() && data[i + 1].kind == Symbol128::kByte &&
+                               data[i + 1].byte != 0 && std::strchr("1234trnd", data[i + 1].byte);
+    char escape[8];
+    if (b == 9) text += "\\t";
+    else if (b == 10) text += "\\n";
+    else if (b == 13) text += "\\r";
+    else if (b < 32 || b > 126 || (b == '\\' && escapeFollows)) {
+      std::snprintf(escape, sizeof escape, "\\d%03d", b);
+      text += escape;
+    } else {
+      text += char(b);
+    }
+  }
+  return text;
+}
+
+// The data after the leading FNC1 as GS1 fields in parentheses, as they are
+// typed: "(01)09501101530003(10)ABC". Each identifier is read by GS1's table;
+// a field of predefined length takes that length, any other runs to the
+// FNC1 that separates it from the next. Empty when the data is not GS1
+// fields as the GS1-128 encoder writes them.
+std::string gs1Entry(const std::vector<Symbol128>& data) {
+  auto digitAt = [&](size_t k) {
+    return k < data.size() && data[k].kind == Symbol128::kByte && data[k].byte >= '0' && data[k].byte <= '9';
+  };
+  std::string text;
+  size_t p = 1;
+  if (data.size() <= p) return {};
+  while (p < data.size()) {
+    std::string ai;
+    const QvGS1Identifier* row = nullptr;
+    while (!row && ai.size() < 4 && digitAt(p + ai.size())) {
+      ai += char(data[p + ai.size()].byte);
+      if (ai.size() >= 2) row = QvFindGS1Identifier(ai.c_str());
+    }
+    if (!row) return {};
+    p += ai.size();
+    size_t end = p;
+    if (row->predefined) {
+      for (int k = 0; k < row->partCount; ++k) end += row->parts[k].most;
+      if (end > data.size()) return {};
+    } else {
+      while (end < data.size() && data[end].kind != Symbol128::kFNC1) ++end;
+    }
+    if (end == p) return {};
+    text += "(" + ai + ")";
+    for (size_t k = p; k < end; ++k) {
+      if (data[k].kind != Symbol128::kByte || data[k].byte < 33 || data[k].byte > 126) return {};
+      text += char(data[k].byte);
+    }
+    p = end;
+    // A field of predefined length is followed by the next at once; any
+    // other ended at its separator, which a field must follow.
+    if (p == data.size() || row->predefined) continue;
+    if (p + 1 >= data.size()) return {};
+    ++p;
   }
   return text;
 }
@@ -331,10 +430,14 @@ int CountBarsPaths(int bars) {
     logLine("Code reads ", text);
     d = W(4) - W(3), measured = true;
   } else if ((S - 4) % 3 == 0) {
+    // GS1 data is read back into its fields, so that the GS1-128 encoder
+    // makes the ideal symbol; any other data as the code field takes it.
     bool gs1 = false;
-    const std::string text = code128Text(&gs1);
+    const std::vector<Symbol128> data = code128Data(&gs1);
+    std::string text = gs1 ? gs1Entry(data) : std::string();
+    code = text.empty() ? kCodeCode128 : kCodeGS1128;
+    if (text.empty()) text = code128Entry(data);
     setText(text);
-    code = kCodeCode128;
     std::snprintf(codetype, sizeof codetype, gs1 ? "EAN 128" : "Code 128");
     logLine(gs1 ? "Code is EAN128" : "Code is 128 or MS BEL or MS SHOE");
     logLine("Code reads ", text);

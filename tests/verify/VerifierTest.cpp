@@ -98,6 +98,12 @@ const Case kCases[] = {
     {"EAN 13", "590123412345", "", "Code is EAN-GS1 13", "5901234123457", 4},
     {"UPC A", "03600029145", "", "Code is UPCA", "0036000291452", 4},
     {"Code 128", "Quorvel-128", "", "Code is 128 or MS BEL or MS SHOE", "Quorvel-128", 4},
+    // Read back into its fields; the encoder completed the check digit of (01).
+    {"GS1 128", "(01)0950110153000(10)ABC", "", "Code is EAN128", "(01)09501101530003(10)ABC", 4},
+    // Function characters, a control character, a shift and backslashes,
+    // read as the code field's escapes.
+    {"Code 128", "Q\\1-128\\2x\\3y\\4z\\tw\\d130i\\x\\d0921", "", "Code is 128 or MS BEL or MS SHOE",
+     "Q\\1-128\\2x\\3y\\4z\\tw\\d130i\\x\\d0921", 4},
     {"Code 39", "CODE39", "", "Code is 39", "CODE39W", 2},  // with its mod 43 check character
     {"ITF 14", "1540014128876", "", "Code is ITF 14", "15400141288763", 2},
     {"Codabar", "A123456B", "", "Code is Codabar", "A123456B", 2},
