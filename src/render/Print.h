@@ -104,6 +104,7 @@ enum : int {
   kPrintNoRecords = -30880,       // the import file has no record from the start record on
   kPrintSerialsUsedUp = -30881,   // a serial item's values are all printed: nothing is sent
   kPrintNoPagesInRange = -30882,  // no page of the range chosen was printed: nothing is sent
+  kPrintRecordsRefused = -30883,  // every record read was refused: nothing is sent (the records are named)
 };
 
 // The path of "print.prt" (under the settings folder).

@@ -80,7 +80,9 @@ Prepared askImportRange(int* readCount, int* firstRecord) {
   const int start = typedNumber(answer, 1);
   *firstRecord = std::max(start, 1);
   // Records are passed over as they are read (a carriage return, a line
-  // feed or both end one), each second-file line with its record.
+  // feed or both end one), each second-file line with its record; one the
+  // program refuses is not printed, and not named.
+  const QvImportRefusalsHeld passedOver;
   for (int skipped = 1; skipped < start; ++skipped)
     if (GetImportItems() == 1) break;
   // With nobody to ask (a --print run), every label takes a record of its own.
@@ -302,6 +304,7 @@ std::string sSerialsEnded;
 struct SheetOfLabels {
   std::vector<std::pair<int, ItemTexts>> kept;
   bool importing = false;
+  int recordsRead = 0;
   SerialValues serials;
 };
 SheetOfLabels gSheetOfLabels;
@@ -319,6 +322,8 @@ QvSheetLabels labelSheetStart() {
   }
   gSheetOfLabels.kept = keepItemTexts();
   gSheetOfLabels.importing = false;
+  gSheetOfLabels.recordsRead = 0;
+  QvForgetRefusedRecords();
   // Records from the first, one for each label (no second file: nobody is
   // asked for one while a sheet is written).
   const std::string path(reinterpret_cast<const char*>(impoFile) + 1, impoFile[0]);
@@ -333,9 +338,12 @@ QvSheetLabels labelSheetStart() {
 QvSheetStep labelSheetLabel() {
   gSheetOfLabels.serials.Label();
   if (!gSheetOfLabels.importing) return kSheetStepLabel;
-  const bool ended = GetImportItems() == 1;
+  // A record the program refuses makes no label: the next one takes the
+  // cell (the sheet names it once written).
+  bool taken = false;
+  const bool ended = QvReadTakenRecord(&gSheetOfLabels.recordsRead, 1, 0, &taken) == 1;
   // Past the file's last record the sheet ends without a blank label.
-  if (ended && QvImportRecordEmpty()) return kSheetStepEnd;
+  if (!taken || (ended && QvImportRecordEmpty())) return kSheetStepEnd;
   for (const int i : itemsOfMode(2)) QvBuildImportText(i);
   return ended ? kSheetStepLast : kSheetStepLabel;
 }
@@ -391,6 +399,7 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   }
 
   std::vector<std::pair<int, ItemTexts>> keptTexts = keepItemTexts();
+  QvForgetRefusedRecords();
   int readCount = 1, firstRecord = 1, recordsRead = 0;
   switch (prepareItems(&readCount, &firstRecord)) {
     case kImportNotOpened: return 1;
@@ -474,15 +483,19 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
       const std::vector<LabelCell> cells = pageCells(across, down, first ? firstCol : 1, first ? firstRow : 1);
       for (const LabelCell& c : cells) {
         if ((importer & 1) && (recordsRead < readCount || readCount == 0)) {
-          const bool ended = GetImportItems() == 1;
+          // A record the program refuses makes no label: the next record
+          // takes the cell, and the job names it when it is done.
+          bool taken = false;
+          const bool ended =
+              QvReadTakenRecord(&recordsRead, firstRecord, readCount > 0 ? readCount - recordsRead : 0, &taken) == 1;
           fileEnded = fileEnded || ended;
-          // Past the file's last record there is nothing to print: the job
-          // ends without a blank label.
-          if (ended && QvImportRecordEmpty()) {
+          recordsDone = recordsDone || (readCount > 0 && recordsRead >= readCount);
+          // Past the file's last record, or the last one asked for, there
+          // is nothing to print: the job ends without a blank label.
+          if (!taken || (ended && QvImportRecordEmpty())) {
             done = true;
             break;
           }
-          ++recordsRead;
           if (ended) nnLabels = nLabels + 1;  // the file ended: this label is the last
         }
         if (!pageBegun) {
@@ -570,10 +583,11 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     }
   }
   currPage = 1;
-  // An import file without a record from the start record on prints nothing.
+  // An import file without a record from the start record on prints
+  // nothing, nor does one whose records were all refused (they are named).
   if (!cancelled && drawnLabels == 0 && (importer & 1)) {
     QvSetPrintErrorReason("");
-    refused = kPrintNoRecords;
+    refused = QvRefusedRecordsNoted() > 0 ? kPrintRecordsRefused : kPrintNoRecords;
     cancelled = true;
   }
   if (cancelled) {

@@ -20,6 +20,7 @@
 #include "codes/Codes.h"
 #include "eps/Eps.h"
 #include "eps/FontNames.h"
+#include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "label/Units.h"
 #include "render/Print.h"
@@ -44,7 +45,7 @@ constexpr short kMsgJobFailed = 193;
 constexpr short kMsgPdfNotWritten = 194;
 constexpr short kMsgNoPageMemory = 195;
 constexpr short kMsgSheetTooLarge = 196;
-constexpr short kMsgImportNotOpened = 197;
+constexpr short kMsgLabelsImportNotOpened = 197;
 constexpr short kMsgCodeRefused = 199;
 constexpr short kMsgNoRecords = 200;
 constexpr short kMsgSerialsUsedUp = 203;
@@ -898,7 +899,9 @@ int QvRunSheetPrintJob(const std::string& title, QvPageFormat& format, const QvP
     if (job.passError != noErr) err = job.passError;  // a pass that was not sent ended the job
     // A print stopped by a signal while it was drawn sends nothing.
     else if (drawn == kPrintCancelled || QvInterruptSignal()) err = kPrintCancelled;  // nothing is sent
-    else if (drawn == kPrintCodeRefused || drawn == kPrintNoRecords || drawn == kPrintSerialsUsedUp) err = drawn;  // nor here
+    else if (drawn == kPrintCodeRefused || drawn == kPrintNoRecords || drawn == kPrintSerialsUsedUp ||
+             drawn == kPrintRecordsRefused)
+      err = drawn;  // nor here
     else if (drawn != 0) err = kPrintImportNotOpened;
     else if (pagesLeft) err = closed;
     if (err == noErr && pagesLeft) err = deliver(target, queue, pdf, title, format);
@@ -970,7 +973,8 @@ const std::string& QvPrintErrorReason() { return sReason; }
 void QvSetPrintErrorReason(const std::string& reason) { sReason = reason; }
 
 void doErrorAlert(int error) {
-  if (error == kPrintPageTooLarge) return;  // said where it was found
+  // Said where it was found; refused records are named after the job.
+  if (error == kPrintPageTooLarge || error == kPrintRecordsRefused) return;
   short n = kMsgJobFailed;
   switch (error) {
     case kPrintNoQueue: n = kMsgNoQueue; break;
@@ -978,7 +982,7 @@ void doErrorAlert(int error) {
     case kPrintPdfFailed: n = kMsgPdfNotWritten; break;
     case kPrintNoMemory: n = kMsgNoPageMemory; break;
     case kPrintSheetTooLarge: n = kMsgSheetTooLarge; break;
-    case kPrintImportNotOpened: n = kMsgImportNotOpened; break;
+    case kPrintImportNotOpened: n = kMsgLabelsImportNotOpened; break;
     case kPrintCodeRefused: n = kMsgCodeRefused; break;
     case kPrintNoRecords: n = kMsgNoRecords; break;
     case kPrintSerialsUsedUp: n = kMsgSerialsUsedUp; break;
@@ -1006,6 +1010,10 @@ int PrintLabels(int mode) {
     // A job that ended at the last value of a serial item, short of the
     // labels asked for, says so.
     if (err == noErr) QvSaySerialsEnded(QvPrintSerialsEnded());
+    // The records the job refused (they made no labels), unless the user
+    // cancelled it.
+    if (err != kPrintCancelled) QvSayRefusedRecords();
+    QvForgetRefusedRecords();
   } else {
     ReleasePrintSession(PrintRecord);
   }
