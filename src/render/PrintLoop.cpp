@@ -257,7 +257,7 @@ class SerialValues {
   SerialValues() {
     for (const int i : itemsOfMode(1)) {
       const std::string shown = serialShown(*QvLabelItem(labelParts[i]));
-      items_.push_back({i, shown, shown});
+      items_.push_back({i, shown, shown, {}, {}, {}});
     }
   }
   // The end value, as printed, of an item whose values were all printed
@@ -272,7 +272,10 @@ class SerialValues {
   }
   // Before each label: the values it shows.
   void Label() {
-    for (Item& k : items_) k.last = serialShown(*QvLabelItem(labelParts[k.index]));
+    for (Item& k : items_) {
+      k.last = serialShown(*QvLabelItem(labelParts[k.index]));
+      if (k.pageFirst.empty()) k.pageFirst = k.last;
+    }
   }
   // After each label: whether an item has passed its last value.
   bool Ended() {
@@ -280,23 +283,41 @@ class SerialValues {
       if (QvLabelItem(labelParts[items_[k].index])->checkBits & kCheckSerialRunOver) ended_ = int(k);
     return ended_ >= 0;
   }
-  // The values the job showed of the item that ended ("first to last").
-  std::string Values() const {
-    if (ended_ < 0) return "";
-    const Item& k = items_[size_t(ended_)];
-    return k.first + " to " + k.last;
+  // At the end of each page of a print: whether its labels were printed (a
+  // page outside the range chosen is drawn, not printed). A print tells
+  // the values of the pages printed.
+  void PageEnd(bool printed) {
+    byPages_ = true;
+    for (Item& k : items_) {
+      if (printed && !k.pageFirst.empty()) {
+        if (k.printedFirst.empty()) k.printedFirst = k.pageFirst;
+        k.printedLast = k.last;
+      }
+      k.pageFirst.clear();
+    }
   }
+  // The values the job showed of the item that ended ("first to last").
+  std::string Values() const { return ended_ < 0 ? "" : Told(items_[size_t(ended_)]); }
+  // The values a print printed of its first serial item; empty without one.
+  std::string Printed() const { return items_.empty() ? "" : Told(items_[0]); }
 
  private:
   struct Item {
     int index;
     std::string first, last;
+    std::string pageFirst, printedFirst, printedLast;  // a print's, by pages
   };
+  std::string Told(const Item& k) const {
+    if (!byPages_) return k.first + " to " + k.last;
+    return k.printedFirst.empty() ? "" : k.printedFirst + " to " + k.printedLast;
+  }
   std::vector<Item> items_;
   int ended_ = -1;
+  bool byPages_ = false;
 };
 
 std::string sSerialsEnded;
+std::string sRepeatsEnded;
 
 // The sheet a label layout is written as (QvLabelSheetHooks): the items'
 // texts to put back afterwards, whether the import file is open for it, and
@@ -376,9 +397,12 @@ int cmddot() {
 
 const std::string& QvPrintSerialsEnded() { return sSerialsEnded; }
 
+const std::string& QvPrintRepeatsEnded() { return sRepeatsEnded; }
+
 int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   laserWriter = 0;
   sSerialsEnded.clear();
+  sRepeatsEnded.clear();
   const bool printing = mode == kPrintToPrinter || mode == kPrintToThermal;
 
   // A serial item printed to the end of its range prints nothing more: no
@@ -455,6 +479,14 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   if (repeat && !passes) QvDocumentMessage(kMsgRepeatOnce);
 
   iRepeat2 = iRepeats;
+  // The items as the last label printed left them: only labels printed use
+  // up serial values (a page outside the range chosen is drawn, so that
+  // values and records go on, but not printed).
+  std::vector<std::pair<int, ItemTexts>> printedTexts = keptTexts;
+  bool endedWhenPrinted = false;  // a serial item's last value is printed
+  bool serialsCut = false;        // labels asked for were left out for it
+  bool printedThisPass = false;
+  int passesSent = 0;
   bool cancelled = false;
   int refused = 0;  // kPrintCodeRefused once a label's code could not be made
   int drawnLabels = 0;
@@ -529,7 +561,7 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
         if ((importer & 1) && readCount > 0 && recordsRead >= readCount) recordsDone = done = true;
         if (printing && !serialsEnded && (serialsEnded = serials.Ended())) {
           // Said when labels asked for are left out for it.
-          if (passes || nnLabels < nLabels) sSerialsEnded = serials.Values();
+          serialsCut = passes || nnLabels < nLabels;
           done = true;
         }
         if (--iRepeat2 == 0) iRepeat2 = iRepeats;
@@ -538,6 +570,15 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
         if (marks) DrawPageCutMarks(at, iOrient == 0 ? 1 : 0, xOff, yOff);
         if (marks && (c.outerEnd || done)) DrawPageCutMarks(at, iOrient == 0 ? 0 : 1, xOff, yOff);
         if (done) break;
+      }
+      if (printing && pageBegun && !cancelled) {
+        const bool printed = QvSessionPageKept();
+        serials.PageEnd(printed);
+        if (printed) {
+          printedTexts = keepItemTexts();
+          endedWhenPrinted = serialsEnded;
+          printedThisPass = true;
+        }
       }
       if (mode == kPrintToPrinter && !done) {
         if (formsPrint == 0) {
@@ -568,8 +609,12 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
       cancelled = true;  // the pass is not printed: its values are printed again next time
       break;
     }
+    // The next pass goes on from the last label printed.
+    ++passesSent;
+    printedThisPass = false;
+    putBackItemTexts(printedTexts);
     keepWherePrintingStopped();
-    keptTexts = keepItemTexts();
+    keptTexts = printedTexts = keepItemTexts();
   }
 
   if (mode == kPrintToPicture) {
@@ -592,9 +637,16 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   }
   if (cancelled) {
     putBackItemTexts(keptTexts);
-    sSerialsEnded.clear();
   } else if (printing) {
+    putBackItemTexts(printedTexts);
     keepWherePrintingStopped();
+    if (serialsCut && endedWhenPrinted) sSerialsEnded = serials.Values();
+    // A last pass that ran out before a page chosen is not sent: the run
+    // says what its passes printed.
+    if (passes && passesSent > 0 && !printedThisPass) {
+      sRepeatsEnded = std::to_string(passesSent) + (passesSent == 1 ? " pass printed" : " passes printed");
+      if (const std::string values = serials.Printed(); !values.empty()) sRepeatsEnded += ": " + values;
+    }
   }
   if (importer & 1) closeImports(sepIm == 1);
   if (mode == kPrintToPicture && PrintWin) InitCursor();

@@ -50,6 +50,7 @@ constexpr short kMsgCodeRefused = 199;
 constexpr short kMsgNoRecords = 200;
 constexpr short kMsgSerialsUsedUp = 203;
 constexpr short kMsgNoPagesInRange = 205;
+constexpr short kMsgRepeatsEnded = 206;
 
 // How far a sheet may pass the paper (the same size named in two units).
 constexpr double kPaperSlack = 1.0;
@@ -84,6 +85,7 @@ struct Job {
   int pagesEnded = 0;  // of the document in hand
   int pagesKept = 0;   // of them, those of the target's range
   int passError = 0;   // a pass that could not be sent ends the job with this
+  int passesSent = 0;  // printing repeatedly: the passes sent as jobs
 };
 Job* sJob = nullptr;
 
@@ -660,11 +662,16 @@ void showPage() {
 // of the document, any other is left out of it (the loop still draws every
 // page: serial values and records go on). With keep the next page begins
 // with what this one holds.
-void endVectorPage(bool keep) {
-  const int page = ++sJob->pagesEnded;
+// Whether page n of the document in hand is one of the target's range.
+bool pageInRange(int page) {
   const int first = sJob->target ? sJob->target->firstPage : 1;
   const int last = sJob->target ? sJob->target->lastPage : 0;
-  if (page >= first && (last <= 0 || page <= last)) {
+  return page >= first && (last <= 0 || page <= last);
+}
+
+void endVectorPage(bool keep) {
+  const int page = ++sJob->pagesEnded;
+  if (pageInRange(page)) {
     QvPdfPageEnd(keep);
     ++sJob->pagesKept;
   } else {
@@ -721,6 +728,8 @@ int QvSessionBeginPage() {
 }
 
 bool QvSessionVector() { return sJob && sJob->vector; }
+
+bool QvSessionPageKept() { return !sJob || !sJob->vector || pageInRange(sJob->pagesEnded + 1); }
 
 bool QvSessionRepeats() { return sJob && sJob->vector && sJob->target && sJob->target->pdfPath.empty(); }
 
@@ -802,6 +811,7 @@ int QvSessionEndPass() {
   int err = closeSheetDocument(&pdf);
   if (err == noErr && QvInterruptSignal()) err = kPrintCancelled;
   if (err == noErr) err = deliver(*sJob->target, sJob->queue, pdf, sJob->title, *sJob->format);
+  if (err == noErr) ++sJob->passesSent;
   sJob->passError = err;
   return err;
 }
@@ -894,6 +904,9 @@ int QvRunSheetPrintJob(const std::string& title, QvPageFormat& format, const QvP
     const bool pagesLeft = job.file != 0;
     std::string pdf;
     const int closed = closeSheetDocument(&pdf);
+    // Printing repeatedly, a last pass that ran out before a page of the
+    // range is no job of its own: the passes before it were sent.
+    const bool emptyLastPass = closed == kPrintNoPagesInRange && job.passesSent > 0;
     QvSetCommentReader(nullptr, nullptr);
     SetGWorld(reinterpret_cast<CGrafPtr>(savedPort), nullptr);
     if (job.passError != noErr) err = job.passError;  // a pass that was not sent ended the job
@@ -903,8 +916,8 @@ int QvRunSheetPrintJob(const std::string& title, QvPageFormat& format, const QvP
              drawn == kPrintRecordsRefused)
       err = drawn;  // nor here
     else if (drawn != 0) err = kPrintImportNotOpened;
-    else if (pagesLeft) err = closed;
-    if (err == noErr && pagesLeft) err = deliver(target, queue, pdf, title, format);
+    else if (pagesLeft && !emptyLastPass) err = closed;
+    if (err == noErr && pagesLeft && !emptyLastPass) err = deliver(target, queue, pdf, title, format);
   }
   sJob = nullptr;
   if (job.world) DisposeGWorld(job.world);
@@ -1010,6 +1023,10 @@ int PrintLabels(int mode) {
     // A job that ended at the last value of a serial item, short of the
     // labels asked for, says so.
     if (err == noErr) QvSaySerialsEnded(QvPrintSerialsEnded());
+    // A run printed repeatedly whose last pass held no page chosen says what
+    // its passes printed.
+    if (err == noErr && !QvPrintRepeatsEnded().empty())
+      QvDocumentMessageWith(kMsgRepeatsEnded, QvPrintRepeatsEnded().c_str());
     // The records the job refused (they made no labels), unless the user
     // cancelled it.
     if (err != kPrintCancelled) QvSayRefusedRecords();

@@ -12,10 +12,18 @@
 //
 // A serial sheet (an EAN-13 and a text, each 5901234120 and 01 to 30)
 // printed as five pages with pages 2 to 3 chosen in the print dialog: the
-// queue gets those two pages, labels 7 to 18; the range is then printed to
-// its end. A job of three more is refused with a message, nothing sent; the
-// last value moved to 33, a job of six prints 31, 32 and 33 and ends there,
-// with a message.
+// queue gets those two pages, labels 7 to 18, and only they use up values:
+// twelve labels then print 19 to 30. A job of three more is refused with a
+// message, nothing sent; the last value moved to 33, a job of six prints 31,
+// 32 and 33 and ends there, with a message.
+//
+// Only labels printed use up serial values (an EAN-13 of 01 to 04): two
+// pages asked with page 2 chosen, the values ending on page 1, print nothing
+// and say so, and two labels then print 01 and 02. Printing repeatedly two
+// pages with page 2 chosen, the last value moved to 16, sends the first
+// pass's page 2 (09 to 14); the second pass runs out on its page 1 and is
+// not sent, and the run ends saying what it printed (not that nothing was);
+// 15 and 16 print next.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -150,10 +158,22 @@ class Desk {
     return true;
   }
 
-  // The message box shown, answered by Return.
-  bool Said() const {
-    if (user_.Window(qvtest::kMessageTitle) == 0) return false;
+  // The message box shown, answered by Return; the part of it that shows
+  // the text kept as a picture when a path is given.
+  bool Said(const std::string& text = "") const {
+    const unsigned long box = user_.Window(qvtest::kMessageTitle);
+    if (box == 0) return false;
     user_.Screenshot(shots_ + "-message.png");
+    if (!text.empty()) {
+      // The box's content is 360 x 70, within whatever frame it has: the
+      // text lies between its striped sides, above its button.
+      int x = 0, y = 0, w = 0, h = 0;
+      if (!qvtest::WindowOnScreen(user_.display(), box, &x, &y, &w, &h) || w < 360 || h < 70) return false;
+      const int left = x + (w - 360) / 2, top = y + h - 70 - (w - 360) / 2;
+      if (qvtest::RunOnDisplay(user_.display(), {"import", "-window", "root", "-crop",
+                              "290x36+" + std::to_string(left + 35) + "+" + std::to_string(top + 10), "+repage", text}) != 0)
+        return false;
+    }
     return user_.Keys({"Return"}) && user_.Gone(qvtest::kMessageTitle);
   }
 
@@ -286,6 +306,11 @@ void SerialWalk(const std::string& display, const std::string& mode) {
   ASSERT_TRUE(desk.Print({"5", "", "2", "3", {}})) << desk.app().Errors();
   ASSERT_TRUE(desk.Printed(range)) << desk.app().Errors();
 
+  // Only the labels printed used up values: twelve labels print 19 to 30.
+  const std::string rest = desk.shots() + "-19-30.pdf";
+  ASSERT_TRUE(desk.Print({"", "12", "", "", {}})) << desk.app().Errors();
+  ASSERT_TRUE(desk.Printed(rest)) << desk.app().Errors();
+
   // All 30 values are printed: three more labels print nothing, and say so.
   const int jobs = qvtest::CupsJobsReceived();
   ASSERT_TRUE(desk.Print({"", "3", "", "", {}})) << desk.app().Errors();
@@ -319,6 +344,16 @@ void SerialWalk(const std::string& display, const std::string& mode) {
       EXPECT_EQ(labels[n].text, Serial(6 * page + int(n) + 1).substr(0, 12));
     }
   }
+  // 19 to 30, the two pages whole.
+  ASSERT_EQ(PageCount(rest), 2);
+  for (int page = 1; page <= 2; ++page) {
+    const std::vector<Printed> labels = ReadLabels(rest, page, sheet);
+    ASSERT_EQ(labels.size(), 6u);
+    for (size_t n = 0; n < labels.size(); ++n) {
+      SCOPED_TRACE("19 to 30, page " + std::to_string(page) + ", label " + std::to_string(n + 1));
+      EXPECT_EQ(labels[n].code, Serial(12 + 6 * page + int(n) + 1));
+    }
+  }
   // 31, 32 and 33, nothing after them.
   EXPECT_EQ(PageCount(last), 1);
   const std::vector<Printed> labels = ReadLabels(last, 1, sheet);
@@ -341,6 +376,91 @@ TEST(UserWalkPrintEnds, ASerialSheetPrintsThePagesChosenAndEndsWithItsLastValueW
 
 TEST(UserWalkPrintEnds, ASerialSheetPrintsThePagesChosenAndEndsWithItsLastValueUnderAWindowManager) {
   qvtest::OnDesktop(true, [](const std::string& display) { SerialWalk(display, "managed"); });
+}
+
+// ---------------------------------------------------------------------------
+// A page range: only the labels printed use up serial values.
+
+// The codes of the first page of a printed job, row by row.
+std::vector<std::string> PageCodes(const std::string& pdf, const LabelLayout& sheet) {
+  std::vector<std::string> codes;
+  for (const Printed& p : ReadLabels(pdf, 1, sheet)) codes.push_back(p.code);
+  return codes;
+}
+
+void RangeWalk(const std::string& display, const std::string& mode) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  fs::remove(cups.outDir + "/qvfile.pdf");
+  Desk desk(display, mode, "range-walk");
+  ASSERT_TRUE(desk.NewLabel()) << desk.app().Errors();
+  const User& user = desk.user();
+
+  // A serial code of 01 to 04: the first page of six labels holds them all.
+  ASSERT_TRUE(desk.Tool(2, 2));
+  ASSERT_TRUE(desk.At(10, 10));
+  ASSERT_TRUE(desk.SerialPanel("5901234120", "01", "04"));
+
+  // Two pages asked, page 2 chosen: nothing is printed, and it says so.
+  int jobs = qvtest::CupsJobsReceived();
+  ASSERT_TRUE(desk.Print({"2", "", "2", "2", {}})) << desk.app().Errors();
+  const std::string nothing = desk.shots() + "-nothing-printed.png";
+  ASSERT_TRUE(desk.Said(nothing)) << "no message for a range that printed nothing; " << desk.app().Errors();
+  EXPECT_EQ(qvtest::CupsJobsReceived(), jobs) << "a job was sent";
+  // It used up no value: two labels print 01 and 02.
+  const std::string two = desk.shots() + "-01-02.pdf";
+  ASSERT_TRUE(desk.Print({"", "2", "", "", {}})) << desk.app().Errors();
+  ASSERT_TRUE(desk.Printed(two)) << desk.app().Errors();
+
+  // The last value moved to 16 (the item selected, the serial panel), and
+  // View > Preferences: "Print continuously" ticked.
+  ASSERT_TRUE(desk.At(40, 30));
+  ASSERT_TRUE(desk.UpperTab(1));
+  ASSERT_TRUE(desk.Field(85, 76, "16"));
+  ASSERT_TRUE(desk.PressOK());
+  ASSERT_TRUE(user.Menu(qvtest::kViewMenuH, 134, 8));
+  ASSERT_NE(user.Window("Preferences"), 0u) << desk.app().Errors();
+  const Point mark = QvPreferenceMark(2);
+  ASSERT_TRUE(user.Click("Preferences", mark.h, mark.v));
+  ASSERT_TRUE(user.Keys({"Return"}));
+  ASSERT_TRUE(user.Gone("Preferences"));
+
+  // Two pages a pass, page 2 chosen: the first pass sends its page 2 (09 to
+  // 14, after 03 to 08 on its page 1); the second runs out on its page 1
+  // (15 and 16) and is not sent. The run then says what it printed: not
+  // that nothing was.
+  jobs = qvtest::CupsJobsReceived();
+  ASSERT_TRUE(desk.Print({"2", "", "2", "2", {}})) << desk.app().Errors();
+  const std::string pass = desk.shots() + "-pass.pdf";
+  ASSERT_TRUE(desk.Printed(pass)) << desk.app().Errors();
+  const std::string ended = desk.shots() + "-repeats-ended.png";
+  ASSERT_TRUE(desk.Said(ended)) << "no message at the end of the run; " << desk.app().Errors();
+  EXPECT_NE(qvtest::SamePictures(nothing, ended), "") << "the run said that nothing was printed";
+  EXPECT_EQ(qvtest::CupsJobsReceived(), jobs + 1);
+
+  // The values of the pass not sent are printed next: 15 and 16, where the
+  // run ends, and says so.
+  const std::string last = desk.shots() + "-15-16.pdf";
+  ASSERT_TRUE(desk.Print({"", "2", "", "", {}})) << desk.app().Errors();
+  ASSERT_TRUE(desk.Printed(last)) << desk.app().Errors();
+  EXPECT_TRUE(desk.Said()) << "no message for the run ended at the last value; " << desk.app().Errors();
+
+  LabelLayout sheet;
+  ASSERT_TRUE(desk.SaveAndQuit(&sheet)) << desk.app().Errors();
+  EXPECT_EQ(PageCodes(two, sheet), (std::vector<std::string>{Serial(1), Serial(2), "", "", "", ""}));
+  EXPECT_EQ(PageCount(pass), 1);
+  std::vector<std::string> passCodes;
+  for (int n = 9; n <= 14; ++n) passCodes.push_back(Serial(n));
+  EXPECT_EQ(PageCodes(pass, sheet), passCodes);
+  EXPECT_EQ(PageCodes(last, sheet), (std::vector<std::string>{Serial(15), Serial(16), "", "", "", ""}));
+}
+
+TEST(UserWalkPrintEnds, APageRangeUsesUpOnlyTheValuesItPrintsWithoutAWindowManager) {
+  qvtest::OnDesktop(false, [](const std::string& display) { RangeWalk(display, "bare"); });
+}
+
+TEST(UserWalkPrintEnds, APageRangeUsesUpOnlyTheValuesItPrintsUnderAWindowManager) {
+  qvtest::OnDesktop(true, [](const std::string& display) { RangeWalk(display, "managed"); });
 }
 
 // ---------------------------------------------------------------------------
