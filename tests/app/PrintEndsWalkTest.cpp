@@ -24,6 +24,11 @@
 // pass's page 2 (09 to 14); the second pass runs out on its page 1 and is
 // not sent, and the run ends saying what it printed (not that nothing was);
 // 15 and 16 print next.
+//
+// For the HP Indigo press, eight serial values over two sheets of six
+// positions: the press's variable files hold both sheets, the second with
+// 07 and 08. Printing continuously from the second cell of the first row:
+// the first pass starts there, every later pass at the sheet's first cell.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -36,6 +41,7 @@
 #include "common/AppRun.h"
 #include "common/Cups.h"
 #include "common/Decode.h"
+#include "common/IndigoFiles.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "common/UserWalk.h"
@@ -65,12 +71,14 @@ using qvtest::PageCount;
 using qvtest::ReadLabels;
 
 // The program on a desktop of its own, a new A4 sheet of 2 x 3 labels made
-// in it, and the user's steps on it.
+// in it, and the user's steps on it; for the press, its settings choose the
+// HP Indigo output (EPS in the press's flavour).
 class Desk {
  public:
-  Desk(const std::string& display, const std::string& mode, const std::string& name)
+  Desk(const std::string& display, const std::string& mode, const std::string& name, bool press = false)
       : work_(qvtest::ScratchDir(name + "-" + mode)),
-        home_(qvtest::ScratchDir(name + "-home-" + mode)),
+        home_(press ? qvtest::HomeWritingKind(name + "-home-" + mode, kOutEps, kIllIndigo, kPostEps)
+                    : qvtest::ScratchDir(name + "-home-" + mode)),
         shots_(qvtest::OutDir() + "/" + name + "-" + mode),
         app_({}, display, home_, work_),
         user_(display, app_.pid(), mode == "bare") {}
@@ -111,15 +119,21 @@ class Desk {
   // (the field focused, its text selected) or else the labels typed,
   // Return; in the print dialog the first and last page typed when given
   // (From clicked, To by Tab), Return; then each question answered (empty:
-  // the offered answer taken), Return.
+  // the offered answer taken), Return. A start column given is clicked
+  // first on the page's miniature, in its first row: 53 pixels a column of
+  // the A4 sheet (its 90 mm labels and 5 mm gaps at a fifth of their size),
+  // 45 a row, from (25, 45).
   struct Job {
     std::string pages, labels, from, to;
     std::vector<std::string> answers;
+    int startColumn = 0;
   };
   bool Print(const Job& job) const {
     if (!user_.Keys({"ctrl+p"})) return false;
     const unsigned long window = user_.Window(qvtest::kPrintTitle);
     if (window == 0) return false;
+    if (job.startColumn > 0 && !user_.Click(qvtest::kPrintTitle, 25 + 53 * (job.startColumn - 1) + 26, 45 + 22))
+      return false;
     if (!job.labels.empty() && !user_.Click(qvtest::kPrintTitle, 357, 50)) return false;  // the labels field, selected whole
     if (!user_.Type(job.labels.empty() ? job.pages : job.labels) || !user_.Keys({"Return"})) return false;
     // The print dialog: the window of that title that is not the print window.
@@ -464,6 +478,60 @@ TEST(UserWalkPrintEnds, APageRangeUsesUpOnlyTheValuesItPrintsUnderAWindowManager
 }
 
 // ---------------------------------------------------------------------------
+// The press's job ends with its last label, on a sheet of its own.
+
+void PressWalk(const std::string& display, const std::string& mode) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  fs::remove(cups.outDir + "/qvfile.pdf");
+  Desk desk(display, mode, "press-walk", true);
+  ASSERT_TRUE(desk.NewLabel()) << desk.app().Errors();
+
+  // A serial code of eight values, 01 to 08, saved as walk.lbl: the job's
+  // name.
+  ASSERT_TRUE(desk.Tool(2, 2));
+  ASSERT_TRUE(desk.At(10, 10));
+  ASSERT_TRUE(desk.SerialPanel("5901234120", "01", "08"));
+  LabelLayout sheet;
+  ASSERT_TRUE(desk.SaveAs(&sheet)) << desk.app().Errors();
+
+  // Two pages asked: the press's files come first, saying that the values
+  // end before the two sheets do; then one label prints.
+  ASSERT_TRUE(desk.Print({"2", "", "", "", {}})) << desk.app().Errors();
+  EXPECT_TRUE(desk.Said()) << "no message for a job ended at the last value; " << desk.app().Errors();
+  ASSERT_TRUE(desk.Printed(desk.shots() + "-label.pdf")) << desk.app().Errors();
+  ASSERT_TRUE(desk.SaveAndQuit(&sheet)) << desk.app().Errors();
+
+  // Eight labels of six positions: two sheets, the second holding 07 and 08
+  // at positions 1 and 2, the others blank.
+  for (int n = 1; n <= 6; ++n) {
+    const std::string path = desk.work() + "/walk.lbl_va_" + std::to_string(n) + "_0.ps";  // the code, item 0
+    SCOPED_TRACE(path);
+    const std::string doc = qvtest::ReadFile(path);
+    ASSERT_FALSE(doc.empty());
+    for (int page = 1; page <= 2; ++page) {
+      SCOPED_TRACE("sheet " + std::to_string(page));
+      const qvtest::IndigoSheetPrint p =
+          qvtest::IndigoPrintOfSheet(path, doc, page, sheet.labelWidth / 10, sheet.labelHeight / 10, "EAN-13");
+      const int label = 6 * (page - 1) + n;
+      if (label <= 8) {
+        EXPECT_EQ(p.code, Serial(label));
+      } else {
+        EXPECT_FALSE(p.inked) << "a position past the last value: " << p.code;
+      }
+    }
+  }
+}
+
+TEST(UserWalkPrintEnds, ThePressJobKeepsItsLastPartSheetWithoutAWindowManager) {
+  qvtest::OnDesktop(false, [](const std::string& display) { PressWalk(display, "bare"); });
+}
+
+TEST(UserWalkPrintEnds, ThePressJobKeepsItsLastPartSheetUnderAWindowManager) {
+  qvtest::OnDesktop(true, [](const std::string& display) { PressWalk(display, "managed"); });
+}
+
+// ---------------------------------------------------------------------------
 // Printing continuously: pass after pass, each its own job, until stopped.
 
 // The codes of a job's document (the program's own PDF as the scheduler
@@ -499,12 +567,12 @@ void ContinuousWalk(const std::string& display, const std::string& mode) {
   ASSERT_TRUE(user.Keys({"Return"}));
   ASSERT_TRUE(user.Gone("Preferences"));
 
-  // One page, printed again and again: two passes sent, then Ctrl-. ends
-  // the run after the pass in hand. Keys the run does not take (Ctrl-P)
-  // are pressed until the print window opens: the program is back at its
-  // desk.
+  // One page, printed again and again from the second cell of its first
+  // row: two passes sent, then Ctrl-. ends the run after the pass in hand.
+  // Keys the run does not take (Ctrl-P) are pressed until the print window
+  // opens: the program is back at its desk.
   const int before = qvtest::CupsJobsReceived();
-  ASSERT_TRUE(desk.Print({"1", "", "", "", {}})) << desk.app().Errors();
+  ASSERT_TRUE(desk.Print({"1", "", "", "", {}, 2})) << desk.app().Errors();
   ASSERT_TRUE(WaitUntil([&] { return qvtest::CupsJobsReceived() >= before + 2; }, 3 * kStep)) << desk.app().Errors();
   ASSERT_TRUE(user.Keys({"ctrl+period"}));
   ASSERT_TRUE(WaitUntil([&] { return user.Keys({"ctrl+p"}) && user.Window(qvtest::kPrintTitle, 2) != 0; }, 3 * kStep))
@@ -521,7 +589,8 @@ void ContinuousWalk(const std::string& display, const std::string& mode) {
   ASSERT_EQ(kill(desk.app().pid(), SIGTERM), 0);
   EXPECT_EQ(desk.app().Wait(kStep), 128 + SIGTERM) << desk.app().Errors();
 
-  // Every pass its own job of one page, the sheet's six labels, whole: the
+  // Every pass its own job of one page, the sheet's six labels, whole (but
+  // the first, from the cell chosen: a later pass is a new sheet): the
   // serial numbers go on from job to job, none twice, none left out.
   const std::vector<std::string> documents = qvtest::JobDocumentsReceived();
   ASSERT_GE(int(documents.size()), stopped + 1);
@@ -533,7 +602,8 @@ void ContinuousWalk(const std::string& display, const std::string& mode) {
     const std::vector<std::string> codes = JobCodes(documents[j], path, sheet);
     EXPECT_EQ(PageCount(path), 1);
     ASSERT_EQ(codes.size(), 6u);
-    for (const std::string& c : codes) EXPECT_EQ(c, qvtest::Ean13Serial("59012341", next++, 4));
+    for (size_t n = 0; n < codes.size(); ++n)
+      EXPECT_EQ(codes[n], j == size_t(before) && n == 0 ? "" : qvtest::Ean13Serial("59012341", next++, 4)) << n + 1;
     // Each job holds its pass alone: no job grows with the passes before it.
     EXPECT_LT(documents[j].size(), 2 * documents[size_t(before)].size() + 1024);
   }
