@@ -168,7 +168,8 @@ int openFile();
 // The next record of vimportRef into importItems (and with sepIm the next
 // line of vimpoRef2 into sepText); 1 when the file ended in this record.
 // A record with a field longer than 255 characters gives no fields
-// (message 90).
+// (message 90), as does one with a character the program cannot hold
+// (message 101, naming it); see QvImportRecordRefused.
 int GetImportItems();
 // Read-ahead of an open import file; Rewind goes back to its start.
 void QvImportRewind(short file);
@@ -180,6 +181,36 @@ void QvImportResetNotices();
 // Whether the record read last holds no field at all: what a read at the
 // end of the import file gives.
 bool QvImportRecordEmpty();
+
+// Refused records. GetImportItems gives a record no fields when it holds a
+// field longer than a slot or a character the program cannot hold; such a
+// record makes no code and no label, on every road: a run makes no file of
+// it, and on a sheet (printed, written as a document, or the label's
+// picture) the next record takes its cell. Why the record read last was
+// refused: its message (90, 101), 0 when it was taken.
+int QvImportRecordRefused();
+// While one lives, GetImportItems raises no message for a record it
+// refuses: the sheet that reads it names it afterwards, with the others.
+class QvImportRefusalsHeld {
+ public:
+  QvImportRefusalsHeld();
+  ~QvImportRefusalsHeld();
+  QvImportRefusalsHeld(const QvImportRefusalsHeld&) = delete;
+  QvImportRefusalsHeld& operator=(const QvImportRefusalsHeld&) = delete;
+};
+// Reads records until one is taken: at most limit records (0: up to the
+// file's end), each counted in *read; a refused one is noted by its number
+// (first for the first record the caller reads, so first + *read - 1; with
+// first 0 it is passed over unnoted: a drawing of the canvas).
+// GetImportItems' result of the last record read (1: the file ended), and
+// *taken whether a record was taken.
+int QvReadTakenRecord(int* read, int first, int limit, bool* taken);
+// The refused records noted since they were last said or forgotten; said
+// once the sheet is done, one message for each reason naming the records by
+// number (the first 20 of them, then how many more), and forgotten.
+int QvRefusedRecordsNoted();
+void QvSayRefusedRecords();
+void QvForgetRefusedRecords();
 
 // Closes the preview window disp2 (when open) and makes wp the current port.
 void ClosePreview();

@@ -744,6 +744,9 @@ int outer2() {
   // These kinds always go to a file.
   if (!fileWritten && (tool == kOutTiff || tool == kOutBmp72 || tool == kOutBmp300)) SetUpFiles(0);
   if (tool == kOutTextFile) SaveTextToFile(0);
+  // The records a sheet or the label's picture passed over, named once the
+  // output stands (a message while a file is written gives the file up).
+  QvSayRefusedRecords();
   if (Pict) {
     KillPicture(Pict);
     Pict = nullptr;
