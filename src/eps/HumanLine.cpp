@@ -11,6 +11,7 @@
 #include "eps/Glyphs.h"
 #include "eps/EpsText.h"
 #include "label/Editing.h"
+#include "toolbox/Fonts.h"
 
 namespace {
 
@@ -309,6 +310,23 @@ static const unsigned char* QvElementTextPart(int* length) {
     if (chNum[i] == '\r') start = i + 1;
   *length = end - start;
   return chNum + start;
+}
+
+double QvLineInkDepth() {
+  if (human != 1 || attTop != 0 || !QvLineShowsData()) return 0;
+  int length = 0;
+  const unsigned char* text = QvElementTextPart(&length);
+  const double size = RunningTextSize(Siz / 100) / 10.0;
+  double depth = 0;
+  for (int i = 0; i < length; ++i) {
+    const QvDataGlyph g = QvDataGlyphOf(text[i]);
+    if (g.how != kLineGlyphHelvetica && g.how != kLineGlyphFont) continue;  // the bar font's glyphs stand on it
+    short family = 0;
+    GetFNum(g.how == kLineGlyphHelvetica ? gHelvetica : fontBelow, &family);
+    const char shown = static_cast<char>(g.shown);
+    depth = std::max(depth, QvTextInkDepth(family, 0, size, &shown, 1));
+  }
+  return depth;
 }
 
 void QvEpsHumanReadable(QvBarsFrame& f) {
