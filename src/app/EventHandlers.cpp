@@ -633,7 +633,7 @@ OSErr HandleAEVerify(const AppleEvent* event, AppleEvent* reply, long) {
     reply->replyParameters.push_back({keyQvVerdict, QvVerdictText(verdict)});
   }
   const bool verified = verdict == kVerifyPass || verdict == kVerifyFail || verdict == kVerifyNotBarcode ||
-                        verdict == kVerifyTooFewBars;
+                        verdict == kVerifyTooFewBars || verdict == kVerifyNotRead;
   return verified ? noErr : errAEEventFailed;
 }
 

@@ -457,6 +457,87 @@ TEST_F(DbusService, VerifyPassesGs1128AndCode128WithFnc1) {
   }
 }
 
+// Codes whose bar count is also another family's are read as what they are:
+// a Code 128 has 3 bars a symbol character and 4 in the stop, so one of 5
+// or 10 characters has the count of ITF, of 6 that of EAN-8, of 14 that of
+// EAN-13 with a 5-digit add-on; Code 39 of 6 characters has EAN-13's 30
+// bars; Codabar of 4, 6 and 10 characters the counts of Code 128, ITF, and
+// Code 39 and Code 128. Each passes, its log reads the data zxing-cpp reads
+// from the same file, and with one bar widened it fails.
+TEST_F(DbusService, VerifyReadsCodesWhoseBarCountIsAnotherFamilys) {
+  struct Case {
+    const char* type;
+    const char* data;
+    const char* reads;   // the log's data
+    const char* format;  // zxing-cpp's format
+    const char* zxing;   // and its text of the same file
+  } cases[] = {
+      {"Code 128", "Qvl", "Qvl", "Code128", "Qvl"},
+      {"Code 128", "Qvl-", "Qvl-", "Code128", "Qvl-"},
+      {"Code 128", "Quorvel!", "Quorvel!", "Code128", "Quorvel!"},
+      {"Code 128", "Quorvel-Code", "Quorvel-Code", "Code128", "Quorvel-Code"},
+      {"GS1 128", "(10)12", "(10)12", "Code128", "1012"},
+      {"GS1 128", "(10)1234", "(10)1234", "Code128", "101234"},
+      {"GS1 128", "(10)123456789012", "(10)123456789012", "Code128", "10123456789012"},
+      {"GS1 128", "(01)09501101530003(10)1234", "(01)09501101530003(10)1234", "Code128",
+       "0109501101530003101234"},
+      {"Code 39", "QV1", "QV1F", "Code39", "QV1F"},  // with its check character
+      // Codabar as a new user's program makes it: digits, with a check digit
+      // and the start and stop letters added.
+      {"Codabar", "1", "A18B", "Codabar", "A18B"},
+      {"Codabar", "123", "A1230B", "Codabar", "A1230B"},
+      {"Codabar", "1234567", "A12345674B", "Codabar", "A12345674B"},
+  };
+  std::vector<qvtest::GsPage> pages;
+  for (const Case& c : cases) {
+    const std::string eps = out_ + "/clash-" + std::to_string(pages.size()) + ".eps";
+    ASSERT_EQ(Method("DoScript", {Quoted("{type:\"" + std::string(c.type) + "\", data:\"" + c.data +
+                                         "\", saved:\"eps\", export:\"" + eps + "\"}")})
+                  .status,
+              0)
+        << c.type << " " << c.data << Errors();
+    pages.push_back({eps, {}});
+  }
+  const std::vector<qvtest::GsRender> renders = qvtest::RenderEachWithGhostscript(pages, 600);
+  qvtest::DecodeOptions startStop;
+  startStop.codabarStartStop = true;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::string(c.type) + " " + c.data);
+    ASSERT_TRUE(renders[i].ok) << renders[i].log;
+    const qvtest::Decoded d = qvtest::DecodeBitmap(renders[i].bitmap, c.format, startStop);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, c.zxing);
+
+    const std::string log = home_ + "/.local/state/quorvel/NewVerifierLog";
+    Call verified = Method("Verify", {Quoted(pages[i].path)});
+    ASSERT_EQ(verified.status, 0) << verified.output << Errors();
+    EXPECT_EQ(verified.output.rfind("(true, [", 0), 0u) << verified.output;
+    EXPECT_NE(qvtest::ReadFile(log).find(std::string("\rCode reads ") + c.reads + "\r"), std::string::npos)
+        << qvtest::ReadFile(log);
+
+    const std::string widened = out_ + "/widened-" + std::to_string(i) + ".eps";
+    WriteText(widened, qvtest::WidenEpsBar(qvtest::ReadFile(pages[i].path), 10, 0.141732));
+    verified = Method("Verify", {Quoted(widened)});
+    ASSERT_EQ(verified.status, 0) << verified.output << Errors();
+    EXPECT_EQ(verified.output.rfind("(false, [", 0), 0u) << verified.output;
+    EXPECT_NE(verified.output.find("'Out of readable specification - FAIL'"), std::string::npos) << verified.output;
+    EXPECT_NE(qvtest::ReadFile(log).find(std::string("\rCode reads ") + c.reads + "\r"), std::string::npos);
+  }
+
+  // Bars that no family reads (30 of one width: EAN-13's and Code 39's
+  // count) are reported as not read, and nothing is compared.
+  std::string even = "%!PS-Adobe-3.0 EPSF-3.0\r0 0 0 1 k\r";
+  for (int i = 0; i < 30; ++i) {
+    const std::string x = std::to_string(10 + i), right = std::to_string(10 + i) + ".5";
+    even += x + " 50 m\r" + right + " 50 L\r" + right + " 10 L\r" + x + " 10 L\r" + x + " 50 L\rf\r";
+  }
+  WriteText(out_ + "/even.eps", even + "0 0 0 0 k\r");
+  const Call unread = Method("Verify", {Quoted(out_ + "/even.eps")});
+  ASSERT_EQ(unread.status, 0) << unread.output << Errors();
+  EXPECT_EQ(unread.output, "(false, ['Code cannot be read (FAIL)'])\n");
+}
+
 // Verifying a file leaves the element string of the user's code as it was:
 // after a Verify, File > Save and File > Output from Preview of the output
 // kind "Text File" write the code the preview shows, as File > Save wrote
