@@ -215,3 +215,12 @@ bool QvWindowManagerRunning() {
   QvX11().XCloseDisplay(display);
   return running;
 }
+
+bool QvRingServerBell() {
+  if (!QvX11Available()) return false;
+  Display* display = QvX11().XOpenDisplay(nullptr);
+  if (!display) return false;
+  QvX11().XBell(display, 0);
+  QvX11().XCloseDisplay(display);  // flushes the request
+  return true;
+}
