@@ -4,7 +4,8 @@
 // extra margins paint outside their symbol box; each page must hold exactly
 // what the Illustrator 5 EPS of the same code holds (its high-resolution
 // box, within a tenth of a point), and show what Ghostscript's own
-// conversion of that EPS shows.
+// conversion of that EPS shows. The Illustrator 88 EPS, which strokes its
+// frames, has the same box where its furniture has the same shape.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/Decode.h"
@@ -30,6 +32,11 @@ constexpr int kDpi = 144;
 struct Case {
   const char* name;
   const char* pairs;  // the code's pairs of a script string
+  // The Illustrator 88 EPS (`eps`) has the same box: frames and marks are
+  // alike in every flavour; bearer bars stroked in it end at their ends
+  // (filled, they reach half their width further), so with an extra margin
+  // or an odd width its box is narrower.
+  bool sameInIllustrator88 = true;
 };
 
 const Case kCases[] = {
@@ -37,9 +44,9 @@ const Case kCases[] = {
     {"itf14-bearers", "type:\"ITF 14\", data:\"1540014128876\", options:\"parallels\""},
     {"ean13-box", "type:\"EAN 13\", data:\"590123412345\", options:\"box\""},
     {"ean13-marks", "type:\"EAN 13\", data:\"590123412345\", options:\"LightInd\""},
-    {"upca-bearers-margin", "type:\"UPC A\", data:\"03600029145\", options:\"parallels,ExMarg 5\""},
+    {"upca-bearers-margin", "type:\"UPC A\", data:\"03600029145\", options:\"parallels,ExMarg 5\"", false},
     {"code128-box-marks", "type:\"Code 128\", data:\"ABC123\", options:\"box,LightInd\""},
-    {"code39-thin-bearers", "type:\"Code 39\", data:\"CODE39\", options:\"thinParallels,Line 3.5\""},
+    {"code39-thin-bearers", "type:\"Code 39\", data:\"CODE39\", options:\"thinParallels,Line 3.5\"", false},
     {"code93-box-margin", "type:\"Code 93\", data:\"CODE93\", options:\"box,Line 3.5,ExMarg 5\""},
     {"gs1-128-marks", "type:\"GS1 128\", data:\"(01)09501101530003\", options:\"LightInd\""},
     {"msi-box", "type:\"MSI\", data:\"1234\", options:\"box\""},
@@ -84,7 +91,7 @@ TEST(PdfPage, IsTheEpsBoxOnBothRoads) {
     human = 1;  // as start-up leaves it
     const std::string base = folder + "/" + c.name;
     const std::string code = std::string("{") + c.pairs + ", ";
-    for (const char* kind : {"eps5", "pdf"})
+    for (const char* kind : {"eps5", "eps", "pdf"})
       ASSERT_EQ(qvtest::DoScript(code + "saved:\"" + kind + "\", export:\"" + base + "." + kind + "\"}"), noErr)
           << kind << (qvtest::Messages().empty() ? "" : ": " + qvtest::Messages()[0].text);
     doMenu(kPdfFileItem, kOutputMenu);
@@ -116,6 +123,13 @@ TEST(PdfPage, IsTheEpsBoxOnBothRoads) {
     SCOPED_TRACE(kCases[i].name);
     const qvtest::GsBox eps = qvtest::HiResBoundingBox(qvtest::ReadFile(bases[i] + ".eps5"));
     ASSERT_TRUE(eps.ok);
+    if (kCases[i].sameInIllustrator88) {
+      const qvtest::GsBox ai88 = qvtest::HiResBoundingBox(qvtest::ReadFile(bases[i] + ".eps"));
+      ASSERT_TRUE(ai88.ok);
+      for (const auto& [theirs, ours] : {std::pair{ai88.llx, eps.llx}, std::pair{ai88.lly, eps.lly},
+                                         std::pair{ai88.urx, eps.urx}, std::pair{ai88.ury, eps.ury}})
+        EXPECT_NEAR(theirs, ours, kWithin) << "the Illustrator 88 EPS's box";
+    }
     const qvtest::GsRender& reference = renders[3 * i];
     ASSERT_TRUE(reference.ok) << reference.log;
     for (size_t road = 1; road <= 2; ++road) {
