@@ -210,7 +210,8 @@ void RestackSDL() {
 
 // A window that just became active keeps asking for the keyboard for a
 // moment (QvPursueKeyboardFocus): a window manager may map it after we
-// asked, or give the focus to a window of its own meanwhile.
+// asked, or meanwhile give the focus to a window of its own or to another
+// of ours.
 using Clock = std::chrono::steady_clock;
 constexpr auto kFocusPursuit = std::chrono::milliseconds(1500), kFocusRetry = std::chrono::milliseconds(100);
 WindowPtr sFocusWanted = nullptr;
@@ -1016,9 +1017,13 @@ bool QvPursueKeyboardFocus() {
     sFocusWanted = nullptr;
     return false;
   }
-  // Once one of our windows has the keyboard (keys reach the queue from
-  // any of them) the user or the window manager chose: that stands.
-  if (QvSdl().SDL_GetKeyboardFocus()) {
+  // Until the active window itself has the keyboard: keys typed into
+  // another of ours reach the queue too, but the desktop shows that other
+  // one as the window that takes them (a window manager gives the keyboard
+  // to a window it maps, or back to the one before, while the active one is
+  // still being framed). A press on another window of ours that takes keys
+  // makes that one active, which ends the pursuit.
+  if (QvSdl().SDL_GetKeyboardFocus() == sFocusWanted->sdl) {
     sFocusWanted = nullptr;
     return false;
   }

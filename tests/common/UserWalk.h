@@ -109,6 +109,10 @@ class User {
   // The name of the window the window manager has made active (empty
   // without one).
   std::string ActiveWindowName() const;
+  // The name of the window that has the keyboard (the X server's input
+  // focus), with or without a window manager; empty when no named window
+  // has it.
+  std::string FocusedWindowName() const;
   // Whether a text field of the window shows that it has the focus: its
   // selection's highlight is drawn, or its caret blinks (the window's
   // picture changes within 5 seconds while nothing is done).
