@@ -25,6 +25,17 @@ std::vector<InkBox> InkBoxes(const Bitmap& b);
 // frame, a matrix symbol) or wholly below the usual bottom of them.
 std::vector<InkBox> TextInkBoxes(const Bitmap& b);
 
+// A barcode's picture read as its parts: the tallest part of its ink (a
+// bar, a matrix symbol) and its lines of text, each the box of all its
+// glyphs: the line above the bars and the line below them.
+struct CodeLayout {
+  InkBox bars, above, below;
+  bool hasAbove = false, hasBelow = false;
+};
+CodeLayout CodeLayoutOf(const Bitmap& b);
+// "bars 74 high; above 0 x 0; below 132 x 19".
+std::string DescribedLayout(const CodeLayout& l);
+
 // Empty when both lists hold as many boxes and each box of want is within
 // tolerance pixels of the same box of got in width and height (and, with
 // places, in its edges); otherwise what differs first.

@@ -17,8 +17,8 @@ constexpr double kAppStart = 120;  // start-up of the sanitized binary on a load
 constexpr double kAppStep = 60;    // a window or a file to come after a click
 
 // The menu bar lies across the top of the screen: where the titles of the
-// File, View and Help menus are on the screen.
-constexpr short kFileMenuH = 56, kViewMenuH = 135, kHelpMenuH = 289, kMenuTitleV = 10;
+// File, View, Codes and Help menus are on the screen.
+constexpr short kFileMenuH = 56, kViewMenuH = 135, kCodesMenuH = 183, kHelpMenuH = 289, kMenuTitleV = 10;
 // File menu rows, counted from 0.
 constexpr int kFileNewLabel = 0, kFileSave = 2, kFileSaveAs = 3;
 
