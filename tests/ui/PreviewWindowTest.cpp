@@ -1,6 +1,6 @@
 // The single-code preview as OK makes it, its port saved as a picture: it
 // shows the whole code (the descenders of its line, a line on top, the text
-// above an ISBN's bars, a matrix code): its lines of text and
+// above an ISBN's bars, a matrix code with its text): its lines of text and
 // its bars as tall as Ghostscript shows them in the EPS of the same code,
 // which a press on the preview writes; a matrix code reads.
 #include <filesystem>
@@ -35,7 +35,7 @@ TEST_F(SettingsWindowTest, ThePreviewShowsTheWholeCode) {
       {"gs1-128-large", 238, 4, "150", "(01)09501101530003", [] {}},
       {"isbn-text-above", 240, 1, "100", "978316148410", [] {}},
       {"ean13-small", 238, 1, "80", "590123412345", [] {}},
-      {"qr", 250, 3, "", "Quorvel", [] {}, true},
+      {"qr-with-text", 250, 3, "", "Quorvel", [] { human = 1; }, true},
   };
   const std::string folder = qvtest::ScratchDir("preview-whole");
   std::vector<qvtest::Bitmap> previews;
