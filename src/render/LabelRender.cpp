@@ -257,6 +257,15 @@ Rect drawnFrame(PicHandle pic, const Rect& frame) {
               grow(frame.bottom, y1 - to.bottom, perPixelV, 1), grow(frame.right, x1 - to.right, perPixelH, 1)};
 }
 
+// Whether a single code's picture is seen: in the preview, or as the
+// output (a PICT, the clipboard, a TIFF or BMP, a DOS EPS's preview). Only
+// then is it measured for all it draws (a play of its own, too slow for
+// every code of a run that writes files of other kinds).
+bool pictureSeen() {
+  return showDia == 0 || tool == kOutPict || tool == kOutTiff || tool == kOutEpsPcPreview || tool == kOutBmp72 ||
+         tool == kOutBmp300;
+}
+
 // The preview of a code that could not be made is closed.
 void closePreview(GrafPtr* savedPort) {
   if (!disp2) return;
@@ -658,11 +667,8 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
     if (dest == kDrawWindow) {
       if (Pict) KillPicture(Pict);
       Pict = beyondPicture ? nullptr : OpenPicture(&frame);
-      if (label) ClipRect(&frame);
-      else {
-        const Rect around = aroundFrame(frame);
-        ClipRect(&around);
-      }
+      const Rect clip = label || !pictureSeen() ? frame : aroundFrame(frame);
+      ClipRect(&clip);
     }
   }
   PenMode(srcCopy);
@@ -909,7 +915,7 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   ForeColor(blackColor);
   if (dest == kDrawWindow && !failed && Pict) {
     ClosePicture();
-    if (!label && !beyondPicture && GetHandleSize(reinterpret_cast<Handle>(Pict)) > 0) {
+    if (!label && !beyondPicture && pictureSeen() && GetHandleSize(reinterpret_cast<Handle>(Pict)) > 0) {
       // The picture, and the preview, hold the whole code.
       const Rect drawn = drawnFrame(Pict, frame);
       if (!EqualRect(&drawn, &frame)) {
