@@ -602,8 +602,10 @@ void QvPdfStart(short pageWidth, short pageHeight) {
     EpsPrintf("/MediaBox [0 0 %f %f]\r", sheet.sheetWidth / 10000.0, sheet.sheetHeight / 10000.0);
   } else if (QvEpsSingleCode()) {
     // The box an EPS of the code gives: all that its page paints (a frame's
-    // outer half, the quiet zones, text beside the bars) on the page.
+    // outer half, the quiet zones, text beside the bars) on the page; the
+    // symbol box until the page is read.
     gPdfBoxLater = true;
+    gPdfBox = QvEpsDocumentBox();
     EpsPrintf("/MediaBox %d 0 R\r", gPdfContent + 2);
   } else {
     EpsPrintf("/MediaBox [0 0 %d %d]\r", int(pageWidth), int(pageHeight));
