@@ -257,14 +257,11 @@ Rect drawnFrame(PicHandle pic, const Rect& frame) {
               grow(frame.bottom, y1 - to.bottom, perPixelV, 1), grow(frame.right, x1 - to.right, perPixelH, 1)};
 }
 
-// Whether a single code's picture is seen: in the preview, or as the
-// output (a PICT, the clipboard, a TIFF or BMP, a DOS EPS's preview). Only
-// then is it measured for all it draws (a play of its own, too slow for
-// every code of a run that writes files of other kinds).
-bool pictureSeen() {
-  return showDia == 0 || tool == kOutPict || tool == kOutTiff || tool == kOutEpsPcPreview || tool == kOutBmp72 ||
-         tool == kOutBmp300;
-}
+// Whether a single code's picture is shown in the preview. Only then is it
+// measured for all it draws: the play costs a few renders and loads the
+// raster library, which a run that writes files does without, and a run's
+// PICT and TIFF of one code stay alike.
+bool pictureSeen() { return showDia == 0; }
 
 // The preview of a code that could not be made is closed.
 void closePreview(GrafPtr* savedPort) {
