@@ -201,11 +201,13 @@ void CreateSDLWindow(WindowPtr w) {
 }
 
 // Stacks the SDL windows in the order of the list (with a display only: the
-// offscreen driver has no stacking).
+// offscreen driver has no stacking). Raising makes none of them active: a
+// window manager would hand the keyboard to each in turn, the last (a
+// floating window in front, the settings window) keeping it.
 void RestackSDL() {
   if (!sDisplay) return;
   for (auto it = sWindows.rbegin(); it != sWindows.rend(); ++it)
-    if ((*it)->visible && (*it)->sdl) QvSdl().SDL_RaiseWindow((*it)->sdl);
+    if ((*it)->visible && (*it)->sdl) QvRaiseWindowOnly((*it)->sdl);
 }
 
 // A window that just became active keeps asking for the keyboard for a
