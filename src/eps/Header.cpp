@@ -607,6 +607,9 @@ void QvPdfStart(short pageWidth, short pageHeight) {
     gPdfBoxLater = true;
     gPdfBox = QvEpsDocumentBox();
     EpsPrintf("/MediaBox %d 0 R\r", gPdfContent + 2);
+  } else if (const double depth = QvLineInkDepth(); depth > 0) {
+    // The page reaches down to the descenders of the code's line.
+    EpsPrintf("/MediaBox [0 %f %d %d]\r", -depth, int(pageWidth), int(pageHeight));
   } else {
     EpsPrintf("/MediaBox [0 0 %d %d]\r", int(pageWidth), int(pageHeight));
   }

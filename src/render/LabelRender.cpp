@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "codes/Codes.h"
@@ -30,6 +31,9 @@
 namespace {
 
 bool gRendering = false;
+// The most records a redraw of the canvas reads to find one it takes: a
+// file of refused records is not read whole on every redraw.
+constexpr int kCanvasRecordsPassed = 1000;
 QvPrintPrompt gPrompt = nullptr;
 // Drawing units per point of the render in progress.
 double gScale = 1;
@@ -212,9 +216,10 @@ Rect aroundFrame(const Rect& frame) {
 
 // The frame of a single code's picture grown to hold all it draws: the
 // descenders of its line below the symbol box, a line on top above it, a
-// text larger than the room the bars leave. The picture is played around
-// its frame at a point to the pixel onto a colour that no drawing uses;
-// every other pixel is drawn, and the frame takes in whole points of them.
+// text larger than the room the bars leave. The picture, recorded around
+// its frame (aroundFrame), is played at a point to the pixel onto a colour
+// that no drawing uses; every other pixel is drawn, and the frame takes in
+// whole points of them.
 Rect drawnFrame(PicHandle pic, const Rect& frame) {
   const Rect around = aroundFrame(frame);
   constexpr double kUnitsPerPoint = 2540.0 / 72;
@@ -231,7 +236,7 @@ Rect drawnFrame(PicHandle pic, const Rect& frame) {
   const RGBColor nothing{0x0101, 0x0202, 0x0303};
   RGBForeColor(&nothing);
   PaintRect(&world);
-  DrawPicture(pic, &to);
+  DrawPicture(pic, &world);
   QvCairo().cairo_surface_flush(offscreen->surface);
   const uint8_t* data = QvCairo().cairo_image_surface_get_data(offscreen->surface);
   const int stride = QvCairo().cairo_image_surface_get_stride(offscreen->surface);
@@ -556,6 +561,40 @@ double QvDrawingScale() { return gScale; }
 
 namespace {
 
+// The settings scaleItemData scales, and the item's rectangle, kept while an
+// item is drawn at the render's scale and put back once it is drawn: the
+// current settings hold the item as it is, not as it was drawn (the settings
+// comment, the defaults file, the settings window and the next code read
+// them).
+class ItemAtScale {
+ public:
+  ItemAtScale() = default;
+  ItemAtScale(const ItemAtScale&) = delete;
+  ItemAtScale& operator=(const ItemAtScale&) = delete;
+  ~ItemAtScale() {
+    itRect = rect_;
+    insetAmount = inset_;
+    Siz = size_;
+    Hei = height_;
+    BWidthRed = reduction_;
+    customTeSize = textSize_;
+    line = line_;
+    cLength = length_;
+    cuHei = overall_;
+    extraMargin = margin_;
+  }
+
+ private:
+  const Rect rect_ = itRect;
+  const int inset_ = insetAmount;
+  const double size_ = Siz, height_ = Hei;
+  const int reduction_ = BWidthRed, textSize_ = customTeSize;
+  const double line_ = line;
+  const int length_ = cLength;
+  const double overall_ = cuHei;
+  const int margin_ = extraMargin;
+};
+
 // One render of PICout2, the picture of a label recorded at pictureScale
 // units per point (less when the label's picture would not hold it). Sets
 // *again when the label's picture could not be recorded at that scale (too
@@ -577,7 +616,12 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   GetClip(savedClip);
 
   const bool label = labelBack.labelWidth != 0;
-  // The canvas shows the first record of the import file.
+  // The canvas shows the first record of the import file that the program
+  // takes, as the first label of a sheet does; drawn for an output (the
+  // label's picture), it notes the refused records passed over, which the
+  // output names.
+  const bool forOutput = dest == kDrawWindow && QvDrawingForOutput();
+  if (forOutput) QvForgetRefusedRecords();
   if (dest == kDrawWindow && label && impoFile[0] != 0) {
     // Read through a reference of its own: a run may hold the import files
     // open, and the second file is not read for the canvas.
@@ -588,7 +632,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
     if (QvOpenFile(name, 0, 0, fsRdPerm, &ref) == noErr) {
       vimportRef = ref;
       sepIm = 0;
-      GetImportItems();
+      int read = 0;
+      bool taken = false;
+      QvReadTakenRecord(&read, forOutput ? 1 : 0, kCanvasRecordsPassed, &taken);
       QvImportForget(ref);
       FSClose(ref);
     }
@@ -663,7 +709,21 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   if (!failed && (dest == kDrawWindow || dest == kDrawThermal)) {
     if (dest == kDrawWindow) {
       if (Pict) KillPicture(Pict);
-      Pict = beyondPicture ? nullptr : OpenPicture(&frame);
+      if (beyondPicture) {
+        Pict = nullptr;
+      } else if (label) {
+        // Drawn in the render's units, framed in points: other programs
+        // show the label at its size.
+        OpenCPicParams header{frame, Fixed(std::lround(72 * gScale * 65536)), Fixed(std::lround(72 * gScale * 65536)),
+                              -2, 0, 0};
+        Pict = OpenCPicture(&header);
+      } else {
+        // A picture draws inside its frame: a single code the preview shows
+        // is recorded with room around it, and framed afterwards to all it
+        // drew (drawnFrame).
+        const Rect recorded = pictureSeen() ? aroundFrame(frame) : frame;
+        Pict = OpenPicture(&recorded);
+      }
       const Rect clip = label || !pictureSeen() ? frame : aroundFrame(frame);
       ClipRect(&clip);
     }
@@ -730,7 +790,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
         if (advance) advanceSerial(i, it, serialValue);
         continue;
       }
+      std::optional<ItemAtScale> atScale;
       if (!vector) {  // the vector page places the whole label
+        if (gScale != 1) atScale.emplace();
         OffsetRect(&itRect, x, y);
         if (gScale != 1) scaleItemData(gScale);
       }
@@ -915,8 +977,8 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
     if (!label && !beyondPicture && pictureSeen() && GetHandleSize(reinterpret_cast<Handle>(Pict)) > 0) {
       // The picture, and the preview, hold the whole code.
       const Rect drawn = drawnFrame(Pict, frame);
+      QvSetPictureFrame(Pict, drawn);
       if (!EqualRect(&drawn, &frame)) {
-        QvSetPictureFrame(Pict, drawn);
         const auto points = [](int units) { return int(std::ceil(units * 72.0 / 2540)); };
         window.right = short(window.right + points(frame.left - drawn.left) + points(drawn.right - frame.right));
         window.bottom = short(window.bottom + points(frame.top - drawn.top) + points(drawn.bottom - frame.bottom));

@@ -36,6 +36,10 @@ CodeLayout CodeLayoutOf(const Bitmap& b);
 // "bars 74 high; above 0 x 0; below 132 x 19".
 std::string DescribedLayout(const CodeLayout& l);
 
+// The part of a page that holds ink, with a margin of 8 pixels (the page
+// when it holds none).
+Bitmap Inked(const Bitmap& page);
+
 // Empty when both lists hold as many boxes and each box of want is within
 // tolerance pixels of the same box of got in width and height (and, with
 // places, in its edges); otherwise what differs first.
