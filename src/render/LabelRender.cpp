@@ -978,11 +978,12 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
       // The picture, and the preview, hold the whole code.
       const Rect drawn = drawnFrame(Pict, frame);
       QvSetPictureFrame(Pict, drawn);
-      if (!EqualRect(&drawn, &frame)) {
-        const auto points = [](int units) { return int(std::ceil(units * 72.0 / 2540)); };
-        window.right = short(window.right + points(frame.left - drawn.left) + points(drawn.right - frame.right));
-        window.bottom = short(window.bottom + points(frame.top - drawn.top) + points(drawn.bottom - frame.bottom));
-      }
+      // The preview is as large as the picture in points, so that it shows
+      // the picture at its size (the frame reaches below the symbol box by
+      // the descenders of its line, and further by all drawn beyond it).
+      const auto points = [](int units) { return int(std::lround(units * 72.0 / 2540)); };
+      window.right = short(window.left + std::max(window.right - window.left, points(drawn.right - drawn.left)));
+      window.bottom = short(window.top + std::max(window.bottom - window.top, points(drawn.bottom - drawn.top)));
     }
     if (label && gScale > 1 && GetHandleSize(reinterpret_cast<Handle>(Pict)) <= 0) {
       // Too much for a picture at this scale: recorded again, coarser.
