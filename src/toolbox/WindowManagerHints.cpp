@@ -114,6 +114,17 @@ void QvSetNoKeyboard(SDL_Window* sdl) {
   if (X11Of(sdl, &display, &window)) TakesNoKeyboard(display, window);
 }
 
+void QvRaiseWindowOnly(SDL_Window* sdl) {
+  Display* display;
+  Window window;
+  if (!X11Of(sdl, &display, &window)) {
+    if (sdl) QvSdl().SDL_RaiseWindow(sdl);
+    return;
+  }
+  QvX11().XRaiseWindow(display, window);
+  QvX11().XFlush(display);
+}
+
 void QvSyncWindowServer(SDL_Window* sdl) {
   Display* display;
   Window window;

@@ -41,6 +41,10 @@ bool QvWindowManagerRunning();
 // there: a menu window SDL gave the keyboard to took SDL's notion of it
 // along when it closed.
 void QvRefocusWindow(SDL_Window* sdl);
+// Raises the window over the others without making it the active one: on
+// X11 a plain restacking request (SDL's raise also asks the window manager
+// to activate the window, which hands it the keyboard); elsewhere SDL's.
+void QvRaiseWindowOnly(SDL_Window* sdl);
 // Waits until the X server has taken every request of the SDL window's
 // connection, and its events up to then are there to be read.
 void QvSyncWindowServer(SDL_Window* sdl);
