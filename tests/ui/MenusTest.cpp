@@ -15,6 +15,8 @@
 #include "app/Defaults.h"
 #include "app/ShellWindows.h"
 #include "codes/Codes.h"
+#include "common/Bars.h"
+#include "common/Ghostscript.h"
 #include "common/Messages.h"
 #include "dialogs/DialogKit.h"
 #include "eps/ColourLibraries.h"
@@ -358,6 +360,49 @@ TEST_F(MenusTest, SizeHeightAndReductionPopUps) {
     EXPECT_EQ(BW, c.steps) << c.item << " at " << c.size;
     EXPECT_EQ(Text(TEBWR), std::to_string(c.reduction)) << c.item;
   }
+}
+
+// The bar-width-reduction pop-up's first two items do what they say to the
+// bars a file gets, as Ghostscript draws them: chosen by their texts from
+// a reduction of the other sign, "Widen the Bars" gives bars wider than
+// none at all, "Reduce the Bars" narrower.
+TEST_F(MenusTest, WidenAndReduceTheBarsDoWhatTheySay) {
+  MenuHandle menu = GetMenuHandle(140) ? GetMenuHandle(140) : GetMenu(140);
+  ASSERT_NE(menu, nullptr);
+  short widen = 0, reduce = 0;
+  for (short k = 1; k <= CountMenuItems(menu); ++k) {
+    if (ItemText(menu, k) == "Widen the Bars") widen = k;
+    if (ItemText(menu, k) == "Reduce the Bars") reduce = k;
+  }
+  ASSERT_NE(widen, 0);
+  ASSERT_NE(reduce, 0);
+  const std::string eps = qvtest::ScratchDir("widen-reduce") + "/code.eps";
+  tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
+  showDia = 1;
+  fileDia = 4;
+  std::snprintf(reinterpret_cast<char*>(globFolS), sizeof globFolS, "%s", eps.c_str());
+  ClickField(TEH);
+  Type("590123412345");
+  // The first bar of the EAN-13 (its guard, one module) in pixels at
+  // 1200 dpi, with the reduction as chosen.
+  const auto firstBar = [&](int reduction, short item) {
+    BWidthRed = reduction;
+    QvSetFieldText(TEBWR, std::to_string(reduction).c_str());
+    if (item) PopUp(Point{192, 20}, 140, Point{200, 2}, item);
+    std::filesystem::remove(eps);
+    PressOK();
+    EXPECT_TRUE(std::filesystem::exists(eps)) << item;
+    const qvtest::GsRender r = qvtest::RenderWithGhostscript(eps, 1200);
+    EXPECT_TRUE(r.ok) << r.log;
+    const std::vector<qvtest::Element> row = qvtest::MeasureRow(r.bitmap, r.bitmap.height / 3);
+    return std::make_pair(row.empty() ? 0 : row[0].width, BWidthRed);
+  };
+  const int none = firstBar(0, 0).first;
+  const auto [wide, widened] = firstBar(80, widen);
+  const auto [narrow, reduced] = firstBar(-80, reduce);
+  EXPECT_GT(none, 0);
+  EXPECT_GT(wide, none) << "after \"Widen the Bars\" the reduction is " << widened;
+  EXPECT_LT(narrow, none) << "after \"Reduce the Bars\" the reduction is " << reduced;
 }
 
 // A custom code type saved under a name is an item of menu 151 after a
