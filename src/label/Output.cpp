@@ -253,11 +253,33 @@ void QvSanitiseFileName(std::string* name) {
   if (!name->empty() && (*name)[0] == '.') (*name)[0] = '-';
 }
 
-std::string QvOutputBaseName() {
-  // A batch title is the whole base name (it already leaves the type out
-  // when appID is set); appID leaves out the type's name otherwise. Every
-  // code, single or of a run, is named by the same rule: the type's name,
-  // then the whole code text as typed with its check digit.
+namespace {
+
+// The code types whose encoder ends its symbol with a Code 128 check
+// character.
+bool Code128Check(int type) { return type == kCodeCode128 || type == kCodeGS1128 || type == kCodeCodablockF; }
+
+// The name of a matrix code shown with its text: the type's name (or the
+// batch title) and "-", then the data of label item 0 as it is held, its
+// blanks and every other character kept but those a file name cannot hold.
+std::string MatrixWithTextName() {
+  std::string name;
+  if (!appID) name = std::string(title[0] ? title : TeF) + "-";
+  if (const LabelItem* first = QvLabelItem(labelParts[0])) {
+    const char* data = first->chMainCode;
+    name.append(data, std::find(data, data + strnlen(data, sizeof first->chMainCode), kItemTextSeparator));
+  } else {
+    name.append(chMainCode2, strnlen(chMainCode2, static_cast<size_t>(std::clamp(len11, 0, kMainCodeSize - 1))));
+  }
+  return name;
+}
+
+// The name made from the code texts: a batch title is the whole base name
+// (it already leaves the type out when appID is set); appID leaves out the
+// type's name otherwise. Every code, single or of a run, is named by the
+// same rule: the type's name, then the whole code text as typed with its
+// check digit.
+std::string CodeTextName() {
   std::string name;
   if (title[0]) name = title;
   else if (!appID) name = std::string(TeF) + " ";
@@ -312,9 +334,12 @@ std::string QvOutputBaseName() {
       }
     } else {
       name += cleaned;
-      // The check digit the encoder added, for a single code and a run alike.
+      // The check digit the encoder added, for a single code and a run
+      // alike; a Code 128 check character is a symbol value that no text
+      // shows, which the name leaves out as the human-readable line does.
       const size_t full = std::strlen(chMainCode);
-      if (nCheck == 0 && full > typed.size() && full > 0 && !QvMatrixCode(code)) name += chMainCode[full - 1];
+      if (nCheck == 0 && full > typed.size() && full > 0 && !QvMatrixCode(code) && !Code128Check(code))
+        name += chMainCode[full - 1];
     }
   }
   name.append(chAddCode2, strnlen(chAddCode2, static_cast<size_t>(std::clamp(len22, 0, kAddCodeSize - 1))));
@@ -325,6 +350,13 @@ std::string QvOutputBaseName() {
     const unsigned char u = static_cast<unsigned char>(c);
     if (c == ' ' || c == '#' || u > '~') c = '-';
   }
+  return name;
+}
+
+}  // namespace
+
+std::string QvOutputBaseName() {
+  std::string name = human == 1 && QvMatrixCode(code) ? MatrixWithTextName() : CodeTextName();
   QvSanitiseFileName(&name);
   // The whole name, cut at its end only where the file system's limit on a
   // name would be passed; the extension of the output kind follows it when
@@ -776,6 +808,27 @@ void TextToClipboard() {
 
 }  // namespace
 
+namespace {
+
+// A barcode item without data (its data is the text before the first VT).
+bool CodeWithoutData(const LabelItem* item) {
+  return item->iteTyp == kItemBarcode && (item->chMainCode[0] == 0 || item->chMainCode[0] == kItemTextSeparator);
+}
+
+}  // namespace
+
+int QvOutputShownCode() {
+  // The preview's redraw loads item 0 into the current settings, which puts
+  // the code text back as typed, without what the encoder adds to it (a
+  // check digit that the file name carries).
+  const LabelItem* single = QvLabelItem(labelParts[0]);
+  if (labelBack.labelWidth == 0 && single && !CodeWithoutData(single)) {
+    getItemData(0);
+    if (single->iteTyp == kItemBarcode && (QUOrvel() != 0 || inerror)) return 0;
+  }
+  return outer2();
+}
+
 int outer2() {
   // Without a label the code delivered is item 0, which OK makes: before
   // that there is no code, and a file of it would be an empty page.
@@ -785,9 +838,7 @@ int outer2() {
   }
   // A code without data is refused as a code of too few characters is:
   // its file would be an empty page.
-  const LabelItem* single = QvLabelItem(labelParts[0]);
-  if (labelBack.labelWidth == 0 && single->iteTyp == kItemBarcode &&
-      (single->chMainCode[0] == 0 || single->chMainCode[0] == kItemTextSeparator)) {
+  if (labelBack.labelWidth == 0 && CodeWithoutData(QvLabelItem(labelParts[0]))) {
     Message(kMsgCodeHasNoData);
     return 0;
   }

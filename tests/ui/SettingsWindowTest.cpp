@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "SettingsKit.h"
+#include "app/StandardMenus.h"
 #include "common/Pascal.h"
 #include "eps/Eps.h"
 #include "support/Paths.h"
@@ -42,6 +43,26 @@ qvtest::Bitmap SettingsWindowTest::PreviewBitmap() {
 namespace {
 
 bool Active(TEHandle te) { return te && (*te)->active != 0; }
+
+// EPS files made into the folder, without a dialog.
+void EpsIntoFolder(const std::string& folder) {
+  char colon[512];
+  PosixToHFS(folder.c_str(), colon);
+  qvtest::SetPascal(globFolS, std::string(colon) + ":");
+  fileDia = 3;
+  tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
+}
+
+// A press in the middle of the preview.
+void PressPreview() {
+  ASSERT_NE(disp2, nullptr);
+  Rect content;
+  GetWindowPortBounds(disp2, &content);
+  const Point inside{short(content.bottom / 2), short(content.right / 2)};
+  QvPostMouseDown(disp2, inside, 0);
+  QvPostMouseUp(disp2, inside, 0);
+  SettingsWindowTest::Pump();
+}
 
 }  // namespace
 
@@ -141,21 +162,78 @@ TEST_F(SettingsWindowTest, BusyCursorWhileACodeIsMadeThenTheArrow) {
 
   // The preview's press writes the EPS file into a folder, without a dialog.
   const std::string folder = qvtest::ScratchDir("busy-cursor");
-  char colon[512];
-  PosixToHFS(folder.c_str(), colon);
-  qvtest::SetPascal(globFolS, std::string(colon) + ":");
-  fileDia = 3;
-  tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
+  EpsIntoFolder(folder);
   gCursorsSeen.clear();
-  Rect content;
-  GetWindowPortBounds(disp2, &content);
-  const Point inside{short(content.bottom / 2), short(content.right / 2)};
-  QvPostMouseDown(disp2, inside, 0);
-  QvPostMouseUp(disp2, inside, 0);
-  Pump();
+  PressPreview();
   EXPECT_EQ(qvtest::FolderFiles(folder).size(), 1u);
   EXPECT_EQ(gCursorsSeen, std::vector<ThemeCursor>{kThemeWatchCursor});
   EXPECT_EQ(QvCurrentCursor(), kThemeArrowCursor);
+}
+
+// One code gets one file name on every road that writes it: OK with the
+// output box ticked, a press on the preview, Return in the preview, File >
+// Output from Preview and File > Save; the EAN-13 with its check digit, the
+// Code 128 without its check character (a symbol value, which no text shows).
+TEST_F(SettingsWindowTest, OneCodeOneFileNameOnEveryRoad) {
+  const std::string folder = qvtest::ScratchDir("one-name-every-road");
+  EpsIntoFolder(folder);
+  fileTyp = 1;
+  const std::pair<const char*, std::function<void()>> roads[] = {
+      {"OK with the output box", [] {
+         showDia = 1;
+         PressOK();
+       }},
+      {"the preview pressed", [] {
+         showDia = 0;
+         PressOK();
+         PressPreview();
+       }},
+      {"Return in the preview", [] {
+         showDia = 0;
+         PressOK();
+         ASSERT_NE(disp2, nullptr);
+         SelectWindowF(disp2);
+         Key('\r');
+       }},
+      {"File > Output from Preview", [] {
+         showDia = 0;
+         PressOK();
+         ASSERT_NE(disp2, nullptr);
+         DoFile(5);
+         Pump();
+       }},
+      {"File > Save", [] {
+         showDia = 0;
+         PressOK();
+         DoFile(3);
+         Pump();
+       }},
+  };
+  struct Case {
+    short menuItem, menu;
+    const char* data;
+    const char* name;
+  } cases[] = {
+      {1, 238, "400638133393", "EAN-UCC-13-4006381333931.EPS"},
+      {2, 239, "OPT1", "Code-128-OPT1.EPS"},
+      {2, 239, "OPT9", "Code-128-OPT9.EPS"},
+      {4, 239, "HELLO", "Code-128-HELLO.EPS"},  // without check character
+  };
+  for (const Case& c : cases) {
+    doMenu(c.menuItem, c.menu);
+    Pump();
+    ClickField(TEH);
+    Type(c.data);
+    for (const auto& [road, take] : roads) {
+      std::filesystem::remove_all(folder);
+      std::filesystem::create_directories(folder);
+      take();
+      EXPECT_EQ(qvtest::FolderFiles(folder), std::vector<std::string>{c.name}) << c.data << " by " << road;
+      if (disp2) ClosePreview();
+    }
+    ClickField(TEH);
+    for (size_t i = 0; i < std::strlen(c.data); ++i) Key(8);
+  }
 }
 
 TEST_F(SettingsWindowTest, ReturnPressesOK) {
