@@ -402,20 +402,25 @@ int NewFile(std::string* path) {
       *path = AsPosix(std::string(reinterpret_cast<const char*>(globFolS), strnlen(reinterpret_cast<const char*>(globFolS), sizeof globFolS)));
       break;
     default:
+      // A run asks for its place once (cancelled, the run writes no files).
+      if (gRun.running && gRun.cancelled) return 0;
       if (showDia != 0) {
+        // The folder chosen once takes every later file; a cancelled choice
+        // writes nothing and leaves the folder to be asked for again.
         if (gfoldername[0] == 0) {
           unsigned char folder[256];
           SelectExistingFolder(folder, 0);
-          std::string chosen(reinterpret_cast<const char*>(folder) + 1, folder[0]);
-          if (chosen.empty()) chosen = QvUserPath("Documents") + "/";
-          SetPrefixed(gfoldername, sizeof gfoldername, WithSlash(chosen));
+          if (folder[0] == 0) {
+            gRun.cancelled = gRun.running;
+            return 0;
+          }
+          SetPrefixed(gfoldername, sizeof gfoldername,
+                      WithSlash(std::string(reinterpret_cast<const char*>(folder) + 1, folder[0])));
         }
         *path = Prefixed(gfoldername) + name;
       } else if (gRun.running) {
-        // A run asks for its place once: the save panel for its first file,
-        // whose folder then takes every file of the run. Cancelled, the run
-        // writes no files.
-        if (gRun.cancelled) return 0;
+        // The save panel for the run's first file, whose folder then takes
+        // every file of the run.
         if (gfoldername[0] == 0) {
           char chosen[kQvMaxPath + 1];
           if (SaveFileDialog(nullptr, name.c_str(), nullptr, chosen) != 0 || !chosen[0]) {

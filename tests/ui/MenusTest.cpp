@@ -590,6 +590,91 @@ TEST_F(MenusTest, CommandKeysReachTheSameCommandsAsTheMenus) {
   QvSetFilePanelHooks(nullptr, nullptr);
 }
 
+// A folder chooser cancelled writes nothing and leaves the output as it was:
+// the next output asks for the folder again and writes into the folder
+// chosen then. Asked by OK with the output box ticked (and once for a whole
+// serial run), and by View > Options > Save Output Into a Folder…
+TEST_F(MenusTest, ACancelledFolderChooserWritesNothingAndTheNextOutputAsksAgain) {
+  qvtest::CaptureMessages();
+  static std::string out;
+  static std::vector<bool> answers;  // true: choose out, false: cancel
+  out = qvtest::ScratchDir("menus-cancelled-folder");
+  answers.clear();
+  gPanels.clear();
+  QvSetFilePanelHooks(
+      [](QvFilePanel* panel) {
+        gPanels.push_back(panel->kind());
+        const bool choose = !answers.empty() && answers.front();
+        if (!answers.empty()) answers.erase(answers.begin());
+        if (choose && panel->GoTo(out)) panel->Confirm();
+        else panel->Cancel();
+      },
+      [] { return false; });
+  tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
+  fileTyp = 1;
+  fileDia = 0;
+  showDia = 1;
+  ClickField(TEH);
+  Type("590123412345");
+  const std::string name = "EAN-UCC-13-5901234123457.EPS";
+  // Where the code's file is found: the folder chosen, or the folders a
+  // cancelled choice could have put it in (the Documents folder, the root),
+  // where it is removed again.
+  const auto written = [&] {
+    std::vector<std::string> files;
+    for (const std::string& folder : {std::string(std::getenv("HOME")) + "/Documents", std::string(""), out})
+      if (std::filesystem::exists(folder + "/" + name)) files.push_back(folder + "/" + name);
+    for (const std::string& f : files)
+      if (f.rfind(out, 0) != 0) std::filesystem::remove(f);
+    return files;
+  };
+  const auto folderPanels = [] {
+    return std::count(gPanels.begin(), gPanels.end(), QvPanelKind::kChooseFolder);
+  };
+  struct Road {
+    const char* what;
+    void (*cancel)();  // the chooser cancelled on this road
+  } roads[] = {
+      {"OK", [] { PressOK(); }},
+      {"Save Output Into a Folder", [] { Choose(134, {11, 5}); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    std::filesystem::remove(out + "/" + name);
+    gfoldername[0] = 0;
+    gPanels.clear();
+    answers = {false};
+    road.cancel();
+    EXPECT_EQ(folderPanels(), 1);
+    EXPECT_EQ(written(), std::vector<std::string>{});
+    EXPECT_EQ(qvtest::Messages().size(), 0u) << qvtest::Messages().front().text;
+    // The next output asks again, and writes into the folder chosen.
+    answers = {true};
+    PressOK();
+    EXPECT_EQ(folderPanels(), 2);
+    EXPECT_EQ(written(), std::vector<std::string>{out + "/" + name});
+    EXPECT_TRUE(qvtest::Messages().empty());
+    qvtest::CaptureMessages();
+  }
+  // A serial run asks once; cancelled, it writes none of its codes.
+  gfoldername[0] = 0;
+  fileDia = 0;
+  gPanels.clear();
+  answers = {false};
+  std::filesystem::remove_all(out);
+  std::filesystem::create_directories(out);
+  UpperTab(1);
+  for (const auto& [field, keys] : {std::pair<int, const char*>{0, "590123400001"}, {1, "590123400005"}, {2, "1"}}) {
+    ClickField(TEBack1[field]);
+    Type(keys);
+  }
+  ASSERT_EQ(showDia, 1);
+  PressOK();
+  EXPECT_EQ(folderPanels(), 1);
+  EXPECT_TRUE(qvtest::FolderFiles(out).empty());
+  QvSetFilePanelHooks(nullptr, nullptr);
+}
+
 // File > Save, Save As and Command-S without a label write the single code;
 // before any code was made (no OK yet) there is none: nothing is written,
 // on any output kind, no panel asks for a name, and the user is told to make
