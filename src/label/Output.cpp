@@ -390,7 +390,7 @@ int NewFile(std::string* path) {
   const std::string name = QvOutputBaseName();
   switch (fileDia) {
     case 1:
-      *path = "/Barcodes/" + name;
+      *path = QvCurrentFolder() + "/Barcodes/" + name;
       break;
     case 2:
       *path = QvCurrentFolder() + "/DefaultBarcode";
@@ -542,13 +542,20 @@ int QvOutputFilesWritten() { return gFilesWritten; }
 
 void QvAbandonOutputFile(short file) { QvAbandonReplacement(file); }
 
+namespace {
+
+// CreateFile; a file that cannot be made is message 33 naming it, folder
+// and all, so that the user sees where it was to go.
+bool CreateOrTell(const std::string& path, short* file) {
+  if (CreateFile(path, file)) return true;
+  MessageWith(kMsgFileNotCreated, path.c_str());
+  return false;
+}
+
+}  // namespace
+
 int QvNewOutputFile(std::string* path, short* file) {
-  if (!NewFile(path)) return 0;
-  if (!CreateFile(*path, file)) {
-    Message(kMsgFileNotCreated);
-    return 0;
-  }
-  return 1;
+  return NewFile(path) && CreateOrTell(*path, file) ? 1 : 0;
 }
 
 int OldFile(std::string* name, const std::vector<QvFileFilter>& filters) {
@@ -704,10 +711,7 @@ int WriteOutputFile(bool convertToPdf) {
     Message(kMsgRunFileTwice);
     return 0;
   }
-  if (!CreateFile(path, &file)) {
-    Message(kMsgFileNotCreated);
-    return 0;
-  }
+  if (!CreateOrTell(path, &file)) return 0;
   SetPrefixed(gfullpath, sizeof gfullpath, path);
   // A code or picture refused while the file is written, or a read that a
   // signal cut short (its reader records the failure), leaves no file: what
