@@ -27,6 +27,7 @@
 #include "support/Paths.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
+#include "toolbox/Fonts.h"
 #include "toolbox/Ghostscript.h"
 #include "toolbox/Launch.h"
 #include "toolbox/Programs.h"
@@ -802,7 +803,9 @@ int SetUpFiles(int /*unused*/) {
 namespace {
 
 // The element string as text on the clipboard, after the text above the code
-// for the types that show one; the scrap hands it on to the system.
+// for the types that show one, styled in the bar font at a tenth of the
+// size with lines as high as the text is large, so that a paste shows the
+// bars; the scrap hands it on to the system.
 void TextToClipboard() {
   std::string text;
   if (code == kCodeISBN || code == kCodeISSN || code == kCodeITF6NoCheck || HaTex == 1 || HaTex == 2) {
@@ -810,8 +813,15 @@ void TextToClipboard() {
     text += '\r';
   }
   text.append(reinterpret_cast<const char*>(chNum), size_t(std::clamp(cu_len, 0, kElementSize)));
+  StScrpRec style{};
+  style.scrpNStyles = 1;
+  ScrpSTElement& run = style.scrpStyleTab[0];
+  GetFNum(barFont, &run.scrpFont);
+  run.scrpSize = static_cast<int16_t>(std::clamp(std::trunc(Siz * 0.1), 0.0, 32767.0));
+  run.scrpHeight = run.scrpAscent = run.scrpSize;
   ZeroScrap();
   PutScrap(long(text.size()), FOUR_CHAR_CODE("TEXT"), text.data());
+  PutScrap(long(sizeof style), FOUR_CHAR_CODE("styl"), &style);
   if (showDia == 0) Message(kMsgTextToClipboard);
 }
 

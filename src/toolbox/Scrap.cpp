@@ -1,6 +1,8 @@
 // The scrap and its tie to the system clipboard.
 #include "toolbox/Scrap.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <string>
@@ -16,6 +18,7 @@ std::string sLastClipboard;  // UTF-8 text we last gave the system clipboard
 
 constexpr ResType kText = FOUR_CHAR_CODE("TEXT");
 constexpr ResType kPict = FOUR_CHAR_CODE("PICT");
+constexpr ResType kStyl = FOUR_CHAR_CODE("styl");
 
 bool ClipboardUp() { return QvSdlLoaded() && QvSdl().SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
@@ -33,6 +36,32 @@ std::string FromSystem(const char* utf8) {
     text.push_back(*p == '\n' ? '\r' : *p);
   }
   return Utf8ToMacRoman(text);
+}
+
+// The text as an HTML document in the first style run's font and size, each
+// line as high as the run says (what a styled document pastes); empty when
+// the style holds no run.
+std::string StyledHtml(const std::string& utf8, const std::string& styl) {
+  StScrpRec styles{};
+  if (styl.size() < offsetof(StScrpRec, scrpStyleTab) + sizeof(ScrpSTElement)) return {};
+  std::memcpy(&styles, styl.data(), sizeof styles);
+  if (styles.scrpNStyles < 1) return {};
+  const ScrpSTElement& run = styles.scrpStyleTab[0];
+  // The family's name, quoted for the style sheet (without what would end it).
+  std::string family;
+  for (char c : MacRomanToUtf8(QvFontNameOf(run.scrpFont).c_str()))
+    if (!std::strchr("'\\\"<>&;", c)) family += c;
+  const int size = std::max<int>(run.scrpSize, 1), height = run.scrpHeight > 0 ? run.scrpHeight : size;
+  std::string html = "<meta charset=\"utf-8\"><pre style=\"font-family:'" + family +
+                     "';font-size:" + std::to_string(size) + "pt;line-height:" + std::to_string(height) +
+                     "pt;margin:0\">";
+  for (char c : utf8) {
+    if (c == '&') html += "&amp;";
+    else if (c == '<') html += "&lt;";
+    else if (c == '>') html += "&gt;";
+    else html += c;
+  }
+  return html + "</pre>";
 }
 
 // Text another program put on the system clipboard replaces the scrap.
@@ -57,7 +86,7 @@ void TakeSystemClipboard() {
 
 long ZeroScrap() {
   sEntries.clear();
-  QvWithdrawPictureFromSystem();
+  QvWithdrawFromSystem();
   return noErr;
 }
 
@@ -69,6 +98,11 @@ long PutScrap(long length, ResType type, const void* source) {
     if (QvSdl().SDL_SetClipboardText(utf8.c_str()) == 0) sLastClipboard = utf8;
   }
   if (type == kPict) QvOfferPictureToSystem(bytes.data(), long(bytes.size()));
+  if (type == kStyl && sEntries.count(kText)) {
+    const std::string utf8 = ToSystem(sEntries[kText]);
+    const std::string html = StyledHtml(utf8, bytes);
+    if (!html.empty()) QvOfferStyledTextToSystem(utf8, html);
+  }
   sEntries[type] = std::move(bytes);
   return noErr;
 }

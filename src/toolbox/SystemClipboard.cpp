@@ -1,10 +1,11 @@
-// A picture put on the scrap goes to the X11 clipboard as image/png. SDL2
-// carries text only, so the picture is offered from a connection of our own:
-// an unmapped window owns the CLIPBOARD selection and answers the requests
-// of other programs from the event pump (Pump in Events.cpp). The PNG is
-// made from the picture at its frame's size on the first request and kept.
-// Where there is no X11 display (DISPLAY unset) the picture stays on the
-// scrap only, where our own paste reads it.
+// A picture put on the scrap goes to the X11 clipboard as image/png, styled
+// text as UTF-8 text with text/html beside it. SDL2 carries plain text only,
+// so these are offered from a connection of our own: an unmapped window owns
+// the CLIPBOARD selection and answers the requests of other programs from
+// the event pump (Pump in Events.cpp). The PNG is made from the picture at
+// its frame's size on the first request and kept. Where there is no X11
+// display (DISPLAY unset) they stay on the scrap only, where our own paste
+// reads them.
 #include <X11/Xatom.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@ Time sOwnedSince = CurrentTime;
 std::string sPict;        // picture data as on the scrap
 std::string sPng;         // made from it on the first request
 bool sPngTried = false;
+std::string sText, sHtml;  // styled text: UTF-8 and HTML
 
 Atom AtomOf(const char* name) { return QvX11().XInternAtom(sDisplay, name, False); }
 
@@ -142,18 +144,30 @@ void Answer(const XSelectionRequestEvent& request) {
   // Old clients name no property: the target's name serves.
   const Atom property = request.property != None ? request.property : request.target;
   const Atom targets = AtomOf("TARGETS"), timestamp = AtomOf("TIMESTAMP"), png = AtomOf("image/png");
+  const Atom utf8 = AtomOf("UTF8_STRING"), plain = AtomOf("text/plain;charset=utf-8"), html = AtomOf("text/html");
+  const bool text = !sText.empty();
+  // The styled text's targets: the text under its two names, and the HTML.
+  const std::string* textOf = nullptr;
+  if (text && (request.target == utf8 || request.target == plain)) textOf = &sText;
+  if (text && request.target == html) textOf = &sHtml;
   if (sOwning && request.selection == AtomOf("CLIPBOARD")) {
     if (request.target == targets) {
-      const Atom offered[] = {targets, timestamp, png};
+      std::vector<Atom> offered{targets, timestamp};
+      if (text) offered.insert(offered.end(), {utf8, plain, html});
+      else offered.push_back(png);
       QvX11().XChangeProperty(sDisplay, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(offered), 3);
+                      reinterpret_cast<const unsigned char*>(offered.data()), int(offered.size()));
+      reply.property = property;
+    } else if (textOf && textOf->size() <= LargestProperty()) {
+      QvX11().XChangeProperty(sDisplay, request.requestor, property, request.target, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(textOf->data()), int(textOf->size()));
       reply.property = property;
     } else if (request.target == timestamp) {
       const long since = long(sOwnedSince);
       QvX11().XChangeProperty(sDisplay, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(&since), 1);
       reply.property = property;
-    } else if (request.target == png && !Png().empty() && Png().size() <= LargestProperty()) {
+    } else if (!text && request.target == png && !Png().empty() && Png().size() <= LargestProperty()) {
       QvX11().XChangeProperty(sDisplay, request.requestor, property, png, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(Png().data()), int(Png().size()));
       reply.property = property;
@@ -166,11 +180,10 @@ void Answer(const XSelectionRequestEvent& request) {
 
 }  // namespace
 
-void QvOfferPictureToSystem(const void* data, long length) {
-  if (!Connect()) return;
-  sPict.assign(static_cast<const char*>(data), size_t(length));
-  sPng.clear();
-  sPngTried = false;
+namespace {
+
+// Our window takes the CLIPBOARD selection for what is held now.
+void TakeClipboard() {
   sOwnedSince = ServerTime();
   const Atom clipboard = AtomOf("CLIPBOARD");
   QvX11().XSetSelectionOwner(sDisplay, clipboard, sOwner, sOwnedSince);
@@ -178,7 +191,29 @@ void QvOfferPictureToSystem(const void* data, long length) {
   QvX11().XFlush(sDisplay);
 }
 
-void QvWithdrawPictureFromSystem() {
+}  // namespace
+
+void QvOfferPictureToSystem(const void* data, long length) {
+  if (!Connect()) return;
+  sPict.assign(static_cast<const char*>(data), size_t(length));
+  sPng.clear();
+  sPngTried = false;
+  sText.clear();
+  sHtml.clear();
+  TakeClipboard();
+}
+
+void QvOfferStyledTextToSystem(const std::string& utf8, const std::string& html) {
+  if (!Connect()) return;
+  sPict.clear();
+  sPng.clear();
+  sPngTried = false;
+  sText = utf8;
+  sHtml = html;
+  TakeClipboard();
+}
+
+void QvWithdrawFromSystem() {
   if (!sDisplay || !sOwning) return;
   // Only a selection still ours is given up; another program's stays.
   if (QvX11().XGetSelectionOwner(sDisplay, AtomOf("CLIPBOARD")) == sOwner)
@@ -186,6 +221,8 @@ void QvWithdrawPictureFromSystem() {
   sOwning = false;
   sPict.clear();
   sPng.clear();
+  sText.clear();
+  sHtml.clear();
   // Done by the server before the scrap is used again.
   QvX11().XSync(sDisplay, False);
 }
@@ -222,7 +259,7 @@ int QvSystemClipboardConnection() { return sDisplay ? QvX11().XConnectionNumber(
 void QvCloseSystemClipboard() {
   sUnreachable = false;
   if (!sDisplay) return;
-  QvWithdrawPictureFromSystem();
+  QvWithdrawFromSystem();
   QvX11().XDestroyWindow(sDisplay, sOwner);
   QvX11().XCloseDisplay(sDisplay);
   sDisplay = nullptr;
@@ -231,4 +268,6 @@ void QvCloseSystemClipboard() {
   sPict.clear();
   sPng.clear();
   sPngTried = false;
+  sText.clear();
+  sHtml.clear();
 }

@@ -489,12 +489,8 @@ TEST_F(SettingsWindowTest, MarksAndTheOutputCheckToggleSettings) {
 // Picture output to the clipboard: after OK another program pastes the code
 // from the X11 clipboard as a PNG image that decodes.
 TEST_F(SettingsWindowTest, PictureOnTheClipboardPastesIntoOtherProgramsAsAPng) {
-  ASSERT_TRUE(qvtest::OnPath("Xvfb")) << "Xvfb is missing (Debian package xvfb)";
-  ASSERT_TRUE(qvtest::OnPath("xclip")) << "xclip is missing (Debian package xclip)";
-  qvtest::Xvfb server;
-  ASSERT_TRUE(server.ok());
-  qvtest::EnvironmentGuard guard({"DISPLAY"});
-  setenv("DISPLAY", server.display().c_str(), 1);
+  const qvtest::ClipboardDisplay display;
+  ASSERT_EQ(display.missing(), "");
   doMenu(7, 133);  // the output kind: picture to the clipboard
   ASSERT_EQ(tool, kOutPict);
   ClickField(TEH);
@@ -507,6 +503,49 @@ TEST_F(SettingsWindowTest, PictureOnTheClipboardPastesIntoOtherProgramsAsAPng) {
   const qvtest::Decoded d = qvtest::DecodeBitmap(b, "EAN-13");
   ASSERT_TRUE(d.ok) << b.width << " x " << b.height;
   EXPECT_EQ(d.text, "5901234123457");
+  QvCloseSystemClipboard();
+}
+
+// Text output to the clipboard: after OK another program pastes the element
+// string as plain text and, beside it, as HTML in the bar font at a tenth of
+// the size, each row a line as high as the text is large, so that a paste
+// into a styled document shows the bars.
+TEST_F(SettingsWindowTest, TextOnTheClipboardPastesStyledInTheBarFont) {
+  const qvtest::ClipboardDisplay display;
+  ASSERT_EQ(display.missing(), "");
+  doMenu(5, 133);  // the output kind: text to the clipboard
+  ASSERT_EQ(tool, kOutText);
+  ASSERT_EQ(outToFile, kToClipboard);
+  showDia = 1;  // the output box ticked
+  ClickField(TEH);
+  Type("590123412345");
+  PressOK();
+  QvSetFieldText(TESize, "150");
+  Siz = 150;
+  PressOK();
+  const std::string dir = qvtest::ScratchDir("ui-styled-clipboard");
+  ASSERT_EQ(qvtest::RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, dir + "/targets"), 0);
+  const std::string targets = qvtest::ReadFile(dir + "/targets");
+  EXPECT_NE(targets.find("text/html"), std::string::npos) << targets;
+  EXPECT_NE(targets.find("UTF8_STRING"), std::string::npos) << targets;
+  ASSERT_EQ(qvtest::RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-o"}, dir + "/plain"), 0);
+  const std::string plain = qvtest::ReadFile(dir + "/plain");
+  // The element string's bar rows and its text row, a line each.
+  EXPECT_GE(std::count(plain.begin(), plain.end(), '\n'), 2) << plain;
+  ASSERT_EQ(qvtest::RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "text/html", "-o"}, dir + "/html"), 0);
+  const std::string html = qvtest::ReadFile(dir + "/html");
+  EXPECT_NE(html.find("font-family:'Quorvel'"), std::string::npos) << html;
+  EXPECT_NE(html.find("font-size:15pt"), std::string::npos) << html;
+  EXPECT_NE(html.find("line-height:15pt"), std::string::npos) << html;
+  // The same text inside, its characters as HTML writes them.
+  std::string escaped;
+  for (char c : plain) {
+    if (c == '&') escaped += "&amp;";
+    else if (c == '<') escaped += "&lt;";
+    else if (c == '>') escaped += "&gt;";
+    else escaped += c;
+  }
+  EXPECT_NE(html.find(escaped), std::string::npos) << html;
   QvCloseSystemClipboard();
 }
 
