@@ -825,10 +825,6 @@ void TextToClipboard() {
   if (showDia == 0) Message(kMsgTextToClipboard);
 }
 
-}  // namespace
-
-namespace {
-
 // A barcode item without data (its data is the text before the first VT).
 bool CodeWithoutData(const LabelItem* item) {
   return item->iteTyp == kItemBarcode && (item->chMainCode[0] == 0 || item->chMainCode[0] == kItemTextSeparator);
