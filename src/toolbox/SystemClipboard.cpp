@@ -145,7 +145,7 @@ void Answer(const XSelectionRequestEvent& request) {
   const Atom property = request.property != None ? request.property : request.target;
   const Atom targets = AtomOf("TARGETS"), timestamp = AtomOf("TIMESTAMP"), png = AtomOf("image/png");
   const Atom utf8 = AtomOf("UTF8_STRING"), plain = AtomOf("text/plain;charset=utf-8"), html = AtomOf("text/html");
-  const bool text = !sText.empty();
+  const bool text = !sHtml.empty();  // styled text is held (its text may be empty)
   // The styled text's targets: the text under its two names, and the HTML.
   const std::string* textOf = nullptr;
   if (text && (request.target == utf8 || request.target == plain)) textOf = &sText;
