@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/BusService.h"
@@ -713,18 +714,28 @@ void OutputNamesWalk(const std::string& display, bool framed) {
     EXPECT_TRUE(user.ShotOfContent(kSettings, 56, 185, 95, 199, path)) << shot;
     return path;
   };
+  const auto typeReduction = [&](const char* figure) {
+    EXPECT_TRUE(user.ClickSettings(75, 192));  // the whole field selected
+    EXPECT_TRUE(user.Type(figure));
+  };
+  // Each item chosen from a reduction of the other sign: the field comes to
+  // show what typing the item's figure showed.
   const auto reductionMenu = [&](const std::string& after) {
-    for (const auto& [text, figure] : {std::pair<const char*, const char*>{"Widen the Bars", "-40"},
-                                       {"Reduce the Bars", "40"}}) {
+    using Item = std::tuple<const char*, const char*, const char*>;  // text, figure, the other sign's
+    for (const auto& [text, figure, other] :
+         {Item{"Widen the Bars", "-40", "40"}, Item{"Reduce the Bars", "40", "-40"}}) {
       const short item = itemOf(text);
       ASSERT_NE(item, 0) << text;
+      typeReduction(figure);
+      const std::string typed = reductionField(after + "-" + figure + "-typed");
+      typeReduction(other);
       ASSERT_TRUE(user.ClickSettings(27, 192));
       ASSERT_TRUE(user.PopUpItem(140, item)) << text;
-      const std::string chosen = reductionField(after + "-" + figure + "-chosen");
-      ASSERT_TRUE(user.ClickSettings(75, 192));
-      ASSERT_TRUE(user.Type(figure));
-      EXPECT_EQ(SamePictures(chosen, reductionField(after + "-" + figure + "-typed")), "")
-          << "\"" << text << "\" after " << after;
+      std::string differs;
+      EXPECT_TRUE(WaitUntil(
+          [&] { return (differs = SamePictures(typed, reductionField(after + "-" + figure + "-chosen"))).empty(); },
+          kStep))
+          << "\"" << text << "\" after " << after << ": " << differs;
     }
   };
 
