@@ -224,26 +224,44 @@ int CC2enc(const char* text, QvComponentRows& rows) { return ccEnc(text, 2, rows
 int CC3enc(const char* text, QvComponentRows& rows) { return ccEnc(text, 3, rows); }
 int CC4enc(const char* text, QvComponentRows& rows) { return ccEnc(text, 4, rows); }
 
-int CC4encmicrobyte(const unsigned char* bytes, int length, int columns, QvComponentRows& rows) {
+int CC4encmicrobyte(const unsigned char* bytes, int length, int columns, QvComponentRows& rows, int eci) {
   gLast = QvComponentSymbol();
   rows.clear();
   if (columns < 2 || columns > 4) columns = 4;
+  if (eci < 0 || eci > 899) eci = 0;
+  // The size: the smallest whose data bytes hold the bytes and whose data
+  // codewords hold them with the ECI's two codewords and the latch.
+  const int header = eci ? 3 : 1;
+  auto fits = [header](const Size& s, int bytes) {
+    return s.bytes >= bytes && s.data >= header + 5 * (bytes / 6) + bytes % 6;
+  };
   const Size* sizes = sizesOf(columns);
   const Size* size = nullptr;
   for (int i = 0; sizes[i].bits && !size; ++i)
-    if (sizes[i].bytes >= length) size = &sizes[i];
+    if (fits(sizes[i], length)) size = &sizes[i];
   if (length <= 0) {
     QvDataBarRefuse("There is no data to encode as MicroPDF417; nothing was made.");
     return 0;
   }
   if (!size) {
-    QvDataBarRefuse("The data is too long for MicroPDF417 (at most %d characters); nothing was made.",
-                    sizes[columns == 2 ? 10 : columns == 3 ? 10 : 12].bytes);
+    const Size* largest = sizes;
+    while (largest[1].bits) ++largest;
+    int most = largest->bytes;
+    while (most > 0 && !fits(*largest, most)) --most;
+    if (eci)
+      QvDataBarRefuse("The data is too long for MicroPDF417: its characters need UTF-8, in which it takes %d bytes "
+                      "(at most %d); nothing was made.", length, most);
+    else
+      QvDataBarRefuse("The data is too long for MicroPDF417 (at most %d characters); nothing was made.", most);
     return 0;
   }
   int codewords[128 + 64] = {};
-  codewords[0] = length % 6 == 0 ? 924 : 901;
-  int n = 1 + encode900(bytes, codewords + 1, length);
+  if (eci) {
+    codewords[0] = 927;
+    codewords[1] = eci;
+  }
+  codewords[header - 1] = length % 6 == 0 ? 924 : 901;
+  int n = header + encode900(bytes, codewords + header, length);
   while (n < size->data) codewords[n++] = 900;  // pads
   generateEC(codewords, size->data, size->ecc, codewords + size->data);
   buildRows(*size, columns, false, codewords, rows);

@@ -23,9 +23,10 @@ int CC4enc(const char* text, QvComponentRows& rows);
 // CC-C of at most `columns` data columns (fewer when the symbol would be
 // flat); the number of rows, 0 after a refusal.
 int CCCenc(const char* text, int columns, QvComponentRows& rows);
-// MicroPDF417 of `columns` (2 to 4) columns in byte compaction; the number
-// of rows, 0 after a refusal.
-int CC4encmicrobyte(const unsigned char* bytes, int length, int columns, QvComponentRows& rows);
+// MicroPDF417 of `columns` (2 to 4) columns in byte compaction, the bytes
+// behind ECI `eci` (927 and its number first) unless it is 0; the number of
+// rows, 0 after a refusal.
+int CC4encmicrobyte(const unsigned char* bytes, int length, int columns, QvComponentRows& rows, int eci = 0);
 
 // The index of the first character no GS1 sub-mode encodes, -1 when there
 // is none.

@@ -3,7 +3,6 @@
 #include "codes2d/DataBar.h"
 
 #include "codes2d/Composite.h"
-#include "codes2d/PDF417.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "codes/Codes.h"
 #include "codes/Encoders.h"
 #include "state/Shared.h"
+#include "toolbox/Fonts.h"
 
 namespace {
 
@@ -212,15 +212,15 @@ void couponHeadText() {
   len3 = int(std::strlen(chHeadCode));
 }
 
-// MicroPDF417 of four columns in byte compaction; the text goes as
-// Windows-1252 bytes, as PDF417 carries it.
+// MicroPDF417 of four columns in byte compaction; the text goes as a reader
+// reads it, as PDF417 carries it: ISO 8859-1, or UTF-8 behind ECI 26.
 void microPDF417(DataBarParams* prm) {
-  char bytes[sizeof prm->dataText];
-  const int n = int(std::strlen(prm->dataText));
-  std::memcpy(bytes, prm->dataText, size_t(n) + 1);
-  MACtoANSI2(bytes, n);
+  unsigned char bytes[3 * sizeof prm->dataText];
+  bool utf8 = false;
+  const int n = MacRomanTextForReader(reinterpret_cast<const unsigned char*>(prm->dataText),
+                                      strnlen(prm->dataText, sizeof prm->dataText), bytes, &utf8);
   QvComponentRows rows;
-  if (CC4encmicrobyte(reinterpret_cast<const unsigned char*>(bytes), n, 4, rows) == 0) return;
+  if (CC4encmicrobyte(bytes, n, 4, rows, utf8 ? 26 : 0) == 0) return;
   QvPutComponentRows(rows);
 }
 

@@ -401,8 +401,12 @@ class encodationState {
         putBits(4, digit(p_) + 1);
         putBits(u - 4, 0);
       } else {
+        // The digit paired with FNC1, then the zero bits left in the size it
+        // began in when they are 4 or fewer, else four (the latch that
+        // padding begins with; a pair that spills over takes the next size
+        // with all four).
         putBits(7, 11 * digit(p_) + 10 + 8);
-        const int rest = getUnusedBitCnt(o_.count, nullptr);
+        const int rest = u - 7;
         putBits(rest >= 0 && rest <= 4 ? rest : 4, 0);
       }
       ++p_;

@@ -81,15 +81,13 @@ void get_dataText(const char* data, QvPdf417Sink& sink) {
     nc(data, length, sink);
     return;
   }
-  const unsigned char* typed = reinterpret_cast<const unsigned char*>(data);
-  const bool utf8 = MacRomanNeedsUtf8(typed, size_t(length));
+  unsigned char copy[3 * kMainCodeSize];
+  bool utf8 = false;
+  const int n = MacRomanTextForReader(reinterpret_cast<const unsigned char*>(data), size_t(length), copy, &utf8);
   if (utf8) {
     sink.put_back(927);
     sink.put_back(26);
   }
-  unsigned char copy[3 * kMainCodeSize];
-  int n = 0;
-  for (int i = 0; i < length; ++i) n += MacRomanForReader(typed[i], utf8, copy + n);
   if (mode == 1) newbyte_compact(copy, n, sink);
   else newtext_compress(copy, n, sink);
 }

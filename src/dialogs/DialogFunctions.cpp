@@ -15,6 +15,7 @@
 #include "dialogs/Dialogs.h"
 #include "label/Units.h"
 #include "state/Shared.h"
+#include "support/Strings.h"
 #include "toolbox/Sound.h"
 
 using namespace PortableViews;
@@ -63,12 +64,14 @@ bool IsUnitChange(int n) { return n == 2 || n == 3 || (n >= kUnitInch && n <= kU
 bool ReadNumber(PortControlRef field, double* value) {
   PortString text;
   GetEditTextText(field, text);
-  return std::sscanf(text.CStr(), "%lf", value) == 1 && std::isfinite(*value);
+  return StringToDoubleNew(value, text.CStr()) == 1 && std::isfinite(*value);
 }
 
-void WriteText(PortControlRef field, const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
+// A length into a field with six decimals; the field is emptied when the
+// number is too large to write.
+void WriteLength(PortControlRef field, double value) {
+  char text[80];
+  DoubleToStringNew(value, text);
   SetEditTextText(field, text);
 }
 
@@ -185,9 +188,9 @@ int loadLabelLayoutWindow(WindowPtr, ControlList& list) {
                                                {kLabelWidth, l.labelWidth}, {kLabelHeight, l.labelHeight},
                                                {kLeftMargin, l.leftMargin}, {kTopMargin, l.topMargin},
                                                {kSheetWidth, l.sheetWidth}, {kSheetHeight, l.sheetHeight}};
-  for (const auto& [id, length] : lengths) WriteText(GetControlFromID(list, id), "%f", convertToMeas(length));
+  for (const auto& [id, length] : lengths) WriteLength(GetControlFromID(list, id), convertToMeas(length));
   WriteCount(GetControlFromID(list, kGutterColumn), "%ld", long(getGutterExtraCol(l)));
-  WriteText(GetControlFromID(list, kGutterWidth), "%f", convertToMeas(getGutterExtraWidth(l)));
+  WriteLength(GetControlFromID(list, kGutterWidth), convertToMeas(getGutterExtraWidth(l)));
   return 0;
 }
 
@@ -195,7 +198,7 @@ int swapFieldMeasurements(PortControlRef field, double oldUnit, double newUnit) 
   double v = 0;
   // A field without a number is left as it is.
   if (!ReadNumber(field, &v)) return 0;
-  WriteText(field, "%f", ConvertUnits(v, int(oldUnit), int(newUnit)));
+  WriteLength(field, ConvertUnits(v, int(oldUnit), int(newUnit)));
   return 0;
 }
 

@@ -6,7 +6,7 @@
 // other font the name of the very file it draws and measures the name with,
 // so that a document names the font whose widths set its text.
 //
-// Besides, the older road to a PostScript name through a family's record
+// Besides, a second road to a PostScript name through a family's record
 // and its style-mapping table, the file-name rule of downloadable printer
 // fonts and a blank-stripping routine, which nothing calls.
 #include <cstring>

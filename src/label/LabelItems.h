@@ -157,3 +157,4 @@ class QvOutputDrawing {
  private:
   bool previous_;
 };
+bool QvDrawingForOutput();

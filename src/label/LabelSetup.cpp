@@ -723,8 +723,10 @@ void ProcessCharsLabel(const EventRecord& event) {
   const std::string before = TextOf(TELocal[k]);
   TEKey(c, TELocal[k]);
   if (TextOf(TELocal[k]) == before) return;
+  Str255 typed;
+  c2pstrcpy(typed, TextOf(TELocal[k]).c_str());
   double v = 0;
-  if (StringToDoubleNew(&v, TextOf(TELocal[k]).c_str()) != 1) v = 0;
+  if (StringToDouble(&v, typed) != 1) v = 0;
   StoreField(k, v);
   DrawSheet();
   QvFlushWindow(LabelWin);

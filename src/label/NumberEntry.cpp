@@ -10,22 +10,22 @@
 
 namespace {
 
-// The field's text, at most 254 characters.
-void fieldText(TEHandle te, char* text) {
+// The field's text as a length-prefixed string, at most 254 characters.
+void fieldText(TEHandle te, Str255 text) {
   text[0] = 0;
-  if (!te || !*te) return;
-  const long n = std::min<long>((*te)->teLength, 254);
-  if ((*te)->hText && *(*te)->hText) std::memcpy(text, *(*te)->hText, size_t(n));
-  text[n] = 0;
+  if (!te || !*te || !(*te)->hText || !*(*te)->hText) return;
+  const long n = std::clamp<long>((*te)->teLength, 0, 254);
+  std::memcpy(text + 1, *(*te)->hText, size_t(n));
+  text[0] = static_cast<unsigned char>(n);
 }
 
 }  // namespace
 
 void FilterFloatingNumbers(TEHandle te, int key) {
   if (!te || !*te) return;
-  char text[256];
+  Str255 text;
   fieldText(te, text);
-  const bool point = std::strchr(text, '.') != nullptr;
+  const bool point = std::memchr(text + 1, '.', text[0]) != nullptr;
   if (key == '.' && point) return;
   const long length = (*te)->teLength;
   const bool whole = (*te)->selStart == 0 && (*te)->selEnd == length;
@@ -34,10 +34,10 @@ void FilterFloatingNumbers(TEHandle te, int key) {
 }
 
 void QvFieldNumber(TEHandle te, int* whole, int* hundredths) {
-  char text[256];
+  Str255 text;
   fieldText(te, text);
   double x = 0;
-  if (StringToDoubleNew(&x, text) != 1 || !std::isfinite(x)) x = 0;
+  if (StringToDouble(&x, text) != 1 || !std::isfinite(x)) x = 0;
   x = std::clamp(x, -1e6, 1e6);
   const int w = int(std::trunc(x));
   *whole = w;

@@ -25,6 +25,7 @@
 #include "support/Desktop.h"
 #include "support/FileDialogs.h"
 #include "support/Paths.h"
+#include "support/Strings.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
@@ -49,15 +50,18 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// A length-prefixed, zero-terminated text in a buffer of size bytes.
+// A length-prefixed, zero-terminated text (at most 255 characters) in a
+// buffer of size bytes, at least 257.
 void SetPrefixed(char* into, size_t size, const std::string& text) {
-  const size_t n = std::min({text.size(), size - 2, size_t(255)});
-  into[0] = static_cast<char>(n);
-  text.copy(into + 1, n);
-  into[n + 1] = 0;
+  if (size < 257) return;
+  unsigned char* p = reinterpret_cast<unsigned char*>(into);
+  c2pstrcpy(p, text.c_str());
+  into[p[0] + 1] = 0;
 }
 std::string Prefixed(const char* from) {
-  return std::string(from + 1, static_cast<unsigned char>(from[0]));
+  char text[256];
+  p2cstrcpy(text, reinterpret_cast<const unsigned char*>(from));
+  return text;
 }
 
 std::string WithSlash(std::string folder) {
@@ -94,16 +98,13 @@ void PutLE32(unsigned char* at, uint32_t v) {
 }
 
 // The raster of the recorded picture at resolution dots per inch, from its
-// frame: the label (whose picture is recorded in a fraction of a point, the
-// frame as many times the label's width), or a single code in hundredths
-// of a millimetre. Sides are given as they come out (the caller refuses what
-// 16-bit coordinates cannot hold).
+// frame: the label in points (whatever finer units it is drawn in), or a
+// single code in hundredths of a millimetre. Sides are given as they come
+// out (the caller refuses what 16-bit coordinates cannot hold).
 void PictureRaster(double resolution, long* width, long* height) {
   Rect frame{};
   QDGetPictureBounds(Pict, &frame);
-  const unsigned labelPoints = unsigned(labelBack.labelWidth) / 10;
-  const double unitsPerInch =
-      labelBack.labelWidth == 0 ? 2540.0 : 72.0 * (labelPoints > 0 ? double(frame.right - frame.left) / labelPoints : 1.0);
+  const double unitsPerInch = labelBack.labelWidth == 0 ? 2540.0 : 72.0;
   *width = std::lround((frame.right - frame.left) * resolution / unitsPerInch);
   *height = std::lround((frame.bottom - frame.top) * resolution / unitsPerInch);
 }
@@ -166,7 +167,7 @@ std::string QvPdfName(const std::string& epsPath) {
 }
 
 bool QvConvertToPdf(const std::string& postScript, const std::string& pdf) {
-  // The run's one Ghostscript converts a copy in its own folder; the PDF,
+  // Ghostscript converts a copy in its own folder; the PDF,
   // checked whole, replaces the target only when every byte was written.
   const std::string input = QvGhostscriptInput();
   std::error_code ec;
@@ -174,7 +175,7 @@ bool QvConvertToPdf(const std::string& postScript, const std::string& pdf) {
       !std::filesystem::copy_file(QvNativePath(postScript), input, std::filesystem::copy_options::overwrite_existing, ec))
     return false;
   std::string bytes;
-  if (!QvGhostscriptPdf(&bytes, 0)) return false;  // the user's own document: not bounded
+  if (!QvGhostscriptPdf(&bytes, false)) return false;  // the user's own document: not bounded
   short file = 0;
   if (QvBeginReplacement(pdf, FOUR_CHAR_CODE("    "), FOUR_CHAR_CODE("PDF "), false, &file) != noErr) return false;
   if (!WriteBytes(file, bytes.data(), long(bytes.size()))) {
@@ -568,78 +569,6 @@ int OldFile(std::string* name, const std::vector<QvFileFilter>& filters) {
 
 namespace {
 
-constexpr short kMsgEpsNotWritten = 39;  // the file was not written completely
-
-// The placed EPS files on the label: PostScript only an interpreter draws.
-std::vector<std::string> PlacedEpsFiles() {
-  std::vector<std::string> files;
-  const int last = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
-  for (int i = 0; i <= last; ++i) {
-    const LabelItem* item = QvLabelItem(labelParts[i]);
-    if (item && (item->iteTyp == kItemPicture || item->iteTyp == kItemBackground) && item->Hei == kPictRawBytes)
-      files.push_back(QvPlacedEpsPath(*item));
-  }
-  return files;
-}
-
-// The converted PDF. Our own drawing goes straight to PDF in-process; a
-// label with a placed EPS file is written as an EPS in Ghostscript's folder
-// and converted by the run's one Ghostscript (within the bounds of as many
-// placed files as the document draws: those of each label of a sheet),
-// whose PDF, checked whole, is copied into the output's temporary file.
-// False when a step failed (the writers report their own failures, a
-// failed conversion is message 95 naming the placed files and why); an
-// interrupt fails it without a message.
-bool WriteConvertedPdf(short file) {
-  const std::vector<std::string> placed = PlacedEpsFiles();
-  if (placed.empty()) return QvWriteConvertedPdfOutput(file) == noErr;
-  // Each placed file is tried alone first, within one file's bounds: one
-  // that never ends is stopped after its own bound, not after that of every
-  // label of the sheet, and is named alone.
-  for (size_t i = 0; i < placed.size(); ++i) {
-    if (std::find(placed.begin(), placed.begin() + long(i), placed[i]) != placed.begin() + long(i)) continue;
-    std::string why;
-    if (QvTryPlacedEpsAlone(placed[i], &why)) continue;
-    if (QvInterruptSignal()) return false;
-    if (QvGhostscriptOutputLimited(why)) QvDocumentMessageWith(kMsgEpsNotWritten, why.c_str());
-    else QvDocumentMessageWith(kMsgPdfNotMade, (placed[i] + ": " + why).c_str());
-    return false;
-  }
-  const int64_t labels = labelBack3.labelWidth != 0
-                             ? int64_t(QvLabelCount(labelBack3.across)) * QvLabelCount(labelBack3.down)
-                             : 1;
-  const int drawn = int(std::clamp<int64_t>(labels * int64_t(placed.size()), 1, 1 << 20));
-  const std::string input = QvGhostscriptInput();
-  short eps = 0;
-  if (input.empty() || QvBeginReplacement(input, 0, 0, false, &eps) != noErr) {
-    Message(kMsgFileNotCreated);
-    return false;
-  }
-  const bool written = QvWriteEps(eps) == noErr;
-  if (!written || QvCommitReplacement(eps) != noErr) {
-    if (written) Message(kMsgOutputNotWritten);
-    if (!written) QvAbandonReplacement(eps);
-    return false;
-  }
-  std::string pdf;
-  if (!QvGhostscriptPdf(&pdf, drawn)) {
-    if (QvInterruptSignal()) return false;
-    if (QvGhostscriptOutputLimited(QvGhostscriptFailure())) {
-      QvDocumentMessageWith(kMsgEpsNotWritten, QvGhostscriptFailure().c_str());
-      return false;
-    }
-    std::string files;
-    for (const std::string& f : placed) files += (files.empty() ? "" : ", ") + f;
-    QvDocumentMessageWith(kMsgPdfNotMade, (files + ": " + QvGhostscriptFailure()).c_str());
-    return false;
-  }
-  if (!WriteBytes(file, pdf.data(), long(pdf.size()))) {
-    Message(kMsgOutputNotWritten);
-    return false;
-  }
-  return true;
-}
-
 // The page of the label or sheet written, in points, as the writers give
 // it: a sheet's size widened to hold its labels (one without a size is A4),
 // a label's own size. False for a single code (whose box is its symbol's).
@@ -736,7 +665,7 @@ int WriteOutputFile(bool convertToPdf) {
       break;
     case kOutEps:
       // The writers report their own failures.
-      if (convertToPdf ? !WriteConvertedPdf(file) : QvWriteEps(file) != noErr) {
+      if ((convertToPdf ? QvWriteConvertedPdfOutput(file) : QvWriteEps(file)) != noErr) {
         QvAbandonOutputFile(file);
         return 0;
       }
@@ -881,6 +810,9 @@ int outer2() {
   // These kinds always go to a file.
   if (!fileWritten && (tool == kOutTiff || tool == kOutBmp72 || tool == kOutBmp300)) SetUpFiles(0);
   if (tool == kOutTextFile) SaveTextToFile(0);
+  // The records a sheet or the label's picture passed over, named once the
+  // output stands (a message while a file is written gives the file up).
+  QvSayRefusedRecords();
   if (Pict) {
     KillPicture(Pict);
     Pict = nullptr;

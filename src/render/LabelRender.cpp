@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "codes/Codes.h"
@@ -29,6 +30,9 @@
 namespace {
 
 bool gRendering = false;
+// The most records a redraw of the canvas reads to find one it takes: a
+// file of refused records is not read whole on every redraw.
+constexpr int kCanvasRecordsPassed = 1000;
 QvPrintPrompt gPrompt = nullptr;
 // Drawing units per point of the render in progress.
 double gScale = 1;
@@ -494,6 +498,40 @@ double QvDrawingScale() { return gScale; }
 
 namespace {
 
+// The settings scaleItemData scales, and the item's rectangle, kept while an
+// item is drawn at the render's scale and put back once it is drawn: the
+// current settings hold the item as it is, not as it was drawn (the settings
+// comment, the defaults file, the settings window and the next code read
+// them).
+class ItemAtScale {
+ public:
+  ItemAtScale() = default;
+  ItemAtScale(const ItemAtScale&) = delete;
+  ItemAtScale& operator=(const ItemAtScale&) = delete;
+  ~ItemAtScale() {
+    itRect = rect_;
+    insetAmount = inset_;
+    Siz = size_;
+    Hei = height_;
+    BWidthRed = reduction_;
+    customTeSize = textSize_;
+    line = line_;
+    cLength = length_;
+    cuHei = overall_;
+    extraMargin = margin_;
+  }
+
+ private:
+  const Rect rect_ = itRect;
+  const int inset_ = insetAmount;
+  const double size_ = Siz, height_ = Hei;
+  const int reduction_ = BWidthRed, textSize_ = customTeSize;
+  const double line_ = line;
+  const int length_ = cLength;
+  const double overall_ = cuHei;
+  const int margin_ = extraMargin;
+};
+
 // One render of PICout2, the picture of a label recorded at pictureScale
 // units per point (less when the label's picture would not hold it). Sets
 // *again when the label's picture could not be recorded at that scale (too
@@ -515,7 +553,12 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   GetClip(savedClip);
 
   const bool label = labelBack.labelWidth != 0;
-  // The canvas shows the first record of the import file.
+  // The canvas shows the first record of the import file that the program
+  // takes, as the first label of a sheet does; drawn for an output (the
+  // label's picture), it notes the refused records passed over, which the
+  // output names.
+  const bool forOutput = dest == kDrawWindow && QvDrawingForOutput();
+  if (forOutput) QvForgetRefusedRecords();
   if (dest == kDrawWindow && label && impoFile[0] != 0) {
     // Read through a reference of its own: a run may hold the import files
     // open, and the second file is not read for the canvas.
@@ -526,7 +569,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
     if (QvOpenFile(name, 0, 0, fsRdPerm, &ref) == noErr) {
       vimportRef = ref;
       sepIm = 0;
-      GetImportItems();
+      int read = 0;
+      bool taken = false;
+      QvReadTakenRecord(&read, forOutput ? 1 : 0, kCanvasRecordsPassed, &taken);
       QvImportForget(ref);
       FSClose(ref);
     }
@@ -599,7 +644,17 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   if (!failed && (dest == kDrawWindow || dest == kDrawThermal)) {
     if (dest == kDrawWindow) {
       if (Pict) KillPicture(Pict);
-      Pict = beyondPicture ? nullptr : OpenPicture(&frame);
+      if (beyondPicture) {
+        Pict = nullptr;
+      } else if (label) {
+        // Drawn in the render's units, framed in points: other programs
+        // show the label at its size.
+        OpenCPicParams header{frame, Fixed(std::lround(72 * gScale * 65536)), Fixed(std::lround(72 * gScale * 65536)),
+                              -2, 0, 0};
+        Pict = OpenCPicture(&header);
+      } else {
+        Pict = OpenPicture(&frame);
+      }
       ClipRect(&frame);
     }
   }
@@ -665,7 +720,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
         if (advance) advanceSerial(i, it, serialValue);
         continue;
       }
+      std::optional<ItemAtScale> atScale;
       if (!vector) {  // the vector page places the whole label
+        if (gScale != 1) atScale.emplace();
         OffsetRect(&itRect, x, y);
         if (gScale != 1) scaleItemData(gScale);
       }

@@ -168,10 +168,10 @@ void QvDrawItemPage(short n, const Rect& box);
 // printer, kLabelPictureScale for the picture of a label on the screen
 // (less for a label too large for it), 1 otherwise.
 double QvDrawingScale();
-// The units per point of a label's recorded picture: eighths of a point
-// (576 dpi), so that the picture, its PICT, its TIFF (600 dpi) and the
+// The units per point a label's recorded picture is drawn in: eighths of a
+// point (576 dpi), so that the picture, its PICT, its TIFF (600 dpi) and the
 // canvas at any zoom put every item where the page code puts it, within a
-// sixteenth of a point.
+// sixteenth of a point. Its frame is the label in points.
 constexpr int kLabelPictureScale = 8;
 void getLineOutPict(short fromH, short fromV, short toH, short toV, short item);
 void getRectOutPict(short left, short top, short right, short bottom, short item);

@@ -355,10 +355,25 @@ bool QvSavePortPNG(GrafPtr port, const char* path);
 // port, when a picture is already open in it, or for an empty frame.
 constexpr long kQvMaxPictureBytes = 16L * 1024 * 1024;
 PicHandle OpenPicture(const Rect* picFrame);
+// A picture drawn finer than points: its drawing is in the coordinates of
+// srcRect at hRes x vRes dots per inch (version -2), its frame srcRect at
+// 72 dpi, so that other programs show it at its size. DrawPicture maps
+// srcRect to the destination. Null as OpenPicture, and for a resolution
+// that is not positive.
+struct OpenCPicParams {
+  Rect srcRect;
+  Fixed hRes;
+  Fixed vRes;
+  short version;
+  short reserved1;
+  long reserved2;
+};
+PicHandle OpenCPicture(const OpenCPicParams* newHeader);
 void ClosePicture();
-// Plays the picture back scaled from its frame into dstRect of the current
-// port. The port's pen, text, colours and clip are restored afterwards. A
-// handle that holds no playable picture draws nothing (QDError paramErr).
+// Plays the picture back scaled from its frame (the source rectangle of an
+// extended header) into dstRect of the current port, clipped to dstRect. The
+// port's pen, text, colours and clip are restored afterwards. A handle that holds no playable
+// picture draws nothing (QDError paramErr).
 void DrawPicture(PicHandle pic, const Rect* dstRect);
 void KillPicture(PicHandle pic);  // DisposeHandle
 // Records a picture comment; dataHandle holds dataSize bytes (none for 0).

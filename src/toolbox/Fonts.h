@@ -104,3 +104,6 @@ bool MacRomanNeedsUtf8(const unsigned char* text, size_t length);
 // One character as the symbol carries it: its ISO 8859-1 byte, or its UTF-8
 // bytes when utf8; their count, 1 to 3.
 int MacRomanForReader(unsigned char c, bool utf8, unsigned char out[3]);
+// The whole text so (out holds 3 x length bytes): its byte count; *utf8
+// tells whether it went as UTF-8, which the symbol announces with ECI 26.
+int MacRomanTextForReader(const unsigned char* text, size_t length, unsigned char* out, bool* utf8);

@@ -149,3 +149,10 @@ int MacRomanForReader(unsigned char c, bool utf8, unsigned char out[3]) {
   out[0] = static_cast<unsigned char>(u);
   return 1;
 }
+
+int MacRomanTextForReader(const unsigned char* text, size_t length, unsigned char* out, bool* utf8) {
+  *utf8 = MacRomanNeedsUtf8(text, length);
+  int n = 0;
+  for (size_t i = 0; i < length; ++i) n += MacRomanForReader(text[i], *utf8, out + n);
+  return n;
+}

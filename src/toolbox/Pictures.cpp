@@ -4,12 +4,15 @@
 // A picture's handle holds the picture data as it stands in a PICT file after
 // the 512-byte header: picSize (the low 16 bits of the data's size), picFrame,
 // the version opcode 0x0011 0x02FF, the header opcode 0x0C00 (extended
-// version 2, 72 dpi, the frame as source rectangle), the drawing opcodes, each
-// word-aligned, and the end opcode 0x00FF. The recorder writes a state opcode
-// only when that state changed since the last drawing opcode, starting from
-// the state DrawPicture sets up before playing: pen 1x1 patCopy black, white
-// background pattern, black on white, font 0, size 0, plain face, srcOr text,
-// fractional widths off, no clipping.
+// version 2: the resolution and the source rectangle the drawing's
+// coordinates are in, from OpenPicture 72 dpi and the frame itself), the
+// drawing opcodes, each word-aligned, and the end opcode 0x00FF. The
+// recorder writes a state opcode only when that state changed since the last
+// drawing opcode, starting from the state DrawPicture sets up before
+// playing: pen 1x1 patCopy black, white background pattern, black on white,
+// font 0, size 0, plain face, srcOr text, fractional widths off, clipped to
+// the frame (a picture draws inside its frame: a clip is recorded as it lies
+// inside it).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -147,7 +150,7 @@ bool UnpackBits(const uint8_t* src, size_t n, uint8_t* dst, size_t want) {
 
 struct QvPictureRecorder {
   PicHandle handle = nullptr;
-  Rect frame{};
+  Rect frame{};  // in the drawing's coordinates
   std::vector<uint8_t> data;
   bool failed = false;
   // The state as the picture has it so far.
@@ -182,8 +185,10 @@ QvPictureRecorder* Recorder(GrafPtr port) {
   return port->picSave;
 }
 
+// The port's clip inside the picture's frame, where the picture draws.
 void SyncClip(QvPictureRecorder* r, GrafPtr port) {
-  RectList clip = port->clipRgn && *port->clipRgn ? (*port->clipRgn)->rects : RectListOf(kWideOpen);
+  RectList clip = Combine(port->clipRgn && *port->clipRgn ? (*port->clipRgn)->rects : RectListOf(kWideOpen),
+                          RectListOf(r->frame), RgnOp::Sect);
   if (SameRects(clip, r->clip)) return;
   size_t n = EncodedRegionSize(clip);
   if (!r->Room(2 + n)) return;
@@ -482,9 +487,13 @@ void QvDropPictureRecorder(GrafPtr port) {
   port->picSave = nullptr;
 }
 
-PicHandle OpenPicture(const Rect* picFrame) {
+namespace {
+
+// Starts recording a picture of frame picFrame (72 dpi) whose drawing is in
+// the coordinates of srcRect at hRes x vRes dots per inch.
+PicHandle BeginPicture(const Rect& picFrame, Fixed hRes, Fixed vRes, const Rect& srcRect) {
   GrafPtr port = QvCurrentPort();
-  if (!port || port->picSave || !picFrame || EmptyRect(picFrame)) {
+  if (!port || port->picSave || EmptyRect(&picFrame) || EmptyRect(&srcRect) || hRes <= 0 || vRes <= 0) {
     SetError(paramErr);
     return nullptr;
   }
@@ -496,23 +505,49 @@ PicHandle OpenPicture(const Rect* picFrame) {
     return nullptr;
   }
   Recording()[r->handle] = r;
-  r->frame = *picFrame;
+  r->frame = srcRect;
+  r->clip = RectListOf(srcRect);  // a picture draws inside its frame
   Writer w{r->data};
   w.W(0);  // picSize, set at the end
-  w.R(*picFrame);
+  w.R(picFrame);
   w.W(opVersion);
   w.W(0x02FF);
   w.W(opHeader);
   w.W(0xFFFE);  // extended version 2
   w.W(0);
-  w.L(0x00480000);
-  w.L(0x00480000);
-  w.R(*picFrame);
+  w.L(uint32_t(hRes));
+  w.L(uint32_t(vRes));
+  w.R(srcRect);
   w.L(0);
   port->picSave = r;
   HidePen();
   SetError(noErr);
   return r->handle;
+}
+
+constexpr Fixed k72Dpi = 72 << 16;
+
+}  // namespace
+
+PicHandle OpenPicture(const Rect* picFrame) {
+  if (!picFrame) {
+    SetError(paramErr);
+    return nullptr;
+  }
+  return BeginPicture(*picFrame, k72Dpi, k72Dpi, *picFrame);
+}
+
+PicHandle OpenCPicture(const OpenCPicParams* newHeader) {
+  if (!newHeader || newHeader->hRes <= 0 || newHeader->vRes <= 0) {
+    SetError(paramErr);
+    return nullptr;
+  }
+  // The frame is the source rectangle at 72 dpi.
+  const Rect& src = newHeader->srcRect;
+  const auto at72 = [](short v, Fixed res) { return ClampShort(std::lround(double(v) * k72Dpi / res)); };
+  const Rect frame{at72(src.top, newHeader->vRes), at72(src.left, newHeader->hRes), at72(src.bottom, newHeader->vRes),
+                   at72(src.right, newHeader->hRes)};
+  return BeginPicture(frame, newHeader->hRes, newHeader->vRes, src);
 }
 
 void ClosePicture() {
@@ -609,6 +644,7 @@ class Player {
     if (EmptyRect(&frame_)) return 0;
     pos_ = 10;
     if (Word() != opVersion || Word() != 0x02FF || !ok_) return 0;
+    ApplyClip(RectListOf(frame_));
     while (ok_) {
       if (pos_ % 2) ++pos_;
       uint16_t op = Word();
@@ -721,7 +757,8 @@ class Player {
 
   void ApplyClip(const RectList& pictureClip) {
     if (!port_) return;
-    RectList clip = Combine(MapRegion(pictureClip), baseClip_, RgnOp::Sect);
+    // Nothing is drawn outside the destination.
+    RectList clip = Combine(Combine(MapRegion(pictureClip), RectListOf(dst_), RgnOp::Sect), baseClip_, RgnOp::Sect);
     SetRegion(port_->clipRgn, std::move(clip));
   }
 
@@ -964,7 +1001,19 @@ class Player {
         denom_ = dn;
         return;
       }
-      case opHeader: Need(24) ? void(pos_ += 24) : void(); return;
+      case opHeader: {
+        // An extended version 2 header: the drawing is in the coordinates
+        // of its source rectangle, which stands for the frame.
+        if (!Need(24)) return;
+        const size_t at = pos_;
+        pos_ += 24;
+        const Rect src{Short(at + 12), Short(at + 14), Short(at + 16), Short(at + 18)};
+        if (Short(at) == -2 && !EmptyRect(&src)) {
+          frame_ = src;
+          ApplyClip(RectListOf(frame_));
+        }
+        return;
+      }
       case opRGBFgCol:
       case opRGBBkCol: {
         RGBColor c = ReadColor();

@@ -20,8 +20,10 @@ constexpr int kTopField = 9;  // then left, width, height
 short FieldPoints(int field, short fallback) {
   char text[255] = {};
   QvFieldText(TEBack3[field], text, sizeof text);
+  Str255 number;
+  c2pstrcpy(number, text);
   double value = 0;
-  if (StringToDoubleNew(&value, text) != 1 || !std::isfinite(value)) return fallback;
+  if (StringToDouble(&value, number) != 1 || !std::isfinite(value)) return fallback;
   // Truncated to whole points; the small allowance lets the six decimals a
   // field shows read back to the point they were written from.
   const double exact = convertFromMeas(value) / 10;
@@ -41,8 +43,10 @@ void getitemdimensions() {
   RotateRect(&r);
   const double points[4] = {double(r.top), double(r.left), double(r.right - r.left), double(r.bottom - r.top)};
   for (int k = 0; k < 4; ++k) {
-    char text[80];
-    if (DoubleToStringNew(convertToMeas(points[k] * 10), text) != 0) text[0] = 0;
+    unsigned char number[81];
+    DoubleToString(convertToMeas(points[k] * 10), number);  // empty when it cannot be written
+    char text[81];
+    p2cstrcpy(text, number);
     QvSetFieldText(TEBack3[kTopField + k], text);
   }
 }

@@ -9,6 +9,7 @@
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
 #include "label/NumberEntry.h"
+#include "support/Strings.h"
 #include "support/Support.h"
 #include "toolbox/Numbers.h"
 #include "toolbox/Sound.h"
@@ -34,8 +35,10 @@ bool colourKeyRefused(TEHandle te, int key) {
   GetFilteredNumbers(te, key, &whole, &hundredths);
   char after[256];
   QvFieldText(te, after, sizeof after);
+  Str255 typed;
+  c2pstrcpy(typed, after);
   double value = 0;
-  const bool number = std::sscanf(after, "%lf", &value) == 1;
+  const bool number = StringToDouble(&value, typed) == 1;
   if (std::strchr(after, '-') == nullptr && (!number || (value >= 0 && value <= 100))) return false;
   TESetText(before, long(std::strlen(before)), te);
   TESetSelect(selStart, selEnd, te);

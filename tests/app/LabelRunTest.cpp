@@ -3,6 +3,7 @@
 // at their places on the page.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,17 +17,27 @@
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
+#include "common/PlacedEps.h"
 #include "common/Pascal.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "label/Units.h"
+#include "toolbox/Drawing.h"
+#include "toolbox/Handles.h"
 
 namespace {
 
 constexpr int kDpi = 300;
 const std::string kSheetFixture = qvtest::SheetFixturePath();
+
+// Writes the label being made as a label file and releases its items.
+void SaveLabel(const std::string& path) {
+  const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+  killLabelItems();
+}
 
 // The sheet fixture was made by this; QV_WRITE_FIXTURES=1 makes it again.
 void WriteSheetFixture(const std::string& path) {
@@ -60,9 +71,7 @@ void WriteSheetFixture(const std::string& path) {
   QvLabelItem(labelParts[labelBack.topItem])->itRect = Rect{2, 2, 98, 238};
   QvLabelItem(labelParts[labelBack.topItem])->line = 1;
   QvLabelItem(labelParts[labelBack.topItem])->transpar_ent = 1;  // a frame, as the frame tool makes it
-  const std::vector<uint8_t> bytes = QvLabelFileBytes();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-  killLabelItems();
+  SaveLabel(path);
 }
 
 TEST(LabelRun, SheetFileBecomesAPdfOfTheWholeSheet) {
@@ -99,9 +108,7 @@ TEST(LabelRun, ItemThatCannotBeMadeFailsTheRun) {
   QvLabelItem(labelParts[0])->iteTyp = kItemBarcode;
   QvLabelItem(labelParts[0])->itRect = Rect{6, 8, 48, 128};
   setItemData(0, 4);
-  const std::vector<uint8_t> bytes = QvLabelFileBytes();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-  killLabelItems();
+  SaveLabel(path);
   qvtest::AppRun r =
       qvtest::RunApp({path, "--script", "{saved:\"pdf\", export:\"" + out + "/bad.pdf\"}", "--quit"});
   EXPECT_EQ(r.status, 1) << r.errors;
@@ -134,9 +141,7 @@ void WriteSheet(const std::string& path, int across, int down, int32_t width, in
   frame->itRect = Rect{0, 0, short(height / 10), short(width / 10)};
   frame->line = 1;
   frame->transpar_ent = 1;
-  const std::vector<uint8_t> bytes = QvLabelFileBytes();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-  killLabelItems();
+  SaveLabel(path);
 }
 
 // A sheet of more than 10,000 labels on a page, or of labels smaller than
@@ -199,18 +204,7 @@ qvtest::AppRun WriteByScript(const std::string& label, const std::string& kind, 
 // A home whose settings file chooses Illustrator EPS in its PDF form, a kind
 // no script word names.
 std::string HomeWritingPdfForm(const std::string& name) {
-  const std::string home = qvtest::ScratchDir(name);
-  const int keptTool = tool, keptIll = ill, keptPost = purePost, keptTo = outToFile;
-  tool = kOutEps;
-  ill = kIllPdf;
-  purePost = kPostEps;
-  outToFile = kToFile;
-  EXPECT_EQ(SetAsDefault((home + "/.config/quorvel/quorvel6e.def").c_str(), "Default", 0), 1);
-  tool = keptTool;
-  ill = keptIll;
-  purePost = keptPost;
-  outToFile = keptTo;
-  return home;
+  return qvtest::HomeWritingKind(name, kOutEps, kIllPdf, kPostEps);
 }
 
 // A serial sheet of six labels whose code has three values left, written by
@@ -318,4 +312,155 @@ TEST(LabelRun, AMergeSheetStopsAfterTheLastRecord) {
   }
 }
 
+// A small picture (a filled oval), recorded as a picture item holds one.
+Handle SmallPicture() {
+  const Rect frame{0, 0, 20, 20};
+  GWorldPtr world = nullptr;
+  if (NewGWorld(&world, 32, &frame, nullptr, nullptr, 0) != noErr) return nullptr;
+  CGrafPtr kept = nullptr;
+  GDHandle keptDevice = nullptr;
+  GetGWorld(&kept, &keptDevice);
+  SetGWorld(world, nullptr);
+  PicHandle pic = OpenPicture(&frame);
+  PaintOval(&frame);
+  ClosePicture();
+  SetGWorld(kept, keptDevice);
+  DisposeGWorld(world);
+  return reinterpret_cast<Handle>(pic);
+}
+
+// What the last item of a label is, after an EAN-13.
+struct LastItem {
+  const char* name;
+  int kind;            // 0: none, the code is the last item
+  int source;          // a picture item's source (its Hei field), or 0
+  std::string file;  // the EPS file a placed item names, or the file a linked one shows
+};
+
+// A label of 240 x 100 points holding an EAN-13 and, after it, the item
+// last at (10, 130)-(90, 230), every item with the code's settings; written
+// as label.lbl into folder.
+std::string WriteCodeAndItemLabel(const std::string& folder, const LastItem& last) {
+  initLabelItems();
+  labelBack.labelWidth = 2400;
+  labelBack.labelHeight = 1000;
+  labelBack.sheetWidth = 2400;
+  labelBack.sheetHeight = 1000;
+  code = kCodeEAN13;
+  variation1 = 0;
+  Siz = 100;
+  Hei = 10;
+  human = 1;
+  black2 = 100;
+  qvtest::SetCodeText("590123412345");
+  EXPECT_EQ(addLabelItem(), 0);
+  QvLabelItem(labelParts[0])->iteTyp = kItemBarcode;
+  QvLabelItem(labelParts[0])->itRect = Rect{6, 8, 48, 128};
+  setItemData(0, 4);
+  if (last.kind != 0) {
+    EXPECT_EQ(addLabelItem(), 0);
+    const int n = labelBack.topItem;
+    QvLabelItem(labelParts[n])->iteTyp = int16_t(last.kind);
+    setItemData(n, 4);
+    LabelItem* it = QvLabelItem(labelParts[n]);
+    it->itRect = Rect{10, 130, 90, 230};
+    it->line = 1;
+    it->transpar_ent = 1;
+    if (last.source == kPictRawBytes) {
+      it->Hei = kPictRawBytes;
+      // Its folder and name, length-prefixed.
+      const auto pascal = [](char* field, const std::string& text) {
+        field[0] = char(text.size());
+        std::memcpy(field + 1, text.data(), text.size());
+      };
+      pascal(it->chAddCode, std::filesystem::path(last.file).parent_path().string());
+      pascal(it->chMainCode, std::filesystem::path(last.file).filename().string());
+    } else if (last.source == kPictLinkedFile) {
+      it->Hei = kPictLinkedFile;
+      std::snprintf(it->chMainCode, sizeof it->chMainCode, "%s", last.file.c_str());
+    } else if (last.kind == kItemBackground) {
+      it->externalH = QvRefOfHandle(SmallPicture());  // the picture it holds
+    }
+  }
+  const std::string path = folder + "/label.lbl";
+  SaveLabel(path);
+  return path;
+}
+
+// What a code file shows: the code read (zxing-cpp) and the box of its ink
+// (Ghostscript).
+struct MadeCode {
+  std::string read;
+  qvtest::GsBox box;
+};
+MadeCode ReadMadeCode(const std::string& path) {
+  MadeCode made;
+  made.box = qvtest::GhostscriptBbox(path);
+  const qvtest::GsRender page = qvtest::RenderWithGhostscript(path, kDpi);
+  if (page.ok) made.read = qvtest::DecodeBitmap(page.bitmap, "EAN-13").text;
+  return made;
+}
+
+// Empty when the two codes read the same and their ink stands within half a
+// point of each other.
+std::string MadeDiffers(const MadeCode& want, const MadeCode& got) {
+  if (!want.box.ok || !got.box.ok) return "not drawn: " + want.box.log + got.box.log;
+  if (want.read != got.read) return "read " + got.read + ", not " + want.read;
+  const double d[4] = {got.box.llx - want.box.llx, got.box.lly - want.box.lly, got.box.urx - want.box.urx,
+                       got.box.ury - want.box.ury};
+  for (double v : d)
+    if (std::fabs(v) > 0.5)
+      return "ink off by " + std::to_string(d[0]) + " " + std::to_string(d[1]) + " " + std::to_string(d[2]) + " " +
+             std::to_string(d[3]) + " points";
+  return "";
+}
+
 }  // namespace
+
+// A label whose last item its picture draws at the picture's own scale (a
+// placed EPS file, a picture, a round rectangle, the background) leaves the
+// settings as its items hold them: its EPS reopens and makes the code that
+// the EPS of the same label without that item makes, and the next start
+// (from the defaults the run wrote at its end) makes the code that one
+// leaves.
+TEST(LabelRun, AnEpsOfALabelReopensWhateverItsLastItem) {
+  const std::string out = qvtest::ScratchDir("label-run-last-item");
+  const std::string placed = out + "/placed.eps";
+  qvtest::WritePlacedEps(placed, "0 0 100 100 rectfill");
+  const std::string linked = std::string(QV_FIXTURES) + "/pictures/patch.png";
+  const LastItem cases[] = {
+      {"the code", 0, 0, ""},  // the reference
+      {"a placed EPS file", kItemPicture, kPictRawBytes, placed},
+      {"a linked picture", kItemPicture, kPictLinkedFile, linked},
+      {"a round rectangle", kItemRoundRect, 0, ""},
+      {"a filled round rectangle", kItemRoundRectFilled, 0, ""},
+      {"the background", kItemBackground, 0, ""},
+  };
+  MadeCode reopenedRef, nextRef;
+  for (const LastItem& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string home = qvtest::ScratchDir("label-run-last-item-home");
+    const std::string label = WriteCodeAndItemLabel(out, c);
+    const std::string eps = out + "/label.eps", pdf = out + "/reopened.pdf", next = out + "/next.eps";
+    for (const std::string& f : {eps, pdf, next}) std::filesystem::remove(f);
+    qvtest::AppRun r = qvtest::RunApp(
+        {"--reset-defaults", label, "--script", "{saved:\"eps\", export:\"" + eps + "\"}", "--quit"}, home, out);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    // The EPS opened again, and the next start's code.
+    r = qvtest::RunApp({eps, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--quit"}, home, out);
+    EXPECT_EQ(r.status, 0) << r.errors;
+    const MadeCode reopened = ReadMadeCode(pdf);
+    r = qvtest::RunApp({"--script", "{data:\"590123412345\", saved:\"eps\", export:\"" + next + "\"}", "--quit"},
+                       home, out);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const MadeCode made = ReadMadeCode(next);
+    if (c.kind == 0) {
+      ASSERT_TRUE(reopened.box.ok && made.box.ok) << reopened.box.log << made.box.log;
+      reopenedRef = reopened;
+      nextRef = made;
+      continue;
+    }
+    EXPECT_EQ(MadeDiffers(reopenedRef, reopened), "") << "reopened";
+    EXPECT_EQ(MadeDiffers(nextRef, made), "") << "the next start";
+  }
+}

@@ -202,6 +202,31 @@ std::string DecodeComposite(const std::string& bits) {
   return out;
 }
 
+// The element string the component of the symbol in the element string
+// carries, read from its rows (codewords at `places`; CC-C finds its own),
+// checked against its error correction.
+std::string ComponentElementString(const std::vector<int>& places) {
+  const QvComponentSymbol& last = QvComponentLast();
+  const ModuleGrid all = Rows().grid;
+  // The component rows from their leading light module.
+  ModuleGrid rows(all.begin(), all.begin() + last.rows);
+  const size_t in = rows[0].find('1') - 1;
+  for (std::string& r : rows) r.erase(0, in);
+  std::vector<int> at = places;
+  // CC-C: the data columns after the start pattern and the left row
+  // indicator.
+  for (int k = 0; last.kind == kComponentCCC && k < last.columns; ++k) at.push_back(1 + 34 + 17 * k);
+  const std::vector<int> cw = ReadCodewords(rows, at);
+  if (cw.size() != size_t(last.dataCount + last.eccCount)) return "(codewords missing)";
+  EXPECT_TRUE(ReedSolomonHolds(cw, last.eccCount));
+  std::vector<int> data(cw.begin(), cw.begin() + last.dataCount);
+  if (last.kind == kComponentCCC) {
+    EXPECT_EQ(data[0], last.dataCount);  // the length descriptor
+    data.erase(data.begin());
+  }
+  return DecodeComposite(ComponentBits(data, last.kind == kComponentCCA));
+}
+
 }  // namespace
 
 TEST(Composite, DataBarRowsEqualZintDump) {
@@ -298,10 +323,57 @@ TEST(Composite, GS1128RowsEqualZintDump) {
 
 namespace {
 
-// Mac Roman letters and the Windows-1252 bytes they become; all lie above
-// 127, so zint too carries them in byte compaction.
+// Mac Roman letters and their ISO 8859-1 bytes, which a reader reads
+// without an ECI; all lie above 127, so zint too carries them in byte
+// compaction.
 const char kMacRoman[] = "\x8E\x8F\x88\x9F\x9A\x8A\xA7\x8D\x96";
-const char kWindows[] = "\xE9\xE8\xE0\xFC\xF6\xE4\xDF\xE7\xF1";
+const char kLatin1[] = "\xE9\xE8\xE0\xFC\xF6\xE4\xDF\xE7\xF1";
+
+// Encodes typed Mac Roman text as MicroPDF417 and checks the symbol: the
+// codewords read back from the rows pass the error correction and carry
+// `bytes` (behind ECI 26 when utf8) and then pads only; where zint chooses
+// the same size for the same bytes, its modules are ours. The rows, and
+// whether zint's were compared.
+struct MicroPDF417Read {
+  int rows = 0;
+  bool asZint = false;
+};
+MicroPDF417Read CheckMicroPDF417(const std::string& mac, const std::string& bytes, bool utf8) {
+  MicroPDF417Read read;
+  EXPECT_EQ(Encode(kCodeMicroPDF417, 0, mac), 0) << QvRefusalText();
+  const GridRead ours = Rows();
+  EXPECT_EQ(ours.badBytes, 0);
+  const QvComponentSymbol& last = QvComponentLast();
+  EXPECT_EQ(last.kind, kComponentMicroPDF417);
+  EXPECT_EQ(int(ours.grid.size()), last.rows);
+  read.rows = last.rows;
+  const std::vector<int> cw = ReadCodewords(ours.grid, kFourColumns);
+  EXPECT_EQ(cw, last.codewords);
+  EXPECT_TRUE(ReedSolomonHolds(cw, last.eccCount));
+  const size_t header = utf8 ? 3 : 1;
+  if (cw.size() < size_t(last.dataCount) || size_t(last.dataCount) < header) {
+    ADD_FAILURE() << "no data codewords";
+    return read;
+  }
+  std::vector<int> data(cw.begin(), cw.begin() + last.dataCount);
+  if (utf8) {
+    EXPECT_EQ(data[0], 927);
+    EXPECT_EQ(data[1], 26);
+    data.erase(data.begin(), data.begin() + 2);
+  }
+  EXPECT_EQ(data[0], bytes.size() % 6 == 0 ? 924 : 901);
+  EXPECT_EQ(BytesOf(data), bytes);
+  // The codewords after the bytes are pads (900), never bytes a reader
+  // would return.
+  for (size_t k = 1 + 5 * (bytes.size() / 6) + bytes.size() % 6; k < data.size(); ++k) EXPECT_EQ(data[k], 900);
+  const ZintRun z = ZintDump("MICROPDF417", bytes, {utf8 ? "--eci=26" : "--binary", "--cols=4"});
+  EXPECT_TRUE(z.ok) << z.error;
+  if (z.ok && z.rows.size() == ours.grid.size()) {  // else zint takes a smaller size
+    read.asZint = true;
+    ExpectSameModules(ours.grid, z.rows);
+  }
+  return read;
+}
 
 }  // namespace
 
@@ -313,35 +385,49 @@ TEST(MicroPDF417, CodewordsCarryTheDataAndRowsEqualZint) {
   // length of whole groups of six bytes (latch 924).
   for (int length : {1, 6, 26, 27, 33, 34, 44, 45, 62, 84, 105, 127, 148}) {
     SCOPED_TRACE(length);
-    std::string mac, windows;
+    std::string mac, latin1;
     for (int i = 0; i < length; ++i) {
       mac.push_back(kMacRoman[i % 9]);
-      windows.push_back(kWindows[i % 9]);
+      latin1.push_back(kLatin1[i % 9]);
     }
-    ASSERT_EQ(Encode(kCodeMicroPDF417, 0, mac), 0) << QvRefusalText();
-    const GridRead ours = Rows();
-    ASSERT_EQ(ours.badBytes, 0);
-    const QvComponentSymbol& last = QvComponentLast();
-    ASSERT_EQ(last.kind, kComponentMicroPDF417);
-    EXPECT_EQ(int(ours.grid.size()), last.rows);
-    const std::vector<int> cw = ReadCodewords(ours.grid, kFourColumns);
-    EXPECT_EQ(cw, last.codewords);
-    EXPECT_TRUE(ReedSolomonHolds(cw, last.eccCount));
-    const std::vector<int> data(cw.begin(), cw.begin() + last.dataCount);
-    EXPECT_EQ(data[0], length % 6 == 0 ? 924 : 901);
-    EXPECT_EQ(BytesOf(data), windows);
-    // The pads after the data are 900, never bytes a reader would return.
-    EXPECT_EQ(data.back(), 900);
-    const ZintRun z = ZintDump("MICROPDF417", windows, {"--binary", "--cols=4"});
-    ASSERT_TRUE(z.ok) << z.error;
-    if (z.rows.size() != ours.grid.size()) continue;  // zint takes a smaller size
-    ++sameSizeAsZint;
-    ExpectSameModules(ours.grid, z.rows);
+    sameSizeAsZint += CheckMicroPDF417(mac, latin1, false).asZint;
   }
   EXPECT_GE(sameSizeAsZint, 8);
   EXPECT_TRUE(Messages().empty());
 }
 
+TEST(MicroPDF417, TextAsAReaderReadsIt) {
+  // Mac Roman text goes as ISO 8859-1 when it has all the characters, else
+  // as UTF-8 behind ECI 26 (927, 26 before the byte latch), whose two
+  // codewords count in the size.
+  CaptureMessages();
+  human = 0;
+  auto times = [](int n, const std::string& s) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const struct {
+    std::string mac, bytes;  // typed Mac Roman; the bytes the symbol carries
+    bool utf8;
+    int rows;
+  } cases[] = {
+      {"\xBC\x8E", "\xBA\xE9", false, 10},                           // in ISO 8859-1
+      {times(8, "\xDB"), times(8, "\xE2\x82\xAC"), true, 10},          // 24 bytes and the ECI
+      {times(13, "\xBD"), times(13, "\xCE\xA9"), true, 12},            // 26 bytes: the ECI needs the next size
+      {times(49, "\xDB"), times(49, "\xE2\x82\xAC"), true, 44},        // 147 bytes, the most
+      {"caf\x8E \xDB", "caf\xC3\xA9 \xE2\x82\xAC", true, 10},
+  };
+  int sameSizeAsZint = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mac);
+    const MicroPDF417Read read = CheckMicroPDF417(c.mac, c.bytes, c.utf8);
+    EXPECT_EQ(read.rows, c.rows);
+    sameSizeAsZint += read.asZint;
+  }
+  EXPECT_GE(sameSizeAsZint, 3);
+  EXPECT_TRUE(Messages().empty());
+}
 
 TEST(Composite, CodewordsCarryTheDataWhereZintCompactsOtherwise) {
   // For data that begins with AI 10, zint writes encodation method 10 with
@@ -380,25 +466,42 @@ TEST(Composite, CodewordsCarryTheDataWhereZintCompactsOtherwise) {
     } else {
       ASSERT_EQ(Encode(kCodeDataBar, c.variation, c.typed), 0) << QvRefusalText();
     }
-    const QvComponentSymbol& last = QvComponentLast();
-    const ModuleGrid all = Rows().grid;
-    // The component rows from their leading light module.
-    ModuleGrid rows(all.begin(), all.begin() + last.rows);
-    const size_t in = rows[0].find('1') - 1;
-    for (std::string& r : rows) r.erase(0, in);
-    std::vector<int> places = c.places;
-    // CC-C: the data columns after the start pattern and the left row
-    // indicator.
-    for (int k = 0; last.kind == kComponentCCC && k < last.columns; ++k) places.push_back(1 + 34 + 17 * k);
-    const std::vector<int> cw = ReadCodewords(rows, places);
-    ASSERT_EQ(cw.size(), size_t(last.dataCount + last.eccCount));
-    EXPECT_TRUE(ReedSolomonHolds(cw, last.eccCount));
-    std::vector<int> data(cw.begin(), cw.begin() + last.dataCount);
-    if (last.kind == kComponentCCC) {
-      EXPECT_EQ(data[0], last.dataCount);  // the length descriptor
-      data.erase(data.begin());
-    }
-    EXPECT_EQ(DecodeComposite(ComponentBits(data, last.kind == kComponentCCA)), c.elementString);
+    EXPECT_EQ(ComponentElementString(c.places), c.elementString);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST(Composite, FinalSingleDigitAtASizeBoundary) {
+  // Composite data that ends in a single digit, over two columns (CC-A sizes
+  // of 59, 78, 88, 108 and 118 bits): with 4 to 6 bits left the digit takes
+  // 4 bits and fills the size; else it is paired with FNC1 in 7 bits and
+  // followed by four zero bits, or as many as are left up to four. So 78
+  // bits of data and the pair, 85, take 89 bits and the 108-bit size, where
+  // zint fills the 88-bit size with three zero bits.
+  CaptureMessages();
+  human = 0;
+  const struct {
+    std::string composite;
+    int rows;
+    bool asZint;
+  } cases[] = {
+      {"(240)12345678901234567890", 8, false},            // 78 bits, none left
+      {"(240)1234567890123456789012", 8, true},           // 85 bits, 3 left
+      {"(240)123456789012345678901234567890", 9, true},   // 113 bits, 5 left
+      {"(240)1234567890123456789012345678", 9, true},     // 106 bits, 2 left
+      {"(240)12345678901234567890123456", 8, true},       // 99 bits, 9 left
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.composite);
+    ASSERT_EQ(Encode(kCodeDataBar, kVarDataBarStacked, "0361234567890|" + c.composite), 0) << QvRefusalText();
+    EXPECT_EQ(QvComponentLast().rows, c.rows);
+    std::string data = c.composite.substr(1);
+    data.erase(3, 1);
+    EXPECT_EQ(ComponentElementString(kTwoColumns), data);
+    if (!c.asZint) continue;
+    const ZintRun z = ZintDump("DBAR_STK_CC", Bracketed(c.composite), {"--primary=0361234567890", "--mode=1"});
+    ASSERT_TRUE(z.ok) << z.error;
+    ExpectSameModules(Rows().grid, z.rows);
   }
   EXPECT_TRUE(Messages().empty());
 }
@@ -415,6 +518,8 @@ TEST(Composite, RefusalsReachTheUserAndFailTheDispatcher) {
       {kCodeDataBar, kVarDataBarStacked, "0|(21)abcdefghijklmnopqrst(22)abcdefghijklmnopqrst(240)abcdefghij",
        "", "too long"},
       {kCodeMicroPDF417, 0, std::string(149, 'a'), "", "too long"},
+      // 148 bytes of UTF-8 and the ECI.
+      {kCodeMicroPDF417, 0, std::string(74, '\xBD'), "", "too long"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.data);

@@ -36,6 +36,24 @@ void SetSheet() {
   labelBack.sheetHeight = 8419;
 }
 
+// The Layout dialog run with the actions, and its controls as they stand
+// when it closes.
+ControlList ClosedLayout(std::function<void(PortDialog&)> actions) {
+  ControlList list;
+  PortableViews::PortDialogInfo info;
+  EXPECT_TRUE(QvLoadDescribedDialog(QvDialogFilePath().c_str(), "Layout", list, info));
+  PortDialog d(list, info);
+  WhenShown(std::move(actions));
+  d.DoModal();
+  return d.GetControlList();
+}
+
+const LayoutControl* ControlOf(const ControlList& list, int id) {
+  for (const LayoutControl& c : list)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
 class LayoutDialogTest : public DialogTest {};
 
 TEST_F(LayoutDialogTest, OpensWithTheSheetInTheUnitAndOKStoresTypedValues) {
@@ -102,32 +120,46 @@ TEST_F(LayoutDialogTest, UnitButtonsConvertTheLengthsAndKeepTheCounts) {
 
   // The values the fields hold when the dialog closes.
   gMeasType = kMeasInch;
-  ControlList list;
-  PortableViews::PortDialogInfo info;
-  ASSERT_TRUE(QvLoadDescribedDialog(QvDialogFilePath().c_str(), "Layout", list, info));
-  PortDialog d(list, info);
-  WhenShown([&](PortDialog& s) {
+  const ControlList out = ClosedLayout([](PortDialog& s) {
     Click(s, 149);
     Click(s, kCancel);
   });
-  d.DoModal();
   EXPECT_EQ(gMeasType, kMeasMm);
-  const ControlList& out = d.GetControlList();
   auto text = [&out](int id) {
-    for (const LayoutControl& c : out)
-      if (c.id == id) return c.text.GetStdString();
-    return std::string();
+    const LayoutControl* c = ControlOf(out, id);
+    return c ? c->text.GetStdString() : std::string();
   };
   auto value = [&out](int id) {
-    for (const LayoutControl& c : out)
-      if (c.id == id) return c.value;
-    return -1;
+    const LayoutControl* c = ControlOf(out, id);
+    return c ? c->value : -1;
   };
   EXPECT_EQ(widths, std::vector<std::string>{"1.000000"});
   EXPECT_EQ(text(133), "25.400000");
   EXPECT_EQ(text(123) + " " + text(116), "2 0") << "counts are not converted";
   EXPECT_EQ(value(147), 0);
   EXPECT_EQ(value(149), 1);
+}
+
+// A length of 64 digits in inches is 66 in millimetres: the unit change
+// writes all of it, and back in inches it is the length typed.
+TEST_F(LayoutDialogTest, AUnitChangeWritesALongLengthWhole) {
+  const std::string typed(64, '9');
+  const double length = std::strtod(typed.c_str(), nullptr);
+  // The label width's text when the dialog closes, after typing the length
+  // in inches and clicking the unit buttons.
+  auto widthAfter = [&](std::vector<int> units) {
+    SetSheet();
+    gMeasType = kMeasInch;
+    const ControlList out = ClosedLayout([&](PortDialog& s) {
+      ReplaceField(s, 133, typed);
+      for (int unit : units) Click(s, unit);
+      Click(s, kCancel);
+    });
+    const LayoutControl* width = ControlOf(out, 133);
+    return width ? std::strtod(width->text.GetStdString().c_str(), nullptr) : 0.0;
+  };
+  EXPECT_NEAR(widthAfter({149}) / (25.4 * length), 1, 1e-12);       // millimetres
+  EXPECT_NEAR(widthAfter({149, 147}) / length, 1, 1e-12);           // and back to inches
 }
 
 // The fields answer the editing keys every text field answers: Ctrl-A

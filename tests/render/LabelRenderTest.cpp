@@ -114,11 +114,21 @@ TEST(LabelRender, RecordedPictureAsPictFilePlaysBackTheSame) {
   World scratch(0, 0, 10, 10);
   PICout2(0, 0, kDrawWindow);
   ASSERT_NE(Pict, nullptr);
-  // Recorded finer than points.
+  // Framed in points, as other programs show it; drawn finer than points:
+  // its extended header gives the resolution and the source rectangle.
   Rect frame;
   QDGetPictureBounds(Pict, &frame);
-  EXPECT_EQ(frame.right, 500 * kLabelPictureScale);
-  EXPECT_EQ(frame.bottom, 400 * kLabelPictureScale);
+  EXPECT_EQ(frame.right, 500);
+  EXPECT_EQ(frame.bottom, 400);
+  const std::vector<uint8_t> bytes = QvPictBytes(Pict);
+  ASSERT_GT(bytes.size(), 40u);
+  const auto word = [&](size_t at) { return int(int16_t(uint16_t(bytes[at] << 8 | bytes[at + 1]))); };
+  EXPECT_EQ(word(14), 0x0C00);
+  EXPECT_EQ(word(16), -2);
+  EXPECT_EQ(word(20), 72 * kLabelPictureScale);  // the integer part of hRes
+  EXPECT_EQ(word(24), 72 * kLabelPictureScale);
+  EXPECT_EQ(word(32), 400 * kLabelPictureScale);
+  EXPECT_EQ(word(34), 500 * kLabelPictureScale);
   const Rect label{0, 0, 400, 500};
   EXPECT_GT(QvLabelItem(labelParts[5])->itRect.right, 10);  // measured size stored on the screen
 

@@ -265,10 +265,10 @@ TEST(TwoDimensionalRender, CodablockRowsAreBarFontTextOneTextLineApart) {
       lastV = v;
     }
 
-    // Played back: the modules of the rows, each row one text line high.
+    // Played back: the modules of the rows, each row one text line high (a
+    // label's frame is in points, whatever units it is drawn in).
     Rect frame;
     QDGetPictureBounds(Pict, &frame);
-    if (c.label) unitsPerPoint = kLabelPictureScale;
     const double scale = c.pixelsPerPoint / unitsPerPoint;
     Rect to = {0, 0, short((frame.bottom - frame.top) * scale), short((frame.right - frame.left) * scale)};
     OffsetRect(&to, 20, 20);
