@@ -22,6 +22,12 @@ constexpr ResType kStyl = FOUR_CHAR_CODE("styl");
 
 bool ClipboardUp() { return QvSdlLoaded() && QvSdl().SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
+// SDL's video runs on an X11 display, where its clipboard is the X11 one.
+bool SdlOnX11() {
+  const char* driver = QvSdl().SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "x11") == 0;
+}
+
 std::string ToSystem(const std::string& mac) {
   std::string utf8 = MacRomanToUtf8(reinterpret_cast<const unsigned char*>(mac.data()), mac.size());
   for (char& c : utf8)
@@ -66,8 +72,8 @@ std::string StyledHtml(const std::string& utf8, const std::string& styl) {
 
 // Text another program put on the system clipboard replaces the scrap.
 void TakeSystemClipboard() {
-  // While our picture is there, there is no text of another program; asking
-  // SDL would wait for our own answer.
+  // While our picture or text is there, there is no text of another
+  // program; asking SDL would wait for our own answer.
   if (!ClipboardUp() || QvOwnsSystemClipboard() || !QvSdl().SDL_HasClipboardText()) return;
   char* utf8 = QvSdl().SDL_GetClipboardText();
   if (!utf8) return;
@@ -94,14 +100,19 @@ long PutScrap(long length, ResType type, const void* source) {
   if (length < 0 || length > kQvMaxScrapBytes || (!source && length > 0)) return paramErr;
   std::string bytes(static_cast<const char*>(source), static_cast<size_t>(length));
   if (type == kText && ClipboardUp()) {
+    // SDL's X11 window, which takes the selection only once its requests go
+    // out, would take it back from our own owner after a style offered with
+    // the text: on X11 the text is offered by our own owner, which adds the
+    // style when it comes.
     std::string utf8 = ToSystem(bytes);
-    if (QvSdl().SDL_SetClipboardText(utf8.c_str()) == 0) sLastClipboard = utf8;
+    if ((SdlOnX11() && QvOfferTextToSystem(utf8, {})) || QvSdl().SDL_SetClipboardText(utf8.c_str()) == 0)
+      sLastClipboard = utf8;
   }
   if (type == kPict) QvOfferPictureToSystem(bytes.data(), long(bytes.size()));
-  if (type == kStyl && sEntries.count(kText)) {
+  if (type == kStyl && sEntries.count(kText) && ClipboardUp()) {
     const std::string utf8 = ToSystem(sEntries[kText]);
     const std::string html = StyledHtml(utf8, bytes);
-    if (!html.empty()) QvOfferStyledTextToSystem(utf8, html);
+    if (!html.empty()) QvOfferTextToSystem(utf8, html);
   }
   sEntries[type] = std::move(bytes);
   return noErr;

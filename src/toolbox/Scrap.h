@@ -5,9 +5,10 @@
 // there since is what GetScrap gives. A picture goes to the X11 clipboard as
 // image/png, and styled text (a 'styl' put after its 'TEXT') as UTF-8 text
 // with text/html beside it naming the first run's font and size (where
-// DISPLAY names a server), offered until another program takes the
-// clipboard or the scrap is emptied; other programs' pictures and styles
-// are not read back.
+// DISPLAY names a server), offered by our own owner of the clipboard until
+// another program takes it or the scrap is emptied; with SDL on X11 that
+// owner offers plain text as well. Other programs' pictures and styles are
+// not read back.
 #pragma once
 
 #include <cstdint>
