@@ -219,6 +219,11 @@ void ClosePreview();
 // Output command and output files (Output.cpp).
 
 int outer2();
+// The Output command for the code the single-code preview shows (its
+// press, Return, File > Output from Preview, File > Save): item 0 is
+// encoded again first, so that the file is named and written as OK names
+// and writes it. With a label the label is delivered as it stands.
+int QvOutputShownCode();
 // Writes one output file of kind `tool`: 1 written, 0 cancelled or failed.
 int SetUpFiles(int unused);
 // Makes the output file's full path (naming mode fileDia). 0 when cancelled.

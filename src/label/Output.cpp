@@ -28,6 +28,7 @@
 #include "support/Strings.h"
 #include "toolbox/Events.h"
 #include "toolbox/Files.h"
+#include "toolbox/Fonts.h"
 #include "toolbox/Ghostscript.h"
 #include "toolbox/Launch.h"
 #include "toolbox/Programs.h"
@@ -254,11 +255,33 @@ void QvSanitiseFileName(std::string* name) {
   if (!name->empty() && (*name)[0] == '.') (*name)[0] = '-';
 }
 
-std::string QvOutputBaseName() {
-  // A batch title is the whole base name (it already leaves the type out
-  // when appID is set); appID leaves out the type's name otherwise. Every
-  // code, single or of a run, is named by the same rule: the type's name,
-  // then the whole code text as typed with its check digit.
+namespace {
+
+// The code types whose encoder ends its symbol with a Code 128 check
+// character.
+bool Code128Check(int type) { return type == kCodeCode128 || type == kCodeGS1128 || type == kCodeCodablockF; }
+
+// The name of a matrix code shown with its text: the type's name (or the
+// batch title) and "-", then the data of label item 0 as it is held, its
+// blanks and every other character kept but those a file name cannot hold.
+std::string MatrixWithTextName() {
+  std::string name;
+  if (!appID) name = std::string(title[0] ? title : TeF) + "-";
+  if (const LabelItem* first = QvLabelItem(labelParts[0])) {
+    const char* data = first->chMainCode;
+    name.append(data, std::find(data, data + strnlen(data, sizeof first->chMainCode), kItemTextSeparator));
+  } else {
+    name.append(chMainCode2, strnlen(chMainCode2, static_cast<size_t>(std::clamp(len11, 0, kMainCodeSize - 1))));
+  }
+  return name;
+}
+
+// The name made from the code texts: a batch title is the whole base name
+// (it already leaves the type out when appID is set); appID leaves out the
+// type's name otherwise. Every code, single or of a run, is named by the
+// same rule: the type's name, then the whole code text as typed with its
+// check digit.
+std::string CodeTextName() {
   std::string name;
   if (title[0]) name = title;
   else if (!appID) name = std::string(TeF) + " ";
@@ -313,9 +336,12 @@ std::string QvOutputBaseName() {
       }
     } else {
       name += cleaned;
-      // The check digit the encoder added, for a single code and a run alike.
+      // The check digit the encoder added, for a single code and a run
+      // alike; a Code 128 check character is a symbol value that no text
+      // shows, which the name leaves out as the human-readable line does.
       const size_t full = std::strlen(chMainCode);
-      if (nCheck == 0 && full > typed.size() && full > 0 && !QvMatrixCode(code)) name += chMainCode[full - 1];
+      if (nCheck == 0 && full > typed.size() && full > 0 && !QvMatrixCode(code) && !Code128Check(code))
+        name += chMainCode[full - 1];
     }
   }
   name.append(chAddCode2, strnlen(chAddCode2, static_cast<size_t>(std::clamp(len22, 0, kAddCodeSize - 1))));
@@ -326,6 +352,13 @@ std::string QvOutputBaseName() {
     const unsigned char u = static_cast<unsigned char>(c);
     if (c == ' ' || c == '#' || u > '~') c = '-';
   }
+  return name;
+}
+
+}  // namespace
+
+std::string QvOutputBaseName() {
+  std::string name = human == 1 && QvMatrixCode(code) ? MatrixWithTextName() : CodeTextName();
   QvSanitiseFileName(&name);
   // The whole name, cut at its end only where the file system's limit on a
   // name would be passed; the extension of the output kind follows it when
@@ -359,7 +392,7 @@ int NewFile(std::string* path) {
   const std::string name = QvOutputBaseName();
   switch (fileDia) {
     case 1:
-      *path = "/Barcodes/" + name;
+      *path = QvCurrentFolder() + "/Barcodes/" + name;
       break;
     case 2:
       *path = QvCurrentFolder() + "/DefaultBarcode";
@@ -371,20 +404,25 @@ int NewFile(std::string* path) {
       *path = AsPosix(std::string(reinterpret_cast<const char*>(globFolS), strnlen(reinterpret_cast<const char*>(globFolS), sizeof globFolS)));
       break;
     default:
+      // A run asks for its place once (cancelled, the run writes no files).
+      if (gRun.running && gRun.cancelled) return 0;
       if (showDia != 0) {
+        // The folder chosen once takes every later file; a cancelled choice
+        // writes nothing and leaves the folder to be asked for again.
         if (gfoldername[0] == 0) {
           unsigned char folder[256];
           SelectExistingFolder(folder, 0);
-          std::string chosen(reinterpret_cast<const char*>(folder) + 1, folder[0]);
-          if (chosen.empty()) chosen = QvUserPath("Documents") + "/";
-          SetPrefixed(gfoldername, sizeof gfoldername, WithSlash(chosen));
+          if (folder[0] == 0) {
+            gRun.cancelled = gRun.running;
+            return 0;
+          }
+          SetPrefixed(gfoldername, sizeof gfoldername,
+                      WithSlash(std::string(reinterpret_cast<const char*>(folder) + 1, folder[0])));
         }
         *path = Prefixed(gfoldername) + name;
       } else if (gRun.running) {
-        // A run asks for its place once: the save panel for its first file,
-        // whose folder then takes every file of the run. Cancelled, the run
-        // writes no files.
-        if (gRun.cancelled) return 0;
+        // The save panel for the run's first file, whose folder then takes
+        // every file of the run.
         if (gfoldername[0] == 0) {
           char chosen[kQvMaxPath + 1];
           if (SaveFileDialog(nullptr, name.c_str(), nullptr, chosen) != 0 || !chosen[0]) {
@@ -506,13 +544,20 @@ int QvOutputFilesWritten() { return gFilesWritten; }
 
 void QvAbandonOutputFile(short file) { QvAbandonReplacement(file); }
 
+namespace {
+
+// CreateFile; a file that cannot be made is message 33 naming it, folder
+// and all, so that the user sees where it was to go.
+bool CreateOrTell(const std::string& path, short* file) {
+  if (CreateFile(path, file)) return true;
+  MessageWith(kMsgFileNotCreated, path.c_str());
+  return false;
+}
+
+}  // namespace
+
 int QvNewOutputFile(std::string* path, short* file) {
-  if (!NewFile(path)) return 0;
-  if (!CreateFile(*path, file)) {
-    Message(kMsgFileNotCreated);
-    return 0;
-  }
-  return 1;
+  return NewFile(path) && CreateOrTell(*path, file) ? 1 : 0;
 }
 
 int OldFile(std::string* name, const std::vector<QvFileFilter>& filters) {
@@ -596,10 +641,7 @@ int WriteOutputFile(bool convertToPdf) {
     Message(kMsgRunFileTwice);
     return 0;
   }
-  if (!CreateFile(path, &file)) {
-    Message(kMsgFileNotCreated);
-    return 0;
-  }
+  if (!CreateOrTell(path, &file)) return 0;
   SetPrefixed(gfullpath, sizeof gfullpath, path);
   // A code or picture refused while the file is written, or a read that a
   // signal cut short (its reader records the failure), leaves no file: what
@@ -690,7 +732,9 @@ int SetUpFiles(int /*unused*/) {
 namespace {
 
 // The element string as text on the clipboard, after the text above the code
-// for the types that show one; the scrap hands it on to the system.
+// for the types that show one, styled in the bar font at a tenth of the
+// size with lines as high as the text is large, so that a paste shows the
+// bars; the scrap hands it on to the system.
 void TextToClipboard() {
   std::string text;
   if (code == kCodeISBN || code == kCodeISSN || code == kCodeITF6NoCheck || HaTex == 1 || HaTex == 2) {
@@ -698,12 +742,36 @@ void TextToClipboard() {
     text += '\r';
   }
   text.append(reinterpret_cast<const char*>(chNum), size_t(std::clamp(cu_len, 0, kElementSize)));
+  StScrpRec style{};
+  style.scrpNStyles = 1;
+  ScrpSTElement& run = style.scrpStyleTab[0];
+  GetFNum(barFont, &run.scrpFont);
+  run.scrpSize = static_cast<int16_t>(std::clamp(std::trunc(Siz * 0.1), 0.0, 32767.0));
+  run.scrpHeight = run.scrpAscent = run.scrpSize;
   ZeroScrap();
   PutScrap(long(text.size()), FOUR_CHAR_CODE("TEXT"), text.data());
+  PutScrap(long(sizeof style), FOUR_CHAR_CODE("styl"), &style);
   if (showDia == 0) Message(kMsgTextToClipboard);
 }
 
+// A barcode item without data (its data is the text before the first VT).
+bool CodeWithoutData(const LabelItem* item) {
+  return item->iteTyp == kItemBarcode && (item->chMainCode[0] == 0 || item->chMainCode[0] == kItemTextSeparator);
+}
+
 }  // namespace
+
+int QvOutputShownCode() {
+  // The preview's redraw loads item 0 into the current settings, which puts
+  // the code text back as typed, without what the encoder adds to it (a
+  // check digit that the file name carries).
+  const LabelItem* single = QvLabelItem(labelParts[0]);
+  if (labelBack.labelWidth == 0 && single && !CodeWithoutData(single)) {
+    getItemData(0);
+    if (single->iteTyp == kItemBarcode && (QUOrvel() != 0 || inerror)) return 0;
+  }
+  return outer2();
+}
 
 int outer2() {
   // Without a label the code delivered is item 0, which OK makes: before
@@ -714,9 +782,7 @@ int outer2() {
   }
   // A code without data is refused as a code of too few characters is:
   // its file would be an empty page.
-  const LabelItem* single = QvLabelItem(labelParts[0]);
-  if (labelBack.labelWidth == 0 && single->iteTyp == kItemBarcode &&
-      (single->chMainCode[0] == 0 || single->chMainCode[0] == kItemTextSeparator)) {
+  if (labelBack.labelWidth == 0 && CodeWithoutData(QvLabelItem(labelParts[0]))) {
     Message(kMsgCodeHasNoData);
     return 0;
   }

@@ -1,10 +1,12 @@
-// A picture put on the scrap goes to the X11 clipboard as image/png. SDL2
-// carries text only, so the picture is offered from a connection of our own:
-// an unmapped window owns the CLIPBOARD selection and answers the requests
-// of other programs from the event pump (Pump in Events.cpp). The PNG is
-// made from the picture at its frame's size on the first request and kept.
-// Where there is no X11 display (DISPLAY unset) the picture stays on the
-// scrap only, where our own paste reads it.
+// A picture put on the scrap goes to the X11 clipboard as image/png, text
+// as UTF-8 text (with text/html beside it when it is styled). SDL2 carries
+// plain text only, and on X11 its own window would take the selection back
+// from ours, so these are offered from a connection of our own: an
+// unmapped window owns the CLIPBOARD selection and answers the requests of
+// other programs from the event pump (Pump in Events.cpp). The PNG is made
+// from the picture at its frame's size on the first request and kept.
+// Where there is no X11 display (DISPLAY unset) they stay on the scrap
+// only, where our own paste reads them.
 #include <X11/Xatom.h>
 
 #include <algorithm>
@@ -34,6 +36,8 @@ Time sOwnedSince = CurrentTime;
 std::string sPict;        // picture data as on the scrap
 std::string sPng;         // made from it on the first request
 bool sPngTried = false;
+bool sHoldsText = false;  // text is offered (it may be empty)
+std::string sText, sHtml;  // the text in UTF-8, and as HTML when styled
 
 Atom AtomOf(const char* name) { return QvX11().XInternAtom(sDisplay, name, False); }
 
@@ -142,18 +146,38 @@ void Answer(const XSelectionRequestEvent& request) {
   // Old clients name no property: the target's name serves.
   const Atom property = request.property != None ? request.property : request.target;
   const Atom targets = AtomOf("TARGETS"), timestamp = AtomOf("TIMESTAMP"), png = AtomOf("image/png");
+  const Atom utf8 = AtomOf("UTF8_STRING"), plainUtf8 = AtomOf("text/plain;charset=utf-8"),
+             plain = AtomOf("text/plain"), anyText = AtomOf("TEXT"), html = AtomOf("text/html");
+  // The text's targets: the text under its four names (all UTF-8), and the
+  // HTML when it is styled.
+  const std::string* textOf = nullptr;
+  Atom textType = request.target;
+  if (sHoldsText && (request.target == utf8 || request.target == plainUtf8 || request.target == plain))
+    textOf = &sText;
+  if (sHoldsText && request.target == anyText) {
+    textOf = &sText;
+    textType = utf8;
+  }
+  if (sHoldsText && !sHtml.empty() && request.target == html) textOf = &sHtml;
   if (sOwning && request.selection == AtomOf("CLIPBOARD")) {
     if (request.target == targets) {
-      const Atom offered[] = {targets, timestamp, png};
+      std::vector<Atom> offered{targets, timestamp};
+      if (sHoldsText) offered.insert(offered.end(), {utf8, plainUtf8, plain, anyText});
+      if (sHoldsText && !sHtml.empty()) offered.push_back(html);
+      if (!sHoldsText) offered.push_back(png);
       QvX11().XChangeProperty(sDisplay, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(offered), 3);
+                      reinterpret_cast<const unsigned char*>(offered.data()), int(offered.size()));
+      reply.property = property;
+    } else if (textOf && textOf->size() <= LargestProperty()) {
+      QvX11().XChangeProperty(sDisplay, request.requestor, property, textType, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(textOf->data()), int(textOf->size()));
       reply.property = property;
     } else if (request.target == timestamp) {
       const long since = long(sOwnedSince);
       QvX11().XChangeProperty(sDisplay, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(&since), 1);
       reply.property = property;
-    } else if (request.target == png && !Png().empty() && Png().size() <= LargestProperty()) {
+    } else if (!sHoldsText && request.target == png && !Png().empty() && Png().size() <= LargestProperty()) {
       QvX11().XChangeProperty(sDisplay, request.requestor, property, png, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(Png().data()), int(Png().size()));
       reply.property = property;
@@ -166,11 +190,10 @@ void Answer(const XSelectionRequestEvent& request) {
 
 }  // namespace
 
-void QvOfferPictureToSystem(const void* data, long length) {
-  if (!Connect()) return;
-  sPict.assign(static_cast<const char*>(data), size_t(length));
-  sPng.clear();
-  sPngTried = false;
+namespace {
+
+// Our window takes the CLIPBOARD selection for what is held now.
+void TakeClipboard() {
   sOwnedSince = ServerTime();
   const Atom clipboard = AtomOf("CLIPBOARD");
   QvX11().XSetSelectionOwner(sDisplay, clipboard, sOwner, sOwnedSince);
@@ -178,7 +201,32 @@ void QvOfferPictureToSystem(const void* data, long length) {
   QvX11().XFlush(sDisplay);
 }
 
-void QvWithdrawPictureFromSystem() {
+}  // namespace
+
+void QvOfferPictureToSystem(const void* data, long length) {
+  if (!Connect()) return;
+  sPict.assign(static_cast<const char*>(data), size_t(length));
+  sPng.clear();
+  sPngTried = false;
+  sHoldsText = false;
+  sText.clear();
+  sHtml.clear();
+  TakeClipboard();
+}
+
+bool QvOfferTextToSystem(const std::string& utf8, const std::string& html) {
+  if (!Connect()) return false;
+  sPict.clear();
+  sPng.clear();
+  sPngTried = false;
+  sHoldsText = true;
+  sText = utf8;
+  sHtml = html;
+  TakeClipboard();
+  return sOwning;
+}
+
+void QvWithdrawFromSystem() {
   if (!sDisplay || !sOwning) return;
   // Only a selection still ours is given up; another program's stays.
   if (QvX11().XGetSelectionOwner(sDisplay, AtomOf("CLIPBOARD")) == sOwner)
@@ -186,6 +234,9 @@ void QvWithdrawPictureFromSystem() {
   sOwning = false;
   sPict.clear();
   sPng.clear();
+  sHoldsText = false;
+  sText.clear();
+  sHtml.clear();
   // Done by the server before the scrap is used again.
   QvX11().XSync(sDisplay, False);
 }
@@ -207,9 +258,9 @@ void QvServeSystemClipboard() {
       Answer(e.xselectionrequest);
     } else if (e.type == SelectionClear && e.xselectionclear.window == sOwner &&
                QvX11().XGetSelectionOwner(sDisplay, AtomOf("CLIPBOARD")) != sOwner) {
-      // Another program (or SDL's text) took the clipboard. A clear that our
-      // own withdrawal caused, read only after the picture was offered
-      // again, leaves the clipboard ours.
+      // Another program took the clipboard. A clear that our own
+      // withdrawal caused, read only after the picture was offered again,
+      // leaves the clipboard ours.
       sOwning = false;
       sPng.clear();
     }
@@ -222,7 +273,7 @@ int QvSystemClipboardConnection() { return sDisplay ? QvX11().XConnectionNumber(
 void QvCloseSystemClipboard() {
   sUnreachable = false;
   if (!sDisplay) return;
-  QvWithdrawPictureFromSystem();
+  QvWithdrawFromSystem();
   QvX11().XDestroyWindow(sDisplay, sOwner);
   QvX11().XCloseDisplay(sDisplay);
   sDisplay = nullptr;
@@ -231,4 +282,7 @@ void QvCloseSystemClipboard() {
   sPict.clear();
   sPng.clear();
   sPngTried = false;
+  sHoldsText = false;
+  sText.clear();
+  sHtml.clear();
 }

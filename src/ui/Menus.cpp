@@ -131,9 +131,12 @@ void outputFolder() {
     CheckMenuItem(menu3, 5, false);
     return;
   }
-  fileDia = 3;
   char folder[1024] = {};
   OpenFileDialog("", "", "", folder, 1);
+  // Cancelled without a folder from before, the output stays as it was
+  // (the folder is asked for when a file is made).
+  if (folder[0] == 0 && globFolS[0] == 0) return;
+  fileDia = 3;
   if (folder[0] != 0) {
     char hfs[1024] = {};
     PosixToHFS(folder, hfs);

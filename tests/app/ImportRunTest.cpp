@@ -42,7 +42,8 @@ class ImportRun : public ::testing::Test {
 
 // A record file as programs on this system write it (UTF-8, with or
 // without a byte-order mark) or as the program always read it (Mac Roman):
-// each code holds the text of the file. A character the program has no form
+// each code holds the text of the file (and, a QR Code shown with its text,
+// names its file after the title field, '-' and that text). A character the program has no form
 // for, or a NUL byte (which would cut the file's name), is refused by name,
 // and its record makes no file.
 TEST_F(ImportRun, RecordsReadAsTheirFileIsWritten) {
@@ -52,13 +53,14 @@ TEST_F(ImportRun, RecordsReadAsTheirFileIsWritten) {
     std::map<std::string, std::string> made;  // file name: the text its QR Code reads
     const char* refused;                      // the character a message names
   } cases[] = {
-      {"UTF-8", "one,caf\xC3\xA9\ntwo,\xE2\x82\xAC \xE2\x88\x9A" "2\n", {{"one", "caf\xC3\xA9"}, {"two", "\xE2\x82\xAC \xE2\x88\x9A" "2"}},
+      {"UTF-8", "one,caf\xC3\xA9\ntwo,\xE2\x82\xAC \xE2\x88\x9A" "2\n",
+       {{"one-caf\xC3\xA9", "caf\xC3\xA9"}, {"two-\xE2\x82\xAC \xE2\x88\x9A" "2", "\xE2\x82\xAC \xE2\x88\x9A" "2"}}, nullptr},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFone,caf\xC3\xA9\r\n", {{"one-caf\xC3\xA9", "caf\xC3\xA9"}}, nullptr},
+      {"Mac Roman", "one,caf\x8E\ntwo,\xC3\n", {{"one-caf\xC3\xA9", "caf\xC3\xA9"}, {"two-\xE2\x88\x9A", "\xE2\x88\x9A"}},
        nullptr},
-      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFone,caf\xC3\xA9\r\n", {{"one", "caf\xC3\xA9"}}, nullptr},
-      {"Mac Roman", "one,caf\x8E\ntwo,\xC3\n", {{"one", "caf\xC3\xA9"}, {"two", "\xE2\x88\x9A"}}, nullptr},
-      {"a character Mac Roman has not", "one,\xC5\x81\xC3\xB3" "d\xC5\xBA\ntwo,caf\xC3\xA9\n", {{"two", "caf\xC3\xA9"}},
-       "(U+0141)"},
-      {"a NUL byte in a title", std::string("a\0 2,x\nb,y\n", 12), {{"b", "y"}}, "(U+0000)"},
+      {"a character Mac Roman has not", "one,\xC5\x81\xC3\xB3" "d\xC5\xBA\ntwo,caf\xC3\xA9\n",
+       {{"two-caf\xC3\xA9", "caf\xC3\xA9"}}, "(U+0141)"},
+      {"a NUL byte in a title", std::string("a\0 2,x\nb,y\n", 12), {{"b-y", "y"}}, "(U+0000)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -163,4 +163,31 @@ TEST(Install, TheDesktopKnowsTheProgramAndItsLabelFiles) {
   EXPECT_EQ(application, "org.quorvel.Quorvel.desktop");
 }
 
+// A launcher starts the program as the desktop entry says, from wherever the
+// launcher itself runs (often the root folder): in the user's home folder,
+// where the files it makes in its current folder can be written, with the
+// files it was given. gio launches the installed entry; the program it runs
+// is a stand-in on the PATH that notes its folder and arguments.
+TEST(Install, TheDesktopEntryStartsTheProgramInTheHomeFolder) {
+  const std::string& prefix = InstalledPrefix();
+  ASSERT_FALSE(prefix.empty());
+  ASSERT_TRUE(qvtest::OnPath("gio")) << "gio is missing (Debian package libglib2.0-bin)";
+  const std::string home = ShortFolder() + "/launch home", bin = ShortFolder() + "/launch-bin";
+  const std::string noted = ShortFolder() + "/launched";
+  fs::create_directories(home);
+  fs::create_directories(bin);
+  fs::remove(noted);
+  ASSERT_TRUE(qvtest::WriteFile(bin + "/quorvel", "#!/bin/sh\npwd > '" + noted + ".part'\nfor a in \"$@\"; do echo \"$a\" >> '" +
+                                                     noted + ".part'; done\nmv '" + noted + ".part' '" + noted + "'\n"));
+  fs::permissions(bin + "/quorvel", fs::perms::owner_all);
+  std::string log;
+  ASSERT_EQ(qvtest::RunProgram({"env", "-C", "/", "-i", "PATH=" + bin + ":/usr/bin:/bin", "HOME=" + home, "gio",
+                                "launch", prefix + "/share/applications/org.quorvel.Quorvel.desktop", "/tmp/a b.lbl"},
+                               &log),
+            0)
+      << log;
+  ASSERT_TRUE(qvtest::WaitUntil([&] { return fs::exists(noted); }, 60)) << "the entry started nothing";
+  EXPECT_EQ(qvtest::ReadFile(noted), home + "\n/tmp/a b.lbl\n");
+}
+
 }  // namespace

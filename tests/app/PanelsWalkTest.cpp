@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/BusService.h"
@@ -651,6 +652,164 @@ TEST(UserWalkSettingsRuns, ProgressOfRunsSetUpInTheSettingsWindowWithAWindowMana
 
 TEST(UserWalkSettingsRuns, ProgressOfRunsSetUpInTheSettingsWindowWithoutAWindowManager) {
   qvtest::OnDesktop(false, [](const std::string& display) { SettingsRunsWalk(display, true); });
+}
+
+// ---------------------------------------------------------------- output names
+
+// One code written into a folder by every road a user takes finds one name
+// there: OK with the output box ticked, the preview's Output button, Return
+// in the preview. Choose a Folder cancelled (from View > Options and from
+// OK) writes nothing and says nothing, and the next output asks again. The
+// bar-width-reduction pop-up's "Widen the Bars" and "Reduce the Bars", after
+// each, put into the field what typing the widening (a negative reduction)
+// and the reduction puts there.
+void OutputNamesWalk(const std::string& display, bool framed) {
+  const RunFolders f = MakeRunFolders("names-walk", framed, 0);
+  const std::string &home = f.home, &work = f.work, &out = f.out, &shots = f.shots;
+  WriteDefaults(home, kCodeEAN13, [] {
+    tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
+    showDia = 1;
+    iBrow = 1;
+    fileTyp = 1;
+    BWidthRed = 40;
+    QvSetMainFieldText(kFieldCode, "400638133393");
+  });
+  qvtest::AppOnDisplay app({}, display, home, work);
+  ASSERT_TRUE(app.started());
+  User user(display, app.pid(), framed);
+  ASSERT_NE(user.Window(kSettings, kStart), 0u) << app.Errors();
+  const std::string name = "EAN-UCC-13-4006381333931.EPS";
+  const char* chooser = QvFilePanelTitle(QvPanelKind::kChooseFolder);
+  const auto ok = [&] { return user.ClickSettings(60, 220); };
+  // Nothing written anywhere the test looks, and no message shown.
+  const auto nothingWritten = [&](const std::string& step) {
+    user.Settle();
+    EXPECT_EQ(qvtest::FindAppWindow(display, app.pid(), qvtest::kMessageTitle), 0u) << step;
+    EXPECT_TRUE(qvtest::FolderFiles(out).empty()) << step;
+    EXPECT_FALSE(fs::exists(home + "/Documents")) << step;
+  };
+  // The code's file, and it alone, in out; removed for the next road.
+  const auto oneName = [&](const std::string& road) {
+    EXPECT_TRUE(WaitUntil([&] { return !qvtest::FolderFiles(out).empty(); }, kStep)) << road << "; " << app.Errors();
+    user.Settle();
+    EXPECT_EQ(qvtest::FolderFiles(out), std::vector<std::string>{name}) << road;
+    fs::remove_all(out);
+    fs::create_directories(out);
+  };
+  // The reduction pop-up's items by their texts; the field shows after each
+  // what typing the figure shows.
+  const auto itemOf = [](const std::string& text) {
+    MenuHandle menu = GetMenu(140);
+    for (short k = 1; menu && k <= CountMenuItems(menu); ++k) {
+      Str255 t;
+      GetMenuItemText(menu, k, t);
+      if (std::string(reinterpret_cast<const char*>(t + 1), t[0]) == text) return k;
+    }
+    return short(0);
+  };
+  const auto reductionField = [&](const std::string& shot) {
+    EXPECT_TRUE(user.ClickSettings(68, 57));  // the focus on the code field
+    const std::string path = shots + "-" + shot + ".png";
+    user.Settle();
+    EXPECT_TRUE(user.ShotOfContent(kSettings, 56, 185, 95, 199, path)) << shot;
+    return path;
+  };
+  const auto typeReduction = [&](const char* figure) {
+    EXPECT_TRUE(user.ClickSettings(75, 192));  // the whole field selected
+    EXPECT_TRUE(user.Type(figure));
+  };
+  // Each item chosen from a reduction of the other sign: the field comes to
+  // show what typing the item's figure showed.
+  const auto reductionMenu = [&](const std::string& after) {
+    using Item = std::tuple<const char*, const char*, const char*>;  // text, figure, the other sign's
+    for (const auto& [text, figure, other] :
+         {Item{"Widen the Bars", "-40", "40"}, Item{"Reduce the Bars", "40", "-40"}}) {
+      const short item = itemOf(text);
+      ASSERT_NE(item, 0) << text;
+      typeReduction(figure);
+      const std::string typed = reductionField(after + "-" + figure + "-typed");
+      typeReduction(other);
+      ASSERT_TRUE(user.ClickSettings(27, 192));
+      ASSERT_TRUE(user.PopUpItem(140, item)) << text;
+      std::string differs;
+      EXPECT_TRUE(WaitUntil(
+          [&] { return (differs = SamePictures(typed, reductionField(after + "-" + figure + "-chosen"))).empty(); },
+          kStep))
+          << "\"" << text << "\" after " << after << ": " << differs;
+    }
+  };
+
+  const auto folderOption = [&] {
+    EXPECT_TRUE(user.ClickScreen(qvtest::kViewMenuH, qvtest::kMenuTitleV));
+    EXPECT_TRUE(user.PointAtMenuItem(134, 11));
+    EXPECT_TRUE(user.PopUpItem(236, 5));
+    EXPECT_NE(user.Window(chooser), 0u) << "no folder chooser; " << app.Errors();
+  };
+
+  // View > Options > Save Output Into a Folder…, cancelled; OK then asks for
+  // the folder, cancelled too; the next OK asks again: "out".
+  folderOption();
+  ASSERT_TRUE(user.Keys({"Escape"}));
+  ASSERT_TRUE(user.Gone(chooser));
+  nothingWritten("the folder option cancelled");
+  ASSERT_TRUE(ok());
+  ASSERT_NE(user.Window(chooser), 0u) << "OK asks for no folder; " << app.Errors();
+  ASSERT_TRUE(user.Keys({"Escape"}));
+  ASSERT_TRUE(user.Gone(chooser));
+  nothingWritten("the folder cancelled at OK");
+  ASSERT_TRUE(ok());
+  ASSERT_NE(user.Window(chooser), 0u) << "OK asks for no folder again; " << app.Errors();
+  const QvFilePanelLayout at = QvFilePanelWindowLayout(QvPanelKind::kChooseFolder);
+  ASSERT_TRUE(user.Click(chooser, at.list.left + 30, at.list.top + at.rowHeight / 2, 2));
+  ASSERT_TRUE(user.Keys({"Return"}));
+  ASSERT_TRUE(user.Gone(chooser));
+  oneName("OK with the output box into the folder asked for");
+  reductionMenu("asked");
+
+  // Save Output Into a Folder…: "out" again.
+  folderOption();
+  ASSERT_TRUE(user.Click(chooser, at.list.left + 30, at.list.top + at.rowHeight / 2, 2));
+  ASSERT_TRUE(user.Keys({"Return"}));
+  ASSERT_TRUE(user.Gone(chooser));
+  ASSERT_TRUE(ok());
+  oneName("OK with the output box into the folder of the option");
+  reductionMenu("ok");
+
+  // The output box unticked: OK shows the preview, whose Output button (at
+  // the foot of its content, in the middle) writes the file.
+  ASSERT_TRUE(user.ClickSettings(118, 119));
+  ASSERT_TRUE(ok());
+  ASSERT_NE(user.Window("Preview"), 0u) << app.Errors();
+  user.Settle();
+  user.Screenshot(shots + "-preview.png");
+  int width = 0, height = 0;
+  ASSERT_TRUE(user.ContentSize("Preview", false, &width, &height));
+  ASSERT_TRUE(user.Click("Preview", width / 2, height - 25));
+  ASSERT_TRUE(user.Gone("Preview")) << app.Errors();
+  oneName("the preview's Output button");
+  reductionMenu("button");
+  // Return in the preview, once a click on its top strip made it the
+  // window the keys go to.
+  ASSERT_TRUE(ok());
+  ASSERT_NE(user.Window("Preview"), 0u) << app.Errors();
+  ASSERT_TRUE(user.ContentSize("Preview", false, &width, &height));
+  ASSERT_TRUE(user.Click("Preview", width / 2, 10));
+  user.Settle();
+  ASSERT_TRUE(user.Keys({"Return"}));
+  ASSERT_TRUE(user.Gone("Preview")) << app.Errors();
+  oneName("Return in the preview");
+  reductionMenu("return");
+
+  ASSERT_TRUE(user.Menu(qvtest::kFileMenuH, 129, 14));  // File > Quit
+  EXPECT_EQ(app.Wait(kStep), 0) << app.Errors();
+}
+
+TEST(UserWalkOutputNames, OneNameOnEveryRoadAndACancelledFolderWithAWindowManager) {
+  qvtest::OnDesktop(true, [](const std::string& display) { OutputNamesWalk(display, false); });
+}
+
+TEST(UserWalkOutputNames, OneNameOnEveryRoadAndACancelledFolderWithoutAWindowManager) {
+  qvtest::OnDesktop(false, [](const std::string& display) { OutputNamesWalk(display, true); });
 }
 
 }  // namespace panelswalk

@@ -70,6 +70,16 @@ bool User::ContentOrigin(const std::string& title, bool floating, int* left, int
   return true;
 }
 
+bool User::ContentSize(const std::string& title, bool floating, int* width, int* height) const {
+  int left = 0, top = 0;
+  if (!WindowOnScreen(display_, Window(title), &left, &top, width, height)) return false;
+  if (framed_) {
+    *width -= 2 * kFrameSide;
+    *height -= (floating ? kFloatingTitle : kTitle) + kFrameSide;
+  }
+  return true;
+}
+
 bool User::ClickFloating(const std::string& title, int x, int y) const {
   Framed(title, &x, &y, true);
   const unsigned long window = Window(title);
@@ -161,7 +171,7 @@ bool User::CloseBox(const std::string& title) const {
   return ClickScreen(f.left + f.width - 10, f.top + (f.clientTop - f.top) / 2);
 }
 
-bool User::Type(const std::string& text) const { return Run({"xdotool", "type", "--delay", "40", text}); }
+bool User::Type(const std::string& text) const { return Run({"xdotool", "type", "--delay", "40", "--", text}); }
 
 bool User::Keys(const std::vector<std::string>& keys) const {
   std::vector<std::string> argv{"xdotool", "key", "--delay", "150"};

@@ -56,6 +56,9 @@ class User {
   // Where the content of the window of that title lies on the screen; false
   // when it is not shown.
   bool ContentOrigin(const std::string& title, bool floating, int* left, int* top) const;
+  // The size of the content of the window of that title; false when it is
+  // not shown.
+  bool ContentSize(const std::string& title, bool floating, int* width, int* height) const;
   // A floating window's (its title bar 16 pixels high when the program
   // draws it): a click at a point of its content.
   bool ClickFloating(const std::string& title, int x, int y) const;

@@ -391,4 +391,11 @@ EnvironmentGuard::~EnvironmentGuard() {
   }
 }
 
+ClipboardDisplay::ClipboardDisplay() {
+  if (!OnPath("Xvfb")) missing_ = "Xvfb is missing (Debian package xvfb)";
+  else if (!OnPath("xclip")) missing_ = "xclip is missing (Debian package xclip)";
+  else if (!server_.ok()) missing_ = "Xvfb did not start";
+  else setenv("DISPLAY", server_.display().c_str(), 1);
+}
+
 }  // namespace qvtest

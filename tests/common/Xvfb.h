@@ -100,4 +100,18 @@ class EnvironmentGuard {
   std::vector<std::pair<bool, std::string>> saved_;
 };
 
+// An X server of the test's own that DISPLAY names while it lives, for
+// tests in which another program (xclip) reads the clipboard: empty
+// missing() when it runs, else what is missing.
+class ClipboardDisplay {
+ public:
+  ClipboardDisplay();
+  const std::string& missing() const { return missing_; }
+
+ private:
+  EnvironmentGuard guard_{{"DISPLAY"}};
+  Xvfb server_;
+  std::string missing_;
+};
+
 }  // namespace qvtest

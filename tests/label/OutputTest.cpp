@@ -154,8 +154,14 @@ TEST_F(BatchTest, MadeNames) {
       {"the whole code text kept", kCodeCode128, 0, "0123456789012345678901234567890123456789", "", 0, 1, kOutPict,
        0, "0123456789012345678901234567890123456789.PIC"},
       {"awkward characters", kCodeCode128, 0, "a?b*c", "", 0, 0, kOutText, 0, "a-b-c"},
-      {"matrix text: the typed data, whole", kCodeQRCode, 1, "https://example.com/q?id=42", "other", 0, 0, kOutText,
-       0, "https---example.com-q-id=42"},
+      {"matrix text: item 0's data, blanks kept", kCodeQRCode, 1, "typed", "HELLO WORLD\v\v", 1, 0, kOutText, 0,
+       "QRCode-HELLO WORLD"},
+      {"matrix text: no separator to follow", kCodeDataMatrix, 1, "typed", "A#B C", 1, 0, kOutText, 0,
+       "Datamatrix-A#B C"},
+      {"matrix text: what a path would take", kCodeQRCode, 1, "typed", "https://example.com/q?id=42\vP\vS", 0, 0,
+       kOutText, 0, "https---example.com-q-id=42"},
+      {"matrix without text: the general rule", kCodeQRCode, 0, "HELLO WORLD", "other", 1, 0, kOutText, 0,
+       "QRCode-HELLOORLD"},
       {"type name", kCodeCode128, 0, "abc", "", 1, 0, kOutText, 0, "Code-128-abc"},
       {"UPC-E: the number before expansion", kCodeUPCE, 0, "0123456", "", 0, 0, kOutText, 0, "01234565"},
   };
@@ -166,7 +172,7 @@ TEST_F(BatchTest, MadeNames) {
     std::strcpy(chMainCode4, c.type == kCodeUPCE ? "01234565" : "");
     human = c.humanText;
     GetCodeActualText();
-    std::strcpy(TeF, "Code 128");
+    if (c.type == kCodeCode128) std::strcpy(TeF, "Code 128");
     std::snprintf(chMainCode2, kMainCodeSize, "%s", c.typed);
     std::snprintf(chMainCode, kMainCodeSize, "%s", c.typed);
     len1 = len11 = static_cast<int>(std::strlen(c.typed));
@@ -352,6 +358,25 @@ TEST_F(BatchTest, UnwritableFolderIsReportedAndFailsAnUnattendedRun) {
   if (!unattended) GTEST_SKIP() << "a display is present: the run is not unattended";
   EXPECT_EQ(failures, 1);
   EXPECT_EQ(QvWindowCount(), 0);
+}
+
+// Save Output Without Asking writes into the folder Barcodes of the folder
+// the program runs in; where its file cannot be made, message 33 names the
+// file it tried, folder and all.
+TEST_F(BatchTest, WithoutAskingIntoBarcodesOfTheCurrentFolder) {
+  const std::filesystem::path kept = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  fileDia = 1;
+  std::strcpy(title, "w");
+  SetElements("xyz");
+  EXPECT_EQ(SetUpFiles(0), 0);  // no folder Barcodes yet
+  ASSERT_EQ(MessageNumbers(), std::vector<int>{33});
+  EXPECT_NE(qvtest::Messages()[0].text.find(folder + "/Barcodes/w.TXT"), std::string::npos)
+      << qvtest::Messages()[0].text;
+  std::filesystem::create_directory(folder + "/Barcodes");
+  EXPECT_EQ(SetUpFiles(0), 1);
+  EXPECT_EQ(ReadFile(folder + "/Barcodes/w.TXT"), "xyz");
+  std::filesystem::current_path(kept);
 }
 
 TEST_F(BatchTest, ScriptNamesReplaceOnlyRegularFiles) {

@@ -15,6 +15,8 @@
 #include "app/Defaults.h"
 #include "app/ShellWindows.h"
 #include "codes/Codes.h"
+#include "common/Bars.h"
+#include "common/Ghostscript.h"
 #include "common/Messages.h"
 #include "dialogs/DialogKit.h"
 #include "eps/ColourLibraries.h"
@@ -360,6 +362,49 @@ TEST_F(MenusTest, SizeHeightAndReductionPopUps) {
   }
 }
 
+// The bar-width-reduction pop-up's first two items do what they say to the
+// bars a file gets, as Ghostscript draws them: chosen by their texts from
+// a reduction of the other sign, "Widen the Bars" gives bars wider than
+// none at all, "Reduce the Bars" narrower.
+TEST_F(MenusTest, WidenAndReduceTheBarsDoWhatTheySay) {
+  MenuHandle menu = GetMenuHandle(140) ? GetMenuHandle(140) : GetMenu(140);
+  ASSERT_NE(menu, nullptr);
+  short widen = 0, reduce = 0;
+  for (short k = 1; k <= CountMenuItems(menu); ++k) {
+    if (ItemText(menu, k) == "Widen the Bars") widen = k;
+    if (ItemText(menu, k) == "Reduce the Bars") reduce = k;
+  }
+  ASSERT_NE(widen, 0);
+  ASSERT_NE(reduce, 0);
+  const std::string eps = qvtest::ScratchDir("widen-reduce") + "/code.eps";
+  tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
+  showDia = 1;
+  fileDia = 4;
+  std::snprintf(reinterpret_cast<char*>(globFolS), sizeof globFolS, "%s", eps.c_str());
+  ClickField(TEH);
+  Type("590123412345");
+  // The first bar of the EAN-13 (its guard, one module) in pixels at
+  // 1200 dpi, with the reduction as chosen.
+  const auto firstBar = [&](int reduction, short item) {
+    BWidthRed = reduction;
+    QvSetFieldText(TEBWR, std::to_string(reduction).c_str());
+    if (item) PopUp(Point{192, 20}, 140, Point{200, 2}, item);
+    std::filesystem::remove(eps);
+    PressOK();
+    EXPECT_TRUE(std::filesystem::exists(eps)) << item;
+    const qvtest::GsRender r = qvtest::RenderWithGhostscript(eps, 1200);
+    EXPECT_TRUE(r.ok) << r.log;
+    const std::vector<qvtest::Element> row = qvtest::MeasureRow(r.bitmap, r.bitmap.height / 3);
+    return std::make_pair(row.empty() ? 0 : row[0].width, BWidthRed);
+  };
+  const int none = firstBar(0, 0).first;
+  const auto [wide, widened] = firstBar(80, widen);
+  const auto [narrow, reduced] = firstBar(-80, reduce);
+  EXPECT_GT(none, 0);
+  EXPECT_GT(wide, none) << "after \"Widen the Bars\" the reduction is " << widened;
+  EXPECT_LT(narrow, none) << "after \"Reduce the Bars\" the reduction is " << reduced;
+}
+
 // A custom code type saved under a name is an item of menu 151 after a
 // restart and brings its settings back; its file deleted, it is gone at
 // the next start.
@@ -542,6 +587,91 @@ TEST_F(MenusTest, CommandKeysReachTheSameCommandsAsTheMenus) {
     EXPECT_EQ(byMenu, expected[i]) << c.what;
   }
   gRunning = 0;
+  QvSetFilePanelHooks(nullptr, nullptr);
+}
+
+// A folder chooser cancelled writes nothing and leaves the output as it was:
+// the next output asks for the folder again and writes into the folder
+// chosen then. Asked by OK with the output box ticked (and once for a whole
+// serial run), and by View > Options > Save Output Into a Folder…
+TEST_F(MenusTest, ACancelledFolderChooserWritesNothingAndTheNextOutputAsksAgain) {
+  qvtest::CaptureMessages();
+  static std::string out;
+  static std::vector<bool> answers;  // true: choose out, false: cancel
+  out = qvtest::ScratchDir("menus-cancelled-folder");
+  answers.clear();
+  gPanels.clear();
+  QvSetFilePanelHooks(
+      [](QvFilePanel* panel) {
+        gPanels.push_back(panel->kind());
+        const bool choose = !answers.empty() && answers.front();
+        if (!answers.empty()) answers.erase(answers.begin());
+        if (choose && panel->GoTo(out)) panel->Confirm();
+        else panel->Cancel();
+      },
+      [] { return false; });
+  tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
+  fileTyp = 1;
+  fileDia = 0;
+  showDia = 1;
+  ClickField(TEH);
+  Type("590123412345");
+  const std::string name = "EAN-UCC-13-5901234123457.EPS";
+  // Where the code's file is found: the folder chosen, or the folders a
+  // cancelled choice could have put it in (the Documents folder, the root),
+  // where it is removed again.
+  const auto written = [&] {
+    std::vector<std::string> files;
+    for (const std::string& folder : {std::string(std::getenv("HOME")) + "/Documents", std::string(""), out})
+      if (std::filesystem::exists(folder + "/" + name)) files.push_back(folder + "/" + name);
+    for (const std::string& f : files)
+      if (f.rfind(out, 0) != 0) std::filesystem::remove(f);
+    return files;
+  };
+  const auto folderPanels = [] {
+    return std::count(gPanels.begin(), gPanels.end(), QvPanelKind::kChooseFolder);
+  };
+  struct Road {
+    const char* what;
+    void (*cancel)();  // the chooser cancelled on this road
+  } roads[] = {
+      {"OK", [] { PressOK(); }},
+      {"Save Output Into a Folder", [] { Choose(134, {11, 5}); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    std::filesystem::remove(out + "/" + name);
+    gfoldername[0] = 0;
+    gPanels.clear();
+    answers = {false};
+    road.cancel();
+    EXPECT_EQ(folderPanels(), 1);
+    EXPECT_EQ(written(), std::vector<std::string>{});
+    EXPECT_EQ(qvtest::Messages().size(), 0u) << qvtest::Messages().front().text;
+    // The next output asks again, and writes into the folder chosen.
+    answers = {true};
+    PressOK();
+    EXPECT_EQ(folderPanels(), 2);
+    EXPECT_EQ(written(), std::vector<std::string>{out + "/" + name});
+    EXPECT_TRUE(qvtest::Messages().empty());
+    qvtest::CaptureMessages();
+  }
+  // A serial run asks once; cancelled, it writes none of its codes.
+  gfoldername[0] = 0;
+  fileDia = 0;
+  gPanels.clear();
+  answers = {false};
+  std::filesystem::remove_all(out);
+  std::filesystem::create_directories(out);
+  UpperTab(1);
+  for (const auto& [field, keys] : {std::pair<int, const char*>{0, "590123400001"}, {1, "590123400005"}, {2, "1"}}) {
+    ClickField(TEBack1[field]);
+    Type(keys);
+  }
+  ASSERT_EQ(showDia, 1);
+  PressOK();
+  EXPECT_EQ(folderPanels(), 1);
+  EXPECT_TRUE(qvtest::FolderFiles(out).empty());
   QvSetFilePanelHooks(nullptr, nullptr);
 }
 

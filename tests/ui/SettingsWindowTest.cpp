@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "SettingsKit.h"
+#include "app/StandardMenus.h"
 #include "common/Pascal.h"
 #include "eps/Eps.h"
 #include "support/Paths.h"
@@ -21,18 +22,33 @@
 #include "ui/Canvas.h"
 #include "ui/MenuCommands.h"
 
-void SettingsWindowTest::PressPreviewForEps(const std::string& folder) {
+namespace {
+
+// EPS files made into the folder, without a dialog.
+void EpsIntoFolder(const std::string& folder) {
   char colon[512];
   PosixToHFS(folder.c_str(), colon);
   qvtest::SetPascal(globFolS, std::string(colon) + ":");
   fileDia = 3;
   tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
+}
+
+// A press in the middle of the preview.
+void PressPreview() {
+  ASSERT_NE(disp2, nullptr);
   Rect content;
   GetWindowPortBounds(disp2, &content);
   const Point inside{short(content.bottom / 2), short(content.right / 2)};
   QvPostMouseDown(disp2, inside, 0);
   QvPostMouseUp(disp2, inside, 0);
-  Pump();
+  SettingsWindowTest::Pump();
+}
+
+}  // namespace
+
+void SettingsWindowTest::PressPreviewForEps(const std::string& folder) {
+  EpsIntoFolder(folder);
+  PressPreview();
 }
 
 qvtest::Bitmap SettingsWindowTest::PreviewBitmap() {
@@ -155,11 +171,78 @@ TEST_F(SettingsWindowTest, BusyCursorWhileACodeIsMadeThenTheArrow) {
 
   // The preview's press writes the EPS file into a folder, without a dialog.
   const std::string folder = qvtest::ScratchDir("busy-cursor");
+  EpsIntoFolder(folder);
   gCursorsSeen.clear();
-  PressPreviewForEps(folder);
+  PressPreview();
   EXPECT_EQ(qvtest::FolderFiles(folder).size(), 1u);
   EXPECT_EQ(gCursorsSeen, std::vector<ThemeCursor>{kThemeWatchCursor});
   EXPECT_EQ(QvCurrentCursor(), kThemeArrowCursor);
+}
+
+// One code gets one file name on every road that writes it: OK with the
+// output box ticked, a press on the preview, Return in the preview, File >
+// Output from Preview and File > Save; the EAN-13 with its check digit, the
+// Code 128 without its check character (a symbol value, which no text shows).
+TEST_F(SettingsWindowTest, OneCodeOneFileNameOnEveryRoad) {
+  const std::string folder = qvtest::ScratchDir("one-name-every-road");
+  EpsIntoFolder(folder);
+  fileTyp = 1;
+  const std::pair<const char*, std::function<void()>> roads[] = {
+      {"OK with the output box", [] {
+         showDia = 1;
+         PressOK();
+       }},
+      {"the preview pressed", [] {
+         showDia = 0;
+         PressOK();
+         PressPreview();
+       }},
+      {"Return in the preview", [] {
+         showDia = 0;
+         PressOK();
+         ASSERT_NE(disp2, nullptr);
+         SelectWindowF(disp2);
+         Key('\r');
+       }},
+      {"File > Output from Preview", [] {
+         showDia = 0;
+         PressOK();
+         ASSERT_NE(disp2, nullptr);
+         DoFile(5);
+         Pump();
+       }},
+      {"File > Save", [] {
+         showDia = 0;
+         PressOK();
+         DoFile(3);
+         Pump();
+       }},
+  };
+  struct Case {
+    short menuItem, menu;
+    const char* data;
+    const char* name;
+  } cases[] = {
+      {1, 238, "400638133393", "EAN-UCC-13-4006381333931.EPS"},
+      {2, 239, "OPT1", "Code-128-OPT1.EPS"},
+      {2, 239, "OPT9", "Code-128-OPT9.EPS"},
+      {4, 239, "HELLO", "Code-128-HELLO.EPS"},  // without check character
+  };
+  for (const Case& c : cases) {
+    doMenu(c.menuItem, c.menu);
+    Pump();
+    ClickField(TEH);
+    Type(c.data);
+    for (const auto& [road, take] : roads) {
+      std::filesystem::remove_all(folder);
+      std::filesystem::create_directories(folder);
+      take();
+      EXPECT_EQ(qvtest::FolderFiles(folder), std::vector<std::string>{c.name}) << c.data << " by " << road;
+      if (disp2) ClosePreview();
+    }
+    ClickField(TEH);
+    for (size_t i = 0; i < std::strlen(c.data); ++i) Key(8);
+  }
 }
 
 TEST_F(SettingsWindowTest, ReturnPressesOK) {
@@ -415,12 +498,8 @@ TEST_F(SettingsWindowTest, MarksAndTheOutputCheckToggleSettings) {
 // Picture output to the clipboard: after OK another program pastes the code
 // from the X11 clipboard as a PNG image that decodes.
 TEST_F(SettingsWindowTest, PictureOnTheClipboardPastesIntoOtherProgramsAsAPng) {
-  ASSERT_TRUE(qvtest::OnPath("Xvfb")) << "Xvfb is missing (Debian package xvfb)";
-  ASSERT_TRUE(qvtest::OnPath("xclip")) << "xclip is missing (Debian package xclip)";
-  qvtest::Xvfb server;
-  ASSERT_TRUE(server.ok());
-  qvtest::EnvironmentGuard guard({"DISPLAY"});
-  setenv("DISPLAY", server.display().c_str(), 1);
+  const qvtest::ClipboardDisplay display;
+  ASSERT_EQ(display.missing(), "");
   doMenu(7, 133);  // the output kind: picture to the clipboard
   ASSERT_EQ(tool, kOutPict);
   ClickField(TEH);
@@ -433,6 +512,49 @@ TEST_F(SettingsWindowTest, PictureOnTheClipboardPastesIntoOtherProgramsAsAPng) {
   const qvtest::Decoded d = qvtest::DecodeBitmap(b, "EAN-13");
   ASSERT_TRUE(d.ok) << b.width << " x " << b.height;
   EXPECT_EQ(d.text, "5901234123457");
+  QvCloseSystemClipboard();
+}
+
+// Text output to the clipboard: after OK another program pastes the element
+// string as plain text and, beside it, as HTML in the bar font at a tenth of
+// the size, each row a line as high as the text is large, so that a paste
+// into a styled document shows the bars.
+TEST_F(SettingsWindowTest, TextOnTheClipboardPastesStyledInTheBarFont) {
+  const qvtest::ClipboardDisplay display;
+  ASSERT_EQ(display.missing(), "");
+  doMenu(5, 133);  // the output kind: text to the clipboard
+  ASSERT_EQ(tool, kOutText);
+  ASSERT_EQ(outToFile, kToClipboard);
+  showDia = 1;  // the output box ticked
+  ClickField(TEH);
+  Type("590123412345");
+  PressOK();
+  QvSetFieldText(TESize, "150");
+  Siz = 150;
+  PressOK();
+  const std::string dir = qvtest::ScratchDir("ui-styled-clipboard");
+  ASSERT_EQ(qvtest::RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"}, dir + "/targets"), 0);
+  const std::string targets = qvtest::ReadFile(dir + "/targets");
+  EXPECT_NE(targets.find("text/html"), std::string::npos) << targets;
+  EXPECT_NE(targets.find("UTF8_STRING"), std::string::npos) << targets;
+  ASSERT_EQ(qvtest::RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-o"}, dir + "/plain"), 0);
+  const std::string plain = qvtest::ReadFile(dir + "/plain");
+  // The element string's bar rows and its text row, a line each.
+  EXPECT_GE(std::count(plain.begin(), plain.end(), '\n'), 2) << plain;
+  ASSERT_EQ(qvtest::RunWhilePumping({"xclip", "-selection", "clipboard", "-t", "text/html", "-o"}, dir + "/html"), 0);
+  const std::string html = qvtest::ReadFile(dir + "/html");
+  EXPECT_NE(html.find("font-family:'Quorvel'"), std::string::npos) << html;
+  EXPECT_NE(html.find("font-size:15pt"), std::string::npos) << html;
+  EXPECT_NE(html.find("line-height:15pt"), std::string::npos) << html;
+  // The same text inside, its characters as HTML writes them.
+  std::string escaped;
+  for (char c : plain) {
+    if (c == '&') escaped += "&amp;";
+    else if (c == '<') escaped += "&lt;";
+    else if (c == '>') escaped += "&gt;";
+    else escaped += c;
+  }
+  EXPECT_NE(html.find(escaped), std::string::npos) << html;
   QvCloseSystemClipboard();
 }
 
