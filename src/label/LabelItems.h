@@ -38,10 +38,13 @@ int addNewCode();
 // The font name an item's font field holds (its length byte and letters up
 // to a vertical tab) as a length-prefixed name in out (256 bytes).
 void QvItemFontName(const char* field, unsigned char* out);
-// Loads item n into the current settings (an empty slot: nothing).
+// Loads item n into the current settings (an empty slot: nothing). A
+// picture or background item leaves the bar height and the code texts as
+// they are: those fields of it hold its picture's source.
 void getItemData(int n);
 // Stores the current settings into item n; with what 2 or 4 also its fonts,
-// texts, serial fields, attachment and name tag.
+// texts, serial fields, attachment and name tag. A picture or background
+// item keeps its source (height field, natural size, texts) and picture.
 void setItemData(int n, int what);
 // setItemData for every selected item, or every item when no label is defined.
 void setItemDataSelItems(int what);

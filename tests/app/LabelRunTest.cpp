@@ -446,6 +446,8 @@ TEST(LabelRun, AnEpsOfALabelReopensWhateverItsLastItem) {
       {"a round rectangle", kItemRoundRect, 0, ""},
       {"a filled round rectangle", kItemRoundRectFilled, 0, ""},
       {"the background", kItemBackground, 0, ""},
+      {"a background linked to a file", kItemBackground, kPictLinkedFile, linked},
+      {"a background of a placed EPS file", kItemBackground, kPictRawBytes, placed},
   };
   MadeCode reopenedRef, nextRef;
   for (const LastItem& c : cases) {
