@@ -733,6 +733,48 @@ void setPictureItems(PicHandle picture) {
 
 int QvBarWidthCap(int type) { return CapsBarWidthAtThree(type) ? 3 : 5; }
 
+// What getItemData writes, what drawing an item changes besides (the text
+// above the code, the typed lengths, the expected digit count) and the code
+// type's name.
+#define QV_ITEM_SETTINGS(X)                                                                                        \
+  X(textAsFont) X(orient) X(extraMargin) X(insetAmount) X(iteTyp) X(itRect) X(code) X(Siz) X(Hei) X(BWidthRed)     \
+  X(BW) X(customTeSize) X(line) X(gline) X(end_bars) X(lMode) X(cLength) X(para) X(cuHei) X(Hgauge) X(human)       \
+  X(proMode) X(AboveHu) X(nCheck) X(customColour) X(alpha) X(sepImp) X(serialRunOver) X(variation1)               \
+  X(transpar_ent) X(cutMarks) X(ratio) X(HgaugeJ) X(attTop) X(impoMode) X(notDrawn) X(tempNumRepeat) X(black2)   \
+  X(cyan2) X(magenta2) X(yellow2) X(black22) X(cyan22) X(magenta22) X(yellow22) X(non_light) X(strip_extra)       \
+  X(flushBars) X(numRepeat) X(selected) X(len1) X(len2) X(len11) X(len22) X(len3) X(TEface) X(TEjust)            \
+  X(fontAbove) X(customCol) X(fontBelow) X(defFont) X(textQuest) X(chMainCode) X(chMainCode2) X(chPrefix)         \
+  X(chSuffix) X(chAddCode) X(chAddCode2) X(chHeadCode) X(serPos) X(incAmount) X(serEnd) X(externalH) X(gItName)  \
+  X(TeF) X(gglen)
+
+struct QvItemSettingsKept::Values {
+#define QV_KEPT_FIELD(name) decltype(::name) name;
+  QV_ITEM_SETTINGS(QV_KEPT_FIELD)
+#undef QV_KEPT_FIELD
+};
+
+QvItemSettingsKept::QvItemSettingsKept() : values_(std::make_unique<Values>()) {
+#define QV_KEEP(name) std::memcpy(&values_->name, &::name, sizeof ::name);
+  QV_ITEM_SETTINGS(QV_KEEP)
+#undef QV_KEEP
+}
+
+QvItemSettingsKept::~QvItemSettingsKept() {
+#define QV_PUT_BACK(name) std::memcpy(&::name, &values_->name, sizeof ::name);
+  QV_ITEM_SETTINGS(QV_PUT_BACK)
+#undef QV_PUT_BACK
+}
+
+#undef QV_ITEM_SETTINGS
+
+int QvLabelCodeItem() {
+  for (int n = std::min<int>(labelBack.topItem, kMaxLabelItems - 1); n >= 0; --n) {
+    const LabelItem* item = ItemAt(n);
+    if (item && item->iteTyp == kItemBarcode) return n;
+  }
+  return -1;
+}
+
 namespace {
 
 std::set<std::string> sRefusedPictures;  // files the canvas refused, each told once

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "state/Shared.h"
@@ -83,6 +84,26 @@ int QvBarWidthCap(int type);
 std::string QvSerialTextAsPrinted();
 // tempNumRepeat into bits 7-15 of item n's layerBits.
 void setTempNumRepeat(int n);
+
+// The settings an item loads (getItemData), the code's working texts and the
+// name of the code type, kept while one lives and put back when it goes:
+// drawing or writing a label loads its items one by one, and leaves the
+// settings as it found them for the settings window, the defaults file and
+// the next code.
+class QvItemSettingsKept {
+ public:
+  QvItemSettingsKept();
+  ~QvItemSettingsKept();
+  QvItemSettingsKept(const QvItemSettingsKept&) = delete;
+  QvItemSettingsKept& operator=(const QvItemSettingsKept&) = delete;
+
+ private:
+  struct Values;
+  std::unique_ptr<Values> values_;
+};
+// The label's code: its front-most barcode item (drawn last); -1 when the
+// label holds none.
+int QvLabelCodeItem();
 
 // Releases slot n of an item array with its attachment (text, picture or
 // background items), name tag and spare blocks, and empties the slot.

@@ -550,6 +550,10 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   GetClip(savedClip);
 
   const bool label = labelBack.labelWidth != 0;
+  // A label's items are loaded one by one to be drawn; the settings are the
+  // ones it found once it is drawn.
+  std::optional<QvItemSettingsKept> settings;
+  if (label) settings.emplace();
   // The canvas shows the first record of the import file.
   if (dest == kDrawWindow && label && impoFile[0] != 0) {
     // Read through a reference of its own: a run may hold the import files
