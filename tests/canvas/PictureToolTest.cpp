@@ -371,6 +371,12 @@ TEST_F(PictureTool, SettingsStoredWithTheBackgroundSelectedKeepItsPicture) {
     EXPECT_EQ(std::string(chAddCode), "") << "the background's folder is no add-on";
     doMenu(2, 238);   // EAN-8
     doMenu(10, 251);  // size 135 %
+    // Selected again with everything else (Ctrl-A), and another size.
+    Click(At(5, 145));
+    ASSERT_EQ(Item(0).selected, 0);
+    Key('a', cmdKey);
+    ASSERT_EQ(Item(0).selected, 1);
+    doMenu(7, 251);  // size 100 %
     Pump();
     const LabelItem& after = Item(0);
     EXPECT_EQ(after.iteTyp, kItemBackground);
