@@ -569,7 +569,7 @@ void setItemData(int n, int what) {
   PutField(item->defFont, font);
 
   const std::string serial(serPos, strnlen(serPos, sizeof serPos));
-  // A picture keeps its file and its picture: the settings hold no picture.
+  // A picture keeps its file: the settings hold no picture.
   if (!picture) {
     item->len1 = len1;
     item->len2 = len2;
@@ -591,8 +591,11 @@ void setItemData(int n, int what) {
   PutField(item->serPos, serial);
   PutField(item->incAmount, std::string(incAmount, strnlen(incAmount, sizeof incAmount)));
   PutField(item->serEnd, std::string(serEnd, strnlen(serEnd, sizeof serEnd)));
-  // Two items never share an attachment: one that another item owns stays there.
-  if (!picture && !OwnedByAnotherItem(externalH, n)) item->externalH = QvRefOfHandle(externalH);
+  // A text or picture has its attachment from its own roads (the text typed,
+  // the picture chosen): the settings, loaded from another item, never take
+  // its place. Two items never share an attachment: one that another item
+  // owns stays there.
+  if (!QvItemOwnsAttachment(kind) && !OwnedByAnotherItem(externalH, n)) item->externalH = QvRefOfHandle(externalH);
   SetTaggedItem(n);
 }
 

@@ -45,7 +45,8 @@ void QvItemFontName(const char* field, unsigned char* out);
 void getItemData(int n);
 // Stores the current settings into item n; with what 2 or 4 also its fonts,
 // texts, serial fields, attachment and name tag. A picture or background
-// item keeps its source (height field, natural size, texts) and picture.
+// item keeps its source (height field, natural size, texts), and a text,
+// picture or background item its attachment.
 void setItemData(int n, int what);
 // setItemData for every selected item, or every item when no label is defined.
 void setItemDataSelItems(int what);

@@ -1,13 +1,15 @@
 // A selection is no edit: a label opened, each of its items chosen in turn
 // with a click (the last one too), then all of them (Ctrl-A), and the label
 // quits without the save question. The settings are the selected item's,
-// and stay so when the label is drawn again without a selection.
+// and stay so when the label is drawn again without a selection; storing
+// them into the selection leaves a text its text.
 #include <cstring>
 #include <string>
 
 #include "app/StandardMenus.h"
 #include "canvas/CanvasKit.h"
 #include "label/LabelFile.h"
+#include "ui/MenuCommands.h"
 
 namespace {
 
@@ -61,6 +63,32 @@ TEST_F(CanvasTest, TheLabelDrawnAgainLeavesTheSettingsOfTheLastSelection) {
   EXPECT_EQ(customTeSize, textSize);
   EXPECT_EQ(std::memcmp(fontBelow, font, size_t(font[0]) + 1), 0) << std::string(reinterpret_cast<char*>(fontBelow + 1), fontBelow[0]);
   EXPECT_EQ(iteTyp, kind);
+}
+
+// A text selected with a code (the code chosen last, so the settings are
+// the code's) keeps its text when a code type is chosen for the selection:
+// the settings hold no text of it to store.
+TEST_F(CanvasTest, ATextSelectedWithACodeKeepsItsTextWhenACodeTypeIsChosen) {
+  Tool(2, 2);
+  Drag(At(10, 10), At(30, 30));
+  Tool(2, 1);
+  Drag(At(40, 110), At(43, 113));
+  ClickField(TETe1[0]);
+  Type("Hello");
+  ASSERT_EQ(labelBack.topItem, 1);
+  const Handle text = QvHandleOfRef(Item(1).externalH);
+  ASSERT_NE(text, nullptr);
+  const std::string typed = *text;
+  ASSERT_NE(typed.find("Hello"), std::string::npos);
+  Click(At(200, 140));
+  Click(At(45, 115));
+  Click(At(20, 20), shiftKey);
+  ASSERT_EQ(Item(0).selected + Item(1).selected, 2);
+  doMenu(2, 238);  // EAN-8
+  Pump();
+  EXPECT_EQ(Item(0).code, kCodeEAN8);
+  ASSERT_EQ(QvHandleOfRef(Item(1).externalH), text);
+  EXPECT_EQ(*text, typed);
 }
 
 }  // namespace
