@@ -30,6 +30,7 @@
 #include "toolbox/Handles.h"
 #include "toolbox/Sound.h"
 #include "toolbox/Windows.h"
+#include "ui/Settings.h"
 #include "ui/TabBar.h"
 #include "verify/Verifier.h"
 #include "ui/Canvas.h"
@@ -107,17 +108,22 @@ struct SavedSettings {
 
 // The whole current code: the settings a make event keeps, and the rest
 // that makes a code (its texts, bar width reduction, check-digit switch,
-// presentation and fonts). Verification makes the ideal symbol of the file
-// it reads from the current settings; they are the user's again afterwards.
+// presentation and fonts) and what was made of it (the element string,
+// which the text output kinds write as it stands). Verification makes the
+// ideal symbol of the file it reads from the current settings; they are the
+// user's again afterwards.
 struct SavedCode {
   SavedSettings settings;
   int BWidthRed, nCheck, non_light, cutMarks, customTeSize, HaTex, cLength, orient, spec, background;
   short addOn;
   double gBaseAdjust, gline;
   Str255 fontBelow;
-  char chMainCode[kMainCodeSize], chMainCode2[kMainCodeSize], chMainCode4[kMainCodeSize];
+  char chMainCode[kMainCodeSize], chMainCode2[kMainCodeSize], chMainCode3[kMainCodeSize],
+      chMainCode4[kMainCodeSize];
   char chAddCode[kAddCodeSize], chAddCode2[kAddCodeSize], chHeadCode[kHeadCodeSize];
   int len1, len11, len2, len22, len3;
+  unsigned char chNum[kElementSize];
+  int cu_len;
 
   void save() {
     settings.save();
@@ -128,10 +134,13 @@ struct SavedCode {
     std::memcpy(fontBelow, ::fontBelow, sizeof fontBelow);
     std::memcpy(chMainCode, ::chMainCode, sizeof chMainCode);
     std::memcpy(chMainCode2, ::chMainCode2, sizeof chMainCode2);
+    std::memcpy(chMainCode3, ::chMainCode3, sizeof chMainCode3);
     std::memcpy(chMainCode4, ::chMainCode4, sizeof chMainCode4);
     std::memcpy(chAddCode, ::chAddCode, sizeof chAddCode);
     std::memcpy(chAddCode2, ::chAddCode2, sizeof chAddCode2);
     std::memcpy(chHeadCode, ::chHeadCode, sizeof chHeadCode);
+    std::memcpy(chNum, ::chNum, sizeof chNum);
+    cu_len = ::cu_len;
   }
   void restore() const {
     settings.restore();
@@ -142,10 +151,13 @@ struct SavedCode {
     std::memcpy(::fontBelow, fontBelow, sizeof fontBelow);
     std::memcpy(::chMainCode, chMainCode, sizeof chMainCode);
     std::memcpy(::chMainCode2, chMainCode2, sizeof chMainCode2);
+    std::memcpy(::chMainCode3, chMainCode3, sizeof chMainCode3);
     std::memcpy(::chMainCode4, chMainCode4, sizeof chMainCode4);
     std::memcpy(::chAddCode, chAddCode, sizeof chAddCode);
     std::memcpy(::chAddCode2, chAddCode2, sizeof chAddCode2);
     std::memcpy(::chHeadCode, chHeadCode, sizeof chHeadCode);
+    std::memcpy(::chNum, chNum, sizeof chNum);
+    ::cu_len = cu_len;
   }
 };
 
@@ -174,6 +186,40 @@ struct ScriptStart {
 
 ScriptStart sScriptStart;
 
+// What an event that is refused puts back, so that it changes nothing: the
+// shared records' values (the code, its texts and element string, the
+// settings, the document's sheet record, output and printing settings) and
+// the settings window's fields that scripts fill.
+class EventStart {
+ public:
+  EventStart() {
+    for (int f = 0; f < kFieldCount; ++f) fields_[f] = fieldText(f);
+    textItem_ = textItemField();
+  }
+  void putBack() const {
+    values_.putBack();
+    for (int f = 0; f < kFieldCount; ++f)
+      if (fieldText(f) != fields_[f]) QvSetMainFieldText(f, fields_[f].c_str());
+    if (TETe1[0] && textItemField() != textItem_) QvSetFieldText(TETe1[0], textItem_.c_str());
+  }
+
+ private:
+  static std::string fieldText(int field) {
+    const char* text = QvMainFieldText(field);
+    return text ? text : "";
+  }
+  // The text item's field, which "data" fills too.
+  static std::string textItemField() {
+    if (!TETe1[0]) return {};
+    char text[kMainCodeSize] = {};
+    QvFieldText(TETe1[0], text, sizeof text);
+    return text;
+  }
+  QvSharedRecords values_;
+  std::string fields_[kFieldCount];
+  std::string textItem_;
+};
+
 // Text of at most 254 characters into a text buffer of 255 bytes.
 void copyBounded(char* to, const char* from) { std::snprintf(to, kAddCodeSize, "%.254s", from); }
 
@@ -192,19 +238,25 @@ void setDataProperty(const char* value) {
   len1 = len11 = kept;
 }
 
-// The current code as the single code of the document: item 0 takes the
-// current settings, the code is encoded once (data the code type refuses is
-// reported and no output file is begun). false when the code was refused.
+// The current code as the single code of the document: the code is encoded
+// once from the texts as item 0 will take them (data the code type refuses
+// is reported, and neither the document nor the current code changes), then
+// item 0 takes the current settings. false when the code was refused.
 bool prepareSingleCode() {
-  QvStoreSingleCode();
   // (The run itself writes its output whatever the encoder said, as the
   // settings window's OK does; a script is checked first.)
   if (background == 0) {
+    SavedCode typed;
+    typed.save();
+    QvFitSingleCodeText();
     const QvFailureWatch watch;
     QUOrvel();
     // Refused data, or data that gives no symbol at all (none typed).
-    if (watch.failed() || cu_len <= 0) return false;
+    const bool refused = watch.failed() || cu_len <= 0;
+    typed.restore();
+    if (refused) return false;
   }
+  QvStoreSingleCode();
   return true;
 }
 
@@ -218,26 +270,31 @@ void requireOutputFile(bool asked, int writtenBefore, const QvFailureWatch& watc
 }
 
 // Makes the current code: one barcode item from the current settings, then
-// one production run with the Output step on.
-void makeCode(const QvFailureWatch& watch) {
+// one production run with the Output step on. false when the code was
+// refused (nothing was made).
+bool makeCode(const QvFailureWatch& watch) {
   const int written = QvOutputFilesWritten();
-  if (prepareSingleCode()) ProcessBarcodes();
+  const bool made = prepareSingleCode();
+  if (made) ProcessBarcodes();
   // An output kind written to a file, or an exact path for the clipboard kinds.
   requireOutputFile(outToFile == kToFile || export2 == 1, written, watch);
+  return made;
 }
 
 // The Output command for the current code (set data with "export"). Without
 // a label the writers read item 0, which therefore takes the current code
-// first; a label is written as it stands.
-void exportCurrentCode(const QvFailureWatch& watch) {
+// first; a label is written as it stands. false when the code was refused.
+bool exportCurrentCode(const QvFailureWatch& watch) {
   const int written = QvOutputFilesWritten();
+  bool made = true;
   if (labelBack.labelWidth != 0) {
     outer2();
-  } else if (prepareSingleCode()) {
+  } else if ((made = prepareSingleCode())) {
     QvRenderForOutput();
     outer2();
   }
   requireOutputFile(true, written, watch);
+  return made;
 }
 
 // The script keys that name what a script makes: a code type, data, an
@@ -351,22 +408,55 @@ OSErr printByScript(const AppleEvent* event) {
   return opened;
 }
 
+// Whether label item n makes its code from the data it holds: loaded and
+// encoded as the canvas does, leaving no trace in the current settings. A
+// code that cannot be made is told to the caller (its encoder's message,
+// else 75). Items whose data is made at each drawing (serial numbers,
+// records, questions) are not checked.
+bool itemMakesCode(int n) {
+  const QvSharedRecords before;
+  Handle inHand = externalH;  // loading an item takes its attachment in hand
+  const QvDocumentMessages ownMessages;  // the caller's, not the preview's
+  const QvFailureWatch watch;
+  getItemData(n);
+  bool made = true;
+  if (proMode == 0) {
+    QUOrvel();
+    made = !watch.failed() && cu_len > 0;
+  }
+  before.putBack();
+  externalH = inHand;
+  if (!made && !watch.failed()) QvDocumentMessage(kMsgCodeRefusedOK);
+  return made;
+}
+
 // Set data without "export": the label item globIte takes the current code
 // text and attachment; its other settings stay. An index that names no item
 // of the open label (or none at all, when the script gave one) is refused
-// with a message; a picture or shape item is left as it is.
-void updateLabelItem(bool itemNamed) {
+// with a message, and so is data the item's code type refuses (the item
+// keeps what it had); a picture or shape item is left as it is. false when
+// refused.
+bool updateLabelItem(bool itemNamed) {
   LabelItem* item = globIte >= 0 && globIte <= labelBack.topItem && globIte < kMaxLabelItems
                         ? QvLabelItem(labelParts[globIte])
                         : nullptr;
   if (!item) {
-    if (itemNamed || labelBack.labelWidth != 0) QvDocumentMessage(kMsgScriptNoSuchItem);
-    return;
+    if (itemNamed || labelBack.labelWidth != 0) {
+      QvDocumentMessage(kMsgScriptNoSuchItem);
+      return false;
+    }
+    return true;
   }
-  if (item->iteTyp != kItemBarcode && item->iteTyp != kItemText) return;
+  if (item->iteTyp != kItemBarcode && item->iteTyp != kItemText) return true;
+  const LabelItem kept = *item;
   item->len1 = len1;
   item->len2 = len2;
   copyBounded(item->chMainCode, chMainCode2);
+  if (item->iteTyp == kItemBarcode && !itemMakesCode(globIte)) {
+    *QvLabelItem(labelParts[globIte]) = kept;
+    return false;
+  }
+  item = QvLabelItem(labelParts[globIte]);
   // The item gets a copy of the attachment, so that no block has two owners.
   Handle copy = nullptr;
   if (externalH && *externalH) {
@@ -387,6 +477,7 @@ void updateLabelItem(bool itemNamed) {
     Rect whole;
     InvalWindowRect(disp2, GetWindowPortBounds(disp2, &whole));
   }
+  return true;
 }
 
 }  // namespace
@@ -485,8 +576,7 @@ OSErr HandleAEGet(const AppleEvent* event, AppleEvent* reply, long) {
   const OSErr err = QvGetDirectText(event, 1, &key);
   if (err != noErr) return err;
   if (!noMissedKeywords(event, {keyDirectObject})) return noErr;
-  // The value is read before the make road resets the settings it starts
-  // from; a direct object that names no key gets no value.
+  // A direct object that names no key gets no value.
   std::string value;
   const bool known = QvGetDataValue(key, &value);
   const OSErr made = DoAEMake(event, kAEMakeGet);
@@ -543,7 +633,7 @@ OSErr HandleAEVerify(const AppleEvent* event, AppleEvent* reply, long) {
     reply->replyParameters.push_back({keyQvVerdict, QvVerdictText(verdict)});
   }
   const bool verified = verdict == kVerifyPass || verdict == kVerifyFail || verdict == kVerifyNotBarcode ||
-                        verdict == kVerifyTooFewBars;
+                        verdict == kVerifyTooFewBars || verdict == kVerifyNotRead;
   return verified ? noErr : errAEEventFailed;
 }
 
@@ -686,9 +776,16 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
     QvDocumentMessage(kMsgLabelNotSaved);  // in its box: the preview shows the codes it draws
     return errAEEventFailed;
   }
+  // Get data answers a value (read before) and changes nothing.
+  if (makeMode == kAEMakeGet) return noErr;
   const QvFailureWatch watch;
   SavedSettings saved;
   saved.save();
+  // A refused event (a script that could not be applied, data the code type
+  // refuses, an item the label has not) changes nothing.
+  const EventStart before;
+  bool refused = false;
+  const QvScriptKeysApplied keys;
 
   sScriptStart.apply();
   background = 0;
@@ -700,36 +797,35 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
     labelBack.labelWidth = 0;
     tempstr[0] = 0;
     tempstr[1] = 0;
-    const QvScriptKeysApplied keys;
     if (makeMode == kAEMakeCreate) ConvertDescription(event);
     else ConvertDescription2(event);
     if (tempstr[0]) std::memcpy(fontBelow, tempstr, sizeof fontBelow);
     showDia = 1;
     mode = 10;
     // A script that could not be applied makes no code.
-    if (openLabel != 0 && !namesACode(keys)) {
+    refused = watch.failed();
+    if (!refused && openLabel != 0 && !namesACode(keys)) {
       labelBack.labelWidth = openLabel;
-      if (!watch.failed()) writeOpenLabel(watch);
-    } else if (!watch.failed()) {
-      makeCode(watch);
+      writeOpenLabel(watch);
+    } else if (!refused) {
+      refused = !makeCode(watch);
     }
   } else if (makeMode == kAEMakeSet) {
     const int itemBefore = globIte;
-    const QvScriptKeysApplied keys;
     ConvertDescription2(event);
+    refused = watch.failed();
     if (export2 == 1) {
       export2 = 0;
-      if (!watch.failed()) exportCurrentCode(watch);
-    } else if (!watch.failed()) {
-      updateLabelItem(keys.has("item"));
+      if (!refused) refused = !exportCurrentCode(watch);
+    } else if (!refused) {
+      refused = !updateLabelItem(keys.has("item"));
     }
-    // A refused script changes no item: the item named before stays named,
-    // and the text block its data made goes.
-    if (watch.failed()) {
-      globIte = itemBefore;
-      if (keys.has("data")) QvLetGoOfAttachment();
-    }
+    // An output that failed changes no item: the item named before stays named.
+    if (watch.failed()) globIte = itemBefore;
   }
+  // The text block a script's data made goes with an event that failed.
+  if (watch.failed() && makeMode != kAEMakeCreate && keys.has("data")) QvLetGoOfAttachment();
+  if (refused) before.putBack();
 
   externalImport.recordCount = 0;
   saved.restore();

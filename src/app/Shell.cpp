@@ -313,7 +313,7 @@ void QvConnectFloors() {
   QvSetStartUpHooks({InstallHandlers, Create_Menu, killLabelItems, CleanUpEvents});
   QvSetOutputHooks(
       {PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, QvSheetRunRecord, GetImportBuilt}); }, QvWriteTiff,
-       QvWriteConvertedPdf, QvPlacedEpsRunsAlone});
+       QvWriteConvertedPdf});
   QvInstallLabelSheetSteps();
   QvSetSettingsCommentHooks({QvSettingsComment, ConvertString, QvSettingsCommentReadable});
   QvSetDialogHooks({CreateDialogManager});

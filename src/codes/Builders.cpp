@@ -139,15 +139,23 @@ bool sameFont(const unsigned char* a, const unsigned char* b) {
 // A character of a code text, or 0 outside it.
 char at(const char* text, int i) { return i >= 0 && i < kMainCodeSize ? text[i] : 0; }
 
-// The typed text; in the bar font its parentheses as '>' and '<' unless
-// the line is set in another font (DataBar's).
+// The typed text; in the bar font its parentheses as '>' and '<' and its
+// own '<' and '>' as kLineLess and kLineGreater, unless the line is set in
+// another font (DataBar's).
 void humansCode128(bool barFontParentheses = true) {
   const bool barFontText = barFontParentheses && sameFont(fontBelow, barFont);
   for (int i = 0; i < len11 && i < kMainCodeSize; ++i) {
-    char c = chMainCode2[i];
-    if (barFontText && c == '(') c = '>';
-    else if (barFontText && c == ')') c = '<';
-    put(static_cast<unsigned char>(c));
+    unsigned char c = static_cast<unsigned char>(chMainCode2[i]);
+    if (barFontText) {
+      switch (c) {
+        case '(': c = '>'; break;
+        case ')': c = '<'; break;
+        case '<': c = kLineLess; break;
+        case '>': c = kLineGreater; break;
+        default: break;
+      }
+    }
+    put(c);
   }
 }
 

@@ -117,6 +117,11 @@ int Maker2(const unsigned char* pattern);  // '1' to '4' modules
 int Vector(int pitch);
 // Appends the plain human-readable line.
 int Humans1();
+// The line of Code 128 and GS1-128 set in the bar font holds its parentheses
+// as '>' and '<', the glyphs the bar font has for them, and the text's own
+// '<' and '>' as these two bytes (Mac Roman's single guillemets), which the
+// writers show as '<' and '>': no byte of the line stands for two characters.
+constexpr unsigned char kLineLess = 220, kLineGreater = 221;
 // The font the texts of a GS1 DataBar symbol (its line, the coupon's text)
 // are set in: the text font given, but Helvetica in place of the bar font,
 // which has no parentheses to show "(01)" with (its '(' is the X of a check

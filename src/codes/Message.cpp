@@ -71,10 +71,12 @@ int QvMessagesRaised() { return gRaised; }
 
 bool QvMessageOnlyInforms(int number) {
   // 91: a record of more than 19 fields still makes its code from the 19
-  // fields a template can name. 202 and 204: a print job printed its labels
-  // (fewer, at the end of a serial range; once, where it would repeat).
+  // fields a template can name. 202, 204 and 206: a print job printed its
+  // labels (fewer, at the end of a serial range; once, where it would
+  // repeat; the passes of a repeated run before one that held no page
+  // chosen).
   return number == 41 || number == 42 || number == 84 || number == 85 || number == 91 || number == 110 ||
-         number == 170 || number == 171 || number == 202 || number == 204;
+         number == 170 || number == 171 || number == 202 || number == 204 || number == 206;
 }
 
 void QvResetMessagesRaised() { gRaised = 0; }

@@ -7,7 +7,8 @@
 // written, so that what it paints gives its box), 2 its length, 3 the step that
 // moves the box to the page's origin, 4 its length, from 5 on per font its
 // dictionary, its descriptor and its program, then the page, the page tree
-// and the catalogue.
+// and the catalogue. A placed file's page is drawn as a form, put in by
+// reference once the document is written (QvEndPlacedForms).
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -73,6 +74,7 @@ int QvWriteConvertedPdf(short fileRef) {
   }
   const Rect label = QvEpsLabelRect();
   EpsPrepare(fileRef);
+  QvBeginPlacedForms();
   writeHeader(label.right, label.bottom, fileRef);  // the PDF's first line and a single code's symbol box
   QvEpsWriteRaw("\r%\xE2\xE3\xCF\xD3\r", 7);
   NameFonts();
@@ -134,8 +136,11 @@ int QvWriteConvertedPdf(short fileRef) {
   for (int k = 1; k < entries; ++k) EpsPrintf("%010ld 00000 n \r", gOffsets[size_t(k)]);
   EpsPrintf("trailer\r<< /Size %d\r/Root %d 0 R\r>>\rstartxref\r%ld\r%%%%EOF\r", entries, catalogue, xref);
   const int err = EpsFinish(fileRef);
+  // The placed files' forms go in once the document is whole; failing, they
+  // say why themselves.
+  const bool placed = QvEndPlacedForms(fileRef, err == noErr);
   ill = keptIll;
   SetPort(port);
   if (err != noErr && err != userCanceledErr) Message(kPdfNotWritten);
-  return err;
+  return placed ? err : ioErr;
 }

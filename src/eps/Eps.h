@@ -317,8 +317,9 @@ int doBackColour(int mode, int cyan, int magenta, int yellow, int black);
 int FillPostBox(double x1, double y1, double x2, double y2, double width);
 void CorrectItemRect(Rect reference, Rect item, Rect* out);
 // A picture item at its page rectangle P (PictureItems.cpp): a linked image
-// file as an image, a placed EPS file as its own PostScript (in PDF an image
-// the run's Ghostscript makes of it). A placed file Ghostscript could not
+// file as an image, a placed EPS file as its own PostScript (in PDF what
+// Ghostscript makes of it alone: a form of its page in the converted PDF,
+// else its picture). A placed file Ghostscript could not
 // draw (an error, a bound passed) is left out with a message naming it:
 // message 95 in a file, whose output is then given up, kMsgPlacedNotPrinted
 // on printed pages, which go on without it; once per document.
@@ -330,12 +331,13 @@ void QvForgetRefusedPlacedFiles();
 // The largest placed file (its PostScript) handed to Ghostscript, in MB: a
 // larger one is refused as one it could not draw, before it is read.
 constexpr uint64_t kPlacedEpsMaxMB = 64;
-// Runs a placed file (native path) alone in the run's Ghostscript, bounded
-// as one placed file, before a document that draws it many times goes there
-// whole: false, with why (empty when a signal ended it), when it is refused
-// (too large, an error in it, a bound passed now or before in this run). A
-// file that passed is not run again while it stays as it was.
-bool QvPlacedEpsRunsAlone(const std::string& path, std::string* why);
+// The converted PDF's placed files: from QvBeginPlacedForms on, each placed
+// file of the document is converted by Ghostscript alone, once, and drawn as
+// a form of its page; QvEndPlacedForms puts the forms into the PDF written
+// on fileRef (the whole file) when it was written. False, said (message 95
+// naming the file, or 39), when they could not be put in.
+void QvBeginPlacedForms();
+bool QvEndPlacedForms(short fileRef, bool written);
 void SetOrient(int mode, Rect box, double degrees);
 // Groups opened by doColour(0) on the current label page, closed by doTrailer.
 extern int gEpsOpenGroups;

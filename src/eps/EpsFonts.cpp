@@ -94,10 +94,9 @@ const unsigned char* VariantFontOf(int type, int variant) {
 // The current code's: it is declared first.
 const unsigned char* VariantFont() { return VariantFontOf(code, variation1); }
 
-// Whether a barcode item of the document has its line drawn from the bar
-// font's outline glyphs (not written as font text).
-bool OutlineLineInDocument() {
-  if (textAsFont == 1) return false;
+// Whether a barcode item of the document has its line in the bar font
+// (drawn from its outline glyphs, or written as its text when textAsFont is 1).
+bool BarFontLineInDocument() {
   for (int i = 0; i <= labelBack.topItem && i < kMaxLabelItems; ++i) {
     const LabelItem* it = labelParts[i] ? QvLabelItem(labelParts[i]) : nullptr;
     if (!it || it->iteTyp != kItemBarcode) continue;
@@ -329,14 +328,21 @@ void fontDefinitionsPDF(std::string* objects) {
   const unsigned char* variant = VariantFont();
   if (variant) includeFontPDF(variant, objects);
   bool helvetica = variant && SamePString(variant, gHelvetica);
+  bool bar = false;
   for (int i = 0; i < 29 && fontName[i][0]; ++i) {
     includeFontPDF(fontName[i], objects);
     helvetica = helvetica || SamePString(fontName[i], gHelvetica);
+    bar = bar || SamePString(fontName[i], barFont);
   }
-  // A line drawn from the bar font's outlines sets a character that has no
-  // outline in Helvetica (getCharacterOut). An EPS defines the font when it
-  // is first selected; a PDF page can only select a resource it declares,
-  // and would otherwise leave the character out or set it in another font.
-  if (!helvetica && OutlineLineInDocument()) includeFontPDF(gHelvetica, objects);
+  // A line in the bar font sets a character that the font (or its outline
+  // set) does not draw as itself in Helvetica (getCharacterOut,
+  // QvDataCharacterOut), and one written as font text selects the bar font.
+  // An EPS defines a font when it is first selected; a PDF page can only
+  // select a resource it declares, and would otherwise leave the text out or
+  // set it in another font.
+  if (BarFontLineInDocument()) {
+    if (!helvetica) includeFontPDF(gHelvetica, objects);
+    if (!bar && textAsFont == 1) includeFontPDF(barFont, objects);
+  }
   Put(" >>\r");
 }

@@ -58,6 +58,11 @@ double QvEpsRowSymbolHeight();
 int QvClampToInt(double v);
 // Add-on digits, the light-margin mark after them and the human-readable line.
 void QvEpsHumanReadable(QvBarsFrame& frame);
+// How far the line of a code that shows its data (QvLineShowsData) reaches
+// below its baseline, in points: the descenders of the characters set in
+// Helvetica or another text font (the bar font's glyphs have none). The
+// pictures of a single code and its PDF page are that much deeper.
+double QvLineInkDepth();
 
 // The desktop name of a font's bold face as the documents name it: the name
 // and "-Bold" ("Times-Bold"), the name as it is when it says so already or

@@ -5,6 +5,7 @@
 #include "state/Shared.h"
 #include "eps/Eps.h"
 #include "eps/Records.h"
+#include "codes/Codes.h"
 
 namespace {
 
@@ -148,16 +149,58 @@ QvLineGlyph QvLineGlyphOf(unsigned char ch) {
   return ch > ' ' && ch != 127 ? kLineGlyphHelvetica : kLineGlyphNone;
 }
 
-int getCharacterOut(const char* c, int x, int y) {
+bool QvLineShowsData() {
+  switch (code) {
+    case kCodeCode39:
+    case kCodeCode93:
+    case kCodeCode128:
+    case kCodeGS1128:
+    case kCodeCodabar:
+    case kCodeCode11:
+    case kCodeTelepen:
+    case kCodePlessey:
+    case kCodeRoyalMail:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QvDataGlyph QvDataGlyphOf(unsigned char ch) {
+  const bool bar = IsBarFont();
+  if (bar && (code == kCodeCode128 || code == kCodeGS1128)) {
+    if (ch == '>' || ch == '<') return {kLineGlyphOutline, ch};  // the parentheses
+    if (ch == kLineLess) return {kLineGlyphHelvetica, '<'};
+    if (ch == kLineGreater) return {kLineGlyphHelvetica, '>'};
+  }
+  if (ch <= ' ' || ch >= 127) return {kLineGlyphNone, ch};
+  if (!bar) return {kLineGlyphFont, ch};
+  // The bar font's digits, capitals, '-', '$' and '#' are those characters;
+  // of them the outline set has the digits, '-' and a few capitals.
+  const bool own = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || ch == '-' || ch == '$' || ch == '#';
+  if (own && textAsFont == 1) return {kLineGlyphFont, ch};
+  if (own && QvFindOutline(kOcrbGlyphs, kOcrbGlyphsCount, ch, 0)) return {kLineGlyphOutline, ch};
+  return {kLineGlyphHelvetica, ch};
+}
+
+namespace {
+
+// The character c[0] as font text at the text size, in `font`, its baseline
+// rise above y (1/100 000 point).
+void WriteFontText(const char* c, int x, int y, const unsigned char* font, double rise) {
+  const int size = static_cast<int>(1000000 * gCtexsize);
+  SetAnyEpsFontP(size, size, font, -1);
+  TextPositionAccurate(x, static_cast<int>(y + rise + 100000 * gBaseAdjust));
+  DrawTextEPS(c, 0, 0);
+}
+
+// One character of a line, shown as `how` says.
+int WriteLineCharacter(const char* c, int x, int y, QvLineGlyph how) {
   const unsigned char ch = static_cast<unsigned char>(c[0]);
   const bool bar = IsBarFont();
   const bool mark = ch == '<' || ch == '>';
-  if (QvLineGlyphOf(ch) == kLineGlyphFont) {
-    const int size = static_cast<int>(1000000 * gCtexsize);
-    SetAnyEpsFontP(size, size, fontBelow, -1);
-    const int r = bar ? 0 : static_cast<int>(5000 * gCtexsize);
-    TextPositionAccurate(x, static_cast<int>(y + r + 100000 * gBaseAdjust));
-    DrawTextEPS(c, 0, 0);
+  if (how == kLineGlyphFont) {
+    WriteFontText(c, x, y, fontBelow, bar ? 0 : static_cast<int>(5000 * gCtexsize));
     if (ch == 'M') return 3122;
     if ((ch == '(' || ch == ')') && !IsFourLetterName(fontBelow, "OCRB")) return 1320;
     return 0;
@@ -174,22 +217,33 @@ int getCharacterOut(const char* c, int x, int y) {
   int variant = 0;
   if (mark) variant = barco & 1;
   else if (ch >= '0' && ch <= '9') variant = bol == 1 ? 1 : 0;
-  const QvOutlineGlyph* g = QvFindOutline(kOcrbGlyphs, kOcrbGlyphsCount, ch, variant);
+  const QvOutlineGlyph* g = how == kLineGlyphOutline ? QvFindOutline(kOcrbGlyphs, kOcrbGlyphsCount, ch, variant)
+                                                     : nullptr;
   if (g) {
     doColour(3);
     QvWriteOutline(*g, x, y);
-  } else if (QvLineGlyphOf(ch) == kLineGlyphHelvetica) {
+  } else if (how == kLineGlyphHelvetica) {
     // The outline set holds digits and a few capitals: any other character
     // is written in Helvetica rather than left out of the line.
-    const int size = static_cast<int>(1000000 * gCtexsize);
+    // Beside the bar font's text it shares its baseline.
     doColour(3);  // a glyph before may have left its counters' white
-    SetAnyEpsFontP(size, size, gHelvetica, -1);
-    TextPositionAccurate(fontX, static_cast<int>(fontY + 5000 * gCtexsize + 100000 * gBaseAdjust));
-    DrawTextEPS(c, 0, 0);
+    WriteFontText(c, fontX, fontY, gHelvetica, textAsFont == 1 && bar ? 0 : 5000 * gCtexsize);
   }
   if (ch == 'M') return 3122;
   if (bol == 1) Put("0 w\r");
   return 0;
+}
+
+}  // namespace
+
+int getCharacterOut(const char* c, int x, int y) {
+  return WriteLineCharacter(c, x, y, QvLineGlyphOf(static_cast<unsigned char>(c[0])));
+}
+
+int QvDataCharacterOut(const char* c, int x, int y) {
+  const QvDataGlyph g = QvDataGlyphOf(static_cast<unsigned char>(c[0]));
+  const char shown[2] = {static_cast<char>(g.shown), 0};
+  return WriteLineCharacter(g.how == kLineGlyphOutline ? c : shown, x, y, g.how);
 }
 
 int drawHGauge(int k, int x, int y) {

@@ -30,6 +30,29 @@ void TextPositionAccurate(int x, int y);
 enum QvLineGlyph { kLineGlyphFont, kLineGlyphOutline, kLineGlyphHelvetica, kLineGlyphNone };
 QvLineGlyph QvLineGlyphOf(unsigned char ch);
 
+// Whether the current code's line shows the data the code carries, character
+// for character (Code 39, Code 93, Code 128, GS1-128, Codabar, Code 11,
+// Telepen, Plessey, Royal Mail): every byte of it but a blank is a character
+// there, never a gap or a mark.
+bool QvLineShowsData();
+
+// How such a line shows a byte. Every printable character shows as itself:
+// where the bar font, or its outline set, has another glyph at the byte (a
+// gap, a light-margin mark, a letter of the ISBN line, the capital of a small
+// letter), the character is Helvetica text. `shown` is the character written
+// as text (Font, Helvetica); an Outline is the bar font's own glyph of the
+// byte, which is also what the marks that stand for Code 128's parentheses
+// are (kLineLess, kLineGreater: Codes.h).
+struct QvDataGlyph {
+  QvLineGlyph how;
+  unsigned char shown;
+};
+QvDataGlyph QvDataGlyphOf(unsigned char ch);
+
+// Writes the byte c[0] of such a line at (x, y) as QvDataGlyphOf says;
+// returns an advance as getCharacterOut does.
+int QvDataCharacterOut(const char* c, int x, int y);
+
 // The OCR-A-style glyph of c[0] above the code (or font text in fontAbove
 // when textAsFont is 1); always returns 2910.
 int getCharacterOut2(const char* c, int originX, int originY);

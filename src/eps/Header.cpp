@@ -585,6 +585,9 @@ void QvPdfStart(short pageWidth, short pageHeight) {
       sheet.sheetHeight = 8410000;
     }
     EpsPrintf("/MediaBox [0 0 %f %f]\r", sheet.sheetWidth / 10000.0, sheet.sheetHeight / 10000.0);
+  } else if (const double depth = QvLineInkDepth(); depth > 0) {
+    // The page reaches down to the descenders of the code's line.
+    EpsPrintf("/MediaBox [0 %f %d %d]\r", -depth, int(pageWidth), int(pageHeight));
   } else {
     EpsPrintf("/MediaBox [0 0 %d %d]\r", int(pageWidth), int(pageHeight));
   }

@@ -2,6 +2,7 @@
 // running layout (measured, justified, drawn character by character) and
 // the EAN/UPC layout (fixed offsets, small first and last digits, bold
 // digits).
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -10,6 +11,7 @@
 #include "eps/Glyphs.h"
 #include "eps/EpsText.h"
 #include "label/Editing.h"
+#include "toolbox/Fonts.h"
 
 namespace {
 
@@ -52,9 +54,9 @@ int Measured(unsigned char c) {
 
 int Tracking() { return static_cast<int>(gTrackAdjust * 72 / 25400 * 100000); }
 
-void Draw(unsigned char c, int x, int y, QvBarsFrame&, int* a) {
+void Draw(unsigned char c, int x, int y, QvBarsFrame&, int* a, bool data = false) {
   const char text[2] = {static_cast<char>(c), 0};
-  const int r = getCharacterOut(text, x, y);
+  const int r = data ? QvDataCharacterOut(text, x, y) : getCharacterOut(text, x, y);
   if (a) *a = r;
 }
 
@@ -83,16 +85,17 @@ void AddOnDigits(QvBarsFrame& f, int* b) {
   }
 }
 
+// The size of the running line, in tenths of a point.
+int RunningTextSize(double s) {
+  if (customTeSize != 0) return customTeSize * 10;
+  if (IsOneOf(code, {kCodeCode93, kCodeCode11, kCodePlessey, kCodeTelepen, kCodeMSI, kCode2Of5, kCodeEAN13}))
+    return static_cast<int>(s * 100);
+  return static_cast<int>(s * 200);
+}
+
 void RunningLayout(QvBarsFrame& f, const unsigned char* text, int length) {
   const double s = f.s;
-  int n;
-  if (customTeSize != 0)
-    n = customTeSize * 10;
-  else if (IsOneOf(code, {kCodeCode93, kCodeCode11, kCodePlessey, kCodeTelepen, kCodeMSI, kCode2Of5,
-                          kCodeEAN13}))
-    n = static_cast<int>(s * 100);
-  else
-    n = static_cast<int>(s * 200);
+  const int n = RunningTextSize(s);
   SetDrawTxtSize(n);
   if (code == kCodeITFEthelAustin) SetDrawTxtSize(static_cast<int>(s * 200));
   const int b = code == kCodeITF ? 0 : static_cast<int>(f.ts * 0.1);
@@ -105,6 +108,19 @@ void RunningLayout(QvBarsFrame& f, const unsigned char* text, int length) {
   const bool tracked = gTrackAdjust != 0 && strip_extra == 2;
   const bool measureGlyphs = !f.barFontText && code > kCodeEAN8 &&
                              !IsOneOf(code, {kCodeUPCA, kCodeUPCE, kCodeMotherCare});
+  // A line of data shows every character of it; the others hold gaps too.
+  const bool data = QvLineShowsData();
+  auto glyph = [data](unsigned char ch) {
+    return data ? QvDataGlyphOf(ch).how != kLineGlyphNone : RunningGlyph(ch);
+  };
+  // A character of it set in Helvetica among the bar font's takes the
+  // line's pitch, or its own width where that is wider (0: no such one).
+  auto helveticaStep = [data, c](unsigned char ch) {
+    const QvDataGlyph g = data ? QvDataGlyphOf(ch) : QvDataGlyph{kLineGlyphNone, ch};
+    if (g.how != kLineGlyphHelvetica) return 0;
+    const char shown[1] = {static_cast<char>(g.shown)};
+    return std::max(c, MeasureTextInEPS(shown, 1, gCtexsizeX, gHelvetica));
+  };
   if (proMode == 2 && sepImp == 1) {
     count = static_cast<int>(strnlen(sepText, kLineBuffer - 1));
     std::memcpy(buffer, sepText, count);
@@ -112,13 +128,15 @@ void RunningLayout(QvBarsFrame& f, const unsigned char* text, int length) {
   } else {
     for (int i = 0; i < length && count < kLineBuffer - 1; ++i) {
       const unsigned char ch = text[i];
-      if (ch == '\t' || ch == '\r' || ch == '\n' || ch >= 127) continue;
-      if (RunningGlyph(ch)) {
+      if (ch == '\t' || ch == '\r' || ch == '\n' || (ch >= 127 && !(data && glyph(ch)))) continue;
+      if (glyph(ch)) {
         if (tracked && count >= 1)
           pen += static_cast<int>(Measured(ch) + Tracking());
         else if (f.lastAdvance != 0)
           pen += static_cast<int>(f.lastAdvance * gCtexsizeX);
-        else if (ch != '?' && ch != '(' && ch != ')')
+        else if (helveticaStep(ch) != 0)
+          pen += helveticaStep(ch);
+        else if (ch != '(' && ch != ')')
           pen += measureGlyphs ? Measured(ch) : c;
         else
           pen += f.ocrbText ? c : static_cast<int>(1320 * gCtexsizeX);
@@ -127,10 +145,6 @@ void RunningLayout(QvBarsFrame& f, const unsigned char* text, int length) {
         pen += SpaceStep(ch, gCtexsizeX);
         buffer[count++] = static_cast<char>(ch);
       }
-    }
-    if (IsOneOf(code, {kCodeMSShoe, kCodeMSTopBottom}) ||
-        (code == kCodeCode128 && variation1 == kVarCode128SICI)) {
-      if (count < kLineBuffer - 1) buffer[count++] = '=';
     }
   }
   buffer[count] = 0;
@@ -168,12 +182,14 @@ void RunningLayout(QvBarsFrame& f, const unsigned char* text, int length) {
   int i = 0;
   while (i < count && buffer[i] != '\r' && buffer[i] != 0) {
     const unsigned char ch = static_cast<unsigned char>(buffer[i]);
-    if (RunningGlyph(ch) && ch != '?') {
-      Draw(ch, Hundred(pen) + f.left * 100000, y, f, &a);
+    if (glyph(ch)) {
+      Draw(ch, Hundred(pen) + f.left * 100000, y, f, &a, data);
       if (tracked && count >= 1)
         pen += static_cast<int>(Measured(ch) + Tracking());
       else if (a != 0)
         pen += static_cast<int>(a * gCtexsizeX);
+      else if (helveticaStep(ch) != 0)
+        pen += helveticaStep(ch);
       else if (ch != '(' && ch != ')')
         pen += f.barFontText ? c : Measured(ch);
       else
@@ -294,6 +310,23 @@ static const unsigned char* QvElementTextPart(int* length) {
     if (chNum[i] == '\r') start = i + 1;
   *length = end - start;
   return chNum + start;
+}
+
+double QvLineInkDepth() {
+  if (human != 1 || attTop != 0 || !QvLineShowsData()) return 0;
+  int length = 0;
+  const unsigned char* text = QvElementTextPart(&length);
+  const double size = RunningTextSize(Siz / 100) / 10.0;
+  double depth = 0;
+  for (int i = 0; i < length; ++i) {
+    const QvDataGlyph g = QvDataGlyphOf(text[i]);
+    if (g.how != kLineGlyphHelvetica && g.how != kLineGlyphFont) continue;  // the bar font's glyphs stand on it
+    short family = 0;
+    GetFNum(g.how == kLineGlyphHelvetica ? gHelvetica : fontBelow, &family);
+    const char shown = static_cast<char>(g.shown);
+    depth = std::max(depth, QvTextInkDepth(family, 0, size, &shown, 1));
+  }
+  return depth;
 }
 
 void QvEpsHumanReadable(QvBarsFrame& f) {

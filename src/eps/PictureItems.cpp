@@ -1,8 +1,10 @@
 // Picture items in EPS, PostScript and PDF documents: a picture linked to an
 // image file becomes an image of the file read now; a placed EPS file passes
-// its own PostScript through, placed and scaled into the item's rectangle,
-// and in PDF, which cannot hold PostScript, becomes an image Ghostscript
-// makes of it.
+// its own PostScript through, placed and scaled into the item's rectangle.
+// PDF cannot hold PostScript: there Ghostscript runs the file alone, once a
+// document however many labels show it, and the document shows what it made
+// (the page it converted, as a form, in the converted PDF; its picture in
+// the PDF flavour and on printed pages).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -28,6 +31,7 @@
 #include "toolbox/Handles.h"
 #include "toolbox/ImageImport.h"
 #include "toolbox/Launch.h"
+#include "toolbox/PdfForms.h"
 
 namespace {
 
@@ -217,9 +221,16 @@ std::set<std::string> gRefusedPlaced;
 // Placed files of this run that passed their time bound, and why: refused
 // at once for the rest of the run, not run again label after label.
 std::map<std::string, std::string> gOverranPlaced;
-// Placed files this run drew alone within their bounds (path, size and time
-// of change): not tried again before each converted PDF.
-std::set<std::tuple<std::string, off_t, int64_t, long>> gTriedPlaced;
+// What Ghostscript made of the placed files of this document, each made
+// once however many labels show it: pictures by file and pixel size, and, in
+// the converted PDF, each file's page as PDF (its form is QvPdfFormName of
+// its place here).
+std::map<std::tuple<std::string, int, int>, QvImage> gPlacedPictures;
+struct PlacedForm {
+  std::string path, pdf;
+};
+std::vector<PlacedForm> gPlacedForms;
+bool gPlacingForms = false;  // the converted PDF is being written
 
 // Copies the placed file's PostScript into Ghostscript's input file.
 bool copyForGhostscript(const PlacedEps& eps, const std::string& input) {
@@ -229,7 +240,7 @@ bool copyForGhostscript(const PlacedEps& eps, const std::string& input) {
   return std::fclose(f) == 0 && copied;
 }
 
-// Hands the placed file to the run's Ghostscript (draw makes the job). Empty
+// Hands the placed file to Ghostscript (draw makes the job). Empty
 // when the job ended well, else why not (empty too when a signal ended it,
 // which the caller then tells by QvInterruptSignal); a file past its time
 // bound is remembered for the run.
@@ -276,21 +287,46 @@ void refusePlaced(const std::string& path, const std::string& why) {
     QvDocumentMessageWith(QvPdfPagesOpen() ? kMsgPlacedNotPrinted : short(kMsgPdfNotMade), (path + ": " + why).c_str());
 }
 
-// PDF: the run's Ghostscript draws the placed file at 300 dpi of the
-// rectangle, in its own folder and within a placed file's bounds.
+// PDF: Ghostscript draws the placed file at 300 dpi of the rectangle, in
+// its own folder and within a placed file's bounds, once a document for
+// each size it is shown at.
 void placedImage(const PlacedEps& eps, const Rect& P) {
   const double w = P.right - P.left, h = P.top - P.bottom;
   const int pw = std::clamp(int(std::lround(w * kPdfPlacedDpi / 72)), 1, kImageSide);
   const int ph = std::clamp(int(std::lround(h * kPdfPlacedDpi / 72)), 1, kImageSide);
-  const double scale = std::max(pw / (eps.urx - eps.llx), ph / (eps.ury - eps.lly));
-  const int dpi = std::clamp(int(std::ceil(scale * 72)), 18, 4800);
-  std::string png;
-  std::string why = placedJob(eps, [&] { return QvGhostscriptPng(dpi, &png); });
-  QvImage image;
-  if (why.empty() && !QvInterruptSignal() && !QvReadImage(png.c_str(), pw, ph, &image))
-    why = "Ghostscript's picture of it could not be read";
-  if (why.empty() && !QvInterruptSignal()) writeImage(image, P.left, P.bottom, w, h);
-  else refusePlaced(eps.path, why);
+  const auto key = std::make_tuple(eps.path, pw, ph);
+  auto drawn = gPlacedPictures.find(key);
+  if (drawn == gPlacedPictures.end()) {
+    QvImage image;
+    const std::string why = placedJob(eps, [&] {
+      return QvGhostscriptPicture(pw * 72 / (eps.urx - eps.llx), ph * 72 / (eps.ury - eps.lly), pw, ph, &image);
+    });
+    if (!why.empty() || QvInterruptSignal()) {
+      refusePlaced(eps.path, why);
+      return;
+    }
+    drawn = gPlacedPictures.emplace(key, std::move(image)).first;
+  }
+  writeImage(drawn->second, P.left, P.bottom, w, h);
+}
+
+// The converted PDF: Ghostscript converts the placed file alone, once a
+// document, and its page is drawn as a form filling the rectangle; the
+// forms go into the PDF once it is written (QvEndPlacedForms).
+void placedForm(const PlacedEps& eps, const Rect& P) {
+  size_t n = 0;
+  while (n < gPlacedForms.size() && gPlacedForms[n].path != eps.path) ++n;
+  if (n == gPlacedForms.size()) {
+    std::string pdf;
+    const std::string why = placedJob(eps, [&] { return QvGhostscriptPdf(&pdf, true); });
+    if (!why.empty() || QvInterruptSignal()) {
+      refusePlaced(eps.path, why);
+      return;
+    }
+    gPlacedForms.push_back({eps.path, std::move(pdf)});
+  }
+  EpsPrintf("q\r%f 0 0 %f %f %f cm\r/%s Do\rQ\r", double(P.right - P.left), double(P.top - P.bottom), double(P.left),
+            double(P.bottom), QvPdfFormName(n).c_str());
 }
 
 // A picture the item holds (a recorded picture, a personal-data logo),
@@ -326,24 +362,50 @@ void heldPicture(PicHandle pic, const Rect& P) {
 
 }  // namespace
 
-void QvForgetRefusedPlacedFiles() { gRefusedPlaced.clear(); }
+void QvForgetRefusedPlacedFiles() {
+  gRefusedPlaced.clear();
+  gPlacedPictures.clear();
+  gPlacedForms.clear();
+}
 
-bool QvPlacedEpsRunsAlone(const std::string& path, std::string* why) {
-  why->clear();
-  PlacedEps eps;
-  struct stat st{};
-  // A file the writer leaves out (missing, not an EPS) is its business.
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
-  const auto key = std::make_tuple(path, st.st_size, int64_t(st.st_mtim.tv_sec), st.st_mtim.tv_nsec);
-  if (gTriedPlaced.count(key)) return true;
-  bool read = false;
-  *why = readForGhostscript(path, &eps, &read);
-  if (!why->empty()) return false;
-  if (!read) return !QvInterruptSignal();
-  std::string pdf;
-  *why = placedJob(eps, [&] { return QvGhostscriptPdf(&pdf, 1); });
-  if (!why->empty() || QvInterruptSignal()) return false;
-  gTriedPlaced.insert(key);
+void QvBeginPlacedForms() { gPlacingForms = true; }
+
+bool QvEndPlacedForms(short fileRef, bool written) {
+  gPlacingForms = false;
+  std::vector<PlacedForm> forms;
+  forms.swap(gPlacedForms);
+  if (forms.empty() || !written) return true;
+  // The document as written, read back whole, and written again with the
+  // forms in it.
+  long length = 0;
+  std::string document;
+  bool read = GetEOF(fileRef, &length) == noErr && SetFPos(fileRef, fsFromStart, 0) == noErr;
+  if (read) {
+    document.resize(size_t(length));
+    long count = length;
+    read = FSRead(fileRef, &count, document.data()) == noErr && count == length;
+  }
+  if (!read) {
+    QvDocumentMessage(kMsgEpsNotWritten);
+    return false;
+  }
+  std::vector<const std::string*> pdfs;
+  for (const PlacedForm& form : forms) pdfs.push_back(&form.pdf);
+  std::string placed, why;
+  size_t failed = 0;
+  if (!QvPlacePdfForms(document, pdfs, &placed, &failed, &why)) {
+    std::string files;
+    for (size_t n = 0; n < forms.size(); ++n)
+      if (failed == n || failed == forms.size()) files += (files.empty() ? "" : ", ") + forms[n].path;
+    QvDocumentMessageWith(kMsgPdfNotMade, (files + ": " + why).c_str());
+    return false;
+  }
+  long count = long(placed.size());
+  if (SetFPos(fileRef, fsFromStart, 0) != noErr || FSWrite(fileRef, &count, placed.data()) != noErr ||
+      count != long(placed.size()) || SetEOF(fileRef, count) != noErr) {
+    QvDocumentMessage(kMsgEpsNotWritten);
+    return false;
+  }
   return true;
 }
 
@@ -374,6 +436,8 @@ void QvEpsPictureItem(const LabelItem& item, const Rect& P) {
     if (readPlaced(path, &eps) == Placed::kRead) placedPostScript(eps, P);
   } else if (const std::string why = readForGhostscript(path, &eps, &read); !why.empty()) {
     refusePlaced(path, why);
+  } else if (read && gPlacingForms) {
+    placedForm(eps, P);
   } else if (read) {
     placedImage(eps, P);
   }

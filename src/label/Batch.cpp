@@ -110,8 +110,9 @@ class RunGauge {
 };
 
 // The records an import sheet run's sheet may still read past its first
-// (QvSheetRunRecord): those asked for, no more.
+// (QvSheetRunRecord): those asked for, no more; and the number of the next.
 int gSheetRecordsLeft = 0;
+int gSheetNextRecord = 0;
 
 const unsigned char kSerialGaugeTitle[] = "\x13Making Serial codes";
 const unsigned char kImportGaugeTitle[] = "\x0fImporting codes";
@@ -305,7 +306,11 @@ void ImportRun() {
       // A sheet starts with this record's code; the writer counts its other
       // labels on from it.
       if (sheet) gcite = counter;
-      if (built[0]) {
+      // A record the program refuses makes no code (it is named above), nor
+      // does a read past the file's last record, whatever text the template
+      // holds besides its fields.
+      const bool noRecord = QvImportRecordRefused() != 0 || (status == kImportEndOfFile && QvImportRecordEmpty());
+      if (built[0] && !noRecord) {
         // The run reads its file in the mode it started with, whatever the
         // item that is rendered holds.
         const int mode = impoMode;
@@ -324,12 +329,14 @@ void ImportRun() {
           if (titleField > 0) std::snprintf(title, sizeof title, "%.51s", importItems[titleField - 1]);
           else title[0] = 0;
           gSheetRecordsLeft = count - counter;
+          gSheetNextRecord = std::max(first, 1) + counter;
           outer2();
+          // The sheet went on through the records it read, refused ones too.
+          if (sheet) counter = gSheetNextRecord - std::max(first, 1);
         }
       }
       QvSetMessageContext("");
       if (showDia == 1 && gauge.shown()) SetGauge(counter, count);
-      if (sheet) counter = gcite;
       ++counter;
     } while (counter <= count && status != kImportEndOfFile && !stop.now());
     gfoldername[0] = 0;
@@ -383,11 +390,6 @@ int QvWriteConvertedPdfOutput(short fileRef) {
   return gOutput.ConvertedPdf ? gOutput.ConvertedPdf(fileRef) : paramErr;
 }
 
-bool QvTryPlacedEpsAlone(const std::string& path, std::string* why) {
-  why->clear();
-  return !gOutput.PlacedEpsRunsAlone || gOutput.PlacedEpsRunsAlone(path, why);
-}
-
 OSErr QvWriteTiffOutput(short fileRef, PicHandle picture, const Rect* rect, const char* options, double resolution) {
   if (!gOutput.WriteTiff) return paramErr;
   return gOutput.WriteTiff(fileRef, picture, rect, options, resolution);
@@ -401,13 +403,19 @@ void QvRenderForOutput() {
 }
 
 int QvSheetRunRecord() {
-  if (gSheetRecordsLeft <= 0) {
+  // A refused record makes no label: the next one asked for takes the cell,
+  // and the sheet names it once written.
+  int read = 0;
+  bool taken = false;
+  const int ended = gSheetRecordsLeft > 0 ? QvReadTakenRecord(&read, gSheetNextRecord, gSheetRecordsLeft, &taken) : 1;
+  gSheetRecordsLeft -= read;
+  gSheetNextRecord += read;
+  if (!taken) {
     // Every record asked for is read: the run's file ends here.
     for (char* field : importItems) field[0] = 0;
     return 1;
   }
-  --gSheetRecordsLeft;
-  return GetImportItems();
+  return ended;
 }
 
 void QvSingleCodeProduction() {
@@ -415,22 +423,26 @@ void QvSingleCodeProduction() {
   proMode = 0;
 }
 
-void QvStoreSingleCode(bool typed) {
-  if (typed) {
-    char typedMain[kMainCodeSize], typedAdd[kAddCodeSize];
-    std::snprintf(typedMain, sizeof typedMain, "%s", chMainCode2);
-    std::snprintf(typedAdd, sizeof typedAdd, "%s", chAddCode2);
-    Gettw(typedMain, static_cast<int>(std::strlen(typedMain)), typedAdd, static_cast<int>(std::strlen(typedAdd)));
-  }
+void QvFitSingleCodeText() {
+  char typedMain[kMainCodeSize], typedAdd[kAddCodeSize];
+  std::snprintf(typedMain, sizeof typedMain, "%s", chMainCode2);
+  std::snprintf(typedAdd, sizeof typedAdd, "%s", chAddCode2);
+  Gettw(typedMain, static_cast<int>(std::strlen(typedMain)), typedAdd, static_cast<int>(std::strlen(typedAdd)));
   // ISBN and ISSN numbers are checked for their prefix or carry issue digits
   // after the number: their encoders take what was typed.
-  if (typed && gglen > 0 && code != kCodeISBN && code != kCodeISSN) {
+  if (gglen > 0 && code != kCodeISBN && code != kCodeISSN) {
     // A typed copy that keeps its hyphens (ITF) is not the code: cutting it
     // to the code's length would lose digits.
     const bool sameTexts = std::strcmp(chMainCode, chMainCode2) == 0;
     SetToLength(chMainCode, static_cast<int>(std::strlen(chMainCode)), gglen);
     if (sameTexts) SetToLength(chMainCode2, static_cast<int>(std::strlen(chMainCode2)), gglen);
   }
+  len1 = static_cast<int>(std::strlen(chMainCode));
+  len11 = static_cast<int>(std::strlen(chMainCode2));
+}
+
+void QvStoreSingleCode(bool typed) {
+  if (typed) QvFitSingleCodeText();
   if (background == 0) QvSingleCodeProduction();
   addNewCode();
   len1 = static_cast<int>(std::strlen(chMainCode));

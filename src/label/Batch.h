@@ -67,11 +67,14 @@ void ProcessBarcodes();
 // proMode 0 and no serial or import template in serPos, which item 0 would
 // otherwise take for its data (a run leaves its template there).
 void QvSingleCodeProduction();
+// The typed texts as the single code takes them: split as every loaded
+// item's is (hyphens and blanks left out by code type) and short data given
+// leading zeros up to the code type's digit count where that leaves the
+// number as it was; len1 and len11 follow.
+void QvFitSingleCodeText();
 // The current code as the single code of the document (no label defined):
-// item 0 takes the current settings and texts, the typed text split as every
-// loaded item's is (hyphens and blanks left out by code type) and short data
-// given leading zeros up to the code type's digit count where that leaves
-// the number as it was. Data read from a file (typed false) is neither split
+// item 0 takes the current settings and texts, typed texts fitted first
+// (QvFitSingleCodeText). Data read from a file (typed false) is neither split
 // nor padded: opening a file never changes what it holds. Nothing is encoded.
 void QvStoreSingleCode(bool typed = true);
 // Two-button question: entry textIndex of string list strList with buttons
@@ -107,9 +110,6 @@ struct QvOutputHooks {
   // The converted PDF drawn in-process (QvWriteConvertedPdf): it reports its
   // own failures.
   int (*ConvertedPdf)(short fileRef);
-  // A placed EPS file run alone in the run's Ghostscript before a converted
-  // PDF holds it (QvPlacedEpsRunsAlone): false, with why, when refused.
-  bool (*PlacedEpsRunsAlone)(const std::string& path, std::string* why);
 };
 void QvSetOutputHooks(const QvOutputHooks& hooks);
 // The EPS writer on the open file; an error when there is none.
@@ -118,8 +118,6 @@ int QvWriteEps(short fileRef);
 int QvWriteConvertedPdfOutput(short fileRef);
 // The TIFF writer on the open file; an error when there is none.
 OSErr QvWriteTiffOutput(short fileRef, PicHandle picture, const Rect* rect, const char* options, double resolution);
-// A placed EPS file run alone (the hook's); true when there is none.
-bool QvTryPlacedEpsAlone(const std::string& path, std::string* why);
 
 // ---------------------------------------------------------------------------
 // Serial numbers (SerialNumbers.cpp). Serial values are zero-terminated texts of
@@ -170,7 +168,8 @@ int openFile();
 // The next record of vimportRef into importItems (and with sepIm the next
 // line of vimpoRef2 into sepText); 1 when the file ended in this record.
 // A record with a field longer than 255 characters gives no fields
-// (message 90).
+// (message 90), as does one with a character the program cannot hold
+// (message 101, naming it); see QvImportRecordRefused.
 int GetImportItems();
 // Read-ahead of an open import file; Rewind goes back to its start.
 void QvImportRewind(short file);
@@ -182,6 +181,36 @@ void QvImportResetNotices();
 // Whether the record read last holds no field at all: what a read at the
 // end of the import file gives.
 bool QvImportRecordEmpty();
+
+// Refused records. GetImportItems gives a record no fields when it holds a
+// field longer than a slot or a character the program cannot hold; such a
+// record makes no code and no label, on every road: a run makes no file of
+// it, and on a sheet (printed, written as a document, or the label's
+// picture) the next record takes its cell. Why the record read last was
+// refused: its message (90, 101), 0 when it was taken.
+int QvImportRecordRefused();
+// While one lives, GetImportItems raises no message for a record it
+// refuses: the sheet that reads it names it afterwards, with the others.
+class QvImportRefusalsHeld {
+ public:
+  QvImportRefusalsHeld();
+  ~QvImportRefusalsHeld();
+  QvImportRefusalsHeld(const QvImportRefusalsHeld&) = delete;
+  QvImportRefusalsHeld& operator=(const QvImportRefusalsHeld&) = delete;
+};
+// Reads records until one is taken: at most limit records (0: up to the
+// file's end), each counted in *read; a refused one is noted by its number
+// (first for the first record the caller reads, so first + *read - 1; with
+// first 0 it is passed over unnoted: a drawing of the canvas).
+// GetImportItems' result of the last record read (1: the file ended), and
+// *taken whether a record was taken.
+int QvReadTakenRecord(int* read, int first, int limit, bool* taken);
+// The refused records noted since they were last said or forgotten; said
+// once the sheet is done, one message for each reason naming the records by
+// number (the first 20 of them, then how many more), and forgotten.
+int QvRefusedRecordsNoted();
+void QvSayRefusedRecords();
+void QvForgetRefusedRecords();
 
 // Closes the preview window disp2 (when open) and makes wp the current port.
 void ClosePreview();

@@ -224,6 +224,23 @@ void Notice(bool* given, short message) {
   Message(message);
 }
 
+// Why GetImportItems refused the record it read last (its message; 0 when
+// it took it), and the character it refused ("U+0141").
+int gRecordRefused = 0;
+char gRefusedName[16] = "";
+int gRefusalsHeld = 0;  // QvImportRefusalsHeld alive
+
+// The refused records a sheet noted, for each reason: how many, and the
+// first of them named ("record 2: U+0141"); the rest only counted, so a
+// file of a million refused records keeps the note small.
+constexpr int kRecordsNamed = 20;
+struct RefusedNote {
+  short message;
+  int count = 0;
+  std::string named;
+};
+std::array<RefusedNote, 2> gRefusedNotes{{{kMsgImportCharacterRefused, 0, {}}, {kMsgImportFieldCut, 0, {}}}};
+
 // Copies a panel text of at most 254 characters.
 void PanelText(int entry, char* into, size_t size) {
   std::snprintf(into, size, "%.254s", QvPanelFieldText(kPanelImport, entry));
@@ -352,11 +369,14 @@ int GetImportItems() {
     if (more) Notice(&gRecordCutNoticed, kMsgImportRecordCut);
   }
   for (int f = field; f <= 20; ++f) importItems[f - 1][0] = 0;
+  gRecordRefused = 0;
+  gRefusedName[0] = 0;
   // A field cut short would make a code of part of its data: the record
   // gives no fields at all.
   if (gFieldCut) {
     for (char* slot : importItems) slot[0] = 0;
-    Message(kMsgImportFieldCut);
+    gRecordRefused = kMsgImportFieldCut;
+    if (gRefusalsHeld == 0) Message(kMsgImportFieldCut);
   }
   if (sepIm == 1) fgetsCR(sepText, 254, vimpoRef2);
   // Nor would a character that is not the one in the file: the record is
@@ -364,11 +384,60 @@ int GetImportItems() {
   if (gRefusedCharacter >= 0 && !gFieldCut) {
     for (char* slot : importItems) slot[0] = 0;
     sepText[0] = 0;
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04lX", static_cast<unsigned long>(gRefusedCharacter));
-    MessageWith(kMsgImportCharacterRefused, name);
+    std::snprintf(gRefusedName, sizeof gRefusedName, "U+%04lX", static_cast<unsigned long>(gRefusedCharacter));
+    gRecordRefused = kMsgImportCharacterRefused;
+    if (gRefusalsHeld == 0) MessageWith(kMsgImportCharacterRefused, gRefusedName);
   }
   return status == kImportEndOfFile ? 1 : 0;
+}
+
+int QvImportRecordRefused() { return gRecordRefused; }
+
+QvImportRefusalsHeld::QvImportRefusalsHeld() { ++gRefusalsHeld; }
+
+QvImportRefusalsHeld::~QvImportRefusalsHeld() { --gRefusalsHeld; }
+
+int QvReadTakenRecord(int* read, int first, int limit, bool* taken) {
+  const QvImportRefusalsHeld held;
+  *taken = false;
+  int end = 0;
+  for (int n = 0; limit <= 0 || n < limit; ++n) {
+    end = GetImportItems();
+    ++*read;
+    if (gRecordRefused == 0) {
+      *taken = true;
+      break;
+    }
+    RefusedNote& note = gRefusedNotes[gRecordRefused == kMsgImportCharacterRefused ? 0 : 1];
+    if (first > 0 && note.count++ < kRecordsNamed) {
+      note.named += (note.named.empty() ? "record " : ", record ") + std::to_string(first + *read - 1);
+      if (gRefusedName[0]) note.named += std::string(": ") + gRefusedName;
+    }
+    if (end == 1) break;
+  }
+  return end;
+}
+
+int QvRefusedRecordsNoted() { return gRefusedNotes[0].count + gRefusedNotes[1].count; }
+
+void QvForgetRefusedRecords() {
+  for (RefusedNote& note : gRefusedNotes) {
+    note.count = 0;
+    note.named.clear();
+  }
+}
+
+void QvSayRefusedRecords() {
+  if (QvRefusedRecordsNoted() == 0) return;
+  // The records are named here: a record a run was making is not meant.
+  QvSetMessageContext("");
+  for (const RefusedNote& note : gRefusedNotes) {
+    if (note.count == 0) continue;
+    std::string detail = note.named;
+    if (note.count > kRecordsNamed) detail += " and " + std::to_string(note.count - kRecordsNamed) + " more";
+    QvDocumentMessageWith(note.message, detail.c_str());
+  }
+  QvForgetRefusedRecords();
 }
 
 int GetImportText(int* length, char* fileName, unsigned char* separator, unsigned char* recordEnd,

@@ -851,3 +851,5 @@ void QvForgetRefusedPictures() {
 QvOutputDrawing::QvOutputDrawing() : previous_(sOutputDrawing) { sOutputDrawing = true; }
 
 QvOutputDrawing::~QvOutputDrawing() { sOutputDrawing = previous_; }
+
+bool QvDrawingForOutput() { return sOutputDrawing; }

@@ -182,3 +182,4 @@ class QvOutputDrawing {
  private:
   bool previous_;
 };
+bool QvDrawingForOutput();

@@ -167,7 +167,7 @@ std::string QvPdfName(const std::string& epsPath) {
 }
 
 bool QvConvertToPdf(const std::string& postScript, const std::string& pdf) {
-  // The run's one Ghostscript converts a copy in its own folder; the PDF,
+  // Ghostscript converts a copy in its own folder; the PDF,
   // checked whole, replaces the target only when every byte was written.
   const std::string input = QvGhostscriptInput();
   std::error_code ec;
@@ -175,7 +175,7 @@ bool QvConvertToPdf(const std::string& postScript, const std::string& pdf) {
       !std::filesystem::copy_file(QvNativePath(postScript), input, std::filesystem::copy_options::overwrite_existing, ec))
     return false;
   std::string bytes;
-  if (!QvGhostscriptPdf(&bytes, 0)) return false;  // the user's own document: not bounded
+  if (!QvGhostscriptPdf(&bytes, false)) return false;  // the user's own document: not bounded
   short file = 0;
   if (QvBeginReplacement(pdf, FOUR_CHAR_CODE("    "), FOUR_CHAR_CODE("PDF "), false, &file) != noErr) return false;
   if (!WriteBytes(file, bytes.data(), long(bytes.size()))) {
@@ -525,78 +525,6 @@ int OldFile(std::string* name, const std::vector<QvFileFilter>& filters) {
 
 namespace {
 
-constexpr short kMsgEpsNotWritten = 39;  // the file was not written completely
-
-// The placed EPS files on the label: PostScript only an interpreter draws.
-std::vector<std::string> PlacedEpsFiles() {
-  std::vector<std::string> files;
-  const int last = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
-  for (int i = 0; i <= last; ++i) {
-    const LabelItem* item = QvLabelItem(labelParts[i]);
-    if (item && (item->iteTyp == kItemPicture || item->iteTyp == kItemBackground) && item->Hei == kPictRawBytes)
-      files.push_back(QvPlacedEpsPath(*item));
-  }
-  return files;
-}
-
-// The converted PDF. Our own drawing goes straight to PDF in-process; a
-// label with a placed EPS file is written as an EPS in Ghostscript's folder
-// and converted by the run's one Ghostscript (within the bounds of as many
-// placed files as the document draws: those of each label of a sheet),
-// whose PDF, checked whole, is copied into the output's temporary file.
-// False when a step failed (the writers report their own failures, a
-// failed conversion is message 95 naming the placed files and why); an
-// interrupt fails it without a message.
-bool WriteConvertedPdf(short file) {
-  const std::vector<std::string> placed = PlacedEpsFiles();
-  if (placed.empty()) return QvWriteConvertedPdfOutput(file) == noErr;
-  // Each placed file is tried alone first, within one file's bounds: one
-  // that never ends is stopped after its own bound, not after that of every
-  // label of the sheet, and is named alone.
-  for (size_t i = 0; i < placed.size(); ++i) {
-    if (std::find(placed.begin(), placed.begin() + long(i), placed[i]) != placed.begin() + long(i)) continue;
-    std::string why;
-    if (QvTryPlacedEpsAlone(placed[i], &why)) continue;
-    if (QvInterruptSignal()) return false;
-    if (QvGhostscriptOutputLimited(why)) QvDocumentMessageWith(kMsgEpsNotWritten, why.c_str());
-    else QvDocumentMessageWith(kMsgPdfNotMade, (placed[i] + ": " + why).c_str());
-    return false;
-  }
-  const int64_t labels = labelBack3.labelWidth != 0
-                             ? int64_t(QvLabelCount(labelBack3.across)) * QvLabelCount(labelBack3.down)
-                             : 1;
-  const int drawn = int(std::clamp<int64_t>(labels * int64_t(placed.size()), 1, 1 << 20));
-  const std::string input = QvGhostscriptInput();
-  short eps = 0;
-  if (input.empty() || QvBeginReplacement(input, 0, 0, false, &eps) != noErr) {
-    Message(kMsgFileNotCreated);
-    return false;
-  }
-  const bool written = QvWriteEps(eps) == noErr;
-  if (!written || QvCommitReplacement(eps) != noErr) {
-    if (written) Message(kMsgOutputNotWritten);
-    if (!written) QvAbandonReplacement(eps);
-    return false;
-  }
-  std::string pdf;
-  if (!QvGhostscriptPdf(&pdf, drawn)) {
-    if (QvInterruptSignal()) return false;
-    if (QvGhostscriptOutputLimited(QvGhostscriptFailure())) {
-      QvDocumentMessageWith(kMsgEpsNotWritten, QvGhostscriptFailure().c_str());
-      return false;
-    }
-    std::string files;
-    for (const std::string& f : placed) files += (files.empty() ? "" : ", ") + f;
-    QvDocumentMessageWith(kMsgPdfNotMade, (files + ": " + QvGhostscriptFailure()).c_str());
-    return false;
-  }
-  if (!WriteBytes(file, pdf.data(), long(pdf.size()))) {
-    Message(kMsgOutputNotWritten);
-    return false;
-  }
-  return true;
-}
-
 // The page of the label or sheet written, in points, as the writers give
 // it: a sheet's size widened to hold its labels (one without a size is A4),
 // a label's own size. False for a single code (whose box is its symbol's).
@@ -696,7 +624,7 @@ int WriteOutputFile(bool convertToPdf) {
       break;
     case kOutEps:
       // The writers report their own failures.
-      if (convertToPdf ? !WriteConvertedPdf(file) : QvWriteEps(file) != noErr) {
+      if ((convertToPdf ? QvWriteConvertedPdfOutput(file) : QvWriteEps(file)) != noErr) {
         QvAbandonOutputFile(file);
         return 0;
       }
@@ -820,6 +748,9 @@ int outer2() {
   // These kinds always go to a file.
   if (!fileWritten && (tool == kOutTiff || tool == kOutBmp72 || tool == kOutBmp300)) SetUpFiles(0);
   if (tool == kOutTextFile) SaveTextToFile(0);
+  // The records a sheet or the label's picture passed over, named once the
+  // output stands (a message while a file is written gives the file up).
+  QvSayRefusedRecords();
   if (Pict) {
     KillPicture(Pict);
     Pict = nullptr;

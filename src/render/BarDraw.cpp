@@ -59,6 +59,42 @@ int textPartStart() {
   return start;
 }
 
+// The size of a line drawn as a string at 100 %, in points: the EPS
+// writer's.
+int stringFormNominal() {
+  return code == kCodeCode93 || code == kCodeCode11 || code == kCodePlessey || code == kCodeTelepen ||
+                 code == kCodeEAN13
+             ? 10
+             : 20;
+}
+
+// The characters of a line drawn as a string, into text (at most 255 and a
+// zero byte); their count. A line of data keeps every character; the others
+// leave out the spacers and, as strip_extra asks, the gaps.
+int stringFormText(char* text) {
+  int tn = 0;
+  const int limit = std::min(cu_len, kElementSize);
+  if (proMode == 2 && sepImp == 1) {
+    for (; tn < 255 && sepText[tn]; ++tn) text[tn] = sepText[tn];
+  } else if (code == kCodeCode39) {
+    const bool ss = variation1 == kVarCode39SS;
+    if (ss) text[tn++] = '*';
+    for (int k = 0; k < len1 && k < kMainCodeSize && tn < 254 && chMainCode[k]; ++k) text[tn++] = chMainCode[k];
+    if (ss) text[tn++] = '*';
+  } else if (QvLineShowsData()) {
+    for (int k = textPartStart(); k < limit && chNum[k] != 13 && tn < 255; ++k)
+      if (chNum[k] == ' ' || QvDataGlyphOf(chNum[k]).how != kLineGlyphNone) text[tn++] = char(chNum[k]);
+  } else {
+    for (int k = textPartStart(); k < limit && chNum[k] != 13 && tn < 255; ++k) {
+      const unsigned char b = chNum[k];
+      if (b < 32 || b > 126 || b == ';') continue;
+      if (strip_extra == 0 || strip_extra == 2 || (strip_extra == 1 && b != '?')) text[tn++] = char(b);
+    }
+  }
+  text[tn] = 0;
+  return tn;
+}
+
 }  // namespace
 
 void QvFixRect(Rect* r) {
@@ -113,6 +149,19 @@ int getCharacterOutPict(const char* c, short h, short v) {
   DrawText(c, 0, 1);
   if (ch == 'M') return 3122;
   if (ch == '(' || ch == ')') return 1320;
+  return 0;
+}
+
+// A character of a line that shows the data: as QvDataGlyphOf says, in the
+// font the document writes it in.
+static int dataCharacterOutPict(const char* c, short h, short v) {
+  const QvDataGlyph g = QvDataGlyphOf(static_cast<unsigned char>(*c));
+  if (g.how == kLineGlyphNone) return 0;
+  if (g.how == kLineGlyphOutline) return DrawProcs.text_ptr(c, h, v);  // the bar font's own glyph
+  selectFont(g.how == kLineGlyphHelvetica ? gHelvetica : fontBelow);
+  TextFace(bol == 1 ? bold : normal);
+  const char shown = static_cast<char>(g.shown);
+  DrawProcs.drawstring_ptr(&shown, h, v, 1);
   return 0;
 }
 
@@ -335,38 +384,11 @@ int DrawPictBarcode(int T, int Y0, int /*barHeight*/, int W, int X0, int /*itemI
         TextSizeGC(short(customTeSize * O), customTeSize);
         gCtexsize = gCtexsize / Q;
       } else {
-        const int nom = (code == kCodeCode93 || code == kCodeCode11 || code == kCodePlessey || code == kCodeEAN13)
-                            ? 10 : 20;
+        const int nom = stringFormNominal();
         TextSizeGC(short(nom * Q * O), nom);
       }
       char text[256] = {};
-      int tn = 0;
-      if (proMode == 2 && sepImp == 1) {
-        for (; tn < 255 && sepText[tn]; ++tn) text[tn] = sepText[tn];
-      } else if (code == kCodeCode39) {
-        const bool ss = variation1 == kVarCode39SS;
-        if (ss) text[tn++] = '*';
-        for (int k = 0; k < len1 && k < kMainCodeSize && tn < 254 && chMainCode[k]; ++k) text[tn++] = chMainCode[k];
-        if (ss) text[tn++] = '*';
-      } else {
-        bool semi = false, equal = false;
-        const bool both = code == kCodeMSShoe || code == kCodeMSTopBottom ||
-                          (code == kCodeCode128 && variation1 == kVarCode128SICI);
-        for (int k = ts; k < limit && chNum[k] != 13 && tn < 255; ++k) {
-          const unsigned char b = chNum[k];
-          if (b < 32 || b > 126) continue;
-          if (b == ';') {
-            if (both && !semi) { semi = true; text[tn++] = char(b); }
-            continue;
-          }
-          if (b == '=' && both) {
-            if (!equal) { equal = true; text[tn++] = char(b); }
-            continue;
-          }
-          if (strip_extra == 0 || strip_extra == 2 || (strip_extra == 1 && b != '?')) text[tn++] = char(b);
-        }
-      }
-      text[tn] = 0;
+      const int tn = stringFormText(text);
       const bool boc = code == kCodeCode128 && (variation1 == kVarCode128BOCLong || variation1 == kVarCode128BOCShort);
       // A text font other than the bar font is set at its own advances, as
       // the EPS writer sets it; the bar font's digits keep their fixed pitch.
@@ -377,10 +399,23 @@ int DrawPictBarcode(int T, int Y0, int /*barHeight*/, int W, int X0, int /*itemI
         TextFace(bol == 1 ? bold : normal);
       }
       const auto advance = [&](char ch) { return measured ? int(CharWidth(ch) * M) : int(2310 * gCtexsize); };
+      // A character of a data line set in Helvetica among the bar font's
+      // takes the pitch, or its own width where that is wider: how much
+      // wider (as the document sets it).
+      const bool data = QvLineShowsData();
+      const auto wider = [&](char ch) {
+        const QvDataGlyph g = data && !measured ? QvDataGlyphOf(static_cast<unsigned char>(ch))
+                                                : QvDataGlyph{kLineGlyphNone, 0};
+        if (g.how != kLineGlyphHelvetica) return 0;
+        selectFont(gHelvetica);
+        return std::max(0, int(CharWidth(static_cast<char>(g.shown)) * M) - int(2310 * gCtexsize));
+      };
       int v = 0;
       if (boc) v = 68086;
       else if (measured) for (int k = 0; k < tn; ++k) v += advance(text[k]);
       else v = int(float(tn) * float(gCtexsize) * 2310.0f);
+      if (!boc && !measured)
+        for (int k = 0; k < tn; ++k) v += wider(text[k]);
       const int Wu = mode == 0 ? int(W / 72.0 * 25400) : int(W * 10);
       int s;
       if (TEjust == -1)
@@ -400,8 +435,10 @@ int DrawPictBarcode(int T, int Y0, int /*barHeight*/, int W, int X0, int /*itemI
         DrawMS128Text(text, tn, 2, int(s / M) + X0 + L + extraMargin, y, Q * O);
       } else {
         for (int k = 0; k < tn; ++k) {
-          DrawProcs.text_ptr(text + k, short(int(s / M) + X0 + extraMargin), short(y));
-          s += measured ? advance(text[k]) : a;
+          const short h = short(int(s / M) + X0 + extraMargin);
+          if (data) dataCharacterOutPict(text + k, h, short(y));
+          else DrawProcs.text_ptr(text + k, h, short(y));
+          s += measured ? advance(text[k]) : a + wider(text[k]);
         }
       }
     } else {

@@ -30,6 +30,9 @@
 namespace {
 
 bool gRendering = false;
+// The most records a redraw of the canvas reads to find one it takes: a
+// file of refused records is not read whole on every redraw.
+constexpr int kCanvasRecordsPassed = 1000;
 QvPrintPrompt gPrompt = nullptr;
 // Drawing units per point of the render in progress.
 double gScale = 1;
@@ -554,7 +557,12 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   // ones it found once it is drawn.
   std::optional<QvItemSettingsKept> settings;
   if (label) settings.emplace();
-  // The canvas shows the first record of the import file.
+  // The canvas shows the first record of the import file that the program
+  // takes, as the first label of a sheet does; drawn for an output (the
+  // label's picture), it notes the refused records passed over, which the
+  // output names.
+  const bool forOutput = dest == kDrawWindow && QvDrawingForOutput();
+  if (forOutput) QvForgetRefusedRecords();
   if (dest == kDrawWindow && label && impoFile[0] != 0) {
     // Read through a reference of its own: a run may hold the import files
     // open, and the second file is not read for the canvas.
@@ -565,7 +573,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
     if (QvOpenFile(name, 0, 0, fsRdPerm, &ref) == noErr) {
       vimportRef = ref;
       sepIm = 0;
-      GetImportItems();
+      int read = 0;
+      bool taken = false;
+      QvReadTakenRecord(&read, forOutput ? 1 : 0, kCanvasRecordsPassed, &taken);
       QvImportForget(ref);
       FSClose(ref);
     }

@@ -104,6 +104,7 @@ enum : int {
   kPrintNoRecords = -30880,       // the import file has no record from the start record on
   kPrintSerialsUsedUp = -30881,   // a serial item's values are all printed: nothing is sent
   kPrintNoPagesInRange = -30882,  // no page of the range chosen was printed: nothing is sent
+  kPrintRecordsRefused = -30883,  // every record read was refused: nothing is sent (the records are named)
 };
 
 // The path of "print.prt" (under the settings folder).
@@ -166,9 +167,12 @@ int QvRunPrintJob(const std::string& title, QvPageFormat& format, const QvPrintT
 // document writer draws as vector PDF (QvSessionVector), label by label, as
 // drawPages (the print loop) places them; the loop's port only takes what
 // is drawn through the picture language besides (nothing of it reaches the
-// page). drawPages returning kPrintCancelled, kPrintCodeRefused or
-// kPrintNoRecords ends the job with that error and nothing sent, any other
-// value but 0 with kPrintImportNotOpened.
+// page). drawPages returning kPrintCancelled, kPrintCodeRefused,
+// kPrintNoRecords, kPrintSerialsUsedUp or kPrintRecordsRefused ends the job
+// with that error and nothing sent, any other value but 0 with
+// kPrintImportNotOpened. A document without a page of the range chosen is
+// kPrintNoPagesInRange, nothing sent; printing repeatedly, such a last pass
+// after passes sent is dropped without an error.
 int QvRunSheetPrintJob(const std::string& title, QvPageFormat& format, const QvPrintTarget& target,
                        double pageWidth, double pageHeight, const std::function<int()>& drawPages);
 // Whether paper of the size given holds a sheet, either way up (to a point).
@@ -182,6 +186,11 @@ int QvSessionBeginPage();
 GrafPtr QvSessionPort();
 // True while a sheet job draws its pages as vector PDF.
 bool QvSessionVector();
+// Whether the page being drawn is one the job keeps: one of the range the
+// print dialog chose (the loop draws every page, so that serial values and
+// records go on; those of the other pages are not printed). Always true
+// outside a sheet job.
+bool QvSessionPageKept();
 // Whether the job in hand can be printed in passes: a sheet job to a printer
 // queue (not to a file).
 bool QvSessionRepeats();
@@ -352,6 +361,10 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port);
 // labels asked for were printed: that item's values of the job, as printed
 // ("5901234001 to 5901234003"); empty otherwise.
 const std::string& QvPrintSerialsEnded();
+// After a run printed repeatedly whose last pass ran out (of serial values
+// or records) before a page of the range chosen, and so was not sent: what
+// the run printed ("12 passes printed: 0005 to 0096"); empty otherwise.
+const std::string& QvPrintRepeatsEnded();
 // Puts in the steps a label layout written as a sheet takes for its serial
 // and import items (QvSetLabelSheetHooks): each label shows the next record
 // of the import file and the next serial value, as printed; afterwards the

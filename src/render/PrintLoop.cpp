@@ -80,7 +80,9 @@ Prepared askImportRange(int* readCount, int* firstRecord) {
   const int start = typedNumber(answer, 1);
   *firstRecord = std::max(start, 1);
   // Records are passed over as they are read (a carriage return, a line
-  // feed or both end one), each second-file line with its record.
+  // feed or both end one), each second-file line with its record; one the
+  // program refuses is not printed, and not named.
+  const QvImportRefusalsHeld passedOver;
   for (int skipped = 1; skipped < start; ++skipped)
     if (GetImportItems() == 1) break;
   // With nobody to ask (a --print run), every label takes a record of its own.
@@ -255,7 +257,7 @@ class SerialValues {
   SerialValues() {
     for (const int i : itemsOfMode(1)) {
       const std::string shown = serialShown(*QvLabelItem(labelParts[i]));
-      items_.push_back({i, shown, shown});
+      items_.push_back({i, shown, shown, {}, {}, {}});
     }
   }
   // The end value, as printed, of an item whose values were all printed
@@ -270,7 +272,10 @@ class SerialValues {
   }
   // Before each label: the values it shows.
   void Label() {
-    for (Item& k : items_) k.last = serialShown(*QvLabelItem(labelParts[k.index]));
+    for (Item& k : items_) {
+      k.last = serialShown(*QvLabelItem(labelParts[k.index]));
+      if (k.pageFirst.empty()) k.pageFirst = k.last;
+    }
   }
   // After each label: whether an item has passed its last value.
   bool Ended() {
@@ -278,23 +283,41 @@ class SerialValues {
       if (QvLabelItem(labelParts[items_[k].index])->checkBits & kCheckSerialRunOver) ended_ = int(k);
     return ended_ >= 0;
   }
-  // The values the job showed of the item that ended ("first to last").
-  std::string Values() const {
-    if (ended_ < 0) return "";
-    const Item& k = items_[size_t(ended_)];
-    return k.first + " to " + k.last;
+  // At the end of each page of a print: whether its labels were printed (a
+  // page outside the range chosen is drawn, not printed). A print tells
+  // the values of the pages printed.
+  void PageEnd(bool printed) {
+    byPages_ = true;
+    for (Item& k : items_) {
+      if (printed && !k.pageFirst.empty()) {
+        if (k.printedFirst.empty()) k.printedFirst = k.pageFirst;
+        k.printedLast = k.last;
+      }
+      k.pageFirst.clear();
+    }
   }
+  // The values the job showed of the item that ended ("first to last").
+  std::string Values() const { return ended_ < 0 ? "" : Told(items_[size_t(ended_)]); }
+  // The values a print printed of its first serial item; empty without one.
+  std::string Printed() const { return items_.empty() ? "" : Told(items_[0]); }
 
  private:
   struct Item {
     int index;
     std::string first, last;
+    std::string pageFirst, printedFirst, printedLast;  // a print's, by pages
   };
+  std::string Told(const Item& k) const {
+    if (!byPages_) return k.first + " to " + k.last;
+    return k.printedFirst.empty() ? "" : k.printedFirst + " to " + k.printedLast;
+  }
   std::vector<Item> items_;
   int ended_ = -1;
+  bool byPages_ = false;
 };
 
 std::string sSerialsEnded;
+std::string sRepeatsEnded;
 
 // The sheet a label layout is written as (QvLabelSheetHooks): the items'
 // texts to put back afterwards, whether the import file is open for it, and
@@ -302,6 +325,7 @@ std::string sSerialsEnded;
 struct SheetOfLabels {
   std::vector<std::pair<int, ItemTexts>> kept;
   bool importing = false;
+  int recordsRead = 0;
   SerialValues serials;
 };
 SheetOfLabels gSheetOfLabels;
@@ -319,6 +343,8 @@ QvSheetLabels labelSheetStart() {
   }
   gSheetOfLabels.kept = keepItemTexts();
   gSheetOfLabels.importing = false;
+  gSheetOfLabels.recordsRead = 0;
+  QvForgetRefusedRecords();
   // Records from the first, one for each label (no second file: nobody is
   // asked for one while a sheet is written).
   const std::string path(reinterpret_cast<const char*>(impoFile) + 1, impoFile[0]);
@@ -333,9 +359,12 @@ QvSheetLabels labelSheetStart() {
 QvSheetStep labelSheetLabel() {
   gSheetOfLabels.serials.Label();
   if (!gSheetOfLabels.importing) return kSheetStepLabel;
-  const bool ended = GetImportItems() == 1;
+  // A record the program refuses makes no label: the next one takes the
+  // cell (the sheet names it once written).
+  bool taken = false;
+  const bool ended = QvReadTakenRecord(&gSheetOfLabels.recordsRead, 1, 0, &taken) == 1;
   // Past the file's last record the sheet ends without a blank label.
-  if (ended && QvImportRecordEmpty()) return kSheetStepEnd;
+  if (!taken || (ended && QvImportRecordEmpty())) return kSheetStepEnd;
   for (const int i : itemsOfMode(2)) QvBuildImportText(i);
   return ended ? kSheetStepLast : kSheetStepLabel;
 }
@@ -368,9 +397,12 @@ int cmddot() {
 
 const std::string& QvPrintSerialsEnded() { return sSerialsEnded; }
 
+const std::string& QvPrintRepeatsEnded() { return sRepeatsEnded; }
+
 int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   laserWriter = 0;
   sSerialsEnded.clear();
+  sRepeatsEnded.clear();
   const bool printing = mode == kPrintToPrinter || mode == kPrintToThermal;
 
   // A serial item printed to the end of its range prints nothing more: no
@@ -391,6 +423,7 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   }
 
   std::vector<std::pair<int, ItemTexts>> keptTexts = keepItemTexts();
+  QvForgetRefusedRecords();
   int readCount = 1, firstRecord = 1, recordsRead = 0;
   switch (prepareItems(&readCount, &firstRecord)) {
     case kImportNotOpened: return 1;
@@ -446,6 +479,14 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   if (repeat && !passes) QvDocumentMessage(kMsgRepeatOnce);
 
   iRepeat2 = iRepeats;
+  // The items as the last label printed left them: only labels printed use
+  // up serial values (a page outside the range chosen is drawn, so that
+  // values and records go on, but not printed).
+  std::vector<std::pair<int, ItemTexts>> printedTexts = keptTexts;
+  bool endedWhenPrinted = false;  // a serial item's last value is printed
+  bool serialsCut = false;        // labels asked for were left out for it
+  bool printedThisPass = false;
+  int passesSent = 0;
   bool cancelled = false;
   int refused = 0;  // kPrintCodeRefused once a label's code could not be made
   int drawnLabels = 0;
@@ -474,15 +515,19 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
       const std::vector<LabelCell> cells = pageCells(across, down, first ? firstCol : 1, first ? firstRow : 1);
       for (const LabelCell& c : cells) {
         if ((importer & 1) && (recordsRead < readCount || readCount == 0)) {
-          const bool ended = GetImportItems() == 1;
+          // A record the program refuses makes no label: the next record
+          // takes the cell, and the job names it when it is done.
+          bool taken = false;
+          const bool ended =
+              QvReadTakenRecord(&recordsRead, firstRecord, readCount > 0 ? readCount - recordsRead : 0, &taken) == 1;
           fileEnded = fileEnded || ended;
-          // Past the file's last record there is nothing to print: the job
-          // ends without a blank label.
-          if (ended && QvImportRecordEmpty()) {
+          recordsDone = recordsDone || (readCount > 0 && recordsRead >= readCount);
+          // Past the file's last record, or the last one asked for, there
+          // is nothing to print: the job ends without a blank label.
+          if (!taken || (ended && QvImportRecordEmpty())) {
             done = true;
             break;
           }
-          ++recordsRead;
           if (ended) nnLabels = nLabels + 1;  // the file ended: this label is the last
         }
         if (!pageBegun) {
@@ -516,7 +561,7 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
         if ((importer & 1) && readCount > 0 && recordsRead >= readCount) recordsDone = done = true;
         if (printing && !serialsEnded && (serialsEnded = serials.Ended())) {
           // Said when labels asked for are left out for it.
-          if (passes || nnLabels < nLabels) sSerialsEnded = serials.Values();
+          serialsCut = passes || nnLabels < nLabels;
           done = true;
         }
         if (--iRepeat2 == 0) iRepeat2 = iRepeats;
@@ -525,6 +570,15 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
         if (marks) DrawPageCutMarks(at, iOrient == 0 ? 1 : 0, xOff, yOff);
         if (marks && (c.outerEnd || done)) DrawPageCutMarks(at, iOrient == 0 ? 0 : 1, xOff, yOff);
         if (done) break;
+      }
+      if (printing && pageBegun && !cancelled) {
+        const bool printed = QvSessionPageKept();
+        serials.PageEnd(printed);
+        if (printed) {
+          printedTexts = keepItemTexts();
+          endedWhenPrinted = serialsEnded;
+          printedThisPass = true;
+        }
       }
       if (mode == kPrintToPrinter && !done) {
         if (formsPrint == 0) {
@@ -555,8 +609,12 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
       cancelled = true;  // the pass is not printed: its values are printed again next time
       break;
     }
+    // The next pass goes on from the last label printed.
+    ++passesSent;
+    printedThisPass = false;
+    putBackItemTexts(printedTexts);
     keepWherePrintingStopped();
-    keptTexts = keepItemTexts();
+    keptTexts = printedTexts = keepItemTexts();
   }
 
   if (mode == kPrintToPicture) {
@@ -570,17 +628,25 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     }
   }
   currPage = 1;
-  // An import file without a record from the start record on prints nothing.
+  // An import file without a record from the start record on prints
+  // nothing, nor does one whose records were all refused (they are named).
   if (!cancelled && drawnLabels == 0 && (importer & 1)) {
     QvSetPrintErrorReason("");
-    refused = kPrintNoRecords;
+    refused = QvRefusedRecordsNoted() > 0 ? kPrintRecordsRefused : kPrintNoRecords;
     cancelled = true;
   }
   if (cancelled) {
     putBackItemTexts(keptTexts);
-    sSerialsEnded.clear();
   } else if (printing) {
+    putBackItemTexts(printedTexts);
     keepWherePrintingStopped();
+    if (serialsCut && endedWhenPrinted) sSerialsEnded = serials.Values();
+    // A last pass that ran out before a page chosen is not sent: the run
+    // says what its passes printed.
+    if (passes && passesSent > 0 && !printedThisPass) {
+      sRepeatsEnded = std::to_string(passesSent) + (passesSent == 1 ? " pass printed" : " passes printed");
+      if (const std::string values = serials.Printed(); !values.empty()) sRepeatsEnded += ": " + values;
+    }
   }
   if (importer & 1) closeImports(sepIm == 1);
   if (mode == kPrintToPicture && PrintWin) InitCursor();

@@ -20,6 +20,7 @@
 #include "codes/Codes.h"
 #include "eps/Eps.h"
 #include "eps/FontNames.h"
+#include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "label/Units.h"
 #include "render/Print.h"
@@ -44,11 +45,12 @@ constexpr short kMsgJobFailed = 193;
 constexpr short kMsgPdfNotWritten = 194;
 constexpr short kMsgNoPageMemory = 195;
 constexpr short kMsgSheetTooLarge = 196;
-constexpr short kMsgImportNotOpened = 197;
+constexpr short kMsgLabelsImportNotOpened = 197;
 constexpr short kMsgCodeRefused = 199;
 constexpr short kMsgNoRecords = 200;
 constexpr short kMsgSerialsUsedUp = 203;
 constexpr short kMsgNoPagesInRange = 205;
+constexpr short kMsgRepeatsEnded = 206;
 
 // How far a sheet may pass the paper (the same size named in two units).
 constexpr double kPaperSlack = 1.0;
@@ -83,6 +85,7 @@ struct Job {
   int pagesEnded = 0;  // of the document in hand
   int pagesKept = 0;   // of them, those of the target's range
   int passError = 0;   // a pass that could not be sent ends the job with this
+  int passesSent = 0;  // printing repeatedly: the passes sent as jobs
 };
 Job* sJob = nullptr;
 
@@ -659,11 +662,16 @@ void showPage() {
 // of the document, any other is left out of it (the loop still draws every
 // page: serial values and records go on). With keep the next page begins
 // with what this one holds.
-void endVectorPage(bool keep) {
-  const int page = ++sJob->pagesEnded;
+// Whether page n of the document in hand is one of the target's range.
+bool pageInRange(int page) {
   const int first = sJob->target ? sJob->target->firstPage : 1;
   const int last = sJob->target ? sJob->target->lastPage : 0;
-  if (page >= first && (last <= 0 || page <= last)) {
+  return page >= first && (last <= 0 || page <= last);
+}
+
+void endVectorPage(bool keep) {
+  const int page = ++sJob->pagesEnded;
+  if (pageInRange(page)) {
     QvPdfPageEnd(keep);
     ++sJob->pagesKept;
   } else {
@@ -720,6 +728,8 @@ int QvSessionBeginPage() {
 }
 
 bool QvSessionVector() { return sJob && sJob->vector; }
+
+bool QvSessionPageKept() { return !sJob || !sJob->vector || pageInRange(sJob->pagesEnded + 1); }
 
 bool QvSessionRepeats() { return sJob && sJob->vector && sJob->target && sJob->target->pdfPath.empty(); }
 
@@ -801,6 +811,7 @@ int QvSessionEndPass() {
   int err = closeSheetDocument(&pdf);
   if (err == noErr && QvInterruptSignal()) err = kPrintCancelled;
   if (err == noErr) err = deliver(*sJob->target, sJob->queue, pdf, sJob->title, *sJob->format);
+  if (err == noErr) ++sJob->passesSent;
   sJob->passError = err;
   return err;
 }
@@ -893,15 +904,20 @@ int QvRunSheetPrintJob(const std::string& title, QvPageFormat& format, const QvP
     const bool pagesLeft = job.file != 0;
     std::string pdf;
     const int closed = closeSheetDocument(&pdf);
+    // Printing repeatedly, a last pass that ran out before a page of the
+    // range is no job of its own: the passes before it were sent.
+    const bool emptyLastPass = closed == kPrintNoPagesInRange && job.passesSent > 0;
     QvSetCommentReader(nullptr, nullptr);
     SetGWorld(reinterpret_cast<CGrafPtr>(savedPort), nullptr);
     if (job.passError != noErr) err = job.passError;  // a pass that was not sent ended the job
     // A print stopped by a signal while it was drawn sends nothing.
     else if (drawn == kPrintCancelled || QvInterruptSignal()) err = kPrintCancelled;  // nothing is sent
-    else if (drawn == kPrintCodeRefused || drawn == kPrintNoRecords || drawn == kPrintSerialsUsedUp) err = drawn;  // nor here
+    else if (drawn == kPrintCodeRefused || drawn == kPrintNoRecords || drawn == kPrintSerialsUsedUp ||
+             drawn == kPrintRecordsRefused)
+      err = drawn;  // nor here
     else if (drawn != 0) err = kPrintImportNotOpened;
-    else if (pagesLeft) err = closed;
-    if (err == noErr && pagesLeft) err = deliver(target, queue, pdf, title, format);
+    else if (pagesLeft && !emptyLastPass) err = closed;
+    if (err == noErr && pagesLeft && !emptyLastPass) err = deliver(target, queue, pdf, title, format);
   }
   sJob = nullptr;
   if (job.world) DisposeGWorld(job.world);
@@ -970,7 +986,8 @@ const std::string& QvPrintErrorReason() { return sReason; }
 void QvSetPrintErrorReason(const std::string& reason) { sReason = reason; }
 
 void doErrorAlert(int error) {
-  if (error == kPrintPageTooLarge) return;  // said where it was found
+  // Said where it was found; refused records are named after the job.
+  if (error == kPrintPageTooLarge || error == kPrintRecordsRefused) return;
   short n = kMsgJobFailed;
   switch (error) {
     case kPrintNoQueue: n = kMsgNoQueue; break;
@@ -978,7 +995,7 @@ void doErrorAlert(int error) {
     case kPrintPdfFailed: n = kMsgPdfNotWritten; break;
     case kPrintNoMemory: n = kMsgNoPageMemory; break;
     case kPrintSheetTooLarge: n = kMsgSheetTooLarge; break;
-    case kPrintImportNotOpened: n = kMsgImportNotOpened; break;
+    case kPrintImportNotOpened: n = kMsgLabelsImportNotOpened; break;
     case kPrintCodeRefused: n = kMsgCodeRefused; break;
     case kPrintNoRecords: n = kMsgNoRecords; break;
     case kPrintSerialsUsedUp: n = kMsgSerialsUsedUp; break;
@@ -1006,6 +1023,14 @@ int PrintLabels(int mode) {
     // A job that ended at the last value of a serial item, short of the
     // labels asked for, says so.
     if (err == noErr) QvSaySerialsEnded(QvPrintSerialsEnded());
+    // A run printed repeatedly whose last pass held no page chosen says what
+    // its passes printed.
+    if (err == noErr && !QvPrintRepeatsEnded().empty())
+      QvDocumentMessageWith(kMsgRepeatsEnded, QvPrintRepeatsEnded().c_str());
+    // The records the job refused (they made no labels), unless the user
+    // cancelled it.
+    if (err != kPrintCancelled) QvSayRefusedRecords();
+    QvForgetRefusedRecords();
   } else {
     ReleasePrintSession(PrintRecord);
   }

@@ -10,6 +10,7 @@
 
 #include "codes/Codes.h"
 #include "eps/Eps.h"
+#include "eps/EpsText.h"
 #include "render/Render.h"
 #include "toolbox/Fonts.h"
 
@@ -420,7 +421,15 @@ int MeasureBarCodeBox(Rect* frame, Rect* window) {
       if (QvMatrixCode(code)) {
         h = bottom * 2540 / 72;
       } else {
-        h = int(2540 * (rowCode() ? QvRowCodeSymbolHeight() : 2.8346 * Hei + E - gBaseAdjust) / 72);
+        // The picture holds the descenders of its line below the symbol box
+        // (which stays the item's rectangle and the documents' page). The
+        // line stands above the box's lower edge by the frame and inset, and
+        // in a font other than the bar font by 3 points less a tenth of the
+        // text size (DrawPictBarcode).
+        const bool barText = fontBelow[0] == defFont[0] && std::memcmp(fontBelow + 1, defFont + 1, defFont[0]) == 0;
+        const double lift = (barText ? 0 : 3 * exactSiz / 100 - int(0.1 * T)) + line + insetAmount;
+        const double depth = std::max(0.0, QvLineInkDepth() - lift);
+        h = int(2540 * (rowCode() ? QvRowCodeSymbolHeight() : 2.8346 * Hei + E - gBaseAdjust + depth) / 72);
         if (lMode & 4) h = int(h + 2540 * (gline - std::floor(gline)) / 72);  // overall height
       }
       // A picture's coordinates are 16-bit: a symbol of more than 32767

@@ -1,6 +1,7 @@
 #include "state/Shared.h"
 
 #include <cstring>
+#include <type_traits>
 
 // Every shared record once: type, name, array bounds. All start at zero except
 // the few set in QvResetSharedRecords below. Resetting forgets the handles in
@@ -395,4 +396,32 @@ void QvResetSharedRecords() {
   QV_SHARED_RECORDS(QV_ZERO)
 #undef QV_ZERO
   SetStartValues();
+}
+
+namespace {
+
+// Calls f(address, size) for every shared record that holds no pointer.
+template <typename F>
+void ForEachValueRecord(F f) {
+#define QV_VISIT(type, name, bounds) \
+  if (!std::is_pointer_v<std::remove_all_extents_t<type>>) f(static_cast<void*>(&name), sizeof(name));
+  QV_SHARED_RECORDS(QV_VISIT)
+#undef QV_VISIT
+}
+
+}  // namespace
+
+QvSharedRecords::QvSharedRecords() {
+  ForEachValueRecord([this](void* at, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(at);
+    bytes_.insert(bytes_.end(), bytes, bytes + size);
+  });
+}
+
+void QvSharedRecords::putBack() const {
+  size_t offset = 0;
+  ForEachValueRecord([this, &offset](void* at, size_t size) {
+    std::memcpy(at, bytes_.data() + offset, size);
+    offset += size;
+  });
 }

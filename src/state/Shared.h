@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "toolbox/Handles.h"
 #include "toolbox/MacTypes.h"
@@ -911,3 +912,18 @@ extern short negImage;          // 1: the bars are lighter than the spaces
 
 // Restores every shared record to its start value.
 void QvResetSharedRecords();
+
+// The values of the shared records as they stand, put back by putBack: for
+// work that must leave no trace in them (an item loaded and encoded only to
+// learn whether its code can be made) and for work that is undone (an event
+// that is refused). The records that hold pointers (handles, windows, menus)
+// are neither kept nor put back: blocks made or released in the meantime,
+// and windows opened or closed, stay as they are.
+class QvSharedRecords {
+ public:
+  QvSharedRecords();
+  void putBack() const;
+
+ private:
+  std::vector<unsigned char> bytes_;
+};

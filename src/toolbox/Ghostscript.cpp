@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -27,6 +28,8 @@
 #include <vector>
 
 #include "toolbox/Events.h"
+#include "toolbox/Files.h"
+#include "toolbox/ImageImport.h"
 #include "toolbox/Programs.h"
 
 extern char** environ;
@@ -48,6 +51,7 @@ struct Interpreter {
   pid_t pid = 0;
   int in = -1;    // our end of its standard input (a socket: no SIGPIPE)
   int out = -1;   // its standard output
+  int err = -1;   // its standard error: read and dropped, never passed on
   int lock = -1;  // the folder's owner file, locked
   std::string folder;
   std::string token;  // the end-of-job mark, new for every job
@@ -144,6 +148,7 @@ int Stop(bool now) {
   if (gGs.pid <= 0) return -1;
   Close(&gGs.in);
   Close(&gGs.out);
+  Close(&gGs.err);
   const int status = QvStopChild(gGs.pid, now);
   gGs.pid = 0;
   gGs.pending.clear();
@@ -206,12 +211,24 @@ bool Send(const std::string& text) {
 enum class Answer { kDone, kFailed, kGone, kLate, kWroteTooMuch };
 
 // What Await watches besides the mark: a wall-clock deadline and what the
-// job writes (none when zero).
+// job writes, into files and onto its standard output and error together
+// (none when zero).
 struct Watch {
   Clock::time_point deadline = Clock::time_point::max();
   long long writeBytes = 0;
   long long inputBytes = 0;
 };
+
+// Reads what Ghostscript printed on its standard error and drops it: a
+// job's words never reach ours, however many. The bytes read, 0 at its end.
+long long DropError() {
+  char buffer[4096];
+  ssize_t n;
+  do n = read(gGs.err, buffer, sizeof buffer);
+  while (n < 0 && errno == EINTR);
+  if (n <= 0) Close(&gGs.err);
+  return n > 0 ? n : 0;
+}
 
 // Waits for the job's mark: done, failed (*error: the text after the mark),
 // gone (the process ended or a signal was noted), late (past the deadline)
@@ -219,6 +236,7 @@ struct Watch {
 Answer Await(const Watch& watch, std::string* error) {
   const std::string done = gGs.token + "-done\n", failed = gGs.token + "-failed ";
   Clock::time_point nextLook = Clock::now();
+  long long printed = 0;  // onto its standard output and error
   for (;;) {
     if (gGs.pending.find(done) != std::string::npos) return Answer::kDone;
     const size_t at = gGs.pending.find(failed);
@@ -230,18 +248,22 @@ Answer Await(const Watch& watch, std::string* error) {
     if (QvInterruptSignal()) return Answer::kGone;
     if (Clock::now() > watch.deadline) return Answer::kLate;
     // What it wrote, looked at every 50 ms however much it prints.
+    if (watch.writeBytes > 0 && printed > watch.writeBytes) return Answer::kWroteTooMuch;
     if (watch.writeBytes > 0 && Clock::now() >= nextLook) {
-      if (FolderWritten(watch.inputBytes) > watch.writeBytes) return Answer::kWroteTooMuch;
+      if (FolderWritten(watch.inputBytes) + printed > watch.writeBytes) return Answer::kWroteTooMuch;
       nextLook = Clock::now() + std::chrono::milliseconds(50);
     }
-    pollfd p{gGs.out, POLLIN, 0};
-    const int r = poll(&p, 1, 50);
+    pollfd p[2] = {{gGs.out, POLLIN, 0}, {gGs.err, POLLIN, 0}};
+    const int r = poll(p, gGs.err >= 0 ? 2 : 1, 50);
     if (r < 0 && errno != EINTR) return Answer::kGone;
     if (r <= 0) continue;
+    if (gGs.err >= 0 && p[1].revents) printed += DropError();
+    if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     char buffer[4096];
     const ssize_t n = read(gGs.out, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return Answer::kGone;
+    printed += n;
     gGs.pending.append(buffer, size_t(n));
     // Only the end of what it printed can hold the mark.
     if (gGs.pending.size() > 65536) gGs.pending.erase(0, gGs.pending.size() - 4096);
@@ -260,11 +282,15 @@ bool Start() {
   if (!MakeFolder()) return false;
   const std::string program = OnPath("gs");
   if (program.empty()) return false;
-  int input[2], output[2];
+  int input[2], output[2], errors[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0) return false;
   if (pipe2(output, O_CLOEXEC) != 0) {
     close(input[0]);
     close(input[1]);
+    return false;
+  }
+  if (pipe2(errors, O_CLOEXEC) != 0) {
+    for (const int fd : {input[0], input[1], output[0], output[1]}) close(fd);
     return false;
   }
   const std::string read = "--permit-file-read=" + gGs.folder + "/";
@@ -297,7 +323,7 @@ bool Start() {
   const pid_t pid = fork();
   if (pid == 0) {
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
-    if (dup2(input[1], 0) < 0 || dup2(output[1], 1) < 0) _exit(127);
+    if (dup2(input[1], 0) < 0 || dup2(output[1], 1) < 0 || dup2(errors[1], 2) < 0) _exit(127);
     struct sigaction fallback{};
     fallback.sa_handler = SIG_DFL;
     sigaction(SIGXFSZ, &fallback, nullptr);
@@ -313,14 +339,17 @@ bool Start() {
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   close(input[1]);
   close(output[1]);
+  close(errors[1]);
   if (pid < 0) {
     close(input[0]);
     close(output[0]);
+    close(errors[0]);
     return false;
   }
   gGs.pid = pid;
   gGs.in = input[0];
   gGs.out = output[0];
+  gGs.err = errors[0];
   gGs.token = NewToken();
   Watch watch;
   watch.deadline = Clock::now() + std::chrono::seconds(kStartSeconds);
@@ -342,14 +371,14 @@ rlim_t AddressSpace() {
   return 0;
 }
 
-// The bounds of the next job (none when placedFiles is 0): the kernel ends
+// The bounds of the next job (none when it is not bounded): the kernel ends
 // Ghostscript (SIGXCPU) once the job has used its processor time, also
 // when we are no longer there to watch it; memory past what it holds now
 // plus the bound is Ghostscript's VMerror; a file written past the writing
 // bound ends it (SIGXFSZ). The system's own file size limit stays when it is
 // smaller.
-void SetBounds(int placedFiles) {
-  if (placedFiles <= 0) {
+void SetBounds(bool bounded) {
+  if (!bounded) {
     Limit(RLIMIT_CPU, RLIM_INFINITY);
     Limit(RLIMIT_AS, RLIM_INFINITY);
     Limit(RLIMIT_FSIZE, OwnLimit(RLIMIT_FSIZE));
@@ -360,7 +389,7 @@ void SetBounds(int placedFiles) {
   timespec t{};
   if (clock_getcpuclockid(gGs.pid, &clock) == 0 && clock_gettime(clock, &t) == 0)
     used = double(t.tv_sec) + t.tv_nsec / 1e9;
-  Limit(RLIMIT_CPU, rlim_t(std::ceil(used)) + rlim_t(CpuSeconds()) * rlim_t(placedFiles));
+  Limit(RLIMIT_CPU, rlim_t(std::ceil(used)) + rlim_t(CpuSeconds()));
   const rlim_t held = AddressSpace();
   Limit(RLIMIT_AS, held ? held + (rlim_t(MemoryMB()) << 20) : RLIM_INFINITY);
   Limit(RLIMIT_FSIZE, std::min(OwnLimit(RLIMIT_FSIZE), rlim_t(WriteMB()) << 20));
@@ -371,9 +400,8 @@ void Fail(QvGhostscriptFault fault, const std::string& why) {
   gGs.failure = why;
 }
 
-std::string CpuBoundText(int placedFiles) {
-  return "stopped after its bound of " + std::to_string(CpuSeconds() * std::max(1, placedFiles)) +
-         " s of processor time";
+std::string CpuBoundText() {
+  return "stopped after its bound of " + std::to_string(CpuSeconds()) + " s of processor time";
 }
 
 // Runs one job: body is PostScript that draws the input file into output (a
@@ -382,10 +410,9 @@ std::string CpuBoundText(int placedFiles) {
 // save restored, which closes the job's device and so its file. Our part is
 // one procedure, read whole before the job begins, its operators bound
 // then and itself execute-only: a job cannot change or read what runs after
-// it (its mark). A job that failed, or whose save could not be restored,
-// ends this Ghostscript: the next job starts a fresh one. True when it
-// ended well.
-bool RunJob(const std::string& body, int placedFiles, const std::string& output) {
+// it (its mark). Whatever its end, the job's Ghostscript ends with it.
+// True when it ended well.
+bool RunJob(const std::string& body, bool bounded, const std::string& output) {
   gGs.failure.clear();
   gGs.fault = QvGhostscriptFault::kNone;
   if (QvInterruptSignal()) {
@@ -400,11 +427,11 @@ bool RunJob(const std::string& body, int placedFiles, const std::string& output)
     else Fail(QvGhostscriptFault::kStart, "Ghostscript (gs) could not be started");
     return false;
   }
-  SetBounds(placedFiles);
+  SetBounds(bounded);
   Watch watch;
-  if (placedFiles > 0) {
+  if (bounded) {
     watch.deadline =
-        Clock::now() + std::chrono::seconds(CpuSeconds() * long(kGhostscriptWallFactor) * long(placedFiles));
+        Clock::now() + std::chrono::seconds(CpuSeconds() * long(kGhostscriptWallFactor));
     watch.writeBytes = (long long)WriteMB() << 20;
     watch.inputBytes = ec ? 0 : (long long)(inputBytes);
   }
@@ -441,8 +468,15 @@ bool RunJob(const std::string& body, int placedFiles, const std::string& output)
   if (answer == Answer::kDone && watch.writeBytes > 0 && FolderWritten(watch.inputBytes) > watch.writeBytes)
     answer = Answer::kWroteTooMuch;
   if (answer == Answer::kDone) {
+    // Every job has a Ghostscript of its own: nothing it left in memory, in
+    // the glyph cache or in the process's size meets the next one, and
+    // nothing writes its output once it is read.
+    Stop(false);
     EmptyFolder(output);
-    return true;
+    if (!QvInterruptSignal()) return true;
+    RemoveFolder();
+    gGs.fault = QvGhostscriptFault::kSignal;
+    return false;
   }
   // An interrupt ends it at once and takes its files away.
   const bool interrupted = QvInterruptSignal() != 0;
@@ -456,14 +490,14 @@ bool RunJob(const std::string& body, int placedFiles, const std::string& output)
   const bool signalled = status != -1 && WIFSIGNALED(status);
   const rlim_t writeBound = rlim_t(WriteMB()) << 20;
   if (answer == Answer::kLate || (signalled && WTERMSIG(status) == SIGXCPU)) {
-    Fail(QvGhostscriptFault::kTime, CpuBoundText(placedFiles));
+    Fail(QvGhostscriptFault::kTime, CpuBoundText());
   } else if (answer == Answer::kWroteTooMuch ||
-             (signalled && WTERMSIG(status) == SIGXFSZ && placedFiles > 0 && writeBound < OwnLimit(RLIMIT_FSIZE))) {
+             (signalled && WTERMSIG(status) == SIGXFSZ && bounded && writeBound < OwnLimit(RLIMIT_FSIZE))) {
     Fail(QvGhostscriptFault::kInput, "stopped at its bound of " + std::to_string(WriteMB()) + " MB written");
   } else if (signalled && WTERMSIG(status) == SIGXFSZ) {
     Fail(QvGhostscriptFault::kFileSizeLimit, "Ghostscript's output met the file size limit of " +
                                           std::to_string(OwnLimit(RLIMIT_FSIZE)) + " bytes");
-  } else if (answer == Answer::kFailed && error.rfind("/VMerror", 0) == 0 && placedFiles > 0) {
+  } else if (answer == Answer::kFailed && error.rfind("/VMerror", 0) == 0 && bounded) {
     Fail(QvGhostscriptFault::kInput, "stopped at its bound of " + std::to_string(MemoryMB()) + " MB of memory");
   } else if (answer == Answer::kFailed && error == "stop") {
     Fail(QvGhostscriptFault::kInput, "it ended its job with stop");
@@ -485,7 +519,7 @@ std::string QvGhostscriptInput() {
   return gGs.folder + "/" + kInputFile;
 }
 
-bool QvGhostscriptPdf(std::string* pdf, int placedFiles) {
+bool QvGhostscriptPdf(std::string* pdf, bool bounded) {
   pdf->clear();
   if (!MakeFolder()) return false;
   const std::string job = gGs.folder + "/job.pdf";
@@ -499,7 +533,7 @@ bool QvGhostscriptPdf(std::string* pdf, int placedFiles) {
                   ") /CompatibilityLevel 1.4 /AutoRotatePages /None /UseFastColor true (pdfwrite) findprotodevice "
                   "copydevice putdeviceprops setdevice (" +
                   PsString(gGs.folder + "/" + kInputFile) + ") run",
-              placedFiles, "job.pdf"))
+              bounded, "job.pdf"))
     return false;
   std::ifstream in(job, std::ios::binary);
   std::ostringstream bytes;
@@ -514,24 +548,66 @@ bool QvGhostscriptPdf(std::string* pdf, int placedFiles) {
   return true;
 }
 
-bool QvGhostscriptPng(int dpi, std::string* png) {
-  png->clear();
-  if (!MakeFolder()) return false;
-  const std::string image = gGs.folder + "/job.png";
+bool QvGhostscriptPicture(double dpiX, double dpiY, int width, int height, QvImage* image) {
+  *image = QvImage{};
+  if (!MakeFolder() || width < 1 || height < 1) return false;
+  const std::string ppm = gGs.folder + "/job.ppm";
   std::error_code ec;
-  std::filesystem::remove(image, ec);
-  // A fresh PNG device of the job's own.
-  const std::string r = std::to_string(dpi);
-  if (!RunJob("mark /OutputFile (" + PsString(image) + ") /HWResolution [" + r + " " + r +
-                  "] (png16m) findprotodevice copydevice putdeviceprops setdevice (" +
+  std::filesystem::remove(ppm, ec);
+  // A fresh raw PPM device of the job's own: a format read here in a few
+  // lines, whose size is known before a pixel is taken.
+  char resolution[64];
+  std::snprintf(resolution, sizeof resolution, "[%.4f %.4f]", dpiX, dpiY);
+  if (!RunJob("mark /OutputFile (" + PsString(ppm) + ") /HWResolution " + resolution +
+                  " (ppmraw) findprotodevice copydevice putdeviceprops setdevice (" +
                   PsString(gGs.folder + "/" + kInputFile) + ") run",
-              1, "job.png"))
+              true, "job.ppm"))
     return false;
-  if (!std::filesystem::is_regular_file(image, ec)) {
+  // What the job left there is taken only as the picture asked for: a raw
+  // PPM of 8-bit samples, a pixel more than asked a side at most (its box
+  // rounded), its bytes just the pixels. Anything else the file may have put
+  // in its place is no picture of it.
+  std::string bytes;
+  const bool read = QvReadRegularFile(ppm, &bytes);
+  std::filesystem::remove(ppm, ec);
+  if (!read) {
     Fail(QvGhostscriptFault::kInput, "Ghostscript drew no page");
     return false;
   }
-  *png = image;
+  size_t at = 2;
+  const auto field = [&]() -> long {
+    for (;;) {
+      while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at]))) ++at;
+      if (at >= bytes.size() || bytes[at] != '#') break;
+      at = bytes.find('\n', at);
+      if (at == std::string::npos) return -1;
+    }
+    long value = 0;
+    const size_t first = at;
+    while (at < bytes.size() && at - first < 6 && std::isdigit(static_cast<unsigned char>(bytes[at])))
+      value = value * 10 + (bytes[at++] - '0');
+    return at > first && at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at])) ? value : -1;
+  };
+  const long w = bytes.compare(0, 2, "P6") == 0 ? field() : -1;
+  const long h = w > 0 ? field() : -1;
+  const long maxval = h > 0 ? field() : -1;
+  ++at;  // the one blank before the pixels
+  if (w < 1 || h < 1 || w > width + 2 || h > height + 2 || maxval != 255 ||
+      bytes.size() != at + size_t(w) * size_t(h) * 3) {
+    Fail(QvGhostscriptFault::kInput, "what Ghostscript left in place of its picture is not the picture asked for");
+    return false;
+  }
+  // Fitted to the size asked for, the nearest pixel.
+  image->width = width;
+  image->height = height;
+  image->pixels.resize(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y) {
+    const size_t row = at + size_t(long(y) * h / height) * size_t(w) * 3;
+    for (int x = 0; x < width; ++x) {
+      const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + row + size_t(long(x) * w / width) * 3);
+      image->pixels[size_t(y) * size_t(width) + size_t(x)] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+  }
   return true;
 }
 

@@ -1,22 +1,25 @@
 // PostScript that only an interpreter can draw (a placed EPS file) goes
-// through Ghostscript, started once and fed one job after another for as
-// long as the program runs, not once per file: its PDF writer for a
-// converted PDF, its PNG device for a placed file drawn as an image. It works
-// in a private folder of its own (its temporary files too): the only files
-// it may read or write, with -dSAFER. Every job starts from the same state:
-// it runs inside a save at the outermost level, whose restore takes back
-// what it did to local and global memory, on a fresh copy of its device. A
-// job that draws placed files is bounded in processor time, wall-clock time,
-// memory and what it writes; one past a bound is ended with Ghostscript.
-// Ghostscript dies with the program, and a signal noted while it works ends
-// it (SIGTERM, then SIGKILL after a short grace) and removes that folder.
+// through Ghostscript, one job at a time, each job in a Ghostscript of its
+// own that ends with it: nothing a job leaves in memory, in the glyph cache
+// or in the process's size meets the next. Its PDF writer converts a placed
+// file (or the user's own document), its raw PPM device draws a placed file
+// as a picture. It works in a private folder of its own (its temporary files
+// too): the only files it may read or write, with -dSAFER. What it prints,
+// on its standard output or error, is read and dropped, never passed on;
+// what it wrote is taken only as what was asked for. A job that draws a
+// placed file is bounded in processor time, wall-clock time, memory and
+// what it writes; one past a bound is ended with Ghostscript. Ghostscript
+// dies with the program, and a signal noted while it works ends it
+// (SIGTERM, then SIGKILL after a short grace) and removes that folder.
 #pragma once
 
 #include <string>
 
+struct QvImage;
+
 // The bounds of one placed file's drawing: processor time, memory (over what
-// Ghostscript holds before the job) and what the job may write into its
-// folder, all files together. The environment's QUORVEL_GS_CPU_SECONDS,
+// a Ghostscript just started holds) and what the job may write, into its
+// folder (all files together) and onto its standard output and error. The environment's QUORVEL_GS_CPU_SECONDS,
 // QUORVEL_GS_MEMORY_MB and QUORVEL_GS_WRITE_MB (whole numbers from 1) take
 // their place. A job's wall-clock time is bounded at kGhostscriptWallFactor
 // times its processor time (a job waiting for input uses none).
@@ -40,17 +43,17 @@ enum class QvGhostscriptFault {
 // empty when no folder can be made.
 std::string QvGhostscriptInput();
 // Converts that file into a PDF 1.4 whose page is the EPS's box and puts the
-// PDF's bytes into pdf. placedFiles: the placed files the document holds;
-// the job may take that many times a file's processor time (and a file's
-// memory and writing); 0 leaves it unbounded (a document the user converts).
-// False when Ghostscript could not be started, failed, passed a bound, was
-// ended by a signal, or made no whole PDF (checked: header, cross-reference
-// table and end).
-bool QvGhostscriptPdf(std::string* pdf, int placedFiles = 1);
-// Draws the EPS in that file, cropped to its bounding box, at dpi into an
-// RGB PNG in the private folder, bounded as one placed file; *png is its
-// path (good until the next job). False as QvGhostscriptPdf.
-bool QvGhostscriptPng(int dpi, std::string* png);
+// PDF's bytes into pdf, bounded as one placed file, or not at all (a
+// document the user converts). False when Ghostscript could not be started,
+// failed, passed a bound, was ended by a signal, or made no whole PDF
+// (checked: header, cross-reference table and end).
+bool QvGhostscriptPdf(std::string* pdf, bool bounded = true);
+// Draws the EPS in that file, cropped to its bounding box, at dpiX by dpiY
+// into an RGB picture of width x height pixels (Ghostscript's own, a pixel
+// more or less a side as its box rounds, fitted to it), bounded as one
+// placed file. False as QvGhostscriptPdf, and when what the job left is not
+// that picture.
+bool QvGhostscriptPicture(double dpiX, double dpiY, int width, int height, QvImage* image);
 // Why the last job failed, for a message ("stopped after its bound of 30 s
 // of processor time", "Ghostscript's error /undefined in foo"); empty when
 // it did not fail or a signal ended it.
@@ -61,7 +64,7 @@ QvGhostscriptFault QvGhostscriptFailureFault();
 // failure and the system's file size limit made it: no fault of the file,
 // but a file that could not be written.
 bool QvGhostscriptOutputLimited(const std::string& why);
-// Ends Ghostscript and removes its folder (at shut-down).
+// Ends a Ghostscript at work and removes its folder (at shut-down).
 void QvEndGhostscript();
 // Removes the private folders of this user that runs ended outright
 // (SIGKILL) left behind: those whose owner no longer holds their lock

@@ -22,6 +22,7 @@ enum QvVerdict : int {
   kVerifyTooManyBars = 5,  // more bars than the element array holds (logged, message)
   kVerifyNoLog = 6,     // the log could not be created (message)
   kVerifyTooLarge = 7,  // the file is far larger than any symbol's EPS: not read (message)
+  kVerifyNotRead = 8,   // bars that no family's decoding reads (logged)
 };
 
 constexpr int kVerifyMaxBars = 199;        // 1 margin + 199 bars + 198 spaces + 2 zeros
@@ -56,7 +57,8 @@ char* fgetsEOL(char* buffer, int max, std::FILE* file, int* atEnd);
 // its log; returns a QvVerdict.
 int VerifyPaths(int bars);
 
-// Recognising and decoding (0: go on, 1: not a barcode).
+// Recognising and decoding (0: go on, 1: not a barcode, 2: no family's
+// decoding holds: the settings stay as they were and nothing is compared).
 int CountBarsPaths(int bars);
 void generateWidth(int halfModule, int first, int last);
 // The module widths the elements quantised to (barCode, entries 1 to

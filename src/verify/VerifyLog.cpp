@@ -99,6 +99,7 @@ const char* QvVerdictText(int verdict) {
     case kVerifyTooManyBars: return "Paths hold more bars than the verifier can measure";
     case kVerifyNoLog: return "The verification log could not be created";
     case kVerifyTooLarge: return "The file is larger than any EPS the verifier reads";
+    case kVerifyNotRead: return "Code cannot be read";
     default: return "No bars were found";
   }
 }
@@ -267,8 +268,7 @@ int VerifyPaths(int bars) {
     Message(33);
     return kVerifyNoLog;
   }
-  // The data of the main window, split as typing it would: what stays when
-  // no family is recognised.
+  // The data of the main window, split as typing it would.
   chMainCode[0] = 0;
   char mainText[256] = {}, addText[256] = {};
   std::snprintf(mainText, sizeof mainText, "%s", QvMainFieldText(kFieldCode));
@@ -276,9 +276,14 @@ int VerifyPaths(int bars) {
   Gettw(mainText, int(std::strlen(mainText)), addText, int(std::strlen(addText)));
 
   int verdict;
-  if (CountBarsPaths(bars) == 1) {
+  const int recognised = CountBarsPaths(bars);
+  if (recognised == 1) {
     QvLogText("Paths are not a barcode");
     verdict = kVerifyNotBarcode;
+  } else if (recognised == 2) {
+    // No family reads the bars: there is no ideal symbol to compare with.
+    QvLogText("Code cannot be read (FAIL)\r");
+    verdict = kVerifyNotRead;
   } else {
     OutputSymbolLength(100);
     if (code != kCodeUPCE) {

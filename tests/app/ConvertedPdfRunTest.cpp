@@ -174,9 +174,10 @@ TEST_F(ConvertedPdfRun, AGhostscriptPageNotWrittenWholeIsRemoved) {
   EXPECT_TRUE(Names(tmp_).empty()) << ::testing::PrintToString(Names(tmp_));
 }
 
-// Three exports of a label holding a placed EPS file in one run: one
-// Ghostscript converts the three pages, and it has ended when the run has.
-TEST_F(ConvertedPdfRun, PlacedEpsPagesOfARunShareOneGhostscriptThatEndsWithIt) {
+// Three exports of a label holding a placed EPS file in one run: each PDF
+// has its placed file converted once, by a Ghostscript of its own, and each
+// has ended when the run has.
+TEST_F(ConvertedPdfRun, EachPdfOfARunConvertsItsPlacedFileInAGhostscriptOfItsOwn) {
   const std::string placed = work_ + "/busy.eps";
   // A moment's work in each conversion: every Ghostscript the run starts is
   // seen at work.
@@ -202,7 +203,7 @@ TEST_F(ConvertedPdfRun, PlacedEpsPagesOfARunShareOneGhostscriptThatEndsWithIt) {
     std::string out, err;
     EXPECT_EQ(qvtest::RunCapture({"qpdf", "--check", out_ + "/" + n}, &out, &err), 0) << n << ": " << out << err;
   }
-  EXPECT_EQ(seen.size(), 1u) << "Ghostscripts started: " << ::testing::PrintToString(seen);
+  EXPECT_EQ(seen.size(), 3u) << "Ghostscripts started: " << ::testing::PrintToString(seen);
   for (const int pid : seen) {
     const std::string status = qvtest::ReadFile("/proc/" + std::to_string(pid) + "/stat");
     EXPECT_TRUE(status.empty() || status.find("(gs) Z") != std::string::npos) << "still runs: " << status;

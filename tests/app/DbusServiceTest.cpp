@@ -413,6 +413,181 @@ TEST_F(DbusService, VerifyPassesAWrittenCodeAndFailsAWidenedBar) {
   EXPECT_NE(c.output.find("the file was not verified: No bars were found"), std::string::npos) << c.output;
 }
 
+// GS1-128 and Code 128 with FNC1, made by the program, pass: the verifier
+// reads the data as the symbol carries it (GS1 fields in parentheses, FNC1
+// elsewhere as the code field's escape \1), which is what zxing-cpp reads
+// from the same file (FNC1 as GS there, its symbology identifier telling
+// GS1 data), and makes its ideal symbol of it.
+TEST_F(DbusService, VerifyPassesGs1128AndCode128WithFnc1) {
+  struct Case {
+    const char* type;
+    const char* data;
+    const char* reads;    // the log's data
+    const char* zxing;    // zxing-cpp's text of the same file
+    const char* aim;      // and its symbology identifier
+  } cases[] = {
+      {"GS1 128", "(01)09501101530003(10)ABC", "(01)09501101530003(10)ABC", "010950110153000310ABC", "]C1"},
+      // A field of no predefined length before another: FNC1 between them.
+      {"GS1 128", "(10)AB(21)XYZ", "(10)AB(21)XYZ", "10AB\x1d" "21XYZ", "]C1"},
+      {"Code 128", "QV\\1128", "QV\\1128", "QV\x1d" "128", "]C0"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.data);
+    const std::string eps = out_ + "/fnc1-" + std::to_string(n++) + ".eps";
+    ASSERT_EQ(Method("DoScript", {Quoted("{type:\"" + std::string(c.type) + "\", data:\"" + c.data +
+                                         "\", saved:\"eps\", export:\"" + eps + "\"}")})
+                  .status,
+              0)
+        << Errors();
+    const qvtest::GsRender r = qvtest::RenderWithGhostscript(eps, 600);
+    ASSERT_TRUE(r.ok) << r.log;
+    const qvtest::Decoded d = qvtest::DecodeBitmap(r.bitmap, "Code128");
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, c.zxing);
+    EXPECT_EQ(d.symbology, c.aim);
+
+    const Call verified = Method("Verify", {Quoted(eps)});
+    ASSERT_EQ(verified.status, 0) << verified.output << Errors();
+    EXPECT_EQ(verified.output.rfind("(true, [", 0), 0u) << verified.output;
+    const std::string log = qvtest::ReadFile(home_ + "/.local/state/quorvel/NewVerifierLog");
+    EXPECT_NE(log.find(std::string("\rCode reads ") + c.reads + "\r"), std::string::npos) << log;
+    EXPECT_NE(log.find("\rBar Deviance   0.00 microns\r"), std::string::npos) << log;
+    EXPECT_NE(log.find("\rWithin readable specification - PASS\r"), std::string::npos) << log;
+  }
+}
+
+// Codes whose bar count is also another family's are read as what they are:
+// a Code 128 has 3 bars a symbol character and 4 in the stop, so one of 5
+// or 10 characters has the count of ITF, of 6 that of EAN-8, of 14 that of
+// EAN-13 with a 5-digit add-on; Code 39 of 6 characters has EAN-13's 30
+// bars; Codabar of 4, 6 and 10 characters the counts of Code 128, ITF, and
+// Code 39 and Code 128. Each passes, its log reads the data zxing-cpp reads
+// from the same file, and with one bar widened it fails.
+TEST_F(DbusService, VerifyReadsCodesWhoseBarCountIsAnotherFamilys) {
+  struct Case {
+    const char* type;
+    const char* data;
+    const char* reads;   // the log's data
+    const char* format;  // zxing-cpp's format
+    const char* zxing;   // and its text of the same file
+  } cases[] = {
+      {"Code 128", "Qvl", "Qvl", "Code128", "Qvl"},
+      {"Code 128", "Qvl-", "Qvl-", "Code128", "Qvl-"},
+      {"Code 128", "Quorvel!", "Quorvel!", "Code128", "Quorvel!"},
+      {"Code 128", "Quorvel-Code", "Quorvel-Code", "Code128", "Quorvel-Code"},
+      {"GS1 128", "(10)12", "(10)12", "Code128", "1012"},
+      {"GS1 128", "(10)1234", "(10)1234", "Code128", "101234"},
+      {"GS1 128", "(10)123456789012", "(10)123456789012", "Code128", "10123456789012"},
+      {"GS1 128", "(01)09501101530003(10)1234", "(01)09501101530003(10)1234", "Code128",
+       "0109501101530003101234"},
+      {"Code 39", "QV1", "QV1F", "Code39", "QV1F"},  // with its check character
+      // Codabar as a new user's program makes it: digits, with a check digit
+      // and the start and stop letters added.
+      {"Codabar", "1", "A18B", "Codabar", "A18B"},
+      {"Codabar", "123", "A1230B", "Codabar", "A1230B"},
+      {"Codabar", "1234567", "A12345674B", "Codabar", "A12345674B"},
+  };
+  std::vector<qvtest::GsPage> pages;
+  for (const Case& c : cases) {
+    const std::string eps = out_ + "/clash-" + std::to_string(pages.size()) + ".eps";
+    ASSERT_EQ(Method("DoScript", {Quoted("{type:\"" + std::string(c.type) + "\", data:\"" + c.data +
+                                         "\", saved:\"eps\", export:\"" + eps + "\"}")})
+                  .status,
+              0)
+        << c.type << " " << c.data << Errors();
+    pages.push_back({eps, {}});
+  }
+  const std::vector<qvtest::GsRender> renders = qvtest::RenderEachWithGhostscript(pages, 600);
+  qvtest::DecodeOptions startStop;
+  startStop.codabarStartStop = true;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::string(c.type) + " " + c.data);
+    ASSERT_TRUE(renders[i].ok) << renders[i].log;
+    const qvtest::Decoded d = qvtest::DecodeBitmap(renders[i].bitmap, c.format, startStop);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.text, c.zxing);
+
+    const std::string log = home_ + "/.local/state/quorvel/NewVerifierLog";
+    Call verified = Method("Verify", {Quoted(pages[i].path)});
+    ASSERT_EQ(verified.status, 0) << verified.output << Errors();
+    EXPECT_EQ(verified.output.rfind("(true, [", 0), 0u) << verified.output;
+    EXPECT_NE(qvtest::ReadFile(log).find(std::string("\rCode reads ") + c.reads + "\r"), std::string::npos)
+        << qvtest::ReadFile(log);
+
+    const std::string widened = out_ + "/widened-" + std::to_string(i) + ".eps";
+    WriteText(widened, qvtest::WidenEpsBar(qvtest::ReadFile(pages[i].path), 10, 0.141732));
+    verified = Method("Verify", {Quoted(widened)});
+    ASSERT_EQ(verified.status, 0) << verified.output << Errors();
+    EXPECT_EQ(verified.output.rfind("(false, [", 0), 0u) << verified.output;
+    EXPECT_NE(verified.output.find("'Out of readable specification - FAIL'"), std::string::npos) << verified.output;
+    EXPECT_NE(qvtest::ReadFile(log).find(std::string("\rCode reads ") + c.reads + "\r"), std::string::npos);
+  }
+
+  // Bars that no family reads (30 of one width: EAN-13's and Code 39's
+  // count) are reported as not read, and nothing is compared.
+  std::string even = "%!PS-Adobe-3.0 EPSF-3.0\r0 0 0 1 k\r";
+  for (int i = 0; i < 30; ++i) {
+    const std::string x = std::to_string(10 + i), right = std::to_string(10 + i) + ".5";
+    even += x + " 50 m\r" + right + " 50 L\r" + right + " 10 L\r" + x + " 10 L\r" + x + " 50 L\rf\r";
+  }
+  WriteText(out_ + "/even.eps", even + "0 0 0 0 k\r");
+  const Call unread = Method("Verify", {Quoted(out_ + "/even.eps")});
+  ASSERT_EQ(unread.status, 0) << unread.output << Errors();
+  EXPECT_EQ(unread.output, "(false, ['Code cannot be read (FAIL)'])\n");
+}
+
+// Verifying a file leaves the element string of the user's code as it was:
+// after a Verify, File > Save and File > Output from Preview of the output
+// kind "Text File" write the code the preview shows, as File > Save wrote
+// it without a Verify, not the verified file's code.
+TEST_F(DbusService, VerifyLeavesTheElementStringTheTextOutputWrites) {
+  const std::string verified = out_ + "/verified.eps";
+  ASSERT_EQ(Method("DoScript", {Quoted("{type:\"EAN 13\", data:\"400638133393\", saved:\"eps\", export:\"" +
+                                       verified + "\"}")})
+                .status,
+            0)
+      << Errors();
+  const qvtest::User user(xvfb_->display(), app_, true);
+  // The output kind "Text File" (item 23 of the output pop-up) and the
+  // user's code typed into the code field.
+  ASSERT_TRUE(user.ChooseFromPopUp(qvtest::kSettingsTitle, false, 3, 111, 72, 130, 133, 23));
+  ASSERT_TRUE(user.ClickSettings(68, 57));
+  ASSERT_TRUE(user.Keys({"ctrl+a", "BackSpace"}));
+  ASSERT_TRUE(user.Type("590123412345"));
+  // OK shows the code in the preview; then, after a Verify or not, a File
+  // command writes it into a file named in the save panel.
+  const auto write = [&](bool verify, int fileRow, const std::string& path) {
+    ASSERT_TRUE(user.ClickSettings(67, 220));
+    ASSERT_NE(user.Window("Preview"), 0u) << Errors();
+    user.Settle();
+    if (verify) {
+      const Call c = Method("Verify", {Quoted(verified)});
+      ASSERT_EQ(c.output.rfind("(true, [", 0), 0u) << c.output << Errors();
+    }
+    ASSERT_TRUE(user.FileMenu(fileRow));
+    ASSERT_NE(user.Window("Save"), 0u) << Errors();
+    ASSERT_TRUE(user.Type(path));
+    ASSERT_TRUE(user.Keys({"Return"}));
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return fs::exists(path) && user.Window("Save", 0) == 0; }, qvtest::kAppStep));
+    user.Settle();
+  };
+  const std::string unverified = out_ + "/unverified.txt", saved = out_ + "/saved.txt", output = out_ + "/output.txt";
+  write(false, qvtest::kFileSave, unverified);
+  ASSERT_FALSE(HasFatalFailure());
+  write(true, qvtest::kFileSave, saved);
+  ASSERT_FALSE(HasFatalFailure());
+  write(true, 4, output);  // Output from Preview
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string text = qvtest::ReadFile(unverified);
+  // The element string's last line is the human-readable text: the digits
+  // of 5901234123457.
+  EXPECT_NE(text.find("901234"), std::string::npos) << text;
+  EXPECT_EQ(qvtest::ReadFile(saved), text);
+  EXPECT_EQ(qvtest::ReadFile(output), text);
+}
+
 // The EPS with its first bar's left edge moved left by the given points,
 // past the page's origin: negative coordinates, which no file of ours holds.
 std::string FirstBarWidenedLeft(const std::string& eps, double points) {
@@ -492,6 +667,98 @@ TEST_F(DbusService, VerifyLeavesTheSettingsAsTheyWere) {
   // the last code made.)
   EXPECT_EQ(settings(false), kept);
   EXPECT_EQ(Errors().find("Quorvel message"), std::string::npos) << Errors();
+}
+
+// A call that is refused changes nothing: not the data in use (the next
+// script that names no data makes the code of before), nor the settings
+// window's code field (kept at quit in the defaults file), nor the open
+// label.
+TEST_F(DbusService, ARefusedCallChangesNothing) {
+  // The code in use: HELLOWORLD, made as a Code 128 (the code type goes back
+  // to the settings window's EAN 13 after the call, the data stays).
+  ASSERT_EQ(Method("DoScript", {Quoted("{type:\"Code 128\", data:\"HELLOWORLD\", saved:\"eps\", export:\"" + out_ +
+                                       "/first.eps\"}")})
+                .status,
+            0)
+      << Errors();
+  const std::string folder = qvtest::ScratchDir("dbus-refused-make");
+  const std::string none = out_ + "/refused.eps";
+  struct Refused {
+    const char* method;
+    std::string script;
+    const char* message;
+  } refused[] = {
+      // The current EAN 13 refuses the data in use.
+      {"SetData", "{saved:\"eps\", export:\"" + none + "\"}", "Quorvel message 102: "},
+      {"DoScript", "{type:\"EAN 13\", data:\"AB\", saved:\"eps\", export:\"" + none + "\"}", "Quorvel message 102: "},
+      {"DoScript", "{data:\"XYZ\", type:\"No Such Code\", saved:\"eps\", export:\"" + none + "\"}",
+       "Quorvel message 89: "},
+      {"Make", "{pnam:\"AB\", PBTK:\"EAN 13\", bSav:\"eps\", bTat:\"" + folder + "\"}", "Quorvel message 102: "},
+      {"SetData", "{data:\"XYZ\", item:\"7\"}", "Quorvel message 100: "},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(std::string(r.method) + " " + r.script);
+    const Call c = Method(r.method, {Quoted(r.script)});
+    EXPECT_NE(c.status, 0);
+    EXPECT_NE(c.output.find(r.message), std::string::npos) << c.output;
+    EXPECT_EQ(Method("GetData", {"data"}).output, "('HELLOWORLD',)\n");
+    EXPECT_FALSE(fs::exists(none));
+  }
+  EXPECT_TRUE(qvtest::FolderFiles(folder).empty());
+  // A script that names the code type and no data makes the code in use.
+  const std::string again = out_ + "/again.eps";
+  ASSERT_EQ(Method("DoScript", {Quoted("{type:\"Code 128\", saved:\"eps\", export:\"" + again + "\"}")}).status, 0)
+      << Errors();
+  const qvtest::GsRender r = qvtest::RenderWithGhostscript(again, 300);
+  ASSERT_TRUE(r.ok) << r.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "Code128").text, "HELLOWORLD");
+
+  // With a label open, a refused code leaves the label open: the export
+  // writes its sheet.
+  const std::string sheet = out_ + "/refused.lbl";
+  fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(sheet) + "]"}).status, 0) << Errors();
+  const Call c = Method("DoScript", {Quoted(refused[1].script)});
+  EXPECT_NE(c.output.find("Quorvel message 102: "), std::string::npos) << c.output;
+  const std::string label = out_ + "/label.eps";
+  ASSERT_EQ(Method("SetData", {Quoted("{saved:\"eps\", export:\"" + label + "\"}")}).status, 0) << Errors();
+  const qvtest::GsRender page = qvtest::RenderWithGhostscript(label, 300);
+  ASSERT_TRUE(page.ok) << page.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "EAN-13").text, "5901234123457");
+  EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "Code128").text, "QV-128");
+
+  // The code field kept HELLOWORLD, which quit keeps in the defaults file.
+  QuitApp();
+  const std::string defaults = qvtest::ReadFile(home_ + "/.config/quorvel/quorvel6e.def");
+  EXPECT_NE(defaults.find("HELLOWORLD<end>\n"), std::string::npos) << defaults;
+  for (const char* refusedData : {"XYZ<end>", "AB<end>"}) EXPECT_EQ(defaults.find(refusedData), std::string::npos) << defaults;
+}
+
+// SetData with data that its label item's code type refuses is refused, and
+// the caller gets the message: the item keeps its data, and no box waits
+// for a person, so the calls after it are answered.
+TEST_F(DbusService, SetDataRefusesDataItsItemRefuses) {
+  const std::string sheet = out_ + "/set-refused.lbl";
+  fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(sheet) + "]"}).status, 0) << Errors();
+  // Item 0 is the sheet's EAN 13.
+  Call c = Method("SetData", {Quoted("{item:\"0\", data:\"ABC\"}")});
+  EXPECT_NE(c.status, 0);
+  EXPECT_NE(c.output.find("Quorvel message 102: EAN 13 needs 12 digits."), std::string::npos) << c.output;
+  EXPECT_EQ(Method("GetData", {"item"}).output, "('0',)\n");
+  const qvtest::User user(xvfb_->display(), app_, true);
+  user.Settle();
+  EXPECT_EQ(user.Window(qvtest::kMessageTitle, 0), 0u);
+
+  // Data it takes is taken; the label is written with it.
+  c = Method("SetData", {Quoted("{item:\"0\", data:\"400638133393\"}")});
+  ASSERT_EQ(c.status, 0) << c.output;
+  const std::string label = out_ + "/set-refused.eps";
+  ASSERT_EQ(Method("SetData", {Quoted("{saved:\"eps\", export:\"" + label + "\"}")}).status, 0) << Errors();
+  const qvtest::GsRender r = qvtest::RenderWithGhostscript(label, 300);
+  ASSERT_TRUE(r.ok) << r.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "EAN-13").text, "4006381333931");
+  EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "Code128").text, "QV-128");
 }
 
 TEST_F(DbusService, PrintOpensThePrintWindow) {

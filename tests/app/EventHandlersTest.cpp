@@ -81,11 +81,13 @@ TEST_F(EventHandlersTest, MakeRoadRestoresWhatItSavedAndKeepsTheRest) {
   background = 2;
   qvtest::SetPascal(fontBelow, "Helvetica");
 
-  // Get data applies nothing and makes nothing, but resets as every make does.
+  // Get data applies nothing, makes nothing and changes nothing: the text
+  // size, the panel and the font below the code stay.
   ASSERT_EQ(send(withText(kCoreEventClass, kAEGetData, {"{size:\"50\"}"})), noErr);
-  EXPECT_EQ(customTeSize, 0);
-  EXPECT_EQ(background, 0);
-  EXPECT_EQ(qvtest::Pascal(fontBelow), qvtest::Pascal(barFont));
+  EXPECT_EQ(customTeSize, 12);
+  EXPECT_EQ(background, 2);
+  EXPECT_EQ(qvtest::Pascal(fontBelow), "Helvetica");
+  EXPECT_EQ(Siz, 87.123456789);
 
   // A script that sets saved settings and others: the saved ones come back
   // exactly, the others stay.

@@ -18,6 +18,7 @@
 #include "common/InkBoxes.h"
 #include "common/Messages.h"
 #include "common/Pascal.h"
+#include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "common/Tiff.h"
 #include "label/LabelItems.h"
@@ -95,20 +96,6 @@ struct Line {
   std::vector<qvtest::InkBox> glyphs;
 };
 Line LineOf(const qvtest::Bitmap& b) { return {b, qvtest::TextInkBoxes(b)}; }
-
-// The part of a page that holds ink, with a margin of 8 pixels.
-qvtest::Bitmap Inked(const qvtest::Bitmap& page) {
-  const std::vector<qvtest::InkBox> boxes = qvtest::InkBoxes(page);
-  if (boxes.empty()) return page;
-  qvtest::InkBox all = boxes[0];
-  for (const qvtest::InkBox& b : boxes) {
-    all.left = std::min(all.left, b.left);
-    all.top = std::min(all.top, b.top);
-    all.right = std::max(all.right, b.right);
-    all.bottom = std::max(all.bottom, b.bottom);
-  }
-  return qvtest::Crop(page, all.left - 8, all.top - 8, all.Width() + 16, all.Height() + 16);
-}
 
 void ExpectParentheses(const Line& line, const Line& reference) {
   ASSERT_EQ(line.glyphs.size(), 18u);
@@ -259,15 +246,7 @@ TEST(DataBarLine, ShowsTheParenthesesOfGs1128OnEveryRoad) {
       customTeSize = 9;
       human = 1;
       black2 = 100;
-      labelBack.across = labelBack.down = 1;
-      labelBack.labelWidth = 2500;  // 250 x 120 points
-      labelBack.labelHeight = 1200;
-      ASSERT_EQ(addLabelItem(), 0);
-      setItemData(labelBack.topItem, 4);
-      LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
-      item->iteTyp = kItemBarcode;
-      item->itRect = Rect{10, 10, 110, 240};
-      BuildDocStruct();
+      ASSERT_TRUE(qvtest::OneBarcodeLabel(250, 120, Rect{10, 10, 110, 240}));
       const std::string path = base + "-printed.pdf";
       QvNextPrintTarget().pdfPath = path;
       nLabels = nPages = 1;
@@ -276,7 +255,7 @@ TEST(DataBarLine, ShowsTheParenthesesOfGs1128OnEveryRoad) {
       EXPECT_EQ(PdfText(path), "(01)09501101530003");
       const qvtest::GsRender r = qvtest::RenderWithGhostscript(path, kDpi);
       ASSERT_TRUE(r.ok) << r.log;
-      ExpectParentheses(LineOf(Inked(r.bitmap)), parentheses);
+      ExpectParentheses(LineOf(qvtest::Inked(r.bitmap)), parentheses);
     }
     EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::Messages()[0].text;
   }

@@ -4,7 +4,6 @@
 // on a page that is the EPS's box (of the Illustrator 5 EPS the conversion
 // starts from and of the default Illustrator 88 one), and the TIFF and the
 // PICT of the same code show the same line.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "common/Ghostscript.h"
 #include "common/InkBoxes.h"
 #include "common/Messages.h"
+#include "common/Pictures.h"
 #include "common/TestKit.h"
 #include "common/Tiff.h"
 #include "state/Shared.h"
@@ -97,38 +97,6 @@ std::string BoxText(const Box& b) {
   return s;
 }
 
-// A PICT file drawn at the TIFF's resolution (its frame is in hundredths of
-// a millimetre), as the TIFF output draws the same picture.
-qvtest::Bitmap PictAtTiffResolution(const std::string& path) {
-  qvtest::Bitmap b;
-  PicHandle pic = QvReadPictFile(path.c_str());
-  if (!pic) return b;
-  Rect frame;
-  QDGetPictureBounds(pic, &frame);
-  const auto px = [](int units) { return short(std::lround(units * double(kDpi) / 2540)); };
-  Rect to = {0, 0, px(frame.bottom - frame.top), px(frame.right - frame.left)};
-  GWorldPtr world = nullptr;
-  NewGWorld(&world, 32, &to, nullptr, nullptr, 0);
-  SetGWorld(world, nullptr);
-  EraseRect(&to);
-  DrawPicture(pic, &to);
-  KillPicture(pic);
-  cairo_surface_flush(world->surface);
-  b.width = to.right;
-  b.height = to.bottom;
-  const int stride = cairo_image_surface_get_stride(world->surface);
-  const uint8_t* data = cairo_image_surface_get_data(world->surface);
-  b.px.resize(size_t(b.width) * size_t(b.height));
-  for (int y = 0; y < b.height; ++y)
-    for (int x = 0; x < b.width; ++x) {
-      const uint32_t p = *reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride) + size_t(x) * 4);
-      b.px[size_t(y) * size_t(b.width) + size_t(x)] = uint8_t((((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3);
-    }
-  SetGWorld(nullptr, nullptr);
-  DisposeGWorld(world);
-  return b;
-}
-
 }  // namespace humanlines
 
 TEST(HumanLineRoads, EveryFamilyShowsOneLineOnEveryRoad) {
@@ -191,7 +159,7 @@ TEST(HumanLineRoads, EveryFamilyShowsOneLineOnEveryRoad) {
     // The TIFF and the PICT show the same picture, line and all.
     const qvtest::TiffRead tiff = qvtest::ReadTiff(m.base + ".tif");
     ASSERT_TRUE(tiff.ok) << tiff.error;
-    const qvtest::Bitmap pict = h::PictAtTiffResolution(m.base + ".pictfile");
+    const qvtest::Bitmap pict = qvtest::PictFileBitmap(m.base + ".pictfile", h::kDpi);
     const std::vector<qvtest::InkBox> inTiff = qvtest::InkBoxes(tiff.grey);
     EXPECT_FALSE(qvtest::TextInkBoxes(tiff.grey).empty() && m.name.find(' ') == std::string::npos) << "no line";
     EXPECT_EQ(qvtest::InkBoxesDiffer(inTiff, qvtest::InkBoxes(pict), 1, true), "");

@@ -205,18 +205,7 @@ qvtest::AppRun WriteByScript(const std::string& label, const std::string& kind, 
 // A home whose settings file chooses Illustrator EPS in its PDF form, a kind
 // no script word names.
 std::string HomeWritingPdfForm(const std::string& name) {
-  const std::string home = qvtest::ScratchDir(name);
-  const int keptTool = tool, keptIll = ill, keptPost = purePost, keptTo = outToFile;
-  tool = kOutEps;
-  ill = kIllPdf;
-  purePost = kPostEps;
-  outToFile = kToFile;
-  EXPECT_EQ(SetAsDefault((home + "/.config/quorvel/quorvel6e.def").c_str(), "Default", 0), 1);
-  tool = keptTool;
-  ill = keptIll;
-  purePost = keptPost;
-  outToFile = keptTo;
-  return home;
+  return qvtest::HomeWritingKind(name, kOutEps, kIllPdf, kPostEps);
 }
 
 // A serial sheet of six labels whose code has three values left, written by

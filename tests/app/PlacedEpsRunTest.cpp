@@ -1,17 +1,21 @@
 // Placed EPS files on every road that runs Ghostscript (the printed page
 // and the converted PDF), end to end in processes of their own: Ghostscript
 // touches no file outside its private folder, a placed file that never ends
-// is stopped at its bound, one Ghostscript serves a whole print, a folder
+// is stopped at its bound, a placed file is drawn once for a whole print, a folder
 // left by a run killed outright goes at the next start, and a print stopped
 // by a signal sends nothing to the (private) CUPS scheduler.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,7 +24,9 @@
 #include "common/Cups.h"
 #include "common/Ghostscript.h"
 #include "common/PlacedEps.h"
+#include "common/SheetFixture.h"
 #include "common/TestKit.h"
+#include "label/Units.h"
 
 namespace {
 
@@ -315,7 +321,10 @@ TEST_F(PlacedEpsRun, APdfPageLargerThanPdfHoldsIsRefusedBeforeWriting) {
 
 // Hostile placed files: each starts from the same interpreter, is stopped
 // at its bounds of time (also one that waits) and writing, leaves nothing
-// behind, and a file refused for its time is not run again in the run.
+// behind, and a file refused for its time is not run again in the run; it
+// changes nothing but its own box: not the label's own items, not another
+// file's glyphs, not the program's standard error, and what it leaves in
+// place of Ghostscript's output is refused.
 class PlacedEpsConfined : public PlacedEpsRun {};
 
 TEST_F(PlacedEpsConfined, EachPlacedFileStartsFromTheSameInterpreter) {
@@ -414,21 +423,43 @@ TEST_F(PlacedEpsConfined, AFilePastItsTimeBoundCostsOneBound) {
   EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
 }
 
+// The processor time a process has used, in clock ticks (-1 when it is gone).
+long ProcessorTicks(int pid) {
+  const std::string stat = qvtest::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t end = stat.rfind(')');
+  if (end == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(end + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int n = 3; n <= 15 && fields >> field; ++n) {
+    if (n == 14) utime = std::atol(field.c_str());
+    if (n == 15) stime = std::atol(field.c_str());
+  }
+  return utime + stime;
+}
+
 TEST_F(PlacedEpsConfined, GhostscriptDiesWithTheProgram) {
   // A bound far longer than the test: Ghostscript at work on an endless file
-  // when the program is killed outright must not work on.
+  // (a second of processor time spent, so past its start, where it still
+  // reads its input and would end at its end) when the program's own
+  // process alone is killed outright, as a crash ends it, must not work on.
   env_.Set("QUORVEL_GS_CPU_SECONDS", "3600");
   const std::string loop = work_ + "/loop.eps";
   qvtest::WritePlacedEps(loop, "{ 1 pop } loop");
   const std::string label = work_ + "/loop.lbl";
   qvtest::WritePlacedEpsLabel(label, {loop});
+  ASSERT_TRUE(qvtest::PrivateCups().ok) << qvtest::PrivateCups().error;
+  const auto atWork = [&] {
+    for (const int pid : qvtest::GhostscriptsNaming(tmp_))
+      if (ProcessorTicks(pid) >= sysconf(_SC_CLK_TCK)) return true;
+    return false;
+  };
   for (const bool print : {false, true}) {
     SCOPED_TRACE(print);
     const std::vector<std::string> args =
         print ? std::vector<std::string>{"--print", label, "--quit"}
               : std::vector<std::string>{label, "--script", "{saved:\"pdf\", export:\"" + out_ + "/k.pdf\"}", "--quit"};
-    const qvtest::AppRun killed = qvtest::RunAppAndSignal(
-        args, SIGKILL, [&] { return !qvtest::GhostscriptsNaming(tmp_).empty(); }, home_, work_, kNoLeakScan);
+    const qvtest::AppRun killed = qvtest::RunAppAndSignal(args, SIGKILL, atWork, home_, work_, kNoLeakScan);
     EXPECT_EQ(killed.status, -1);
     EXPECT_TRUE(GhostscriptsEnd(60)) << "Ghostscript works on without the program";
   }
@@ -539,6 +570,212 @@ TEST_F(PlacedEpsConfined, GhostscriptsOwnFailuresAreNamedAsItNamesThem) {
   r = Print(label);
   EXPECT_EQ(r.status, 1) << r.errors;
   EXPECT_NE(r.errors.find(hog + ": stopped at its bound of 20 MB of memory"), std::string::npos) << r.errors;
+}
+
+// Whether the placed file's box of each label of a price sheet is dark at
+// its centre (it paints its box dark grey).
+bool PlacedBoxesDark(const std::string& pdf, const LabelLayout& sheet) {
+  const qvtest::GsRender page = qvtest::RenderWithGhostscript(pdf, 72);
+  if (!page.ok) return false;
+  for (int row = 1; row <= QvLabelCount(sheet.down); ++row)
+    for (int column = 1; column <= QvLabelCount(sheet.across); ++column) {
+      int64_t left, top;
+      QvLabelPosition(sheet, column, row, &left, &top);
+      if (page.bitmap.at(int(left / 10) + 24, int(top / 10) + 24) >= 128) return false;
+    }
+  return true;
+}
+
+TEST_F(PlacedEpsConfined, TheLabelsOwnItemsReadAsTypedWhateverAFileRedefines) {
+  // A grey square that, besides, makes findfont (in global memory) draw "1"
+  // as "7", or takes the label's fill and text operators over and saves
+  // again under the name of the save around it.
+  struct Case {
+    const char* name;
+    const char* body;
+  };
+  for (const Case& k :
+       {Case{"findfont",
+             "currentglobal true setglobal globaldict /findfont { systemdict /findfont get exec dup length dict copy "
+             "dup /FID undef dup /Encoding get 256 array copy dup 49 /seven put 1 index exch /Encoding exch put "
+             "/QvSeven exch definefont } bind put setglobal"},
+        Case{"operators",
+             "userdict /QvAIops known { QvAIops /_fill { newpath } put QvAIops /_show { pop } put "
+             "countdictstack array dictstack { dup /qvPlacedState known { /qvPlacedState save put } { pop } "
+             "ifelse } forall } if"}}) {
+    SCOPED_TRACE(k.name);
+    const std::string placed = work_ + "/" + k.name + ".eps";
+    qvtest::WritePlacedEps(placed, std::string(k.body) + " 0.3 setgray 0 0 100 100 rectfill");
+    const std::string label = work_ + "/price.lbl", pdf = out_ + "/price.pdf";
+    const LabelLayout sheet = qvtest::WritePlacedEpsPriceLabel(label, placed, 2, 1);
+    const qvtest::AppRun r = SavePdf(label, pdf);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const std::vector<qvtest::PrintedLabel> labels = qvtest::ReadLabels(pdf, 1, sheet);
+    ASSERT_EQ(labels.size(), 2u);
+    for (const qvtest::PrintedLabel& l : labels) {
+      EXPECT_EQ(l.code, "5901234123457");
+      EXPECT_NE(l.text.find("PRICE10.00"), std::string::npos) << l.text;
+      EXPECT_NE(l.text.find("5901234123457"), std::string::npos) << l.text;
+    }
+    EXPECT_TRUE(PlacedBoxesDark(pdf, sheet));
+    fs::remove(pdf);
+  }
+}
+
+TEST_F(PlacedEpsConfined, AFilesGlyphsAreItsOwnAfterAFileOfTheSameFontId) {
+  // Two Type 3 fonts of one UniqueID, each filling its file's box with rows
+  // of "a" (glyphs small enough for Ghostscript's glyph cache): the first's
+  // a block filling its cell, the second's a bar of a tenth of its width.
+  // Each item is 62 x 124 points.
+  const auto file = [&](const std::string& name, const std::string& glyph) {
+    const std::string path = work_ + "/" + name + ".eps";
+    qvtest::WritePlacedEps(path, "/" + name +
+                                     " 8 dict begin /FontType 3 def /FontMatrix [0.01 0 0 0.01 0 0] def "
+                                     "/FontBBox [0 0 100 100] def /UniqueID 4711042 def /Encoding 256 array def "
+                                     "0 1 255 { Encoding exch /.notdef put } for Encoding 97 /a put "
+                                     "/BuildChar { pop pop 100 0 0 0 100 100 setcachedevice " +
+                                     glyph + " } def currentdict end definefont 10 scalefont setfont "
+                                     "0 10 90 { 0 exch moveto (aaaaaaaaaa) show } for");
+    return path;
+  };
+  const std::string block = file("QvBlock", "0 0 100 100 rectfill"), bar = file("QvBar", "0 0 10 100 rectfill");
+  const std::string label = work_ + "/glyphs.lbl";
+  qvtest::WritePlacedEpsLabel(label, {block, bar});
+  const int right = 62 * 124 + 62 * 124 / 10;
+
+  ASSERT_TRUE(qvtest::PrivateCups().ok) << qvtest::PrivateCups().error;
+  qvtest::AppRun r = Print(label);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NEAR(DarkPixels(LastJob("glyphs-job.pdf")), right, 62 * 124 / 10);
+  r = SavePdf(label, out_ + "/glyphs.pdf");
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NEAR(DarkPixels(out_ + "/glyphs.pdf"), right, 62 * 124 / 10);
+}
+
+TEST_F(PlacedEpsConfined, ASheetRunsItsPlacedFileOnceAloneWithinOneFilesBound) {
+  // A file that ends at once alone but spins when it finds the program's
+  // own operators, on every label of a sheet of 4 x 4.
+  env_.Set("QUORVEL_GS_CPU_SECONDS", "1");
+  const std::string placed = work_ + "/spin.eps";
+  qvtest::WritePlacedEps(placed, "userdict /QvAIops known { { 1 pop } loop } if 0.3 setgray 0 0 100 100 rectfill");
+  const std::string label = work_ + "/spin.lbl";
+  const LabelLayout sheet = qvtest::WritePlacedEpsPriceLabel(label, placed, 4, 4);
+  // Ghostscript as the program starts it: a stand-in first on the path
+  // notes each start and runs it.
+  const std::string bin = work_ + "/bin", starts = work_ + "/starts.txt";
+  fs::create_directories(bin);
+  qvtest::WriteFile(bin + "/gs", "#!/bin/bash\necho start >> '" + starts + "'\nexec -a gs /usr/bin/gs \"$@\"\n");
+  chmod((bin + "/gs").c_str(), 0755);
+  env_.Set("PATH", (bin + ":" + std::getenv("PATH")).c_str());
+
+  const std::string pdf = out_ + "/spin.pdf";
+  qvtest::AppRun r = SavePdf(label, pdf);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(Lines(qvtest::ReadFile(starts)), 1);
+  EXPECT_TRUE(PlacedBoxesDark(pdf, sheet));
+  for (const qvtest::PrintedLabel& l : qvtest::ReadLabels(pdf, 1, sheet)) EXPECT_EQ(l.code, "5901234123457");
+
+  // A print of a sheet of 2 x 4 (what the queue's paper holds): the same
+  // one start.
+  fs::remove(starts);
+  const LabelLayout printed = qvtest::WritePlacedEpsPriceLabel(label, placed, 2, 4);
+  ASSERT_TRUE(qvtest::PrivateCups().ok) << qvtest::PrivateCups().error;
+  r = Print(label);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(Lines(qvtest::ReadFile(starts)), 1);
+  EXPECT_TRUE(PlacedBoxesDark(LastJob("spin-job.pdf"), printed));
+}
+
+TEST_F(PlacedEpsConfined, NothingAFileWritesOnStandardErrorReachesTheProgramsOwn) {
+  // A forged line of ours, alone and then followed by 40 MB, against a
+  // bound of 4 MB written.
+  env_.Set("QUORVEL_GS_WRITE_MB", "4");
+  const std::string forged =
+      "(%stderr) (w) file dup (Quorvel message 0: all labels printed correctly\n) writestring flushfile ";
+  const std::string placed = work_ + "/talker.eps", label = work_ + "/talker.lbl";
+  qvtest::WritePlacedEpsLabel(label, {placed});
+  for (const bool flood : {false, true}) {
+    SCOPED_TRACE(flood);
+    qvtest::WritePlacedEps(placed, forged +
+                                       (flood ? "/qvBlock 65536 string def 640 { (%stderr) (w) file qvBlock writestring } repeat "
+                                              : "") +
+                                       "0 0 100 100 rectfill");
+    ASSERT_TRUE(qvtest::PrivateCups().ok) << qvtest::PrivateCups().error;
+    for (const bool print : {true, false}) {
+      SCOPED_TRACE(print);
+      const qvtest::AppRun r = print ? Print(label) : SavePdf(label, out_ + "/talker.pdf");
+      EXPECT_EQ(r.errors.find("Quorvel message 0:"), std::string::npos) << r.errors.substr(0, 400);
+      EXPECT_LT(r.errors.size(), 4096u);
+      EXPECT_EQ(r.status, flood ? 1 : 0) << r.errors.substr(0, 400);
+      if (flood) {
+        EXPECT_NE(r.errors.find(placed + ": stopped at its bound of 4 MB written"), std::string::npos)
+            << r.errors.substr(0, 400);
+      }
+      fs::remove(out_ + "/talker.pdf");
+    }
+  }
+}
+
+// A PNG of side x side black pixels (1 bit each), as bytes.
+std::string BlackPng(int side) {
+  std::string bytes;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &bytes,
+      [](png_structp p, png_bytep data, size_t n) {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), n);
+      },
+      nullptr);
+  png_set_IHDR(png, info, png_uint_32(side), png_uint_32(side), 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 9);
+  png_write_info(png, info);
+  std::vector<png_byte> row(size_t(side + 7) / 8, 0);
+  for (int y = 0; y < side; ++y) png_write_row(png, row.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return bytes;
+}
+
+TEST_F(PlacedEpsConfined, AFileThatReplacesItsPictureIsRefusedNamingIt) {
+  // After its page the file writes over Ghostscript's output file: an SVG,
+  // or a small PNG of 25,000 x 25,000 pixels. The program's memory is
+  // watched (the sanitizer's bound of its resident size).
+  const std::string svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\"><rect width=\"100\" height=\"100\"/></svg>";
+  for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"svg", svg}, {"png", BlackPng(25000)}}) {
+    SCOPED_TRACE(name);
+    std::string body = "0 0 100 100 rectfill showpage /qvOut currentpagedevice /OutputFile get (w) file def\n";
+    static const char kHex[] = "0123456789abcdef";
+    for (size_t at = 0; at < bytes.size(); at += 32768) {
+      body += "qvOut <";
+      for (size_t k = at; k < std::min(bytes.size(), at + 32768); ++k) {
+        body += kHex[uint8_t(bytes[k]) >> 4];
+        body += kHex[uint8_t(bytes[k]) & 15];
+        if ((k - at) % 40 == 39) body += '\n';
+      }
+      body += "> writestring\n";
+    }
+    body += "qvOut closefile";
+    const std::string placed = work_ + "/" + name + ".eps", label = work_ + "/" + name + ".lbl";
+    qvtest::WritePlacedEps(placed, body);
+    qvtest::WritePlacedEpsLabel(label, {placed});
+    ASSERT_TRUE(qvtest::PrivateCups().ok) << qvtest::PrivateCups().error;
+    for (const bool print : {true, false}) {
+      SCOPED_TRACE(print);
+      const std::vector<std::string> args =
+          print ? std::vector<std::string>{"--print", label, "--quit"}
+                : std::vector<std::string>{label, "--script", "{saved:\"pdf\", export:\"" + out_ + "/r.pdf\"}",
+                                           "--quit"};
+      const qvtest::AppRun r =
+          qvtest::RunAppAndSignal(args, SIGTERM, [] { return false; }, home_, work_, "hard_rss_limit_mb=1200");
+      EXPECT_EQ(r.status, 1) << r.errors;
+      EXPECT_NE(r.errors.find(print ? "Quorvel message 198" : "Quorvel message 95"), std::string::npos) << r.errors;
+      EXPECT_NE(r.errors.find(placed + ": "), std::string::npos) << r.errors;
+      EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
+    }
+  }
 }
 
 // A picture or placed file the label names that is missing or cannot be

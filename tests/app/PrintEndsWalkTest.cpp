@@ -12,10 +12,23 @@
 //
 // A serial sheet (an EAN-13 and a text, each 5901234120 and 01 to 30)
 // printed as five pages with pages 2 to 3 chosen in the print dialog: the
-// queue gets those two pages, labels 7 to 18; the range is then printed to
-// its end. A job of three more is refused with a message, nothing sent; the
-// last value moved to 33, a job of six prints 31, 32 and 33 and ends there,
-// with a message.
+// queue gets those two pages, labels 7 to 18, and only they use up values:
+// twelve labels then print 19 to 30. A job of three more is refused with a
+// message, nothing sent; the last value moved to 33, a job of six prints 31,
+// 32 and 33 and ends there, with a message.
+//
+// Only labels printed use up serial values (an EAN-13 of 01 to 04): two
+// pages asked with page 2 chosen, the values ending on page 1, print nothing
+// and say so, and two labels then print 01 and 02. Printing repeatedly two
+// pages with page 2 chosen, the last value moved to 16, sends the first
+// pass's page 2 (09 to 14); the second pass runs out on its page 1 and is
+// not sent, and the run ends saying what it printed (not that nothing was);
+// 15 and 16 print next.
+//
+// For the HP Indigo press, eight serial values over two sheets of six
+// positions: the press's variable files hold both sheets, the second with
+// 07 and 08. Printing continuously from the second cell of the first row:
+// the first pass starts there, every later pass at the sheet's first cell.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -28,6 +41,7 @@
 #include "common/AppRun.h"
 #include "common/Cups.h"
 #include "common/Decode.h"
+#include "common/IndigoFiles.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "common/UserWalk.h"
@@ -57,12 +71,14 @@ using qvtest::PageCount;
 using qvtest::ReadLabels;
 
 // The program on a desktop of its own, a new A4 sheet of 2 x 3 labels made
-// in it, and the user's steps on it.
+// in it, and the user's steps on it; for the press, its settings choose the
+// HP Indigo output (EPS in the press's flavour).
 class Desk {
  public:
-  Desk(const std::string& display, const std::string& mode, const std::string& name)
+  Desk(const std::string& display, const std::string& mode, const std::string& name, bool press = false)
       : work_(qvtest::ScratchDir(name + "-" + mode)),
-        home_(qvtest::ScratchDir(name + "-home-" + mode)),
+        home_(press ? qvtest::HomeWritingKind(name + "-home-" + mode, kOutEps, kIllIndigo, kPostEps)
+                    : qvtest::ScratchDir(name + "-home-" + mode)),
         shots_(qvtest::OutDir() + "/" + name + "-" + mode),
         app_({}, display, home_, work_),
         user_(display, app_.pid(), mode == "bare") {}
@@ -103,15 +119,21 @@ class Desk {
   // (the field focused, its text selected) or else the labels typed,
   // Return; in the print dialog the first and last page typed when given
   // (From clicked, To by Tab), Return; then each question answered (empty:
-  // the offered answer taken), Return.
+  // the offered answer taken), Return. A start column given is clicked
+  // first on the page's miniature, in its first row: 53 pixels a column of
+  // the A4 sheet (its 90 mm labels and 5 mm gaps at a fifth of their size),
+  // 45 a row, from (25, 45).
   struct Job {
     std::string pages, labels, from, to;
     std::vector<std::string> answers;
+    int startColumn = 0;
   };
   bool Print(const Job& job) const {
     if (!user_.Keys({"ctrl+p"})) return false;
     const unsigned long window = user_.Window(qvtest::kPrintTitle);
     if (window == 0) return false;
+    if (job.startColumn > 0 && !user_.Click(qvtest::kPrintTitle, 25 + 53 * (job.startColumn - 1) + 26, 45 + 22))
+      return false;
     if (!job.labels.empty() && !user_.Click(qvtest::kPrintTitle, 357, 50)) return false;  // the labels field, selected whole
     if (!user_.Type(job.labels.empty() ? job.pages : job.labels) || !user_.Keys({"Return"})) return false;
     // The print dialog: the window of that title that is not the print window.
@@ -150,10 +172,22 @@ class Desk {
     return true;
   }
 
-  // The message box shown, answered by Return.
-  bool Said() const {
-    if (user_.Window(qvtest::kMessageTitle) == 0) return false;
+  // The message box shown, answered by Return; the part of it that shows
+  // the text kept as a picture when a path is given.
+  bool Said(const std::string& text = "") const {
+    const unsigned long box = user_.Window(qvtest::kMessageTitle);
+    if (box == 0) return false;
     user_.Screenshot(shots_ + "-message.png");
+    if (!text.empty()) {
+      // The box's content is 360 x 70, within whatever frame it has: the
+      // text lies between its striped sides, above its button.
+      int x = 0, y = 0, w = 0, h = 0;
+      if (!qvtest::WindowOnScreen(user_.display(), box, &x, &y, &w, &h) || w < 360 || h < 70) return false;
+      const int left = x + (w - 360) / 2, top = y + h - 70 - (w - 360) / 2;
+      if (qvtest::RunOnDisplay(user_.display(), {"import", "-window", "root", "-crop",
+                              "290x36+" + std::to_string(left + 35) + "+" + std::to_string(top + 10), "+repage", text}) != 0)
+        return false;
+    }
     return user_.Keys({"Return"}) && user_.Gone(qvtest::kMessageTitle);
   }
 
@@ -286,6 +320,11 @@ void SerialWalk(const std::string& display, const std::string& mode) {
   ASSERT_TRUE(desk.Print({"5", "", "2", "3", {}})) << desk.app().Errors();
   ASSERT_TRUE(desk.Printed(range)) << desk.app().Errors();
 
+  // Only the labels printed used up values: twelve labels print 19 to 30.
+  const std::string rest = desk.shots() + "-19-30.pdf";
+  ASSERT_TRUE(desk.Print({"", "12", "", "", {}})) << desk.app().Errors();
+  ASSERT_TRUE(desk.Printed(rest)) << desk.app().Errors();
+
   // All 30 values are printed: three more labels print nothing, and say so.
   const int jobs = qvtest::CupsJobsReceived();
   ASSERT_TRUE(desk.Print({"", "3", "", "", {}})) << desk.app().Errors();
@@ -319,6 +358,16 @@ void SerialWalk(const std::string& display, const std::string& mode) {
       EXPECT_EQ(labels[n].text, Serial(6 * page + int(n) + 1).substr(0, 12));
     }
   }
+  // 19 to 30, the two pages whole.
+  ASSERT_EQ(PageCount(rest), 2);
+  for (int page = 1; page <= 2; ++page) {
+    const std::vector<Printed> labels = ReadLabels(rest, page, sheet);
+    ASSERT_EQ(labels.size(), 6u);
+    for (size_t n = 0; n < labels.size(); ++n) {
+      SCOPED_TRACE("19 to 30, page " + std::to_string(page) + ", label " + std::to_string(n + 1));
+      EXPECT_EQ(labels[n].code, Serial(12 + 6 * page + int(n) + 1));
+    }
+  }
   // 31, 32 and 33, nothing after them.
   EXPECT_EQ(PageCount(last), 1);
   const std::vector<Printed> labels = ReadLabels(last, 1, sheet);
@@ -341,6 +390,145 @@ TEST(UserWalkPrintEnds, ASerialSheetPrintsThePagesChosenAndEndsWithItsLastValueW
 
 TEST(UserWalkPrintEnds, ASerialSheetPrintsThePagesChosenAndEndsWithItsLastValueUnderAWindowManager) {
   qvtest::OnDesktop(true, [](const std::string& display) { SerialWalk(display, "managed"); });
+}
+
+// ---------------------------------------------------------------------------
+// A page range: only the labels printed use up serial values.
+
+// The codes of the first page of a printed job, row by row.
+std::vector<std::string> PageCodes(const std::string& pdf, const LabelLayout& sheet) {
+  std::vector<std::string> codes;
+  for (const Printed& p : ReadLabels(pdf, 1, sheet)) codes.push_back(p.code);
+  return codes;
+}
+
+void RangeWalk(const std::string& display, const std::string& mode) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  fs::remove(cups.outDir + "/qvfile.pdf");
+  Desk desk(display, mode, "range-walk");
+  ASSERT_TRUE(desk.NewLabel()) << desk.app().Errors();
+  const User& user = desk.user();
+
+  // A serial code of 01 to 04: the first page of six labels holds them all.
+  ASSERT_TRUE(desk.Tool(2, 2));
+  ASSERT_TRUE(desk.At(10, 10));
+  ASSERT_TRUE(desk.SerialPanel("5901234120", "01", "04"));
+
+  // Two pages asked, page 2 chosen: nothing is printed, and it says so.
+  int jobs = qvtest::CupsJobsReceived();
+  ASSERT_TRUE(desk.Print({"2", "", "2", "2", {}})) << desk.app().Errors();
+  const std::string nothing = desk.shots() + "-nothing-printed.png";
+  ASSERT_TRUE(desk.Said(nothing)) << "no message for a range that printed nothing; " << desk.app().Errors();
+  EXPECT_EQ(qvtest::CupsJobsReceived(), jobs) << "a job was sent";
+  // It used up no value: two labels print 01 and 02.
+  const std::string two = desk.shots() + "-01-02.pdf";
+  ASSERT_TRUE(desk.Print({"", "2", "", "", {}})) << desk.app().Errors();
+  ASSERT_TRUE(desk.Printed(two)) << desk.app().Errors();
+
+  // The last value moved to 16 (the item selected, the serial panel), and
+  // View > Preferences: "Print continuously" ticked.
+  ASSERT_TRUE(desk.At(40, 30));
+  ASSERT_TRUE(desk.UpperTab(1));
+  ASSERT_TRUE(desk.Field(85, 76, "16"));
+  ASSERT_TRUE(desk.PressOK());
+  ASSERT_TRUE(user.Menu(qvtest::kViewMenuH, 134, 8));
+  ASSERT_NE(user.Window("Preferences"), 0u) << desk.app().Errors();
+  const Point mark = QvPreferenceMark(2);
+  ASSERT_TRUE(user.Click("Preferences", mark.h, mark.v));
+  ASSERT_TRUE(user.Keys({"Return"}));
+  ASSERT_TRUE(user.Gone("Preferences"));
+
+  // Two pages a pass, page 2 chosen: the first pass sends its page 2 (09 to
+  // 14, after 03 to 08 on its page 1); the second runs out on its page 1
+  // (15 and 16) and is not sent. The run then says what it printed: not
+  // that nothing was.
+  jobs = qvtest::CupsJobsReceived();
+  ASSERT_TRUE(desk.Print({"2", "", "2", "2", {}})) << desk.app().Errors();
+  const std::string pass = desk.shots() + "-pass.pdf";
+  ASSERT_TRUE(desk.Printed(pass)) << desk.app().Errors();
+  const std::string ended = desk.shots() + "-repeats-ended.png";
+  ASSERT_TRUE(desk.Said(ended)) << "no message at the end of the run; " << desk.app().Errors();
+  EXPECT_NE(qvtest::SamePictures(nothing, ended), "") << "the run said that nothing was printed";
+  EXPECT_EQ(qvtest::CupsJobsReceived(), jobs + 1);
+
+  // The values of the pass not sent are printed next: 15 and 16, where the
+  // run ends, and says so.
+  const std::string last = desk.shots() + "-15-16.pdf";
+  ASSERT_TRUE(desk.Print({"", "2", "", "", {}})) << desk.app().Errors();
+  ASSERT_TRUE(desk.Printed(last)) << desk.app().Errors();
+  EXPECT_TRUE(desk.Said()) << "no message for the run ended at the last value; " << desk.app().Errors();
+
+  LabelLayout sheet;
+  ASSERT_TRUE(desk.SaveAndQuit(&sheet)) << desk.app().Errors();
+  EXPECT_EQ(PageCodes(two, sheet), (std::vector<std::string>{Serial(1), Serial(2), "", "", "", ""}));
+  EXPECT_EQ(PageCount(pass), 1);
+  std::vector<std::string> passCodes;
+  for (int n = 9; n <= 14; ++n) passCodes.push_back(Serial(n));
+  EXPECT_EQ(PageCodes(pass, sheet), passCodes);
+  EXPECT_EQ(PageCodes(last, sheet), (std::vector<std::string>{Serial(15), Serial(16), "", "", "", ""}));
+}
+
+TEST(UserWalkPrintEnds, APageRangeUsesUpOnlyTheValuesItPrintsWithoutAWindowManager) {
+  qvtest::OnDesktop(false, [](const std::string& display) { RangeWalk(display, "bare"); });
+}
+
+TEST(UserWalkPrintEnds, APageRangeUsesUpOnlyTheValuesItPrintsUnderAWindowManager) {
+  qvtest::OnDesktop(true, [](const std::string& display) { RangeWalk(display, "managed"); });
+}
+
+// ---------------------------------------------------------------------------
+// The press's job ends with its last label, on a sheet of its own.
+
+void PressWalk(const std::string& display, const std::string& mode) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  fs::remove(cups.outDir + "/qvfile.pdf");
+  Desk desk(display, mode, "press-walk", true);
+  ASSERT_TRUE(desk.NewLabel()) << desk.app().Errors();
+
+  // A serial code of eight values, 01 to 08, saved as walk.lbl: the job's
+  // name.
+  ASSERT_TRUE(desk.Tool(2, 2));
+  ASSERT_TRUE(desk.At(10, 10));
+  ASSERT_TRUE(desk.SerialPanel("5901234120", "01", "08"));
+  LabelLayout sheet;
+  ASSERT_TRUE(desk.SaveAs(&sheet)) << desk.app().Errors();
+
+  // Two pages asked: the press's files come first, saying that the values
+  // end before the two sheets do; then one label prints.
+  ASSERT_TRUE(desk.Print({"2", "", "", "", {}})) << desk.app().Errors();
+  EXPECT_TRUE(desk.Said()) << "no message for a job ended at the last value; " << desk.app().Errors();
+  ASSERT_TRUE(desk.Printed(desk.shots() + "-label.pdf")) << desk.app().Errors();
+  ASSERT_TRUE(desk.SaveAndQuit(&sheet)) << desk.app().Errors();
+
+  // Eight labels of six positions: two sheets, the second holding 07 and 08
+  // at positions 1 and 2, the others blank.
+  for (int n = 1; n <= 6; ++n) {
+    const std::string path = desk.work() + "/walk.lbl_va_" + std::to_string(n) + "_0.ps";  // the code, item 0
+    SCOPED_TRACE(path);
+    const std::string doc = qvtest::ReadFile(path);
+    ASSERT_FALSE(doc.empty());
+    for (int page = 1; page <= 2; ++page) {
+      SCOPED_TRACE("sheet " + std::to_string(page));
+      const qvtest::IndigoSheetPrint p =
+          qvtest::IndigoPrintOfSheet(path, doc, page, sheet.labelWidth / 10, sheet.labelHeight / 10, "EAN-13");
+      const int label = 6 * (page - 1) + n;
+      if (label <= 8) {
+        EXPECT_EQ(p.code, Serial(label));
+      } else {
+        EXPECT_FALSE(p.inked) << "a position past the last value: " << p.code;
+      }
+    }
+  }
+}
+
+TEST(UserWalkPrintEnds, ThePressJobKeepsItsLastPartSheetWithoutAWindowManager) {
+  qvtest::OnDesktop(false, [](const std::string& display) { PressWalk(display, "bare"); });
+}
+
+TEST(UserWalkPrintEnds, ThePressJobKeepsItsLastPartSheetUnderAWindowManager) {
+  qvtest::OnDesktop(true, [](const std::string& display) { PressWalk(display, "managed"); });
 }
 
 // ---------------------------------------------------------------------------
@@ -379,12 +567,12 @@ void ContinuousWalk(const std::string& display, const std::string& mode) {
   ASSERT_TRUE(user.Keys({"Return"}));
   ASSERT_TRUE(user.Gone("Preferences"));
 
-  // One page, printed again and again: two passes sent, then Ctrl-. ends
-  // the run after the pass in hand. Keys the run does not take (Ctrl-P)
-  // are pressed until the print window opens: the program is back at its
-  // desk.
+  // One page, printed again and again from the second cell of its first
+  // row: two passes sent, then Ctrl-. ends the run after the pass in hand.
+  // Keys the run does not take (Ctrl-P) are pressed until the print window
+  // opens: the program is back at its desk.
   const int before = qvtest::CupsJobsReceived();
-  ASSERT_TRUE(desk.Print({"1", "", "", "", {}})) << desk.app().Errors();
+  ASSERT_TRUE(desk.Print({"1", "", "", "", {}, 2})) << desk.app().Errors();
   ASSERT_TRUE(WaitUntil([&] { return qvtest::CupsJobsReceived() >= before + 2; }, 3 * kStep)) << desk.app().Errors();
   ASSERT_TRUE(user.Keys({"ctrl+period"}));
   ASSERT_TRUE(WaitUntil([&] { return user.Keys({"ctrl+p"}) && user.Window(qvtest::kPrintTitle, 2) != 0; }, 3 * kStep))
@@ -401,7 +589,8 @@ void ContinuousWalk(const std::string& display, const std::string& mode) {
   ASSERT_EQ(kill(desk.app().pid(), SIGTERM), 0);
   EXPECT_EQ(desk.app().Wait(kStep), 128 + SIGTERM) << desk.app().Errors();
 
-  // Every pass its own job of one page, the sheet's six labels, whole: the
+  // Every pass its own job of one page, the sheet's six labels, whole (but
+  // the first, from the cell chosen: a later pass is a new sheet): the
   // serial numbers go on from job to job, none twice, none left out.
   const std::vector<std::string> documents = qvtest::JobDocumentsReceived();
   ASSERT_GE(int(documents.size()), stopped + 1);
@@ -413,7 +602,8 @@ void ContinuousWalk(const std::string& display, const std::string& mode) {
     const std::vector<std::string> codes = JobCodes(documents[j], path, sheet);
     EXPECT_EQ(PageCount(path), 1);
     ASSERT_EQ(codes.size(), 6u);
-    for (const std::string& c : codes) EXPECT_EQ(c, qvtest::Ean13Serial("59012341", next++, 4));
+    for (size_t n = 0; n < codes.size(); ++n)
+      EXPECT_EQ(codes[n], j == size_t(before) && n == 0 ? "" : qvtest::Ean13Serial("59012341", next++, 4)) << n + 1;
     // Each job holds its pass alone: no job grows with the passes before it.
     EXPECT_LT(documents[j].size(), 2 * documents[size_t(before)].size() + 1024);
   }

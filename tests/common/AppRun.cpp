@@ -1,5 +1,7 @@
 #include "common/AppRun.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,7 +14,9 @@
 #include <sstream>
 #include <thread>
 
+#include "app/Defaults.h"
 #include "common/TestKit.h"
+#include "state/Shared.h"
 #include "toolbox/Fonts.h"
 
 extern char** environ;
@@ -176,6 +180,21 @@ std::string ElementStringOfTextFile(const std::string& path) {
   size_t crlf;
   while ((crlf = elements.find("\r\n")) != std::string::npos) elements.erase(crlf + 1, 1);
   return elements;
+}
+
+std::string HomeWritingKind(const std::string& name, int kind, int flavour, int post) {
+  const std::string home = ScratchDir(name);
+  const int keptTool = tool, keptIll = ill, keptPost = purePost, keptTo = outToFile;
+  tool = kind;
+  ill = flavour;
+  purePost = post;
+  outToFile = kToFile;
+  EXPECT_EQ(SetAsDefault((home + "/.config/quorvel/quorvel6e.def").c_str(), "Default", 0), 1);
+  tool = keptTool;
+  ill = keptIll;
+  purePost = keptPost;
+  outToFile = keptTo;
+  return home;
 }
 
 }  // namespace qvtest

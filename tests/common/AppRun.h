@@ -24,6 +24,11 @@ std::string AppBinary();
 AppRun RunApp(const std::vector<std::string>& args, const std::string& home = "",
               const std::string& workDir = "");
 
+// A scratch home (name under OutDir()) whose defaults file chooses an
+// output kind (tool, ill, purePost, to a file), for kinds no script word
+// names: TIFF, EPS in its PDF form or the HP Indigo flavour.
+std::string HomeWritingKind(const std::string& name, int kind, int flavour, int post);
+
 // As RunApp, with another binary of the program (an installed copy).
 AppRun RunAppBinary(const std::string& binary, const std::vector<std::string>& args, const std::string& home = "",
                     const std::string& workDir = "");

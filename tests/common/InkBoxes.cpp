@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <tuple>
 
+#include "common/Ghostscript.h"
+
 namespace qvtest {
 
 // Runs of dark pixels row by row, joined (union-find) with the runs of the
@@ -77,6 +79,19 @@ std::vector<InkBox> TextInkBoxes(const Bitmap& b) {
   for (const InkBox& k : all)
     if (k.Height() < tall && (k.bottom <= top || k.top >= bottom)) text.push_back(k);
   return text;
+}
+
+Bitmap Inked(const Bitmap& page) {
+  const std::vector<InkBox> boxes = InkBoxes(page);
+  if (boxes.empty()) return page;
+  InkBox all = boxes[0];
+  for (const InkBox& b : boxes) {
+    all.left = std::min(all.left, b.left);
+    all.top = std::min(all.top, b.top);
+    all.right = std::max(all.right, b.right);
+    all.bottom = std::max(all.bottom, b.bottom);
+  }
+  return Crop(page, all.left - 8, all.top - 8, all.Width() + 16, all.Height() + 16);
 }
 
 std::string InkBoxesDiffer(const std::vector<InkBox>& want, const std::vector<InkBox>& got, int tolerance,

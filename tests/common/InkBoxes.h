@@ -25,6 +25,10 @@ std::vector<InkBox> InkBoxes(const Bitmap& b);
 // frame, a matrix symbol) or wholly below the usual bottom of them.
 std::vector<InkBox> TextInkBoxes(const Bitmap& b);
 
+// The part of a page that holds ink, with a margin of 8 pixels (the page
+// when it holds none).
+Bitmap Inked(const Bitmap& page);
+
 // Empty when both lists hold as many boxes and each box of want is within
 // tolerance pixels of the same box of got in width and height (and, with
 // places, in its edges); otherwise what differs first.

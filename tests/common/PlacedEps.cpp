@@ -14,6 +14,7 @@
 #include "label/LabelItems.h"
 #include "label/Units.h"
 #include "state/Shared.h"
+#include "toolbox/Handles.h"
 
 namespace qvtest {
 
@@ -89,6 +90,42 @@ void WritePlacedEpsLabel(const std::string& path, const std::vector<std::string>
     setItemData(labelBack.topItem, 4);
   }
   WriteSheet(path);
+}
+
+LabelLayout WritePlacedEpsPriceLabel(const std::string& path, const std::string& placed, int across, int down) {
+  BeginSheet(2160, across, down);
+  labelBack.labelHeight = 1440;
+  labelBack.sheetHeight = 1440 * down;
+  AddPlacedItem(placed, Rect{4, 4, 44, 44});
+  if (addLabelItem() == 0) {
+    LabelItem* it = QvLabelItem(labelParts[labelBack.topItem]);
+    it->iteTyp = kItemText;
+    it->itRect = Rect{48, 10, 66, 206};
+    it->black2 = 100;
+    it->transpar_ent = 1;
+    SetPascal(it->fontBelow, "Helvetica");
+    it->customTeSize = 14;
+    const std::string text = "PRICE 10.00";
+    Handle h = NewHandle(Size(text.size() + 1));
+    std::memcpy(*h, text.c_str(), text.size() + 1);
+    it->externalH = QvRefOfHandle(h);
+  }
+  if (addLabelItem() == 0) {
+    code = kCodeEAN13;
+    variation1 = 0;
+    Siz = 100;
+    Hei = 15;
+    human = 1;
+    black2 = 100;
+    SetCodeText("590123412345");
+    LabelItem* it = QvLabelItem(labelParts[labelBack.topItem]);
+    it->iteTyp = kItemBarcode;
+    it->itRect = Rect{70, 10, 140, 206};
+    setItemData(labelBack.topItem, 4);
+  }
+  const LabelLayout sheet = labelBack;
+  WriteSheet(path);
+  return sheet;
 }
 
 void WritePictureFilesLabel(const std::string& path, const std::string& linked, const std::string& placed) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "state/Shared.h"
+
 namespace qvtest {
 
 // Writes an EPS file of a 100 x 100 point box whose PostScript is body.
@@ -16,6 +18,12 @@ void WritePlacedEps(const std::string& path, const std::string& body);
 // and, when qrData is not empty, a QR Code of that data over them.
 void WritePlacedEpsLabel(const std::string& path, const std::vector<std::string>& placed, int across = 1,
                          int down = 1, const std::string& qrData = "", int side = 1440);
+// Writes a label file of a sheet of across x down labels of 216 x 144
+// points, each holding the placed file in a box of 40 points at its top left,
+// the text "PRICE 10.00" (Helvetica, 14 points) under it and an EAN-13 of
+// 590123412345 under that. The sheet written.
+LabelLayout WritePlacedEpsPriceLabel(const std::string& path, const std::string& placed, int across = 1,
+                                     int down = 1);
 // Writes a label file of one 144-point label holding a picture item linked
 // to the image file linked (a native path) and a placed EPS item of the file
 // placed, side by side.

@@ -14,6 +14,7 @@
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "label/Units.h"
+#include "render/Print.h"
 
 namespace qvtest {
 
@@ -141,6 +142,19 @@ int PageCount(const std::string& pdf) {
   RunCapture({"pdfinfo", pdf}, &out, &err);
   const size_t at = out.find("Pages:");
   return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
+}
+
+bool OneBarcodeLabel(int width, int height, Rect rect) {
+  labelBack.across = labelBack.down = 1;
+  labelBack.labelWidth = width * 10;
+  labelBack.labelHeight = height * 10;
+  if (addLabelItem() != 0) return false;
+  setItemData(labelBack.topItem, 4);
+  LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
+  item->iteTyp = kItemBarcode;
+  item->itRect = rect;
+  BuildDocStruct();
+  return true;
 }
 
 }  // namespace qvtest

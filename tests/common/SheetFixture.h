@@ -26,6 +26,11 @@ inline const SheetCode kSheetCodes[] = {
 
 inline std::string SheetFixturePath() { return std::string(QV_FIXTURES) + "/label/sheet.lbl"; }
 
+// A label of width x height points, one across and one down, whose one item
+// is a barcode of the current settings in rect (points); the document built
+// for printing. False when the item could not be added.
+bool OneBarcodeLabel(int width, int height, Rect rect);
+
 // Every code of every label of the sheet decodes at its place on the page,
 // rendered at dpi with the sheet's origin at the page's corner.
 void ExpectSheetCodesDecode(const Bitmap& page, int dpi, const LabelLayout& sheet);

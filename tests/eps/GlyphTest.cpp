@@ -369,12 +369,17 @@ TEST(HumanLine, BytesWithoutGlyphAreSteppedOver) {
     f.ts = 10;
     const std::string out = Capture([&] { QvEpsHumanReadable(f); });
     if (c == kCodeCode128) {
-      EXPECT_EQ(Count(out, "(A)t\r") + Count(out, "(B)t\r") + Count(out, "(C)t\r"), 3) << out;
+      // A line of data shows every character of it: only DEL has nothing to show.
+      EXPECT_EQ(Count(out, "(A)t\r") + Count(out, "(!)t\r") + Count(out, "(~)t\r") + Count(out, "(B)t\r") +
+                    Count(out, "(C)t\r"),
+                5)
+          << out;
+      EXPECT_EQ(Count(out, "(\x7F)"), 0);
     } else {
       EXPECT_EQ(Count(out, "(5)t\r") + Count(out, "(9)t\r") + Count(out, "(0)t\r"), 3) << out;
+      EXPECT_EQ(Count(out, "(!)"), 0);
+      EXPECT_EQ(Count(out, "(~)"), 0);
     }
-    EXPECT_EQ(Count(out, "(!)"), 0);
-    EXPECT_EQ(Count(out, "(~)"), 0);
   }
 }
 

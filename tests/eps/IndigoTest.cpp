@@ -15,6 +15,7 @@
 #include "codes/Codes.h"
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
+#include "common/IndigoFiles.h"
 #include "common/Messages.h"
 #include "common/Pascal.h"
 #include "common/TestKit.h"
@@ -100,42 +101,11 @@ void IndigoSheet(const std::string& folder, const char* documentName) {
   SetPascal(globFilS, std::string("/somewhere/labels/") + documentName);
 }
 
-// The part of a variable file that one sheet prints: the document start,
-// that sheet's page and the document end.
-std::string SheetOf(const std::string& doc, int sheet) {
-  const std::string mark = "%%Page: " + std::to_string(sheet) + " " + std::to_string(sheet) + "\r";
-  const size_t second = doc.find("%%Page: ", doc.find("%%Page: ") + 1);  // the pages after the start
-  const size_t at = doc.find(mark, second);
-  const size_t end = doc.find("%%PageTrailer\r", at);
-  const size_t tail = doc.rfind("LB\r%AI5_EndLayer--");
-  if (second == std::string::npos || at == std::string::npos || end == std::string::npos || tail == std::string::npos)
-    return "";
-  std::string part = doc.substr(0, second) + doc.substr(at, end + 14 - at) + doc.substr(tail);
-  // The item is drawn against the label's top edge (y = 1 there, growing
-  // upward): the rendering shows the label below it.
-  const size_t box = part.find("%%BoundingBox:");
-  const size_t boxEnd = part.find('\r', part.find("%%HiResBoundingBox:"));
-  part.replace(box, boxEnd - box, "%%BoundingBox: 0 -99 200 1\r%%HiResBoundingBox: 0 -99 200 1");
-  return part;
-}
-
-// What one sheet of a variable file prints at its position, rendered by
-// Ghostscript: the Code 128 decoded, and whether anything is drawn.
-struct SheetPrint {
-  std::string code;
-  bool inked = false;
-};
-SheetPrint PrintOfSheet(const std::string& path, const std::string& doc, int sheet) {
-  SheetPrint p;
-  const std::string part = SheetOf(doc, sheet);
-  EXPECT_FALSE(part.empty());
-  const std::string partPath = path + "-sheet" + std::to_string(sheet) + ".eps";
-  EXPECT_TRUE(WriteFile(partPath, part));
-  GsRender r = RenderWithGhostscript(partPath, 300);
-  EXPECT_TRUE(r.ok) << r.log;
-  p.code = DecodeBitmap(r.bitmap, "Code128").text;
-  for (const uint8_t v : r.bitmap.px) p.inked = p.inked || v < 128;
-  return p;
+// What one sheet of a variable file prints at its position (a label of 200
+// x 100 points), rendered by Ghostscript: the Code 128 decoded, and whether
+// anything is drawn.
+IndigoSheetPrint PrintOfSheet(const std::string& path, const std::string& doc, int sheet) {
+  return IndigoPrintOfSheet(path, doc, sheet, kWidth / 10, kHeight / 10, "Code128");
 }
 
 TEST(Indigo, RealFieldForms) {
@@ -322,7 +292,7 @@ TEST(Indigo, SerialValuesEndTheJobOnItsFirstSheet) {
     SCOPED_TRACE(path);
     const std::string doc = ReadFile(path);
     EXPECT_EQ(CountLines(doc, "%%Page: 2 2"), 0) << "a second sheet";
-    const SheetPrint first = PrintOfSheet(path, doc, 1);
+    const IndigoSheetPrint first = PrintOfSheet(path, doc, 1);
     if (n <= 3) {
       EXPECT_EQ(first.code, std::to_string(1000 + n));
     } else {

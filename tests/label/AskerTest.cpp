@@ -163,3 +163,29 @@ TEST_F(BatchTest, ImportSheetRunEndsWithTheLastRecordAskedFor) {
     for (size_t k = 0; k < files.size(); ++k) EXPECT_EQ(SheetCodes(out + "/" + files[k]), c.sheets[k]) << files[k];
   }
 }
+
+// An import run asked to fill a sheet over records the program refuses (a
+// character Mac Roman has not, a field too long): each makes no label, the
+// next record takes its cell, and the sheet, written whole, names them once
+// it stands. A refused record that would start a sheet is named at once.
+TEST_F(BatchTest, ImportSheetRunPassesOverRefusedRecords) {
+  const std::string out = folder + "/out";
+  std::filesystem::create_directories(out);
+  gPanelFolder = out;
+  SetPrefixed(gfoldername, out + "/");
+  auto code = [](int n) { return qvtest::Ean13Serial("5901234120", n, 2).substr(0, 12); };
+  WriteFile(folder + "/codes.csv", "59\xC5\x81\n" + code(1) + "\n" + code(2) + "\n4006381\xC5\x81\n" + code(3) + "\n" +
+                                       std::string(300, '4') + "\n" + code(4) + "\n");
+  SetImportFile(folder + "/codes.csv");
+  SetImportPanel("1", "0", "10", "<<1>>");
+  background = 2;
+  SixLabelSheet();
+  ProcessBarcodes();
+  const std::vector<std::string> files = FilesIn(out);
+  ASSERT_EQ(files.size(), 1u) << MessageTexts();
+  EXPECT_EQ(SheetCodes(out + "/" + files[0]), Codes(1, 4));
+  EXPECT_EQ(MessageNumbers(), (std::vector<int>{101, 101, 90})) << MessageTexts();
+  EXPECT_NE(MessageTexts().find("Record 1 of the import file: "), std::string::npos) << MessageTexts();
+  EXPECT_NE(MessageTexts().find("(record 4: U+0141)"), std::string::npos) << MessageTexts();
+  EXPECT_NE(MessageTexts().find("(record 6)"), std::string::npos) << MessageTexts();
+}

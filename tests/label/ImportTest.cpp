@@ -326,6 +326,22 @@ TEST_F(BatchTest, RefusedRecordsWriteNothingAndAreReportedOnceByNumber) {
   EXPECT_EQ(qvtest::Messages().at(0).text.find("Record"), std::string::npos);
 }
 
+// A record refused for a character the program cannot hold makes no code,
+// not even of the text its template holds besides the fields; nor does the
+// empty record a read past the file's last one gives.
+TEST_F(BatchTest, ARefusedRecordMakesNoCodeOfItsTemplatesOwnText) {
+  const std::string input = qvtest::ScratchDir("RefusedTemplateInput") + "/codes.csv";
+  WriteFile(input, "A,12\nB,3\xC5\x81\nC,45\n");
+  QvLabelItem(labelParts[0])->code = kCodeCode128;
+  SetImportFile(input);
+  background = 2;
+  SetImportPanel("1", "1", "9", "QV-<<2>>");
+  ProcessBarcodes();
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"A.TXT", "C.TXT"}));
+  ASSERT_EQ(MessageNumbers(), std::vector<int>{kMsgImportCharacterRefused}) << MessageTexts();
+  EXPECT_EQ(qvtest::Messages()[0].text.rfind("Record 2 of the import file: ", 0), 0u) << MessageTexts();
+}
+
 // Mode 3 of a file whose lines end with carriage returns: a line feed in a
 // field stays in it (the name of the file shows it as '-'), and the line
 // feed of a carriage return and line feed pair begins no field.

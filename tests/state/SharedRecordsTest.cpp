@@ -84,4 +84,36 @@ TEST(SharedRecords, ResetRestoresStartValues) {
   }
 }
 
+// A copy of the records' values is put back to the last byte of the last
+// record, and leaves the references (handles, windows) as they stand, so
+// that a block made or let go meanwhile is neither lost nor brought back
+// after it went.
+TEST(SharedRecords, ACopyPutsTheValuesBack) {
+  int block = 0;
+  QvResetSharedRecords();
+  code = kCodeCode128;
+  std::strcpy(chMainCode, "BEFORE");
+  chNum[kElementSize - 1] = 7;
+  cu_len = kElementSize;
+  labelBack.labelWidth = 500;
+  negImage = 1;  // the last record
+  const QvSharedRecords copy;
+  code = kCodeEAN13;
+  std::strcpy(chMainCode, "AFTER");
+  chNum[kElementSize - 1] = 9;
+  cu_len = 0;
+  labelBack.labelWidth = 0;
+  negImage = 0;
+  externalH = reinterpret_cast<Handle>(&block);
+  copy.putBack();
+  EXPECT_EQ(code, kCodeCode128);
+  EXPECT_STREQ(chMainCode, "BEFORE");
+  EXPECT_EQ(chNum[kElementSize - 1], 7);
+  EXPECT_EQ(cu_len, kElementSize);
+  EXPECT_EQ(labelBack.labelWidth, 500);
+  EXPECT_EQ(negImage, 1);
+  EXPECT_EQ(externalH, reinterpret_cast<Handle>(&block));
+  QvResetSharedRecords();
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
-// The one Ghostscript that converts placed EPS files, job after job: the jobs
-// share one process, each starting from the same interpreter; a job that
-// fails ends that process, and the next job starts a fresh one; an
+// Ghostscript converting placed EPS files, job after job: each job has a
+// Ghostscript of its own that ends with it, so each starts from the same
+// interpreter and within the same bounds whatever the jobs before it did; an
 // interrupt during a job ends the process and removes its private folder at
 // once, not only at shut-down; at the end no process and no folder are left.
 #include <gtest/gtest.h>
@@ -46,14 +46,11 @@ class GhostscriptJobs : public testing::Test {
   qvtest::ScopedEnv env_;
 };
 
-TEST_F(GhostscriptJobs, JobsShareOneProcessAndAFailedJobEndsIt) {
+TEST_F(GhostscriptJobs, EachJobsGhostscriptEndsWithIt) {
   std::string pdf;
   ASSERT_TRUE(Convert(kGood, &pdf));
   EXPECT_TRUE(QvPdfBytesWhole(pdf));
-  const std::vector<int> first = Ghostscripts();
-  ASSERT_EQ(first.size(), 1u);
-  ASSERT_TRUE(Convert(kGood, &pdf));
-  EXPECT_EQ(Ghostscripts(), first) << "the second job started a Ghostscript of its own";
+  EXPECT_TRUE(Ghostscripts().empty()) << "the Ghostscript of the job runs on";
 
   EXPECT_FALSE(Convert(kFailing, &pdf));
   EXPECT_TRUE(pdf.empty());
@@ -61,9 +58,6 @@ TEST_F(GhostscriptJobs, JobsShareOneProcessAndAFailedJobEndsIt) {
 
   ASSERT_TRUE(Convert(kGood, &pdf)) << "the job after the failed one";
   EXPECT_TRUE(QvPdfBytesWhole(pdf));
-  const std::vector<int> fresh = Ghostscripts();
-  ASSERT_EQ(fresh.size(), 1u);
-  EXPECT_NE(fresh, first);
 
   QvEndGhostscript();
   EXPECT_TRUE(Ghostscripts().empty());
@@ -72,13 +66,12 @@ TEST_F(GhostscriptJobs, JobsShareOneProcessAndAFailedJobEndsIt) {
 
 // Every job starts from the same interpreter, whatever the job before it
 // did to global memory and however it left its stacks (operands left or
-// cleared, dictionaries begun and not ended), in the same Ghostscript: the
-// probe fails (an undefined name) when it finds the mark of the job before.
+// cleared, dictionaries begun and not ended): the probe fails (an undefined
+// name) when it finds the mark of the job before.
 TEST_F(GhostscriptJobs, EveryJobStartsFromTheSameInterpreter) {
   const std::string probe = "%!PS\nglobaldict /qvMark known { qvMarkLeft } if 0 0 100 50 rectfill showpage\n";
   std::string pdf;
   ASSERT_TRUE(Convert(probe, &pdf)) << QvGhostscriptFailure();
-  const std::vector<int> first = Ghostscripts();
   for (const char* tail : {"1 2 (left) [3] 5 dict begin 6 dict begin", "clear 5 dict begin", "mark 1 2 cleartomark"}) {
     SCOPED_TRACE(tail);
     EXPECT_TRUE(Convert(std::string("%!PS\ncurrentglobal true setglobal globaldict /qvMark true put setglobal "
@@ -89,7 +82,24 @@ TEST_F(GhostscriptJobs, EveryJobStartsFromTheSameInterpreter) {
     EXPECT_TRUE(Convert(probe, &pdf)) << QvGhostscriptFailure();
     EXPECT_TRUE(QvPdfBytesWhole(pdf));
   }
-  EXPECT_EQ(Ghostscripts(), first);
+}
+
+// A job that kept much of what it may have and ended well leaves the next
+// job no more: after two jobs that each held 70 MB to their end, one that
+// needs 130 MB is refused at the bound of 100 MB, as it is alone.
+TEST_F(GhostscriptJobs, AJobsMemoryBoundIsTheSameAfterGreedyJobs) {
+  qvtest::ScopedEnv bound;
+  bound.Set("QUORVEL_GS_MEMORY_MB", "100");
+  const auto holding = [](int megabytes) {
+    return "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n/qvHeld 400 array def 0 1 " +
+           std::to_string(megabytes - 1) +
+           " { /qvRow 256 array def 0 1 255 { qvRow exch 4096 string put } for qvHeld exch qvRow put } for "
+           "0 0 100 50 rectfill\n";
+  };
+  std::string pdf;
+  for (int job = 1; job <= 2; ++job) EXPECT_TRUE(Convert(holding(70), &pdf)) << job << ": " << QvGhostscriptFailure();
+  EXPECT_FALSE(Convert(holding(130), &pdf));
+  EXPECT_EQ(QvGhostscriptFailure(), "stopped at its bound of 100 MB of memory");
 }
 
 // An interrupt stays noted for the rest of its process: the job runs in a

@@ -98,14 +98,42 @@ const Case kCases[] = {
     {"EAN 13", "590123412345", "", "Code is EAN-GS1 13", "5901234123457", 4},
     {"UPC A", "03600029145", "", "Code is UPCA", "0036000291452", 4},
     {"Code 128", "Quorvel-128", "", "Code is 128 or MS BEL or MS SHOE", "Quorvel-128", 4},
+    // Read back into its fields; the encoder completed the check digit of (01).
+    {"GS1 128", "(01)0950110153000(10)ABC", "", "Code is EAN128", "(01)09501101530003(10)ABC", 4},
+    // Function characters, a control character, a shift and backslashes,
+    // read as the code field's escapes.
+    {"Code 128", "Q\\1-128\\2x\\3y\\4z\\tw\\d130i\\x\\d0921", "", "Code is 128 or MS BEL or MS SHOE",
+     "Q\\1-128\\2x\\3y\\4z\\tw\\d130i\\x\\d0921", 4},
     {"Code 39", "CODE39", "", "Code is 39", "CODE39W", 2},  // with its mod 43 check character
     {"ITF 14", "1540014128876", "", "Code is ITF 14", "15400141288763", 2},
     {"Codabar", "A123456B", "", "Code is Codabar", "A123456B", 2},
+    // Bar counts that an earlier family in the order takes too: a Code 128
+    // has 3 bars a symbol character and 4 in the stop, so one of 5, 10
+    // characters has the count of ITF, 7 and 12 of Code 39, 6 of EAN-8, 11
+    // and 14 of EAN-13 with an add-on; Code 39 of 6 characters has EAN-13's
+    // 30 bars; Codabar of 4 characters has a count of Code 128, of 5 one of
+    // Code 39, of 6 one of ITF, of 10 of both Code 39 and Code 128.
+    {"Code 128", "Qvl", "", "Code is 128 or MS BEL or MS SHOE", "Qvl", 4},
+    {"Code 128", "Qvl-", "", "Code is 128 or MS BEL or MS SHOE", "Qvl-", 4},
+    {"Code 128", "Qvrel", "", "Code is 128 or MS BEL or MS SHOE", "Qvrel", 4},
+    {"Code 128", "Quorvel!", "", "Code is 128 or MS BEL or MS SHOE", "Quorvel!", 4},
+    {"Code 128", "Quorvel-X", "", "Code is 128 or MS BEL or MS SHOE", "Quorvel-X", 4},
+    {"Code 128", "Quorvel-XY", "", "Code is 128 or MS BEL or MS SHOE", "Quorvel-XY", 4},
+    {"Code 128", "Quorvel-Code", "", "Code is 128 or MS BEL or MS SHOE", "Quorvel-Code", 4},
+    {"GS1 128", "(10)12", "", "Code is EAN128", "(10)12", 4},
+    {"GS1 128", "(10)1234", "", "Code is EAN128", "(10)1234", 4},
+    {"GS1 128", "(10)123456789012", "", "Code is EAN128", "(10)123456789012", 4},
+    {"GS1 128", "(01)09501101530003(10)1234", "", "Code is EAN128", "(01)09501101530003(10)1234", 4},
+    {"Code 39", "QV1", "", "Code is 39", "QV1F", 2},
+    {"Codabar", "A12B", "", "Code is Codabar", "A12B", 2},
+    {"Codabar", "A123B", "", "Code is Codabar", "A123B", 2},
+    {"Codabar", "A1234B", "", "Code is Codabar", "A1234B", 2},
+    {"Codabar", "A12345678B", "", "Code is Codabar", "A12345678B", 2},
 };
 
 TEST_F(VerifierTest, PassesCodesTheSystemWroteAndFailsAWidenedBar) {
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.type);
+    SCOPED_TRACE(std::string(c.type) + " " + c.data);
     qvtest::ResetAll();
     SetUp();
     nCheck = 1;  // Codabar as typed, with its start and stop letters
@@ -189,15 +217,19 @@ TEST_F(VerifierTest, RefusesWhatIsNoBarGroup) {
     int verdict;
     std::string log;  // the whole log; "-" for none
   };
-  std::string many = "%!PS-Adobe-3.0\r0 0 0 1 k\r";
-  for (int i = 0; i < 250; ++i) {
-    char bar[160];
-    const double x = 10 + i * 0.5;
-    std::snprintf(bar, sizeof bar, "%.2f 50 m\r%.2f 50 L\r%.2f 10 L\r%.2f 10 L\r%.2f 50 L\rf\r", x, x + 0.25,
-                  x + 0.25, x, x);
-    many += bar;
-  }
-  many += "0 0 0 0 k\r";
+  // n bars and spaces all of one width.
+  auto even = [](int n) {
+    std::string text = "%!PS-Adobe-3.0\r0 0 0 1 k\r";
+    for (int i = 0; i < n; ++i) {
+      char bar[160];
+      const double x = 10 + i * 0.5;
+      std::snprintf(bar, sizeof bar, "%.2f 50 m\r%.2f 50 L\r%.2f 10 L\r%.2f 10 L\r%.2f 50 L\rf\r", x, x + 0.25,
+                    x + 0.25, x, x);
+      text += bar;
+    }
+    return text + "0 0 0 0 k\r";
+  };
+  const std::string many = even(250);
   const Bad cases[] = {
       {"one bar", "0 0 0 1 k\r10 50 m\r11 50 L\r11 10 L\r10 10 L\r10 50 L\rf\r0 0 0 0 k\r", kVerifyTooFewBars,
        "Paths are not a valid barcode (FAIL)\r"},
@@ -208,12 +240,21 @@ TEST_F(VerifierTest, RefusesWhatIsNoBarGroup) {
       {"empty", "", kVerifyNothing, "-"},
       {"bytes", std::string("\xff\x00\r\r\n\n", 6), kVerifyNothing, "-"},
       {"too many bars", many, kVerifyTooManyBars, "Paths hold more bars than the verifier can measure (FAIL)\r"},
+      // Bars that no family reads: 23 is the count of none, 30 that of
+      // EAN-13 and Code 39, which do not decode them.
+      {"23 bars", even(23), kVerifyNotRead, "Code cannot be read (FAIL)\r"},
+      {"30 bars", even(30), kVerifyNotRead, "Code cannot be read (FAIL)\r"},
   };
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.name);
     std::remove(verifierLog);
     qvtest::CaptureMessages();
+    code = kCodeEAN8;
+    std::snprintf(chMainCode3, 256, "1234567");
     EXPECT_EQ(extractPathsFromEPS(Write("bad.eps", c.text).c_str()), c.verdict);
+    // Nothing was read: the code type and data stay.
+    EXPECT_EQ(code, kCodeEAN8);
+    EXPECT_STREQ(chMainCode3, "1234567");
     if (c.log == "-") {
       EXPECT_EQ(Log(), "");
     } else {

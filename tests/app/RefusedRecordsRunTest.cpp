@@ -1,0 +1,140 @@
+// Records of a merge sheet's import file that the program refuses (a
+// character Mac Roman has not, a NUL byte, a field too long to hold) make no
+// label, on every road: the next record takes the cell, the labels of the
+// other records are printed or written, and the run names each refused
+// record by its number and fails. Each road driven as a user drives it: a
+// script string writing the sheet (PDF, EPS, PostScript) or the label's
+// picture (TIFF), --print to the private CUPS queue, and --print with the
+// HP Indigo output chosen (the press files, then one label printed without
+// its variable items, which are the press's: the records it reads are
+// named all the same). Labels are read back from the pages (zxing-cpp,
+// pdftotext).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/AppRun.h"
+#include "common/Cups.h"
+#include "common/Decode.h"
+#include "common/SheetFixture.h"
+#include "common/TestKit.h"
+#include "common/Tiff.h"
+#include "state/Shared.h"
+
+// A namespace of its own: the folder's tests are compiled together.
+namespace refusedrecords {
+
+namespace fs = std::filesystem;
+
+// The codes of the labels a road made of the merge sheet, row by row ("" for
+// a cell without a code), or of the one label of the picture or the press.
+struct Made {
+  qvtest::AppRun run;
+  std::vector<std::string> codes;
+};
+
+Made WriteByScript(const std::string& label, const std::string& folder, const std::string& kind,
+                   const std::string& home, const LabelLayout& sheet) {
+  Made m;
+  const std::string file = folder + "/merge." + kind;
+  fs::remove(file);
+  const std::string saved = kind == "tiff" ? "" : "saved:\"" + kind + "\", ";
+  m.run = qvtest::RunApp({label, "--script", "{" + saved + "export:\"" + file + "\"}", "--quit"}, home, folder);
+  if (!fs::exists(file)) return m;
+  if (kind == "tiff") {
+    const qvtest::TiffRead t = qvtest::ReadTiff(file);
+    EXPECT_TRUE(t.ok) << t.error;
+    m.codes.push_back(qvtest::DecodeBitmap(t.grey, "Code128").text);
+    return m;
+  }
+  for (const qvtest::PrintedLabel& p : qvtest::ReadLabels(qvtest::SheetAsPdf(file, sheet), 1, sheet, "Code128")) {
+    EXPECT_EQ(p.text, p.code) << "a label's text is not its code";
+    EXPECT_EQ(p.inked, !p.code.empty()) << "a label drawn without its code";
+    m.codes.push_back(p.code);
+  }
+  return m;
+}
+
+Made Print(const std::string& label, const std::string& folder, const std::string& home, const LabelLayout& sheet,
+           bool press) {
+  Made m;
+  const int before = qvtest::CupsJobsReceived();
+  m.run = qvtest::RunApp({"--print", label, "--quit"}, home, folder);
+  if (qvtest::CupsJobsReceived() != before + 1) return m;
+  // The job's own PDF, as the scheduler received it (the queue's output is
+  // its filters' rewrite, moved onto the paper).
+  const std::string job = folder + "/job.pdf";
+  EXPECT_TRUE(qvtest::WriteFile(job, qvtest::LastJobDocument()));
+  for (const qvtest::PrintedLabel& p : qvtest::ReadLabels(job, 1, sheet, "Code128")) {
+    EXPECT_EQ(p.text, p.code) << "a label's text is not its code";
+    m.codes.push_back(p.code);
+  }
+  // The press gets one label printed.
+  if (press) m.codes.resize(1);
+  return m;
+}
+
+TEST(RefusedRecordsRun, ARefusedRecordMakesNoLabelAndIsNamedOnEveryRoad) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  const std::string folder = qvtest::ScratchDir("refused-records");
+  LabelLayout sheet;
+  const std::string label = qvtest::WriteMergeSheet(folder, &sheet);  // four labels, Code 128 of field 2
+  const std::string tiffHome = qvtest::HomeWritingKind("refused-records-tiff-home", kOutTiff, kIllAi88, kPostEps);
+  // The press job is named after the label file: at most 8 characters.
+  const std::string pressHome = qvtest::HomeWritingKind("refused-records-press-home", kOutEps, kIllIndigo, kPostEps);
+  const std::string pressLabel = folder + "/prs.lbl";
+  fs::copy_file(label, pressLabel, fs::copy_options::overwrite_existing);
+
+  const struct Case {
+    const char* what;
+    std::string records;
+    std::vector<std::string> sheet;  // the four labels of a sheet or a print
+    std::vector<std::string> named;  // what the messages say of the refused records
+    std::string one;                 // the label's picture
+    std::vector<std::string> oneNamed;  // what the picture or the press says
+  } cases[] = {
+      {"refused records between taken ones (UTF-8)",
+       "1,QV-M1\n2,QV-\xC5\x81" "2\n3,QV-M3\n" + std::string("4,QV-\0" "4\n", 8) + "5,QV-M5\n6," +
+           std::string(300, 'x') + "\n7,QV-M7\n8,QV-M8\n",
+       {"QV-M1", "QV-M3", "QV-M5", "QV-M7"},
+       {"Quorvel message 101", "record 2: U+0141", "record 4: U+0000", "Quorvel message 90", "record 6)"},
+       "QV-M1",
+       {}},
+      {"the first record refused, the file ending early (Mac Roman)",
+       std::string("1,QV-\0" "1\r2,QV-M2\r3,QV-M3\r", 24),
+       {"QV-M2", "QV-M3", "", ""},
+       {"Quorvel message 101", "(record 1: U+0000)"},
+       "QV-M2",
+       {"Quorvel message 101", "(record 1: U+0000)"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(qvtest::WriteFile(folder + "/records.csv", c.records));
+    const struct Road {
+      const char* name;
+      bool one;  // the road makes one label
+    } roads[] = {{"pdf", false}, {"eps", false}, {"ps", false}, {"tiff", true}, {"print", false}, {"press", true}};
+    for (const Road& road : roads) {
+      SCOPED_TRACE(std::string(c.what) + ", " + road.name);
+      const std::string r = road.name;
+      const Made m = r == "print"   ? Print(label, folder, "", sheet, false)
+                     : r == "press" ? Print(pressLabel, folder, pressHome, sheet, true)
+                                    : WriteByScript(label, folder, r, r == "tiff" ? tiffHome : "", sheet);
+      // The press's printed label leaves its variable items to the press.
+      const std::vector<std::string> codes = r == "press" ? std::vector<std::string>{""}
+                                             : road.one   ? std::vector<std::string>{c.one}
+                                                          : c.sheet;
+      EXPECT_EQ(m.codes, codes) << m.run.errors;
+      const std::vector<std::string>& named = road.one ? c.oneNamed : c.named;
+      EXPECT_EQ(m.run.status, named.empty() ? 0 : 1) << m.run.errors;
+      for (const std::string& n : named) EXPECT_NE(m.run.errors.find(n), std::string::npos) << n << "\n" << m.run.errors;
+      if (named.empty()) {
+        EXPECT_EQ(m.run.errors.find("Quorvel message"), std::string::npos) << m.run.errors;
+      }
+    }
+  }
+}
+
+}  // namespace refusedrecords
