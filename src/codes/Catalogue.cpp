@@ -238,12 +238,16 @@ const char* displayName(char* buf, size_t size) {
 
 }  // namespace
 
-void GetCodeActualText() {
+bool QvNameCodeType() {
   char built[64];
   const char* name = displayName(built, sizeof built);
-  if (!name) return;
+  if (!name) return false;
   std::snprintf(TeF, sizeof TeF, "%s", name);
-  setField(kFieldType, TeF);
+  return true;
+}
+
+void GetCodeActualText() {
+  if (QvNameCodeType()) setField(kFieldType, TeF);
 }
 
 // ---------------------------------------------------------------------------

@@ -170,6 +170,8 @@ int stripdashes();
 
 // Display name of code and variation1 into TeF and the type field.
 void GetCodeActualText();
+// The same into TeF alone; false (TeF unchanged) for a code type without one.
+bool QvNameCodeType();
 int getCodeLen(int type);
 void SetCodeLen();
 void getCodeEdit(int type);

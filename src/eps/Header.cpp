@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "state/Shared.h"
@@ -16,6 +17,7 @@
 #include "eps/Eps.h"
 #include "eps/EpsText.h"
 #include "eps/TextRuns.h"
+#include "label/LabelItems.h"
 #include "label/LayoutText.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Resources.h"
@@ -363,6 +365,16 @@ int writeHeader(short pageWidth, short pageHeight, short fileRef) {
   if (ill == kIllPdf) {
     TEInsert2("%PDF-1.4");
   } else {
+    // A label's title and settings comment tell the label's code, its
+    // front-most barcode item as it is written, whatever item was loaded
+    // last: a picture's, a text's or a shape's fields are no code.
+    std::optional<QvItemSettingsKept> labelCode;
+    if (const int n = labelBack.labelWidth != 0 ? QvLabelCodeItem() : -1; n >= 0) {
+      labelCode.emplace();
+      getItemData(n);
+      getCodeScale(cLength);
+      QvNameCodeType();
+    }
     if (QvEpsSingleCode() && orient != 0) SetOrient(200, Rect{int16_t(boxBottom), 0, pageHeight, pageWidth}, orient);
     if (ill <= kIllAi88) TEInsert2(purePost == kPostEps && ill != kIllType3 ? "%!PS-Adobe-2.0 EPSF-1.2\r" : "%!PS-Adobe-2.0\r");
     else TEInsert2(purePost == kPostEps ? "%!PS-Adobe-3.0 EPSF-3.0\r" : "%!PS-Adobe-3.0\r");
@@ -384,6 +396,7 @@ int writeHeader(short pageWidth, short pageHeight, short fileRef) {
     }
     const std::string options = QvCurrentSettingsComment();
     QvEpsWriteRaw(options.data(), options.size());
+    labelCode.reset();
     EpsPrintf("%%%%CreationDate: %s\r", LongDate().c_str());
     ProcSets();
     if (ill != kIllType3) {

@@ -37,6 +37,10 @@ LabelItem* ItemAt(int n) {
 
 bool LabelDefined() { return labelBack.labelWidth != 0; }
 
+// A picture item or the background: its height field, its natural size and
+// its texts hold its picture's source, not code settings.
+bool PictureKind(int kind) { return kind == kItemPicture || kind == kItemBackground; }
+
 int16_t ClampS16(double v) {
   if (!(v == v)) return 0;  // NaN
   return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
@@ -360,7 +364,7 @@ void getItemData(int n) {
   const LabelItem* item = ItemAt(n);
   if (!item) return;
   const int kind = item->iteTyp;
-  const bool picture = kind == kItemPicture;
+  const bool picture = PictureKind(kind);
 
   int v = item->orientBits;
   textAsFont = v & 1;
@@ -398,7 +402,7 @@ void getItemData(int n) {
   v = item->paraBits;
   para = v & 1;
   if (item->Hei >= 100) cuHei = ((v >> 1) & 0x7FFF) / 10.0;
-  if (lMode & 4) Hei = cuHei;
+  if ((lMode & 4) && !picture) Hei = cuHei;
 
   Hgauge = item->Hgauge;
   v = item->humanBits;
@@ -441,8 +445,10 @@ void getItemData(int n) {
   flushBars = v & 1;
   numRepeat = v >> 7;
   selected = item->selected;
-  len1 = item->len1;
-  len2 = item->len2;
+  if (!picture) {
+    len1 = item->len1;
+    len2 = item->len2;
+  }
   TEface = item->TEface;
   TEjust = item->TEjust;
 
@@ -463,26 +469,29 @@ void getItemData(int n) {
     textQuest[0] = '\0';
   }
 
-  // Data, then the serial prefix and suffix.
-  std::string data, prefixAndSuffix, prefix, suffix;
-  SplitAtTab(FieldText(item->chMainCode), &data, &prefixAndSuffix);
-  SplitAtTab(prefixAndSuffix, &prefix, &suffix);
-  PutText(chMainCode, sizeof chMainCode, data);
-  PutText(chPrefix, sizeof chPrefix, prefix);
-  PutText(chSuffix, sizeof chSuffix, suffix);
-  PutText(chMainCode2, sizeof chMainCode2, data);
-  const std::string add = FieldText(item->chAddCode);
-  PutText(chAddCode, sizeof chAddCode, add);
-  PutText(chAddCode2, sizeof chAddCode2, add);
-  if (kind == kItemBarcode)
-    Gettw(chMainCode2, int(std::strlen(chMainCode2)), chAddCode2, int(std::strlen(chAddCode2)));
+  // Data, then the serial prefix and suffix. A picture's texts name its
+  // file: they are no code text, and the code's texts stay.
+  if (!picture) {
+    std::string data, prefixAndSuffix, prefix, suffix;
+    SplitAtTab(FieldText(item->chMainCode), &data, &prefixAndSuffix);
+    SplitAtTab(prefixAndSuffix, &prefix, &suffix);
+    PutText(chMainCode, sizeof chMainCode, data);
+    PutText(chPrefix, sizeof chPrefix, prefix);
+    PutText(chSuffix, sizeof chSuffix, suffix);
+    PutText(chMainCode2, sizeof chMainCode2, data);
+    const std::string add = FieldText(item->chAddCode);
+    PutText(chAddCode, sizeof chAddCode, add);
+    PutText(chAddCode2, sizeof chAddCode2, add);
+    if (kind == kItemBarcode)
+      Gettw(chMainCode2, int(std::strlen(chMainCode2)), chAddCode2, int(std::strlen(chAddCode2)));
 
-  // The stored length wins, but never reaches past the text: an item whose
-  // text was given later (personal data, import records) may keep the
-  // length of the text before, and the bytes past the text are no data. A
-  // serial item's length is the whole code's, its prefix and suffix too.
-  const size_t parts = proMode == 1 ? prefix.size() + suffix.size() : 0;
-  len1 = std::clamp(item->len1, 0, int(strnlen(chMainCode, sizeof chMainCode) + parts));
+    // The stored length wins, but never reaches past the text: an item whose
+    // text was given later (personal data, import records) may keep the
+    // length of the text before, and the bytes past the text are no data. A
+    // serial item's length is the whole code's, its prefix and suffix too.
+    const size_t parts = proMode == 1 ? prefix.size() + suffix.size() : 0;
+    len1 = std::clamp(item->len1, 0, int(strnlen(chMainCode, sizeof chMainCode) + parts));
+  }
   PutText(serPos, sizeof serPos, FieldText(item->serPos));
   PutText(incAmount, sizeof incAmount, FieldText(item->incAmount));
   PutText(serEnd, sizeof serEnd, FieldText(item->serEnd));
@@ -494,7 +503,7 @@ void setItemData(int n, int what) {
   LabelItem* item = ItemAt(n);
   if (!item) return;
   const int kind = item->iteTyp;
-  const bool picture = kind == kItemPicture;
+  const bool picture = PictureKind(kind);
   if (kind == kItemBarcode) orient = 0;
 
   item->orientBits = Packed((textAsFont & 1) | ((orient & 0x1FF) << 1), SignedField(extraMargin, 5), 11);
@@ -559,27 +568,34 @@ void setItemData(int n, int what) {
   font.append(textQuest, strnlen(textQuest, sizeof textQuest));
   PutField(item->defFont, font);
 
-  item->len1 = len1;
-  item->len2 = len2;
-  if (chMainCode[0] == '\0' && LabelDefined()) {
-    PutText(chMainCode, sizeof chMainCode, kDefaultCodeText);
-    PutText(chMainCode2, sizeof chMainCode2, kDefaultCodeText);
-    len1 = len11 = 12;
-  }
   const std::string serial(serPos, strnlen(serPos, sizeof serPos));
-  if (!serial.empty()) PutText(chMainCode, sizeof chMainCode, serial.substr(0, kTextCopyLimit));
-  const std::string tail = std::string(1, kItemTextSeparator) + std::string(chPrefix, strnlen(chPrefix, sizeof chPrefix)) +
-                           kItemTextSeparator + std::string(chSuffix, strnlen(chSuffix, sizeof chSuffix));
-  std::string joined(chMainCode2, strnlen(chMainCode2, sizeof chMainCode2));
-  if (!serial.empty()) joined = serial;
-  if (serial.find(kItemTextSeparator) == std::string::npos) joined += tail;
-  PutField(item->chMainCode, joined);
-  PutField(item->chAddCode, std::string(chAddCode, strnlen(chAddCode, sizeof chAddCode)));
+  // A picture keeps its file: the settings hold no picture.
+  if (!picture) {
+    item->len1 = len1;
+    item->len2 = len2;
+    if (chMainCode[0] == '\0' && LabelDefined()) {
+      PutText(chMainCode, sizeof chMainCode, kDefaultCodeText);
+      PutText(chMainCode2, sizeof chMainCode2, kDefaultCodeText);
+      len1 = len11 = 12;
+    }
+    if (!serial.empty()) PutText(chMainCode, sizeof chMainCode, serial.substr(0, kTextCopyLimit));
+    const std::string tail = std::string(1, kItemTextSeparator) +
+                             std::string(chPrefix, strnlen(chPrefix, sizeof chPrefix)) + kItemTextSeparator +
+                             std::string(chSuffix, strnlen(chSuffix, sizeof chSuffix));
+    std::string joined(chMainCode2, strnlen(chMainCode2, sizeof chMainCode2));
+    if (!serial.empty()) joined = serial;
+    if (serial.find(kItemTextSeparator) == std::string::npos) joined += tail;
+    PutField(item->chMainCode, joined);
+    PutField(item->chAddCode, std::string(chAddCode, strnlen(chAddCode, sizeof chAddCode)));
+  }
   PutField(item->serPos, serial);
   PutField(item->incAmount, std::string(incAmount, strnlen(incAmount, sizeof incAmount)));
   PutField(item->serEnd, std::string(serEnd, strnlen(serEnd, sizeof serEnd)));
-  // Two items never share an attachment: one that another item owns stays there.
-  if (!OwnedByAnotherItem(externalH, n)) item->externalH = QvRefOfHandle(externalH);
+  // A text or picture has its attachment from its own roads (the text typed,
+  // the picture chosen): the settings, loaded from another item, never take
+  // its place. Two items never share an attachment: one that another item
+  // owns stays there.
+  if (!QvItemOwnsAttachment(kind) && !OwnedByAnotherItem(externalH, n)) item->externalH = QvRefOfHandle(externalH);
   SetTaggedItem(n);
 }
 
@@ -719,6 +735,48 @@ void setPictureItems(PicHandle picture) {
 }
 
 int QvBarWidthCap(int type) { return CapsBarWidthAtThree(type) ? 3 : 5; }
+
+// What getItemData writes, what drawing an item changes besides (the text
+// above the code, the typed lengths, the expected digit count) and the code
+// type's name.
+#define QV_ITEM_SETTINGS(X)                                                                                        \
+  X(textAsFont) X(orient) X(extraMargin) X(insetAmount) X(iteTyp) X(itRect) X(code) X(Siz) X(Hei) X(BWidthRed)     \
+  X(BW) X(customTeSize) X(line) X(gline) X(end_bars) X(lMode) X(cLength) X(para) X(cuHei) X(Hgauge) X(human)       \
+  X(proMode) X(AboveHu) X(nCheck) X(customColour) X(alpha) X(sepImp) X(serialRunOver) X(variation1)               \
+  X(transpar_ent) X(cutMarks) X(ratio) X(HgaugeJ) X(attTop) X(impoMode) X(notDrawn) X(tempNumRepeat) X(black2)   \
+  X(cyan2) X(magenta2) X(yellow2) X(black22) X(cyan22) X(magenta22) X(yellow22) X(non_light) X(strip_extra)       \
+  X(flushBars) X(numRepeat) X(selected) X(len1) X(len2) X(len11) X(len22) X(len3) X(TEface) X(TEjust)            \
+  X(fontAbove) X(customCol) X(fontBelow) X(defFont) X(textQuest) X(chMainCode) X(chMainCode2) X(chPrefix)         \
+  X(chSuffix) X(chAddCode) X(chAddCode2) X(chHeadCode) X(serPos) X(incAmount) X(serEnd) X(externalH) X(gItName)  \
+  X(TeF) X(gglen)
+
+struct QvItemSettingsKept::Values {
+#define QV_KEPT_FIELD(name) decltype(::name) name;
+  QV_ITEM_SETTINGS(QV_KEPT_FIELD)
+#undef QV_KEPT_FIELD
+};
+
+QvItemSettingsKept::QvItemSettingsKept() : values_(std::make_unique<Values>()) {
+#define QV_KEEP(name) std::memcpy(&values_->name, &::name, sizeof ::name);
+  QV_ITEM_SETTINGS(QV_KEEP)
+#undef QV_KEEP
+}
+
+QvItemSettingsKept::~QvItemSettingsKept() {
+#define QV_PUT_BACK(name) std::memcpy(&::name, &values_->name, sizeof ::name);
+  QV_ITEM_SETTINGS(QV_PUT_BACK)
+#undef QV_PUT_BACK
+}
+
+#undef QV_ITEM_SETTINGS
+
+int QvLabelCodeItem() {
+  for (int n = std::min<int>(labelBack.topItem, kMaxLabelItems - 1); n >= 0; --n) {
+    const LabelItem* item = ItemAt(n);
+    if (item && item->iteTyp == kItemBarcode) return n;
+  }
+  return -1;
+}
 
 namespace {
 

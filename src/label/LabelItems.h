@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "state/Shared.h"
@@ -38,10 +39,14 @@ int addNewCode();
 // The font name an item's font field holds (its length byte and letters up
 // to a vertical tab) as a length-prefixed name in out (256 bytes).
 void QvItemFontName(const char* field, unsigned char* out);
-// Loads item n into the current settings (an empty slot: nothing).
+// Loads item n into the current settings (an empty slot: nothing). A
+// picture or background item leaves the bar height and the code texts as
+// they are: those fields of it hold its picture's source.
 void getItemData(int n);
 // Stores the current settings into item n; with what 2 or 4 also its fonts,
-// texts, serial fields, attachment and name tag.
+// texts, serial fields, attachment and name tag. A picture or background
+// item keeps its source (height field, natural size, texts), and a text,
+// picture or background item its attachment.
 void setItemData(int n, int what);
 // setItemData for every selected item, or every item when no label is defined.
 void setItemDataSelItems(int what);
@@ -80,6 +85,26 @@ int QvBarWidthCap(int type);
 std::string QvSerialTextAsPrinted();
 // tempNumRepeat into bits 7-15 of item n's layerBits.
 void setTempNumRepeat(int n);
+
+// The settings an item loads (getItemData), the code's working texts and the
+// name of the code type, kept while one lives and put back when it goes:
+// drawing or writing a label loads its items one by one, and leaves the
+// settings as it found them for the settings window, the defaults file and
+// the next code.
+class QvItemSettingsKept {
+ public:
+  QvItemSettingsKept();
+  ~QvItemSettingsKept();
+  QvItemSettingsKept(const QvItemSettingsKept&) = delete;
+  QvItemSettingsKept& operator=(const QvItemSettingsKept&) = delete;
+
+ private:
+  struct Values;
+  std::unique_ptr<Values> values_;
+};
+// The label's code: its front-most barcode item (drawn last); -1 when the
+// label holds none.
+int QvLabelCodeItem();
 
 // Releases slot n of an item array with its attachment (text, picture or
 // background items), name tag and spare blocks, and empties the slot.

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -786,6 +787,9 @@ int outer2() {
     Message(kMsgCodeHasNoData);
     return 0;
   }
+  // The writers load a label's items one by one; the settings stay as they are.
+  std::optional<QvItemSettingsKept> settings;
+  if (labelBack.labelWidth != 0) settings.emplace();
   bool fileWritten = false;
   if (tool == kOutText) {
     if (human == 4) {

@@ -616,6 +616,10 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   GetClip(savedClip);
 
   const bool label = labelBack.labelWidth != 0;
+  // A label's items are loaded one by one to be drawn; the settings are the
+  // ones it found once it is drawn.
+  std::optional<QvItemSettingsKept> settings;
+  if (label) settings.emplace();
   // The canvas shows the first record of the import file that the program
   // takes, as the first label of a sheet does; drawn for an output (the
   // label's picture), it notes the refused records passed over, which the

@@ -3,6 +3,7 @@
 // at their places on the page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -335,6 +336,7 @@ struct LastItem {
   int kind;            // 0: none, the code is the last item
   int source;          // a picture item's source (its Hei field), or 0
   std::string file;  // the EPS file a placed item names, or the file a linked one shows
+  double line = 1;   // its frame or line width
 };
 
 // A label of 240 x 100 points holding an EAN-13 and, after it, the item
@@ -364,8 +366,14 @@ std::string WriteCodeAndItemLabel(const std::string& folder, const LastItem& las
     setItemData(n, 4);
     LabelItem* it = QvLabelItem(labelParts[n]);
     it->itRect = Rect{10, 130, 90, 230};
-    it->line = 1;
+    it->line = int16_t(last.line);
     it->transpar_ent = 1;
+    if (last.kind == kItemText) {
+      // A text's own size, font and turn.
+      it->customTeSize = 12;
+      std::snprintf(it->fontBelow, sizeof it->fontBelow, "%cHelvetica", 9);
+      it->orientBits = 90 << 1;
+    }
     if (last.source == kPictRawBytes) {
       it->Hei = kPictRawBytes;
       // Its folder and name, length-prefixed.
@@ -418,11 +426,13 @@ std::string MadeDiffers(const MadeCode& want, const MadeCode& got) {
 }  // namespace
 
 // A label whose last item its picture draws at the picture's own scale (a
-// placed EPS file, a picture, a round rectangle, the background) leaves the
-// settings as its items hold them: its EPS reopens and makes the code that
-// the EPS of the same label without that item makes, and the next start
-// (from the defaults the run wrote at its end) makes the code that one
-// leaves.
+// placed EPS file, a picture, a round rectangle, the background), or whose
+// fields are a picture's source, a text's or a shape's own, leaves the
+// settings as they were: its EPS records the label's code in its settings
+// comment (one clean line, no picture's file or folder in it) and reopens
+// making that code as the EPS of the same label without that item does, the
+// run leaves the same defaults, and the next start (from them) makes the
+// code that one leaves.
 TEST(LabelRun, AnEpsOfALabelReopensWhateverItsLastItem) {
   const std::string out = qvtest::ScratchDir("label-run-last-item");
   const std::string placed = out + "/placed.eps";
@@ -435,8 +445,15 @@ TEST(LabelRun, AnEpsOfALabelReopensWhateverItsLastItem) {
       {"a round rectangle", kItemRoundRect, 0, ""},
       {"a filled round rectangle", kItemRoundRectFilled, 0, ""},
       {"the background", kItemBackground, 0, ""},
+      {"a background linked to a file", kItemBackground, kPictLinkedFile, linked},
+      {"a background of a placed EPS file", kItemBackground, kPictRawBytes, placed},
+      {"a text", kItemText, 0, ""},
+      {"a frame", kItemRect, 0, "", 3},
+      {"a line", kItemLine, 0, "", 3},
+      {"an oval", kItemOval, 0, "", 3},
   };
   MadeCode reopenedRef, nextRef;
+  std::string defaultsRef;
   for (const LastItem& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string home = qvtest::ScratchDir("label-run-last-item-home");
@@ -446,6 +463,19 @@ TEST(LabelRun, AnEpsOfALabelReopensWhateverItsLastItem) {
     qvtest::AppRun r = qvtest::RunApp(
         {"--reset-defaults", label, "--script", "{saved:\"eps\", export:\"" + eps + "\"}", "--quit"}, home, out);
     ASSERT_EQ(r.status, 0) << r.errors;
+    // The settings comment: one line of printable characters telling the
+    // label's code, and no add-on.
+    const std::string written = qvtest::ReadFile(eps);
+    const size_t at = written.find("%%Options: "), end = written.find('\r', at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string comment = written.substr(at, end - at);
+    EXPECT_EQ(std::count_if(comment.begin(), comment.end(), [](char b) { return (unsigned char)b < 32; }), 0)
+        << comment;
+    EXPECT_NE(comment.find("type:\"EAN-UCC 13\",size:\"100.000000\",height:\"10.000000\",bwr:\"0\","
+                           "data:\"590123412345\",colour:\"0 0 0 100\""),
+              std::string::npos)
+        << comment;
+    const std::string defaults = qvtest::ReadFile(home + "/.config/quorvel/quorvel6e.def");
     // The EPS opened again, and the next start's code.
     r = qvtest::RunApp({eps, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--quit"}, home, out);
     EXPECT_EQ(r.status, 0) << r.errors;
@@ -454,12 +484,16 @@ TEST(LabelRun, AnEpsOfALabelReopensWhateverItsLastItem) {
                        home, out);
     ASSERT_EQ(r.status, 0) << r.errors;
     const MadeCode made = ReadMadeCode(next);
+    EXPECT_EQ(reopened.read, "5901234123457") << "the label's code";
     if (c.kind == 0) {
       ASSERT_TRUE(reopened.box.ok && made.box.ok) << reopened.box.log << made.box.log;
+      ASSERT_FALSE(defaults.empty());
       reopenedRef = reopened;
       nextRef = made;
+      defaultsRef = defaults;
       continue;
     }
+    EXPECT_EQ(defaults, defaultsRef) << "the defaults the run left";
     EXPECT_EQ(MadeDiffers(reopenedRef, reopened), "") << "reopened";
     EXPECT_EQ(MadeDiffers(nextRef, made), "") << "the next start";
   }

@@ -15,6 +15,7 @@
 #include "label/ImportData.h"
 #include "label/LabelFile.h"
 #include "support/FileDialogs.h"
+#include "ui/MenuCommands.h"
 #include "ui/Picture.h"
 
 namespace {
@@ -321,6 +322,79 @@ TEST_F(PictureTool, BackgroundPictureFillsTheLabelBehindTheItems) {
   backgroundMark();  // removes it
   ASSERT_EQ(labelBack.topItem, 0);
   EXPECT_EQ(Item(0).iteTyp, kItemRect);
+  EXPECT_TRUE(qvtest::Messages().empty());
+}
+
+// The background selected with a marquee round the whole label, as the
+// settings window then shows it, and a code type and a size chosen from
+// their menus: the background is a picture whatever it shows, a linked file
+// or a placed EPS file (as a label file holds one). Its source stays (the
+// height field's marker, the path, the folder, the fitted size), the label
+// still shows it, and the current bar height and code text stay the code's.
+TEST_F(PictureTool, SettingsStoredWithTheBackgroundSelectedKeepItsPicture) {
+  const std::string placedFolder = Scratch();
+  const std::string placedName = "placed.eps";
+  std::ofstream(placedFolder + "/" + placedName) << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n";
+  const auto pascal = [](char* field, const std::string& text) {
+    std::memset(field, 0, sizeof(LabelItem::chMainCode));
+    field[0] = char(text.size());
+    std::memcpy(field + 1, text.data(), text.size());
+  };
+  for (const bool placed : {false, true}) {
+    SCOPED_TRACE(placed ? "a placed EPS background" : "a linked background");
+    // The background mark of the colour panel with nothing selected.
+    ASSERT_EQ(labelBack.topItem, -1);
+    const double height = Hei;
+    const std::string data = chMainCode;
+    QvPostMouseDown(wp, Point{272, 3 * 23 + 10}, 0);
+    QvPostMouseUp(wp, Point{272, 3 * 23 + 10}, 0);
+    Pump();
+    ASSERT_EQ(background, 4);
+    gPick = "patch.png";
+    QvPostMouseDown(wp, Point{147, 15}, 0);
+    QvPostMouseUp(wp, Point{147, 15}, 0);
+    Pump();
+    ASSERT_EQ(labelBack.topItem, 0);
+    ASSERT_EQ(Item(0).iteTyp, kItemBackground);
+    if (placed) {
+      LabelItem* it = QvLabelItem(labelParts[0]);
+      it->Hei = kPictRawBytes;
+      pascal(it->chAddCode, placedFolder);
+      pascal(it->chMainCode, placedName);
+    }
+    const LabelItem before = Item(0);
+
+    Drag(At(-5, -5), At(255, 155));  // a marquee round the label
+    ASSERT_EQ(Item(0).selected, 1);
+    EXPECT_EQ(Hei, height) << "the background's source is no bar height";
+    EXPECT_EQ(std::string(chMainCode), data) << "the background's file is no code text";
+    EXPECT_EQ(std::string(chAddCode), "") << "the background's folder is no add-on";
+    doMenu(2, 238);   // EAN-8
+    doMenu(10, 251);  // size 135 %
+    // Selected again with everything else (Ctrl-A), and another size.
+    Click(At(5, 145));
+    ASSERT_EQ(Item(0).selected, 0);
+    Key('a', cmdKey);
+    ASSERT_EQ(Item(0).selected, 1);
+    doMenu(7, 251);  // size 100 %
+    Pump();
+    const LabelItem& after = Item(0);
+    EXPECT_EQ(after.iteTyp, kItemBackground);
+    EXPECT_EQ(after.Hei, before.Hei);
+    EXPECT_EQ(std::memcmp(after.chMainCode, before.chMainCode, sizeof after.chMainCode), 0) << after.chMainCode;
+    EXPECT_EQ(std::memcmp(after.chAddCode, before.chAddCode, sizeof after.chAddCode), 0) << after.chAddCode;
+    EXPECT_EQ(after.AboveHu, before.AboveHu);
+    EXPECT_EQ(after.checkBits, before.checkBits);
+    if (!placed) {
+      // The 80 x 40 picture still stretched over the label.
+      Click(At(5, 145));  // nothing selected
+      Save("background-kept");
+      EXPECT_EQ(Colour(At(60, 75)), 0x000000u);
+      EXPECT_EQ(Colour(At(200, 75)), 0x0000FFu);
+    }
+    deleteLabelItem(0);
+    Pump();
+  }
   EXPECT_TRUE(qvtest::Messages().empty());
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #include <string>
 #include <vector>
@@ -427,6 +428,57 @@ TEST_F(BatchTest, OutputCommandKeepsTheLabelLayout) {
   EXPECT_EQ(labelBack.labelWidth, 7200);
   EXPECT_EQ(ReadFile(folder + "/k.TXT"), "abc");
   EXPECT_EQ(cu_len, 0);
+}
+
+// A label of a code and a text after it, written as an EPS with the text's
+// settings not the current ones: the document's settings comment tells the
+// label's code, and the writer, which loads every item, leaves the current
+// settings as they were.
+TEST_F(BatchTest, ALabelsEpsTellsItsCodeAndLeavesTheSettings) {
+  deleteAllItems(labelParts, &labelBack);
+  labelBack.labelWidth = 2400;
+  labelBack.labelHeight = 1000;
+  qvtest::SetCodeText("590123412345");
+  for (const int kind : {kItemBarcode, kItemText}) {
+    ASSERT_EQ(addLabelItem(), 0);
+    LabelItem* it = QvLabelItem(labelParts[labelBack.topItem]);
+    it->iteTyp = int16_t(kind);
+    setItemData(labelBack.topItem, 4);
+    it->itRect = Rect{10, 10, 60, 120};
+  }
+  LabelItem* text = QvLabelItem(labelParts[1]);
+  text->customTeSize = 12;
+  text->line = 2;
+  std::snprintf(text->fontBelow, sizeof text->fontBelow, "%cHelvetica", 9);
+  // The settings as another code left them.
+  code = kCodeCode128;
+  GetCodeActualText();
+  qvtest::SetCodeText("other");
+  Siz = 150;
+  customTeSize = 0;
+  line = 0;
+  const std::string name = TeF;
+  Str255 font;
+  std::memcpy(font, fontBelow, sizeof font);
+  tool = kOutEps;
+  ill = kIllAi88;
+  std::strcpy(title, "l");
+  outer2();
+  EXPECT_EQ(MessageTexts(), "");
+  const std::string eps = ReadFile(folder + "/l.EPS");
+  const size_t at = eps.find("%%Options: "), end = eps.find('\r', at);
+  ASSERT_NE(end, std::string::npos) << eps.substr(0, 400);
+  EXPECT_EQ(eps.substr(at, end - at),
+            "%%Options: {type:\"EAN-UCC 13\",size:\"100.000000\",height:\"8.000000\",bwr:\"0\","
+            "data:\"590123412345\",colour:\"0 0 0 100\",spotname:\"\"}");
+  EXPECT_NE(eps.find("%%Title: 590123412345\r"), std::string::npos);
+  EXPECT_EQ(code, kCodeCode128);
+  EXPECT_STREQ(TeF, name.c_str());
+  EXPECT_STREQ(chMainCode2, "other");
+  EXPECT_EQ(Siz, 150);
+  EXPECT_EQ(customTeSize, 0);
+  EXPECT_EQ(line, 0);
+  EXPECT_EQ(std::memcmp(fontBelow, font, sizeof font), 0);
 }
 
 TEST_F(BatchTest, PostScriptToPdfWithAnArgumentVector) {
