@@ -84,8 +84,8 @@ class QvEpsSetAside {
 // QvEpsHeldBody is what was written from there on, and QvEpsHeldExtent
 // what it paints, read while it was written; QvEpsRelease writes the lines
 // given, then all that was held. A switch to another file, QvEpsFlush and a
-// new document release with the lines given at the hold. Not for PDF, whose
-// offsets count the bytes as they are written.
+// new document release with the lines given at the hold. A PDF, whose
+// offsets count the bytes as they are written, holds with no lines.
 void QvEpsHold(const std::string& lines);
 // Until QvEpsCaptureEnd everything written goes to text instead of the
 // document, whose stream stays as it was (the picture of a label draws its
@@ -252,7 +252,9 @@ int bombHeader(short fileRef);
 int doTrailer();
 // The end of the document: trailer, or for PDF the xref table.
 int DocTrailer(short fileRef);
-// PDF: objects 1 to 3, the font objects and the opening of the content stream.
+// PDF: objects 1 to 3, the font objects and the opening of the content
+// stream. A single code's page box, what its page paints, is an object
+// written after the content (the document's end).
 void QvPdfStart(short pageWidth, short pageHeight);
 // Type 3: the opening of the font dictionary "$TEST".
 void QvType3FontStart();

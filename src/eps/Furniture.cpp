@@ -94,7 +94,10 @@ int DrawPostBox(double x1, double y1, double x2, double y2, double w) {
     return 0;
   }
   doColour(2);
-  EpsPrintf("%d w\r", int(w));
+  // The exact width (whole widths as whole numbers): a frame as wide as the
+  // filled forms draw it, so that every flavour has the same box.
+  if (w == std::trunc(w)) EpsPrintf("%d w\r", int(w));
+  else EpsPrintf("%f w\r", w);
   EpsPrintf("%f %f m\r", x1, y1);
   EpsPrintf(LineTo(), x1, y2);
   EpsPrintf(LineTo(), x2, y2);

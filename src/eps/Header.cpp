@@ -39,9 +39,13 @@ enum : short {
 };
 
 // PDF object offsets of the document being written, by object number.
-constexpr int kPdfObjects = 6 + kPdfFontObjects;
+constexpr int kPdfObjects = 7 + kPdfFontObjects;
 long gPdfOffset[kPdfObjects];
 int gPdfContent;  // number of the content object
+// A single code's page is the box its page paints, known once the page is
+// written: the page names it as an object written after the content.
+bool gPdfBoxLater;
+QvExtent gPdfBox;
 
 bool gType3Open;  // the Type 3 font dictionary is open
 int gBoxBottom;   // lower edge of the document's box
@@ -318,15 +322,23 @@ void Prolog(short id) {
   QvEpsWriteRaw(text->data(), text->size());
 }
 
-// The PDF tail: the end of the content stream, its length object and the
-// cross-reference table.
+// The PDF tail: the end of the content stream, its length object, a single
+// code's page box and the cross-reference table.
 void PdfEnd() {
   TEInsert2("endstream\rendobj\r");
   const int lengthObject = gPdfContent + 1;
   if (lengthObject < kPdfObjects) gPdfOffset[lengthObject] = QvEpsPosition();
   EpsPrintf("%d 0 obj\r%d\rendobj\r", lengthObject, p1[0]);
+  int last = lengthObject;
+  if (gPdfBoxLater) {
+    last = lengthObject + 1;
+    if (last < kPdfObjects) gPdfOffset[last] = QvEpsPosition();
+    EpsPrintf("%d 0 obj\r[%f %f %f %f]\rendobj\r", last, gPdfBox.x0 + 0.0, gPdfBox.y0 + 0.0, gPdfBox.x1 + 0.0,
+              gPdfBox.y1 + 0.0);
+    gPdfBoxLater = false;
+  }
   const long xref = QvEpsPosition();
-  const int entries = lengthObject + 1;
+  const int entries = last + 1;
   EpsPrintf("xref\r0 %d\r%010d 65535 f \r", entries, 0);
   for (int k = 1; k < entries; ++k) EpsPrintf("%010ld 00000 n \r", k < kPdfObjects ? gPdfOffset[k] : 0L);
   EpsPrintf("trailer\r<< /Size %d\r/Root 1 0 R\r>>\rstartxref\r%ld\r%%%%EOF\r", entries, xref);
@@ -405,8 +417,13 @@ QvExtent QvEpsDocumentBox() {
 
 void QvEpsFinishBox() {
   if (!QvEpsHolding()) return;
-  QvExtent box = SymbolExtent(gBoxBottom);
-  box.add(QvEpsHeldExtent());
+  const QvExtent box = QvEpsDocumentBox();
+  if (ill == kIllPdf) {
+    // The page's box object follows the content (PdfEnd).
+    gPdfBox = box;
+    QvEpsRelease("");
+    return;
+  }
   QvEpsRelease(BoxLines(box));
 }
 
@@ -558,6 +575,16 @@ int DocTrailer(short fileRef) {
 void QvPdfStart(short pageWidth, short pageHeight) {
   std::fill(std::begin(gPdfOffset), std::end(gPdfOffset), 0L);
   ifp2 = 0;
+  // The font resources first: a single code's page box object is numbered
+  // after the fonts, the content and its length.
+  gObjno = 4;
+  std::string fontList, fonts;
+  QvEpsCaptureBegin(&fontList);
+  fontDefinitionsPDF(&fonts);
+  QvEpsCaptureEnd();
+  const int fontCount = std::clamp(ifp2, 0, kPdfFontObjects);
+  gPdfContent = 4 + fontCount;
+
   TEInsert2("\r");
   gPdfOffset[1] = QvEpsPosition();
   TEInsert2("1 0 obj\r<< /Type /Catalog\r/Pages 2 0 R\r>>\rendobj\r");
@@ -566,24 +593,28 @@ void QvPdfStart(short pageWidth, short pageHeight) {
   gPdfOffset[3] = p1[4] = int(QvEpsPosition());
   TEInsert2("3 0 obj\r<< /Type /Page\r/Parent 2 0 R\r");
   LabelLayout& sheet = labelBack3;
+  gPdfBoxLater = false;
   if (sheet.labelWidth != 0) {
     if (sheet.sheetWidth == 0) {
       sheet.sheetWidth = 5950000;
       sheet.sheetHeight = 8410000;
     }
     EpsPrintf("/MediaBox [0 0 %f %f]\r", sheet.sheetWidth / 10000.0, sheet.sheetHeight / 10000.0);
+  } else if (QvEpsSingleCode()) {
+    // The box an EPS of the code gives: all that its page paints (a frame's
+    // outer half, the quiet zones, text beside the bars) on the page; the
+    // symbol box until the page is read.
+    gPdfBoxLater = true;
+    gPdfBox = QvEpsDocumentBox();
+    EpsPrintf("/MediaBox %d 0 R\r", gPdfContent + 2);
   } else if (const double depth = QvLineInkDepth(); depth > 0) {
     // The page reaches down to the descenders of the code's line.
     EpsPrintf("/MediaBox [0 %f %d %d]\r", -depth, int(pageWidth), int(pageHeight));
   } else {
     EpsPrintf("/MediaBox [0 0 %d %d]\r", int(pageWidth), int(pageHeight));
   }
-  gObjno = 4;
   TEInsert2("/Resources << \r/Procset [ /PDF /TEXT ]\r");
-  std::string fonts;
-  fontDefinitionsPDF(&fonts);
-  const int fontCount = std::clamp(ifp2, 0, kPdfFontObjects);
-  gPdfContent = 4 + fontCount;
+  TEInsert2(fontList.data(), int(fontList.size()));
   EpsPrintf(">>\r/Contents %d 0 R\r>>\rendobj\r", gPdfContent);
   const long fontStart = QvEpsPosition();
   p1[5] = int(fontStart);
@@ -591,5 +622,10 @@ void QvPdfStart(short pageWidth, short pageHeight) {
   TEInsert2(fonts.data(), int(fonts.size()));
   gPdfOffset[gPdfContent] = QvEpsPosition();
   EpsPrintf("%d 0 obj\r<< /Length %d 0 R >>\rstream\r\n", gPdfContent, gPdfContent + 1);
-  gObjno = gPdfContent + 2;
+  gObjno = gPdfContent + (gPdfBoxLater ? 3 : 2);
+  // The page is read for what it paints as it is written (QvEpsFinishBox).
+  if (gPdfBoxLater) {
+    QvEpsHold("");
+    QvEpsMarkBody();
+  }
 }

@@ -459,7 +459,9 @@ void ProcessBarcodes() {
   switch (background) {
     case 0:
       QvRenderForOutput();
-      if (showDia == 1) outer2();
+      if (showDia != 1) break;  // the preview shows the code, nothing is written
+      outer2();
+      // A matrix code with its text: the preview goes once its file is made.
       if (human == 1 && QvMatrixCode(code) && disp2) {
         DisposeWindow(disp2);
         disp2 = nullptr;

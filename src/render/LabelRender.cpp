@@ -19,6 +19,7 @@
 #include "render/Print.h"
 #include "render/Render.h"
 #include "support/Support.h"
+#include "toolbox/CairoLibrary.h"
 #include "toolbox/ImageImport.h"
 #include "toolbox/Controls.h"
 #include "toolbox/Files.h"
@@ -204,6 +205,68 @@ void sizePreview(const Rect& window, bool label) {
     SelectWindowF(disp2);
   }
 }
+
+// A single code's picture is recorded, and measured, this far around its
+// frame (picture units): the room for what it draws outside the symbol box.
+Rect aroundFrame(const Rect& frame) {
+  const int m = std::max(frame.bottom - frame.top, 72 * 2540 / 72);  // at least an inch
+  const auto clamp = [](int v) { return short(std::clamp(v, -SHRT_MAX, int(SHRT_MAX))); };
+  return Rect{clamp(frame.top - m), clamp(frame.left - m), clamp(frame.bottom + m), clamp(frame.right + m)};
+}
+
+// The frame of a single code's picture grown to hold all it draws: the
+// descenders of its line below the symbol box, a line on top above it, a
+// text larger than the room the bars leave. The picture, recorded around
+// its frame (aroundFrame), is played at a point to the pixel onto a colour
+// that no drawing uses; every other pixel is drawn, and the frame takes in
+// whole points of them.
+Rect drawnFrame(PicHandle pic, const Rect& frame) {
+  const Rect around = aroundFrame(frame);
+  constexpr double kUnitsPerPoint = 2540.0 / 72;
+  const auto pixels = [&](int units, int origin) { return int(std::lround((units - origin) / kUnitsPerPoint)); };
+  const Rect world{0, 0, short(pixels(around.bottom, around.top)), short(pixels(around.right, around.left))};
+  const Rect to{short(pixels(frame.top, around.top)), short(pixels(frame.left, around.left)),
+                short(pixels(frame.bottom, around.top)), short(pixels(frame.right, around.left))};
+  if (EmptyRect(&to)) return frame;
+  GWorldPtr offscreen = nullptr;
+  if (NewGWorld(&offscreen, 32, &world, nullptr, nullptr, 0) != noErr || !offscreen) return frame;
+  CGrafPtr kept = nullptr;
+  GetGWorld(&kept, nullptr);
+  SetGWorld(offscreen, nullptr);
+  const RGBColor nothing{0x0101, 0x0202, 0x0303};
+  RGBForeColor(&nothing);
+  PaintRect(&world);
+  DrawPicture(pic, &world);
+  QvCairo().cairo_surface_flush(offscreen->surface);
+  const uint8_t* data = QvCairo().cairo_image_surface_get_data(offscreen->surface);
+  const int stride = QvCairo().cairo_image_surface_get_stride(offscreen->surface);
+  int x0 = to.left, y0 = to.top, x1 = to.right, y1 = to.bottom;
+  for (int y = 0; data && y < world.bottom; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+    for (int x = 0; x < world.right; ++x) {
+      if ((row[x] & 0xFFFFFF) == 0x010203) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x + 1);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y + 1);
+    }
+  }
+  SetGWorld(kept, nullptr);
+  DisposeGWorld(offscreen);
+  const double perPixelH = double(frame.right - frame.left) / (to.right - to.left);
+  const double perPixelV = double(frame.bottom - frame.top) / (to.bottom - to.top);
+  const auto grow = [](int edge, int pixelsOut, double perPixel, int sign) {
+    return short(std::clamp(edge + sign * int(std::ceil(pixelsOut * perPixel)), -SHRT_MAX, int(SHRT_MAX)));
+  };
+  return Rect{grow(frame.top, to.top - y0, perPixelV, -1), grow(frame.left, to.left - x0, perPixelH, -1),
+              grow(frame.bottom, y1 - to.bottom, perPixelV, 1), grow(frame.right, x1 - to.right, perPixelH, 1)};
+}
+
+// Whether a single code's picture is shown in the preview. Only then is it
+// measured for all it draws: the play costs a few renders and loads the
+// raster library, which a run that writes files does without, and a run's
+// PICT and TIFF of one code stay alike.
+bool pictureSeen() { return showDia == 0; }
 
 // The preview of a code that could not be made is closed.
 void closePreview(GrafPtr* savedPort) {
@@ -639,7 +702,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   const int keptLen1 = len1;
 
   if (dest == kDrawWindow) pictTooLarge = !failed && beyondPicture;
-  if (dest == kDrawWindow && !failed && showDia == 0) sizePreview(window, label);
+  // A label's preview is sized now; a single code's once its picture shows
+  // how far it draws beyond the symbol box.
+  if (dest == kDrawWindow && !failed && showDia == 0 && label) sizePreview(window, label);
 
   if (!failed && (dest == kDrawWindow || dest == kDrawThermal)) {
     if (dest == kDrawWindow) {
@@ -653,9 +718,14 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
                               -2, 0, 0};
         Pict = OpenCPicture(&header);
       } else {
-        Pict = OpenPicture(&frame);
+        // A picture draws inside its frame: a single code the preview shows
+        // is recorded with room around it, and framed afterwards to all it
+        // drew (drawnFrame).
+        const Rect recorded = pictureSeen() ? aroundFrame(frame) : frame;
+        Pict = OpenPicture(&recorded);
       }
-      ClipRect(&frame);
+      const Rect clip = label || !pictureSeen() ? frame : aroundFrame(frame);
+      ClipRect(&clip);
     }
   }
   PenMode(srcCopy);
@@ -904,6 +974,17 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   ForeColor(blackColor);
   if (dest == kDrawWindow && !failed && Pict) {
     ClosePicture();
+    if (!label && !beyondPicture && pictureSeen() && GetHandleSize(reinterpret_cast<Handle>(Pict)) > 0) {
+      // The picture, and the preview, hold the whole code.
+      const Rect drawn = drawnFrame(Pict, frame);
+      QvSetPictureFrame(Pict, drawn);
+      // The preview is as large as the picture in points, so that it shows
+      // the picture at its size (the frame reaches below the symbol box by
+      // the descenders of its line, and further by all drawn beyond it).
+      const auto points = [](int units) { return int(std::lround(units * 72.0 / 2540)); };
+      window.right = short(window.left + std::max(window.right - window.left, points(drawn.right - drawn.left)));
+      window.bottom = short(window.top + std::max(window.bottom - window.top, points(drawn.bottom - drawn.top)));
+    }
     if (label && gScale > 1 && GetHandleSize(reinterpret_cast<Handle>(Pict)) <= 0) {
       // Too much for a picture at this scale: recorded again, coarser.
       KillPicture(Pict);
@@ -918,6 +999,7 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   PenNormal();
   SetClip(savedClip);
   DisposeRgn(savedClip);
+  if (dest == kDrawWindow && !failed && showDia == 0 && !label) sizePreview(window, label);
   if (dest == kDrawWindow && savedPort) SetPort(savedPort);
   if (dest == kDrawWindow && !failed && disp2 && !*again) QvRedrawCanvas();
   if (!failed) {

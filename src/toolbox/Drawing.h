@@ -379,6 +379,9 @@ void KillPicture(PicHandle pic);  // DisposeHandle
 // Records a picture comment; dataHandle holds dataSize bytes (none for 0).
 void PicComment(short kind, short dataSize, Handle dataHandle);
 Rect* QDGetPictureBounds(PicHandle pic, Rect* frame);
+// Gives a recorded picture another frame (and the same source rectangle in
+// its header), as setting picFrame of its record does: it plays from there.
+void QvSetPictureFrame(PicHandle pic, const Rect& frame);
 // The picture's data (what follows the 512-byte header in a file); empty for
 // an empty or null handle.
 std::vector<uint8_t> QvPictBytes(PicHandle pic);

@@ -620,6 +620,23 @@ Rect* QDGetPictureBounds(PicHandle pic, Rect* frame) {
   return frame;
 }
 
+void QvSetPictureFrame(PicHandle pic, const Rect& frame) {
+  const uint8_t* d;
+  size_t n;
+  if (!PictureData(pic, &d, &n) || n < 36) return;
+  uint8_t* data = reinterpret_cast<uint8_t*>(*pic);
+  auto put = [&](size_t at) {
+    const int16_t v[4] = {frame.top, frame.left, frame.bottom, frame.right};
+    for (int k = 0; k < 4; ++k) {
+      data[at + 2 * size_t(k)] = uint8_t(uint16_t(v[k]) >> 8);
+      data[at + 2 * size_t(k) + 1] = uint8_t(uint16_t(v[k]) & 0xFF);
+    }
+  };
+  put(2);  // picFrame
+  // The extended version 2 header's source rectangle.
+  if (data[14] == (opHeader >> 8) && data[15] == (opHeader & 0xFF)) put(28);
+}
+
 std::vector<uint8_t> QvPictBytes(PicHandle pic) {
   const uint8_t* d;
   size_t n;

@@ -1,6 +1,7 @@
-// The system beep. There is no sound device to reach here: a beep is
-// counted (tests read the count) and, on a display, rings the terminal bell
-// of the process's standard error when that is a terminal.
+// The system beep: counted (tests read the count) and, on a display, the X
+// display's bell, which the desktop sounds as its alert; without an X
+// display, the bell of the terminal on standard error, if that is one. An
+// unattended run only counts it.
 #pragma once
 
 #include "toolbox/MacTypes.h"

@@ -114,6 +114,17 @@ void QvSetNoKeyboard(SDL_Window* sdl) {
   if (X11Of(sdl, &display, &window)) TakesNoKeyboard(display, window);
 }
 
+void QvRaiseWindowOnly(SDL_Window* sdl) {
+  Display* display;
+  Window window;
+  if (!X11Of(sdl, &display, &window)) {
+    if (sdl) QvSdl().SDL_RaiseWindow(sdl);
+    return;
+  }
+  QvX11().XRaiseWindow(display, window);
+  QvX11().XFlush(display);
+}
+
 void QvSyncWindowServer(SDL_Window* sdl) {
   Display* display;
   Window window;
@@ -214,4 +225,13 @@ bool QvWindowManagerRunning() {
   }
   QvX11().XCloseDisplay(display);
   return running;
+}
+
+bool QvRingServerBell() {
+  if (!QvX11Available()) return false;
+  Display* display = QvX11().XOpenDisplay(nullptr);
+  if (!display) return false;
+  QvX11().XBell(display, 0);
+  QvX11().XCloseDisplay(display);  // flushes the request
+  return true;
 }

@@ -28,6 +28,10 @@ bool QvQueryServerPointer(SDL_Window* sdl, QvServerPointer* out);
 // ends when the keyboard moves while the button is held), believes the
 // button down and drops the next press until it hears of one.
 void QvSendButtonRelease(SDL_Window* sdl, int x, int y, int rootX, int rootY);
+// Rings the X display's bell at its own volume (the desktop sounds its
+// alert for it, or flashes, as the user set it up), over a connection of
+// its own: false when no X display can be reached.
+bool QvRingServerBell();
 // Whether a window manager runs on the X display (one that says so, as
 // EWMH window managers do, or holds the ICCCM manager selection): false
 // when none does, or the display cannot be reached.
@@ -37,6 +41,10 @@ bool QvWindowManagerRunning();
 // there: a menu window SDL gave the keyboard to took SDL's notion of it
 // along when it closed.
 void QvRefocusWindow(SDL_Window* sdl);
+// Raises the window over the others without making it the active one: on
+// X11 a plain restacking request (SDL's raise also asks the window manager
+// to activate the window, which hands it the keyboard); elsewhere SDL's.
+void QvRaiseWindowOnly(SDL_Window* sdl);
 // Waits until the X server has taken every request of the SDL window's
 // connection, and its events up to then are there to be read.
 void QvSyncWindowServer(SDL_Window* sdl);

@@ -201,16 +201,19 @@ void CreateSDLWindow(WindowPtr w) {
 }
 
 // Stacks the SDL windows in the order of the list (with a display only: the
-// offscreen driver has no stacking).
+// offscreen driver has no stacking). Raising makes none of them active: a
+// window manager would hand the keyboard to each in turn, the last (a
+// floating window in front, the settings window) keeping it.
 void RestackSDL() {
   if (!sDisplay) return;
   for (auto it = sWindows.rbegin(); it != sWindows.rend(); ++it)
-    if ((*it)->visible && (*it)->sdl) QvSdl().SDL_RaiseWindow((*it)->sdl);
+    if ((*it)->visible && (*it)->sdl) QvRaiseWindowOnly((*it)->sdl);
 }
 
 // A window that just became active keeps asking for the keyboard for a
 // moment (QvPursueKeyboardFocus): a window manager may map it after we
-// asked, or give the focus to a window of its own meanwhile.
+// asked, or meanwhile give the focus to a window of its own or to another
+// of ours.
 using Clock = std::chrono::steady_clock;
 constexpr auto kFocusPursuit = std::chrono::milliseconds(1500), kFocusRetry = std::chrono::milliseconds(100);
 WindowPtr sFocusWanted = nullptr;
@@ -1016,9 +1019,13 @@ bool QvPursueKeyboardFocus() {
     sFocusWanted = nullptr;
     return false;
   }
-  // Once one of our windows has the keyboard (keys reach the queue from
-  // any of them) the user or the window manager chose: that stands.
-  if (QvSdl().SDL_GetKeyboardFocus()) {
+  // Until the active window itself has the keyboard: keys typed into
+  // another of ours reach the queue too, but the desktop shows that other
+  // one as the window that takes them (a window manager gives the keyboard
+  // to a window it maps, or back to the one before, while the active one is
+  // still being framed). A press on another window of ours that takes keys
+  // makes that one active, which ends the pursuit.
+  if (QvSdl().SDL_GetKeyboardFocus() == sFocusWanted->sdl) {
     sFocusWanted = nullptr;
     return false;
   }

@@ -16,7 +16,7 @@
   X(XGetWindowProperty) X(XGrabKey) X(XInternAtom) X(XKeysymToKeycode) X(XMaxRequestSize) X(XNextEvent) \
   X(XOpenDisplay) X(XPending) X(XQueryTree) X(XRaiseWindow) X(XSendEvent) X(XSetErrorHandler) \
   X(XSetInputFocus) X(XSetIOErrorHandler) X(XSetSelectionOwner) X(XSync) X(XUngrabKey) X(XWindowEvent) X(XGetWMHints) \
-  X(XSetWMHints) X(XQueryPointer) X(XGetModifierMapping) X(XFreeModifiermap)
+  X(XSetWMHints) X(XQueryPointer) X(XGetModifierMapping) X(XFreeModifiermap) X(XBell)
 
 struct QvX11Functions {
   QV_X11_FUNCTIONS(QV_LAZY_POINTER)

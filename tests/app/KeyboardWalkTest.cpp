@@ -3,7 +3,8 @@
 // xdotool's keys and clicks.
 //
 // A label's canvas takes the keys however the label came (the command line,
-// File > Open with a path typed in the open panel, New Label), and keeps them
+// where its window gets the desktop's keyboard focus; File > Open with a path
+// typed in the open panel; New Label), and keeps them
 // while its palettes show: Ctrl-A and an arrow move its items and the label
 // counts as changed. Ctrl-. cancels the Layout dialog over it; Tab selects the next
 // item; a text item placed with the text tool takes the keys typed in the
@@ -155,13 +156,17 @@ void LabelKeysWalk(const std::string& display, bool managed) {
   const qvtest::EnvironmentGuard env({"DBUS_SESSION_BUS_ADDRESS"});
   setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
 
-  // From the command line: the canvas takes the keys, not the tool palette.
+  // From the command line: the canvas takes the keys, not the settings
+  // window or the tool palette; the desktop gives its window the keyboard
+  // (the window manager shows it active) once the windows are up.
   AppOnDisplay app({first}, display, home, work);
   ASSERT_TRUE(app.started());
   User user(display, app.pid(), !managed);
   ASSERT_NE(user.Window(first, kStart), 0u) << app.Errors();
   ASSERT_NE(user.Window("Tools"), 0u);
-  if (managed) EXPECT_NE(user.ActiveWindowName(), "Tools");
+  EXPECT_TRUE(WaitUntil([&] { return user.FocusedWindowName() == first; }, kStep))
+      << "the keyboard is at " << user.FocusedWindowName();
+  if (managed) EXPECT_EQ(user.ActiveWindowName(), first);
   ASSERT_TRUE(user.Keys({"ctrl+a", "Right"}));
 
   // Ctrl-. cancels the Layout dialog (File > Label Setup) opened over the

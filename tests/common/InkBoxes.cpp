@@ -1,6 +1,7 @@
 #include "common/InkBoxes.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <tuple>
 
@@ -111,6 +112,38 @@ std::string InkBoxesDiffer(const std::vector<InkBox>& want, const std::vector<In
     if (!size || !place) return "glyph part " + std::to_string(i + 1) + " is " + text(c) + " where " + text(a) + " was expected";
   }
   return std::string();
+}
+
+namespace {
+
+void Join(InkBox* into, bool* has, const InkBox& box) {
+  if (!*has) *into = box;
+  into->left = std::min(into->left, box.left);
+  into->top = std::min(into->top, box.top);
+  into->right = std::max(into->right, box.right);
+  into->bottom = std::max(into->bottom, box.bottom);
+  *has = true;
+}
+
+}  // namespace
+
+CodeLayout CodeLayoutOf(const Bitmap& b) {
+  CodeLayout l;
+  for (const InkBox& box : InkBoxes(b))
+    if (box.Height() > l.bars.Height()) l.bars = box;
+  for (const InkBox& box : TextInkBoxes(b)) {
+    if (box.bottom <= l.bars.top + 1) Join(&l.above, &l.hasAbove, box);
+    else Join(&l.below, &l.hasBelow, box);
+  }
+  return l;
+}
+
+std::string DescribedLayout(const CodeLayout& l) {
+  char text[160];
+  std::snprintf(text, sizeof text, "bars %d high; above %d x %d; below %d x %d", l.bars.Height(),
+                l.hasAbove ? l.above.Width() : 0, l.hasAbove ? l.above.Height() : 0, l.hasBelow ? l.below.Width() : 0,
+                l.hasBelow ? l.below.Height() : 0);
+  return text;
 }
 
 }  // namespace qvtest

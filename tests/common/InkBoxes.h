@@ -25,6 +25,17 @@ std::vector<InkBox> InkBoxes(const Bitmap& b);
 // frame, a matrix symbol) or wholly below the usual bottom of them.
 std::vector<InkBox> TextInkBoxes(const Bitmap& b);
 
+// A barcode's picture read as its parts: the tallest part of its ink (a
+// bar, a matrix symbol) and its lines of text, each the box of all its
+// glyphs: the line above the bars and the line below them.
+struct CodeLayout {
+  InkBox bars, above, below;
+  bool hasAbove = false, hasBelow = false;
+};
+CodeLayout CodeLayoutOf(const Bitmap& b);
+// "bars 74 high; above 0 x 0; below 132 x 19".
+std::string DescribedLayout(const CodeLayout& l);
+
 // The part of a page that holds ink, with a margin of 8 pixels (the page
 // when it holds none).
 Bitmap Inked(const Bitmap& page);

@@ -239,12 +239,26 @@ bool User::PointAtMenuItem(short menuID, short item) const {
   return true;
 }
 
-std::string User::ActiveWindowName() const {
-  Settle();
+namespace {
+
+// The name of the window an xdotool command finds (its last line cut).
+std::string NameOf(const std::string& display, const char* find) {
   std::string name;
-  RunOnDisplay(display_, {"xdotool", "getactivewindow", "getwindowname"}, &name);
+  RunOnDisplay(display, {"xdotool", find, "getwindowname"}, &name);
   while (!name.empty() && name.back() == '\n') name.pop_back();
   return name;
+}
+
+}  // namespace
+
+std::string User::ActiveWindowName() const {
+  Settle();
+  return NameOf(display_, "getactivewindow");
+}
+
+std::string User::FocusedWindowName() const {
+  Settle();
+  return NameOf(display_, "getwindowfocus");
 }
 
 bool User::ShowsAFocusedField(const std::string& title) const {

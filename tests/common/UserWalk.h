@@ -17,8 +17,8 @@ constexpr double kAppStart = 120;  // start-up of the sanitized binary on a load
 constexpr double kAppStep = 60;    // a window or a file to come after a click
 
 // The menu bar lies across the top of the screen: where the titles of the
-// File, View and Help menus are on the screen.
-constexpr short kFileMenuH = 56, kViewMenuH = 135, kHelpMenuH = 289, kMenuTitleV = 10;
+// File, View, Codes and Help menus are on the screen.
+constexpr short kFileMenuH = 56, kViewMenuH = 135, kCodesMenuH = 183, kHelpMenuH = 289, kMenuTitleV = 10;
 // File menu rows, counted from 0.
 constexpr int kFileNewLabel = 0, kFileSave = 2, kFileSaveAs = 3;
 
@@ -109,6 +109,10 @@ class User {
   // The name of the window the window manager has made active (empty
   // without one).
   std::string ActiveWindowName() const;
+  // The name of the window that has the keyboard (the X server's input
+  // focus), with or without a window manager; empty when no named window
+  // has it.
+  std::string FocusedWindowName() const;
   // Whether a text field of the window shows that it has the focus: its
   // selection's highlight is drawn, or its caret blinks (the window's
   // picture changes within 5 seconds while nothing is done).

@@ -115,7 +115,8 @@ TEST(Writers, FramesAreRingsOrStrokes) {
   EXPECT_EQ(CountLines(Capture(box), "*u"), 0);
   EXPECT_EQ(pdf[7], "h");
   const std::vector<std::string> ai88 = Written(kIllAi88, [] { DrawPostBox(0, 0, 100, 50, 13.606302); });
-  EXPECT_EQ(ai88[1], "13 w");
+  EXPECT_EQ(ai88[1], "13.606302 w");  // as wide as the filled frames
+  EXPECT_EQ(Written(kIllAi88, [] { DrawPostBox(0, 0, 100, 50, 2); })[1], "2 w");
   EXPECT_EQ(ai88[7], "s");
   // With bearers and end bars only the top bearer.
   para = end_bars = 1;

@@ -81,11 +81,17 @@ TEST_F(Preview, MadeAtTheSymbolSizeResizedWithItAndClosedOnFailure) {
     ASSERT_NE(disp2, nullptr);
     ASSERT_NE(dispcon, nullptr);
     // Never narrower than the title and the Output button need; the strip
-    // above the symbol always.
+    // above the symbol always. As high as the picture, which holds the
+    // symbol box and what the code draws beyond it (the light-margin marks
+    // of the Code 128 stand below the box), at a point to the pixel.
     const int width = std::max(w.right - w.left + (c.specs ? 64 : 0), 150);
-    const int height = w.bottom - w.top + offbar + (c.specs ? 64 : 0) + c.extra;
+    Rect picture{};
+    QDGetPictureBounds(Pict, &picture);
+    const double pictureHeight = (picture.bottom - picture.top) * 72.0 / 2540;
+    EXPECT_GE(pictureHeight, w.bottom - w.top - 1);
+    const int height = content().bottom;
     EXPECT_EQ(content().right, width);
-    EXPECT_EQ(content().bottom, height);
+    EXPECT_NEAR(height, pictureHeight + offbar + (c.specs ? 64 : 0) + c.extra, 1.5);
     const Rect b = (*dispcon)->contrlRect;
     EXPECT_EQ(b.left, width / 2 - 60);
     EXPECT_EQ(b.right, width / 2 + 60);

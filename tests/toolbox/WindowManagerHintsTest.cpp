@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -26,6 +27,7 @@
 #include "common/Xvfb.h"
 #include "toolbox/Events.h"
 #include "toolbox/SdlLibrary.h"
+#include "toolbox/Sound.h"
 #include "toolbox/Windows.h"
 
 namespace {
@@ -251,6 +253,38 @@ TEST_F(WindowManagerHints, AKeyTypedIntoAWindowThatGoesIsKept) {
     return qvtest::WaitUntil([&] { return GetNextEvent(keyDownMask, &e) && (e.message & charCodeMask) == 'q'; }, 10);
   });
   EXPECT_TRUE(child.made()) << "the key was lost with the window";
+}
+
+// A beep on a display rings the X server's bell, which the desktop sounds
+// as its alert (whatever the program's standard error is); an unattended
+// run only counts it.
+TEST_F(WindowManagerHints, ABeepRingsTheDisplaysBell) {
+  Display* d = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(d, nullptr);
+  int opcode, xkbEvent, xkbError, major = XkbMajorVersion, minor = XkbMinorVersion;
+  ASSERT_TRUE(XkbQueryExtension(d, &opcode, &xkbEvent, &xkbError, &major, &minor));
+  ASSERT_TRUE(XkbSelectEvents(d, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask));
+  XSync(d, False);
+
+  WindowsInChild child([] {
+    if (!QvHasDisplay()) return false;
+    SysBeep(1);
+    return QvBeepCount() == 1;
+  });
+  ASSERT_TRUE(child.made());
+  bool rang = false;
+  EXPECT_TRUE(qvtest::WaitUntil(
+      [&] {
+        while (XPending(d)) {
+          XEvent e;
+          XNextEvent(d, &e);
+          if (e.type == xkbEvent && reinterpret_cast<XkbAnyEvent*>(&e)->xkb_type == XkbBellNotify) rang = true;
+        }
+        return rang;
+      },
+      qvtest::kServerStart))
+      << "the beep did not reach the display";
+  XCloseDisplay(d);
 }
 
 }  // namespace

@@ -637,7 +637,8 @@ TEST_F(MenusTest, SavingTheSingleCodeBeforeOKWritesNothing) {
   killLabelItems();
 
   // OK makes the code (the output check box off: nothing written yet); Save
-  // As then writes it, on a page of the code's size.
+  // As then writes it, on a page of the code's size (its box, of which the
+  // rectangle holds the whole points).
   ClickField(TEH);
   QvSetFieldText(TEH, "590123412345");
   PressOK();
@@ -654,8 +655,8 @@ TEST_F(MenusTest, SavingTheSingleCodeBeforeOKWritesNothing) {
   ASSERT_TRUE(qvtest::PdfPageSize(folder + "/" + written[0], &w, &h)) << "pdfinfo cannot read " << written[0];
   EXPECT_GT(code.right, 0);
   EXPECT_GT(code.bottom, 0);
-  EXPECT_NEAR(w, code.right, 0.5);
-  EXPECT_NEAR(h, code.bottom, 0.5);
+  EXPECT_TRUE(w >= code.right && w < code.right + 1) << w << " wide, the code " << code.right;
+  EXPECT_TRUE(h >= code.bottom && h < code.bottom + 1) << h << " high, the code " << code.bottom;
   QvSetFilePanelHooks(nullptr, nullptr);
 }
 

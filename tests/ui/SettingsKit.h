@@ -89,6 +89,9 @@ class SettingsWindowTest : public testing::Test {
   // The recorded picture of the current code at 50 micrometres to the
   // pixel, with a white margin, for the decoder.
   static qvtest::Bitmap PreviewBitmap();
+  // A press on the preview: its Output command writes the code's EPS
+  // (Illustrator 5) into the folder, without a dialog.
+  static void PressPreviewForEps(const std::string& folder);
 
  protected:
   std::string home_;

@@ -21,6 +21,20 @@
 #include "ui/Canvas.h"
 #include "ui/MenuCommands.h"
 
+void SettingsWindowTest::PressPreviewForEps(const std::string& folder) {
+  char colon[512];
+  PosixToHFS(folder.c_str(), colon);
+  qvtest::SetPascal(globFolS, std::string(colon) + ":");
+  fileDia = 3;
+  tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
+  Rect content;
+  GetWindowPortBounds(disp2, &content);
+  const Point inside{short(content.bottom / 2), short(content.right / 2)};
+  QvPostMouseDown(disp2, inside, 0);
+  QvPostMouseUp(disp2, inside, 0);
+  Pump();
+}
+
 qvtest::Bitmap SettingsWindowTest::PreviewBitmap() {
   if (!Pict) return {};
   Rect frame;
@@ -141,18 +155,8 @@ TEST_F(SettingsWindowTest, BusyCursorWhileACodeIsMadeThenTheArrow) {
 
   // The preview's press writes the EPS file into a folder, without a dialog.
   const std::string folder = qvtest::ScratchDir("busy-cursor");
-  char colon[512];
-  PosixToHFS(folder.c_str(), colon);
-  qvtest::SetPascal(globFolS, std::string(colon) + ":");
-  fileDia = 3;
-  tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
   gCursorsSeen.clear();
-  Rect content;
-  GetWindowPortBounds(disp2, &content);
-  const Point inside{short(content.bottom / 2), short(content.right / 2)};
-  QvPostMouseDown(disp2, inside, 0);
-  QvPostMouseUp(disp2, inside, 0);
-  Pump();
+  PressPreviewForEps(folder);
   EXPECT_EQ(qvtest::FolderFiles(folder).size(), 1u);
   EXPECT_EQ(gCursorsSeen, std::vector<ThemeCursor>{kThemeWatchCursor});
   EXPECT_EQ(QvCurrentCursor(), kThemeArrowCursor);

@@ -1,0 +1,96 @@
+// The single-code preview as a user meets it on an X11 desktop, with openbox
+// and without a window manager: a Code 128 chosen from the Codes menu, its
+// data (with descenders) typed into the settings window and Return. The
+// preview window's picture, taken from the screen, shows the whole code:
+// its line and its bars as tall as Ghostscript shows them in the EPS of the
+// same code, which a script run of the program writes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/AppRun.h"
+#include "common/Ghostscript.h"
+#include "common/InkBoxes.h"
+#include "common/TestKit.h"
+#include "common/UserWalk.h"
+#include "common/Xvfb.h"
+#include "state/Shared.h"
+
+// A namespace of its own: the folder's tests are compiled together.
+namespace previewwalk {
+
+using qvtest::AppOnDisplay;
+using qvtest::User;
+
+constexpr const char* kPreview = "Preview";
+constexpr const char* kData = "Quorvel-gjpqy";
+// Codes > Industrial > Code 128.
+constexpr short kCodesMenu = 144, kIndustrialItem = 2, kIndustrialMenu = 239, kCode128Item = 2;
+// The preview's content: the strip above the picture, the button's below.
+constexpr int kStrip = 20, kButtonStrip = 40;
+// The program draws the frame itself without a window manager.
+constexpr int kFrameSide = 1, kTitleBar = 22;
+constexpr int kLineTolerance = 2, kBarTolerance = 3;
+
+void PreviewWalk(const std::string& display, bool managed) {
+  const std::string mode = managed ? "managed" : "bare";
+  const std::string home = qvtest::ScratchDir("preview-walk-home-" + mode);
+  const std::string work = qvtest::ScratchDir("preview-walk-" + mode);
+
+  // The reference: the EPS of the same code, made by a script.
+  const std::string eps = work + "/reference.eps";
+  const qvtest::AppRun made = qvtest::RunApp(
+      {"--reset-defaults", "--script",
+       std::string("{type:\"Code 128\", data:\"") + kData + "\", size:\"100\", height:\"33\", saved:\"eps5\", export:\"" +
+           eps + "\"}",
+       "--quit"},
+      qvtest::ScratchDir("preview-walk-script-" + mode), work);
+  ASSERT_EQ(made.status, 0) << made.errors;
+
+  AppOnDisplay app({"--reset-defaults"}, display, home, work);
+  ASSERT_TRUE(app.started());
+  User user(display, app.pid(), !managed);
+  ASSERT_NE(user.Window(qvtest::kSettingsTitle, qvtest::kAppStart), 0u) << app.Errors();
+  ASSERT_TRUE(user.ClickScreen(qvtest::kCodesMenuH, qvtest::kMenuTitleV));
+  ASSERT_TRUE(user.PointAtMenuItem(kCodesMenu, kIndustrialItem));  // its submenu opens
+  ASSERT_TRUE(user.PopUpItem(kIndustrialMenu, kCode128Item));
+  ASSERT_TRUE(user.ClickSettings(68, 57));  // the code field
+  ASSERT_TRUE(user.Type(kData));
+  ASSERT_TRUE(user.Keys({"Return"}));
+  const unsigned long window = user.Window(kPreview);
+  ASSERT_NE(window, 0u) << app.Errors();
+  user.Settle();
+
+  int x = 0, y = 0, width = 0, height = 0;
+  ASSERT_TRUE(qvtest::WindowOnScreen(display, window, &x, &y, &width, &height));
+  if (!managed) {
+    width -= 2 * kFrameSide;
+    height -= kTitleBar + kFrameSide;
+  }
+  const std::string shot = qvtest::OutDir() + "/preview-walk-" + mode + ".png";
+  ASSERT_TRUE(user.ShotOfContent(kPreview, 0, kStrip, width, height - kButtonStrip, shot));
+  user.Screenshot(qvtest::OutDir() + "/preview-walk-" + mode + "-screen.png");
+  qvtest::Bitmap shown;
+  ASSERT_TRUE(qvtest::ReadPngGray(shot, &shown));
+  const qvtest::GsRender reference = qvtest::RenderWithGhostscript(eps, 72, {"-dTextAlphaBits=4", "-dGraphicsAlphaBits=4"});
+  ASSERT_TRUE(reference.ok) << reference.log;
+
+  const qvtest::CodeLayout want = qvtest::CodeLayoutOf(reference.bitmap), got = qvtest::CodeLayoutOf(shown);
+  const std::string both = "the EPS: " + qvtest::DescribedLayout(want) + "; the screen: " + qvtest::DescribedLayout(got);
+  EXPECT_NEAR(got.bars.Height(), want.bars.Height(), kBarTolerance) << both << "; " << shot;
+  ASSERT_TRUE(got.hasBelow && want.hasBelow) << both << "; " << shot;
+  EXPECT_NEAR(got.below.Height(), want.below.Height(), kLineTolerance) << both << "; " << shot;
+
+  ASSERT_TRUE(user.Keys({"ctrl+q"}));
+  EXPECT_EQ(app.Wait(qvtest::kAppStep), 0) << app.Errors();
+}
+
+TEST(UserWalkPreview, ThePreviewShowsTheWholeCodeWithAWindowManager) {
+  qvtest::OnDesktop(true, [](const std::string& display) { PreviewWalk(display, true); });
+}
+
+TEST(UserWalkPreview, ThePreviewShowsTheWholeCodeWithoutAWindowManager) {
+  qvtest::OnDesktop(false, [](const std::string& display) { PreviewWalk(display, false); });
+}
+
+}  // namespace previewwalk
