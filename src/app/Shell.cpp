@@ -276,6 +276,10 @@ bool QvEventLoopPass() {
   // palette, the tab bar, the ruler) leaves them with the window the user
   // works in.
   if (event.what == mouseDown) {
+    // A click acts on the windows as they show: drawing that is still owed
+    // (a window just shown, a label just opened) is done first, as it
+    // measures the items the click is tested against.
+    drawOwedUpdates();
     WindowPtr pressed = nullptr;
     FindWindow(event.where, &pressed);
     if (pressed && QvWindowTakesKeys(pressed)) activeWindow = pressed;

@@ -400,6 +400,16 @@ void Fail(QvGhostscriptFault fault, const std::string& why) {
   gGs.failure = why;
 }
 
+// A job met by an interrupt, whenever it came (before Ghostscript started,
+// while it started or during the job): Ghostscript is ended and the private
+// folder removed at once, with the job's input. False, the job's answer.
+bool EndInterrupted() {
+  Stop(true);
+  RemoveFolder();
+  gGs.fault = QvGhostscriptFault::kSignal;
+  return false;
+}
+
 std::string CpuBoundText() {
   return "stopped after its bound of " + std::to_string(CpuSeconds()) + " s of processor time";
 }
@@ -415,16 +425,15 @@ std::string CpuBoundText() {
 bool RunJob(const std::string& body, bool bounded, const std::string& output) {
   gGs.failure.clear();
   gGs.fault = QvGhostscriptFault::kNone;
-  if (QvInterruptSignal()) {
-    gGs.fault = QvGhostscriptFault::kSignal;
-    return false;
-  }
+  if (QvInterruptSignal()) return EndInterrupted();
   std::error_code ec;
   const auto inputBytes = std::filesystem::file_size(gGs.folder + "/" + kInputFile, ec);
   if (!Start()) {
+    // An interrupt while it started (its first word not yet read) takes
+    // the folder away as one during a job does.
+    if (QvInterruptSignal()) return EndInterrupted();
     EmptyFolder();
-    if (QvInterruptSignal()) gGs.fault = QvGhostscriptFault::kSignal;
-    else Fail(QvGhostscriptFault::kStart, "Ghostscript (gs) could not be started");
+    Fail(QvGhostscriptFault::kStart, "Ghostscript (gs) could not be started");
     return false;
   }
   SetBounds(bounded);
@@ -474,18 +483,12 @@ bool RunJob(const std::string& body, bool bounded, const std::string& output) {
     Stop(false);
     EmptyFolder(output);
     if (!QvInterruptSignal()) return true;
-    RemoveFolder();
-    gGs.fault = QvGhostscriptFault::kSignal;
-    return false;
+    return EndInterrupted();
   }
   // An interrupt ends it at once and takes its files away.
   const bool interrupted = QvInterruptSignal() != 0;
   const int status = Stop(true);
-  if (interrupted) {
-    RemoveFolder();
-    gGs.fault = QvGhostscriptFault::kSignal;
-    return false;
-  }
+  if (interrupted) return EndInterrupted();
   EmptyFolder();
   const bool signalled = status != -1 && WIFSIGNALED(status);
   const rlim_t writeBound = rlim_t(WriteMB()) << 20;

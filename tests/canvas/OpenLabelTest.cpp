@@ -48,4 +48,31 @@ TEST_F(CanvasTest, OpenedLabelShowsTheChosenItemInTheSettingsPanel) {
   EXPECT_EQ(Text(TETe1[0]), "Old");
 }
 
+// A click that comes while the canvas still owes its drawing (a label just
+// opened whose code's size the file does not hold, the window shown but not
+// yet drawn) acts on the label as the canvas shows it: the code it lands on
+// is chosen, not the label's background. Clicks come before updates, so the
+// click is taken first unless the owed drawing is done before it.
+TEST_F(CanvasTest, AClickBeforeTheCanvasIsDrawnChoosesTheCodeItLandsOn) {
+  OpenOldVersionLabel();
+  ASSERT_EQ(labelBack.topItem, 1);
+  ASSERT_TRUE(disp2);
+  LabelItem* code = QvLabelItem(labelParts[0]);
+  ASSERT_EQ(code->iteTyp, kItemBarcode);
+  const Rect drawn = code->itRect;
+  ASSERT_GT(drawn.bottom, drawn.top);
+  ASSERT_GT(drawn.right, drawn.left);
+  // Its size unknown until drawn, as in a file that only places it; the
+  // canvas owes its whole drawing, as a window just shown does.
+  code->itRect.right = code->itRect.left;
+  code->itRect.bottom = code->itRect.top;
+  Rect all;
+  InvalWindowRect(disp2, GetWindowPortBounds(disp2, &all));
+  Click(At((drawn.left + drawn.right) / 2, (drawn.top + drawn.bottom) / 2));
+  EXPECT_EQ(code->selected, 1) << "the click missed the code";
+  EXPECT_EQ(curIteTyp, 1);
+  EXPECT_EQ(background, 0) << "the settings window shows another panel than the code's";
+  EXPECT_TRUE(code->itRect == drawn) << code->itRect;
+}
+
 }  // namespace

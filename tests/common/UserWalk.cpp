@@ -197,7 +197,10 @@ bool User::OpenMenuOfBar(short titleH) const {
   // The menu is a window of its own, which a user waits to see before
   // choosing from it.
   int left = -1, top = -1;
-  return ClickScreen(titleH, kMenuTitleV) &&
+  // The bar is clicked once it is shown there: a program that waits for
+  // its windows to be mapped looks idle before the bar can take the click.
+  return WaitUntil([&] { return AppWindowAt(display_, pid_, titleH, kMenuTitleV); }, kAppStart) &&
+         ClickScreen(titleH, kMenuTitleV) &&
          WaitUntil([&] { return FindAppMenu(display_, pid_, &left, &top); }, kAppStep);
 }
 

@@ -212,37 +212,75 @@ bool WindowScreenOrigin(const std::string& display, unsigned long window, int* l
   return found;
 }
 
-bool FindAppMenu(const std::string& display, int pid, int* left, int* top) {
+namespace {
+
+// Whether a window or one of its descendants (a window manager's frame holds
+// the program's window) carries process pid's _NET_WM_PID.
+bool OwnedBy(Display* d, Window w, Atom pidAtom, int pid, int depth) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool owned = XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+                   Success &&
+               count == 1 && format == 32 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid);
+  if (data) XFree(data);
+  if (owned || depth == 0) return owned;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(d, w, &root, &parent, &children, &n))
+    for (unsigned i = 0; i < n && !owned; ++i) owned = OwnedBy(d, children[i], pidAtom, pid, depth - 1);
+  if (children) XFree(children);
+  return owned;
+}
+
+// Goes through the shown children of the root window from the top of the
+// stack down until look(window, attributes, pidAtom) answers true; whether
+// it did.
+template <typename Look>
+bool ShownFromTheTop(const std::string& display, Look look) {
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return false;
   const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
   Window root = 0, parent = 0, *children = nullptr;
   unsigned n = 0;
-  bool found = false;
+  bool done = false;
   if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
-    for (unsigned i = n; i-- > 0 && !found;) {
+    for (unsigned i = n; i-- > 0 && !done;) {
       XWindowAttributes a;
-      if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable || !a.override_redirect) continue;
-      Atom type = None;
-      int format = 0;
-      unsigned long count = 0, after = 0;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(d, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                             &data) == Success &&
-          count == 1 && format == 32 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid)) {
-        *left = a.x;
-        *top = a.y;
-        found = true;
-      }
-      if (data) XFree(data);
+      if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) done = look(d, children[i], a, pidAtom);
     }
   }
   if (children) XFree(children);
   XSync(d, False);
   XSetErrorHandler(previous);
   XCloseDisplay(d);
-  return found;
+  return done;
+}
+
+}  // namespace
+
+bool FindAppMenu(const std::string& display, int pid, int* left, int* top) {
+  return ShownFromTheTop(display, [&](Display* d, Window w, const XWindowAttributes& a, Atom pidAtom) {
+    if (!a.override_redirect || !OwnedBy(d, w, pidAtom, pid, 0)) return false;
+    *left = a.x;
+    *top = a.y;
+    return true;
+  });
+}
+
+bool AppWindowAt(const std::string& display, int pid, int x, int y) {
+  // The first shown window from the top that holds the point is the one a
+  // click there reaches.
+  bool owned = false;
+  ShownFromTheTop(display, [&](Display* d, Window w, const XWindowAttributes& a, Atom pidAtom) {
+    if (x < a.x || y < a.y || x >= a.x + a.width + 2 * a.border_width || y >= a.y + a.height + 2 * a.border_width)
+      return false;
+    owned = OwnedBy(d, w, pidAtom, pid, 2);
+    return true;
+  });
+  return owned;
 }
 
 bool WindowManagerFrame(const std::string& display, unsigned long window, ScreenFrame* frame) {

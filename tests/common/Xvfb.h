@@ -60,6 +60,9 @@ bool WindowScreenOrigin(const std::string& display, unsigned long window, int* l
 // The open menu of process pid (a shown pop-up window of its own, which no
 // window manager frames): where it lies on the screen; false when none is.
 bool FindAppMenu(const std::string& display, int pid, int* left, int* top);
+// Whether the shown window on top at a point of the screen is process pid's
+// (inside a window manager's frame as well): a click there reaches it.
+bool AppWindowAt(const std::string& display, int pid, int x, int y);
 // Where a window manager's frame round a shown window is, on the screen,
 // and where the window's own top edge is (below the frame's title bar);
 // false without a frame (no window manager) or when it is not there.

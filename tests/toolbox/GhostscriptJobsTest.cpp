@@ -5,16 +5,19 @@
 // once, not only at shut-down; at the end no process and no folder are left.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/TestKit.h"
+#include "common/Xvfb.h"
 #include "toolbox/Events.h"
 #include "toolbox/Ghostscript.h"
 
@@ -102,34 +105,75 @@ TEST_F(GhostscriptJobs, AJobsMemoryBoundIsTheSameAfterGreedyJobs) {
   EXPECT_EQ(QvGhostscriptFailure(), "stopped at its bound of 100 MB of memory");
 }
 
+// Whether a Ghostscript below us has the job's input open: it runs the job.
+bool AtWorkOn(const std::string& input) {
+  std::error_code ec;
+  const std::filesystem::path file = std::filesystem::weakly_canonical(input, ec);
+  for (const int pid : Ghostscripts()) {
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+      std::error_code unread;
+      if (std::filesystem::read_symlink(fd.path(), unread) == file) return true;
+    }
+  }
+  return false;
+}
+
+// When the interrupt comes, as seen from outside the program.
+enum class Moment { kBeforeTheJob, kWhileGhostscriptStarts, kDuringTheJob };
+
 // An interrupt stays noted for the rest of its process: the job runs in a
 // process of its own (a death test's), which says what it found and ends
-// without shutting anything down.
+// without shutting anything down. Whenever the interrupt comes, the job
+// fails, Ghostscript ends and the private folder is removed at once.
 TEST_F(GhostscriptJobs, AnInterruptEndsTheJobAndRemovesTheFolderAtOnce) {
-  EXPECT_EXIT(
-      {
-        QvCatchInterrupts();
-        const std::string input = QvGhostscriptInput();
-        const std::string folder = std::filesystem::path(input).parent_path().string();
-        std::ofstream(input, std::ios::binary) << kEndless;
-        std::thread interrupt([] {
-          // Once Ghostscript is at work on the job.
-          for (int i = 0; i < 1000 && Ghostscripts().empty(); ++i) usleep(10000);
-          usleep(300000);
-          kill(getpid(), SIGINT);
-        });
-        std::string pdf;
-        const bool made = QvGhostscriptPdf(&pdf);
-        interrupt.join();
-        const bool ended = Ghostscripts().empty();
-        const bool removed = !input.empty() && !std::filesystem::exists(folder);
-        std::fprintf(stderr, "made %d, Ghostscript %s, its folder %s\n", made, ended ? "ended" : "runs on",
-                     removed ? "removed" : "left");
-        // One left running would hold the test's pipe open.
-        for (const int pid : Ghostscripts()) kill(pid, SIGKILL);
-        _exit(!made && ended && removed ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "made 0, Ghostscript ended, its folder removed");
+  // A gs that never answers its first word: it waits on a pipe no one
+  // writes, so the interrupt comes while Ghostscript starts.
+  const std::string stalled = qvtest::ScratchDir("gs-jobs-stalled");
+  const std::string fifo = stalled + "/never";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_TRUE(qvtest::WriteFile(stalled + "/gs", "#!/bin/sh\nread line < '" + fifo + "'\n"));
+  ASSERT_EQ(chmod((stalled + "/gs").c_str(), 0700), 0);
+  const struct {
+    Moment moment;
+    const char* name;
+  } cases[] = {{Moment::kBeforeTheJob, "before the job"},
+               {Moment::kWhileGhostscriptStarts, "while Ghostscript starts"},
+               {Moment::kDuringTheJob, "during the job"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qvtest::ScopedEnv path;
+    if (c.moment == Moment::kWhileGhostscriptStarts)
+      path.Set("PATH", (stalled + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "")).c_str());
+    const Moment moment = c.moment;
+    EXPECT_EXIT(
+        {
+          QvCatchInterrupts();
+          const std::string input = QvGhostscriptInput();
+          const std::string folder = std::filesystem::path(input).parent_path().string();
+          std::ofstream(input, std::ios::binary) << kEndless;
+          if (moment == Moment::kBeforeTheJob) kill(getpid(), SIGINT);
+          std::thread interrupt([&] {
+            if (moment == Moment::kBeforeTheJob) return;
+            // Once a gs process is there (the stalled one), or once
+            // Ghostscript has the job's input open.
+            qvtest::WaitUntil(moment == Moment::kDuringTheJob ? std::function<bool()>([&] { return AtWorkOn(input); })
+                                                               : std::function<bool()>([] { return !Ghostscripts().empty(); }),
+                              600);
+            kill(getpid(), SIGINT);
+          });
+          std::string pdf;
+          const bool made = QvGhostscriptPdf(&pdf);
+          interrupt.join();
+          const bool ended = Ghostscripts().empty();
+          const bool removed = !input.empty() && !std::filesystem::exists(folder);
+          std::fprintf(stderr, "made %d, Ghostscript %s, its folder %s\n", made, ended ? "ended" : "runs on",
+                       removed ? "removed" : "left");
+          // One left running would hold the test's pipe open.
+          for (const int pid : Ghostscripts()) kill(pid, SIGKILL);
+          _exit(!made && ended && removed ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "made 0, Ghostscript ended, its folder removed");
+  }
 }
 
 }  // namespace
