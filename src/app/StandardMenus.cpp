@@ -102,7 +102,7 @@ void save(int mode) {
     saveObjects(mode);
   } else {
     deactivateAll();
-    outer2();
+    QvOutputMadeCode();
   }
 }
 
@@ -219,7 +219,7 @@ int DoFile(int item) {
     case 5:
       if (disp2) {
         deactivateAll();
-        outer2();
+        QvOutputMadeCode();
         const bool matrix = code == kCodeDataMatrix || code == kCodeQRCode || code == kCodeAztec ||
                             code == kCodeCodeOne || code == kCodeMicroQRCode;
         if (human == 1 && matrix) {

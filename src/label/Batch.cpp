@@ -402,6 +402,12 @@ void QvRenderForOutput() {
   if (gOutput.PICout2) gOutput.PICout2(0, 0, kDrawWindow);
 }
 
+int QvOutputMadeCode() {
+  if ((tool == kOutText || tool == kOutTextFile) && labelBack.labelWidth == 0 && QvLabelItem(labelParts[0]))
+    QvRenderForOutput();
+  return outer2();
+}
+
 int QvSheetRunRecord() {
   // A refused record makes no label: the next one asked for takes the cell,
   // and the sheet names it once written.

@@ -96,6 +96,12 @@ int QvSheetRunRecord();
 // records the picture `Pict` (the label renderer once it is there).
 void QvRenderForOutput();
 
+// The Output command for the code already made, as File > Save, File >
+// Output and the preview deliver it again: the text kinds write the element
+// string as it stands and the Output command empties it once delivered, so
+// the single code is made again for them first.
+int QvOutputMadeCode();
+
 // The writers above the batch road that it drives, put in by the application
 // (QvConnectFloors): the label renderer, the EPS, PostScript and PDF writer,
 // and the sheet-run steps the writer is handed at the start of every run.

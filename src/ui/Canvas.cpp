@@ -70,7 +70,7 @@ void singleCodeOutput() {
   if (wp) SelectWindowF(wp);
   if (background != 1 && background != 2) {
     deactivateAll();
-    outer2();
+    QvOutputMadeCode();
     killWp();
   }
   disposeCanvas();

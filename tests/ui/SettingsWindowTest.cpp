@@ -141,18 +141,10 @@ TEST_F(SettingsWindowTest, BusyCursorWhileACodeIsMadeThenTheArrow) {
 
   // The preview's press writes the EPS file into a folder, without a dialog.
   const std::string folder = qvtest::ScratchDir("busy-cursor");
-  char colon[512];
-  PosixToHFS(folder.c_str(), colon);
-  qvtest::SetPascal(globFolS, std::string(colon) + ":");
-  fileDia = 3;
+  OutputInto(folder);
   tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
   gCursorsSeen.clear();
-  Rect content;
-  GetWindowPortBounds(disp2, &content);
-  const Point inside{short(content.bottom / 2), short(content.right / 2)};
-  QvPostMouseDown(disp2, inside, 0);
-  QvPostMouseUp(disp2, inside, 0);
-  Pump();
+  PressPreview();
   EXPECT_EQ(qvtest::FolderFiles(folder).size(), 1u);
   EXPECT_EQ(gCursorsSeen, std::vector<ThemeCursor>{kThemeWatchCursor});
   EXPECT_EQ(QvCurrentCursor(), kThemeArrowCursor);
