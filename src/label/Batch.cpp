@@ -403,8 +403,12 @@ void QvRenderForOutput() {
 }
 
 int QvOutputMadeCode() {
-  if ((tool == kOutText || tool == kOutTextFile) && labelBack.labelWidth == 0 && QvLabelItem(labelParts[0]))
-    QvRenderForOutput();
+  // Encoded as the EPS writer encodes the single code: no picture, and no
+  // preview opened for it.
+  if ((tool == kOutText || tool == kOutTextFile) && labelBack.labelWidth == 0 && QvLabelItem(labelParts[0])) {
+    getItemData(0);
+    QUOrvel();
+  }
   return outer2();
 }
 

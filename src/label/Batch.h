@@ -99,7 +99,7 @@ void QvRenderForOutput();
 // The Output command for the code already made, as File > Save, File >
 // Output and the preview deliver it again: the text kinds write the element
 // string as it stands and the Output command empties it once delivered, so
-// the single code is made again for them first.
+// the single code (label item 0) is encoded again for them first.
 int QvOutputMadeCode();
 
 // The writers above the batch road that it drives, put in by the application
