@@ -790,6 +790,85 @@ TEST_F(MenusTest, SavingTheSingleCodeBeforeOKWritesNothing) {
   QvSetFilePanelHooks(nullptr, nullptr);
 }
 
+// A code made once by OK and delivered again to a text kind: File > Save,
+// Save As, Command-S, Output from Preview and a press on the preview each
+// write the whole element string under the same name, as the first delivery
+// wrote it (by one of them, or by OK itself with the output check box on,
+// which shows no preview); a save once the preview is closed opens none.
+TEST_F(MenusTest, EveryTextSaveOfTheSingleCodeWritesItWhole) {
+  qvtest::CaptureMessages();
+  const std::string folder = qvtest::ScratchDir("menus-text-saves");
+  OutputInto(folder);
+  fileTyp = 1;
+  const struct {
+    const char* what;
+    int tool, ill, outToFile;
+  } kKinds[] = {
+      {"text file", kOutText, kIllPlainText, kToFile},
+      {"UTF-16 text file", kOutText, kIllUnicodeText, kToFile},
+      {"element text file", kOutTextFile, kIllPlainText, kToClipboard},
+      {"text to the clipboard", kOutText, kIllPlainText, kToClipboard},
+  };
+  const struct {
+    const char* what;
+    bool onPreview;
+    void (*run)();
+  } kRoads[] = {
+      {"File > Save", false, [] { Choose(129, {3}); }},
+      {"File > Save As", false, [] { Choose(129, {4}); }},
+      {"Command-S", false, [] { Key('s', cmdKey); }},
+      {"Output from Preview", true, [] { Choose(129, {5}); }},
+      {"a press on the preview", true, PressPreview},  // closes the preview
+      {"File > Save, the preview closed", false, [] { Choose(129, {3}); }},
+  };
+  for (const auto& kind : kKinds) {
+    // What the delivery wrote, after the file's name (the clipboard is
+    // emptied, the file removed, so that the next must write its own); ""
+    // when it wrote nothing.
+    const auto delivered = [&] {
+      if (kind.tool == kOutText && kind.outToFile == kToClipboard) {
+        const std::string text = ScrapText();
+        ZeroScrap();
+        return text.empty() ? text : "clipboard:" + text;
+      }
+      const std::vector<std::string> files = qvtest::FolderFiles(folder);
+      if (files.size() != 1) return std::string();
+      const std::string bytes = qvtest::ReadFile(folder + "/" + files[0]);
+      std::filesystem::remove(folder + "/" + files[0]);
+      return bytes.empty() ? bytes : files[0] + ":" + bytes;
+    };
+    for (const int box : {0, 1}) {
+      SCOPED_TRACE(std::string(kind.what) + (box ? ", output check box on" : ", output check box off"));
+      tool = kind.tool;
+      ill = kind.ill;
+      outToFile = kind.outToFile;
+      showDia = box;
+      ZeroScrap();
+      ClickField(TEH);
+      QvSetFieldText(TEH, "590123412345");
+      PressOK();
+      ASSERT_EQ(disp2 != nullptr, box == 0);
+      std::string first = box ? delivered() : std::string();
+      for (const auto& road : kRoads) {
+        if (road.onPreview && !disp2) continue;
+        road.run();
+        const std::string bytes = delivered();
+        if (first.empty()) first = bytes;
+        EXPECT_TRUE(bytes == first) << road.what << ": " << bytes.size() << " bytes, the first " << first.size();
+      }
+      EXPECT_EQ(disp2, nullptr) << "a save opened the preview again";
+      // Rows of at least the 95 modules of an EAN-13, then its text with the
+      // check digit (UTF-16 read without its high bytes).
+      EXPECT_GT(first.size(), 2 * 95u);
+      std::string text = first;
+      std::erase(text, '\0');
+      EXPECT_NE(text.find("901234"), std::string::npos);
+      EXPECT_NE(text.find("123457"), std::string::npos);
+    }
+  }
+  for (const auto& told : qvtest::Messages()) EXPECT_EQ(told.number, kMsgTextToClipboard);
+}
+
 // The output-kind menu (a pop-up of the code panel) sets the output kind;
 // items 7 and 8 keep the rotation, the others set it upright.
 TEST_F(MenusTest, OutputKindsAndTheirRotation) {

@@ -11,9 +11,11 @@
 #include "app/Shell.h"
 #include "common/Decode.h"
 #include "common/Elements.h"
+#include "common/Pascal.h"
 #include "common/TestKit.h"
 #include "label/Batch.h"
 #include "state/Shared.h"
+#include "support/Paths.h"
 #include "support/Support.h"
 #include "toolbox/Events.h"
 #include "toolbox/Launch.h"
@@ -78,6 +80,22 @@ class SettingsWindowTest : public testing::Test {
   static void UpperTab(int t) { Click(short(t * 34 + 16), 250); }
   static void LowerTab(int t) { Click(short(t * 23 + 10), 272); }
   static void PressOK() { Click(60, 220); }
+  // A press in the middle of the single code's preview (its Output).
+  static void PressPreview() {
+    Rect content;
+    GetWindowPortBounds(disp2, &content);
+    const Point inside{short(content.bottom / 2), short(content.right / 2)};
+    QvPostMouseDown(disp2, inside, 0);
+    QvPostMouseUp(disp2, inside, 0);
+    Pump();
+  }
+  // Output files take their made names in that folder; no panel asks.
+  static void OutputInto(const std::string& folder) {
+    char colon[512];
+    PosixToHFS(folder.c_str(), colon);
+    qvtest::SetPascal(globFolS, std::string(colon) + ":");
+    fileDia = 3;
+  }
 
   // The window's port saved as name.png in the test output folder.
   static std::string Save(const std::string& name) {

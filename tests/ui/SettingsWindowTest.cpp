@@ -26,22 +26,8 @@ namespace {
 
 // EPS files made into the folder, without a dialog.
 void EpsIntoFolder(const std::string& folder) {
-  char colon[512];
-  PosixToHFS(folder.c_str(), colon);
-  qvtest::SetPascal(globFolS, std::string(colon) + ":");
-  fileDia = 3;
+  SettingsWindowTest::OutputInto(folder);
   tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
-}
-
-// A press in the middle of the preview.
-void PressPreview() {
-  ASSERT_NE(disp2, nullptr);
-  Rect content;
-  GetWindowPortBounds(disp2, &content);
-  const Point inside{short(content.bottom / 2), short(content.right / 2)};
-  QvPostMouseDown(disp2, inside, 0);
-  QvPostMouseUp(disp2, inside, 0);
-  SettingsWindowTest::Pump();
 }
 
 }  // namespace
