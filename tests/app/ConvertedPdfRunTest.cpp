@@ -20,6 +20,7 @@
 #include "common/Decode.h"
 #include "common/PlacedEps.h"
 #include "common/TestKit.h"
+#include "common/Xvfb.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "label/Units.h"
@@ -179,30 +180,38 @@ TEST_F(ConvertedPdfRun, AGhostscriptPageNotWrittenWholeIsRemoved) {
 // has ended when the run has.
 TEST_F(ConvertedPdfRun, EachPdfOfARunConvertsItsPlacedFileInAGhostscriptOfItsOwn) {
   const std::string placed = work_ + "/busy.eps";
-  // A moment's work in each conversion: every Ghostscript the run starts is
-  // seen at work.
   std::ofstream(placed) << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
                         << "0 1 1000000 { pop } for 0 0 100 100 rectfill\n";
   const std::string label = work_ + "/busy.lbl";
   WriteLabel(label, 1, 1, PlacedEps, placed);
+  // Every Ghostscript the run starts notes its process id on its way in (a
+  // stand-in found first on PATH that becomes the real one, keeping its id),
+  // so a start is counted however short the Ghostscript's life.
+  const std::string bin = work_ + "/bin", started = work_ + "/started";
+  std::filesystem::create_directories(bin);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  {
+    std::ofstream gs(bin + "/gs");
+    gs << "#!/bin/sh\necho $$ >> '" << started << "'\nPATH='" << path << "' exec gs \"$@\"\n";
+  }
+  std::filesystem::permissions(bin + "/gs", std::filesystem::perms::owner_all);
+  qvtest::EnvironmentGuard guard{{"PATH"}};
+  setenv("PATH", (bin + ":" + path).c_str(), 1);
+
   std::vector<std::string> args{label};
   for (const char* name : {"a", "b", "c"})
     args.insert(args.end(), {"--script", "{saved:\"pdf\", export:\"" + out_ + "/" + name + ".pdf\"}"});
   args.push_back("--quit");
-  std::set<int> seen;
-  const qvtest::AppRun r = qvtest::RunAppAndSignal(
-      args, SIGTERM,
-      [&] {
-        for (const int pid : qvtest::ProcessesBelow(getpid(), "gs")) seen.insert(pid);
-        return false;  // only watched, never signalled
-      },
-      home_, work_);
+  const qvtest::AppRun r = qvtest::RunApp(args, home_, work_);
   ASSERT_EQ(r.status, 0) << r.errors;
   ASSERT_EQ(Names(out_), (std::vector<std::string>{"a.pdf", "b.pdf", "c.pdf"}));
   for (const std::string& n : Names(out_)) {
     std::string out, err;
     EXPECT_EQ(qvtest::RunCapture({"qpdf", "--check", out_ + "/" + n}, &out, &err), 0) << n << ": " << out << err;
   }
+  std::set<int> seen;
+  std::ifstream in(started);
+  for (int pid; in >> pid;) seen.insert(pid);
   EXPECT_EQ(seen.size(), 3u) << "Ghostscripts started: " << ::testing::PrintToString(seen);
   for (const int pid : seen) {
     const std::string status = qvtest::ReadFile("/proc/" + std::to_string(pid) + "/stat");
