@@ -1,6 +1,7 @@
 // PDF417 error correction over the integers modulo 929, the codeword matrix
 // with its row indicators, and the module rows of the element string.
 #include "codes2d/PDF417.h"
+#include "codes2d/Matrix.h"
 #include "codes2d/PDF417Internal.h"
 #include "codes/Codes.h"
 #include "state/Shared.h"

@@ -11,6 +11,7 @@
 #include "eps/EpsText.h"
 #include "label/Editing.h"
 #include "render/Render.h"
+#include "toolbox/Fonts.h"
 
 namespace {
 

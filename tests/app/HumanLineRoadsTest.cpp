@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/EventHandlers.h"
+#include "common/Decode.h"
 #include "common/Ghostscript.h"
 #include "common/InkBoxes.h"
 #include "common/Messages.h"

@@ -41,6 +41,7 @@
 #include "common/AppRun.h"
 #include "common/Cups.h"
 #include "common/Decode.h"
+#include "common/Ghostscript.h"
 #include "common/IndigoFiles.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"

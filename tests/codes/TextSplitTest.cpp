@@ -9,6 +9,7 @@
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "common/Messages.h"
+#include "common/TestKit.h"
 
 using namespace qvtest;
 
