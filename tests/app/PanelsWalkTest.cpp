@@ -17,11 +17,11 @@
 // their output box ticked, write their codes into a folder while the
 // progress window ("Making Serial codes", "Importing codes") shows its bar
 // moving, and closes when the run ends.
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>

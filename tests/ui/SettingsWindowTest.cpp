@@ -1,6 +1,7 @@
 // The settings window as the application opens it: its menu bar, the code
 // panel's typing and OK, the preview picture read back by zxing-cpp, the six
 // panels through the tabs, and Tab order.
+#include <filesystem>
 #include <vector>
 
 #include "SettingsKit.h"
