@@ -262,10 +262,12 @@ namespace {
 // character.
 bool Code128Check(int type) { return type == kCodeCode128 || type == kCodeGS1128 || type == kCodeCodablockF; }
 
-// The name of a matrix code shown with its text: the type's name (or the
-// batch title) and "-", then the data of label item 0 as it is held, its
-// blanks and every other character kept but those a file name cannot hold.
-std::string MatrixWithTextName() {
+// The name of a matrix code, shown with its text or not: the type's name
+// (or the batch title) and "-", then the data of label item 0 as it is
+// held, its blanks and every other character kept but those a file name
+// cannot hold. Whether the text shows below the symbol is a setting of the
+// picture, not of the code: the name stays the same either way.
+std::string MatrixCodeName() {
   std::string name;
   if (!appID) name = std::string(title[0] ? title : TeF) + "-";
   if (const LabelItem* first = QvLabelItem(labelParts[0])) {
@@ -359,7 +361,7 @@ std::string CodeTextName() {
 }  // namespace
 
 std::string QvOutputBaseName() {
-  std::string name = human == 1 && QvMatrixCode(code) ? MatrixWithTextName() : CodeTextName();
+  std::string name = QvMatrixCode(code) ? MatrixCodeName() : CodeTextName();
   QvSanitiseFileName(&name);
   // The whole name, cut at its end only where the file system's limit on a
   // name would be passed; the extension of the output kind follows it when

@@ -161,8 +161,8 @@ TEST_F(BatchTest, MadeNames) {
        "Datamatrix-A#B C"},
       {"matrix text: what a path would take", kCodeQRCode, 1, "typed", "https://example.com/q?id=42\vP\vS", 0, 0,
        kOutText, 0, "https---example.com-q-id=42"},
-      {"matrix without text: the general rule", kCodeQRCode, 0, "HELLO WORLD", "other", 1, 0, kOutText, 0,
-       "QRCode-HELLOORLD"},
+      {"matrix without text: named as with it", kCodeQRCode, 0, "HELLO WORLD", "HELLO WORLD\v\v", 1, 0, kOutText, 0,
+       "QRCode-HELLO WORLD"},
       {"type name", kCodeCode128, 0, "abc", "", 1, 0, kOutText, 0, "Code-128-abc"},
       {"UPC-E: the number before expansion", kCodeUPCE, 0, "0123456", "", 0, 0, kOutText, 0, "01234565"},
   };

@@ -8,6 +8,7 @@
 #include "app/StandardMenus.h"
 #include "common/Pascal.h"
 #include "eps/Eps.h"
+#include "support/FileDialogs.h"
 #include "support/Paths.h"
 #include "render/Render.h"
 #include "render/Tiff.h"
@@ -166,14 +167,31 @@ TEST_F(SettingsWindowTest, BusyCursorWhileACodeIsMadeThenTheArrow) {
   EXPECT_EQ(QvCurrentCursor(), kThemeArrowCursor);
 }
 
+namespace {
+
+std::string gPanelFolder;  // where the save panel below confirms its proposal
+
+}  // namespace
+
 // One code gets one file name on every road that writes it: OK with the
 // output box ticked, a press on the preview, Return in the preview, File >
-// Output from Preview and File > Save; the EAN-13 with its check digit, the
-// Code 128 without its check character (a symbol value, which no text shows).
+// Output from Preview and File > Save, the name the save panel proposes,
+// and a script; the EAN-13 with its check digit, the Code 128 without its
+// check character (a symbol value, which no text shows), the QR Code with
+// its whole text, blanks and all, whether its text shows below it (as a
+// script leaves it) or not (as the window's code types leave it).
 TEST_F(SettingsWindowTest, OneCodeOneFileNameOnEveryRoad) {
   const std::string folder = qvtest::ScratchDir("one-name-every-road");
   EpsIntoFolder(folder);
   fileTyp = 1;
+  gPanelFolder = folder;
+  QvSetFilePanelHooks(
+      [](QvFilePanel* panel) {
+        panel->GoTo(gPanelFolder);
+        panel->Confirm();
+      },
+      [] { return false; });
+  const char* script = nullptr;  // the case's code as a script names it
   const std::pair<const char*, std::function<void()>> roads[] = {
       {"OK with the output box", [] {
          showDia = 1;
@@ -204,22 +222,42 @@ TEST_F(SettingsWindowTest, OneCodeOneFileNameOnEveryRoad) {
          DoFile(3);
          Pump();
        }},
+      {"the save panel's proposal", [&] {
+         showDia = 0;
+         PressOK();
+         fileDia = 0;
+         DoFile(3);
+         Pump();
+         EpsIntoFolder(folder);
+       }},
+      {"a script", [&] {
+         // Made as the window's own, the script's code put back after it.
+         showDia = 0;
+         PressOK();
+         EXPECT_EQ(qvtest::DoScript(std::string("{type:\"") + script + "\", data:\"" + Text(TEH) +
+                                    "\", saved:\"eps5\", saveto:\"" + folder + "/\"}"),
+                   noErr);
+         Pump();
+       }},
   };
   struct Case {
     short menuItem, menu;
+    const char* script;
     const char* data;
     const char* name;
   } cases[] = {
-      {1, 238, "400638133393", "EAN-UCC-13-4006381333931.EPS"},
-      {2, 239, "OPT1", "Code-128-OPT1.EPS"},
-      {2, 239, "OPT9", "Code-128-OPT9.EPS"},
-      {4, 239, "HELLO", "Code-128-HELLO.EPS"},  // without check character
+      {1, 238, "EAN-UCC 13", "400638133393", "EAN-UCC-13-4006381333931.EPS"},
+      {2, 239, "Code 128", "OPT1", "Code-128-OPT1.EPS"},
+      {2, 239, "Code 128", "OPT9", "Code-128-OPT9.EPS"},
+      {4, 239, "Code 128", "HELLO", "Code-128-HELLO.EPS"},  // without check character
+      {3, 250, "QRCode", "HELLO WORLD", "QRCode-HELLO WORLD.EPS"},
   };
   for (const Case& c : cases) {
     doMenu(c.menuItem, c.menu);
     Pump();
     ClickField(TEH);
     Type(c.data);
+    script = c.script;
     for (const auto& [road, take] : roads) {
       std::filesystem::remove_all(folder);
       std::filesystem::create_directories(folder);
@@ -230,6 +268,7 @@ TEST_F(SettingsWindowTest, OneCodeOneFileNameOnEveryRoad) {
     ClickField(TEH);
     for (size_t i = 0; i < std::strlen(c.data); ++i) Key(8);
   }
+  QvSetFilePanelHooks(nullptr, nullptr);
 }
 
 TEST_F(SettingsWindowTest, ReturnPressesOK) {
