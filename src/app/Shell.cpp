@@ -95,7 +95,12 @@ void highLevelEvent(const EventRecord& event) {
 // Clicks in the settings window and the menu bar.
 void DoMouseDown(short part, WindowPtr window, const EventRecord& event) {
   switch (part) {
-    case inMenuBar: DoCommand(MenuSelect(event.where)); break;
+    case inMenuBar:
+      // The options' marks as they stand now: a script may have changed
+      // the naming mode since the menu was last chosen from.
+      QvMarkOptionsMenu();
+      DoCommand(MenuSelect(event.where));
+      break;
     case inContent:
       if (window != FrontWindow()) SelectWindowF(window);
       if (!CheckTabs(event.where)) doMouse(event.where, (event.modifiers & shiftKey) ? 1 : 0);

@@ -234,8 +234,8 @@ std::string QvOutputBaseName();
 // written to a temporary file beside it, which replaces path at
 // QvFinishOutputFile. 1 and *file open, or 0 (path names a folder, a link or
 // another non-regular file, or the folder cannot be written). A script's
-// exact path (fileDia 4) gets its missing folders, removed again when the
-// file is not finished.
+// exact path (fileDia 4) and the folder Barcodes (fileDia 1) get their
+// missing folders, removed again when the file is not finished.
 int CreateFile(const std::string& path, short* file);
 // The BMP writer of the BMP kinds (picture, bounds and resolution as the
 // output step gives them): it writes nothing, so their files stay empty.

@@ -452,8 +452,9 @@ int CreateFile(const std::string& path, short* file) {
   *file = 0;
   OSType type, creator;
   QvOutputFileType(&type, &creator);
-  // A script's exact path may name folders that do not exist yet.
-  if (QvBeginReplacement(path, creator, type, fileDia == 4, file) != noErr) return 0;
+  // A script's exact path may name folders that do not exist yet, and the
+  // folder Barcodes of Save Output Without Asking is made at its first use.
+  if (QvBeginReplacement(path, creator, type, fileDia == 4 || fileDia == 1, file) != noErr) return 0;
   if (tool == kOutEps && Pict) {
     const std::vector<unsigned char> fork = QvSingleResourceFork(FOUR_CHAR_CODE("PICT"), 256, QvPictBytes(Pict));
     QvSetFileAttribute(*file, kQvResourceForkAttribute, fork.data(), fork.size());

@@ -17,6 +17,11 @@
 #include "toolbox/Launch.h"
 #include "toolbox/Windows.h"
 
+bool QvIsFolder(const std::string& posix) {
+  std::error_code ec;
+  return std::filesystem::is_directory(std::filesystem::path(QvNativePath(posix)), ec);
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -65,11 +70,6 @@ bool LessByName(const QvPanelEntry& a, const QvPanelEntry& b) {
 // A clean absolute POSIX path ("~" expanded, relative taken from the
 // current folder, "." and ".." resolved).
 std::string Normal(const std::string& path) { return QvColonToPosix(QvPosixToColon(path)); }
-
-bool IsFolder(const std::string& posix) {
-  std::error_code ec;
-  return fs::is_directory(fs::path(QvNativePath(posix)), ec);
-}
 
 bool IsFile(const std::string& posix) {
   std::error_code ec;
@@ -218,7 +218,7 @@ bool QvFilePanel::SelectName(const std::string& name) {
 
 bool QvFilePanel::GoTo(const std::string& folder) {
   const std::string target = Normal(folder);
-  if (target.empty() || !IsFolder(target)) {
+  if (target.empty() || !QvIsFolder(target)) {
     problem_ = "The folder \"" + folder + "\" cannot be found.";
     return false;
   }
@@ -316,7 +316,7 @@ bool QvFilePanel::Confirm() {
         if (name_.find('/') != std::string::npos || name_ == "~") return ConfirmTypedPath();
         if (!UsableName(name_, "file")) return false;
         const std::string path = PathOf(name_);
-        if (IsFolder(path)) {
+        if (QvIsFolder(path)) {
           GoTo(path);
           name_.clear();
           return false;
@@ -346,7 +346,7 @@ bool QvFilePanel::Confirm() {
       if (name_.empty()) return false;
       if (name_.find('/') != std::string::npos || name_ == "~") return ConfirmTypedPath();
       if (!UsableName(name_, "file")) return false;
-      if (IsFolder(PathOf(name_))) {
+      if (QvIsFolder(PathOf(name_))) {
         problem_ = "\"" + name_ + "\" is a folder.";
         return false;
       }
@@ -369,7 +369,7 @@ bool QvFilePanel::ConfirmTypedPath() {
     problem_ = "The path \"" + name_ + "\" cannot be used for a " + (folders ? "folder." : "file.");
     return false;
   }
-  if (IsFolder(path)) {
+  if (QvIsFolder(path)) {
     if (folders) {
       result_ = path;
       done_ = true;
@@ -384,7 +384,7 @@ bool QvFilePanel::ConfirmTypedPath() {
   }
   // A path ending in "/" names a folder: one that is not there.
   const std::string folder = FolderOf(path);
-  if (name_.back() == '/' || folder.empty() || !IsFolder(folder)) {
+  if (name_.back() == '/' || folder.empty() || !QvIsFolder(folder)) {
     problem_ = "The folder \"" + (name_.back() == '/' ? path : folder) + "\" cannot be found.";
     return false;
   }
@@ -410,9 +410,9 @@ void QvFilePanel::Cancel() {
 bool QvFilePanel::Take(const std::string& path) {
   problem_.clear();
   const std::string folder = FolderOf(path);
-  const bool wanted = kind_ == QvPanelKind::kChooseFolder ? IsFolder(path)
-                      : kind_ == QvPanelKind::kSave      ? !IsFolder(path) && IsFolder(folder)
-                                                          : !IsFolder(path);
+  const bool wanted = kind_ == QvPanelKind::kChooseFolder ? QvIsFolder(path)
+                      : kind_ == QvPanelKind::kSave      ? !QvIsFolder(path) && QvIsFolder(folder)
+                                                          : !QvIsFolder(path);
   const bool spelled = QvNativePath(path).size() <= kQvMaxPath && !path.empty() && path[0] == '/';
   if (!wanted || !spelled) {
     if (!folder.empty()) GoTo(folder);
@@ -464,7 +464,7 @@ void QvRunFilePanel(QvFilePanel* panel) {
     // As the desktop's panels do, a panel opens where the last one of its
     // kind was answered.
     const auto last = gLastFolders.find(MemoryKey(*panel));
-    if (!panel->folderGiven() && last != gLastFolders.end() && IsFolder(last->second)) panel->GoTo(last->second);
+    if (!panel->folderGiven() && last != gLastFolders.end() && QvIsFolder(last->second)) panel->GoTo(last->second);
     gRunner(panel);
   }
   if (!panel->done()) panel->Cancel();

@@ -209,6 +209,8 @@ int OpenFileDialog(const char* unused1, const char* unused2, const char* unused3
                    const std::vector<QvFileFilter>& filters = {}) {
   return OpenFileDialog(unused1, unused2, unused3, pathOut, N, mode, filters);
 }
+// Whether the POSIX path (Mac Roman) names a folder.
+bool QvIsFolder(const std::string& posix);
 // Folder chooser: the folder with a trailing "/" (form 1: its colon path
 // with a trailing ":") as a length-prefixed, zero-terminated text (256
 // bytes). Cancelled: empty, except that form 1 then gives the Documents

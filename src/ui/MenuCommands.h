@@ -15,6 +15,7 @@ enum : short {
   kMsgNoLabelToSave = 2,
   kMsgCustomNameRefused = 180,  // empty, too long, a '/' or ':' in it, or a leading '.'
   kMsgNoPrompt = 182,           // a command that asks for a text while no prompt window exists
+  kMsgOutputFolderTooLong = 183,  // the folder chosen for the output does not fit globFolS
 };
 
 // The longest name of a custom code type, in characters.
@@ -42,10 +43,12 @@ int doMenu(short item, short menuID);
 short QvOutputKindItem();
 void QvMarkOutputKind();
 // The check marks of the options menu (236, View > Options) shown as their
-// flags stand: appID, fileTyp (marked while 0), features, the two bits of
-// barco, hideIF, printScreen, printForever and startLabels. For the start-up,
-// once the preferences and defaults files are read, and for the Preferences
-// window, which switches the same flags.
+// flags stand: the naming mode fileDia (items 1, 4 and 5 for modes 1, 2 and
+// 3), appID, fileTyp (marked while 0), features, the two bits of barco,
+// hideIF, printScreen, printForever and startLabels. For the start-up, once
+// the preferences and defaults files are read, for the Preferences window,
+// which switches the same flags, and before the menu bar opens (a script may
+// have changed them meanwhile).
 void QvMarkOptionsMenu();
 
 // Code-type menus 238 to 246, 248 to 250, 253 and 254 (CodeTypeMenus.cpp).

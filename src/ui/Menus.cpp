@@ -4,6 +4,7 @@
 // are handled here; the others go to their handlers by name.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "codes/Codes.h"
 #include "label/Batch.h"
@@ -13,6 +14,7 @@
 #include "support/FileDialogs.h"
 #include "support/Paths.h"
 #include "support/Support.h"
+#include "toolbox/Files.h"
 #include "toolbox/Menus.h"
 #include "toolbox/Windows.h"
 #include "ui/Canvas.h"
@@ -125,38 +127,62 @@ const MarkedFlag kMarkedFlags[] = {{3, &appID, 1},         {10, &features, 1},  
                                    {13, &barco, 2},        {15, &hideIF, 1},       {16, &printScreen, 1},
                                    {17, &printForever, 1}, {18, &startLabels, 1}};
 
+// The naming modes the menu switches (fileDia): one of them is on at a
+// time, each shown by its item's mark; mode 4 (a script's exact path) has no
+// item.
+struct NamingItem {
+  short item;
+  int mode;
+};
+constexpr NamingItem kNamingItems[] = {{1, 1}, {4, 2}, {5, 3}};
+
+void markNamingModes() {
+  for (const NamingItem& n : kNamingItems) CheckMenuItem(menu3, n.item, Boolean(fileDia == n.mode));
+}
+
+// The menu's folder: a real folder, given by its absolute path, as the
+// length-prefixed colon path of globFolS with its ending ":". False, with
+// globFolS as it was, when it is none or its path does not fit.
+bool rememberOutputFolder(const char* folder) {
+  if (folder[0] != '/' || !QvIsFolder(folder)) return false;
+  std::string colon = QvPosixToColon(folder);
+  if (colon.empty() || colon.back() != ':') colon += ':';
+  if (colon.size() > 254) {
+    MessageWith(kMsgOutputFolderTooLong, folder);
+    return false;
+  }
+  globFolS[0] = static_cast<unsigned char>(colon.size());
+  std::memcpy(globFolS + 1, colon.data(), colon.size());
+  globFolS[colon.size() + 1] = 0;
+  return true;
+}
+
+// Save Output Into a Folder…: switched off when it is on; otherwise the
+// folder is asked for, and only a folder chosen switches it on (from
+// whatever mode was on: the marks show the change). Cancel leaves every
+// setting as it was.
 void outputFolder() {
-  if (fileDia != 0) {
+  if (fileDia == 3) {
     fileDia = 0;
-    CheckMenuItem(menu3, 5, false);
-    return;
+  } else {
+    char folder[1024] = {};
+    OpenFileDialog("", "", "", folder, 1);
+    if (folder[0] == 0 || !rememberOutputFolder(folder)) return;
+    fileDia = 3;
   }
-  char folder[1024] = {};
-  OpenFileDialog("", "", "", folder, 1);
-  // Cancelled without a folder from before, the output stays as it was
-  // (the folder is asked for when a file is made).
-  if (folder[0] == 0 && globFolS[0] == 0) return;
-  fileDia = 3;
-  if (folder[0] != 0) {
-    char hfs[1024] = {};
-    PosixToHFS(folder, hfs);
-    size_t n = std::strlen(hfs);
-    const bool colon = n > 0 && hfs[n - 1] == ':';
-    // A colon path that does not fit globFolS with its ":" leaves the folder
-    // as it was.
-    if (n + (colon ? 0 : 1) <= 255) {
-      std::memcpy(globFolS + 1, hfs, n);
-      if (!colon) globFolS[1 + n++] = ':';
-      globFolS[0] = static_cast<unsigned char>(n);
-      if (n < 255) globFolS[n + 1] = 0;
-    }
-  }
-  CheckMenuItem(menu3, 5, true);
+  markNamingModes();
+}
+
+// Save Output Without Asking and Save Output Under One Name: on (in place
+// of the mode that was on), or off when on.
+void switchNamingMode(int mode) {
+  fileDia = fileDia == mode ? 0 : mode;
+  markNamingModes();
 }
 
 void optionsMenu(short item) {
   switch (item) {
-    case 1: fileDia = fileDia == 0 ? 1 : 0; break;
+    case 1: switchNamingMode(1); break;
     case 2:
       if (gShell.SetAsDefault) {
         char path[1024];
@@ -165,7 +191,7 @@ void optionsMenu(short item) {
       }
       break;
     case 3: toggleMarked(&appID, 1, item); break;
-    case 4: fileDia = fileDia == 0 ? 2 : 0; break;
+    case 4: switchNamingMode(2); break;
     case 5: outputFolder(); break;
     case 6:
       fileTyp = fileTyp != 0 ? 0 : 1;
@@ -280,6 +306,7 @@ void QvMarkOptionsMenu() {
   if (!menu3) return;
   for (const MarkedFlag& m : kMarkedFlags) CheckMenuItem(menu3, m.item, Boolean((*m.flag & m.bit) != 0));
   CheckMenuItem(menu3, 6, Boolean(fileTyp == 0));
+  markNamingModes();
 }
 
 void QvMarkOutputKind() {

@@ -362,21 +362,26 @@ TEST_F(BatchTest, UnwritableFolderIsReportedAndFailsAnUnattendedRun) {
 }
 
 // Save Output Without Asking writes into the folder Barcodes of the folder
-// the program runs in; where its file cannot be made, message 33 names the
-// file it tried, folder and all.
+// the program runs in, made at its first use; where its file cannot be made
+// (a file named Barcodes stands in the way), message 33 names the file it
+// tried, folder and all.
 TEST_F(BatchTest, WithoutAskingIntoBarcodesOfTheCurrentFolder) {
   const std::filesystem::path kept = std::filesystem::current_path();
   std::filesystem::current_path(folder);
   fileDia = 1;
   std::strcpy(title, "w");
   SetElements("xyz");
-  EXPECT_EQ(SetUpFiles(0), 0);  // no folder Barcodes yet
+  ASSERT_FALSE(std::filesystem::exists(folder + "/Barcodes"));
+  EXPECT_EQ(SetUpFiles(0), 1);
+  EXPECT_EQ(ReadFile(folder + "/Barcodes/w.TXT"), "xyz");
+  EXPECT_TRUE(MessageNumbers().empty());
+  std::filesystem::remove_all(folder + "/Barcodes");
+  ASSERT_TRUE(qvtest::WriteFile(folder + "/Barcodes", "in the way"));
+  EXPECT_EQ(SetUpFiles(0), 0);
   ASSERT_EQ(MessageNumbers(), std::vector<int>{33});
   EXPECT_NE(qvtest::Messages()[0].text.find(folder + "/Barcodes/w.TXT"), std::string::npos)
       << qvtest::Messages()[0].text;
-  std::filesystem::create_directory(folder + "/Barcodes");
-  EXPECT_EQ(SetUpFiles(0), 1);
-  EXPECT_EQ(ReadFile(folder + "/Barcodes/w.TXT"), "xyz");
+  EXPECT_EQ(ReadFile(folder + "/Barcodes"), "in the way");
   std::filesystem::current_path(kept);
 }
 

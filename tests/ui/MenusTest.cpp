@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "common/Bars.h"
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
+#include "common/Pascal.h"
 #include "dialogs/DialogKit.h"
 #include "eps/ColourLibraries.h"
 #include "label/LabelItems.h"
@@ -945,10 +947,12 @@ constexpr short kViewOptions = 11;  // View > Options: menu 236
 
 // The options menu is View > Options. Each switch chosen there inverts its
 // flag, and its mark shows the new value (No File Name Extensions is marked
-// while fileTyp is 0); the two ways of saving without a dialog take fileDia
-// from 0 and back, and so does the folder item while one is chosen; Save
-// Settings as Default writes the defaults file and Save Custom Code Type
-// asks for the type's name.
+// while fileTyp is 0); the three ways of saving without a dialog (naming
+// modes 1, 2 and 3) are on one at a time, each marked while on: chosen while
+// on it goes off, chosen while another is on it takes its place, the marks
+// showing it (the folder item asks for its folder first, whatever mode is
+// on); Save Settings as Default writes the defaults file and Save Custom
+// Code Type asks for the type's name.
 TEST_F(MenusTest, OptionsFromTheViewMenuSwitchFlagsAndMarks) {
   MenuHandle options = GetMenuHandle(236), view = GetMenuHandle(134);
   ASSERT_NE(options, nullptr);
@@ -969,13 +973,37 @@ TEST_F(MenusTest, OptionsFromTheViewMenuSwitchFlagsAndMarks) {
     EXPECT_EQ(fileTyp, before == 0 ? 1 : 0);
     EXPECT_EQ(Marked(options, 6), fileTyp == 0);
   }
+  static std::string folder;
+  folder = qvtest::ScratchDir("options-naming-modes");
+  static int chooserShown;
+  chooserShown = 0;
+  QvSetFilePanelHooks(
+      [](QvFilePanel* panel) {
+        ++chooserShown;
+        if (panel->kind() == QvPanelKind::kChooseFolder && panel->GoTo(folder)) panel->Confirm();
+        else panel->Cancel();
+      },
+      [] { return false; });
+  const auto marks = [&] {
+    return std::to_string(Marked(options, 1)) + std::to_string(Marked(options, 4)) + std::to_string(Marked(options, 5));
+  };
   fileDia = 0;
-  for (const auto& [item, mode] : {std::pair<short, int>{1, 1}, {4, 2}}) {
-    Choose(134, {kViewOptions, item});
-    EXPECT_EQ(fileDia, mode) << item;
-    Choose(134, {kViewOptions, 5});  // no chooser while a mode is on: off again
-    EXPECT_EQ(fileDia, 0) << item;
+  const struct {
+    short item;
+    int mode, chooser;
+    const char* marked;  // items 1, 4 and 5
+  } steps[] = {
+      {1, 1, 0, "100"}, {1, 0, 0, "000"}, {4, 2, 0, "010"}, {1, 1, 0, "100"}, {5, 3, 1, "001"},
+      {4, 2, 0, "010"}, {5, 3, 1, "001"}, {5, 0, 0, "000"}, {4, 2, 0, "010"}, {4, 0, 0, "000"},
+  };
+  for (const auto& step : steps) {
+    chooserShown = 0;
+    Choose(134, {kViewOptions, step.item});
+    EXPECT_EQ(fileDia, step.mode) << step.item;
+    EXPECT_EQ(chooserShown, step.chooser) << step.item;
+    EXPECT_EQ(marks(), step.marked) << step.item;
   }
+  QvSetFilePanelHooks(nullptr, nullptr);
   const std::string defaults = QvDefaultsFilePath();
   std::filesystem::remove(defaults);
   Choose(134, {kViewOptions, 2});
@@ -1019,6 +1047,85 @@ TEST_F(MenusTest, OptionMarksShowTheSwitchesOfTheFilesAndThePreferences) {
     EXPECT_EQ(Marked(options236, o.item), (*o.flag & o.bit) != 0) << o.item;
   EXPECT_TRUE(Marked(options236, 16));
   EXPECT_FALSE(Marked(options236, 13));
+}
+
+// Cancel in the folder chooser of Save Output Into a Folder… leaves the
+// output as it was, whatever it was: no mode switched on or off, no folder
+// taken, the marks as they were; and the output then goes where it went
+// before. Among the states, the one a script's "export" leaves: its exact
+// path (a plain text, not a folder) in globFolS, its naming mode put back.
+TEST_F(MenusTest, ACancelledOutputFolderLeavesEveryStateAsItWas) {
+  qvtest::CaptureMessages();
+  static int choosers;
+  QvSetFilePanelHooks(
+      [](QvFilePanel* panel) {
+        ++choosers;
+        panel->Cancel();
+      },
+      [] { return false; });
+  MenuHandle options = GetMenuHandle(236);
+  ASSERT_NE(options, nullptr);
+  const std::string work = qvtest::ScratchDir("menus-cancel-every-state");
+  tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
+  fileTyp = 1;
+  showDia = 1;
+  ClickField(TEH);
+  Type("590123412345");
+  PressOK();  // asks for the folder: cancelled
+  const auto scriptExport = [&] {
+    EXPECT_EQ(qvtest::DoScript("{type:\"EAN 13\", data:\"400638133393\", saved:\"pictfile\", export:\"" + work +
+                               "/some/where/x.pict\"}"),
+              noErr);
+    EXPECT_TRUE(std::filesystem::exists(work + "/some/where/x.pict"));
+  };
+  const auto folderBefore = [&] {
+    char colon[512];
+    PosixToHFS(work.c_str(), colon);
+    qvtest::SetPascal(globFolS, std::string(colon) + ":");
+  };
+  const struct {
+    const char* what;
+    int mode;
+    std::function<void()> state;
+  } states[] = {
+      {"a script's export before", 0, scriptExport},
+      {"a folder of the option before", 0, folderBefore},
+      {"nothing before", 0, [] { globFolS[0] = globFolS[1] = 0; }},
+      {"without asking", 1, [] {}},
+      {"under one name", 2, [] {}},
+      {"a script's exact path", 4, scriptExport},
+  };
+  for (const auto& s : states) {
+    SCOPED_TRACE(s.what);
+    s.state();
+    fileDia = s.mode;
+    QvMarkOptionsMenu();
+    unsigned char keptFolder[sizeof globFolS];
+    std::memcpy(keptFolder, globFolS, sizeof globFolS);
+    std::vector<bool> keptMarks;
+    for (short item = 1; item <= CountMenuItems(options); ++item) keptMarks.push_back(Marked(options, item));
+    qvtest::CaptureMessages();
+    choosers = 0;
+    Choose(134, {kViewOptions, 5});
+    EXPECT_EQ(choosers, 1);
+    EXPECT_EQ(fileDia, s.mode);
+    EXPECT_EQ(std::memcmp(keptFolder, globFolS, sizeof globFolS), 0);
+    for (short item = 1; item <= CountMenuItems(options); ++item)
+      EXPECT_EQ(Marked(options, item), keptMarks[size_t(item) - 1]) << "item " << item;
+    EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::Messages().front().text;
+  }
+  // Naming mode 0 as a script's export left it: the next OK asks for its
+  // folder, as before, and writes nothing anywhere when that is cancelled.
+  scriptExport();
+  fileDia = 0;
+  Choose(134, {kViewOptions, 5});
+  qvtest::CaptureMessages();
+  choosers = 0;
+  gfoldername[0] = 0;
+  PressOK();
+  EXPECT_EQ(choosers, 1) << "no folder was asked for";
+  EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::Messages().front().text;
+  QvSetFilePanelHooks(nullptr, nullptr);
 }
 
 // The CMYK presets are a submenu of the colour panel's pop-up: items 1 to 4
