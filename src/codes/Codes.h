@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "toolbox/MacTypes.h"
@@ -321,9 +322,17 @@ extern void (*click_ptr)(int);
 void QvMessageBox(int number, const char* text);
 // The parts of the box: open (draws it and returns disp, null when the
 // window cannot be made), run, close. number and text as above.
+// The box is 360 x 70 while its text takes at most two lines; a longer
+// text makes it as tall as the text needs, up to the screen's height, and a
+// word too wide for a line (a path) is shortened in its middle.
 WindowPtr QvOpenMessageBox(int number, const char* text);
 void messEvent(short n);
 void QvCloseMessageBox();
+// The lines of text the open box shows, as it wraps them, and where they
+// and its button lie in it (empty while no box is open).
+std::vector<std::string> QvMessageBoxLines();
+Rect QvMessageBoxTextRect();
+Rect QvMessageBoxButtonRect();
 // Draws the whole box for message n into disp.
 int messUpdate(short n);
 // One striped side panel: black, crossed by shaded diagonal bands.

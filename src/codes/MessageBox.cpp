@@ -2,6 +2,7 @@
 // the message and one button, running its own short event loop until the
 // button is clicked or a key is pressed. Unattended runs write the message
 // to standard error instead and count it as a failure.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,6 +16,7 @@
 #include "toolbox/Fonts.h"
 #include "toolbox/Launch.h"
 #include "toolbox/Resources.h"
+#include "toolbox/TextFit.h"
 #include "toolbox/Windows.h"
 
 void (*click_ptr)(int) = nullptr;
@@ -33,6 +35,18 @@ const Rect kButton{46, 257, 63, 323};
 ControlHandle sButton = nullptr;
 char sText[128 + kMessageTextSize];  // the text of the open box (a context of up to 128 and a message), for the report when nobody answers
 
+// Where the open box's parts lie: the classic box while its text keeps
+// above the button (two lines); a longer text makes the box as tall as the
+// text needs, the button below the text, up to the height of the screen.
+struct BoxLayout {
+  Rect bounds = kBoxBounds;  // global
+  Rect text = kTextBox;      // local, as the rest
+  Rect button = kButton;
+  short height = kBoxContent.bottom;
+};
+BoxLayout sLayout;
+constexpr short kButtonGap = 2;  // between the text and the button of a grown box
+
 // Nobody can answer the box: the text goes to standard error and, unless it
 // only informs, the run counts a failure, so that its exit status shows it.
 void ReportUnanswered(int number, const char* text) {
@@ -43,9 +57,66 @@ void ReportUnanswered(int number, const char* text) {
   if (!QvMessageOnlyInforms(number)) QvRecordFailure();
 }
 
-void DrawMessageText(const char* text) {
+constexpr const char* kMessageFont = "Geneva";
+constexpr short kMessageSize = 10;
+
+// The current port set to the message's font.
+void MessageFont() {
+  TextFont(QvFontNumber(kMessageFont));
+  TextSize(kMessageSize);
   TextFace(normal);
-  BuildTextItem(text, -1, kTextBox, "Geneva", 10, normal, 0, kJustCentre, kAlignCentre);
+}
+
+// The text as the box shows it, in the current port's font: a word wider
+// than a line (a path, most often) shortened in its middle, so that both
+// its start and its end show; everything else as it is, to be wrapped.
+std::string ShownText(const char* text) {
+  const std::string all = text ? text : "";
+  // A little narrower than the line: its width is measured in whole
+  // pixels, the line's in fractions of one.
+  const short width = short(kTextBox.right - kTextBox.left - 2);
+  std::string shown;
+  for (size_t at = 0; at < all.size();) {
+    const size_t end = std::min(all.find_first_of(" \t\r", at), all.size());
+    shown += QvTextMiddleToFit(all.substr(at, end - at), width);
+    if (end < all.size()) shown += all[end];
+    at = end + 1;
+  }
+  return shown;
+}
+
+// The box's parts for the text shown, measured in the current port.
+BoxLayout LayOut(const std::string& shown) {
+  BoxLayout layout;
+  MessageFont();
+  const long lines = cTextShapeFigureNumberLines_Mac(shown.c_str(), long(shown.size()),
+                                                     Fixed(kTextBox.right - kTextBox.left) << 16);
+  const long needed = lines * CP_FontHeight();
+  // The classic box while the text, centred in its rectangle, keeps above
+  // the button's top.
+  if (needed <= kTextBox.bottom - kTextBox.top - 2 * (kTextBox.bottom - kButton.top)) return layout;
+  // Below the text the button, then the classic margin under it; the frame
+  // and the menu bar take their part of the screen.
+  const short below = short(kButtonGap + (kButton.bottom - kButton.top) + (kBoxContent.bottom - kButton.bottom));
+  const Rect screen = QvDesktopBounds();
+  const Rect bar = QvMenuBarRect();
+  const short frame = 8;
+  const short top = short(std::max<int>(screen.top, bar.bottom) + frame);
+  const short most = short(std::max(screen.bottom - frame - top, int(kBoxContent.bottom)));
+  layout.height = short(std::min<long>(kTextBox.top + needed + below, most));
+  layout.text.bottom = short(layout.height - below);
+  layout.button.top = short(layout.text.bottom + kButtonGap);
+  layout.button.bottom = short(layout.button.top + (kButton.bottom - kButton.top));
+  // Where the classic box stands, unless the screen's foot would cut it.
+  layout.bounds.top = short(std::max<int>(top, std::min<int>(kBoxBounds.top, screen.bottom - frame - layout.height)));
+  layout.bounds.bottom = short(layout.bounds.top + layout.height);
+  return layout;
+}
+
+void DrawMessageText(const char* text) {
+  MessageFont();
+  const std::string shown = ShownText(text);
+  BuildTextItem(shown.c_str(), -1, sLayout.text, kMessageFont, kMessageSize, normal, 0, kJustCentre, kAlignCentre);
 }
 
 }  // namespace
@@ -92,11 +163,16 @@ void drawBox(const char* text) {
   carbSetPort(disp);
   SetFractEnable(true);
   setGrey();
-  EraseRect(&kBoxContent);
-  DrawDias(1);
+  const Rect content{0, 0, sLayout.height, kBoxContent.right};
+  EraseRect(&content);
+  // The striped sides, the box's height.
+  const Rect left{0, kLeftPanel.left, sLayout.height, kLeftPanel.right};
+  const Rect right{0, kRightPanel.left, sLayout.height, kRightPanel.right};
+  DrawDiagonals(&left, 1);
+  DrawDiagonals(&right, 1);
   DrawMessageText(text);
   DrawControls(disp);
-  DrawDefaultButton(&kButton);
+  DrawDefaultButton(&sLayout.button);
 }
 
 }  // namespace
@@ -157,21 +233,58 @@ void messEvent(short n) {
 WindowPtr QvOpenMessageBox(int /*number*/, const char* text) {
   std::snprintf(sText, sizeof sText, "%s", text ? text : "");
   if (disp) QvCloseMessageBox();
-  disp = BuildWindowItem(&kBoxBounds, 137, 27, true, dBoxProc, 0, false, 1);
+  disp = BuildWindowItem(&kBoxBounds, 137, 27, false, dBoxProc, 0, false, 1);
   if (!disp) return nullptr;
+  // Sized to its text before it shows.
+  carbSetPort(disp);
+  SetFractEnable(true);
+  MessageFont();
+  sLayout = LayOut(ShownText(sText));
+  SizeWindow(disp, short(sLayout.bounds.right - sLayout.bounds.left), sLayout.height, false);
+  MoveWindow(disp, sLayout.bounds.left, sLayout.bounds.top, false);
+  ShowWindow(disp);
   SelectWindowF(disp);
   InitCursor();
-  sButton = BuildButtonItem(disp, kButton.left, kButton.top, kButton.right, kButton.bottom, 139, 1);
+  const Rect& b = sLayout.button;
+  sButton = BuildButtonItem(disp, b.left, b.top, b.right, b.bottom, 139, 1);
   // The text raised, which may say more than the list's (a detail, the
   // record it names).
   drawBox(sText);
   return disp;
 }
 
+std::vector<std::string> QvMessageBoxLines() {
+  std::vector<std::string> lines;
+  if (!disp) return lines;
+  GrafPtr saved;
+  GetPort(&saved);
+  carbSetPort(disp);
+  SetFractEnable(true);
+  MessageFont();
+  const std::string shown = ShownText(sText);
+  const Rect& r = sLayout.text;
+  // The lines drawn: those whose baseline lies within the text rectangle.
+  const long room = (r.bottom - r.top - CP_FontAscentHeight()) / CP_FontHeight() + 1;
+  for (size_t at = 0; at < shown.size() && long(lines.size()) < room;) {
+    short code;
+    const long n = QvBreakLine(shown.data() + at, long(shown.size() - at), r.right - r.left, &code);
+    if (n <= 0) break;
+    lines.push_back(shown.substr(at, size_t(n)));
+    at += size_t(n);
+  }
+  SetPort(saved);
+  return lines;
+}
+
+Rect QvMessageBoxTextRect() { return disp ? sLayout.text : Rect{}; }
+
+Rect QvMessageBoxButtonRect() { return disp ? sLayout.button : Rect{}; }
+
 void QvCloseMessageBox() {
   if (disp) DisposeWindow(disp);
   disp = nullptr;
   sButton = nullptr;
+  sLayout = BoxLayout{};
   SetFractEnable(false);
   ForeColor(blackColor);
 }

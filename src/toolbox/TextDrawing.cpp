@@ -248,6 +248,28 @@ std::string QvTextEndingToFit(const std::string& text, short room) {
   return text.substr(0, low) + kEllipsis;
 }
 
+std::string QvTextMiddleToFit(const std::string& text, short room) {
+  auto width = [](const std::string& t) { return TextWidth(t.data(), 0, short(std::min<size_t>(t.size(), 32767))); };
+  if (width(text) <= room) return text;
+  const char kEllipsis = char(0xC9);  // Mac Roman
+  const size_t length = text.size();
+  // The fewest characters dropped, found by halving: of those kept, a third
+  // before the ellipsis and the rest after it.
+  const auto cut = [&](size_t dropped) {
+    const size_t kept = length - dropped, head = kept / 3;
+    return text.substr(0, head) + kEllipsis + text.substr(length - (kept - head));
+  };
+  size_t low = 1, high = length;
+  while (low < high) {
+    const size_t mid = (low + high) / 2;
+    if (width(cut(mid)) <= room)
+      high = mid;
+    else
+      low = mid + 1;
+  }
+  return cut(low);
+}
+
 void GetFontInfo(FontInfo* info) {
   if (!info) return;
   *info = FontInfo{0, 0, 0, 0};

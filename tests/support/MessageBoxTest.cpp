@@ -2,6 +2,7 @@
 // and label mode.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codes/Codes.h"
@@ -203,6 +204,77 @@ TEST_F(MessageBoxTest, ANumberedMessageShowsTheDetailItWasGiven) {
   const std::vector<uint32_t> given = picture(0, false);
   EXPECT_EQ(picture(193, false), given) << "the detail is not shown";
   EXPECT_EQ(picture(193, true), given) << "an update loses the detail";
+}
+
+namespace {
+
+std::vector<std::pair<int, std::string>> gRaised;  // the texts the messages below raise
+
+}  // namespace
+
+// A text longer than the box's three lines makes the box as tall as the text
+// needs, the button below it, within the screen: every word shows, wrapped,
+// nothing drawn outside the text but the sides and the button. A path too
+// long for a line is shortened in its middle, its end (the file's name and
+// what follows) shown. The texts as the program raises them: a file that
+// cannot be made, a serial number of the wrong length, a refused record,
+// and the longest detail a message may carry.
+TEST_F(MessageBoxTest, ALongTextGrowsTheBoxAndAPathIsShortenedInItsMiddle) {
+  const QvMessageHooks kept = QvGetMessageHooks();
+  gRaised.clear();
+  QvSetMessageHooks({[](int number, const char* text) { gRaised.emplace_back(number, text); }, nullptr});
+  const std::string file = "EAN-UCC-13-5901234123457.EPS";
+  const std::string path = "/home/someone/" + std::string(70, 'd') + "/deeper/and/deeper/" + file;
+  MessageWith(33, path.c_str());
+  Message(92);
+  QvDocumentMessageWith(101, "record 3: U+0141");
+  std::string longest;
+  while (longest.size() + 9 < kMessageTextSize - Text(102).size() - 4) longest += "refused, ";
+  QvSetMessageContext("Record 12345 of the import file: ");
+  MessageWith(102, longest.c_str());
+  QvSetMessageContext("");
+  QvSetMessageHooks(kept);
+  ASSERT_EQ(gRaised.size(), 4u);
+
+  const Rect screen = QvDesktopBounds();
+  for (const auto& [number, text] : gRaised) {
+    SCOPED_TRACE(number);
+    WindowPtr box = QvOpenMessageBox(number, text.c_str());
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QvSaveWindowPNG(box, Png(("message-long-" + std::to_string(number)).c_str()).c_str()));
+    const Rect content = QvContentRect(box);
+    EXPECT_EQ(content.right - content.left, 360);
+    EXPECT_TRUE(content.top >= screen.top && content.bottom <= screen.bottom) << qdtest::Str(content);
+    const Rect textRect = QvMessageBoxTextRect(), button = QvMessageBoxButtonRect();
+    EXPECT_EQ(button.bottom, content.bottom - content.top - 7);
+    // Every word in its place; a cut only in the path, keeping its end.
+    std::string shown;
+    for (const std::string& line : QvMessageBoxLines()) shown += line;
+    const size_t cut = shown.find('\xC9');
+    if (number == 33) {
+      ASSERT_NE(cut, std::string::npos) << shown;
+      EXPECT_EQ(shown.substr(0, cut), text.substr(0, cut));
+      const std::string after = shown.substr(cut + 1);
+      EXPECT_EQ(text.substr(text.size() - after.size()), after);
+      EXPECT_NE(after.find(file + ")"), std::string::npos) << after;
+      EXPECT_NE(shown.substr(0, cut).find("(/home/"), std::string::npos) << shown;
+    } else {
+      EXPECT_EQ(shown, text);
+    }
+    // Nothing drawn outside the text but the striped sides and the button;
+    // the text keeps above the button.
+    GrafPtr p = GetWindowPort(box);
+    int outside = 0;
+    for (short v = 0; v < content.bottom - content.top; ++v)
+      for (short h = 20; h < 340; ++h) {
+        if (!Dark(Pixel(p, h, v))) continue;
+        const bool inButton = v >= button.top && v < button.bottom && h >= button.left && h < button.right;
+        const bool inText = v >= textRect.top && v < button.top && h >= textRect.left && h < textRect.right;
+        outside += !inButton && !inText;
+      }
+    EXPECT_EQ(outside, 0);
+    QvCloseMessageBox();
+  }
 }
 
 TEST_F(MessageBoxTest, NobodyToAnswerWithoutADisplay) {
