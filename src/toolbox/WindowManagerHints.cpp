@@ -7,6 +7,7 @@
 #include <SDL_syswm.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,29 @@ void QvSetNoKeyboard(SDL_Window* sdl) {
   Display* display;
   Window window;
   if (X11Of(sdl, &display, &window)) TakesNoKeyboard(display, window);
+}
+
+void QvSetModalHints(SDL_Window* sdl) {
+  Display* display;
+  Window window;
+  if (!X11Of(sdl, &display, &window)) return;
+  // Transient for the root window: for every window of its group (SDL puts
+  // all of a program's windows in one), as EWMH window managers take it.
+  const unsigned long root = DefaultRootWindow(display);
+  QvX11().XChangeProperty(display, window, XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(&root), 1);
+  const Atom type = QvX11().XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+  const unsigned long dialog = QvX11().XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  QvX11().XChangeProperty(display, window, type, XA_ATOM, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(&dialog), 1);
+  // Modal, beside the states SDL gave it.
+  const Atom state = QvX11().XInternAtom(display, "_NET_WM_STATE", False);
+  const unsigned long modal = QvX11().XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+  std::vector<unsigned long> states = QvX11LongProperty(display, window, state, XA_ATOM, 32);
+  if (std::find(states.begin(), states.end(), modal) == states.end()) states.push_back(modal);
+  QvX11().XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(states.data()), int(states.size()));
+  QvX11().XFlush(display);
 }
 
 void QvRaiseWindowOnly(SDL_Window* sdl) {

@@ -13,6 +13,11 @@ SDL_Window* QvCreateDockWindow(int x, int y, int width, int height);
 // A window the window manager never gives the keyboard to (a palette):
 // told before the window is mapped.
 void QvSetNoKeyboard(SDL_Window* sdl);
+// A modal window (a message box, a dialog, a file panel): a dialog, modal,
+// transient for the program's other windows (its window group), so that
+// the window manager keeps it above them and hands it the keyboard when
+// one of them is activated. Told before the window is mapped.
+void QvSetModalHints(SDL_Window* sdl);
 // The pointer and the modifier keys as the X server has them now, asked
 // over the connection of an SDL window: SDL itself knows the modifiers only
 // while one of its windows has the keyboard, and hears of a button let go

@@ -85,6 +85,10 @@ short ClampSide(int n) { return short(std::clamp(n, 1, int(kQvMaxWindowSide))); 
 
 bool Listed(WindowPtr w) { return w && std::find(sWindows.begin(), sWindows.end(), w) != sWindows.end(); }
 
+// A message box, a dialog, a file panel: the program's other windows wait
+// behind it.
+bool IsModal(WindowPtr w) { return w && (w->kind == kQvModalWindow || w->kind == kQvMovableModalWindow); }
+
 // Frame margins around the content: top (title bar), left, bottom, right.
 struct Margins {
   short top, left, bottom, right;
@@ -198,6 +202,7 @@ void CreateSDLWindow(WindowPtr w) {
   }
   SetFrameButtons(w);
   SetSDLTitle(w);
+  if (IsModal(w)) QvSetModalHints(w->sdl);
 }
 
 // Stacks the SDL windows in the order of the list (with a display only: the
@@ -806,6 +811,12 @@ void QvPressedInWindow(WindowPtr w, Point where) {
     WindowPtr above = sWindows[i];
     if (above == w) return;
     if (!above->visible || !InRect(where, QvStructureRect(above))) continue;
+    if (IsModal(above)) {
+      // A modal window stays in front: it goes back over the window that
+      // was put above it.
+      RestackSDL();
+      return;
+    }
     sWindows.erase(std::find(sWindows.begin(), sWindows.end(), w));
     sWindows.insert(sWindows.begin() + long(i), w);
     return;
@@ -1091,6 +1102,13 @@ void QvHandleSDLWindowEvent(const SDL_Event& e) {
       break;
     }
     case SDL_WINDOWEVENT_EXPOSED: QvFlushWindow(w); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      // Another of our windows took the keyboard (the window manager
+      // activated it, or another program gave it the focus) while a modal
+      // window is the active one: that one comes back in front of them all,
+      // with the keyboard, as the user cannot go on without answering it.
+      if (w != sActive && IsModal(sActive) && sActive->visible) FocusActive();
+      break;
     case SDL_WINDOWEVENT_CLOSE:
       // The window manager's close button is a click in the close box.
       if (w->goAway) {

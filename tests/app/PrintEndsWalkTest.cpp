@@ -192,6 +192,39 @@ class Desk {
     return user_.Keys({"Return"}) && user_.Gone(qvtest::kMessageTitle);
   }
 
+  // The message box shown over the canvas, and the canvas then activated:
+  // by the window manager (as a click on its title bar does it), or,
+  // without one, raised and given the keyboard by another program and its
+  // title bar clicked. The box comes back over the canvas, with the
+  // keyboard: the window manager is told it is modal, transient for the
+  // program's windows, and the program itself takes the keyboard back to
+  // it. Left open, for Said() to answer.
+  bool MessageStaysInFront(bool managed) const {
+    const unsigned long box = user_.Window(qvtest::kMessageTitle), canvas = user_.Window(kCanvas);
+    int x = 0, y = 0, w = 0, h = 0, canvasLeft = 0, canvasTop = 0;
+    if (!box || !canvas || !qvtest::WindowOnScreen(user_.display(), box, &x, &y, &w, &h) ||
+        !user_.ContentOrigin(kCanvas, false, &canvasLeft, &canvasTop))
+      return false;
+    const std::string id = std::to_string(canvas);
+    if (managed) {
+      std::string transient;
+      qvtest::RunOnDisplay(user_.display(), {"xprop", "-id", std::to_string(box), "WM_TRANSIENT_FOR"}, &transient);
+      EXPECT_NE(transient.find("window id"), std::string::npos) << "not transient: " << transient;
+      if (!user_.Run({"xdotool", "windowactivate", id})) return false;
+    } else if (!user_.Run({"xdotool", "windowraise", id}) || !user_.Run({"xdotool", "windowfocus", id}) ||
+               !user_.ClickScreen(canvasLeft + 100, canvasTop - 8)) {
+      return false;
+    }
+    const bool inFront = WaitUntil(
+        [&] {
+          return qvtest::WindowOnTopAt(user_.display(), box, x + w / 2, y + h / 2) &&
+                 user_.FocusedWindowName() == qvtest::kMessageTitle;
+        },
+        kStep);
+    user_.Screenshot(shots_ + "-message-over-canvas.png");
+    return inFront;
+  }
+
   // File > Save As into the program's folder; the sheet as saved.
   bool SaveAs(LabelLayout* sheet) const {
     const std::string label = work_ + "/walk.lbl";
@@ -333,7 +366,8 @@ void SerialWalk(const std::string& display, const std::string& mode) {
   EXPECT_EQ(qvtest::CupsJobsReceived(), jobs) << "a job was sent";
 
   // The last value moved to 33 (each item selected, the serial panel), six
-  // labels: 31 to 33, then the job ends, and says so.
+  // labels: 31 to 33, then the job ends, and says so: its message stays over
+// the canvas, with the keyboard, when the canvas is activated.
   for (const auto& [x, y] : {std::pair<int, int>{40, 30}, {20, 148}}) {
     ASSERT_TRUE(desk.At(x, y));
     ASSERT_TRUE(desk.UpperTab(1));
@@ -343,6 +377,7 @@ void SerialWalk(const std::string& display, const std::string& mode) {
   const std::string last = desk.shots() + "-last-three.pdf";
   ASSERT_TRUE(desk.Print({"", "6", "", "", {}})) << desk.app().Errors();
   ASSERT_TRUE(desk.Printed(last)) << desk.app().Errors();
+  EXPECT_TRUE(desk.MessageStaysInFront(mode == "managed")) << "the message went behind the canvas";
   EXPECT_TRUE(desk.Said()) << "no message for the job cut at the last value; " << desk.app().Errors();
 
   LabelLayout sheet;

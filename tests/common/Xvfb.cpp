@@ -283,6 +283,25 @@ bool AppWindowAt(const std::string& display, int pid, int x, int y) {
   return owned;
 }
 
+bool WindowOnTopAt(const std::string& display, unsigned long window, int x, int y) {
+  bool onTop = false;
+  ShownFromTheTop(display, [&](Display* d, Window w, const XWindowAttributes& a, Atom) {
+    if (x < a.x || y < a.y || x >= a.x + a.width + 2 * a.border_width || y >= a.y + a.height + 2 * a.border_width)
+      return false;
+    // The window itself, or the frame it lies in.
+    for (Window inner = window; inner && !onTop;) {
+      onTop = inner == w;
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned n = 0;
+      if (!XQueryTree(d, inner, &root, &parent, &children, &n)) break;
+      if (children) XFree(children);
+      inner = parent == root ? 0 : parent;
+    }
+    return true;
+  });
+  return onTop;
+}
+
 bool WindowManagerFrame(const std::string& display, unsigned long window, ScreenFrame* frame) {
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return false;

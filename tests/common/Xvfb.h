@@ -63,6 +63,9 @@ bool FindAppMenu(const std::string& display, int pid, int* left, int* top);
 // Whether the shown window on top at a point of the screen is process pid's
 // (inside a window manager's frame as well): a click there reaches it.
 bool AppWindowAt(const std::string& display, int pid, int x, int y);
+// Whether the window (or the window manager's frame round it) is the shown
+// window on top at a point of the screen: a click there reaches it.
+bool WindowOnTopAt(const std::string& display, unsigned long window, int x, int y);
 // Where a window manager's frame round a shown window is, on the screen,
 // and where the window's own top edge is (below the frame's title bar);
 // false without a frame (no window manager) or when it is not there.
