@@ -103,7 +103,7 @@ BoxLayout LayOut(const std::string& shown) {
   const short frame = 8;
   const short top = short(std::max<int>(screen.top, bar.bottom) + frame);
   const short most = short(std::max(screen.bottom - frame - top, int(kBoxContent.bottom)));
-  layout.height = short(std::min<long>(kTextBox.top + needed + below, most));
+  layout.height = short(std::min<long>(std::max<long>(kTextBox.top + needed + below, kBoxContent.bottom), most));
   layout.text.bottom = short(layout.height - below);
   layout.button.top = short(layout.text.bottom + kButtonGap);
   layout.button.bottom = short(layout.button.top + (kButton.bottom - kButton.top));

@@ -418,6 +418,92 @@ void OptionsWalk(const std::string& display, bool framed) {
   EXPECT_EQ(app.Wait(kStep), 0) << app.Errors();
 }
 
+// Save Output Without Asking on its first use, as a new user meets it on
+// a desktop: the program started from its desktop entry (so in the home
+// folder), the option chosen, OK writes the code into ~/Barcodes, which it
+// makes; the menu then shows the option ticked (its mark as that of No File
+// Name Extensions, ticked at first, and unlike Save Settings as Default's).
+// Save Output Into a Folder… chosen while it is on asks for the folder, and
+// Escape there leaves Save Output Without Asking on: the next OK writes
+// into ~/Barcodes again. Where a file named Barcodes stands in the way,
+// the message names the file it could not make, the path shortened in its
+// middle so that its end shows.
+void WithoutAskingWalk(const std::string& display) {
+  const std::string home = qvtest::ScratchDir("without-asking-home");
+  const std::string shots = qvtest::OutDir() + "/without-asking";
+  WriteDefaults(home, kCodeEAN13, [] {
+    tool = kOutEps, ill = kIllAi5, purePost = kPostEps, outToFile = kToFile;
+    showDia = 1;
+    iBrow = 1;
+    QvSetMainFieldText(kFieldCode, "590123412345");
+  });
+  const std::string barcodes = home + "/Barcodes", file = barcodes + "/EAN-UCC-13-5901234123457";
+  ASSERT_FALSE(fs::exists(barcodes));
+  qvtest::AppOnDisplay app(qvtest::AppOnDisplay::FromDesktopEntry{}, display, home);
+  ASSERT_TRUE(app.started());
+  User user(display, app.pid(), false);
+  ASSERT_NE(user.Window(kSettings, kStart), 0u) << app.Errors();
+  constexpr short kViewOptions = 11;
+  const auto openOptions = [&] {
+    EXPECT_TRUE(user.ClickScreen(qvtest::kViewMenuH, qvtest::kMenuTitleV));
+    EXPECT_TRUE(user.PointAtMenuItem(134, kViewOptions));
+  };
+  const auto okWrites = [&] {
+    EXPECT_TRUE(user.ClickSettings(60, 220));
+    return WaitUntil([&] { return fs::exists(file); }, kStep);
+  };
+
+  openOptions();
+  ASSERT_TRUE(user.PopUpItem(236, 1));
+  EXPECT_TRUE(okWrites()) << qvtest::FolderFiles(home).size() << " files in the home folder; " << app.Errors();
+
+  // The marks of items 1 (on), 6 (on) and 2 (no switch) as the menu shows them.
+  openOptions();
+  const std::string menuShot = shots + "-options-menu.png";
+  user.Settle();
+  ASSERT_TRUE(user.Screenshot(menuShot));
+  qvtest::Bitmap screen;
+  ASSERT_TRUE(qvtest::ReadPngGray(menuShot, &screen));
+  const auto mark = [&](short item) {
+    Rect r{};
+    EXPECT_TRUE(user.MenuItemRect(236, item, &r)) << item;
+    return qvtest::Crop(screen, r.left, r.top, 16, r.bottom - r.top).px;
+  };
+  EXPECT_EQ(mark(1), mark(6)) << "Save Output Without Asking shows no tick while on: " << menuShot;
+  EXPECT_NE(mark(1), mark(2)) << menuShot;
+
+  // Save Output Into a Folder… asks; Escape leaves the option on.
+  const char* chooser = QvFilePanelTitle(QvPanelKind::kChooseFolder);
+  ASSERT_TRUE(user.PopUpItem(236, 5));
+  ASSERT_NE(user.Window(chooser), 0u) << "no folder chooser; " << app.Errors();
+  ASSERT_TRUE(user.Keys({"Escape"}));
+  ASSERT_TRUE(user.Gone(chooser));
+  fs::remove(file);
+  EXPECT_TRUE(okWrites()) << "not written into Barcodes after the chooser was cancelled; " << app.Errors();
+
+  // A file in the folder's place: the message names the file, whole.
+  fs::remove_all(barcodes);
+  ASSERT_TRUE(qvtest::WriteFile(barcodes, "in the way"));
+  ASSERT_TRUE(user.ClickSettings(60, 220));
+  const unsigned long box = user.Window(qvtest::kMessageTitle);
+  ASSERT_NE(box, 0u) << app.Errors();
+  user.Settle();
+  user.Screenshot(shots + "-message.png");
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(qvtest::WindowOnScreen(display, box, &x, &y, &w, &h));
+  EXPECT_GE(h, 70);
+  EXPECT_LE(y + h, 1024);
+  ASSERT_TRUE(user.Keys({"Return"}));
+  ASSERT_TRUE(user.Gone(qvtest::kMessageTitle));
+
+  ASSERT_TRUE(user.Menu(qvtest::kFileMenuH, 129, 14));  // File > Quit
+  EXPECT_EQ(app.Wait(kStep), 0) << app.Errors();
+}
+
+TEST(UserWalkDesktopEntry, SaveWithoutAskingMakesBarcodesInTheHomeFolderOnFirstUse) {
+  qvtest::OnDesktop(true, [](const std::string& display) { WithoutAskingWalk(display); });
+}
+
 TEST(UserWalkPanels, OptionsMenuAndColourPresetsWithAWindowManager) {
   qvtest::OnDesktop(true, [](const std::string& display) { OptionsWalk(display, false); });
 }

@@ -39,15 +39,19 @@ namespace {
 // ours. Its process id, 0 when it did not start.
 pid_t SpawnApp(const std::string& bin, const std::vector<std::string>& args, const std::string& home,
                const std::string& workDir, const std::string& errPath, const std::string& display,
-               const std::string& sanitizerOptions = "") {
+               const std::string& sanitizerOptions = "", const std::string& pathFirst = "") {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
     if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("SDL_VIDEODRIVER=", 0) == 0 ||
         v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 || v.rfind("ASAN_OPTIONS=", 0) == 0 ||
-        v.rfind("LSAN_OPTIONS=", 0) == 0)
+        v.rfind("LSAN_OPTIONS=", 0) == 0 || (!pathFirst.empty() && v.rfind("PATH=", 0) == 0))
       continue;
     env.push_back(v);
+  }
+  if (!pathFirst.empty()) {
+    const char* path = std::getenv("PATH");
+    env.push_back("PATH=" + pathFirst + ":" + (path ? path : "/usr/bin:/bin"));
   }
   // A leak of the sanitized binary ends it with a report, which the exit
   // status shows; the system libraries' own caches are suppressed.
@@ -137,6 +141,75 @@ AppOnDisplay::AppOnDisplay(const std::vector<std::string>& args, const std::stri
                            const std::string& workDir, const std::string& sanitizerOptions)
     : home_(home.empty() ? ScratchDir("app-home") : home), errPath_(home_ + "/.app-stderr.txt") {
   pid_ = SpawnApp(AppBinary(), args, home_, workDir.empty() ? OutDir() : workDir, errPath_, display, sanitizerOptions);
+}
+
+namespace {
+
+// The arguments of a desktop entry's Exec line, as a launcher makes them
+// (the Desktop Entry Specification): the value's escapes, then words split
+// at blanks, a quoted word taking '\"', '\`', '\$' and '\\' as those
+// characters; no files given, so %f, %F, %u and %U go, as do %i, %c, %k.
+std::vector<std::string> ExecArguments(const std::string& entry) {
+  std::string value;
+  std::istringstream lines(ReadAll(entry));
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("Exec=", 0) == 0) value = line.substr(5);
+  std::string unescaped;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\' || i + 1 == value.size()) {
+      unescaped += value[i];
+      continue;
+    }
+    const char c = value[++i];
+    unescaped += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+  }
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (size_t i = 0; i < unescaped.size(); ++i) {
+    const char c = unescaped[i];
+    if (quoted) {
+      if (c == '"') quoted = false;
+      else if (c == '\\' && i + 1 < unescaped.size()) word += unescaped[++i];
+      else word += c;
+    } else if (c == '"') {
+      quoted = inWord = true;
+    } else if (c == ' ') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  std::vector<std::string> args;
+  for (const std::string& w : words)
+    if (w.size() != 2 || w[0] != '%' || std::string("fFuUick").find(w[1]) == std::string::npos)
+      args.push_back(w == "%%" ? "%" : w);
+  return args;
+}
+
+// A program named without a folder, looked for on the PATH.
+std::string OnThePath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path ? path : "/usr/bin:/bin");
+  for (std::string folder; std::getline(folders, folder, ':');)
+    if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0) return folder + "/" + name;
+  return name;
+}
+
+}  // namespace
+
+AppOnDisplay::AppOnDisplay(FromDesktopEntry, const std::string& display, const std::string& home)
+    : home_(home), errPath_(home_ + "/.app-stderr.txt") {
+  std::vector<std::string> args = ExecArguments(std::string(QV_SOURCE_DIR) + "/packaging/org.quorvel.Quorvel.desktop");
+  if (args.empty()) return;
+  const std::string program = OnThePath(args.front());
+  args.erase(args.begin());
+  pid_ = SpawnApp(program, args, home_, "/", errPath_, display, "",
+                  std::filesystem::path(AppBinary()).parent_path().string());
 }
 
 AppOnDisplay::~AppOnDisplay() {

@@ -50,6 +50,12 @@ class AppOnDisplay {
  public:
   AppOnDisplay(const std::vector<std::string>& args, const std::string& display, const std::string& home = "",
                const std::string& workDir = "", const std::string& sanitizerOptions = "");
+  // Started as the desktop's menu starts it: the Exec line of the packaged
+  // desktop entry (packaging/org.quorvel.Quorvel.desktop), run from the
+  // root folder as a launcher may run it, the binary beside the tests first
+  // on the PATH as the `quorvel` it names.
+  struct FromDesktopEntry {};
+  AppOnDisplay(FromDesktopEntry, const std::string& display, const std::string& home);
   ~AppOnDisplay();
   AppOnDisplay(const AppOnDisplay&) = delete;
   AppOnDisplay& operator=(const AppOnDisplay&) = delete;

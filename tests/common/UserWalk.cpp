@@ -218,7 +218,7 @@ bool User::ShotOfContent(const std::string& title, int left, int top, int right,
   return Run({"import", "-window", "root", "-crop", crop, "+repage", path});
 }
 
-bool User::MenuItemOnScreen(short menuID, short item, int* x, int* y) const {
+bool User::MenuItemRect(short menuID, short item, Rect* onScreen) const {
   // The open menu is the program's window without a name, the frontmost.
   // Items are laid out alike in every menu: the menu's own copy here tells
   // where an item is (a menu the program fills itself only needs as many).
@@ -227,8 +227,13 @@ bool User::MenuItemOnScreen(short menuID, short item, int* x, int* y) const {
   int left = 0, top = 0, w = 0, h = 0;
   if (!WindowOnScreen(display_, menuWindow, &left, &top, &w, &h)) return false;
   const Rect frame{short(top), short(left), short(top + h), short(left + w)};
-  const Rect r = QvMenuItemRect(GetMenu(menuID), frame, item);
-  if (r.bottom <= r.top) return false;
+  *onScreen = QvMenuItemRect(GetMenu(menuID), frame, item);
+  return onScreen->bottom > onScreen->top;
+}
+
+bool User::MenuItemOnScreen(short menuID, short item, int* x, int* y) const {
+  Rect r;
+  if (!MenuItemRect(menuID, item, &r)) return false;
   *x = (r.left + r.right) / 2;
   *y = (r.top + r.bottom) / 2;
   return true;

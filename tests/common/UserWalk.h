@@ -109,6 +109,8 @@ class User {
   // is open. PointAtMenuItem only moves the pointer there (a submenu opens).
   bool PopUpItem(short menuID, short item) const;
   bool PointAtMenuItem(short menuID, short item) const;
+  // Where an item of the menu the program has open lies on the screen.
+  bool MenuItemRect(short menuID, short item, Rect* onScreen) const;
   // The name of the window the window manager has made active (empty
   // without one).
   std::string ActiveWindowName() const;
