@@ -6,7 +6,9 @@
 // back end when it is first asked), Save As and the output folder of a
 // serial run go through the desktop's own chooser. Without it, on a bus that
 // can start no service, the program's own panel answers: a typed full path,
-// the last folder used, Ctrl-A, New Folder.
+// the last folder used, Ctrl-A, New Folder. With either, the output folder
+// of View > Options cancelled after a script's export leaves the output as
+// it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +97,40 @@ class Session {
     }
     return u.ClickSettings(30, 160) && u.Keys({"ctrl+e"}) && u.ClickSettings(110, 134) && u.ClickSettings(60, 220);
   }
+  // After a script whose "export" names a file, handed to the running
+  // program (started again on the display, the program passes it over the
+  // session bus), View > Options > Save Output Into a Folder… is cancelled
+  // in the folder chooser (the desktop's through the portal, or the
+  // program's own): the output is as it was, File > Save asks for the
+  // file's place (Escape there), and no message comes.
+  void CancelTheOutputFolderAfterAScript(bool portal) const {
+    const User& u = *user_;
+    const std::string exported = qvtest::ScratchDir("file-panels-script-export") + "/some/where/x.pict";
+    // Started on the display (not the tests' offscreen driver, with which
+    // it would run the script by itself), it hands the script over.
+    ASSERT_TRUE(u.Run({"env", "-u", "SDL_VIDEODRIVER", qvtest::AppBinary(), "--script",
+                       "{type:\"EAN 13\", data:\"" + std::string(kEan13) + "\", saved:\"pictfile\", export:\"" +
+                           exported + "\"}"}))
+        << app_->Errors();
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(exported); }, qvtest::kAppStep)) << app_->Errors();
+    const std::string folderTitle = QvFilePanelTitle(QvPanelKind::kChooseFolder);
+    ASSERT_TRUE(u.ClickScreen(qvtest::kViewMenuH, qvtest::kMenuTitleV));
+    ASSERT_TRUE(u.PointAtMenuItem(134, 11));
+    ASSERT_TRUE(u.PopUpItem(236, 5));
+    if (portal) ASSERT_NE(Chooser(folderTitle), 0u) << "no desktop folder chooser; " << app_->Errors();
+    else ASSERT_NE(u.Window(folderTitle), 0u) << "no folder chooser; " << app_->Errors();
+    ASSERT_TRUE(u.Keys({"Escape"}));
+    if (portal) ASSERT_TRUE(WaitUntil([&] { return ChooserShown(folderTitle) == 0; }, qvtest::kAppStep));
+    else ASSERT_TRUE(u.Gone(folderTitle));
+    ASSERT_TRUE(u.FileMenu(qvtest::kFileSave));
+    if (portal) EXPECT_NE(Chooser("Save"), 0u) << "File > Save asks for no place; " << app_->Errors();
+    else EXPECT_NE(u.Window("Save"), 0u) << "File > Save asks for no place; " << app_->Errors();
+    EXPECT_EQ(u.Window(qvtest::kMessageTitle, 0), 0u) << app_->Errors();
+    u.Screenshot(qvtest::OutDir() + "/file-panels-" + (portal ? "portal" : "own") + "-save-after-script.png");
+    ASSERT_TRUE(u.Keys({"Escape"}));
+    if (portal) ASSERT_TRUE(WaitUntil([&] { return ChooserShown("Save") == 0; }, qvtest::kAppStep));
+    else ASSERT_TRUE(u.Gone("Save"));
+  }
   // The desktop chooser's window of that title (the portal's GTK back end)
   // when it is shown; 0 when not.
   unsigned long ChooserShown(const std::string& title) const {
@@ -162,7 +198,8 @@ void ExpectSerialRunIn(const std::string& folder) {
 }
 
 // Save As of an EAN-13 PDF through the desktop's chooser: Cancel there writes
-// nothing; the full path typed and Return write the file there.
+// nothing; the full path typed and Return write the file there. Before it,
+// the output folder's chooser cancelled after a script's export.
 TEST(FilePanelsPortal, SaveAsGoesThroughTheDesktopChooser) {
   Session s(true, true, "portal-save");
   ASSERT_TRUE(s.ok()) << "cannot start Xvfb, the bus or the program";
@@ -170,6 +207,7 @@ TEST(FilePanelsPortal, SaveAsGoesThroughTheDesktopChooser) {
   const std::string folder = s.work() + "/chosen";
   fs::create_directories(folder);
   ASSERT_TRUE(s.MakeEan13Pdf());
+  ASSERT_NO_FATAL_FAILURE(s.CancelTheOutputFolderAfterAScript(true));
 
   ASSERT_TRUE(s.user().FileMenu(qvtest::kFileSaveAs));
   ASSERT_NE(s.Chooser("Save"), 0u) << "no desktop chooser; " << s.app().Errors();
@@ -210,13 +248,15 @@ TEST(FilePanelsPortal, SerialRunFolderThroughTheDesktopFolderChooser) {
 // Without a portal on the bus the program's own save panel answers: Ctrl-A
 // and a typed full path write the file there; the next Save As opens in that
 // folder, where Return writes the proposed name, and Ctrl-A with a name
-// typed replaces it.
+// typed replaces it. Before it, the output folder's chooser cancelled after
+// a script's export.
 TEST(FilePanelsOwn, TypedPathLastFolderAndCtrlA) {
   Session s(false, false, "own-save");
   ASSERT_TRUE(s.ok()) << "cannot start Xvfb, the bus or the program";
   const std::string folder = s.work() + "/out";
   fs::create_directories(folder);
   ASSERT_TRUE(s.MakeEan13Pdf());
+  ASSERT_NO_FATAL_FAILURE(s.CancelTheOutputFolderAfterAScript(false));
 
   ASSERT_TRUE(s.user().FileMenu(qvtest::kFileSaveAs));
   ASSERT_NE(s.user().Window("Save"), 0u) << s.app().Errors();

@@ -207,9 +207,9 @@ class Desk {
       return false;
     const std::string id = std::to_string(canvas);
     if (managed) {
-      std::string transient;
-      qvtest::RunOnDisplay(user_.display(), {"xprop", "-id", std::to_string(box), "WM_TRANSIENT_FOR"}, &transient);
-      EXPECT_NE(transient.find("window id"), std::string::npos) << "not transient: " << transient;
+      // Transient for the root window: for every window of the program's group.
+      EXPECT_EQ(qvtest::TransientFor(user_.display(), box), qvtest::RootWindowOf(user_.display()))
+          << "the box is not transient for the program's windows";
       if (!user_.Run({"xdotool", "windowactivate", id})) return false;
     } else if (!user_.Run({"xdotool", "windowraise", id}) || !user_.Run({"xdotool", "windowfocus", id}) ||
                !user_.ClickScreen(canvasLeft + 100, canvasTop - 8)) {

@@ -283,6 +283,26 @@ bool AppWindowAt(const std::string& display, int pid, int x, int y) {
   return owned;
 }
 
+unsigned long TransientFor(const std::string& display, unsigned long window) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return 0;
+  const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  Window parent = 0;
+  if (!XGetTransientForHint(d, window, &parent)) parent = 0;
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(d);
+  return parent;
+}
+
+unsigned long RootWindowOf(const std::string& display) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return 0;
+  const unsigned long root = DefaultRootWindow(d);
+  XCloseDisplay(d);
+  return root;
+}
+
 bool WindowOnTopAt(const std::string& display, unsigned long window, int x, int y) {
   bool onTop = false;
   ShownFromTheTop(display, [&](Display* d, Window w, const XWindowAttributes& a, Atom) {

@@ -63,6 +63,10 @@ bool FindAppMenu(const std::string& display, int pid, int* left, int* top);
 // Whether the shown window on top at a point of the screen is process pid's
 // (inside a window manager's frame as well): a click there reaches it.
 bool AppWindowAt(const std::string& display, int pid, int x, int y);
+// The window a window is transient for (WM_TRANSIENT_FOR): 0 when none.
+unsigned long TransientFor(const std::string& display, unsigned long window);
+// The root window of the display.
+unsigned long RootWindowOf(const std::string& display);
 // Whether the window (or the window manager's frame round it) is the shown
 // window on top at a point of the screen: a click there reaches it.
 bool WindowOnTopAt(const std::string& display, unsigned long window, int x, int y);
