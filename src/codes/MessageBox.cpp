@@ -35,7 +35,7 @@ const Rect kButton{46, 257, 63, 323};
 ControlHandle sButton = nullptr;
 char sText[128 + kMessageTextSize];  // the text of the open box (a context of up to 128 and a message), for the report when nobody answers
 
-// Where the open box's parts lie: the classic box while its text keeps
+// Where the open box's parts lie: the 360 x 70 box while its text keeps
 // above the button (two lines); a longer text makes the box as tall as the
 // text needs, the button below the text, up to the height of the screen.
 struct BoxLayout {
@@ -92,10 +92,10 @@ BoxLayout LayOut(const std::string& shown) {
   const long lines = cTextShapeFigureNumberLines_Mac(shown.c_str(), long(shown.size()),
                                                      Fixed(kTextBox.right - kTextBox.left) << 16);
   const long needed = lines * CP_FontHeight();
-  // The classic box while the text, centred in its rectangle, keeps above
+  // The 360 x 70 box while the text, centred in its rectangle, keeps above
   // the button's top.
   if (needed <= kTextBox.bottom - kTextBox.top - 2 * (kTextBox.bottom - kButton.top)) return layout;
-  // Below the text the button, then the classic margin under it; the frame
+  // Below the text the button, then the usual margin under it; the frame
   // and the menu bar take their part of the screen.
   const short below = short(kButtonGap + (kButton.bottom - kButton.top) + (kBoxContent.bottom - kButton.bottom));
   const Rect screen = QvDesktopBounds();
@@ -107,7 +107,7 @@ BoxLayout LayOut(const std::string& shown) {
   layout.text.bottom = short(layout.height - below);
   layout.button.top = short(layout.text.bottom + kButtonGap);
   layout.button.bottom = short(layout.button.top + (kButton.bottom - kButton.top));
-  // Where the classic box stands, unless the screen's foot would cut it.
+  // Where the 360 x 70 box stands, unless the screen's foot would cut it.
   layout.bounds.top = short(std::max<int>(top, std::min<int>(kBoxBounds.top, screen.bottom - frame - layout.height)));
   layout.bounds.bottom = short(layout.bounds.top + layout.height);
   return layout;
