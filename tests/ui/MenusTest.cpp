@@ -1054,6 +1054,7 @@ TEST_F(MenusTest, OptionMarksShowTheSwitchesOfTheFilesAndThePreferences) {
 // taken, the marks as they were; and the output then goes where it went
 // before. Among the states, the one a script's "export" leaves: its exact
 // path (a plain text, not a folder) in globFolS, its naming mode put back.
+// A folder whose path is too long to keep is refused the same way.
 TEST_F(MenusTest, ACancelledOutputFolderLeavesEveryStateAsItWas) {
   qvtest::CaptureMessages();
   static int choosers;
@@ -1125,6 +1126,29 @@ TEST_F(MenusTest, ACancelledOutputFolderLeavesEveryStateAsItWas) {
   PressOK();
   EXPECT_EQ(choosers, 1) << "no folder was asked for";
   EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::Messages().front().text;
+
+  // A folder chosen whose path is too long to keep is refused with its
+  // message, and the output stays as it was.
+  static std::string deep;
+  deep = work;
+  while (deep.size() < 300) deep += "/" + std::string(40, 'f');
+  std::filesystem::create_directories(deep);
+  QvSetFilePanelHooks(
+      [](QvFilePanel* panel) {
+        if (panel->GoTo(deep)) panel->Confirm();
+        else panel->Cancel();
+      },
+      [] { return false; });
+  folderBefore();
+  fileDia = 1;
+  unsigned char keptFolder[sizeof globFolS];
+  std::memcpy(keptFolder, globFolS, sizeof globFolS);
+  qvtest::CaptureMessages();
+  Choose(134, {kViewOptions, 5});
+  EXPECT_EQ(fileDia, 1);
+  EXPECT_EQ(std::memcmp(keptFolder, globFolS, sizeof globFolS), 0);
+  ASSERT_EQ(qvtest::Messages().size(), 1u);
+  EXPECT_EQ(qvtest::Messages()[0].number, 183);
   QvSetFilePanelHooks(nullptr, nullptr);
 }
 
