@@ -319,7 +319,7 @@ void QvConnectFloors() {
       {PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, QvSheetRunRecord, GetImportBuilt}); }, QvWriteTiff,
        QvWriteConvertedPdf});
   QvInstallLabelSheetSteps();
-  QvSetSettingsCommentHooks({QvSettingsComment, ConvertString, QvSettingsCommentReadable});
+  QvSetSettingsCommentHooks({QvSettingsComment, QvSettingsTitle, ConvertString, QvSettingsCommentReadable});
   QvSetDialogHooks({CreateDialogManager});
   // The tab bar's commands are the File menu's.
   // The tab bar and the controls palette run File commands.

@@ -278,6 +278,17 @@ TEST_F(EventHandlersTest, SetDataExportWritesTheCurrentCode) {
   EXPECT_FALSE(std::filesystem::exists(refused));
 }
 
+// The title comment names the code as the settings comment records it: a
+// tab in the data is a '-' in both lines.
+TEST_F(EventHandlersTest, TheEpsTitleCleansTheDataAsTheSettingsCommentDoes) {
+  const std::string path = qvtest::ScratchDir("eps-title") + "/tab.eps";
+  ASSERT_EQ(send(script("{type:\"Code 128\", data:\"AB\tCD\", saved:\"eps\", export:\"" + path + "\"}")), noErr)
+      << qvtest::MessagesAsWritten();
+  const std::string eps = qvtest::ReadFile(path);
+  EXPECT_NE(eps.find("%%Title: AB-CD\r"), std::string::npos) << eps.substr(0, 300);
+  EXPECT_NE(eps.find("data:\"AB-CD\""), std::string::npos) << eps.substr(0, 300);
+}
+
 TEST_F(EventHandlersTest, MissedKeywordsMeanDoNothing) {
   AppleEvent e = withText(kCoreEventClass, kAESetData, {"{data:\"999\"}"});
   e.required = {FOUR_CHAR_CODE("frob")};
