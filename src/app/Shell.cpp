@@ -426,7 +426,10 @@ void QvStartUp(const QvLaunchOptions& options) {
 
 bool saveChanges() {
   if (QvIsUnattended() || labelBack.labelWidth == 0 || labelBack.labelHeight == 0 || !QvLabelEdited()) return true;
-  if (QvAskTwoButtons(142, 15, 18, 19, 0) != 0) return true;
+  // Save, Don't Save, or Cancel: the label stays open as it is.
+  const int answer = QvAskTwoButtons(142, 15, 18, 19, 0, 20);
+  if (answer == kQvAnswerCancel) return false;
+  if (answer != 0) return true;
   changed = 0;
   return saveObjects(0) == 1;
 }

@@ -29,13 +29,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // The question's buttons, in global coordinates: its content starts at
-// (280, 140); Save is the first, Don't Save the second.
+// (280, 140); Save is the first, Don't Save the second, Cancel the third.
 void Click(short v) {
   const Point p{static_cast<short>(140 + v), static_cast<short>(280 + 120)};
   QvPostMouseDown(nullptr, p, 0);
   QvPostMouseUp(nullptr, p, 0);
 }
-constexpr short kSaveButton = 55, kDontSaveButton = 80;
+constexpr short kSaveButton = 55, kDontSaveButton = 80, kCancelButton = 105;
 
 class SaveChanges : public testing::Test {
  protected:
@@ -159,6 +159,34 @@ TEST_F(SaveChanges, ASaveThatDoesNotHappenKeepsTheLabel) {
   EXPECT_EQ(gRunning, 0) << "quit although the label was not saved";
   EXPECT_TRUE(QvLabelEdited());
   EXPECT_FALSE(Saved());
+}
+
+// Cancel (its button, Escape or Ctrl-.) keeps the label as it is, edited
+// and not saved, whichever command asked.
+TEST_F(SaveChanges, CancelKeepsTheLabel) {
+  const std::pair<const char*, std::function<void()>> answers[] = {
+      {"Cancel button", [] { Click(kCancelButton); }},
+      {"Escape", [] { QvPostKey(kEscapeChar, 0x35, 0); }},
+      {"Ctrl-.", [] { QvPostKey('.', 0x2F, cmdKey); }},
+  };
+  for (const auto& [what, answer] : answers) {
+    for (int item : {1, 15, 14}) {
+      SCOPED_TRACE(std::string(what) + ", File item " + std::to_string(item));
+      ASSERT_EQ(loadObjects(0), 1);
+      Edit();
+      const std::vector<uint8_t> edited = QvLabelFileBytes();
+      answer();
+      gRunning = 0;
+      DoFile(item);
+      EXPECT_EQ(gRunning, 0);
+      EXPECT_FALSE(Saved());
+      EXPECT_TRUE(QvLabelEdited());
+      EXPECT_TRUE(QvLabelFileBytes() == edited) << "the label changed";
+      EXPECT_EQ(qvtest::Pascal(globFilS), path_);
+      EXPECT_EQ(LabelWin, nullptr) << "New Label went on";
+      QvResetEvents();
+    }
+  }
 }
 
 TEST_F(SaveChanges, AnUnattendedRunNeverAsks) {
