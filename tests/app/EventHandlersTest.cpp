@@ -428,12 +428,15 @@ TEST_F(EventHandlersTest, ItemReportLines) {
   getCurrentData(0, nullptr);
 }
 
-// A code made by an event takes the place of the open label: one with
-// changes not saved is kept and the event refused (message 201, nothing
-// applied), whichever road names the code; a script that names none writes
-// the label, and an unedited label gives way as before.
+// A code made by an event, or another label file it opens, takes the place
+// of the open label: one with changes not saved is kept and the event
+// refused when nobody at a display can be asked (message 201, nothing
+// applied), whichever road names the code or the file; a script that names
+// none writes the label, and an unedited label gives way as before.
 TEST_F(EventHandlersTest, ACodeIsRefusedWhileTheOpenLabelHasChangesNotSaved) {
   const std::string folder = qvtest::ScratchDir("refused-make");
+  const std::string other = folder + "/other.lbl";
+  std::filesystem::copy_file(qvtest::SheetFixturePath(), other, std::filesystem::copy_options::overwrite_existing);
   AppleEvent make;
   make.eventClass = kAECoreSuite;
   make.eventID = kAECreateElement;
@@ -449,6 +452,8 @@ TEST_F(EventHandlersTest, ACodeIsRefusedWhileTheOpenLabelHasChangesNotSaved) {
       {"do script naming data", script("{type:\"EAN 13\", data:\"590123412345\"}"), true, true},
       {"do script naming an add-on", script("{addon:\"12\"}"), true, true},
       {"create element", make, true, true},
+      {"open documents of another label file", withText(kCoreEventClass, kAEOpenDocuments, {other}), true, true},
+      {"print documents of another label file", withText(kCoreEventClass, kAEPrintDocuments, {other}), true, true},
       {"do script naming no code", script("{saved:\"eps\", export:\"" + folder + "/label.eps\"}"), true, false},
       {"an unedited label", script("{type:\"EAN 13\", data:\"590123412345\"}"), false, false},
   };
@@ -470,6 +475,7 @@ TEST_F(EventHandlersTest, ACodeIsRefusedWhileTheOpenLabelHasChangesNotSaved) {
       EXPECT_TRUE(QvLabelFileBytes() == before) << "the label changed";
       EXPECT_TRUE(QvLabelEdited());
       EXPECT_STREQ(chMainCode, code) << "the script was applied";
+      EXPECT_EQ(qvtest::Pascal(globFilS), qvtest::SheetFixturePath()) << "the label's path changed";
     } else if (c.edited) {
       EXPECT_EQ(result, noErr) << qvtest::MessagesAsWritten();
       EXPECT_NE(labelBack.labelWidth, 0);
