@@ -457,12 +457,12 @@ OpenedKind openedKind(const std::string& path) {
   return extension == "eps" || extension == "EPS" ? OpenedKind::kEps : OpenedKind::kLabel;
 }
 
-// Set data without "export": the label item globIte takes the current code
-// text and attachment; its other settings stay. An index that names no item
-// of the open label (or none at all, when the script gave one) is refused
-// with a message, and so is data the item's code type refuses (the item
-// keeps what it had); a picture or shape item is left as it is. false when
-// refused.
+// Set data: the label item globIte takes the current code text and
+// attachment; its other settings stay. An index that names no item of the
+// open label (or none at all, when the script gave one) is refused with a
+// message, and so are an item that holds no data (a picture, placed file,
+// shape or line) and data the item's code type refuses: the item keeps what
+// it had. false when refused.
 bool updateLabelItem(bool itemNamed) {
   LabelItem* item = globIte >= 0 && globIte <= labelBack.topItem && globIte < kMaxLabelItems
                         ? QvLabelItem(labelParts[globIte])
@@ -474,7 +474,10 @@ bool updateLabelItem(bool itemNamed) {
     }
     return true;
   }
-  if (item->iteTyp != kItemBarcode && item->iteTyp != kItemText) return true;
+  if (item->iteTyp != kItemBarcode && item->iteTyp != kItemText) {
+    QvDocumentMessage(kMsgItemHoldsNoData);
+    return false;
+  }
   const LabelItem kept = *item;
   item->len1 = len1;
   item->len2 = len2;
@@ -846,6 +849,9 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
     refused = watch.failed();
     if (export2 == 1) {
       export2 = 0;
+      // New data for an item of the open label goes into the item first, so
+      // that the label written carries it.
+      if (!refused && labelBack.labelWidth != 0 && keys.has("data")) refused = !updateLabelItem(keys.has("item"));
       if (!refused) refused = !exportCurrentCode(watch);
     } else if (!refused) {
       refused = !updateLabelItem(keys.has("item"));

@@ -331,9 +331,26 @@ TEST_F(EventHandlersTest, SetDataUpdatesOneBarcodeOrTextItem) {
   EXPECT_STREQ(*text, "4006381333931");
   EXPECT_EQ(text, externalH);  // the script's own block went; the item's is the one in hand
 
-  // A picture item changes nothing.
-  ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"1\", data:\"777\"}"})), noErr);
-  EXPECT_STREQ(QvLabelItem(labelParts[1])->chMainCode, "/pictures/logo.png");
+  // An item that holds no data (a picture, a placed file, a shape or a
+  // line) is refused with its message to the caller, and nothing changes:
+  // neither the item nor the data in use.
+  std::string dataBefore;
+  ASSERT_TRUE(QvGetDataValue("data", &dataBefore));
+  const int named = globIte;
+  for (const int16_t kind : {kItemPicture, kItemRect, kItemRectFilled, kItemOvalFilled, kItemRoundRect, kItemLine}) {
+    SCOPED_TRACE(kind);
+    qvtest::CaptureMessages();
+    QvLabelItem(labelParts[1])->iteTyp = kind;
+    EXPECT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"1\", data:\"777\"}"})), errAEEventFailed);
+    ASSERT_EQ(qvtest::Messages().size(), 1u);
+    EXPECT_EQ(qvtest::Messages()[0].number, kMsgItemHoldsNoData);
+    EXPECT_STREQ(QvLabelItem(labelParts[1])->chMainCode, "/pictures/logo.png");
+    std::string data;
+    ASSERT_TRUE(QvGetDataValue("data", &data));
+    EXPECT_EQ(data, dataBefore);
+  }
+  QvLabelItem(labelParts[1])->iteTyp = kItemPicture;
+  EXPECT_EQ(globIte, named);
   // An index the label has no item for, or none at all, is refused and
   // changes nothing; the item named before stays named.
   for (const char* index : {"7", "3", "-1", "abc"}) {
@@ -344,7 +361,7 @@ TEST_F(EventHandlersTest, SetDataUpdatesOneBarcodeOrTextItem) {
     ASSERT_EQ(qvtest::Messages().size(), 1u);
     EXPECT_EQ(qvtest::Messages()[0].number, kMsgScriptNoSuchItem);
     for (int i = 0; i < 3; ++i) EXPECT_STRNE(QvLabelItem(labelParts[i])->chMainCode, "888");
-    EXPECT_EQ(globIte, 1);
+    EXPECT_EQ(globIte, named);
   }
 
   // A text item takes the text twice; the first block is released once.
