@@ -461,8 +461,9 @@ void ProcessBarcodes() {
       QvRenderForOutput();
       if (showDia != 1) break;  // the preview shows the code, nothing is written
       outer2();
-      // A matrix code with its text: the preview goes once its file is made.
-      if (human == 1 && QvMatrixCode(code) && disp2) {
+      // A single matrix code with its text: the preview goes once its file
+      // is made. A label stays on its canvas.
+      if (human == 1 && QvMatrixCode(code) && disp2 && labelBack.labelWidth == 0) {
         DisposeWindow(disp2);
         disp2 = nullptr;
         if (wp) SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(wp)));

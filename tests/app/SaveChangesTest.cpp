@@ -17,12 +17,14 @@
 #include "common/TestKit.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
+#include "label/Batch.h"
 #include "label/LabelSetup.h"
 #include "state/Shared.h"
 #include "support/FileDialogs.h"
 #include "toolbox/Launch.h"
 #include "toolbox/Events.h"
 #include "toolbox/Windows.h"
+#include "ui/Canvas.h"
 
 namespace {
 
@@ -186,6 +188,47 @@ TEST_F(SaveChanges, CancelKeepsTheLabel) {
       EXPECT_EQ(LabelWin, nullptr) << "New Label went on";
       QvResetEvents();
     }
+  }
+}
+
+// The output of a label (File > Output, the settings window's OK with its
+// output on) writes it and keeps it, whatever code type the settings show:
+// the preview of a matrix code with its text goes after its output, the
+// label on the canvas does not.
+TEST_F(SaveChanges, TheOutputOfALabelKeepsIt) {
+  const std::string folder = qvtest::ScratchDir("save-changes-output");
+  const std::pair<const char*, std::function<void()>> roads[] = {
+      {"File > Output", [] { DoFile(5); }},
+      {"a run with its output on", [] {
+         showDia = 1;
+         ProcessBarcodes();
+       }},
+  };
+  for (const auto& [what, road] : roads) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(loadObjects(0), 1);
+    NewPreviewWindow();
+    ASSERT_NE(disp2, nullptr);
+    QvLabelDrawn();  // as the canvas draws it opened
+    Edit();
+    const int items = labelBack.topItem;
+    const Rect moved = QvLabelItem(labelParts[2])->itRect;
+    tool = kOutEps;
+    outToFile = kToFile;
+    fileDia = 0;
+    gfoldername[0] = static_cast<char>(folder.size() + 1);
+    std::snprintf(gfoldername + 1, sizeof gfoldername - 1, "%s/", folder.c_str());
+    code = kCodeQRCode;
+    human = 1;
+    background = 0;
+    road();
+    EXPECT_NE(labelBack.labelWidth, 0) << "the label went";
+    ASSERT_EQ(labelBack.topItem, items) << "the label's items went";
+    EXPECT_EQ(QvLabelItem(labelParts[2])->itRect.left, moved.left) << "the edit was lost";
+    EXPECT_TRUE(QvLabelEdited());
+    EXPECT_NE(disp2, nullptr) << "the canvas went";
+    if (disp2) ClosePreview();
+    QvResetEvents();
   }
 }
 
