@@ -23,8 +23,8 @@ void appendFixed(std::string& out, double value) {
 
 // A quoted value that reads back as the same text: the characters that would
 // end the value or the script are escaped, and an empty value is written as
-// two apostrophes (two double quotes would run on into the next pair). Bytes
-// below 32 become '-', as in the code text, so the line stays one line.
+// two apostrophes. Bytes below 32 become '-', as in the code text, so the
+// line stays one line.
 void appendValue(std::string& out, const char* text) {
   if (!*text) {
     out += "''";
