@@ -262,6 +262,21 @@ class EventStart {
   std::string textItem_;
 };
 
+// What the printing keys of a script set ("printer", "number",
+// "continuous", "stripper", "cutter", "showprint").
+struct PrintingKeys {
+  int labels, continuous, stripper, cutter, printScreen, thermalPrint, thermalIte, printLoop;
+
+  void take() {
+    labels = nLabels, continuous = ::continuous, stripper = ::stripper, cutter = ::cutter;
+    printScreen = ::printScreen, thermalPrint = ::thermalPrint, thermalIte = ::thermalIte, printLoop = ::printLoop;
+  }
+  void give() const {
+    nLabels = labels, ::continuous = continuous, ::stripper = stripper, ::cutter = cutter;
+    ::printScreen = printScreen, ::thermalPrint = thermalPrint, ::thermalIte = thermalIte, ::printLoop = printLoop;
+  }
+};
+
 // The document set aside while an event makes a code of its own: its items,
 // the picture the preview shows and the attachment in hand, so that the
 // made code's item 0 takes the place of none of them. They come back after
@@ -510,8 +525,16 @@ OSErr printByScript(const AppleEvent* event) {
   const QvFailureWatch watch;
   const int labelsBefore = nLabels;
   const QvScriptKeysApplied keys;
+  const EventStart before;
   ConvertDescription2(event);
+  // What the printing keys set is the print's; the script's other keys
+  // (data, colours, output) make nothing here, and go with the script. A
+  // script that failed changes nothing.
+  PrintingKeys printing;
+  printing.take();
+  before.putBack(false, false);
   if (watch.failed()) return errAEEventFailed;
+  printing.give();
   const bool counted = keys.has("number");
   if (counted && (nLabels < 1 || nLabels > kMostLabels)) {
     nLabels = labelsBefore;

@@ -336,6 +336,10 @@ TEST_F(EventHandlersTest, SetDataUpdatesOneBarcodeOrTextItem) {
     EXPECT_EQ(globIte, 1);
   }
 
+  // "" gives a text item no text, not a quote.
+  ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"2\", data:\"\"}"})), noErr);
+  EXPECT_STREQ(QvLabelItem(labelParts[2])->chMainCode, "");
+
   // A text item takes the text twice; the first block is released once.
   ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"2\", data:\"first\"}"})), noErr);
   ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"2\", data:\"second\"}"})), noErr);
@@ -649,10 +653,17 @@ TEST_F(EventHandlersTest, PrintWithAScriptOpensThePrintWindowForItsNumberOfLabel
   ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {qvtest::SheetFixturePath()})), noErr);
   const std::string pdf = qvtest::ScratchDir("print-event") + "/four.pdf";
   QvNextPrintTarget().pdfPath = pdf;
-  ASSERT_EQ(send(withText(kCoreEventClass, kAEPrintDocuments, {"{number:\"4\"}"})), noErr);
+  // The script's keys that print nothing are its own: the data in use and
+  // the ink stay.
+  std::strcpy(chMainCode, "KEPT");
+  ASSERT_EQ(send(withText(kCoreEventClass, kAEPrintDocuments,
+                          {"{data:\"OTHER\", spotname:\"Red 032:0 90 86 0\", number:\"4\"}"})),
+            noErr);
   ASSERT_TRUE(PrintWin);
   EXPECT_EQ(nLabels, 4);
   EXPECT_FALSE(std::filesystem::exists(pdf));
+  EXPECT_STREQ(chMainCode, "KEPT");
+  EXPECT_EQ(customColour, 0);
 
   ProcessCharsPrint(13);  // Return: Print
   EXPECT_FALSE(PrintWin);
