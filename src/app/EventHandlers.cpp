@@ -946,8 +946,8 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
       writeOpenLabel(watch);
     } else if (!watch.failed()) {
       aside.take();
-      replacesLabel = openLabel != 0;
-      makeCode(watch);
+      // A code refused (or none made) leaves the label in its place.
+      replacesLabel = makeCode(watch) && openLabel != 0;
     }
   } else if (makeMode == kAEMakeSet) {
     ConvertDescription2(event);

@@ -564,6 +564,37 @@ TEST_F(EventHandlersTest, ACodeIsRefusedWhileTheOpenLabelHasChangesNotSaved) {
   }
 }
 
+// A code that an unedited label would give way to takes its place only
+// when it is made: a call that fails, or makes no code, leaves the label.
+TEST_F(EventHandlersTest, AnOpenLabelGivesWayOnlyToACodeMade) {
+  const std::string dir = qvtest::ScratchDir("label-gives-way");
+  const struct {
+    const char* what;
+    std::string script;
+    bool replaced;
+  } cases[] = {
+      {"a folder that is not there", "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", saveto:\"" + dir + "/not-there/\"}",
+       false},
+      {"no code to make", "{type:\"Code 128\", data:'', saved:\"pictclip\"}", false},
+      {"a code made", "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:\"" + dir + "/made.eps\"}", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qvtest::CaptureMessages();
+    ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {qvtest::SheetFixturePath()})), noErr);
+    const std::vector<uint8_t> label = QvLabelFileBytes();
+    send(script(c.script));
+    if (c.replaced) {
+      EXPECT_EQ(labelBack.labelWidth, 0);
+      EXPECT_EQ(labelBack.topItem, 0);
+    } else {
+      EXPECT_NE(labelBack.labelWidth, 0);
+      EXPECT_TRUE(QvLabelFileBytes() == label) << "the label changed";
+    }
+    killLabelItems();
+  }
+}
+
 TEST_F(EventHandlersTest, OpenTakesTheFirstFileByItsExtension) {
   const std::string dir = qvtest::ScratchDir("open-event");
   auto write = [&](const std::string& name, const std::string& text) {
