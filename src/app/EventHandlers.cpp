@@ -230,9 +230,15 @@ class EventStart {
   void putBack(bool keepDocument, bool keepItem) const {
     DocumentRecords document;
     document.take();
-    const int running = gRunning, item = globIte;
+    const int running = gRunning, item = globIte, headLength = len3;
+    char head[sizeof chHeadCode];
+    std::memcpy(head, chHeadCode, sizeof head);
     values_.putBack();
     gRunning = running;  // a quit asked for meanwhile still ends the program
+    // The text above the code is the person's answer to the run's question
+    // (no script key sets it).
+    std::memcpy(chHeadCode, head, sizeof chHeadCode);
+    len3 = headLength;
     if (keepDocument) document.give();
     if (keepItem) globIte = item;
     for (int f = 0; f < kFieldCount; ++f)

@@ -196,14 +196,12 @@ void setShowPrint(const char* value) { qvauto::ReadInteger(value, &printScreen);
 // The next set-data event runs the Output command, into exactly this path.
 void setExport(const char* value) {
   export2 = 1;
-  if (*value) {
-    // A value has at most 255 characters: it fits with its terminator.
-    qvauto::SetText(reinterpret_cast<char*>(globFolS), sizeof globFolS, value);
-    fileDia = 4;
-  } else {
-    globFolS[0] = 0;
-    fileDia = 0;
-  }
+  // A value has at most 255 characters: it fits with its terminator. An
+  // empty one is an exact path that names no file, which the Output step
+  // refuses.
+  globFolS[0] = 0;
+  qvauto::SetText(reinterpret_cast<char*>(globFolS), sizeof globFolS, value);
+  fileDia = 4;
 }
 
 const KeyAction kPrinterKeys[] = {
