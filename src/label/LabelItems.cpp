@@ -190,6 +190,8 @@ void QvLetGoOfAttachment() {
   externalH = nullptr;
 }
 
+bool QvAttachmentHeld(Handle h) { return OwnedByAnotherItem(h, -1); }
+
 void QvReleaseLabelItem(Handle* items, int n) {
   if (items && n >= 0 && n < kMaxLabelItems && items[n]) ReleaseItemAt(items, n, false);
 }

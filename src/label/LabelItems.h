@@ -34,6 +34,9 @@ int clearItemData(int n);
 // The current settings let go of their attachment (externalH := null); the
 // block is released unless a label item holds it.
 void QvLetGoOfAttachment();
+// Whether a label item (of the document or the undo snapshot) holds block h
+// as its attachment.
+bool QvAttachmentHeld(Handle h);
 // Single-code mode only: the document becomes one selected barcode item.
 int addNewCode();
 // The font name an item's font field holds (its length byte and letters up
