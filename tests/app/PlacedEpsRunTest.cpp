@@ -168,9 +168,9 @@ TEST_F(PlacedEpsRun, APlacedFilePastItsBoundIsRefusedNamingIt) {
     std::string placed;
     const char* bound;
     const char* value;
-    const char* why;
+    const char* why;  // empty: its time bound
   };
-  for (const Case& k : {Case{loop, "QUORVEL_GS_CPU_SECONDS", "1", "1 s of processor time"},
+  for (const Case& k : {Case{loop, "QUORVEL_GS_CPU_SECONDS", "1", ""},
                         Case{hog, "QUORVEL_GS_MEMORY_MB", "200", "200 MB of memory"}}) {
     SCOPED_TRACE(k.placed);
     qvtest::ScopedEnv bound;
@@ -182,7 +182,8 @@ TEST_F(PlacedEpsRun, APlacedFilePastItsBoundIsRefusedNamingIt) {
     EXPECT_EQ(r.status, 1) << r.errors;
     EXPECT_NE(r.errors.find("Quorvel message 95"), std::string::npos) << r.errors;
     EXPECT_NE(r.errors.find(k.placed + ": "), std::string::npos) << r.errors;
-    EXPECT_NE(r.errors.find(k.why), std::string::npos) << r.errors;
+    EXPECT_TRUE(*k.why ? r.errors.find(k.why) != std::string::npos : qvtest::StoppedAtTimeBound(r.errors, k.placed, 1))
+        << r.errors;
     EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
     EXPECT_TRUE(GhostscriptsEnd(0));
     EXPECT_TRUE(qvtest::FolderFiles(tmp_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(tmp_));
@@ -207,8 +208,7 @@ TEST_F(PlacedEpsRun, APlacedFilePastItsBoundIsRefusedNamingIt) {
   r = Print(label);
   EXPECT_EQ(r.status, 1) << r.errors;
   EXPECT_EQ(Count(r.errors, "Quorvel message 198"), 1) << r.errors;
-  EXPECT_NE(r.errors.find(loop + ": stopped after its bound of 1 s of processor time"), std::string::npos)
-      << r.errors;
+  EXPECT_TRUE(qvtest::StoppedAtTimeBound(r.errors, loop, 1)) << r.errors;
   EXPECT_EQ(Lines(qvtest::CupsPageLog()), pages + 1);
   EXPECT_TRUE(GhostscriptsEnd(0));
   EXPECT_TRUE(qvtest::FolderFiles(tmp_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(tmp_));
@@ -319,6 +319,31 @@ TEST_F(PlacedEpsRun, APdfPageLargerThanPdfHoldsIsRefusedBeforeWriting) {
   }
 }
 
+TEST_F(PlacedEpsRun, GhostscriptsFolderMayLieInAFolderOfAnyName) {
+  // Names Ghostscript reads as more than a path: '%' begins a page number
+  // in an output file's name, parentheses and a backslash end or escape a
+  // PostScript string, '*' and '?' match other names, and a relative path
+  // that begins with '%' names one of its devices.
+  const std::string placed = work_ + "/box.eps";
+  qvtest::WritePlacedEps(placed, "0 0 100 100 rectfill");
+  const std::string label = work_ + "/box.lbl";
+  qvtest::WritePlacedEpsLabel(label, {placed});
+  ASSERT_TRUE(qvtest::PrivateCups().ok) << qvtest::PrivateCups().error;
+  for (const std::string& folder : {work_ + "/100% (x) \\ *?", std::string("%tmp")}) {
+    SCOPED_TRACE(folder);
+    fs::create_directories(folder[0] == '/' ? folder : work_ + "/" + folder);
+    qvtest::ScopedEnv tmp;
+    tmp.Set("TMPDIR", folder.c_str());
+    const qvtest::AppRun saved = SavePdf(label, out_ + "/box.pdf");
+    EXPECT_EQ(saved.status, 0) << saved.errors;
+    EXPECT_NEAR(DarkPixels(out_ + "/box.pdf"), 124 * 124, 124 * 124 / 10);
+    fs::remove(out_ + "/box.pdf");
+    const qvtest::AppRun printed = Print(label);
+    EXPECT_EQ(printed.status, 0) << printed.errors;
+    EXPECT_NEAR(DarkPixels(LastJob("box-job.pdf")), 124 * 124, 124 * 124 / 10);
+  }
+}
+
 // Hostile placed files: each starts from the same interpreter, is stopped
 // at its bounds of time (also one that waits) and writing, leaves nothing
 // behind, and a file refused for its time is not run again in the run; it
@@ -371,7 +396,8 @@ TEST_F(PlacedEpsConfined, EachPlacedFileStartsFromTheSameInterpreter) {
 
 TEST_F(PlacedEpsConfined, AFileThatWaitsForInputIsStoppedAtItsTimeBound) {
   // Ghostscript's standard input read to its end, and a wait on it: no
-  // processor time is used. Bounded at three times the processor time.
+  // processor time is used. Bounded at three times the processor time, and
+  // the message names that bound.
   env_.Set("QUORVEL_GS_CPU_SECONDS", "1");
   const std::string reader = work_ + "/reader.eps", waiter = work_ + "/waiter.eps";
   qvtest::WritePlacedEps(reader, "{ (%stdin) (r) file 4096 string readstring pop pop } loop");
@@ -380,7 +406,7 @@ TEST_F(PlacedEpsConfined, AFileThatWaitsForInputIsStoppedAtItsTimeBound) {
     SCOPED_TRACE(placed);
     const std::string label = work_ + "/waits.lbl";
     qvtest::WritePlacedEpsLabel(label, {placed});
-    const std::string why = placed + ": stopped after its bound of 1 s of processor time";
+    const std::string why = placed + ": stopped after its bound of 3 s of wall-clock time";
     qvtest::AppRun r = SavePdf(label, out_ + "/waits.pdf");
     EXPECT_EQ(r.status, 1) << r.errors;
     EXPECT_NE(r.errors.find("Quorvel message 95"), std::string::npos) << r.errors;
@@ -403,13 +429,12 @@ TEST_F(PlacedEpsConfined, AFilePastItsTimeBoundCostsOneBound) {
   qvtest::WritePlacedEps(loop, "{ 1 pop } loop");
   const std::string sheet = work_ + "/loops.lbl";
   qvtest::WritePlacedEpsLabel(sheet, {loop}, 3, 1);
-  const std::string why = loop + ": stopped after its bound of 1 s of processor time";
   ASSERT_TRUE(qvtest::PrivateCups().ok) << qvtest::PrivateCups().error;
   const int pages = Lines(qvtest::CupsPageLog());
   std::set<int> seen = Ghostscripts({"--print", sheet, "--quit"});
   EXPECT_EQ(status_, 1) << errors_;
   EXPECT_EQ(Count(errors_, "Quorvel message 198"), 1) << errors_;
-  EXPECT_NE(errors_.find(why), std::string::npos) << errors_;
+  EXPECT_TRUE(qvtest::StoppedAtTimeBound(errors_, loop, 1)) << errors_;
   EXPECT_EQ(Lines(qvtest::CupsPageLog()), pages + 1);
   EXPECT_EQ(seen.size(), 1u) << "Ghostscripts started: " << ::testing::PrintToString(seen);
 
@@ -418,7 +443,7 @@ TEST_F(PlacedEpsConfined, AFilePastItsTimeBoundCostsOneBound) {
   seen = Ghostscripts({sheet, "--script", "{saved:\"pdf\", export:\"" + out_ + "/a.pdf\"}", "--quit"});
   EXPECT_EQ(status_, 1) << errors_;
   EXPECT_EQ(Count(errors_, "Quorvel message 95"), 1) << errors_;
-  EXPECT_NE(errors_.find(why), std::string::npos) << errors_;
+  EXPECT_TRUE(qvtest::StoppedAtTimeBound(errors_, loop, 1)) << errors_;
   EXPECT_EQ(seen.size(), 1u) << "Ghostscripts started: " << ::testing::PrintToString(seen);
   EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
 }

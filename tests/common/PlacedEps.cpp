@@ -14,6 +14,7 @@
 #include "label/LabelItems.h"
 #include "label/Units.h"
 #include "state/Shared.h"
+#include "toolbox/Ghostscript.h"
 #include "toolbox/Handles.h"
 
 namespace qvtest {
@@ -136,6 +137,13 @@ void WritePictureFilesLabel(const std::string& path, const std::string& linked, 
   }
   AddPlacedItem(placed, Rect{10, 72, 72, 134});
   WriteSheet(path);
+}
+
+bool StoppedAtTimeBound(const std::string& text, const std::string& placed, int cpuSeconds) {
+  const std::string stopped = placed + ": stopped after its bound of ";
+  return text.find(stopped + std::to_string(cpuSeconds) + " s of processor time") != std::string::npos ||
+         text.find(stopped + std::to_string(cpuSeconds * kGhostscriptWallFactor) + " s of wall-clock time") !=
+             std::string::npos;
 }
 
 std::string FindGhostscriptFolder(const std::string& tmp) {

@@ -28,6 +28,10 @@ LabelLayout WritePlacedEpsPriceLabel(const std::string& path, const std::string&
 // to the image file linked (a native path) and a placed EPS item of the file
 // placed, side by side.
 void WritePictureFilesLabel(const std::string& path, const std::string& linked, const std::string& placed);
+// Whether text says that placed was stopped at its time bound: cpuSeconds of
+// processor time, or the wall-clock bound of three times that, which a
+// machine too busy to give a computing file its share in time meets first.
+bool StoppedAtTimeBound(const std::string& text, const std::string& placed, int cpuSeconds);
 // PostScript that sets qvFolder to the private folder (with its closing
 // '/') of the Ghostscript that runs it, found in tmp, the run's temporary
 // folder, as a placed file finds it.

@@ -315,8 +315,7 @@ TEST_F(Pictures, APlacedFilePastItsTimeBoundIsRefusedInLaterDocuments) {
   QvEndGhostscript();
   int refused = 0;
   for (const RaisedMessage& m : Messages())
-    refused += m.number == 95 && m.text.find(Path("loop.eps") + ": stopped after its bound of 1 s of processor time") !=
-                                     std::string::npos;
+    refused += m.number == 95 && StoppedAtTimeBound(m.text, Path("loop.eps"), 1);
   EXPECT_EQ(refused, 2) << MessagesAsWritten();
   EXPECT_EQ(seen.size(), 1u) << "Ghostscripts started: " << ::testing::PrintToString(seen);
 }
