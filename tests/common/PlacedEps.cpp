@@ -93,6 +93,16 @@ void WritePlacedEpsLabel(const std::string& path, const std::vector<std::string>
   WriteSheet(path);
 }
 
+void WritePlacedEpsLabelAt(const std::string& path, const std::vector<PlacedAt>& placed, int width, int height) {
+  BeginSheet(width * 10, 1, 1);
+  labelBack.labelHeight = height * 10;
+  labelBack.sheetHeight = height * 10;
+  labelBack.leftMargin = 0;
+  labelBack.topMargin = 0;
+  for (const PlacedAt& p : placed) AddPlacedItem(p.path, p.rect);
+  WriteSheet(path);
+}
+
 LabelLayout WritePlacedEpsPriceLabel(const std::string& path, const std::string& placed, int across, int down) {
   BeginSheet(2160, across, down);
   labelBack.labelHeight = 1440;
