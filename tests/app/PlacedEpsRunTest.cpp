@@ -325,7 +325,7 @@ TEST_F(PlacedEpsRun, APdfPageLargerThanPdfHoldsIsRefusedBeforeWriting) {
 // Empty when the ink of a page (72 dpi) in rectangle r of the label (its
 // corner at the page's), grown by 6 points, is one block at want (points of
 // the label) within a point each side; else what is there.
-std::string InkDiffers(const qvtest::Bitmap& page, const Rect& r, const Rect& want) {
+std::string PlacedInkDiffers(const qvtest::Bitmap& page, const Rect& r, const Rect& want) {
   const qvtest::Bitmap part = qvtest::Crop(page, r.left - 6, r.top - 6, r.right - r.left + 12, r.bottom - r.top + 12);
   const std::vector<qvtest::InkBox> ink = qvtest::InkBoxes(part);
   if (ink.size() != 1) return std::to_string(ink.size()) + " parts of ink";
@@ -404,7 +404,7 @@ TEST_F(PlacedEpsRun, EveryRoadDrawsAPlacedFilesFirstPageInItsBoxAtItsShape) {
     for (size_t k = 0; k < placed.size(); ++k) {
       const Rect& r = placed[k].rect;
       const Rect leftHalf{r.top, r.left, r.bottom, short(r.left + 100)};
-      EXPECT_EQ(InkDiffers(drawn.bitmap, r, leftHalf), "") << files[k].name;
+      EXPECT_EQ(PlacedInkDiffers(drawn.bitmap, r, leftHalf), "") << files[k].name;
     }
   }
 }

@@ -245,14 +245,9 @@ TEST_F(Pictures, PlacedEpsBarcodeDecodesWhereTheItemStands) {
   QvResetAppleEvents();
   labelBack.labelWidth = 3000;
   labelBack.labelHeight = 2000;
-  // The folder and the name as length-prefixed texts.
   const Rect r{40, 60, 140, 260};
   AddPicture(r, "", kPictRawBytes);
-  LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
-  item->chAddCode[0] = char(dir_.size());
-  std::memcpy(item->chAddCode + 1, dir_.data(), dir_.size());
-  item->chMainCode[0] = char(std::strlen("ean13.eps"));
-  std::memcpy(item->chMainCode + 1, "ean13.eps", 9);
+  SetPlacedFile("ean13.eps");
 
   for (int flavour : {kIllAi5, kIllPdf}) {
     const std::string path = Write(flavour == kIllPdf ? "placed.pdf" : "placed.eps", flavour);
@@ -340,11 +335,7 @@ TEST_F(Pictures, APlacedFilePastItsTimeBoundIsRefusedInLaterDocuments) {
   env.Set("QUORVEL_GS_CPU_SECONDS", "1");
   WritePlacedEps(Path("loop.eps"), "{ 1 pop } loop");
   AddPicture(Rect{40, 60, 140, 260}, "", kPictRawBytes);
-  LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
-  item->chAddCode[0] = char(dir_.size());
-  std::memcpy(item->chAddCode + 1, dir_.data(), dir_.size());
-  item->chMainCode[0] = char(std::strlen("loop.eps"));
-  std::memcpy(item->chMainCode + 1, "loop.eps", 8);
+  SetPlacedFile("loop.eps");
   CaptureMessages();
   std::set<int> seen;
   std::atomic<bool> writing{true};
@@ -391,12 +382,7 @@ TEST_F(Pictures, PlacedEpsShowsItsPreviewInPictures) {
   AddPicture(r, "", kPictRawBytes);
   for (const char* name : {"eps5PC.eps", "eps.eps"}) {
     SCOPED_TRACE(name);
-    LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
-    item->chAddCode[0] = char(dir_.size());
-    std::memcpy(item->chAddCode + 1, dir_.data(), dir_.size());
-    std::memset(item->chMainCode, 0, sizeof item->chMainCode);
-    item->chMainCode[0] = char(std::strlen(name));
-    std::memcpy(item->chMainCode + 1, name, std::strlen(name));
+    SetPlacedFile(name);
     Rect frame;
     const Bitmap pict = RecordedLabel(Path("placed.pict"), &frame);
     ASSERT_GT(pict.width, 0);
