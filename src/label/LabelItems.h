@@ -158,6 +158,11 @@ constexpr short kMsgPictureMissing = 105;
 // as a moved picture does, unless the drawing is an output's
 // (QvOutputDrawing): then it is noted as well.
 bool QvPictureFileReadable(const std::string& nativePath, bool report);
+// A picture or placed file that exists but cannot be used (why): message
+// 105 naming it and why, at once (report, told once while a
+// QvPictureRefusalsToldOnce lives), or noted to be told by
+// QvTellRefusedPictures while an output's drawing is on.
+void QvRefusePictureFile(const std::string& nativePath, const std::string& why, bool report);
 // Message 94 for the files the canvas refused since the last call, once for
 // all of them, and message 105 naming the missing files an output's drawing
 // met (the event loop calls it after each pass).
