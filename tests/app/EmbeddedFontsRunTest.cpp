@@ -92,6 +92,27 @@ std::vector<std::string> SelectedFonts(const std::string& eps) {
   return names;
 }
 
+// The label of WriteStyledLabel written in work as the converted PDF and as
+// EPS: the EPS selects the styled text by the name declared, and declares
+// every font it selects. The PDF's path; empty when the run failed.
+std::string StyledOutputs(const std::string& work, const std::string& text, const char* font, int style,
+                          const char* declared) {
+  const std::string label = work + "/styled.lbl", pdf = work + "/styled.pdf", eps = work + "/styled.eps";
+  WriteStyledLabel(label, text, font, style);
+  const qvtest::AppRun r = qvtest::RunApp(
+      {label, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--script",
+       "{saved:\"eps\", export:\"" + eps + "\"}", "--quit"},
+      "", work);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  if (r.status != 0) return "";
+  const std::string document = qvtest::ReadFile(eps);
+  const std::vector<std::string> selected = SelectedFonts(document);
+  EXPECT_NE(std::find(selected.begin(), selected.end(), declared), selected.end()) << document;
+  for (const std::string& name : selected)
+    EXPECT_NE(document.find("%%IncludeFont: " + name), std::string::npos) << name << " is selected, not declared";
+  return pdf;
+}
+
 // Bold text is set in the bold face of its font, in the EPS and in the
 // converted PDF: the EPS selects the name it declares (Times in bold is
 // Times-Bold, not Times-Roman with "-Bold" added), and the PDF embeds the
@@ -109,18 +130,8 @@ TEST(EmbeddedFontsRun, BoldTextEmbedsTheBoldFaceWithItsWidths) {
     SCOPED_TRACE(c.font);
     const std::string work = qvtest::ScratchDir(std::string("fonts-bold-") + c.font);
     const std::string text = "Best before 2027";
-    const std::string label = work + "/bold.lbl", pdf = work + "/bold.pdf", eps = work + "/bold.eps";
-    WriteStyledLabel(label, text, c.font, 1);
-    const qvtest::AppRun r = qvtest::RunApp(
-        {label, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--script",
-         "{saved:\"eps\", export:\"" + eps + "\"}", "--quit"},
-        "", work);
-    ASSERT_EQ(r.status, 0) << r.errors;
-    const std::string document = qvtest::ReadFile(eps);
-    const std::vector<std::string> selected = SelectedFonts(document);
-    EXPECT_NE(std::find(selected.begin(), selected.end(), c.declared), selected.end()) << document;
-    for (const std::string& name : selected)
-      EXPECT_NE(document.find("%%IncludeFont: " + name), std::string::npos) << name << " is selected, not declared";
+    const std::string pdf = StyledOutputs(work, text, c.font, 1, c.declared);
+    ASSERT_FALSE(pdf.empty());
     EXPECT_EQ(Count(PdfText(pdf), text), 2) << PdfText(pdf);
     std::string error;
     const std::vector<qvtest::EmbeddedFont> fonts = qvtest::EmbeddedFonts(pdf, &error);
@@ -165,18 +176,8 @@ TEST(EmbeddedFontsRun, ItalicTextIsSetInTheFontsItalicFace) {
     SCOPED_TRACE(c.font);
     const std::string work = qvtest::ScratchDir(std::string("fonts-italic-") + c.font);
     const std::string text = "Best before 2027";
-    const std::string label = work + "/italic.lbl", pdf = work + "/italic.pdf", eps = work + "/italic.eps";
-    WriteStyledLabel(label, text, c.font, c.style);
-    const qvtest::AppRun r = qvtest::RunApp(
-        {label, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--script",
-         "{saved:\"eps\", export:\"" + eps + "\"}", "--quit"},
-        "", work);
-    ASSERT_EQ(r.status, 0) << r.errors;
-    const std::string document = qvtest::ReadFile(eps);
-    const std::vector<std::string> selected = SelectedFonts(document);
-    EXPECT_NE(std::find(selected.begin(), selected.end(), c.declared), selected.end()) << document;
-    for (const std::string& name : selected)
-      EXPECT_NE(document.find("%%IncludeFont: " + name), std::string::npos) << name << " is selected, not declared";
+    const std::string pdf = StyledOutputs(work, text, c.font, c.style, c.declared);
+    ASSERT_FALSE(pdf.empty());
     std::string error;
     const std::vector<qvtest::EmbeddedFont> fonts = qvtest::EmbeddedFonts(pdf, &error);
     ASSERT_FALSE(fonts.empty()) << error;
