@@ -781,7 +781,9 @@ TEST_F(DbusService, SetDataRefusesDataItsItemRefuses) {
   EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "Code128").text, "QV-128");
 
   // An item's new data and an output in one call: the output carries the
-  // new data, in its bars and its text, and the item keeps it.
+  // new data, in its bars and its text, and the item keeps it; the data in
+  // use goes back to what it was, as after every script.
+  const std::string inUse = Method("GetData", {"data"}).output;
   const std::string pdf = out_ + "/set-and-export.pdf";
   c = Method("SetData", {Quoted("{item:\"1\", data:\"QV-BOTH\", saved:\"pdf\", export:\"" + pdf + "\"}")});
   ASSERT_EQ(c.status, 0) << c.output << Errors();
@@ -793,7 +795,7 @@ TEST_F(DbusService, SetDataRefusesDataItsItemRefuses) {
   ASSERT_EQ(qvtest::RunProgram({"pdftotext", pdf, "-"}, &text), 0);
   EXPECT_NE(text.find("QV-BOTH"), std::string::npos) << text;
   EXPECT_EQ(text.find("QV-128"), std::string::npos) << text;
-  EXPECT_EQ(Method("GetData", {"data"}).output, "('QV-BOTH',)\n");
+  EXPECT_EQ(Method("GetData", {"data"}).output, inUse);
   const std::string again = out_ + "/set-again.eps";
   ASSERT_EQ(Method("SetData", {Quoted("{saved:\"eps\", export:\"" + again + "\"}")}).status, 0) << Errors();
   const qvtest::GsRender after = qvtest::RenderWithGhostscript(again, 300);
