@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -11,6 +12,7 @@
 
 #include "codes/Codes.h"
 #include "label/Batch.h"
+#include "label/LabelFile.h"
 #include "support/FileTable.h"
 #include "support/Support.h"
 #include "toolbox/Files.h"
@@ -189,6 +191,8 @@ void QvLetGoOfAttachment() {
   externalH = nullptr;
 }
 
+bool QvAttachmentHeld(Handle h) { return OwnedByAnotherItem(h, -1); }
+
 void QvReleaseLabelItem(Handle* items, int n) {
   if (items && n >= 0 && n < kMaxLabelItems && items[n]) ReleaseItemAt(items, n, false);
 }
@@ -270,6 +274,9 @@ void killLabelItems() {
   QvForgetUndoSnapshot();
   deleteAllItems(labelClip, &labelBackClip);
   QvLetGoOfAttachment();
+  // The label was closed (asked about first where it had changes): the
+  // sheet left without items holds nothing to lose.
+  QvLabelKeptAsIs();
 }
 
 int addLabelItem() {
@@ -784,7 +791,9 @@ std::set<std::string> sRefusedPictures;  // files the canvas refused, each told 
 bool sRefusalToTell = false;
 int sToldOnceDepth = 0;               // QvPictureRefusalsToldOnce alive
 std::set<std::string> sToldForOutput;  // files told while they live
-std::set<std::string> sMissingToTell;  // missing files an output's drawing met, told after it
+// Files an output's drawing could not use, told after it: each with what
+// is told (the path, and why when it exists).
+std::map<std::string, std::string> sMissingToTell;
 bool sOutputDrawing = false;           // QvOutputDrawing
 
 // Whether a file refused for an output is to be told now: always, but once
@@ -820,8 +829,18 @@ bool QvPictureFileReadable(const std::string& nativePath, bool report) {
     if (tellForOutput(nativePath)) QvDocumentMessageWith(kMsgPictureMissing, nativePath.c_str());
     return false;
   }
-  if (sOutputDrawing) sMissingToTell.insert(nativePath);
+  if (sOutputDrawing) sMissingToTell.emplace(nativePath, nativePath);
   return true;
+}
+
+void QvRefusePictureFile(const std::string& nativePath, const std::string& why, bool report) {
+  const std::string detail = nativePath + ": " + why;
+  if (report) {
+    sMissingToTell.erase(nativePath);  // said here
+    if (tellForOutput(nativePath)) QvDocumentMessageWith(kMsgPictureMissing, detail.c_str());
+  } else if (sOutputDrawing) {
+    sMissingToTell[nativePath] = detail;
+  }
 }
 
 QvPictureRefusalsToldOnce::QvPictureRefusalsToldOnce() { ++sToldOnceDepth; }
@@ -837,7 +856,7 @@ void QvTellRefusedPictures() {
   }
   if (sMissingToTell.empty()) return;
   std::string files;
-  for (const std::string& f : sMissingToTell) files += (files.empty() ? "" : ", ") + f;
+  for (const auto& [path, told] : sMissingToTell) files += (files.empty() ? "" : ", ") + told;
   sMissingToTell.clear();
   QvDocumentMessageWith(kMsgPictureMissing, files.c_str());
 }
