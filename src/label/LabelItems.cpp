@@ -257,6 +257,7 @@ void initLabelItems() {
   labelBack.shapeFlags = 0;
   labelBack.backRed = labelBack.backGreen = labelBack.backBlue = 0xFFFF;
   labelBack.topItem = -1;
+  deleteAllItems(labelClip, &labelBackClip);
   labelBackClip.topItem = -1;
   std::fill(labelParts, labelParts + kMaxLabelItems, nullptr);
 }
@@ -266,9 +267,9 @@ void killLabelItems() {
     if (labelParts[n]) ReleaseItemAt(labelParts, n, true);
   }
   labelBack.topItem = -1;
-  // The undo snapshot and the item clipboard go with the document.
+  // The undo snapshot goes with the document; the item clipboard stays for
+  // the next label.
   QvForgetUndoSnapshot();
-  deleteAllItems(labelClip, &labelBackClip);
   QvLetGoOfAttachment();
 }
 

@@ -19,12 +19,12 @@
 constexpr char kItemTextSeparator = 11;  // vertical tab between joined texts
 constexpr int kDefFontStored = 127;       // bytes of defFont kept in an item, length byte included
 
-// The empty document: no label, 2 x 8 labels, no items. The slots are
-// forgotten, not released.
+// The empty document: no label, 2 x 8 labels, no items. The document's
+// slots are forgotten, not released; the item clipboard is emptied.
 void initLabelItems();
-// Releases every item with its attachment and name tag, the undo snapshot,
-// the item clipboard and the current settings' attachment; the document is
-// then empty.
+// Releases every item with its attachment and name tag, the undo snapshot
+// and the current settings' attachment; the document is then empty. The
+// item clipboard stays, to be pasted into the next label.
 void killLabelItems();
 // Appends an item with default settings. 0, or 1 when the document already
 // holds 100 items (message 31) or there is no memory (message 30).
@@ -116,6 +116,10 @@ bool QvItemOwnsAttachment(int kind);
 // is no memory for the record. *attachmentLost (when not null) tells that the
 // attachment could not be copied, so the copy has none.
 Handle QvCopyLabelItem(Handle original, bool* attachmentLost);
+
+// Item coordinates stay within this many points either way, so that the
+// largest zoom (1000 %) still gives 16-bit window coordinates.
+constexpr short kItemCoordLimit = 3276;
 
 // Removes item n with its attachment and closes the gap.
 void deleteLabelItem(int n);
