@@ -822,7 +822,36 @@ bool QvPictureFileReadable(const std::string& nativePath, bool report) {
     return false;
   }
   if (sOutputDrawing) sMissingToTell.insert(nativePath);
-  return true;
+  return false;
+}
+
+std::string QvPictureItemFile(const LabelItem& item) {
+  if (item.iteTyp != kItemPicture && item.iteTyp != kItemBackground) return std::string();
+  if (item.Hei == kPictLinkedFile) return std::string(item.chMainCode, strnlen(item.chMainCode, kItemTextSize));
+  if (item.Hei == kPictRawBytes) return QvPlacedEpsPath(item);
+  return std::string();
+}
+
+bool QvLabelPictureFilesReadable() {
+  bool readable = true;
+  std::set<std::string> seen;
+  std::string missing;
+  for (int n = 0; n <= labelBack.topItem && n < kMaxLabelItems; ++n) {
+    const LabelItem* item = ItemAt(n);
+    const std::string path = item ? QvPictureItemFile(*item) : std::string();
+    if (path.empty() || !seen.insert(path).second) continue;
+    if (QvExistsNotRegular(path)) {
+      QvPictureFileReadable(path, true);  // message 94
+      readable = false;
+    } else if (access(path.c_str(), R_OK) != 0) {
+      sMissingToTell.erase(path);  // said here
+      missing += (missing.empty() ? "" : ", ") + path;
+      readable = false;
+    }
+  }
+  // One message names every file that is missing.
+  if (!missing.empty()) QvDocumentMessageWith(kMsgPictureMissing, missing.c_str());
+  return readable;
 }
 
 QvPictureRefusalsToldOnce::QvPictureRefusalsToldOnce() { ++sToldOnceDepth; }

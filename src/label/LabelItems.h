@@ -150,15 +150,26 @@ constexpr short kMsgPictureNotRegular = 94;
 constexpr short kMsgPictureMissing = 105;
 // False when the file a picture item names (native path) is not drawn: it
 // exists but is not a regular file (reading a FIFO or a device would never
-// end; message 94), or, when report is true, it is missing or cannot be read
-// (message 105 naming it). Said at once when report is true (an output or a
-// run), which gives the output up; otherwise (a drawing of the canvas, which
-// must not open a box while it draws, nor each time it draws) the first
-// refusal of each file is noted, and QvTellRefusedPictures says it once the
-// drawing is done. On the canvas a missing file draws nothing without a word,
-// as a moved picture does, unless the drawing is an output's
-// (QvOutputDrawing): then it is noted as well.
+// end; message 94), or it is missing or cannot be read (message 105 naming
+// it). Said at once when report is true (an output or a run), which gives
+// the output up; otherwise (a drawing of the canvas, which must not open a
+// box while it draws, nor each time it draws) the first refusal of each file
+// that is not regular is noted, and QvTellRefusedPictures says it once the
+// drawing is done. On the canvas a missing file is drawn as its crossed
+// frame, without a word, so that the user sees where the picture stood,
+// unless the drawing is an output's (QvOutputDrawing): then it is noted to
+// be told as well.
 bool QvPictureFileReadable(const std::string& nativePath, bool report);
+// The file a picture or background item draws (native path): its linked
+// picture or its placed EPS file; empty for an item that names none.
+std::string QvPictureItemFile(const LabelItem& item);
+// Whether every file the label's picture and background items draw can be
+// read; false, having said so, when one cannot: message 105 naming every
+// file that is missing or unreadable (once, for all of them), message 94
+// for one that is not a regular file. Every output of a label (a file, the
+// clipboard, a print) asks first and makes nothing when it is false: a
+// label without its picture is not what was asked for.
+bool QvLabelPictureFilesReadable();
 // Message 94 for the files the canvas refused since the last call, once for
 // all of them, and message 105 naming the missing files an output's drawing
 // met (the event loop calls it after each pass).

@@ -907,10 +907,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
           const int source = it->Hei;
           if (source == 112) ClipRect(&itRect);
           Handle h = QvHandleOfRef(it->externalH);
-          // A file that is no regular file is not read (said once, here).
-          const std::string named = source == kPictLinkedFile ? std::string(it->chMainCode, strnlen(it->chMainCode, kItemTextSize))
-                                    : source == kPictRawBytes ? QvPlacedEpsPath(*it)
-                                                              : std::string();
+          // A file that is no regular file, or is missing, is not read: its
+          // crossed frame shows where it stands.
+          const std::string named = QvPictureItemFile(*it);
           const bool readable = named.empty() || QvPictureFileReadable(named, QvIsUnattended());
           if (h && GetHandleSize(h) > 0) {
             DrawPicture(reinterpret_cast<PicHandle>(h), &itRect);
