@@ -647,6 +647,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   }
   Rect frame{}, window{};
   bool failed = false;
+  // A picture file of the label was not read: its picture is no picture of
+  // the label to hand on.
+  bool pictureRefused = false;
   // A picture's frame holds 16-bit coordinates: larger codes and labels are
   // drawn, but no picture of them is recorded.
   bool beyondPicture = false;
@@ -911,6 +914,7 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
           // crossed frame shows where it stands.
           const std::string named = QvPictureItemFile(*it);
           const bool readable = named.empty() || QvPictureFileReadable(named, QvIsUnattended());
+          pictureRefused = pictureRefused || !readable;
           if (h && GetHandleSize(h) > 0) {
             DrawPicture(reinterpret_cast<PicHandle>(h), &itRect);
           } else if (source == kPictLinkedFile && readable) {
@@ -993,7 +997,7 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
       KillPicture(Pict);
       Pict = nullptr;
       *again = true;
-    } else if (tool == kOutPict) {
+    } else if (tool == kOutPict && !pictureRefused) {
       putPICTonClip(Pict);
     }
   }
