@@ -822,7 +822,7 @@ bool QvPictureFileReadable(const std::string& nativePath, bool report) {
     return false;
   }
   if (sOutputDrawing) sMissingToTell.insert(nativePath);
-  return false;
+  return true;
 }
 
 std::string QvPictureItemFile(const LabelItem& item) {

@@ -150,15 +150,14 @@ constexpr short kMsgPictureNotRegular = 94;
 constexpr short kMsgPictureMissing = 105;
 // False when the file a picture item names (native path) is not drawn: it
 // exists but is not a regular file (reading a FIFO or a device would never
-// end; message 94), or it is missing or cannot be read (message 105 naming
-// it). Said at once when report is true (an output or a run), which gives
-// the output up; otherwise (a drawing of the canvas, which must not open a
-// box while it draws, nor each time it draws) the first refusal of each file
-// that is not regular is noted, and QvTellRefusedPictures says it once the
-// drawing is done. On the canvas a missing file is drawn as its crossed
-// frame, without a word, so that the user sees where the picture stood,
-// unless the drawing is an output's (QvOutputDrawing): then it is noted to
-// be told as well.
+// end; message 94), or, when report is true, it is missing or cannot be read
+// (message 105 naming it). Said at once when report is true (an output or a
+// run), which gives the output up; otherwise (a drawing of the canvas, which
+// must not open a box while it draws, nor each time it draws) the first
+// refusal of each file is noted, and QvTellRefusedPictures says it once the
+// drawing is done. Unreported, a missing file is left to the drawing (the
+// canvas shows its crossed frame without a word), unless the drawing is an
+// output's (QvOutputDrawing): then it is noted as well.
 bool QvPictureFileReadable(const std::string& nativePath, bool report);
 // The file a picture or background item draws (native path): its linked
 // picture or its placed EPS file; empty for an item that names none.
