@@ -261,6 +261,7 @@ void initLabelItems() {
   labelBack.shapeFlags = 0;
   labelBack.backRed = labelBack.backGreen = labelBack.backBlue = 0xFFFF;
   labelBack.topItem = -1;
+  deleteAllItems(labelClip, &labelBackClip);
   labelBackClip.topItem = -1;
   std::fill(labelParts, labelParts + kMaxLabelItems, nullptr);
 }
@@ -270,9 +271,9 @@ void killLabelItems() {
     if (labelParts[n]) ReleaseItemAt(labelParts, n, true);
   }
   labelBack.topItem = -1;
-  // The undo snapshot and the item clipboard go with the document.
+  // The undo snapshot goes with the document; the item clipboard stays for
+  // the next label.
   QvForgetUndoSnapshot();
-  deleteAllItems(labelClip, &labelBackClip);
   QvLetGoOfAttachment();
   // The label was closed (asked about first where it had changes): the
   // sheet left without items holds nothing to lose.
@@ -841,6 +842,35 @@ void QvRefusePictureFile(const std::string& nativePath, const std::string& why, 
   } else if (sOutputDrawing) {
     sMissingToTell[nativePath] = detail;
   }
+}
+
+std::string QvPictureItemFile(const LabelItem& item) {
+  if (item.iteTyp != kItemPicture && item.iteTyp != kItemBackground) return std::string();
+  if (item.Hei == kPictLinkedFile) return std::string(item.chMainCode, strnlen(item.chMainCode, kItemTextSize));
+  if (item.Hei == kPictRawBytes) return QvPlacedEpsPath(item);
+  return std::string();
+}
+
+bool QvLabelPictureFilesReadable() {
+  bool readable = true;
+  std::set<std::string> seen;
+  std::string missing;
+  for (int n = 0; n <= labelBack.topItem && n < kMaxLabelItems; ++n) {
+    const LabelItem* item = ItemAt(n);
+    const std::string path = item ? QvPictureItemFile(*item) : std::string();
+    if (path.empty() || !seen.insert(path).second) continue;
+    if (QvExistsNotRegular(path)) {
+      QvPictureFileReadable(path, true);  // message 94
+      readable = false;
+    } else if (access(path.c_str(), R_OK) != 0) {
+      sMissingToTell.erase(path);  // said here
+      missing += (missing.empty() ? "" : ", ") + path;
+      readable = false;
+    }
+  }
+  // One message names every file that is missing.
+  if (!missing.empty()) QvDocumentMessageWith(kMsgPictureMissing, missing.c_str());
+  return readable;
 }
 
 QvPictureRefusalsToldOnce::QvPictureRefusalsToldOnce() { ++sToldOnceDepth; }

@@ -28,6 +28,7 @@
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
 #include "common/Readme.h"
+#include "common/PlacedEps.h"
 #include "common/PrivateBus.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
@@ -1059,6 +1060,24 @@ TEST_F(DbusService, AScriptWritesAnOpenMergeLabelsSheetToItsLastRecord) {
         EXPECT_EQ(labels[n].text, "");
       }
     }
+  }
+}
+
+// A label whose picture file has gone, open on the desktop: a script that
+// writes it (as PDF, EPS, PICT, or its picture onto the clipboard) fails
+// with message 105 naming the file, and no file is written.
+TEST_F(DbusService, AnOpenLabelWhosePictureIsMissingIsWrittenByNoScript) {
+  const std::string picture = out_ + "/logo.png", label = out_ + "/price.lbl";
+  qvtest::WritePlacedEpsPriceLabel(label, picture, 1, 1, true);
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(label) + "]"}).status, 0) << Errors();
+  for (const char* kind : {"pdf", "eps", "pictfile", "pictclip"}) {
+    SCOPED_TRACE(kind);
+    const std::string file = out_ + "/price." + kind;
+    const Call c = Method("DoScript", {Quoted("{saved:\"" + std::string(kind) + "\", export:\"" + file + "\"}")});
+    EXPECT_NE(c.status, 0);
+    EXPECT_NE(c.output.find("Quorvel message 105: "), std::string::npos) << c.output;
+    EXPECT_NE(c.output.find(picture), std::string::npos) << c.output;
+    EXPECT_FALSE(fs::exists(file));
   }
 }
 
