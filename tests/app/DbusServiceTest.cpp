@@ -120,11 +120,18 @@ class DbusService : public ::testing::Test {
   // The arguments the application starts with.
   virtual std::vector<std::string> LaunchArguments() const { return {}; }
 
-  // Ends the application with Quit (when the test has not ended it).
+  // Ends the application with Quit (when the test has not ended it). A
+  // label the test left with changes not saved keeps it from the call
+  // (message 201): it is then ended as at a terminal, by SIGTERM.
   void QuitApp() {
     const Call quit = Method("Quit", {});
-    EXPECT_EQ(quit.status, 0) << quit.output;
-    EXPECT_EQ(WaitForExit(app_, 120), 0) << Errors();
+    if (quit.status != 0 && quit.output.find("Quorvel message 201: ") != std::string::npos) {
+      kill(app_, SIGTERM);
+      EXPECT_EQ(WaitForExit(app_, 120), 128 + SIGTERM) << Errors();
+    } else {
+      EXPECT_EQ(quit.status, 0) << quit.output;
+      EXPECT_EQ(WaitForExit(app_, 120), 0) << Errors();
+    }
     app_ = 0;
   }
 
@@ -802,6 +809,13 @@ TEST_F(DbusService, SetDataRefusesDataItsItemRefuses) {
   const qvtest::GsRender after = qvtest::RenderWithGhostscript(again, 300);
   ASSERT_TRUE(after.ok) << after.log;
   EXPECT_EQ(qvtest::DecodeBitmap(after.bitmap, "Code128").text, "QV-BOTH");
+
+  // The label now has changes not saved: another program's Quit would
+  // close it, and is refused as an open over it is; the program goes on.
+  const Call quit = Method("Quit", {});
+  EXPECT_NE(quit.status, 0);
+  EXPECT_NE(quit.output.find("Quorvel message 201: "), std::string::npos) << quit.output;
+  EXPECT_EQ(Method("GetData", {"item"}).status, 0);
 }
 
 TEST_F(DbusService, PrintOpensThePrintWindow) {
