@@ -18,12 +18,12 @@ constexpr short kMessageList = 136;
 
 int gRaised = 0;
 char gContext[128];
-QvMessagesHeld* gHeld = nullptr;  // the innermost QvMessagesHeld
+QvMessagesHeld* gMessagesHeld = nullptr;  // the innermost QvMessagesHeld
 
 // Whether a message is held back from the user (kept for the holder).
 bool messageHeld(short number, const char* text) {
-  if (!gHeld || QvMessageOnlyInforms(number)) return false;
-  gHeld->keep(text);
+  if (!gMessagesHeld || QvMessageOnlyInforms(number)) return false;
+  gMessagesHeld->keep(text);
   return true;
 }
 
@@ -173,9 +173,9 @@ int QvMessageText(short number, const unsigned char* text) {
   return 0;
 }
 
-QvMessagesHeld::QvMessagesHeld() : previous_(gHeld) { gHeld = this; }
+QvMessagesHeld::QvMessagesHeld() : previous_(gMessagesHeld) { gMessagesHeld = this; }
 
-QvMessagesHeld::~QvMessagesHeld() { gHeld = previous_; }
+QvMessagesHeld::~QvMessagesHeld() { gMessagesHeld = previous_; }
 
 void QvMessagesHeld::keep(const char* text) {
   if (any_) return;

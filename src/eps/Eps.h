@@ -309,7 +309,8 @@ int QvEncodeLabelCode(int i);
 // The item of the code noted; -1 for none.
 int QvLabelCodeRefusedItem();
 // What message 199 adds of the code noted: "label 3, record 3: the data
-// "40063813339X": EAN 13 needs 12 digits." (record 0: none named).
+// "40063813339X": EAN 13 needs 12 digits.", "label 1: no data" (record 0:
+// none named).
 std::string QvLabelCodeRefusedWhy(int label, int record);
 void QvForgetLabelCodeRefused();
 

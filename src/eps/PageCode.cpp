@@ -89,7 +89,7 @@ int QvLabelCodeRefusedItem() { return gLabelCodeRefused.item; }
 std::string QvLabelCodeRefusedWhy(int label, int record) {
   std::string why = "label " + std::to_string(label);
   if (record > 0) why += ", record " + std::to_string(record);
-  why += ": the data \"" + gLabelCodeRefused.data + "\"";
+  why += gLabelCodeRefused.data.empty() ? ": no data" : ": the data \"" + gLabelCodeRefused.data + "\"";
   if (!gLabelCodeRefused.why.empty()) why += ": " + gLabelCodeRefused.why;
   return why;
 }

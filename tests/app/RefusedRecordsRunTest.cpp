@@ -209,16 +209,14 @@ TEST(RefusedRecordsRun, ALabelThatCannotBeMadeWholeWritesAndSendsNothingOnEveryR
     std::string says;  // the one message
   } cases[] = {
       {"a code without data", empty, nullptr, {"pdf", "eps", "ps", "tiff", "print"},
-       "Quorvel message 199: A code of the labels could not be made from its data (too short, empty or refused by "
-       "its code type); nothing was printed or written. (label 1: the data \"\")"},
+       "Quorvel message 199: A code of the labels cannot be made; nothing was printed or written. "
+       "(label 1: no data)"},
       {"a merged EAN-13 refused at record 3", ean, eanRecords.c_str(), {"pdf", "ps", "print"},
-       "Quorvel message 199: A code of the labels could not be made from its data (too short, empty or refused by "
-       "its code type); nothing was printed or written. (label 3, record 3: the data \"40063813339X\": EAN 13 "
-       "needs 12 digits.)"},
+       "Quorvel message 199: A code of the labels cannot be made; nothing was printed or written. "
+       "(label 3, record 3: the data \"40063813339X\": EAN 13 needs 12 digits.)"},
       {"the label's picture of a merged EAN-13 refused at record 1", ean, "1,40063813339X\n2,400638133393\n", {"tiff"},
-       "Quorvel message 199: A code of the labels could not be made from its data (too short, empty or refused by "
-       "its code type); nothing was printed or written. (label 1, record 1: the data \"40063813339X\": EAN 13 "
-       "needs 12 digits.)"},
+       "Quorvel message 199: A code of the labels cannot be made; nothing was printed or written. "
+       "(label 1, record 1: the data \"40063813339X\": EAN 13 needs 12 digits.)"},
       {"an import file without a record", merge, "", {"pdf", "tiff"}, "Quorvel message 200: "},
       {"no import file", merge, nullptr, {"pdf", "tiff"}, "Quorvel message 197: "},
   };
