@@ -21,6 +21,7 @@ enum : short {
   kMsgScriptBadNumber = 79,         // a number that is none, or that makes no symbol
   kMsgScriptUnreadable = 98,        // no braces, text after the closing one, or longer than an event can carry
   kMsgScriptNoSuchItem = 100,       // "item" is no whole number, or names no item of the open label
+  kMsgScriptNoColour = 106,         // a colour that is neither four percentages nor a spot name with its CMYK
 };
 
 // Longest key or value of one pair, and longest "data" value.
@@ -137,3 +138,7 @@ struct QvScriptPair {
   std::string value;
 };
 std::vector<QvScriptPair> QvSettingsPairs();
+// The title comment of EPS and PostScript headers: the data the settings
+// comment records, cleaned as that comment cleans it (bytes below 32 become
+// '-'), so that both lines name the same code.
+std::string QvSettingsTitle();

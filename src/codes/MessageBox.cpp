@@ -2,6 +2,7 @@
 // the message and one button, running its own short event loop until the
 // button is clicked or a key is pressed. Unattended runs write the message
 // to standard error instead and count it as a failure.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,6 +30,31 @@ const Rect kLeftPanel{0, 0, 70, 20};
 const Rect kRightPanel{0, 340, 70, 360};
 const Rect kTextBox{10, 35, 50, 325};
 const Rect kButton{46, 257, 63, 323};
+constexpr short kMostExtra = 600;  // the box grows at most this much, within any screen
+
+// The box as it is open: as above, or grown downwards by the lines its text
+// takes beyond the three the text box holds (a detail such as a file's
+// path), so that the whole text shows.
+struct BoxLayout {
+  Rect bounds = kBoxBounds, content = kBoxContent, left = kLeftPanel, right = kRightPanel, text = kTextBox,
+       button = kButton;
+};
+BoxLayout sBox;
+
+void GrowBox(const char* text) {
+  cTextShape shape;
+  cTextShapeInit(&shape, text, -1, kTextBox, "Geneva", 10, normal, 0, kJustCentre, kAlignCentre);
+  const long depth = cTextShapeGetActualTextDepth(&shape);
+  cTextShapeDrawCleanup(&shape);
+  const short extra = short(std::clamp<long>(depth - (kTextBox.bottom - kTextBox.top), 0, kMostExtra));
+  if (extra == 0) return;
+  // The button goes below the text's last line, which may be as wide as
+  // the box, and the foot with it.
+  const short shift = short(extra + kTextBox.bottom - kButton.top);
+  sBox.text.bottom = short(sBox.text.bottom + extra);
+  for (Rect* r : {&sBox.bounds, &sBox.content, &sBox.left, &sBox.right}) r->bottom = short(r->bottom + shift);
+  OffsetRect(&sBox.button, 0, shift);
+}
 
 ControlHandle sButton = nullptr;
 char sText[128 + kMessageTextSize];  // the text of the open box (a context of up to 128 and a message), for the report when nobody answers
@@ -45,7 +71,7 @@ void ReportUnanswered(int number, const char* text) {
 
 void DrawMessageText(const char* text) {
   TextFace(normal);
-  BuildTextItem(text, -1, kTextBox, "Geneva", 10, normal, 0, kJustCentre, kAlignCentre);
+  BuildTextItem(text, -1, sBox.text, "Geneva", 10, normal, 0, kJustCentre, kAlignCentre);
 }
 
 }  // namespace
@@ -78,8 +104,8 @@ int DrawDiagonals(const Rect* rect, int phase) {
 }
 
 void DrawDias(int phase) {
-  DrawDiagonals(&kLeftPanel, phase);
-  DrawDiagonals(&kRightPanel, phase);
+  DrawDiagonals(&sBox.left, phase);
+  DrawDiagonals(&sBox.right, phase);
 }
 
 int DrawDefaultButton(const Rect*) { return 0; }
@@ -92,11 +118,11 @@ void drawBox(const char* text) {
   carbSetPort(disp);
   SetFractEnable(true);
   setGrey();
-  EraseRect(&kBoxContent);
+  EraseRect(&sBox.content);
   DrawDias(1);
   DrawMessageText(text);
   DrawControls(disp);
-  DrawDefaultButton(&kButton);
+  DrawDefaultButton(&sBox.button);
 }
 
 }  // namespace
@@ -157,11 +183,16 @@ void messEvent(short n) {
 WindowPtr QvOpenMessageBox(int /*number*/, const char* text) {
   std::snprintf(sText, sizeof sText, "%s", text ? text : "");
   if (disp) QvCloseMessageBox();
-  disp = BuildWindowItem(&kBoxBounds, 137, 27, true, dBoxProc, 0, false, 1);
+  sBox = BoxLayout{};
+  disp = BuildWindowItem(&sBox.bounds, 137, 27, true, dBoxProc, 0, false, 1);
   if (!disp) return nullptr;
+  // The text measured in the box's own port and font.
+  carbSetPort(disp);
+  GrowBox(sText);
+  if (sBox.content.bottom != kBoxContent.bottom) SizeWindow(disp, sBox.content.right, sBox.content.bottom, true);
   SelectWindowF(disp);
   InitCursor();
-  sButton = BuildButtonItem(disp, kButton.left, kButton.top, kButton.right, kButton.bottom, 139, 1);
+  sButton = BuildButtonItem(disp, sBox.button.left, sBox.button.top, sBox.button.right, sBox.button.bottom, 139, 1);
   // The text raised, which may say more than the list's (a detail, the
   // record it names).
   drawBox(sText);

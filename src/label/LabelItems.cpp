@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -11,6 +12,7 @@
 
 #include "codes/Codes.h"
 #include "label/Batch.h"
+#include "label/LabelFile.h"
 #include "support/FileTable.h"
 #include "support/Support.h"
 #include "toolbox/Files.h"
@@ -189,6 +191,8 @@ void QvLetGoOfAttachment() {
   externalH = nullptr;
 }
 
+bool QvAttachmentHeld(Handle h) { return OwnedByAnotherItem(h, -1); }
+
 void QvReleaseLabelItem(Handle* items, int n) {
   if (items && n >= 0 && n < kMaxLabelItems && items[n]) ReleaseItemAt(items, n, false);
 }
@@ -257,6 +261,7 @@ void initLabelItems() {
   labelBack.shapeFlags = 0;
   labelBack.backRed = labelBack.backGreen = labelBack.backBlue = 0xFFFF;
   labelBack.topItem = -1;
+  deleteAllItems(labelClip, &labelBackClip);
   labelBackClip.topItem = -1;
   std::fill(labelParts, labelParts + kMaxLabelItems, nullptr);
 }
@@ -266,10 +271,13 @@ void killLabelItems() {
     if (labelParts[n]) ReleaseItemAt(labelParts, n, true);
   }
   labelBack.topItem = -1;
-  // The undo snapshot and the item clipboard go with the document.
+  // The undo snapshot goes with the document; the item clipboard stays for
+  // the next label.
   QvForgetUndoSnapshot();
-  deleteAllItems(labelClip, &labelBackClip);
   QvLetGoOfAttachment();
+  // The label was closed (asked about first where it had changes): the
+  // sheet left without items holds nothing to lose.
+  QvLabelKeptAsIs();
 }
 
 int addLabelItem() {
@@ -794,7 +802,9 @@ std::set<std::string> sRefusedPictures;  // files the canvas refused, each told 
 bool sRefusalToTell = false;
 int sToldOnceDepth = 0;               // QvPictureRefusalsToldOnce alive
 std::set<std::string> sToldForOutput;  // files told while they live
-std::set<std::string> sMissingToTell;  // missing files an output's drawing met, told after it
+// Files an output's drawing could not use, told after it: each with what
+// is told (the path, and why when it exists).
+std::map<std::string, std::string> sMissingToTell;
 bool sOutputDrawing = false;           // QvOutputDrawing
 
 // Whether a file refused for an output is to be told now: always, but once
@@ -830,8 +840,47 @@ bool QvPictureFileReadable(const std::string& nativePath, bool report) {
     if (tellForOutput(nativePath)) QvDocumentMessageWith(kMsgPictureMissing, nativePath.c_str());
     return false;
   }
-  if (sOutputDrawing) sMissingToTell.insert(nativePath);
+  if (sOutputDrawing) sMissingToTell.emplace(nativePath, nativePath);
   return true;
+}
+
+void QvRefusePictureFile(const std::string& nativePath, const std::string& why, bool report) {
+  const std::string detail = nativePath + ": " + why;
+  if (report) {
+    sMissingToTell.erase(nativePath);  // said here
+    if (tellForOutput(nativePath)) QvDocumentMessageWith(kMsgPictureMissing, detail.c_str());
+  } else if (sOutputDrawing) {
+    sMissingToTell[nativePath] = detail;
+  }
+}
+
+std::string QvPictureItemFile(const LabelItem& item) {
+  if (item.iteTyp != kItemPicture && item.iteTyp != kItemBackground) return std::string();
+  if (item.Hei == kPictLinkedFile) return std::string(item.chMainCode, strnlen(item.chMainCode, kItemTextSize));
+  if (item.Hei == kPictRawBytes) return QvPlacedEpsPath(item);
+  return std::string();
+}
+
+bool QvLabelPictureFilesReadable() {
+  bool readable = true;
+  std::set<std::string> seen;
+  std::string missing;
+  for (int n = 0; n <= labelBack.topItem && n < kMaxLabelItems; ++n) {
+    const LabelItem* item = ItemAt(n);
+    const std::string path = item ? QvPictureItemFile(*item) : std::string();
+    if (path.empty() || !seen.insert(path).second) continue;
+    if (QvExistsNotRegular(path)) {
+      QvPictureFileReadable(path, true);  // message 94
+      readable = false;
+    } else if (access(path.c_str(), R_OK) != 0) {
+      sMissingToTell.erase(path);  // said here
+      missing += (missing.empty() ? "" : ", ") + path;
+      readable = false;
+    }
+  }
+  // One message names every file that is missing.
+  if (!missing.empty()) QvDocumentMessageWith(kMsgPictureMissing, missing.c_str());
+  return readable;
 }
 
 QvPictureRefusalsToldOnce::QvPictureRefusalsToldOnce() { ++sToldOnceDepth; }
@@ -847,7 +896,7 @@ void QvTellRefusedPictures() {
   }
   if (sMissingToTell.empty()) return;
   std::string files;
-  for (const std::string& f : sMissingToTell) files += (files.empty() ? "" : ", ") + f;
+  for (const auto& [path, told] : sMissingToTell) files += (files.empty() ? "" : ", ") + told;
   sMissingToTell.clear();
   QvDocumentMessageWith(kMsgPictureMissing, files.c_str());
 }

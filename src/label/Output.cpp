@@ -799,6 +799,13 @@ int outer2() {
     Message(kMsgCodeHasNoData);
     return 0;
   }
+  // A label whose picture file cannot be read is not delivered without it
+  // (the element string's text draws no picture).
+  if (labelBack.labelWidth != 0 && tool != kOutText && tool != kOutTextFile && !QvLabelPictureFilesReadable()) {
+    if (Pict) KillPicture(Pict);
+    Pict = nullptr;
+    return 0;
+  }
   // The writers load a label's items one by one; the settings stay as they are.
   std::optional<QvItemSettingsKept> settings;
   if (labelBack.labelWidth != 0) settings.emplace();

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 #include "codes/Codes.h"
 #include "eps/Eps.h"
 #include "eps/PostScriptComments.h"
@@ -634,6 +636,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   }
   Rect frame{}, window{};
   bool failed = false;
+  // A picture file of the label was not read: its picture is no picture of
+  // the label to hand on.
+  bool pictureRefused = false;
   // A picture's frame holds 16-bit coordinates: larger codes and labels are
   // drawn, but no picture of them is recorded.
   bool beyondPicture = false;
@@ -898,21 +903,32 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
           const int source = it->Hei;
           if (source == 112) ClipRect(&itRect);
           Handle h = QvHandleOfRef(it->externalH);
-          // A file that is no regular file is not read (said once, here).
-          const std::string named = source == kPictLinkedFile ? std::string(it->chMainCode, strnlen(it->chMainCode, kItemTextSize))
-                                    : source == kPictRawBytes ? QvPlacedEpsPath(*it)
-                                                              : std::string();
-          const bool readable = named.empty() || QvPictureFileReadable(named, QvIsUnattended());
+          // A file that is no regular file is not read (said once, here);
+          // nor is one that has gone (moved, deleted): the crossed frame
+          // shows where it stood.
+          const std::string named = QvPictureItemFile(*it);
+          bool readable = named.empty() || QvPictureFileReadable(named, QvIsUnattended());
+          // A placed file that cannot be placed (no PostScript, no box) is
+          // refused for an output as the documents refuse it.
+          if (source == kPictRawBytes && readable && (QvIsUnattended() || QvDrawingForOutput())) {
+            const std::string why = QvPlacedEpsRefusal(named);
+            if (!why.empty()) {
+              QvRefusePictureFile(named, why, QvIsUnattended());
+              readable = false;
+            }
+          }
+          const bool drawn = readable && (named.empty() || access(named.c_str(), R_OK) == 0);
+          pictureRefused = pictureRefused || !drawn;
           if (h && GetHandleSize(h) > 0) {
             DrawPicture(reinterpret_cast<PicHandle>(h), &itRect);
-          } else if (source == kPictLinkedFile && readable) {
+          } else if (source == kPictLinkedFile && drawn) {
             // The linked file is read again now; an empty side comes back 100.
             char path[kItemTextSize + 1] = {};
             std::memcpy(path, it->chMainCode, strnlen(it->chMainCode, kItemTextSize));
             DrawImage(path, &itRect, orient);
-          } else if (source == kPictRawBytes && readable && placedPreview(*it, orient)) {
+          } else if (source == kPictRawBytes && drawn && placedPreview(*it, orient)) {
             // The placed file's own preview drawn; printers get its PostScript.
-          } else if (source == kPictRawBytes || !readable) {
+          } else if (source == kPictRawBytes || !drawn) {
             // A placed EPS file without a preview, or a file that is not
             // read: a crossed frame.
             const short pen = short(std::max(1L, std::lround(gScale)));
@@ -999,7 +1015,7 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
       KillPicture(Pict);
       Pict = nullptr;
       *again = true;
-    } else if (tool == kOutPict) {
+    } else if (tool == kOutPict && !pictureRefused) {
       putPICTonClip(Pict);
     }
   }

@@ -1009,6 +1009,9 @@ int PrintLabels(int mode) {
     QvDocumentMessage(kMsgSheetUnbounded);
     return kPrintSheetUnbounded;
   }
+  // Nor is a label whose picture file cannot be read: it would print
+  // without the picture.
+  if (!QvLabelPictureFilesReadable()) return kPrintPictureRefused;
   const QvPictureRefusalsToldOnce toldOnce;
   GrafPtr saved = nullptr;
   GetPort(&saved);
