@@ -577,14 +577,24 @@ void setItemData(int n, int what) {
   PutField(item->defFont, font);
 
   const std::string serial(serPos, strnlen(serPos, sizeof serPos));
+  // An empty code text never empties a label's item that holds data: a code
+  // type chosen empties the code field, and Return in another field then
+  // stores the settings with it. The item keeps its data, add-on and their
+  // lengths.
+  const std::string held = FieldText(item->chMainCode);
+  const bool holdsData = item->len1 > 0 && !held.empty() && held[0] != kItemTextSeparator;
+  const bool keepData = chMainCode[0] == '\0' && LabelDefined() && holdsData && serial.empty();
   // A picture keeps its file: the settings hold no picture.
-  if (!picture) {
+  if (!picture && !keepData) {
     item->len1 = len1;
     item->len2 = len2;
     if (chMainCode[0] == '\0' && LabelDefined()) {
       PutText(chMainCode, sizeof chMainCode, kDefaultCodeText);
       PutText(chMainCode2, sizeof chMainCode2, kDefaultCodeText);
       len1 = len11 = 12;
+      // Without a serial or merge text the default is the item's data, at
+      // its length: a length of 0 would make it an empty code.
+      if (serial.empty()) item->len1 = len1;
     }
     if (!serial.empty()) PutText(chMainCode, sizeof chMainCode, serial.substr(0, kTextCopyLimit));
     const std::string tail = std::string(1, kItemTextSeparator) +

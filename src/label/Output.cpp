@@ -595,6 +595,8 @@ void BMPToFile(const std::string& /*path*/, PicHandle /*picture*/, const Rect* /
 
 namespace {
 
+QvPictureLack gPictureLack;
+
 int WriteOutputFile(bool convertToPdf) {
   // A sheet (lengths in 1/720 000 inch) beyond the bound writes nothing.
   if (labelBack3.labelWidth != 0 && !QvSheetWithinBounds(labelBack3, 1000)) {
@@ -615,6 +617,14 @@ int WriteOutputFile(bool convertToPdf) {
   }
   if ((tool == kOutPict || tool == kOutTiff || dosEps) && !Pict) {
     Message(pictTooLarge ? kMsgPictureTooLarge : kMsgNoPicture);
+    return 0;
+  }
+  // The picture of a label without one of its codes, or without any label
+  // (its records refused or none left), is not written: the code's message
+  // names the label and its record; refused records are named by outer2.
+  if ((tool == kOutPict || tool == kOutTiff || dosEps) && labelBack.labelWidth != 0 && gPictureLack.lacks) {
+    if (gPictureLack.message != 0 && gPictureLack.detail.empty()) QvDocumentMessage(gPictureLack.message);
+    else if (gPictureLack.message != 0) QvDocumentMessageWith(gPictureLack.message, gPictureLack.detail.c_str());
     return 0;
   }
   Rect raster{};
@@ -719,6 +729,8 @@ int WriteOutputFile(bool convertToPdf) {
 }
 
 }  // namespace
+
+void QvSetLabelPictureLack(const QvPictureLack& lack) { gPictureLack = lack; }
 
 int SetUpFiles(int /*unused*/) {
   // The converted PDF is written as an EPS first and keeps its kind; a DOS

@@ -345,34 +345,6 @@ bool askItemValue(int i, LabelItem* it) {
   return true;
 }
 
-// The code texts an encoding changes (check digits added, a text above
-// made), kept around an encoding that only measures, so that the drawing
-// encodes the same texts again.
-struct CodeTexts {
-  std::string main, main2, add, add2, head;
-  int l1 = 0, l11 = 0, l2 = 0, l22 = 0, l3 = 0;
-  void take() {
-    main.assign(chMainCode, strnlen(chMainCode, sizeof chMainCode));
-    main2.assign(chMainCode2, strnlen(chMainCode2, sizeof chMainCode2));
-    add.assign(chAddCode, strnlen(chAddCode, sizeof chAddCode));
-    add2.assign(chAddCode2, strnlen(chAddCode2, sizeof chAddCode2));
-    head.assign(chHeadCode, strnlen(chHeadCode, sizeof chHeadCode));
-    l1 = len1, l11 = len11, l2 = len2, l22 = len22, l3 = len3;
-  }
-  static void put(char* to, size_t size, const std::string& text) {
-    std::memset(to, 0, size);
-    std::memcpy(to, text.data(), std::min(text.size(), size - 1));
-  }
-  void putBack() const {
-    put(chMainCode, sizeof chMainCode, main);
-    put(chMainCode2, sizeof chMainCode2, main2);
-    put(chAddCode, sizeof chAddCode, add);
-    put(chAddCode2, sizeof chAddCode2, add2);
-    put(chHeadCode, sizeof chHeadCode, head);
-    len1 = l1, len11 = l11, len2 = l2, len22 = l22, len3 = l3;
-  }
-};
-
 // Whether an item of this kind is drawn on this label: variable items are
 // left to the press in its own flavour, fixed items in forms printing come
 // with the first page only.
@@ -393,6 +365,15 @@ bool drawnHere(int kind, bool pressFilter, bool variable, bool outsideForms) {
   }
 }
 
+// The codes of a label drawn for an output (a print, the label's picture)
+// are made whole or left out: one with no data, or data its code type
+// refuses, is noted for the output to stop and name the label, its message
+// held back (QvEncodeLabelCode). The canvas shows what the encoder makes,
+// its message in the preview.
+bool gOutputCodes = false;
+
+int encodeItemCode(int i) { return gOutputCodes ? QvEncodeLabelCode(i) : QUOrvel(); }
+
 // Item i of a label (loaded, production data applied) drawn from its page
 // code: the document writer's code, text, rectangle, oval or line at the
 // place and size it gives the item, in the render's units, turned about the
@@ -405,9 +386,9 @@ void drawFromPage(int i, LabelItem* it, short x, short y, int dest) {
   if (kind == kItemBarcode) {
     insetAmount = std::min(insetAmount, 50);
     extraMargin = std::min(extraMargin, 50);
-    CodeTexts texts;
+    QvCodeTexts texts;
     texts.take();
-    if (QUOrvel() != 0) {
+    if (encodeItemCode(i) != 0) {
       gLeftOut.set(size_t(i));
       texts.putBack();
       return;
@@ -628,6 +609,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   // output names.
   const bool forOutput = dest == kDrawWindow && QvDrawingForOutput();
   if (forOutput) QvForgetRefusedRecords();
+  // The record the picture shows, and whether one was there to show.
+  int recordShown = 0;
+  bool recordTaken = false, importOpened = false;
   if (dest == kDrawWindow && label && impoFile[0] != 0) {
     // Read through a reference of its own: a run may hold the import files
     // open, and the second file is not read for the canvas.
@@ -643,6 +627,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
       QvReadTakenRecord(&read, forOutput ? 1 : 0, kCanvasRecordsPassed, &taken);
       QvImportForget(ref);
       FSClose(ref);
+      importOpened = true;
+      recordTaken = taken && !QvImportRecordEmpty();
+      recordShown = recordTaken ? read : 0;
     }
     vimportRef = keptRef;
     sepIm = keptSepIm;
@@ -746,6 +733,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   const bool pressFilter = tool == kOutEps && purePost == kPostEps && ill == kIllIndigo && dest > 0;
   bool cancelled = false;
   gLeftOut.reset();
+  gOutputCodes = label && (printing || forOutput);
+  if (gOutputCodes) QvForgetLabelCodeRefused();
+  bool merging = false;  // the label has merge items
   if (!failed && vector) QvPdfLabelBegin(x, y);
   if (!failed) {
     const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
@@ -756,6 +746,7 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
       const int kind = it->iteTyp;
       const bool textual = kind == kItemText || kind == kItemBarcode;
       const bool merged = textual && it->serPos[0] != 0 && getProMode(i) == 2;
+      merging = merging || merged;
       if (printing && iRepeat2 == 1 && merged) buildImportText(it);
       // The canvas builds a label's merge item from the first record (its
       // template when no import file is named) as a print builds it from its
@@ -813,9 +804,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
             extraMargin = std::min(extraMargin, 50);
             // The symbol's size gives the item its right and bottom edges,
             // as on the screen; a code that cannot be made is left out.
-            CodeTexts texts;
+            QvCodeTexts texts;
             texts.take();
-            made = QUOrvel() == 0;
+            made = encodeItemCode(i) == 0;
             if (!made) gLeftOut.set(size_t(i));
             if (made && !shortAsText()) {
               Rect f, w;
@@ -841,7 +832,7 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
         case kItemBarcode: {
           insetAmount = std::min(insetAmount, 50);
           extraMargin = std::min(extraMargin, 50);
-          if (QUOrvel() != 0) {
+          if (encodeItemCode(i) != 0) {
             gLeftOut.set(size_t(i));
             break;
           }
@@ -988,6 +979,20 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
     }
   }
   if (!failed && vector) QvPdfLabelEnd();
+  gOutputCodes = false;
+  // What the picture of a label drawn for an output lacks: a code, or a
+  // label at all (no record to show); the output writes no picture then.
+  if (dest == kDrawWindow) {
+    QvPictureLack lack;
+    if (forOutput && label && merging && !recordTaken) {
+      lack.lacks = true;
+      lack.message = !importOpened ? short(kMsgLabelsImportNotOpened) : QvRefusedRecordsNoted() > 0 ? 0 : short(kMsgNoRecords);
+      if (!importOpened) lack.detail.assign(reinterpret_cast<const char*>(impoFile + 1), impoFile[0]);
+    } else if (forOutput && label && QvLabelCodeRefusedItem() >= 0) {
+      lack = {true, kMsgLabelCodeRefused, QvLabelCodeRefusedWhy(1, recordShown)};
+    }
+    QvSetLabelPictureLack(lack);
+  }
 
   PenMode(patCopy);
   TextMode(srcCopy);
