@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <utility>
 
 #include "common/AppRun.h"
 #include "common/Decode.h"
@@ -45,6 +44,12 @@ std::string PngPoints(const std::string& png) {
 // A 16-bit big-endian number of the bytes at.
 int Word(const std::string& bytes, size_t at) {
   return int(int16_t(uint16_t(uint8_t(bytes[at]) << 8 | uint8_t(bytes[at + 1]))));
+}
+
+// A 32-bit big-endian number of the bytes at.
+long Word32(const std::string& bytes, size_t at) {
+  return long(uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+              uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3])));
 }
 
 }  // namespace
@@ -104,26 +109,6 @@ TEST_F(LabelPictureRoads, TheClipboardAndTheTiffHaveTheLabelsSize) {
   EXPECT_NE(info.find("Resolution: 600, 600 pixels/inch"), std::string::npos) << info;
 }
 
-namespace {
-
-// The width and height of the EPS's %%HiResBoundingBox, in points.
-std::pair<double, double> EpsBox(const std::string& eps) {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  const size_t at = eps.find("%%HiResBoundingBox:");
-  if (at == std::string::npos ||
-      std::sscanf(eps.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &x0, &y0, &x1, &y1) != 4)
-    return {0, 0};
-  return {x1 - x0, y1 - y0};
-}
-
-// A 32-bit big-endian number of the bytes at.
-long Long(const std::string& bytes, size_t at) {
-  return long(uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
-              uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3])));
-}
-
-}  // namespace
-
 // A single code's picture has the code's size in points on every road that
 // hands it on, as its EPS has: the PICT file (framed in points, its drawing
 // in hundredths of a millimetre at 2540 dpi as its extended header says),
@@ -138,8 +123,9 @@ TEST_F(LabelPictureRoads, ASingleCodesPictureHasItsSizeInPoints) {
   const std::string dir = qvtest::ScratchDir("single-code-picture-roads");
   const std::string code = "type:\"EAN 13\", data:\"590123412345\"";
   ASSERT_EQ(qvtest::DoScript("{" + code + ", saved:\"eps\", export:\"" + dir + "/e.eps\"}"), noErr);
-  const auto [w, h] = EpsBox(qvtest::ReadFile(dir + "/e.eps"));
-  ASSERT_GT(w, 100);  // 108.64 x 74.44
+  const qvtest::GsBox box = qvtest::HiResBoundingBox(qvtest::ReadFile(dir + "/e.eps"));
+  ASSERT_TRUE(box.ok);
+  const double w = box.urx - box.llx, h = box.ury - box.lly;  // 108.64 x 74.44
   auto near = [](const std::string& size, double width, double height, double unit) {
     int a = 0, b = 0;
     return std::sscanf(size.c_str(), "%d x %d", &a, &b) == 2 && std::fabs(a - width * unit) <= unit &&
@@ -154,8 +140,8 @@ TEST_F(LabelPictureRoads, ASingleCodesPictureHasItsSizeInPoints) {
   const std::string bytes = qvtest::ReadFile(pict);
   ASSERT_GT(bytes.size(), 560u);
   EXPECT_EQ(Word(bytes, 512 + 16), -2);                   // the extended header
-  EXPECT_EQ(Long(bytes, 512 + 20), 2540L << 16);          // its resolution
-  EXPECT_EQ(Long(bytes, 512 + 24), 2540L << 16);
+  EXPECT_EQ(Word32(bytes, 512 + 20), 2540L << 16);          // its resolution
+  EXPECT_EQ(Word32(bytes, 512 + 24), 2540L << 16);
   const int srcW = Word(bytes, 512 + 34) - Word(bytes, 512 + 30), frameW = Word(bytes, 512 + 8) - Word(bytes, 512 + 4);
   EXPECT_NEAR(srcW * 72.0 / 2540, frameW, 0.5);           // the frame its source at 72 dpi
 
