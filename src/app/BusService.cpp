@@ -225,6 +225,7 @@ void OnCall(QvBusCallId id, const QvBusCall& call) {
     return;
   }
   event.sender = std::make_shared<BusSender>(id, call.method);
+  event.mayAsk = call.interactive;
   QvQueueAppleEvent(event);
 }
 
@@ -378,7 +379,10 @@ bool QvHandOverToRunningInstance(const std::vector<AppleEvent>& events, const Qv
   }
   *status = 0;
   for (const AppleEvent& e : events) {
+    // A launch on the display is a person's: the running application may
+    // ask them (whether to save the label a file would replace).
     QvBusCall call;
+    call.interactive = true;
     if (e.eventID == kAEOpenDocuments || e.eventID == kAEPrintDocuments) {
       call.method = e.eventID == kAEOpenDocuments ? "OpenDocuments" : "PrintDocuments";
       call.signature = "(as)";

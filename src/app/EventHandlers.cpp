@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/ScriptStrings.h"
+#include "app/Shell.h"
 #include "app/ShellWindows.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
@@ -430,12 +431,38 @@ bool itemMakesCode(int n) {
   return made;
 }
 
-// Set data without "export": the label item globIte takes the current code
-// text and attachment; its other settings stay. An index that names no item
-// of the open label (or none at all, when the script gave one) is refused
-// with a message, and so is data the item's code type refuses (the item
-// keeps what it had); a picture or shape item is left as it is. false when
-// refused.
+// Whether the open label may give way to what an event opens or makes in
+// its place. An unedited label (or none) may. An edited one goes only when a
+// person at the display answers the save question with Don't Save, or with
+// Save and it was saved: an event of this program's own user, or of a
+// launch on the display that handed its arguments over. A caller on the bus
+// that lets nobody be asked, and a run that nobody watches, are refused with
+// message 201; so is a handed-over launch whose person kept the label (the
+// message is its answer; a person here needs no box after Cancel).
+bool labelGivesWay(const AppleEvent* event) {
+  if (labelBack.labelWidth == 0 || !QvLabelEdited()) return true;
+  const bool personAsked = QvHasDisplay() && !QvIsUnattended() && (!event->sender || event->mayAsk);
+  if (personAsked && saveChanges()) return true;
+  if (!personAsked || event->sender) QvDocumentMessage(kMsgLabelNotSaved);
+  return false;
+}
+
+// What the open-documents event does with a file, by its extension (the
+// text after the last '.' that follows the last '/').
+enum class OpenedKind { kNothing, kEps, kLabel };
+OpenedKind openedKind(const std::string& path) {
+  const size_t cut = path.find_last_of("./");
+  if (cut == std::string::npos || path[cut] == '/') return OpenedKind::kNothing;
+  const std::string extension = path.substr(cut + 1, 3);
+  return extension == "eps" || extension == "EPS" ? OpenedKind::kEps : OpenedKind::kLabel;
+}
+
+// Set data: the label item globIte takes the current code text and
+// attachment; its other settings stay. An index that names no item of the
+// open label (or none at all, when the script gave one) is refused with a
+// message, and so are an item that holds no data (a picture, placed file,
+// shape or line) and data the item's code type refuses: the item keeps what
+// it had. false when refused.
 bool updateLabelItem(bool itemNamed) {
   LabelItem* item = globIte >= 0 && globIte <= labelBack.topItem && globIte < kMaxLabelItems
                         ? QvLabelItem(labelParts[globIte])
@@ -447,7 +474,10 @@ bool updateLabelItem(bool itemNamed) {
     }
     return true;
   }
-  if (item->iteTyp != kItemBarcode && item->iteTyp != kItemText) return true;
+  if (item->iteTyp != kItemBarcode && item->iteTyp != kItemText) {
+    QvDocumentMessage(kMsgItemHoldsNoData);
+    return false;
+  }
   const LabelItem kept = *item;
   item->len1 = len1;
   item->len2 = len2;
@@ -654,6 +684,13 @@ OSErr DoAEOpen(const AppleEvent* event) {
   std::string path;
   err = QvGetDirectText(event, 1, &path);  // only the first file is taken
   if (err != noErr) return err;
+  // A label file takes the open label's place: an edited one is asked about
+  // or kept first, while the document's path is still its own (Save writes
+  // there).
+  std::error_code notThere;
+  if (!path.empty() && path.size() <= 254 && openedKind(path) == OpenedKind::kLabel &&
+      std::filesystem::is_regular_file(QvNativePath(path.c_str()), notThere) && !labelGivesWay(event))
+    return errAEEventFailed;
   // A label file that cannot be read leaves the document, and its path, as they were.
   Str255 previousPath;
   std::memcpy(previousPath, globFilS, sizeof previousPath);
@@ -678,11 +715,9 @@ OSErr DoAEOpen(const AppleEvent* event) {
     return fnfErr;
   }
 
-  // The extension: the text after the last '.' that follows the last '/'.
-  const size_t cut = path.find_last_of("./");
-  if (cut == std::string::npos || path[cut] == '/') return noErr;  // no extension: nothing to open
-  const std::string extension = path.substr(cut + 1, 3);
-  if (extension == "eps" || extension == "EPS") {
+  const OpenedKind kind = openedKind(path);
+  if (kind == OpenedKind::kNothing) return noErr;  // no extension: nothing to open
+  if (kind == OpenedKind::kEps) {
     // The EPS is reported on as without a label, whatever label is open: a
     // refused comment fails with its message, never in the label's preview.
     const QvDocumentMessages ownMessages;
@@ -769,13 +804,11 @@ OSErr DoAEPrint(const AppleEvent* event) {
 
 OSErr DoAEMake(const AppleEvent* event, int makeMode) {
   // A code made by an event takes the document's place (single-code mode):
-  // a label with changes not saved is kept, and the event refused with
-  // nothing applied.
+  // a label with changes not saved is asked about first, or kept and the
+  // event refused with nothing applied.
   if ((makeMode == kAEMakeCreate || makeMode == kAEMakeScript) && labelBack.labelWidth != 0 && QvLabelEdited() &&
-      eventNamesACode(event, makeMode)) {
-    QvDocumentMessage(kMsgLabelNotSaved);  // in its box: the preview shows the codes it draws
+      eventNamesACode(event, makeMode) && !labelGivesWay(event))
     return errAEEventFailed;
-  }
   // Get data answers a value (read before) and changes nothing.
   if (makeMode == kAEMakeGet) return noErr;
   const QvFailureWatch watch;
@@ -816,6 +849,9 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
     refused = watch.failed();
     if (export2 == 1) {
       export2 = 0;
+      // New data for an item of the open label goes into the item first, so
+      // that the label written carries it.
+      if (!refused && labelBack.labelWidth != 0 && keys.has("data")) refused = !updateLabelItem(keys.has("item"));
       if (!refused) refused = !exportCurrentCode(watch);
     } else if (!refused) {
       refused = !updateLabelItem(keys.has("item"));

@@ -137,3 +137,7 @@ struct QvScriptPair {
   std::string value;
 };
 std::vector<QvScriptPair> QvSettingsPairs();
+// The title comment of EPS and PostScript headers: the data the settings
+// comment records, cleaned as that comment cleans it (bytes below 32 become
+// '-'), so that both lines name the same code.
+std::string QvSettingsTitle();

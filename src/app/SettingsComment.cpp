@@ -21,19 +21,27 @@ void appendFixed(std::string& out, double value) {
   else out += "0.000000";
 }
 
+// A text as the header's comment lines carry it: bytes below 32 become '-',
+// as in the code text, so that each comment stays one line.
+std::string oneLineText(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 32) c = '-';
+  return out;
+}
+
 // A quoted value that reads back as the same text: the characters that would
 // end the value or the script are escaped, and an empty value is written as
-// two apostrophes (two double quotes would run on into the next pair). Bytes
-// below 32 become '-', as in the code text, so the line stays one line.
-void appendValue(std::string& out, const char* text) {
-  if (!*text) {
+// two apostrophes (two double quotes would run on into the next pair).
+void appendValue(std::string& out, const std::string& value) {
+  if (value.empty()) {
     out += "''";
     return;
   }
   out += '"';
-  for (const char* c = text; *c; ++c) {
-    if (*c == '"' || *c == '\'' || *c == '\\' || *c == '}') out += '\\';
-    out += static_cast<unsigned char>(*c) < 32 ? '-' : *c;
+  for (const char c : oneLineText(value)) {
+    if (c == '"' || c == '\'' || c == '\\' || c == '}') out += '\\';
+    out += c;
   }
   out += '"';
 }
@@ -98,8 +106,14 @@ std::string QvSettingsComment() {
     // The last pair: an empty name stays two double quotes, which the colour
     // parser reads as no spot colour.
     if (pair.key == "spotname" && pair.value.empty()) line += "\"\"";
-    else appendValue(line, pair.value.c_str());
+    else appendValue(line, pair.value);
   }
   line += "}\r";
   return line;
+}
+
+std::string QvSettingsTitle() {
+  for (const QvScriptPair& pair : QvSettingsPairs())
+    if (pair.key == "data") return oneLineText(pair.value);
+  return {};
 }

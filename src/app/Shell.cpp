@@ -319,7 +319,7 @@ void QvConnectFloors() {
       {PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, QvSheetRunRecord, GetImportBuilt}); }, QvWriteTiff,
        QvWriteConvertedPdf});
   QvInstallLabelSheetSteps();
-  QvSetSettingsCommentHooks({QvSettingsComment, ConvertString, QvSettingsCommentReadable});
+  QvSetSettingsCommentHooks({QvSettingsComment, QvSettingsTitle, ConvertString, QvSettingsCommentReadable});
   QvSetDialogHooks({CreateDialogManager});
   // The tab bar's commands are the File menu's.
   // The tab bar and the controls palette run File commands.
@@ -426,7 +426,10 @@ void QvStartUp(const QvLaunchOptions& options) {
 
 bool saveChanges() {
   if (QvIsUnattended() || labelBack.labelWidth == 0 || labelBack.labelHeight == 0 || !QvLabelEdited()) return true;
-  if (QvAskTwoButtons(142, 15, 18, 19, 0) != 0) return true;
+  // Save, Don't Save, or Cancel: the label stays open as it is.
+  const int answer = QvAskTwoButtons(142, 15, 18, 19, 0, 20);
+  if (answer == kQvAnswerCancel) return false;
+  if (answer != 0) return true;
   changed = 0;
   return saveObjects(0) == 1;
 }

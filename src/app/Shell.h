@@ -35,8 +35,8 @@ void QvShutDown();
 // was made new, opened or saved asks whether to save it; Save (the default,
 // Return) saves it, Don't Save (Ctrl-D or Alt-D) leaves the file as it is.
 // true when the label may go: nothing to ask, Don't Save, or saved; false
-// when Save did not save it (the panel was cancelled, the file could not
-// be written), and the label stays.
+// after Cancel (Escape, Ctrl-.) or when Save did not save it (the panel was
+// cancelled, the file could not be written), and the label stays.
 bool saveChanges();
 
 // A key with the Command key (Ctrl), in the event loop and the prompt's:

@@ -220,9 +220,9 @@ int DoFile(int item) {
       if (disp2) {
         deactivateAll();
         QvOutputShownCode();
-        const bool matrix = code == kCodeDataMatrix || code == kCodeQRCode || code == kCodeAztec ||
-                            code == kCodeCodeOne || code == kCodeMicroQRCode;
-        if (human == 1 && matrix) {
+        // A single matrix code with its text: the preview goes once its file
+        // is made. A label stays on its canvas.
+        if (human == 1 && QvMatrixCode(code) && labelBack.labelWidth == 0) {
           ClosePreview();
           initLabelItems();
         }

@@ -388,11 +388,9 @@ int writeHeader(short pageWidth, short pageHeight, short fileRef) {
         labelBack3.sheetHeight = 8410000;
       }
     } else {
-      char title[kMainCodeSize];
-      std::memcpy(title, chMainCode2, sizeof title);
-      title[std::clamp(len11, 0, kMainCodeSize - 1)] = 0;
-      trim32(title);
-      EpsPrintf("%%%%Creator: QUOrvel X.0 ZEF\r%%%%Title: %s\r", title);
+      // The title names the code the settings comment records, cleaned alike.
+      const std::string title = QvCurrentSettingsTitle();
+      EpsPrintf("%%%%Creator: QUOrvel X.0 ZEF\r%%%%Title: %s\r", title.c_str());
     }
     const std::string options = QvCurrentSettingsComment();
     QvEpsWriteRaw(options.data(), options.size());

@@ -176,7 +176,7 @@ OSErr EpsILYT(const char* baseName, int itemIndex) {
     const int typedLength = len11;
     filRef = ref;
     EpsStart(ref);
-    std::memcpy(chMainCode2, typed, sizeof typed);  // the header's title shortens it
+    std::memcpy(chMainCode2, typed, sizeof typed);  // the header's settings comment shortens it
     len11 = typedLength;
     for (int p = 1; p <= jobSheets; ++p) ILYTEpsPageCode(ref, p, itemIndex);
     err = EpsEnd(ref);

@@ -461,8 +461,9 @@ void ProcessBarcodes() {
       QvRenderForOutput();
       if (showDia != 1) break;  // the preview shows the code, nothing is written
       outer2();
-      // A matrix code with its text: the preview goes once its file is made.
-      if (human == 1 && QvMatrixCode(code) && disp2) {
+      // A single matrix code with its text: the preview goes once its file
+      // is made. A label stays on its canvas.
+      if (human == 1 && QvMatrixCode(code) && disp2 && labelBack.labelWidth == 0) {
         DisposeWindow(disp2);
         disp2 = nullptr;
         if (wp) SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(wp)));
@@ -504,30 +505,34 @@ bool PressesButton(const EventRecord& event, ConstStr255Param title) {
 
 }  // namespace
 
-int QvAskTwoButtons(short strList, short textIndex, short button1, short button2, int defaultButton) {
+int QvAskTwoButtons(short strList, short textIndex, short button1, short button2, int defaultButton,
+                    short cancelButton) {
   if (QvIsUnattended()) return 1;  // nobody can answer: the second button
   defaultButton = defaultButton == 0 ? 0 : 1;
+  const int count = cancelButton != 0 ? 3 : 2;
+  const short height = cancelButton != 0 ? 145 : 120;
   GrafPtr keptPort = nullptr;
   GetPort(&keptPort);
   Str255 windowTitle;
   GetIndString(windowTitle, 139, 17);
-  const Rect bounds = {140, 280, 260, 520};
+  const Rect bounds = {140, 280, static_cast<short>(140 + height), 520};
   WindowPtr window = NewCWindow(nullptr, &bounds, windowTitle, true, dBoxProc, kQvInFront, false, 1);
   if (!window) return 1;
   InitCursor();  // asked in the middle of work that showed the busy cursor, too
   SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(window)));
-  Str255 titles[2];
+  Str255 titles[3];
   GetIndString(titles[0], strList, button1);
   GetIndString(titles[1], strList, button2);
-  const Rect frames[2] = {{45, 50, 65, 190}, {70, 50, 90, 190}};
-  ControlHandle buttons[2];
-  for (int b = 0; b < 2; ++b) {
+  if (cancelButton != 0) GetIndString(titles[2], strList, cancelButton);
+  const Rect frames[3] = {{45, 50, 65, 190}, {70, 50, 90, 190}, {95, 50, 115, 190}};
+  ControlHandle buttons[3] = {};
+  for (int b = 0; b < count; ++b) {
     buttons[b] = NewControl(window, &frames[b], titles[b], true, 0, 0, 1, pushButProc, 0);
     const Boolean isDefault = b == defaultButton;
     SetControlData(buttons[b], kControlEntireControl, kControlPushButtonDefaultTag, sizeof isDefault, &isDefault);
   }
   const auto draw = [&] {
-    const Rect all = {0, 0, 120, 240};
+    const Rect all = {0, 0, height, 240};
     EraseRect(&all);
     FrameRect(&all);
     Str255 text;
@@ -569,10 +574,11 @@ int QvAskTwoButtons(short strList, short textIndex, short button1, short button2
       GlobalToLocal(&where);
       ControlHandle control = nullptr;
       if (FindControl(where, window, &control) && TrackControl(control, where, nullptr) != kControlNoPart)
-        for (int b = 0; b < 2; ++b)
+        for (int b = 0; b < count; ++b)
           if (control == buttons[b]) answer = b;
     } else if (event.what == keyDown || event.what == autoKey) {
       if (QvIsDefaultKey(event)) answer = flash(defaultButton);
+      else if (cancelButton != 0 && QvIsCancelKey(event)) answer = flash(kQvAnswerCancel);
       else if (PressesButton(event, titles[1 - defaultButton])) answer = flash(1 - defaultButton);
     }
   }

@@ -85,7 +85,12 @@ int AskerBox(short strList, short textIndex, short button1, short button2);
 // Enter press it (it wears the default ring), and Ctrl or Alt with the
 // first letter of the other button's title presses that one. An unattended
 // run, or one without a display once nothing is left to come, answers 1.
-int QvAskTwoButtons(short strList, short textIndex, short button1, short button2, int defaultButton);
+// cancelButton, when not 0, is the entry titling a third button below the
+// two, Cancel, which Escape and Ctrl-. press too: the answer is then
+// kQvAnswerCancel.
+constexpr int kQvAnswerCancel = 2;
+int QvAskTwoButtons(short strList, short textIndex, short button1, short button2, int defaultButton,
+                    short cancelButton = 0);
 
 // The next record of an import run written as a sheet, as GetImportItems
 // reads it; once the records asked for are read, the file ends there (1,

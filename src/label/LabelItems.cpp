@@ -11,6 +11,7 @@
 
 #include "codes/Codes.h"
 #include "label/Batch.h"
+#include "label/LabelFile.h"
 #include "support/FileTable.h"
 #include "support/Support.h"
 #include "toolbox/Files.h"
@@ -270,6 +271,9 @@ void killLabelItems() {
   QvForgetUndoSnapshot();
   deleteAllItems(labelClip, &labelBackClip);
   QvLetGoOfAttachment();
+  // The label was closed (asked about first where it had changes): the
+  // sheet left without items holds nothing to lose.
+  QvLabelKeptAsIs();
 }
 
 int addLabelItem() {

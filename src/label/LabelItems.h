@@ -24,7 +24,7 @@ constexpr int kDefFontStored = 127;       // bytes of defFont kept in an item, l
 void initLabelItems();
 // Releases every item with its attachment and name tag, the undo snapshot,
 // the item clipboard and the current settings' attachment; the document is
-// then empty.
+// then empty, with no changes to save.
 void killLabelItems();
 // Appends an item with default settings. 0, or 1 when the document already
 // holds 100 items (message 31) or there is no memory (message 30).

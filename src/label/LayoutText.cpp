@@ -29,6 +29,10 @@ std::string QvCurrentSettingsComment() {
   return gSettingsComment.QvSettingsComment ? gSettingsComment.QvSettingsComment() : std::string();
 }
 
+std::string QvCurrentSettingsTitle() {
+  return gSettingsComment.QvSettingsTitle ? gSettingsComment.QvSettingsTitle() : std::string();
+}
+
 namespace {
 
 constexpr int kLineLimit = 254;  // characters of one formatted line or piece

@@ -41,9 +41,13 @@ int GetSettingsFromEps();
 // that applies one.
 struct QvSettingsCommentHooks {
   std::string (*QvSettingsComment)();
+  std::string (*QvSettingsTitle)();  // the code text of the title comment
   void (*ConvertString)(const char* script, int local);
   bool (*Readable)(const char* comment);
 };
 void QvSetSettingsCommentHooks(const QvSettingsCommentHooks& hooks);
 // The settings comment of the current settings; empty without the hooks.
 std::string QvCurrentSettingsComment();
+// The text of the title comment, the data the settings comment records;
+// empty without the hooks.
+std::string QvCurrentSettingsTitle();

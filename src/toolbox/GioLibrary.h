@@ -21,7 +21,8 @@
   X(g_dbus_connection_get_unique_name) X(g_variant_builder_init) X(g_variant_builder_add)                          \
   X(g_variant_builder_end) X(g_variant_new) X(g_variant_get) X(g_variant_lookup_value) X(g_variant_new_bytestring) \
   X(g_filename_from_uri) X(g_strfreev) X(g_main_context_default) X(g_main_context_acquire)                        \
-  X(g_main_context_release) X(g_main_context_prepare) X(g_main_context_query)
+  X(g_main_context_release) X(g_main_context_prepare) X(g_main_context_query)                         \
+  X(g_dbus_method_invocation_get_message) X(g_dbus_message_get_flags)
 
 struct QvGioFunctions {
   QV_GIO_FUNCTIONS(QV_LAZY_POINTER)

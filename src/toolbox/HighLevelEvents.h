@@ -69,6 +69,10 @@ struct AppleEvent {
   std::vector<AEKeywordText> replyParameters;  // a reply's other parameters
   bool hasReply = true;                   // false: the sender wants no reply
   std::shared_ptr<QvEventSender> sender;  // none for the launch arguments' events
+  // The sender lets a person at the display be asked before the work goes on
+  // (a second launch on the display handing its arguments over); an event
+  // without a sender comes from this program's own user.
+  bool mayAsk = false;
 };
 
 typedef OSErr (*AEEventHandlerProcPtr)(const AppleEvent* event, AppleEvent* reply, long refCon);

@@ -173,6 +173,9 @@ void MethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, cons
   QvBusCall call;
   call.method = method ? method : "";
   call.signature = g->g_variant_get_type_string(parameters);
+  GDBusMessage* message = g->g_dbus_method_invocation_get_message(invocation);
+  call.interactive =
+      message && (g->g_dbus_message_get_flags(message) & G_DBUS_MESSAGE_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION) != 0;
   if (!ReadValues(parameters, nullptr, &call.texts) || !sService.onCall) {
     g->g_dbus_method_invocation_return_dbus_error(invocation, kBusErrorInvalidArgs,
                                                   "the arguments are not texts or lists of texts");
@@ -395,9 +398,10 @@ QvBusAnswer QvCallSessionBus(const char* name, const char* path, const char* int
     }
   }
   GError* error = nullptr;
+  const GDBusCallFlags flags =
+      call.interactive ? G_DBUS_CALL_FLAGS_ALLOW_INTERACTIVE_AUTHORIZATION : G_DBUS_CALL_FLAGS_NONE;
   GVariant* reply = g->g_dbus_connection_call_sync(c, name, path, interface, call.method.c_str(), Tuple(arguments),
-                                                   nullptr, G_DBUS_CALL_FLAGS_NONE, timeoutMs < 0 ? G_MAXINT : timeoutMs,
-                                                   nullptr, &error);
+                                                   nullptr, flags, timeoutMs < 0 ? G_MAXINT : timeoutMs, nullptr, &error);
   if (!reply) {
     answer.failed = true;
     if (gchar* remote = error ? g->g_dbus_error_get_remote_error(error) : nullptr) {

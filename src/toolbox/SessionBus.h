@@ -21,11 +21,14 @@ typedef uint64_t QvBusCallId;
 
 // A method call: its name, the type of its arguments as D-Bus writes it
 // ("(as)", "(ss)", "()" ...) and its string arguments in order, the items of
-// an array of strings one by one. Texts are UTF-8.
+// an array of strings one by one. Texts are UTF-8. interactive: the caller
+// is prepared to wait while the user is asked for a confirmation (D-Bus's
+// allow-interactive-authorization flag of the call).
 struct QvBusCall {
   std::string method;
   std::string signature;
   std::vector<std::string> texts;
+  bool interactive = false;
 };
 
 // The answer to a call, or the reply a call got: an error (a D-Bus error

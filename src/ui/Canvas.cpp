@@ -233,17 +233,10 @@ void doMouseDisp(short part, WindowPtr window, const EventRecord& event) {
         const int value = ControlTrapper(local, disp2, &control);
         if (value >= 0 && control) {
           if (control == dispcon) {
+            // The Output button of a preview that became this label's
+            // canvas: the label is written and stays on it.
             deactivateAll();
             outer2();
-            if (human == 1 && QvMatrixCode(code)) {
-              disposeCanvas();
-              saved = wp ? GetWindowPort(wp) : nullptr;
-              labelBack.labelWidth = 0;
-              getItemData(0);
-              SetPallette(0);
-              initLabelItems();
-              WpInvalRect();
-            }
             killWp();
           } else {
             ScrollDisp(control, value);

@@ -765,6 +765,13 @@ TEST_F(DbusService, SetDataRefusesDataItsItemRefuses) {
   const qvtest::User user(xvfb_->display(), app_, true);
   user.Settle();
   EXPECT_EQ(user.Window(qvtest::kMessageTitle, 0), 0u);
+  // Nothing of the refused data stayed in the item: the next call writes
+  // the label as it was.
+  const std::string kept = out_ + "/set-kept.eps";
+  ASSERT_EQ(Method("SetData", {Quoted("{saved:\"eps\", export:\"" + kept + "\"}")}).status, 0) << Errors();
+  const qvtest::GsRender before = qvtest::RenderWithGhostscript(kept, 300);
+  ASSERT_TRUE(before.ok) << before.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(before.bitmap, "EAN-13").text, "5901234123457");
 
   // Data it takes is taken; the label is written with it.
   c = Method("SetData", {Quoted("{item:\"0\", data:\"400638133393\"}")});
@@ -775,6 +782,26 @@ TEST_F(DbusService, SetDataRefusesDataItsItemRefuses) {
   ASSERT_TRUE(r.ok) << r.log;
   EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "EAN-13").text, "4006381333931");
   EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "Code128").text, "QV-128");
+
+  // An item's new data and an output in one call: the output carries the
+  // new data, in its bars and its text, and the item keeps it.
+  const std::string pdf = out_ + "/set-and-export.pdf";
+  c = Method("SetData", {Quoted("{item:\"1\", data:\"QV-BOTH\", saved:\"pdf\", export:\"" + pdf + "\"}")});
+  ASSERT_EQ(c.status, 0) << c.output << Errors();
+  const qvtest::GsRender both = qvtest::RenderWithGhostscript(pdf, 300);
+  ASSERT_TRUE(both.ok) << both.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(both.bitmap, "Code128").text, "QV-BOTH");
+  EXPECT_EQ(qvtest::DecodeBitmap(both.bitmap, "EAN-13").text, "4006381333931");
+  std::string text;
+  ASSERT_EQ(qvtest::RunProgram({"pdftotext", pdf, "-"}, &text), 0);
+  EXPECT_NE(text.find("QV-BOTH"), std::string::npos) << text;
+  EXPECT_EQ(text.find("QV-128"), std::string::npos) << text;
+  EXPECT_EQ(Method("GetData", {"data"}).output, "('QV-BOTH',)\n");
+  const std::string again = out_ + "/set-again.eps";
+  ASSERT_EQ(Method("SetData", {Quoted("{saved:\"eps\", export:\"" + again + "\"}")}).status, 0) << Errors();
+  const qvtest::GsRender after = qvtest::RenderWithGhostscript(again, 300);
+  ASSERT_TRUE(after.ok) << after.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(after.bitmap, "Code128").text, "QV-BOTH");
 }
 
 TEST_F(DbusService, PrintOpensThePrintWindow) {
@@ -1058,17 +1085,25 @@ TEST_F(DbusService, SetDataAppliesAScriptString) {
   EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457");
 }
 
-// SetData naming an item the open label has not is refused with its
-// message, and the label is written as it was.
+// SetData naming an item the open label has not, or one that holds no
+// data, is refused with its message, and the label is written as it was.
 TEST_F(DbusService, SetDataRefusesAnItemTheLabelHasNot) {
   const std::string sheet = out_ + "/items.lbl";
   fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
   ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(sheet) + "]"}).status, 0) << Errors();
-  for (const char* index : {"7", "3", "-1", "abc"}) {
+  const std::string data = Method("GetData", {"data"}).output;
+  // Item 2 is the frame, which holds no data.
+  const std::pair<const char*, const char*> refused[] = {{"7", "Quorvel message 100: "},
+                                                          {"3", "Quorvel message 100: "},
+                                                          {"-1", "Quorvel message 100: "},
+                                                          {"abc", "Quorvel message 100: "},
+                                                          {"2", "Quorvel message 207: "}};
+  for (const auto& [index, message] : refused) {
     SCOPED_TRACE(index);
     const Call c = Method("SetData", {Quoted(std::string("{item:\"") + index + "\", data:\"QV-NEW\"}")});
     EXPECT_NE(c.status, 0);
-    EXPECT_NE(c.output.find("Quorvel message 100: "), std::string::npos) << c.output;
+    EXPECT_NE(c.output.find(message), std::string::npos) << c.output;
+    EXPECT_EQ(Method("GetData", {"data"}).output, data);
   }
   const std::string label = out_ + "/items.eps";
   ASSERT_EQ(Method("SetData", {Quoted("{saved:\"eps\", export:\"" + label + "\"}")}).status, 0) << Errors();

@@ -278,6 +278,17 @@ TEST_F(EventHandlersTest, SetDataExportWritesTheCurrentCode) {
   EXPECT_FALSE(std::filesystem::exists(refused));
 }
 
+// The title comment names the code as the settings comment records it: a
+// tab in the data is a '-' in both lines.
+TEST_F(EventHandlersTest, TheEpsTitleCleansTheDataAsTheSettingsCommentDoes) {
+  const std::string path = qvtest::ScratchDir("eps-title") + "/tab.eps";
+  ASSERT_EQ(send(script("{type:\"Code 128\", data:\"AB\tCD\", saved:\"eps\", export:\"" + path + "\"}")), noErr)
+      << qvtest::MessagesAsWritten();
+  const std::string eps = qvtest::ReadFile(path);
+  EXPECT_NE(eps.find("%%Title: AB-CD\r"), std::string::npos) << eps.substr(0, 300);
+  EXPECT_NE(eps.find("data:\"AB-CD\""), std::string::npos) << eps.substr(0, 300);
+}
+
 TEST_F(EventHandlersTest, MissedKeywordsMeanDoNothing) {
   AppleEvent e = withText(kCoreEventClass, kAESetData, {"{data:\"999\"}"});
   e.required = {FOUR_CHAR_CODE("frob")};
@@ -320,9 +331,26 @@ TEST_F(EventHandlersTest, SetDataUpdatesOneBarcodeOrTextItem) {
   EXPECT_STREQ(*text, "4006381333931");
   EXPECT_EQ(text, externalH);  // the script's own block went; the item's is the one in hand
 
-  // A picture item changes nothing.
-  ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"1\", data:\"777\"}"})), noErr);
-  EXPECT_STREQ(QvLabelItem(labelParts[1])->chMainCode, "/pictures/logo.png");
+  // An item that holds no data (a picture, a placed file, a shape or a
+  // line) is refused with its message to the caller, and nothing changes:
+  // neither the item nor the data in use.
+  std::string dataBefore;
+  ASSERT_TRUE(QvGetDataValue("data", &dataBefore));
+  const int named = globIte;
+  for (const int16_t kind : {kItemPicture, kItemRect, kItemRectFilled, kItemOvalFilled, kItemRoundRect, kItemLine}) {
+    SCOPED_TRACE(kind);
+    qvtest::CaptureMessages();
+    QvLabelItem(labelParts[1])->iteTyp = kind;
+    EXPECT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"1\", data:\"777\"}"})), errAEEventFailed);
+    ASSERT_EQ(qvtest::Messages().size(), 1u);
+    EXPECT_EQ(qvtest::Messages()[0].number, kMsgItemHoldsNoData);
+    EXPECT_STREQ(QvLabelItem(labelParts[1])->chMainCode, "/pictures/logo.png");
+    std::string data;
+    ASSERT_TRUE(QvGetDataValue("data", &data));
+    EXPECT_EQ(data, dataBefore);
+  }
+  QvLabelItem(labelParts[1])->iteTyp = kItemPicture;
+  EXPECT_EQ(globIte, named);
   // An index the label has no item for, or none at all, is refused and
   // changes nothing; the item named before stays named.
   for (const char* index : {"7", "3", "-1", "abc"}) {
@@ -333,7 +361,7 @@ TEST_F(EventHandlersTest, SetDataUpdatesOneBarcodeOrTextItem) {
     ASSERT_EQ(qvtest::Messages().size(), 1u);
     EXPECT_EQ(qvtest::Messages()[0].number, kMsgScriptNoSuchItem);
     for (int i = 0; i < 3; ++i) EXPECT_STRNE(QvLabelItem(labelParts[i])->chMainCode, "888");
-    EXPECT_EQ(globIte, 1);
+    EXPECT_EQ(globIte, named);
   }
 
   // A text item takes the text twice; the first block is released once.
@@ -417,12 +445,15 @@ TEST_F(EventHandlersTest, ItemReportLines) {
   getCurrentData(0, nullptr);
 }
 
-// A code made by an event takes the place of the open label: one with
-// changes not saved is kept and the event refused (message 201, nothing
-// applied), whichever road names the code; a script that names none writes
-// the label, and an unedited label gives way as before.
+// A code made by an event, or another label file it opens, takes the place
+// of the open label: one with changes not saved is kept and the event
+// refused when nobody at a display can be asked (message 201, nothing
+// applied), whichever road names the code or the file; a script that names
+// none writes the label, and an unedited label gives way as before.
 TEST_F(EventHandlersTest, ACodeIsRefusedWhileTheOpenLabelHasChangesNotSaved) {
   const std::string folder = qvtest::ScratchDir("refused-make");
+  const std::string other = folder + "/other.lbl";
+  std::filesystem::copy_file(qvtest::SheetFixturePath(), other, std::filesystem::copy_options::overwrite_existing);
   AppleEvent make;
   make.eventClass = kAECoreSuite;
   make.eventID = kAECreateElement;
@@ -438,6 +469,8 @@ TEST_F(EventHandlersTest, ACodeIsRefusedWhileTheOpenLabelHasChangesNotSaved) {
       {"do script naming data", script("{type:\"EAN 13\", data:\"590123412345\"}"), true, true},
       {"do script naming an add-on", script("{addon:\"12\"}"), true, true},
       {"create element", make, true, true},
+      {"open documents of another label file", withText(kCoreEventClass, kAEOpenDocuments, {other}), true, true},
+      {"print documents of another label file", withText(kCoreEventClass, kAEPrintDocuments, {other}), true, true},
       {"do script naming no code", script("{saved:\"eps\", export:\"" + folder + "/label.eps\"}"), true, false},
       {"an unedited label", script("{type:\"EAN 13\", data:\"590123412345\"}"), false, false},
   };
@@ -459,6 +492,7 @@ TEST_F(EventHandlersTest, ACodeIsRefusedWhileTheOpenLabelHasChangesNotSaved) {
       EXPECT_TRUE(QvLabelFileBytes() == before) << "the label changed";
       EXPECT_TRUE(QvLabelEdited());
       EXPECT_STREQ(chMainCode, code) << "the script was applied";
+      EXPECT_EQ(qvtest::Pascal(globFilS), qvtest::SheetFixturePath()) << "the label's path changed";
     } else if (c.edited) {
       EXPECT_EQ(result, noErr) << qvtest::MessagesAsWritten();
       EXPECT_NE(labelBack.labelWidth, 0);

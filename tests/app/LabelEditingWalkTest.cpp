@@ -6,14 +6,22 @@
 // every field (Ctrl-A selects a field's text, Home and End move the caret).
 // A rectangle drawn on the empty label goes again at Ctrl-Z and comes back
 // at Edit > Undo. The label saved holds the sheet typed and the rectangle.
+// Dragged, the rectangle makes changes not saved: another label file opened
+// over them by another program's call is refused, and by a second start on
+// the display (what a double click on the file does) asks first; Cancel
+// keeps the label, Save writes it before the other file opens.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/BusService.h"
 #include "common/AppRun.h"
+#include "common/Cups.h"
 #include "common/Ghostscript.h"
+#include "common/PrivateBus.h"
+#include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "common/UserWalk.h"
 #include "common/Xvfb.h"
@@ -30,6 +38,7 @@ using qvtest::WaitUntil;
 
 constexpr double kStart = qvtest::kAppStart, kStep = qvtest::kAppStep;
 constexpr const char* kCanvas = "Untitled";
+constexpr const char* kQuestion = "Question";  // the save question
 // The Edit menu (130) in the menu bar, its first item Undo.
 constexpr short kEditMenuH = 93, kEditMenu = 130, kUndoItem = 1;
 // The canvas shows the label from this point of its content at zoom 100;
@@ -42,6 +51,13 @@ void Walk(const std::string& display, bool framed) {
   const std::string work = qvtest::ScratchDir("label-editing-walk-" + mode);
   const std::string shots = qvtest::OutDir() + "/label-editing-walk-" + mode;
   const std::string label = work + "/edited.lbl";
+
+  // A session bus of the walk's own, for the calls of another program and
+  // for the second start.
+  qvtest::PrivateBus bus(false);
+  ASSERT_TRUE(bus.ok()) << "dbus-daemon did not start";
+  const qvtest::EnvironmentGuard env({"DBUS_SESSION_BUS_ADDRESS"});
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
 
   qvtest::AppOnDisplay app({}, display, home, work);
   ASSERT_TRUE(app.started());
@@ -74,10 +90,11 @@ void Walk(const std::string& display, bool framed) {
   ASSERT_TRUE(user.Gone(qvtest::kLayoutTitle));
 
   // The label on the canvas, as a picture.
+  std::string canvas = kCanvas;  // its title: the label's file once saved
   auto labelShot = [&](const std::string& name) {
     const std::string path = shots + "-" + name + ".png";
     user.Settle();
-    EXPECT_TRUE(user.ShotOfContent(kCanvas, kLabelH + 1, kLabelV + 1, kLabelH + kLabelWidth - 1,
+    EXPECT_TRUE(user.ShotOfContent(canvas, kLabelH + 1, kLabelV + 1, kLabelH + kLabelWidth - 1,
                                    kLabelV + kLabelHeight - 1, path))
         << name;
     return path;
@@ -105,17 +122,76 @@ void Walk(const std::string& display, bool framed) {
   ASSERT_TRUE(user.Type(label));
   ASSERT_TRUE(user.Keys({"Return"}));
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(label) && user.Window("Save", 0) == 0; }, kStep)) << app.Errors();
+  ASSERT_NE(user.Window(label), 0u) << "the canvas is not titled with its file; " << app.Errors();
+  canvas = label;
   // The file: the sheet as typed (210 x 297 mm in 1/720 inch, cut to whole
   // units) and the one rectangle.
-  {
+  const auto savedRect = [&](Rect* r) {
     const std::string bytes = qvtest::ReadFile(label);
     std::string why;
     ASSERT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)) << why;
-    EXPECT_EQ(labelBack.sheetWidth, 5952);
-    EXPECT_EQ(labelBack.sheetHeight, 8418);
     ASSERT_EQ(labelBack.topItem, 0);
     EXPECT_EQ(QvLabelItem(labelParts[0])->iteTyp, kItemRect);
+    *r = QvLabelItem(labelParts[0])->itRect;
+  };
+  Rect drawnRect{};
+  savedRect(&drawnRect);
+  EXPECT_EQ(labelBack.sheetWidth, 5952);
+  EXPECT_EQ(labelBack.sheetHeight, 8418);
+
+  // The rectangle dragged 30 points right and 20 down with the arrow tool.
+  ASSERT_TRUE(user.Click("Tools", 16, 36));
+  ASSERT_TRUE(user.ContentOrigin(label, false, &left, &top));
+  ASSERT_TRUE(user.PressAndReleaseAt(label, kLabelH + 100, kLabelV + 80, left + kLabelH + 130, top + kLabelV + 100));
+  const std::string dragged = labelShot("dragged");
+
+  // Another program opens another label file over it: refused with the
+  // message that says why, the label stays.
+  const std::string other = work + "/other.lbl";
+  fs::copy_file(qvtest::SheetFixturePath(), other, fs::copy_options::overwrite_existing);
+  for (const char* method : {"OpenDocuments", "PrintDocuments"}) {
+    SCOPED_TRACE(method);
+    std::string answer;
+    EXPECT_NE(qvtest::RunProgram({"gdbus", "call", "--session", "--timeout", "120", "--dest", kBusName, "--object-path",
+                                  kBusPath, "--method", std::string(kBusInterface) + "." + method, "['" + other + "']"},
+                                 &answer),
+              0);
+    EXPECT_NE(answer.find("Quorvel message 201: "), std::string::npos) << answer;
+    EXPECT_EQ(user.Window(other, 0), 0u) << "the other label opened";
   }
+
+  // A second start with the other file asks; Cancel (Escape) keeps the
+  // label as it is, and the start ends with the message.
+  const std::string secondHome = qvtest::ScratchDir("label-editing-walk-second-" + mode);
+  {
+    qvtest::AppOnDisplay second({other}, display, secondHome, work);
+    ASSERT_NE(user.Window(kQuestion), 0u) << "no save question; " << second.Errors() << app.Errors();
+    user.Settle();
+    user.Screenshot(shots + "-question.png");
+    ASSERT_TRUE(user.Keys({"Escape"}));
+    EXPECT_EQ(second.Wait(kStep), 1) << second.Errors();
+    EXPECT_NE(second.Errors().find("Quorvel message 201: "), std::string::npos) << second.Errors();
+  }
+  EXPECT_TRUE(user.Gone(kQuestion));
+  EXPECT_EQ(user.Window(other, 0), 0u) << "the other label opened";
+  EXPECT_EQ(qvtest::SamePictures(dragged, labelShot("kept")), "") << "the label changed";
+  Rect rect{};
+  savedRect(&rect);
+  EXPECT_EQ(std::vector<int>({rect.left, rect.top}), std::vector<int>({drawnRect.left, drawnRect.top}))
+      << "saved without Save";
+
+  // Again: Save (Return) writes the label with the rectangle moved, then
+  // the other file opens.
+  {
+    qvtest::AppOnDisplay second({other}, display, secondHome, work);
+    ASSERT_NE(user.Window(kQuestion), 0u) << "no save question; " << second.Errors() << app.Errors();
+    ASSERT_TRUE(user.Keys({"Return"}));
+    EXPECT_EQ(second.Wait(kStep), 0) << second.Errors();
+  }
+  ASSERT_NE(user.Window(other), 0u) << app.Errors();
+  savedRect(&rect);
+  EXPECT_GT(rect.left, drawnRect.left);
+  EXPECT_GT(rect.top, drawnRect.top);
 
   // Quit; Don't Save (Ctrl-D) when the save question asks (every key
   // counts as a change).

@@ -17,25 +17,27 @@
 #include "common/TestKit.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
+#include "label/Batch.h"
 #include "label/LabelSetup.h"
 #include "state/Shared.h"
 #include "support/FileDialogs.h"
 #include "toolbox/Launch.h"
 #include "toolbox/Events.h"
 #include "toolbox/Windows.h"
+#include "ui/Canvas.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // The question's buttons, in global coordinates: its content starts at
-// (280, 140); Save is the first, Don't Save the second.
+// (280, 140); Save is the first, Don't Save the second, Cancel the third.
 void Click(short v) {
   const Point p{static_cast<short>(140 + v), static_cast<short>(280 + 120)};
   QvPostMouseDown(nullptr, p, 0);
   QvPostMouseUp(nullptr, p, 0);
 }
-constexpr short kSaveButton = 55, kDontSaveButton = 80;
+constexpr short kSaveButton = 55, kDontSaveButton = 80, kCancelButton = 105;
 
 class SaveChanges : public testing::Test {
  protected:
@@ -159,6 +161,75 @@ TEST_F(SaveChanges, ASaveThatDoesNotHappenKeepsTheLabel) {
   EXPECT_EQ(gRunning, 0) << "quit although the label was not saved";
   EXPECT_TRUE(QvLabelEdited());
   EXPECT_FALSE(Saved());
+}
+
+// Cancel (its button, Escape or Ctrl-.) keeps the label as it is, edited
+// and not saved, whichever command asked.
+TEST_F(SaveChanges, CancelKeepsTheLabel) {
+  const std::pair<const char*, std::function<void()>> answers[] = {
+      {"Cancel button", [] { Click(kCancelButton); }},
+      {"Escape", [] { QvPostKey(kEscapeChar, 0x35, 0); }},
+      {"Ctrl-.", [] { QvPostKey('.', 0x2F, cmdKey); }},
+  };
+  for (const auto& [what, answer] : answers) {
+    for (int item : {1, 15, 14}) {
+      SCOPED_TRACE(std::string(what) + ", File item " + std::to_string(item));
+      ASSERT_EQ(loadObjects(0), 1);
+      Edit();
+      const std::vector<uint8_t> edited = QvLabelFileBytes();
+      answer();
+      gRunning = 0;
+      DoFile(item);
+      EXPECT_EQ(gRunning, 0);
+      EXPECT_FALSE(Saved());
+      EXPECT_TRUE(QvLabelEdited());
+      EXPECT_TRUE(QvLabelFileBytes() == edited) << "the label changed";
+      EXPECT_EQ(qvtest::Pascal(globFilS), path_);
+      EXPECT_EQ(LabelWin, nullptr) << "New Label went on";
+      QvResetEvents();
+    }
+  }
+}
+
+// The output of a label (File > Output, the settings window's OK with its
+// output on) writes it and keeps it, whatever code type the settings show:
+// the preview of a matrix code with its text goes after its output, the
+// label on the canvas does not.
+TEST_F(SaveChanges, TheOutputOfALabelKeepsIt) {
+  const std::string folder = qvtest::ScratchDir("save-changes-output");
+  const std::pair<const char*, std::function<void()>> roads[] = {
+      {"File > Output", [] { DoFile(5); }},
+      {"a run with its output on", [] {
+         showDia = 1;
+         ProcessBarcodes();
+       }},
+  };
+  for (const auto& [what, road] : roads) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(loadObjects(0), 1);
+    NewPreviewWindow();
+    ASSERT_NE(disp2, nullptr);
+    QvLabelDrawn();  // as the canvas draws it opened
+    Edit();
+    const int items = labelBack.topItem;
+    const Rect moved = QvLabelItem(labelParts[2])->itRect;
+    tool = kOutEps;
+    outToFile = kToFile;
+    fileDia = 0;
+    gfoldername[0] = static_cast<char>(folder.size() + 1);
+    std::snprintf(gfoldername + 1, sizeof gfoldername - 1, "%s/", folder.c_str());
+    code = kCodeQRCode;
+    human = 1;
+    background = 0;
+    road();
+    EXPECT_NE(labelBack.labelWidth, 0) << "the label went";
+    ASSERT_EQ(labelBack.topItem, items) << "the label's items went";
+    EXPECT_EQ(QvLabelItem(labelParts[2])->itRect.left, moved.left) << "the edit was lost";
+    EXPECT_TRUE(QvLabelEdited());
+    EXPECT_NE(disp2, nullptr) << "the canvas went";
+    if (disp2) ClosePreview();
+    QvResetEvents();
+  }
 }
 
 TEST_F(SaveChanges, AnUnattendedRunNeverAsks) {

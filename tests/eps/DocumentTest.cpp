@@ -161,7 +161,10 @@ TEST(Document, HeaderLeavesTheSettingsAsTheyWere) {
   EXPECT_EQ(Siz, siz);
   EXPECT_EQ(Hei, hei);
   EXPECT_EQ(std::memcmp(chMainCode2, typed, sizeof typed), 0);
-  EXPECT_NE(text.find("%%Title: 5901-23412345\r"), std::string::npos) << text;
+  // The title names the code the settings comment records: the single
+  // code's typed text, not the working copy.
+  EXPECT_NE(text.find("%%Title: 590123412345\r"), std::string::npos) << text;
+  EXPECT_NE(text.find("data:\"590123412345\""), std::string::npos) << text;
   // The box is that of the size fitted to 50 mm: 50 mm is 141.7 points.
   EXPECT_NE(text.find("%%BoundingBox: 0 0 14"), std::string::npos) << text;
 }
