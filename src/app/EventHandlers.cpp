@@ -66,7 +66,8 @@ bool noMissedKeywords(const AppleEvent* event, const std::vector<AEKeyword>& rea
   return QvMissedKeywords(event, read, nullptr) == errAEDescNotFound;
 }
 
-// The settings a make event changes only for its own code.
+// The settings a code is made with, which come back after work that must
+// leave no trace in them.
 struct SavedSettings {
   int showDia, code, mode;
   double Siz, Hei;
@@ -187,21 +188,68 @@ struct ScriptStart {
 
 ScriptStart sScriptStart;
 
-// What an event that is refused puts back, so that it changes nothing: the
+// The records of the document that a make event's run may leave changed:
+// its sheet, view and working copies, its file, its edit state.
+struct DocumentRecords {
+  LabelLayout back, back2, back3, backUndo, backClip;
+  LabelView view;
+  Str255 path;
+  short vRef;
+  long dirID;
+  int dirty, changed, editMode, item;
+
+  void take() {
+    back = labelBack, back2 = labelBack2, back3 = labelBack3, backUndo = labelBackUndo, backClip = labelBackClip;
+    view = labelDesc;
+    std::memcpy(path, globFilS, sizeof path);
+    vRef = gVRef, dirID = gdirID;
+    dirty = ::dirty, changed = ::changed, editMode = geditMode, item = globItem;
+  }
+  void give() const {
+    labelBack = back, labelBack2 = back2, labelBack3 = back3, labelBackUndo = backUndo, labelBackClip = backClip;
+    labelDesc = view;
+    std::memcpy(globFilS, path, sizeof globFilS);
+    gVRef = vRef, gdirID = dirID;
+    ::dirty = dirty, ::changed = changed, geditMode = editMode, globItem = item;
+  }
+};
+
+// What a make event puts back once it has run, whether it made its code or
+// failed: a script sets what it names for its own run only. These are the
 // shared records' values (the code, its texts and element string, the
-// settings, the document's sheet record, output and printing settings) and
-// the settings window's fields that scripts fill.
+// settings, colours and spot ink, the output kind, folder and path, the
+// folder and file an output remembers, import and printing settings) and the
+// settings window's fields that scripts fill.
 class EventStart {
  public:
   EventStart() {
     for (int f = 0; f < kFieldCount; ++f) fields_[f] = fieldText(f);
     textItem_ = textItemField();
   }
-  void putBack() const {
+  // keepDocument: the run's document stays (a label that the made code
+  // replaced); keepItem: the label item the event named stays named.
+  void putBack(bool keepDocument, bool keepItem) const {
+    DocumentRecords document;
+    document.take();
+    const int running = gRunning, item = globIte, headLength = len3;
+    char head[sizeof chHeadCode];
+    std::memcpy(head, chHeadCode, sizeof head);
     values_.putBack();
+    gRunning = running;  // a quit asked for meanwhile still ends the program
+    // The text above the code is the person's answer to the run's question
+    // (no script key sets it).
+    std::memcpy(chHeadCode, head, sizeof chHeadCode);
+    len3 = headLength;
+    if (keepDocument) document.give();
+    if (keepItem) globIte = item;
     for (int f = 0; f < kFieldCount; ++f)
       if (fieldText(f) != fields_[f]) QvSetMainFieldText(f, fields_[f].c_str());
     if (TETe1[0] && textItemField() != textItem_) QvSetFieldText(TETe1[0], textItem_.c_str());
+    // The window shows the settings put back: type, colours, options.
+    if (wp) {
+      Rect whole;
+      InvalWindowRect(wp, GetWindowPortBounds(wp, &whole));
+    }
   }
 
  private:
@@ -219,6 +267,137 @@ class EventStart {
   QvSharedRecords values_;
   std::string fields_[kFieldCount];
   std::string textItem_;
+};
+
+// What the printing keys of a script set ("printer", "number",
+// "continuous", "stripper", "cutter", "showprint").
+struct PrintingKeys {
+  int labels, continuous, stripper, cutter, printScreen, thermalPrint, thermalIte, printLoop;
+
+  void take() {
+    labels = nLabels, continuous = ::continuous, stripper = ::stripper, cutter = ::cutter;
+    printScreen = ::printScreen, thermalPrint = ::thermalPrint, thermalIte = ::thermalIte, printLoop = ::printLoop;
+  }
+  void give() const {
+    nLabels = labels, ::continuous = continuous, ::stripper = stripper, ::cutter = cutter;
+    ::printScreen = printScreen, ::thermalPrint = thermalPrint, ::thermalIte = thermalIte, ::printLoop = printLoop;
+  }
+};
+
+// The document set aside while an event makes a code of its own: its items,
+// the picture the preview shows and the attachment in hand, so that the
+// made code's item 0 takes the place of none of them. They come back after
+// the run, and the window shows its own code again; only a code made while
+// a label was open takes the label's place (its items are then let go, as
+// when another document replaces it).
+class DocumentAside {
+ public:
+  DocumentAside() : inHand_(externalH), inHandHeld_(QvAttachmentHeld(externalH)) {}
+  DocumentAside(const DocumentAside&) = delete;
+  DocumentAside& operator=(const DocumentAside&) = delete;
+  ~DocumentAside() { giveBack(false); }
+
+  void take() {
+    if (taken_) return;
+    taken_ = true;
+    topItem_ = labelBack.topItem;
+    for (int n = 0; n < kMaxLabelItems; ++n) {
+      items_[n] = labelParts[n];
+      labelParts[n] = nullptr;
+    }
+    labelBack.topItem = -1;
+    pict_ = Pict;
+    Pict = nullptr;
+    preview_ = disp2 != nullptr;
+    // A script's data made a block of its own (the one in hand before is
+    // then let go, unless an item holds it); otherwise the one in hand is
+    // set aside with the items.
+    scriptAttachment_ = externalH != inHand_;
+    if (!scriptAttachment_) externalH = nullptr;
+  }
+
+  // Puts the document back, or, with keepMade, lets it go for the one made.
+  void giveBack(bool keepMade) {
+    if (!taken_) return;
+    taken_ = false;
+    if (keepMade) {
+      Handle made[kMaxLabelItems];
+      std::memcpy(made, labelParts, sizeof made);
+      std::memcpy(labelParts, items_, sizeof labelParts);
+      LabelLayout old = labelBack;
+      old.topItem = static_cast<int16_t>(topItem_);
+      deleteAllItems(labelParts, &old);
+      std::memcpy(labelParts, made, sizeof labelParts);
+      if (pict_) KillPicture(pict_);
+      if (!scriptAttachment_ && inHand_ && !inHandHeld_) DisposeHandle(inHand_);
+      return;
+    }
+    QvLetGoOfAttachment();  // the run's, unless its item holds it
+    deleteAllItems(labelParts, &labelBack);
+    std::memcpy(labelParts, items_, sizeof labelParts);
+    labelBack.topItem = static_cast<int16_t>(topItem_);
+    if (Pict) KillPicture(Pict);
+    Pict = pict_;
+    externalH = !scriptAttachment_ || inHandHeld_ ? inHand_ : nullptr;
+    if (disp2 && preview_) {
+      Rect whole;
+      InvalWindowRect(disp2, GetWindowPortBounds(disp2, &whole));
+    }
+  }
+
+  // Whether the run closed the preview the document's code had (a matrix
+  // code with its text closes it once its file is made).
+  bool previewClosed() const { return preview_ && !disp2 && labelBack.labelWidth == 0; }
+
+ private:
+  Handle inHand_;
+  bool inHandHeld_;
+  bool taken_ = false, scriptAttachment_ = false, preview_ = false;
+  int topItem_ = -1;
+  Handle items_[kMaxLabelItems] = {};
+  PicHandle pict_ = nullptr;
+};
+
+// A label item as it was before a call gave it data, with a copy of its
+// attachment: a call that fails after the item took its data (its output
+// could not be written) puts the item back.
+class ItemBefore {
+ public:
+  ItemBefore() = default;
+  ItemBefore(const ItemBefore&) = delete;
+  ItemBefore& operator=(const ItemBefore&) = delete;
+  ~ItemBefore() {
+    if (attachment_) DisposeHandle(attachment_);
+  }
+
+  void take(int n) {
+    if (n < 0 || n > labelBack.topItem || n >= kMaxLabelItems || !labelParts[n]) return;
+    n_ = n;
+    record_ = *QvLabelItem(labelParts[n]);
+    Handle held = QvHandleOfRef(record_.externalH);
+    if (held && *held) {
+      const Size size = GetHandleSize(held);
+      attachment_ = NewHandle(size);
+      if (attachment_) std::memcpy(*attachment_, *held, static_cast<size_t>(size));
+    }
+  }
+
+  void putBack() {
+    if (n_ < 0 || n_ > labelBack.topItem || !labelParts[n_]) return;
+    LabelItem* item = QvLabelItem(labelParts[n_]);
+    Handle now = QvHandleOfRef(item->externalH);
+    if (externalH == now) externalH = nullptr;
+    if (now) DisposeHandle(now);
+    *item = record_;
+    item->externalH = QvRefOfHandle(attachment_);
+    attachment_ = nullptr;
+    n_ = -1;
+  }
+
+ private:
+  int n_ = -1;
+  LabelItem record_{};
+  Handle attachment_ = nullptr;
 };
 
 // Text of at most 254 characters into a text buffer of 255 bytes.
@@ -395,8 +574,16 @@ OSErr printByScript(const AppleEvent* event) {
   const QvFailureWatch watch;
   const int labelsBefore = nLabels;
   const QvScriptKeysApplied keys;
+  const EventStart before;
   ConvertDescription2(event);
+  // What the printing keys set is the print's; the script's other keys
+  // (data, colours, output) make nothing here, and go with the script. A
+  // script that failed changes nothing.
+  PrintingKeys printing;
+  printing.take();
+  before.putBack(false, false);
   if (watch.failed()) return errAEEventFailed;
+  printing.give();
   const bool counted = keys.has("number");
   if (counted && (nLabels < 1 || nLabels > kMostLabels)) {
     nLabels = labelsBefore;
@@ -812,13 +999,13 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
   // Get data answers a value (read before) and changes nothing.
   if (makeMode == kAEMakeGet) return noErr;
   const QvFailureWatch watch;
-  SavedSettings saved;
-  saved.save();
-  // A refused event (a script that could not be applied, data the code type
-  // refuses, an item the label has not) changes nothing.
+  // Everything the event sets is put back after its run (see EventStart),
+  // and the document it makes its code in is its own (DocumentAside).
   const EventStart before;
-  bool refused = false;
+  DocumentAside aside;
+  ItemBefore itemBefore;
   const QvScriptKeysApplied keys;
+  bool replacesLabel = false;  // a code made while a label is open takes its place
 
   sScriptStart.apply();
   background = 0;
@@ -836,36 +1023,51 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
     showDia = 1;
     mode = 10;
     // A script that could not be applied makes no code.
-    refused = watch.failed();
-    if (!refused && openLabel != 0 && !namesACode(keys)) {
+    if (!watch.failed() && openLabel != 0 && !namesACode(keys)) {
       labelBack.labelWidth = openLabel;
       writeOpenLabel(watch);
-    } else if (!refused) {
-      refused = !makeCode(watch);
+    } else if (!watch.failed()) {
+      aside.take();
+      // A code refused (or none made) leaves the label in its place.
+      replacesLabel = makeCode(watch) && openLabel != 0;
     }
   } else if (makeMode == kAEMakeSet) {
-    const int itemBefore = globIte;
     ConvertDescription2(event);
-    refused = watch.failed();
     if (export2 == 1) {
       export2 = 0;
-      // New data for an item of the open label goes into the item first, so
-      // that the label written carries it.
-      if (!refused && labelBack.labelWidth != 0 && keys.has("data")) refused = !updateLabelItem(keys.has("item"));
-      if (!refused) refused = !exportCurrentCode(watch);
-    } else if (!refused) {
-      refused = !updateLabelItem(keys.has("item"));
+      if (!watch.failed()) {
+        // New data for an item of the open label goes into the item first, so
+        // that the label written carries it; an output that then fails puts
+        // the item back as it was.
+        if (labelBack.labelWidth != 0 && keys.has("data")) {
+          itemBefore.take(globIte);
+          if (updateLabelItem(keys.has("item"))) exportCurrentCode(watch);
+        } else {
+          if (labelBack.labelWidth == 0) aside.take();
+          exportCurrentCode(watch);
+        }
+      }
+    } else if (!watch.failed()) {
+      updateLabelItem(keys.has("item"));
     }
-    // An output that failed changes no item: the item named before stays named.
-    if (watch.failed()) globIte = itemBefore;
   }
+  // A call that failed changes nothing: a code made while a label was open
+  // takes the label's place only when the call succeeded.
+  const bool failed = watch.failed();
+  if (failed) itemBefore.putBack();
+  const bool keepMade = replacesLabel && !failed;
+  aside.giveBack(keepMade);
   // The text block a script's data made goes with an event that failed.
-  if (watch.failed() && makeMode != kAEMakeCreate && keys.has("data")) QvLetGoOfAttachment();
-  if (refused) before.putBack();
-
-  externalImport.recordCount = 0;
-  saved.restore();
-  return watch.failed() ? errAEEventFailed : noErr;
+  if (failed && makeMode != kAEMakeCreate && keys.has("data")) QvLetGoOfAttachment();
+  before.putBack(keepMade, !failed && makeMode == kAEMakeSet);
+  if (!keepMade && aside.previewClosed()) {
+    // The preview opens again on the document's own code.
+    const int kept = showDia;
+    showDia = 0;
+    QvRenderForOutput();
+    showDia = kept;
+  }
+  return failed ? errAEEventFailed : noErr;
 }
 
 short ConvertDescription(const AppleEvent* event) {

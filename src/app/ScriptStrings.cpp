@@ -196,19 +196,12 @@ void setShowPrint(const char* value) { qvauto::ReadInteger(value, &printScreen);
 // The next set-data event runs the Output command, into exactly this path.
 void setExport(const char* value) {
   export2 = 1;
-  if (std::strcmp(value, "\"") == 0) {
-    // export:"" (the reader leaves its closing quote): an exact path that
-    // names no file, which the Output step refuses.
-    globFolS[0] = 0;
-    fileDia = 4;
-  } else if (*value) {
-    // A value has at most 255 characters: it fits with its terminator.
-    qvauto::SetText(reinterpret_cast<char*>(globFolS), sizeof globFolS, value);
-    fileDia = 4;
-  } else {
-    globFolS[0] = 0;
-    fileDia = 0;
-  }
+  // A value has at most 255 characters: it fits with its terminator. An
+  // empty one is an exact path that names no file, which the Output step
+  // refuses.
+  globFolS[0] = 0;
+  qvauto::SetText(reinterpret_cast<char*>(globFolS), sizeof globFolS, value);
+  fileDia = 4;
 }
 
 const KeyAction kPrinterKeys[] = {
@@ -341,8 +334,8 @@ bool QvSettingsCommentReadable(const char* comment) {
       continue;
     }
     if (*s++ != '"') return false;
-    if (*s == '"' && s[1] == '}') {
-      ++s;  // "" as the last value: an empty spot colour name
+    if (*s == '"') {
+      ++s;  // "": an empty value
       continue;
     }
     // The value up to its closing quote; an escape takes two characters.
@@ -419,14 +412,10 @@ void WalkScriptPairs(const char* script, int localMode, bool quiet, Pair pair) {
     if (p >= e) break;  // no colon: the pair is not applied
     p += 2;             // over the colon and the opening quote
     if (p > e) break;   // the text ends at the colon
-    if (!comment && s[p] == '"' && s[p + 1] != '}') {
-      // Two double quotes before another pair: the value would run on over
-      // that pair to the next quote (an empty value is written '').
-      say(kMsgScriptUnreadable);
-      return;
-    }
     PairText value;
-    if (s[p] != '\'') {  // two apostrophes: the empty value
+    // A closing quote straight after the opening one: the empty value,
+    // whether written '' or "" and wherever the pair stands.
+    if (s[p] != '\'' && s[p] != '"') {
       take(value);
       for (;;) {
         ++p;

@@ -21,6 +21,7 @@ enum : short {
   kMsgScriptBadNumber = 79,         // a number that is none, or that makes no symbol
   kMsgScriptUnreadable = 98,        // no braces, text after the closing one, or longer than an event can carry
   kMsgScriptNoSuchItem = 100,       // "item" is no whole number, or names no item of the open label
+  kMsgScriptNoColour = 106,         // a colour that is neither four percentages nor a spot name with its CMYK
 };
 
 // Longest key or value of one pair, and longest "data" value.

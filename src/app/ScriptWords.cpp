@@ -518,27 +518,43 @@ void parseImport(const char* description) {
 
 namespace {
 
-// Four percentages separated by single blanks; missing ones read as 0.
-void readCmyk(const char* text) {
-  int* const inks[] = {&cyan2, &magenta2, &yellow2, &black2};
+// Four whole percentages of 0 to 100 separated by blanks, cyan, magenta,
+// yellow and black: false for anything else.
+bool readCmyk(const char* text, int cmyk[4]) {
   const char* p = text;
-  for (int* ink : inks) {
-    *ink = p ? qvauto::IntegerOrZero(p) : 0;
-    if (p) {
-      p = std::strchr(p, ' ');
-      if (p) ++p;
-    }
+  for (int n = 0; n < 4; ++n) {
+    p += std::strspn(p, " ");
+    const size_t digits = std::strspn(p, "0123456789");
+    if (digits == 0 || digits > 3) return false;
+    int value = 0;
+    for (size_t i = 0; i < digits; ++i) value = value * 10 + (p[i] - '0');
+    if (value > 100) return false;
+    cmyk[n] = value;
+    p += digits;
+    if (n < 3 && *p != ' ') return false;
   }
+  return p[std::strspn(p, " ")] == 0;
 }
+
+void setCmyk(const int cmyk[4]) { cyan2 = cmyk[0], magenta2 = cmyk[1], yellow2 = cmyk[2], black2 = cmyk[3]; }
 
 }  // namespace
 
 void parseColour(const char* value, int spot) {
+  // A colour that is no colour (a word where the percentages go, a fifth
+  // number, a percentage above 100, a name without its CMYK) is refused:
+  // taken as a spot ink it would put the code on a plate of that name in
+  // the CMYK of the colour before.
+  int cmyk[4];
   if (spot == 0 && value[0] >= '0' && value[0] <= '9') {
+    if (!readCmyk(value, cmyk)) {
+      MessageWith(kMsgScriptNoColour, value);
+      return;
+    }
     customCol[0] = 0;
     customCol[1] = 0;
     customColour = 0;
-    readCmyk(value);
+    setCmyk(cmyk);
     // From an EPS's settings comment the colour fields show the colour read.
     if (local == 1) setColourItems(0);
     return;
@@ -555,13 +571,19 @@ void parseColour(const char* value, int spot) {
     Message(kMsgScriptNameTooLong);
     return;
   }
-  const char* cmyk = nullptr;
-  if (local == 0) {
-    char* colon = std::strchr(name, ':');
-    if (colon) {
-      *colon = 0;
-      cmyk = colon + 1;
+  // From an event the CMYK of a spot ink follows its name after a colon; a
+  // spot name alone (key "spotname", and every name read back from an EPS)
+  // takes the CMYK in use.
+  const char* colon = local == 0 ? std::strchr(name, ':') : nullptr;
+  if (colon) {
+    name[colon - name] = 0;
+    if (!readCmyk(colon + 1, cmyk) || name[0] == 0) {
+      MessageWith(kMsgScriptNoColour, value);
+      return;
     }
+  } else if (spot == 0) {
+    MessageWith(kMsgScriptNoColour, value);
+    return;
   }
   Str255 spotName;
   if (!qvauto::SetPascal(spotName, name)) {
@@ -570,7 +592,7 @@ void parseColour(const char* value, int spot) {
   }
   std::memcpy(customCol, spotName, sizeof spotName);
   customColour = 1;
-  if (cmyk) readCmyk(cmyk);
+  if (colon) setCmyk(cmyk);
 }
 
 // ---------------------------------------------------------------------------

@@ -32,7 +32,7 @@ std::string oneLineText(const std::string& text) {
 
 // A quoted value that reads back as the same text: the characters that would
 // end the value or the script are escaped, and an empty value is written as
-// two apostrophes (two double quotes would run on into the next pair).
+// two apostrophes.
 void appendValue(std::string& out, const std::string& value) {
   if (value.empty()) {
     out += "''";

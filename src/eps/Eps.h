@@ -321,13 +321,20 @@ void CorrectItemRect(Rect reference, Rect item, Rect* out);
 // A picture item at its page rectangle P (PictureItems.cpp): a linked image
 // file as an image, a placed EPS file as its own PostScript (in PDF what
 // Ghostscript makes of it alone: a form of its page in the converted PDF,
-// else its picture). A placed file Ghostscript could not
-// draw (an error, a bound passed) is left out with a message naming it:
+// else its picture), its first page, its box (given in its header or, by
+// "(atend)", in its trailer) scaled into P. A placed file Ghostscript could
+// not draw (an error, a bound passed) is left out with a message naming it:
 // message 95 in a file, whose output is then given up, kMsgPlacedNotPrinted
-// on printed pages, which go on without it; once per document.
+// on printed pages, which go on without it; once per document. One that
+// cannot be placed at all (no PostScript, no box) is message 105 naming it
+// and why, on every road.
 struct LabelItem;
 void QvEpsPictureItem(const LabelItem& item, const Rect& P);
 constexpr short kMsgPlacedNotPrinted = 198;
+// Why the placed EPS file at path cannot be placed (it is no PostScript or
+// gives no bounding box), for a message; empty when it can, or when a
+// signal cut the reading short.
+std::string QvPlacedEpsRefusal(const std::string& path);
 // A new document: the placed files refused are said again (EpsPrepare).
 void QvForgetRefusedPlacedFiles();
 // The largest placed file (its PostScript) handed to Ghostscript, in MB: a

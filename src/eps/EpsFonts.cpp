@@ -109,10 +109,17 @@ bool BarFontLineInDocument() {
 
 }  // namespace
 
-std::string QvBoldFontName(const std::string& desktop) {
-  constexpr std::string_view kBold = "-Bold";
-  if (desktop.find(kBold) != std::string::npos || desktop.size() + kBold.size() > 255) return desktop;
-  return desktop + std::string(kBold);
+std::string QvStyledFontName(const std::string& desktop, int face) {
+  const short font = QvFontNumber(desktop.c_str());
+  const Style asked = Style(face & (bold | italic));
+  // The styles the family has faces of its own for, less those the name says.
+  const Style added = Style(asked & QvFontFileStyle(font, asked) & ~QvFontNameStyle(font));
+  const std::string_view suffix = added == (bold | italic) ? "-BoldItalic"
+                                  : added == bold          ? "-Bold"
+                                  : added == italic        ? "-Italic"
+                                                           : "";
+  if (suffix.empty() || desktop.size() + suffix.size() > 255) return desktop;
+  return desktop + std::string(suffix);
 }
 
 void MakeFontList() {
@@ -124,12 +131,11 @@ void MakeFontList() {
     unsigned char name[260];
     if (it->iteTyp == kItemText) {
       FieldName(it->fontBelow, name);
-      if (it->TEface & 1) {
-        const std::string bold = QvBoldFontName(std::string(reinterpret_cast<const char*>(name) + 1, name[0]));
-        name[0] = static_cast<unsigned char>(bold.size());
-        std::memcpy(name + 1, bold.data(), bold.size());
-        name[bold.size() + 1] = 0;
-      }
+      const std::string styled =
+          QvStyledFontName(std::string(reinterpret_cast<const char*>(name) + 1, name[0]), it->TEface);
+      name[0] = static_cast<unsigned char>(styled.size());
+      std::memcpy(name + 1, styled.data(), styled.size());
+      name[styled.size() + 1] = 0;
       list.Add(name);
     } else if (it->iteTyp == kItemBarcode) {
       const bool flags = non_drawn == 0 && textAsFont == 1;
@@ -238,15 +244,10 @@ std::string QvPdfFontObject(int number, const std::string& ps) {
 }
 
 short QvPdfFontFace(const std::string& mac, Style* face) {
-  // The desktop name (a stored field may go on after a vertical tab).
-  std::string desktop = mac.substr(0, mac.find('\v'));
+  // The desktop name (a stored field may go on after a vertical tab); the
+  // style it ends in comes with its number.
   *face = 0;
-  const std::string suffix = "-Bold";
-  if (desktop.size() > suffix.size() && desktop.compare(desktop.size() - suffix.size(), suffix.size(), suffix) == 0) {
-    desktop.resize(desktop.size() - suffix.size());
-    *face = bold;
-  }
-  return QvFontNumber(desktop.c_str());
+  return QvFontNumber(mac.substr(0, mac.find('\v')).c_str());
 }
 
 int QvWritePdfFont(int n, int k, void (*begin)(int)) {

@@ -45,10 +45,11 @@ const char* RotationMatrix() {
 
 std::string PString(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
-bool ItemIsBold(int item) {
-  if (item < 0 || item >= kMaxLabelItems || !labelParts[item]) return false;
+// The text style of a label item (its bold and italic bits); 0 for no item.
+int ItemFace(int item) {
+  if (item < 0 || item >= kMaxLabelItems || !labelParts[item]) return 0;
   const LabelItem* it = QvLabelItem(labelParts[item]);
-  return it && (it->TEface & 1);
+  return it ? it->TEface : 0;
 }
 
 // PDF font resources of the document: desktop and PostScript names.
@@ -159,34 +160,35 @@ void SelectFont(const std::string& psName, const std::string& size, const std::s
   Put(out);
 }
 
-// A font selection in PDF: the resource of the font (size in points).
-void SelectPdfFont(const unsigned char* name, const std::string& psName, bool bold, double size) {
-  std::string mac = PString(name);
-  if (bold) mac = QvBoldFontName(mac);
-  gPdfFont = FindPdfFont(mac, psName);
+// A font selection in PDF: the resource of the font in the item's style
+// (size in points).
+void SelectPdfFont(const unsigned char* name, const std::string& psName, int face, double size) {
+  gPdfFont = FindPdfFont(QvStyledFontName(PString(name), face), psName);
   gPdfSize = size;
 }
 
-// The PostScript name of a font, the bold face's for an item set in bold:
-// named as the document's font list declares it, from the desktop name with
-// "-Bold" (Times in bold is Times-Bold, not Times-Roman-Bold).
+// The PostScript name of a font in the style of an item: named as the
+// document's font list declares it, from the desktop name with the style
+// (Times in bold is Times-Bold, in italic Times-Italic, not Times-Roman-Bold).
 std::string SelectedName(const unsigned char* name, int item) {
-  Str255 ps{};
-  std::string mac = PString(name);
-  if (ItemIsBold(item)) mac = QvBoldFontName(mac);
-  Str255 desktop{};
-  desktop[0] = static_cast<unsigned char>(mac.size());
-  std::memcpy(desktop + 1, mac.data(), mac.size());
+  Str255 ps{}, desktop{};
+  QvItemFontName(name, item, desktop);
   GetLaserFontName(ps, desktop);
   return PString(ps);
 }
 
 }  // namespace
 
+void QvItemFontName(const unsigned char* font, int item, Str255 out) {
+  const std::string mac = QvStyledFontName(PString(font), ItemFace(item));
+  out[0] = static_cast<unsigned char>(mac.size());
+  std::memcpy(out + 1, mac.data(), mac.size());
+}
+
 int SetAnyEpsFontP(int size, int size2, const unsigned char* name, int item) {
   const std::string psName = SelectedName(name, item);
   if (ill == kIllPdf) {
-    SelectPdfFont(name, psName, ItemIsBold(item), size / 100000.0);
+    SelectPdfFont(name, psName, ItemFace(item), size / 100000.0);
     return 0;
   }
   SelectFont(psName, SizeText(size), SizeText(size2), 10);
@@ -196,7 +198,7 @@ int SetAnyEpsFontP(int size, int size2, const unsigned char* name, int item) {
 int SetAnyEpsFont(int size, int size2, const unsigned char* name, int item) {
   const std::string psName = SelectedName(name, item);
   if (ill == kIllPdf) {
-    SelectPdfFont(name, psName, ItemIsBold(item), size);
+    SelectPdfFont(name, psName, ItemFace(item), size);
     return 0;
   }
   SelectFont(psName, std::to_string(size), std::to_string(size2), 0);
@@ -205,7 +207,7 @@ int SetAnyEpsFont(int size, int size2, const unsigned char* name, int item) {
 
 int SetEpsFont(int size, int size2) {
   if (ill == kIllPdf) {
-    SelectPdfFont(barFont, "Quorvel", false, size);
+    SelectPdfFont(barFont, "Quorvel", 0, size);
     return 0;
   }
   SelectFont("QUOrvel", std::to_string(size), std::to_string(size2), 0);

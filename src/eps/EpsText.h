@@ -64,10 +64,16 @@ void QvEpsHumanReadable(QvBarsFrame& frame);
 // pictures of a single code and its PDF page are that much deeper.
 double QvLineInkDepth();
 
-// The desktop name of a font's bold face as the documents name it: the name
-// and "-Bold" ("Times-Bold"), the name as it is when it says so already or
-// when the suffix would take it past 255 characters.
-std::string QvBoldFontName(const std::string& desktop);
+// The desktop name of a font in a text style (face: bold 1, italic 2) as
+// the documents name it: the name and "-Bold", "-Italic" or "-BoldItalic"
+// for the styles the family has a face of its own for ("Times-Bold",
+// "Helvetica-Italic"), which the name does not say already; the name as it
+// is for the others (Symbol has no italic), or when the suffix would take it
+// past 255 characters.
+std::string QvStyledFontName(const std::string& desktop, int face);
+// The same for a length-prefixed name in the style of label item number
+// item (the name as it is for -1), length-prefixed.
+void QvItemFontName(const unsigned char* font, int item, Str255 out);
 // The document's font list (fontName) and the font set-up of EPS and PDF.
 void MakeFontList();
 int fontDefinitions();
@@ -141,8 +147,8 @@ void QvPdfFontsAsUsed(bool on);
 // picture of a label leaves a document being written as it was.
 void QvPdfTextSave();
 void QvPdfTextRestore();
-// The font and face a PDF font resource's desktop name stands for: the
-// name, or the bold face of the name before "-Bold".
+// The font and face a PDF font resource's desktop name stands for (the
+// style of a styled name comes with its number: the face is plain).
 short QvPdfFontFace(const std::string& mac, Style* face);
 // The text of font object number for the PostScript name ps, not embedded
 // (the plain PDF writer's, and a font whose file cannot be embedded).

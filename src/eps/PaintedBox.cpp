@@ -341,13 +341,7 @@ void QvPaintReader::SetFont(double size) {
     std::array<bool, 256> shown;
     if (QvPdfFontShown(std::atoi(name_.c_str() + 2), &mac, &ps, &shown)) n = mac;
   }
-  face_ = 0;
-  const std::string suffix = "-Bold";
-  if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0) {
-    n.resize(n.size() - suffix.size());
-    face_ = bold;
-  }
-  font_ = QvFontNumber(n.c_str());
+  font_ = QvPdfFontFace(n, &face_);
   size_ = size;
 }
 

@@ -31,6 +31,7 @@
 #include "toolbox/Handles.h"
 #include "toolbox/ImageImport.h"
 #include "toolbox/Launch.h"
+#include "toolbox/Numbers.h"
 #include "toolbox/PdfForms.h"
 
 namespace {
@@ -126,14 +127,46 @@ bool readBox(const char* text, double box[4]) {
          box[3] > box[1];
 }
 
-enum class Placed { kRead, kNotEps, kTooLarge };
+// What a box key of the file gave, occurrence after occurrence: the first
+// one that makes a box, or, when the first one defers it to the file's end
+// ("(atend)"), the last one (in the trailer).
+struct BoxKey {
+  const char* key;
+  bool seen = false, atEnd = false, valid = false;
+  double box[4] = {};
+  void take(const char* text) {
+    while (*text == ' ' || *text == '\t') ++text;
+    double read[4];
+    if (!seen) {
+      seen = true;
+      atEnd = std::strncmp(text, "(atend)", 7) == 0;
+    }
+    if ((atEnd || !valid) && readBox(text, read)) {
+      valid = true;
+      std::memcpy(box, read, sizeof box);
+    }
+  }
+  // No later occurrence can change the box.
+  bool settled() const { return valid && !atEnd; }
+};
+
+enum class Placed { kRead, kRefused, kTooLarge };
 
 // Finds the file's PostScript and reads its box; a file whose PostScript is
-// larger than most bytes is refused before any of it is read.
-Placed readPlaced(const std::string& path, PlacedEps* eps, uint64_t most = UINT64_MAX) {
+// larger than most bytes is refused before any of it is read. A file that
+// cannot be placed is refused with why (empty when a signal cut the reading
+// short, which is recorded as a failure). With anyBox the reading stops at
+// the first box that holds, exact or not: enough to know the file can be
+// placed.
+Placed readPlaced(const std::string& path, PlacedEps* eps, std::string* why, uint64_t most = UINT64_MAX,
+                  bool anyBox = false) {
+  why->clear();
   // Only a regular file is read: a FIFO or a device would never end.
   std::FILE* f = QvOpenRegularForReading(path);
-  if (!f) return Placed::kNotEps;
+  if (!f) {
+    *why = "it cannot be read";
+    return Placed::kRefused;
+  }
   struct stat st{};
   uint8_t head[kQvDosEpsHeaderSize];
   const size_t got = fstat(fileno(f), &st) == 0 ? std::fread(head, 1, sizeof head, f) : 0;
@@ -144,7 +177,8 @@ Placed readPlaced(const std::string& path, PlacedEps* eps, uint64_t most = UINT6
   switch (QvReadDosEpsHeader(head, got, uint64_t(st.st_size), &dos)) {
     case kQvDosEpsDamaged:
       std::fclose(f);
-      return Placed::kNotEps;
+      *why = "its DOS EPS header places its PostScript outside the file";
+      return Placed::kRefused;
     case kQvDosEps:
       eps->start = dos.psStart;
       eps->length = dos.psLength;
@@ -155,20 +189,20 @@ Placed readPlaced(const std::string& path, PlacedEps* eps, uint64_t most = UINT6
     std::fclose(f);
     return Placed::kTooLarge;
   }
-  // The bounding box: the exact one when given anywhere, else the first
-  // whole points. Each key is looked for in what was read, keeping the end
-  // of each block (where a key and its numbers may begin) for the next one.
-  static const char* const kKeys[2] = {"%%HiResBoundingBox:", "%%BoundingBox:"};
+  // The bounding box: the exact one when given, else the one in whole
+  // points. Each key is looked for in what was read, keeping the end of
+  // each block (where a key and its numbers may begin) for the next one.
+  BoxKey keys[2] = {{"%%HiResBoundingBox:"}, {"%%BoundingBox:"}};
   constexpr size_t kKeyAndBox = 160;  // a key and the 128 bytes read after it
-  bool found[2] = {false, false};
-  double boxes[2][4] = {};
   std::string window;
-  bool psHeader = false;
+  bool psHeader = false, interrupted = false;
+  const auto done = [&] { return keys[0].settled() || (anyBox && keys[1].settled()); };
   if (fseeko(f, off_t(eps->start), SEEK_SET) == 0) {
     char buffer[kPlacedChunk];
-    for (uint64_t left = eps->length; !found[0];) {
+    for (uint64_t left = eps->length; !done();) {
       if (QvInterruptSignal()) {
         QvRecordFailure();
+        interrupted = true;
         break;
       }
       const size_t n = left ? std::fread(buffer, 1, size_t(std::min<uint64_t>(left, sizeof buffer)), f) : 0;
@@ -176,12 +210,16 @@ Placed readPlaced(const std::string& path, PlacedEps* eps, uint64_t most = UINT6
       if (!psHeader) break;
       left -= n;
       const bool atEnd = n == 0 || left == 0;
+      // What the last pass kept is looked at again: only occurrences that
+      // begin in this block's new bytes count.
+      const size_t fresh = window.size();
       window.append(buffer, n);
-      for (int k = 0; k < 2; ++k) {
-        const size_t keyLength = std::strlen(kKeys[k]);
-        for (size_t at = 0; !found[k] && (at = window.find(kKeys[k], at)) != std::string::npos; ++at) {
+      for (BoxKey& k : keys) {
+        const size_t keyLength = std::strlen(k.key);
+        for (size_t at = 0; !k.settled() && (at = window.find(k.key, at)) != std::string::npos; ++at) {
           if (!atEnd && at + kKeyAndBox > window.size()) break;  // its numbers come with the next block
-          found[k] = readBox(window.substr(at + keyLength, 128).c_str(), boxes[k]);
+          if (at + kKeyAndBox <= fresh) continue;                // taken in the last pass
+          k.take(window.substr(at + keyLength, 128).c_str());
         }
       }
       if (atEnd) break;
@@ -189,30 +227,87 @@ Placed readPlaced(const std::string& path, PlacedEps* eps, uint64_t most = UINT6
     }
   }
   std::fclose(f);
-  const int k = found[0] ? 0 : 1;
-  if (!psHeader || !found[k]) return Placed::kNotEps;
-  eps->llx = boxes[k][0];
-  eps->lly = boxes[k][1];
-  eps->urx = boxes[k][2];
-  eps->ury = boxes[k][3];
+  if (interrupted) return Placed::kRefused;
+  if (!psHeader) {
+    *why = "it is not PostScript (it does not begin with %!PS)";
+    return Placed::kRefused;
+  }
+  const BoxKey& k = keys[0].valid ? keys[0] : keys[1];
+  if (!k.valid) {
+    *why = keys[1].atEnd ? "its %%BoundingBox (atend) is not given at its end"
+           : keys[1].seen ? "its %%BoundingBox encloses nothing"
+                          : "it has no %%BoundingBox";
+    return Placed::kRefused;
+  }
+  eps->llx = k.box[0];
+  eps->lly = k.box[1];
+  eps->urx = k.box[2];
+  eps->ury = k.box[3];
   return Placed::kRead;
 }
 
+// The end of the file's PostScript where it is placed: the placing code
+// reads the file up to this line and no further.
+constexpr char kPlacedEnd[] = "%QvPlacedEnd";
+
+// Adds a number and a blank to PostScript text (locale-free, 6 decimals).
+void addNumber(std::string* text, double v) {
+  char digits[400];
+  if (QvFormatFixed(digits, sizeof digits, std::isfinite(v) ? v : 0, 6) > 0) *text += digits;
+  *text += ' ';
+}
+
+// Places the file's PostScript, its box scaled into the rectangle (x, y)
+// w x h and clipped to it, through sink (the text around it, and the file a
+// block at a time). The file runs in a saved state with its stacks put back
+// after it, and ends at its first page: showpage (or copypage) stops it, and
+// what follows is read past unrun, so a file of several pages shows its
+// first one on every road. An error in it (or a stop of its own) still ends
+// the job it is in, as it would without the frame. False when the file was
+// not passed whole.
+template <typename Sink>
+bool writePlaced(const PlacedEps& eps, double x, double y, double w, double h, Sink sink) {
+  std::string text =
+      "/qvPlacedState save def\r/qvPlacedDicts countdictstack def /qvPlacedOps count 1 sub def\r"
+      "userdict begin /qvPlacedHeld [null false] def /showpage {//qvPlacedHeld 1 true put stop} bind def "
+      "/copypage /showpage load def\r"
+      "0 setgray 0 setlinecap 1 setlinewidth 0 setlinejoin 10 setmiterlimit [] 0 setdash newpath\r";
+  for (const double v : {x, y}) addNumber(&text, v);
+  text += "translate ";
+  addNumber(&text, w / (eps.urx - eps.llx));
+  addNumber(&text, h / (eps.ury - eps.lly));
+  text += "scale ";
+  for (const double v : {-eps.llx, -eps.lly}) addNumber(&text, v);
+  text += "translate\r";
+  // The box as the clip: moveto, then three linetos.
+  const double corners[4][2] = {{eps.llx, eps.lly}, {eps.urx, eps.lly}, {eps.urx, eps.ury}, {eps.llx, eps.ury}};
+  for (int k = 0; k < 4; ++k) {
+    for (const double v : corners[k]) addNumber(&text, v);
+    text += k == 0 ? "moveto " : "lineto ";
+  }
+  text += "closepath clip newpath\r";
+  // The file, read to our end line through a filter: a stop by showpage
+  // ends it at its first page and the rest is read past; any other stop
+  // (an error) is passed on. Bound, so that a file that redefines stop or
+  // put does not change what follows it.
+  text += std::string("{currentfile << /EODCount 0 /EODString (") + kPlacedEnd +
+          ") >> /SubFileDecode filter //qvPlacedHeld exch 0 exch put "
+          "//qvPlacedHeld 0 get cvx stopped {//qvPlacedHeld 1 get not {//qvPlacedHeld 0 get flushfile stop} if} if "
+          "//qvPlacedHeld 0 get flushfile} bind exec\r%%BeginDocument: placed\r";
+  if (!sink(text.data(), text.size())) return false;
+  const bool whole = passPlaced(eps, sink);
+  text = std::string("\r") + kPlacedEnd +
+         "\r%%EndDocument\r"
+         "count qvPlacedOps sub {pop} repeat countdictstack qvPlacedDicts sub {end} repeat\r"
+         "qvPlacedState restore\r";
+  return sink(text.data(), text.size()) && whole;
+}
+
 void placedPostScript(const PlacedEps& eps, const Rect& P) {
-  const double w = P.right - P.left, h = P.top - P.bottom;
-  TEInsert2("/qvPlacedState save def\r/qvPlacedDicts countdictstack def /qvPlacedOps count 1 sub def\r");
-  TEInsert2("userdict begin /showpage {} def\r");
-  TEInsert2("0 setgray 0 setlinecap 1 setlinewidth 0 setlinejoin 10 setmiterlimit [] 0 setdash newpath\r");
-  EpsPrintf("%f %f translate %f %f scale %f %f translate\r", double(P.left), double(P.bottom),
-            w / (eps.urx - eps.llx), h / (eps.ury - eps.lly), -eps.llx, -eps.lly);
-  TEInsert2("%%BeginDocument: placed\r");
-  passPlaced(eps, [](const char* bytes, size_t n) {
+  writePlaced(eps, P.left, P.bottom, P.right - P.left, P.top - P.bottom, [](const char* bytes, size_t n) {
     QvEpsWriteRaw(bytes, n);
     return true;
   });
-  TEInsert2("\r%%EndDocument\r");
-  TEInsert2("count qvPlacedOps sub {pop} repeat countdictstack qvPlacedDicts sub {end} repeat\r");
-  TEInsert2("qvPlacedState restore\r");
 }
 
 // Placed files of this document that Ghostscript could not draw: said once,
@@ -232,11 +327,18 @@ struct PlacedForm {
 std::vector<PlacedForm> gPlacedForms;
 bool gPlacingForms = false;  // the converted PDF is being written
 
-// Copies the placed file's PostScript into Ghostscript's input file.
+// Writes Ghostscript's input for the placed file: a page of its box, the
+// file placed on it as it is placed in a document, and the page shown.
 bool copyForGhostscript(const PlacedEps& eps, const std::string& input) {
   std::FILE* f = std::fopen(input.c_str(), "wb");
   if (!f) return false;
-  const bool copied = passPlaced(eps, [f](const char* bytes, size_t n) { return std::fwrite(bytes, 1, n, f) == n; });
+  const double w = eps.urx - eps.llx, h = eps.ury - eps.lly;
+  std::string page = "%!PS\r<< /PageSize [";
+  addNumber(&page, w);
+  addNumber(&page, h);
+  page += "] >> setpagedevice\r";
+  const auto sink = [f](const char* bytes, size_t n) { return std::fwrite(bytes, 1, n, f) == n; };
+  const bool copied = sink(page.data(), page.size()) && writePlaced(eps, 0, 0, w, h, sink) && sink("showpage\r", 9);
   return std::fclose(f) == 0 && copied;
 }
 
@@ -256,19 +358,20 @@ std::string placedJob(const PlacedEps& eps, Draw draw) {
   return QvGhostscriptFailure();
 }
 
-// Reads a placed file for Ghostscript: empty when it may go there (read is
-// whether it was read as an EPS at all), else why it is refused at once:
-// too large, or past its time bound before in this run.
-std::string readForGhostscript(const std::string& path, PlacedEps* eps, bool* read) {
-  *read = false;
+// Reads a placed file for Ghostscript: kRead when it may go there;
+// kTooLarge, or past its time bound before in this run, with why it is
+// refused at once; kRefused when it cannot be placed at all (why empty when
+// a signal cut the reading short).
+Placed readForGhostscript(const std::string& path, PlacedEps* eps, std::string* why) {
   const auto overran = gOverranPlaced.find(path);
-  if (overran != gOverranPlaced.end()) return overran->second;
-  switch (readPlaced(path, eps, kPlacedEpsMaxMB << 20)) {
-    case Placed::kRead: *read = true; return {};
-    case Placed::kNotEps: return {};
-    case Placed::kTooLarge: break;
+  if (overran != gOverranPlaced.end()) {
+    *why = overran->second;
+    return Placed::kTooLarge;
   }
-  return "it is larger than the " + std::to_string(kPlacedEpsMaxMB) + " MB a placed file may have";
+  const Placed read = readPlaced(path, eps, why, kPlacedEpsMaxMB << 20);
+  if (read == Placed::kTooLarge)
+    *why = "it is larger than the " + std::to_string(kPlacedEpsMaxMB) + " MB a placed file may have";
+  return read;
 }
 
 // Says why Ghostscript did not draw a placed file, once a document: message
@@ -285,6 +388,16 @@ void refusePlaced(const std::string& path, const std::string& why) {
     QvDocumentMessageWith(QvPdfPagesOpen() ? kMsgPrintPdfNotWritten : kMsgEpsNotWritten, why.c_str());
   else
     QvDocumentMessageWith(QvPdfPagesOpen() ? kMsgPlacedNotPrinted : short(kMsgPdfNotMade), (path + ": " + why).c_str());
+}
+
+// Says that a placed file cannot be placed on any road (it is no
+// PostScript, or gives no box), naming it and why, once a document: message
+// 105, so no file is written and a print goes without it. A signal that cut
+// the reading short says nothing.
+void refuseUnplaceable(const std::string& path, const std::string& why) {
+  if (why.empty()) return;
+  gRefusedPlaced.insert(path);
+  QvRefusePictureFile(path, why, true);
 }
 
 // PDF: Ghostscript draws the placed file at 300 dpi of the rectangle, in
@@ -428,17 +541,24 @@ void QvEpsPictureItem(const LabelItem& item, const Rect& P) {
     gRefusedPlaced.insert(path);
     return;
   }
-  PlacedEps eps;
-  bool read = false;
   if (item.Hei == kPictLinkedFile) {
     linkedPicture(path.c_str(), P);
-  } else if (ill != kIllPdf) {
-    if (readPlaced(path, &eps) == Placed::kRead) placedPostScript(eps, P);
-  } else if (const std::string why = readForGhostscript(path, &eps, &read); !why.empty()) {
-    refusePlaced(path, why);
-  } else if (read && gPlacingForms) {
-    placedForm(eps, P);
-  } else if (read) {
-    placedImage(eps, P);
+    return;
   }
+  // A placed file: its own PostScript in PostScript, what Ghostscript made
+  // of it in PDF.
+  PlacedEps eps;
+  std::string why;
+  const Placed read = ill == kIllPdf ? readForGhostscript(path, &eps, &why) : readPlaced(path, &eps, &why);
+  if (read == Placed::kTooLarge) refusePlaced(path, why);
+  else if (read == Placed::kRefused) refuseUnplaceable(path, why);
+  else if (ill != kIllPdf) placedPostScript(eps, P);
+  else if (gPlacingForms) placedForm(eps, P);
+  else placedImage(eps, P);
+}
+
+std::string QvPlacedEpsRefusal(const std::string& path) {
+  PlacedEps eps;
+  std::string why;
+  return readPlaced(path, &eps, &why, UINT64_MAX, true) == Placed::kRefused ? why : std::string();
 }

@@ -148,7 +148,10 @@ void epsTextBlock(Rect box, const char* text, short justification) {
 void QvEpsTextItemText(const Rect& P, int item) {
   std::string text;
   if (!StartItemText(item, &text)) return;
-  for (const QvTextLine& l : QvTextItemLines(P, text, QvTextItemSize(), fontBelow, TEjust)) {
+  // Laid out at the widths of the face it is set in.
+  Str255 font{};
+  QvItemFontName(fontBelow, item, font);
+  for (const QvTextLine& l : QvTextItemLines(P, text, QvTextItemSize(), font, TEjust)) {
     TextPosition(l.x, l.y);
     DrawTextEPS(text.data(), l.start, l.end - 1);
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -189,6 +190,8 @@ void QvLetGoOfAttachment() {
   if (externalH && !OwnedByAnotherItem(externalH, -1)) DisposeHandle(externalH);
   externalH = nullptr;
 }
+
+bool QvAttachmentHeld(Handle h) { return OwnedByAnotherItem(h, -1); }
 
 void QvReleaseLabelItem(Handle* items, int n) {
   if (items && n >= 0 && n < kMaxLabelItems && items[n]) ReleaseItemAt(items, n, false);
@@ -788,7 +791,9 @@ std::set<std::string> sRefusedPictures;  // files the canvas refused, each told 
 bool sRefusalToTell = false;
 int sToldOnceDepth = 0;               // QvPictureRefusalsToldOnce alive
 std::set<std::string> sToldForOutput;  // files told while they live
-std::set<std::string> sMissingToTell;  // missing files an output's drawing met, told after it
+// Files an output's drawing could not use, told after it: each with what
+// is told (the path, and why when it exists).
+std::map<std::string, std::string> sMissingToTell;
 bool sOutputDrawing = false;           // QvOutputDrawing
 
 // Whether a file refused for an output is to be told now: always, but once
@@ -824,8 +829,18 @@ bool QvPictureFileReadable(const std::string& nativePath, bool report) {
     if (tellForOutput(nativePath)) QvDocumentMessageWith(kMsgPictureMissing, nativePath.c_str());
     return false;
   }
-  if (sOutputDrawing) sMissingToTell.insert(nativePath);
+  if (sOutputDrawing) sMissingToTell.emplace(nativePath, nativePath);
   return true;
+}
+
+void QvRefusePictureFile(const std::string& nativePath, const std::string& why, bool report) {
+  const std::string detail = nativePath + ": " + why;
+  if (report) {
+    sMissingToTell.erase(nativePath);  // said here
+    if (tellForOutput(nativePath)) QvDocumentMessageWith(kMsgPictureMissing, detail.c_str());
+  } else if (sOutputDrawing) {
+    sMissingToTell[nativePath] = detail;
+  }
 }
 
 QvPictureRefusalsToldOnce::QvPictureRefusalsToldOnce() { ++sToldOnceDepth; }
@@ -841,7 +856,7 @@ void QvTellRefusedPictures() {
   }
   if (sMissingToTell.empty()) return;
   std::string files;
-  for (const std::string& f : sMissingToTell) files += (files.empty() ? "" : ", ") + f;
+  for (const auto& [path, told] : sMissingToTell) files += (files.empty() ? "" : ", ") + told;
   sMissingToTell.clear();
   QvDocumentMessageWith(kMsgPictureMissing, files.c_str());
 }

@@ -34,6 +34,9 @@ int clearItemData(int n);
 // The current settings let go of their attachment (externalH := null); the
 // block is released unless a label item holds it.
 void QvLetGoOfAttachment();
+// Whether a label item (of the document or the undo snapshot) holds block h
+// as its attachment.
+bool QvAttachmentHeld(Handle h);
 // Single-code mode only: the document becomes one selected barcode item.
 int addNewCode();
 // The font name an item's font field holds (its length byte and letters up
@@ -155,6 +158,11 @@ constexpr short kMsgPictureMissing = 105;
 // as a moved picture does, unless the drawing is an output's
 // (QvOutputDrawing): then it is noted as well.
 bool QvPictureFileReadable(const std::string& nativePath, bool report);
+// A picture or placed file that exists but cannot be used (why): message
+// 105 naming it and why, at once (report, told once while a
+// QvPictureRefusalsToldOnce lives), or noted to be told by
+// QvTellRefusedPictures while an output's drawing is on.
+void QvRefusePictureFile(const std::string& nativePath, const std::string& why, bool report);
 // Message 94 for the files the canvas refused since the last call, once for
 // all of them, and message 105 naming the missing files an output's drawing
 // met (the event loop calls it after each pass).

@@ -913,7 +913,16 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
           const std::string named = source == kPictLinkedFile ? std::string(it->chMainCode, strnlen(it->chMainCode, kItemTextSize))
                                     : source == kPictRawBytes ? QvPlacedEpsPath(*it)
                                                               : std::string();
-          const bool readable = named.empty() || QvPictureFileReadable(named, QvIsUnattended());
+          bool readable = named.empty() || QvPictureFileReadable(named, QvIsUnattended());
+          // A placed file that cannot be placed (no PostScript, no box) is
+          // refused for an output as the documents refuse it.
+          if (source == kPictRawBytes && readable && (QvIsUnattended() || QvDrawingForOutput())) {
+            const std::string why = QvPlacedEpsRefusal(named);
+            if (!why.empty()) {
+              QvRefusePictureFile(named, why, QvIsUnattended());
+              readable = false;
+            }
+          }
           if (h && GetHandleSize(h) > 0) {
             DrawPicture(reinterpret_cast<PicHandle>(h), &itRect);
           } else if (source == kPictLinkedFile && readable) {

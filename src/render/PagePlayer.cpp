@@ -57,8 +57,9 @@ class Player {
  public:
   // Page points (the label's, y upwards) to drawing units: P, the item's
   // rectangle on the page, lands on box at k units per point.
-  Player(const Rect& P, const Rect& box, double k, const std::vector<std::string>& fonts)
-      : P_(P), box_(box), k_(k), fonts_(fonts) {}
+  // shapes: the page of a shape item, whose rings are its frame or outline.
+  Player(const Rect& P, const Rect& box, double k, const std::vector<std::string>& fonts, bool shapes)
+      : P_(P), box_(box), k_(k), fonts_(fonts), shapes_(shapes) {}
 
   void Play(const std::string& text) {
     size_t i = 0;
@@ -309,6 +310,15 @@ class Player {
       if (r.right > r.left && r.bottom > r.top) PaintRect(&r);
       return;
     }
+    // A shape's frame or outline (filled between two contours) is a line:
+    // it shows at least a pixel wide wherever the picture is shown.
+    if (shapes_ && parts.size() == 2) {
+      std::vector<Point> contours[2];
+      for (size_t c = 0; c < 2; ++c)
+        for (const Pt& q : parts[c]) contours[c].push_back(Point{Unit(q.y), Unit(q.x)});
+      QvPaintFrame(contours[0], contours[1]);
+      return;
+    }
     // A polygon holds at most some 16 000 points: a longer path is painted
     // subpath by subpath.
     size_t points = 0;
@@ -320,21 +330,16 @@ class Player {
     }
   }
 
-  // Each segment as a band of the line width, cut square at its ends.
+  // Each segment as a band of the line width, cut square at its ends; one
+  // thinner than a pixel where the picture is shown (the canvas at a small
+  // zoom) shows a pixel wide there.
   void Stroke() {
     RGBForeColor(&st_.stroke);
     PenMode(patCopy);
     // A zero width is the thinnest line the device draws.
     const double w = std::max(st_.width * k_, 1.0);
-    for (const std::vector<Pt>& s : path_) {
-      for (size_t i = 1; i < s.size(); ++i) {
-        const Pt a = s[i - 1], b = s[i];
-        const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-        if (len == 0) continue;
-        const double nx = -dy / len * w / 2, ny = dx / len * w / 2;
-        PaintSubpaths({{{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}});
-      }
-    }
+    for (const std::vector<Pt>& s : path_)
+      for (size_t i = 1; i < s.size(); ++i) QvPaintBand(s[i - 1].x, s[i - 1].y, s[i].x, s[i].y, w);
   }
 
   void Show() {
@@ -355,6 +360,7 @@ class Player {
   const Rect P_, box_;
   const double k_;
   const std::vector<std::string>& fonts_;
+  const bool shapes_;
   State st_;
   std::vector<State> saved_;
   double nums_[kMost] = {};
@@ -392,7 +398,8 @@ void QvDrawItemPage(short n, const Rect& box) {
   CorrectItemRect(QvEpsLabelRect(), it->itRect, &P);
   const Boolean fractional = QvFractEnable();
   SetFractEnable(true);  // the page sets text at the font's own advances
-  Player(P, box, QvDrawingScale(), page.fonts).Play(page.content);
+  const bool shapes = it->iteTyp != kItemBarcode && it->iteTyp != kItemText;
+  Player(P, box, QvDrawingScale(), page.fonts, shapes).Play(page.content);
   SetFractEnable(fractional);
   PenNormal();
   TextMode(srcOr);

@@ -33,7 +33,11 @@ void QvDrawItemTextBox(short n, const Rect& box) {
   Rect P;
   CorrectItemRect(QvEpsLabelRect(), it->itRect, &P);
   const int size = it->customTeSize > 0 ? it->customTeSize : 12;
-  const std::vector<QvTextLine> lines = QvTextItemLines(P, text, size, fontBelow, it->TEjust);
+  // The face of its style the page names (a style the font has no face for
+  // is not drawn either).
+  Str255 font{};
+  QvItemFontName(fontBelow, n, font);
+  const std::vector<QvTextLine> lines = QvTextItemLines(P, text, size, font, it->TEjust);
   const double k = QvDrawingScale();
 
   if (it->TEface & 128)
@@ -41,9 +45,9 @@ void QvDrawItemTextBox(short n, const Rect& box) {
   else
     setBackColourInPict(it->cyan2, it->magenta2, it->yellow2, it->black2);
   short family = 0;
-  GetFNum(fontBelow, &family);
+  GetFNum(font, &family);
   TextFont(family);
-  TextFace(Style(it->TEface & 0x7F));
+  TextFace(normal);
   TextSize(short(std::lround(size * k)));
   TextMode(srcOr);
   // The page's text is set at the font's own advances.

@@ -273,6 +273,19 @@ void ErasePoly(PolyHandle poly);
 void InvertPoly(PolyHandle poly);
 void FillPoly(PolyHandle poly, const Pattern* pat);
 
+// Lines drawn as shapes, as a page draws them. A straight stroke from
+// (ax, ay) to (bx, by), width wide and cut square at its ends: the polygon
+// of its corners. A frame or an outline: the ring between two contours,
+// filled by the even-odd rule. Both are painted with the pen's pattern and
+// mode; where the line is narrower than a pixel and a half of the port drawn
+// in, it shows one pixel wide instead, the thinnest line a device draws (a
+// polygon that thin loses pixels or vanishes): the stroke as a line along
+// its middle, the frame as its outer contour traced. A picture records the
+// polygons as they are, each marked by a comment, so that the picture drawn
+// at any size keeps the rule; readers without it draw the polygons.
+void QvPaintBand(double ax, double ay, double bx, double by, double width);
+void QvPaintFrame(const std::vector<Point>& outer, const std::vector<Point>& inner);
+
 // Colour.
 void RGBForeColor(const RGBColor* color);
 void RGBBackColor(const RGBColor* color);

@@ -113,6 +113,28 @@ void RecBits(const PixelSource& src, GrafPtr dstPort, const Rect& srcRect, const
              RgnHandle mask);
 void RecComment(GrafPtr port, short kind, const uint8_t* data, int size);
 
+// The lines of QvPaintBand and QvPaintFrame are recorded as application
+// comments (kind 100: our signature, the local kind and for a frame the
+// number of its polygon's points that trace the outer contour) before their
+// polygons, so that a picture drawn at any scale paints them by the same
+// rule: narrower than kThinLine pixels in a port with pixels, a band is a
+// line one pixel wide along its middle and a frame its outer contour traced
+// one pixel wide; otherwise the polygon.
+constexpr short kApplicationComment = 100;
+constexpr uint8_t kLineSignature[4] = {'Q', 'v', 'r', 'l'};
+enum : uint8_t { kBandLine = 1, kFrameLine = 2 };
+constexpr double kThinLine = 1.5;
+// A band: its corners a1 b1 b2 a2 (two across each end), the pixels its
+// middle runs from and to, its width in pixels.
+void PaintBand(const Point corners[4], Point from, Point to, double width);
+// A frame: the points of its polygon (the outer contour closed from
+// pts[0] to pts[outer - 1], then the inner contour closed, then back to
+// pts[0]) and its width in pixels.
+void PaintFrame(const std::vector<Point>& pts, size_t outer, double width);
+// The width of such a frame, its points scaled by sx, sy: the area between
+// its contours over their mean length.
+double FrameWidth(const std::vector<Point>& pts, size_t outer, double sx, double sy);
+
 // Region recording hooks (Regions.cpp).
 void RgnRecSegment(GrafPtr port, Point from, Point to);
 void RgnRecShape(GrafPtr port, const Spans& outline);

@@ -584,16 +584,58 @@ struct FontRecord {
   const NameEntry* entry = nullptr;
   bool installed = true;  // false: no font has the name, Helvetica's family draws it
   std::optional<FontFile> file;  // a font found by its PostScript or full name: its own file
+  Style style = 0;  // the style the name stands for (Times-Bold, Geneva-Italic)
 };
 
 struct Registry {
   std::map<short, FontRecord> records;
   std::map<std::string, short> numbers;  // name key -> number
   Registry() {
-    records[systemFont] = {"Chicago", "DejaVu Sans", FindEntry("chicago"), true, std::nullopt};
-    records[applFont] = {"Geneva", "DejaVu Sans", FindEntry("geneva"), true, std::nullopt};
+    records[systemFont] = {"Chicago", "DejaVu Sans", FindEntry("chicago"), true, std::nullopt, 0};
+    records[applFont] = {"Geneva", "DejaVu Sans", FindEntry("geneva"), true, std::nullopt, 0};
   }
 };
+
+// The style a name ends in, as the base PostScript fonts name theirs
+// ("-Bold", "-Italic", "-Oblique", "-BoldItalic", "-BoldOblique", any
+// case), and the name before it; 0 when it ends in none.
+Style StyleSuffix(const std::string& name, std::string* base) {
+  static const struct {
+    const char* suffix;
+    Style style;
+  } kSuffixes[] = {{"-bolditalic", kBI}, {"-boldoblique", kBI}, {"-bold", kB}, {"-italic", kI}, {"-oblique", kI}};
+  std::string lower = name;
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+  for (const auto& s : kSuffixes) {
+    const size_t n = std::strlen(s.suffix);
+    if (lower.size() > n && lower.compare(lower.size() - n, n, s.suffix) == 0) {
+      *base = name.substr(0, name.size() - n);
+      return s.style;
+    }
+  }
+  return 0;
+}
+
+// The PostScript names of the styles of the base PostScript families:
+// regular, bold, italic, bold italic.
+const char* const kStyledPostScript[][4] = {
+    {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"},
+    {"Helvetica-Narrow", "Helvetica-Narrow-Bold", "Helvetica-Narrow-Oblique", "Helvetica-Narrow-BoldOblique"},
+    {"Times-Roman", "Times-Bold", "Times-Italic", "Times-BoldItalic"},
+    {"Courier", "Courier-Bold", "Courier-Oblique", "Courier-BoldOblique"},
+    {"Palatino-Roman", "Palatino-Bold", "Palatino-Italic", "Palatino-BoldItalic"},
+    {"Bookman-Light", "Bookman-Demi", "Bookman-LightItalic", "Bookman-DemiItalic"},
+    {"AvantGarde-Book", "AvantGarde-Demi", "AvantGarde-BookOblique", "AvantGarde-DemiOblique"},
+    {"NewCenturySchlbk-Roman", "NewCenturySchlbk-Bold", "NewCenturySchlbk-Italic", "NewCenturySchlbk-BoldItalic"},
+};
+
+// The standard name of a base font's style, from the name of one of its
+// faces; null for a font of another family.
+const char* StyledPostScriptName(const char* postScript, Style face, Style style) {
+  for (const auto& row : kStyledPostScript)
+    if (std::strcmp(row[face & kBI], postScript) == 0) return row[style & kBI];
+  return nullptr;
+}
 
 Registry& Fonts() {
   static Registry registry;
@@ -616,8 +658,27 @@ short NumberForName(const std::string& name) {
   FontRecord rec;
   rec.name = name;
   rec.entry = FindEntry(key);
-  rec.family = rec.entry ? rec.entry->family : name;
-  rec.installed = ChooseFile(rec.family, false, false).has_value();
+  rec.style = rec.entry ? rec.entry->face : 0;
+  // A name the table has not with a style at its end is the font before it in
+  // that style ("Geneva-Bold", "Helvetica-Italic", "Times-Bold-Italic").
+  std::string base;
+  const Style suffixed = rec.entry ? 0 : StyleSuffix(name, &base);
+  bool styled = false;
+  if (suffixed != 0 && !NameKey(base).empty()) {
+    // (Not a font named by its file's own name: "DejaVuSans-Bold" is a file
+    // of its own, found by that name below.)
+    const FontRecord plain = reg.records[NumberForName(base)];
+    if (plain.installed && !plain.file) {
+      rec.family = plain.family;
+      rec.entry = plain.entry;
+      rec.style = Style(plain.style | suffixed);
+      styled = true;
+    }
+  }
+  if (!styled) {
+    rec.family = rec.entry ? rec.entry->family : name;
+    rec.installed = ChooseFile(rec.family, false, false).has_value();
+  }
   if (!rec.installed && !rec.entry) {
     // A font named by its PostScript or full name (DejaVuSans-Bold).
     rec.file = FileByOtherName(name);
@@ -715,8 +776,8 @@ Resolved* Resolve(short familyID, Style face) {
 
   const FontRecord& rec = reg.records[familyID];
   // The style the name stands for comes with it (Times-Bold is bold).
-  const bool nameBold = bold || (rec.entry && (rec.entry->face & 1));
-  const bool nameItalic = italic || (rec.entry && (rec.entry->face & 2));
+  const bool nameBold = bold || (rec.style & kB);
+  const bool nameItalic = italic || (rec.style & kI);
   std::string family = rec.family;
   if (rec.entry && nameBold && rec.entry->boldFamily && ChooseFile(rec.entry->boldFamily, false, false))
     family = rec.entry->boldFamily;
@@ -893,11 +954,30 @@ cairo_font_face_t* QvCairoFontFace(short familyID, Style face) {
   return cf;
 }
 
+Style QvFontFileStyle(short familyID, Style face) {
+  const Resolved* r = Resolve(familyID, face);
+  if (!r->measure) return 0;
+  return Style((r->file.bold ? kB : 0) | (r->file.italic ? kI : 0));
+}
+
+Style QvFontNameStyle(short familyID) {
+  KnowFixedNumber(familyID);
+  const Registry& reg = Fonts();
+  const auto it = reg.records.find(familyID);
+  return it == reg.records.end() ? Style(0) : it->second.style;
+}
+
 std::string QvInstalledPostScriptName(const std::string& utf8Name) {
   const short number = NumberForName(utf8Name);
   const FontRecord& rec = Fonts().records[number];
   if (!rec.installed) return std::string();  // (an empty name is the system font's)
-  if (rec.entry && rec.entry->postScript) return rec.entry->postScript;
+  if (rec.entry && rec.entry->postScript) {
+    const Style added = Style(rec.style & ~rec.entry->face);
+    // A style of its own: the base font's name of it, else its file's name;
+    // a style the family has no face for is drawn in the face named.
+    if (added == 0 || (QvFontFileStyle(number, 0) & added) != added) return rec.entry->postScript;
+    if (const char* styled = StyledPostScriptName(rec.entry->postScript, rec.entry->face, rec.style)) return styled;
+  }
   MeasureFace* m = Resolve(number, 0)->measure;
   if (!m) return std::string();
   if (m->sfnt && !m->sfnt->postScriptName.empty()) return m->sfnt->postScriptName;

@@ -34,6 +34,15 @@ std::string QvFontNameOf(short familyID);
 // is installed, and the bar font, sorted by name.
 std::vector<std::string> QvFontMenuNames();
 
+// The styles (bold 1, italic 2) of the file a font number draws a face
+// with: those of the face the family has a file for (a face it has no file
+// for is emboldened or slanted when drawn, and measured in the file chosen).
+Style QvFontFileStyle(short familyID, Style face);
+// The style a font's name stands for itself: Times-Bold is bold; a name
+// with a style at its end that the table does not know ("Geneva-Italic",
+// "Helvetica-BoldItalic") is the font before it in that style.
+Style QvFontNameStyle(short familyID);
+
 // The font file chosen for a font number and face (bold and italic pick the
 // styled file when the family has one). Empty when nothing could be found.
 std::string QvFontFile(short familyID, Style face);

@@ -74,9 +74,14 @@ long CpuSeconds() { return Bound("QUORVEL_GS_CPU_SECONDS", kGhostscriptCpuSecond
 long MemoryMB() { return Bound("QUORVEL_GS_MEMORY_MB", kGhostscriptMemoryMB); }
 long WriteMB() { return Bound("QUORVEL_GS_WRITE_MB", kGhostscriptWriteMB); }
 
+// The temporary folder, as an absolute path: Ghostscript reads a path that
+// begins with '%' as a device's name.
 std::string TempRoot() {
   const char* tmp = std::getenv("TMPDIR");
-  return tmp && *tmp ? tmp : "/tmp";
+  const std::string root = tmp && *tmp ? tmp : "/tmp";
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(root, ec);
+  return ec ? root : absolute.string();
 }
 
 void Close(int* fd) {
@@ -160,6 +165,17 @@ std::string PsString(const std::string& s) {
   std::string out;
   for (const char c : s) {
     if (c == '(' || c == ')' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// The same for a device's OutputFile, where '%' begins a page-number
+// format: each is doubled, so the file is the path as it stands.
+std::string PsOutputFile(const std::string& s) {
+  std::string out;
+  for (const char c : PsString(s)) {
+    if (c == '%') out += '%';
     out += c;
   }
   return out;
@@ -414,6 +430,12 @@ std::string CpuBoundText() {
   return "stopped after its bound of " + std::to_string(CpuSeconds()) + " s of processor time";
 }
 
+// A job that waits uses no processor time: the wall-clock bound stops it.
+std::string WallBoundText() {
+  return "stopped after its bound of " + std::to_string(CpuSeconds() * kGhostscriptWallFactor) +
+         " s of wall-clock time";
+}
+
 // Runs one job: body is PostScript that draws the input file into output (a
 // file of the private folder). It runs inside an outermost save and inside
 // stopped; after it the operand and dictionary stacks are put back and the
@@ -492,7 +514,9 @@ bool RunJob(const std::string& body, bool bounded, const std::string& output) {
   EmptyFolder();
   const bool signalled = status != -1 && WIFSIGNALED(status);
   const rlim_t writeBound = rlim_t(WriteMB()) << 20;
-  if (answer == Answer::kLate || (signalled && WTERMSIG(status) == SIGXCPU)) {
+  if (answer == Answer::kLate) {
+    Fail(QvGhostscriptFault::kTime, WallBoundText());
+  } else if (signalled && WTERMSIG(status) == SIGXCPU) {
     Fail(QvGhostscriptFault::kTime, CpuBoundText());
   } else if (answer == Answer::kWroteTooMuch ||
              (signalled && WTERMSIG(status) == SIGXFSZ && bounded && writeBound < OwnLimit(RLIMIT_FSIZE))) {
@@ -532,7 +556,7 @@ bool QvGhostscriptPdf(std::string* pdf, bool bounded) {
   // scripts give it (PDF 1.4), fast colour (the documents keep their colours
   // as they are) and pages as they are drawn (not turned where most text
   // runs upwards, as the in-process PDF is not either).
-  if (!RunJob("mark /OutputFile (" + PsString(job) +
+  if (!RunJob("mark /OutputFile (" + PsOutputFile(job) +
                   ") /CompatibilityLevel 1.4 /AutoRotatePages /None /UseFastColor true (pdfwrite) findprotodevice "
                   "copydevice putdeviceprops setdevice (" +
                   PsString(gGs.folder + "/" + kInputFile) + ") run",
@@ -561,7 +585,7 @@ bool QvGhostscriptPicture(double dpiX, double dpiY, int width, int height, QvIma
   // lines, whose size is known before a pixel is taken.
   char resolution[64];
   std::snprintf(resolution, sizeof resolution, "[%.4f %.4f]", dpiX, dpiY);
-  if (!RunJob("mark /OutputFile (" + PsString(ppm) + ") /HWResolution " + resolution +
+  if (!RunJob("mark /OutputFile (" + PsOutputFile(ppm) + ") /HWResolution " + resolution +
                   " (ppmraw) findprotodevice copydevice putdeviceprops setdevice (" +
                   PsString(gGs.folder + "/" + kInputFile) + ") run",
               true, "job.ppm"))

@@ -55,8 +55,9 @@ bool QvGhostscriptPdf(std::string* pdf, bool bounded = true);
 // that picture.
 bool QvGhostscriptPicture(double dpiX, double dpiY, int width, int height, QvImage* image);
 // Why the last job failed, for a message ("stopped after its bound of 30 s
-// of processor time", "Ghostscript's error /undefined in foo"); empty when
-// it did not fail or a signal ended it.
+// of processor time", "stopped after its bound of 90 s of wall-clock time",
+// "Ghostscript's error /undefined in foo"); empty when it did not fail or a
+// signal ended it.
 const std::string& QvGhostscriptFailure();
 // Whose fault the last job's failure was (kNone when it did not fail).
 QvGhostscriptFault QvGhostscriptFailureFault();

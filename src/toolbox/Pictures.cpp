@@ -19,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "toolbox/CommentReader.h"
 #include "toolbox/Fonts.h"
@@ -720,6 +721,10 @@ class Player {
   Pattern fillPat_ = kBlackPat;
   Rect lastRect_{};
   short lastStart_ = 0, lastArc_ = 0;
+  // The line the next polygon makes: a band of QvPaintBand, a frame of
+  // QvPaintFrame (with the count of its outer contour's points).
+  uint8_t line_ = 0;
+  size_t frameOuter_ = 0;
   std::map<short, std::string> fontNames_;
   RectList baseClip_;
 
@@ -869,7 +874,29 @@ class Player {
     ReadRect();  // bounding box
     std::vector<Point> pts;
     while (pos_ < start + size) pts.push_back(ReadPoint());
+    const uint8_t line = std::exchange(line_, 0);
     if (!port_ || pts.empty()) return;
+    // A line drawn as a shape keeps its rule at the size it is drawn.
+    const double sx = double(DW()) / SW(), sy = double(DH()) / SH();
+    if (line == kBandLine && verb == kPaint && pts.size() >= 4) {
+      const double width = std::hypot((pts[3].h - pts[0].h) * sx, (pts[3].v - pts[0].v) * sy);
+      // The pixels its middle runs through.
+      const auto middle = [&](Point a, Point b) {
+        const double h = dst_.left + ((a.h + b.h) / 2.0 - frame_.left) * sx;
+        const double v = dst_.top + ((a.v + b.v) / 2.0 - frame_.top) * sy;
+        return Point{ClampShort(long(std::floor(v))), ClampShort(long(std::floor(h)))};
+      };
+      const Point corners[4] = {MapPt(pts[0]), MapPt(pts[1]), MapPt(pts[2]), MapPt(pts[3])};
+      PaintBand(corners, middle(pts[0], pts[3]), middle(pts[1], pts[2]), width);
+      return;
+    }
+    if (line == kFrameLine && verb == kPaint && frameOuter_ + 1 < pts.size()) {
+      std::vector<Point> mapped;
+      mapped.reserve(pts.size());
+      for (Point p : pts) mapped.push_back(MapPt(p));
+      PaintFrame(mapped, frameOuter_, FrameWidth(pts, frameOuter_, sx, sy));
+      return;
+    }
     MacPolygon poly;
     MacPolygon* pp = &poly;
     for (Point p : pts) poly.polyPoints.push_back(MapPt(p));
@@ -1141,6 +1168,11 @@ class Player {
         size_t size = Word();
         if (!Need(size)) return;
         char* data = reinterpret_cast<char*>(const_cast<uint8_t*>(d_ + pos_));
+        if (kind == kApplicationComment && size >= 6 && std::memcmp(data, kLineSignature, 4) == 0) {
+          const auto* mark = reinterpret_cast<const uint8_t*>(data);
+          line_ = mark[4] == 0 ? mark[5] : 0;
+          frameOuter_ = line_ == kFrameLine && size >= 8 ? size_t(mark[6] << 8 | mark[7]) : 0;
+        }
         pos_ += size;
         if (port_) PicComment(kind, short(size), &data);
         return;

@@ -1,5 +1,6 @@
 // Ports, the pen, shapes and colours, and the pixel writer under them.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "toolbox/DrawingInternal.h"
@@ -647,6 +648,120 @@ void KillPoly(PolyHandle poly) {
   }
   delete *poly;
   delete poly;
+}
+
+// ---- Lines as shapes ----
+
+namespace qd {
+
+namespace {
+
+// Whether a line this wide shows a pixel wide instead in the current port:
+// drawn into pixels, not recorded.
+bool ThinInPixels(GrafPtr p, double width) {
+  return width < kThinLine && p->pnVis >= 0 && p->surface && !p->polySave && !p->rgnSave;
+}
+
+void PaintPolygonOf(const std::vector<Point>& pts) {
+  PolyHandle poly = OpenPoly();
+  if (!poly) return;
+  MoveTo(pts[0].h, pts[0].v);
+  for (size_t i = 1; i < pts.size(); ++i) LineTo(pts[i].h, pts[i].v);
+  ClosePoly();
+  PaintPoly(poly);
+  KillPoly(poly);
+}
+
+// Lines one pixel wide through the points, the pen kept as it was.
+void TracePixelLine(GrafPtr p, const Point* pts, size_t count) {
+  const PenState kept{p->pnLoc, p->pnSize, p->pnMode, p->pnPat};
+  p->pnSize = Point{1, 1};
+  MoveTo(pts[0].h, pts[0].v);
+  for (size_t i = 1; i < count; ++i) LineTo(pts[i].h, pts[i].v);
+  if (count == 1) LineTo(pts[0].h, pts[0].v);
+  SetPenState(&kept);
+}
+
+}  // namespace
+
+void PaintBand(const Point corners[4], Point from, Point to, double width) {
+  GrafPtr p = gPort;
+  if (!p) return;
+  if (ThinInPixels(p, width)) {
+    const Point ends[2] = {from, to};
+    TracePixelLine(p, ends, 2);
+    return;
+  }
+  PaintPolygonOf({corners[0], corners[1], corners[2], corners[3], corners[0]});
+}
+
+void PaintFrame(const std::vector<Point>& pts, size_t outer, double width) {
+  GrafPtr p = gPort;
+  if (!p || pts.empty()) return;
+  if (ThinInPixels(p, width) && outer > 0 && outer <= pts.size()) {
+    TracePixelLine(p, pts.data(), outer);
+    return;
+  }
+  PaintPolygonOf(pts);
+}
+
+double FrameWidth(const std::vector<Point>& pts, size_t outer, double sx, double sy) {
+  // Area and length of the closed run of points [from, to).
+  const auto measure = [&](size_t from, size_t to, double* area, double* length) {
+    double a = 0, l = 0;
+    for (size_t i = from; i + 1 < to; ++i) {
+      const double x0 = pts[i].h * sx, y0 = pts[i].v * sy, x1 = pts[i + 1].h * sx, y1 = pts[i + 1].v * sy;
+      a += x0 * y1 - x1 * y0;
+      l += std::hypot(x1 - x0, y1 - y0);
+    }
+    *area = std::fabs(a) / 2;
+    *length = l;
+  };
+  if (outer < 2 || outer + 1 >= pts.size()) return 0;
+  double outerArea, outerLength, innerArea, innerLength;
+  measure(0, outer, &outerArea, &outerLength);
+  measure(outer, pts.size() - 1, &innerArea, &innerLength);
+  const double length = (outerLength + innerLength) / 2;
+  return length > 0 ? std::fabs(outerArea - innerArea) / length : 0;
+}
+
+}  // namespace qd
+
+void QvPaintBand(double ax, double ay, double bx, double by, double width) {
+  GrafPtr p = gPort;
+  const double dx = bx - ax, dy = by - ay, length = std::hypot(dx, dy);
+  if (!p || length == 0 || !(width > 0)) return;
+  const double nx = -dy / length * width / 2, ny = dx / length * width / 2;
+  const auto at = [](double h, double v) {
+    return Point{ClampShort(std::lround(v)), ClampShort(std::lround(h))};
+  };
+  const Point corners[4] = {at(ax + nx, ay + ny), at(bx + nx, by + ny), at(bx - nx, by - ny), at(ax - nx, ay - ny)};
+  // The pixels the middle runs through (the pen hangs below-right of its point).
+  const auto pixel = [](double h, double v) {
+    return Point{ClampShort(long(std::floor(v))), ClampShort(long(std::floor(h)))};
+  };
+  const uint8_t mark[6] = {kLineSignature[0], kLineSignature[1], kLineSignature[2], kLineSignature[3], 0, kBandLine};
+  RecComment(p, kApplicationComment, mark, sizeof mark);
+  PaintBand(corners, pixel(ax, ay), pixel(bx, by), width);
+}
+
+void QvPaintFrame(const std::vector<Point>& outer, const std::vector<Point>& inner) {
+  GrafPtr p = gPort;
+  if (!p || outer.size() < 3 || inner.size() < 3) return;
+  std::vector<Point> pts(outer);
+  pts.push_back(outer.front());
+  const size_t count = pts.size();
+  pts.insert(pts.end(), inner.begin(), inner.end());
+  pts.push_back(inner.front());
+  pts.push_back(outer.front());
+  if (count > 0xFFFF) {
+    PaintPolygonOf(pts);
+    return;
+  }
+  const uint8_t mark[8] = {kLineSignature[0], kLineSignature[1], kLineSignature[2], kLineSignature[3], 0, kFrameLine,
+                           uint8_t(count >> 8), uint8_t(count & 0xFF)};
+  RecComment(p, kApplicationComment, mark, sizeof mark);
+  PaintFrame(pts, count, FrameWidth(pts, count, 1, 1));
 }
 
 // ---- Colour ----

@@ -52,9 +52,9 @@ class Code39FamilyRun : public ::testing::Test {
   std::string home_, out_;
 };
 
-// The names in an order that shows the check setting a name leaves behind:
-// "Codabar" and "LOGMARS" keep the one before them (Codabar with a check
-// digit is the Dynix library code).
+// "Codabar" and "LOGMARS" keep the check setting in use (Codabar with a
+// check digit is the Dynix library code): the one the run starts with, or,
+// after an EPS of a code without check is opened, none.
 void Code39FamilyRun::everyNameReads(const char* kind) {
   struct Case {
     const char* type;
@@ -62,11 +62,11 @@ void Code39FamilyRun::everyNameReads(const char* kind) {
     const char* format;  // zxing's; empty: measured against zint
     const char* decoded;
     qvtest::DecodeOptions options;
+    bool checkOff = false;  // made after an EPS of a code without check is opened
   };
   const qvtest::DecodeOptions fullAscii{true, false}, startStop{false, true};
   const Case cases[] = {
       {"Code 39 NC", "CODE39", "Code39", "CODE39", {}},
-      {"Codabar", "A40156B", "Codabar", "A40156B", startStop},
       {"Code 39 SS NC", "ABC-12", "Code39", "ABC-12", {}},
       {"Code 93 NC", "TEST93", "", "", {}},
       {"Code 39 Full Ascii", "Quorvel 39!", "Code39", "Quorvel 39!", fullAscii},
@@ -82,9 +82,14 @@ void Code39FamilyRun::everyNameReads(const char* kind) {
       {"HIBC39", "+A123BJC5D6E71", "Code39", "+A123BJC5D6E71G", {}},
       {"DutchPharma", "123456789012345", "Code39", "12345678901238", {}},
       {"Codabar", "1234567890123", "Codabar", "A12345678901237B", startStop},
+      {"Codabar", "A40156B", "Codabar", "A40156B", startStop, true},
   };
   std::vector<std::string> args;
   for (size_t i = 0; i < std::size(cases); ++i) {
+    if (cases[i].checkOff) {
+      const std::string opened = out_ + "/nocheck-" + std::to_string(i) + ".eps";
+      args.insert(args.end(), {"--script", script("Code 39 NC", "CODE39", "", "eps", opened), opened});
+    }
     args.push_back("--script");
     args.push_back(script(cases[i].type, cases[i].data, "", kind, "c" + std::to_string(i) + "." + kind));
   }

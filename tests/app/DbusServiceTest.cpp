@@ -314,11 +314,12 @@ TEST_F(DbusService, ScriptsMakeFilesAndRefusalsAnswerWithTheirMessage) {
     made += qvtest::ReadFile(entry.path()).find("%%Options: {type:\"EAN 8\"") != std::string::npos;
   EXPECT_EQ(made, 1);
 
-  // Set data, then get data: the values come back.
+  // What the calls set was their own: the program's code in use is still
+  // the empty one it started with.
   c = Method("SetData", {Quoted("{data:\"4006381333931\", bwr:\"15\"}")});
   ASSERT_EQ(c.status, 0) << c.output;
-  EXPECT_EQ(Method("GetData", {"data"}).output, "('4006381333931',)\n");
-  EXPECT_EQ(Method("GetData", {"bwr"}).output, "('15',)\n");
+  EXPECT_EQ(Method("GetData", {"data"}).output, "('',)\n");
+  EXPECT_EQ(Method("GetData", {"bwr"}).output, "('0',)\n");
 }
 
 // An EPS the program wrote, opened after another code was made: GetData
@@ -332,7 +333,7 @@ TEST_F(DbusService, GetDataAnswersTheSettingsOfTheOpenedEps) {
             0)
       << Errors();
   ASSERT_EQ(Method("DoScript", {Quoted(EanScript(out_ + "/later.eps"))}).status, 0) << Errors();
-  ASSERT_EQ(Method("GetData", {"data"}).output, "('590123412345',)\n");
+  ASSERT_EQ(Method("GetData", {"data"}).output, "('',)\n");  // the scripts' data went with them
 
   ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(opened) + "]"}).status, 0) << Errors();
   const std::pair<const char*, const char*> answers[] = {
@@ -690,13 +691,15 @@ TEST_F(DbusService, VerifyLeavesTheSettingsAsTheyWere) {
 // window's code field (kept at quit in the defaults file), nor the open
 // label.
 TEST_F(DbusService, ARefusedCallChangesNothing) {
-  // The code in use: HELLOWORLD, made as a Code 128 (the code type goes back
-  // to the settings window's EAN 13 after the call, the data stays).
-  ASSERT_EQ(Method("DoScript", {Quoted("{type:\"Code 128\", data:\"HELLOWORLD\", saved:\"eps\", export:\"" + out_ +
-                                       "/first.eps\"}")})
+  // The code in use: a Code 128 of HELLOWORLD, from an EPS the program
+  // wrote, opened.
+  const std::string first = out_ + "/first.eps";
+  ASSERT_EQ(Method("DoScript", {Quoted("{type:\"Code 128\", data:\"HELLOWORLD\", saved:\"eps\", export:\"" + first +
+                                       "\"}")})
                 .status,
             0)
       << Errors();
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(first) + "]"}).status, 0) << Errors();
   const std::string folder = qvtest::ScratchDir("dbus-refused-make");
   const std::string none = out_ + "/refused.eps";
   struct Refused {
@@ -704,8 +707,18 @@ TEST_F(DbusService, ARefusedCallChangesNothing) {
     std::string script;
     const char* message;
   } refused[] = {
-      // The current EAN 13 refuses the data in use.
-      {"SetData", "{saved:\"eps\", export:\"" + none + "\"}", "Quorvel message 102: "},
+      // EAN 13 refuses the data in use.
+      {"SetData", "{type:\"EAN 13\", saved:\"eps\", export:\"" + none + "\"}", "Quorvel message 102: "},
+      // Calls that fail on the way to their file: a folder that is not
+      // there, an import file that cannot be opened, a path whose folder
+      // cannot be made (its parent is a file).
+      {"DoScript", "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", saveto:\"" + out_ + "/not-there/\"}",
+       "Quorvel message 33: "},
+      {"DoScript",
+       "{type:\"EAN 13\", import:\"commas," + out_ + "/none.csv,12,2,1,1,3\", saveto:\"" + folder + "/\", saved:\"eps\"}",
+       "Quorvel message 34: "},
+      {"SetData", "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:\"" + first + "/x.eps\"}",
+       "Quorvel message 33: "},
       {"DoScript", "{type:\"EAN 13\", data:\"AB\", saved:\"eps\", export:\"" + none + "\"}", "Quorvel message 102: "},
       {"DoScript", "{data:\"XYZ\", type:\"No Such Code\", saved:\"eps\", export:\"" + none + "\"}",
        "Quorvel message 89: "},
@@ -734,7 +747,7 @@ TEST_F(DbusService, ARefusedCallChangesNothing) {
   const std::string sheet = out_ + "/refused.lbl";
   fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
   ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(sheet) + "]"}).status, 0) << Errors();
-  const Call c = Method("DoScript", {Quoted(refused[1].script)});
+  const Call c = Method("DoScript", {Quoted("{type:\"EAN 13\", data:\"AB\", saved:\"eps\", export:\"" + none + "\"}")});
   EXPECT_NE(c.output.find("Quorvel message 102: "), std::string::npos) << c.output;
   const std::string label = out_ + "/label.eps";
   ASSERT_EQ(Method("SetData", {Quoted("{saved:\"eps\", export:\"" + label + "\"}")}).status, 0) << Errors();
@@ -747,7 +760,7 @@ TEST_F(DbusService, ARefusedCallChangesNothing) {
   QuitApp();
   const std::string defaults = qvtest::ReadFile(home_ + "/.config/quorvel/quorvel6e.def");
   EXPECT_NE(defaults.find("HELLOWORLD<end>\n"), std::string::npos) << defaults;
-  for (const char* refusedData : {"XYZ<end>", "AB<end>"}) EXPECT_EQ(defaults.find(refusedData), std::string::npos) << defaults;
+  for (const char* refusedData : {"XYZ<end>", "AB<end>", "590123412345<end>"}) EXPECT_EQ(defaults.find(refusedData), std::string::npos) << defaults;
 }
 
 // SetData with data that its label item's code type refuses is refused, and
@@ -784,7 +797,9 @@ TEST_F(DbusService, SetDataRefusesDataItsItemRefuses) {
   EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "Code128").text, "QV-128");
 
   // An item's new data and an output in one call: the output carries the
-  // new data, in its bars and its text, and the item keeps it.
+  // new data, in its bars and its text, and the item keeps it; the data in
+  // use goes back to what it was, as after every script.
+  const std::string inUse = Method("GetData", {"data"}).output;
   const std::string pdf = out_ + "/set-and-export.pdf";
   c = Method("SetData", {Quoted("{item:\"1\", data:\"QV-BOTH\", saved:\"pdf\", export:\"" + pdf + "\"}")});
   ASSERT_EQ(c.status, 0) << c.output << Errors();
@@ -796,7 +811,7 @@ TEST_F(DbusService, SetDataRefusesDataItsItemRefuses) {
   ASSERT_EQ(qvtest::RunProgram({"pdftotext", pdf, "-"}, &text), 0);
   EXPECT_NE(text.find("QV-BOTH"), std::string::npos) << text;
   EXPECT_EQ(text.find("QV-128"), std::string::npos) << text;
-  EXPECT_EQ(Method("GetData", {"data"}).output, "('QV-BOTH',)\n");
+  EXPECT_EQ(Method("GetData", {"data"}).output, inUse);
   const std::string again = out_ + "/set-again.eps";
   ASSERT_EQ(Method("SetData", {Quoted("{saved:\"eps\", export:\"" + again + "\"}")}).status, 0) << Errors();
   const qvtest::GsRender after = qvtest::RenderWithGhostscript(again, 300);
@@ -839,7 +854,10 @@ TEST_F(DbusService, MalformedCallsAreRefusedAndChangeNothing) {
   const std::string sheet = out_ + "/malformed.lbl";
   fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
   const auto sheetPath = [&] { return sheet; };
-  ASSERT_EQ(Method("SetData", {Quoted("{data:\"5901234123457\"}")}).status, 0);
+  // The code in use: an EPS the program wrote, opened.
+  const std::string inUse = out_ + "/in-use.eps";
+  ASSERT_EQ(Method("DoScript", {Quoted(EanScript(inUse))}).status, 0) << Errors();
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(inUse) + "]"}).status, 0) << Errors();
   struct Case {
     const char* method;
     std::vector<std::string> args;
@@ -891,7 +909,7 @@ TEST_F(DbusService, MalformedCallsAreRefusedAndChangeNothing) {
   QvStopSessionBus();
 
   // Nothing changed, and the program answers.
-  EXPECT_EQ(Method("GetData", {"data"}).output, "('5901234123457',)\n");
+  EXPECT_EQ(Method("GetData", {"data"}).output, "('590123412345',)\n");
 }
 
 // An import, by the bus or by a second launch, whether its files were
@@ -901,6 +919,7 @@ TEST_F(DbusService, AnImportLeavesNothingOfItsRecordsToTheCodesAfterIt) {
   const std::string records = out_ + "/codes.csv";
   WriteText(records, "c1,590123412345\nc2,590123412346\nc3,590123412347\n");
   ASSERT_EQ(Method("DoScript", {Quoted(EanScript(out_ + "/before.eps"))}).status, 0) << Errors();
+  const std::string inUse = Method("GetData", {"data"}).output;
   struct Import {
     const char* how;
     std::string folder;
@@ -940,7 +959,7 @@ TEST_F(DbusService, AnImportLeavesNothingOfItsRecordsToTheCodesAfterIt) {
     c = Method("DoScript", {Quoted("{type:\"Code 128\", data:\"HELLO\", saved:\"eps\", export:\"" + code128 + "\"}")});
     ASSERT_EQ(c.status, 0) << c.output;
     EXPECT_NE(qvtest::ReadFile(code128).find("data:\"HELLO\""), std::string::npos);
-    EXPECT_EQ(Method("GetData", {"data"}).output, "('HELLO',)\n");
+    EXPECT_EQ(Method("GetData", {"data"}).output, inUse);  // each script's data went with it
   }
 }
 

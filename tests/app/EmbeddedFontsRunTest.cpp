@@ -52,18 +52,19 @@ void ExpectGlyphsFor(const qvtest::EmbeddedFont& font, const std::string& text) 
 }
 
 // A label file of one label, 300 x 100 points, holding the same text in
-// one font at 12 points, regular and bold.
-void WriteBoldLabel(const std::string& path, const std::string& text, const std::string& font) {
+// one font at 12 points, regular and in a style (bold 1, italic 2).
+void WriteStyledLabel(const std::string& path, const std::string& text, const std::string& font, int style) {
   initLabelItems();
   labelBack.labelWidth = labelBack.sheetWidth = 3000;
   labelBack.labelHeight = labelBack.sheetHeight = 1000;
   labelBack.across = QvPackCount(1, 0);
   labelBack.down = QvPackCount(1, 0);
-  for (const int face : {0, 1}) {
+  for (const int face : {0, style}) {
     ASSERT_EQ(addLabelItem(), 0);
     LabelItem& it = *QvLabelItem(labelParts[labelBack.topItem]);
     it.iteTyp = kItemText;
-    it.itRect = Rect{short(20 + 40 * face), 10, short(40 + 40 * face), 290};
+    const short top = face ? 60 : 20;
+    it.itRect = Rect{top, 10, short(top + 20), 290};
     qvtest::SetPascal(reinterpret_cast<unsigned char*>(it.fontBelow), font.c_str());
     it.customTeSize = 12;
     it.TEface = int16_t(face);
@@ -91,6 +92,27 @@ std::vector<std::string> SelectedFonts(const std::string& eps) {
   return names;
 }
 
+// The label of WriteStyledLabel written in work as the converted PDF and as
+// EPS: the EPS selects the styled text by the name declared, and declares
+// every font it selects. The PDF's path; empty when the run failed.
+std::string StyledOutputs(const std::string& work, const std::string& text, const char* font, int style,
+                          const char* declared) {
+  const std::string label = work + "/styled.lbl", pdf = work + "/styled.pdf", eps = work + "/styled.eps";
+  WriteStyledLabel(label, text, font, style);
+  const qvtest::AppRun r = qvtest::RunApp(
+      {label, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--script",
+       "{saved:\"eps\", export:\"" + eps + "\"}", "--quit"},
+      "", work);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  if (r.status != 0) return "";
+  const std::string document = qvtest::ReadFile(eps);
+  const std::vector<std::string> selected = SelectedFonts(document);
+  EXPECT_NE(std::find(selected.begin(), selected.end(), declared), selected.end()) << document;
+  for (const std::string& name : selected)
+    EXPECT_NE(document.find("%%IncludeFont: " + name), std::string::npos) << name << " is selected, not declared";
+  return pdf;
+}
+
 // Bold text is set in the bold face of its font, in the EPS and in the
 // converted PDF: the EPS selects the name it declares (Times in bold is
 // Times-Bold, not Times-Roman with "-Bold" added), and the PDF embeds the
@@ -108,18 +130,8 @@ TEST(EmbeddedFontsRun, BoldTextEmbedsTheBoldFaceWithItsWidths) {
     SCOPED_TRACE(c.font);
     const std::string work = qvtest::ScratchDir(std::string("fonts-bold-") + c.font);
     const std::string text = "Best before 2027";
-    const std::string label = work + "/bold.lbl", pdf = work + "/bold.pdf", eps = work + "/bold.eps";
-    WriteBoldLabel(label, text, c.font);
-    const qvtest::AppRun r = qvtest::RunApp(
-        {label, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--script",
-         "{saved:\"eps\", export:\"" + eps + "\"}", "--quit"},
-        "", work);
-    ASSERT_EQ(r.status, 0) << r.errors;
-    const std::string document = qvtest::ReadFile(eps);
-    const std::vector<std::string> selected = SelectedFonts(document);
-    EXPECT_NE(std::find(selected.begin(), selected.end(), c.declared), selected.end()) << document;
-    for (const std::string& name : selected)
-      EXPECT_NE(document.find("%%IncludeFont: " + name), std::string::npos) << name << " is selected, not declared";
+    const std::string pdf = StyledOutputs(work, text, c.font, 1, c.declared);
+    ASSERT_FALSE(pdf.empty());
     EXPECT_EQ(Count(PdfText(pdf), text), 2) << PdfText(pdf);
     std::string error;
     const std::vector<qvtest::EmbeddedFont> fonts = qvtest::EmbeddedFonts(pdf, &error);
@@ -139,6 +151,45 @@ TEST(EmbeddedFontsRun, BoldTextEmbedsTheBoldFaceWithItsWidths) {
       ASSERT_TRUE(b && n);
       EXPECT_GT(b->width, n->width) << ch;
     }
+  }
+}
+
+// Italic and bold italic text is set in its font's own face of that style:
+// the EPS selects and declares the face's name, the PDF embeds that face
+// (its program slanted) with its own widths. A font without a face of
+// that style (Symbol has no italic) stays in the face it has on every road.
+TEST(EmbeddedFontsRun, ItalicTextIsSetInTheFontsItalicFace) {
+  const struct {
+    const char* font;
+    int style;
+    const char* declared;  // the styled face's name in the EPS and the PDF
+    bool bold;             // what its embedded program says it is
+    bool italic;
+  } cases[] = {
+      {"Helvetica", 2, "Helvetica-Oblique", false, true},
+      {"Courier", 2, "Courier-Oblique", false, true},
+      {"Times", 3, "Times-BoldItalic", true, true},
+      {"Geneva", 2, "DejaVuSans-Oblique", false, true},
+      {"Symbol", 2, "Symbol", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.font);
+    const std::string work = qvtest::ScratchDir(std::string("fonts-italic-") + c.font);
+    const std::string text = "Best before 2027";
+    const std::string pdf = StyledOutputs(work, text, c.font, c.style, c.declared);
+    ASSERT_FALSE(pdf.empty());
+    std::string error;
+    const std::vector<qvtest::EmbeddedFont> fonts = qvtest::EmbeddedFonts(pdf, &error);
+    ASSERT_FALSE(fonts.empty()) << error;
+    const bool ownFace = c.bold || c.italic;
+    EXPECT_EQ(fonts.size(), ownFace ? 2u : 1u);
+    const qvtest::EmbeddedFont* styled = nullptr;
+    for (const qvtest::EmbeddedFont& f : fonts)
+      if (f.baseFont == c.declared || f.baseFont.find("+" + std::string(c.declared)) != std::string::npos) styled = &f;
+    ASSERT_NE(styled, nullptr) << "no " << c.declared << " in the PDF";
+    EXPECT_EQ(styled->bold, c.bold) << styled->programName;
+    EXPECT_EQ(styled->italic, c.italic) << styled->programName;
+    if (styled->kind != "none") ExpectGlyphsFor(*styled, text);
   }
 }
 

@@ -59,7 +59,7 @@ class EventHandlersTest : public ::testing::Test {
   }
 };
 
-TEST_F(EventHandlersTest, MakeRoadRestoresWhatItSavedAndKeepsTheRest) {
+TEST_F(EventHandlersTest, MakeRoadRestoresWhatTheScriptSet) {
   Siz = 87.123456789;
   Hei = 21.987654321;
   cuHei = 33.3333333333;
@@ -89,8 +89,8 @@ TEST_F(EventHandlersTest, MakeRoadRestoresWhatItSavedAndKeepsTheRest) {
   EXPECT_EQ(qvtest::Pascal(fontBelow), "Helvetica");
   EXPECT_EQ(Siz, 87.123456789);
 
-  // A script that sets saved settings and others: the saved ones come back
-  // exactly, the others stay.
+  // A script that sets settings of every kind: they all come back, the
+  // numbers exactly.
   ASSERT_EQ(send(withText(kCoreEventClass, kAESetData,
                           {"{type:\"EAN 8\", size:\"50\", height:\"-12\", bwr:\"17\", saved:\"eps\", "
                            "colour:\"1 2 3 4\", data:\"1234567\", options:\"noHumans,box\"}"})),
@@ -113,8 +113,8 @@ TEST_F(EventHandlersTest, MakeRoadRestoresWhatItSavedAndKeepsTheRest) {
   EXPECT_STREQ(TeF, "Before");
   EXPECT_EQ(qvtest::Pascal(fontAbove), "Times");
   EXPECT_EQ(qvtest::Pascal(defFont), "Courier");
-  EXPECT_EQ(BWidthRed, 17);  // not saved: stays
-  EXPECT_STREQ(chMainCode, "1234567");
+  EXPECT_EQ(BWidthRed, 0);
+  EXPECT_STREQ(chMainCode, "");
   EXPECT_EQ(externalImport.recordCount, 0);
 }
 
@@ -136,11 +136,11 @@ TEST_F(EventHandlersTest, PropertyRecordIsReadLastItemFirst) {
                   {FOUR_CHAR_CODE("PBTK"), "EAN 13"}};
   code = kCodeCode128;
   EXPECT_EQ(send(e), noErr);
-  EXPECT_STREQ(chMainCode2, "590123412345");
-  EXPECT_STREQ(chAddCode, "12");
-  EXPECT_EQ(len11, 12);
-  EXPECT_EQ(len2, 2);
-  EXPECT_EQ(code, kCodeCode128);  // the code type is restored after the event
+  // What the event set is put back after it: the file shows what it made.
+  EXPECT_STREQ(chMainCode2, "");
+  EXPECT_STREQ(chAddCode, "");
+  EXPECT_EQ(len2, 0);
+  EXPECT_EQ(code, kCodeCode128);
   // One EPS in the folder, made at 80.5 % with the add-on.
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -364,6 +364,10 @@ TEST_F(EventHandlersTest, SetDataUpdatesOneBarcodeOrTextItem) {
     EXPECT_EQ(globIte, named);
   }
 
+  // "" gives a text item no text, not a quote.
+  ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"2\", data:\"\"}"})), noErr);
+  EXPECT_STREQ(QvLabelItem(labelParts[2])->chMainCode, "");
+
   // A text item takes the text twice; the first block is released once.
   ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"2\", data:\"first\"}"})), noErr);
   ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"2\", data:\"second\"}"})), noErr);
@@ -445,6 +449,94 @@ TEST_F(EventHandlersTest, ItemReportLines) {
   getCurrentData(0, nullptr);
 }
 
+// A script sets what it names for its own run. After it, whether it made
+// its code or failed (a folder that is not there, an import file that cannot
+// be opened, a colour that is no colour, data given as ""), the code in use
+// and its settings, colours and spot ink, the output and printing settings
+// are as they were; the next script without data makes the code in use,
+// in black, on no plate of another ink.
+TEST_F(EventHandlersTest, AScriptPutsBackEverythingItSets) {
+  const std::string dir = qvtest::ScratchDir("script-puts-back");
+  Siz = 100;  // as start-up leaves them
+  Hei = 26;
+  human = 1;
+  black2 = 100;
+  parseCodeType("Code 128");
+  qvtest::SetCodeText("KEPT-1");
+  std::strcpy(chAddCode, "");
+  const std::string inUse = QvSettingsComment();
+  const std::string ean = "type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", ";
+  struct Case {
+    const char* what;
+    std::string script;
+    int message;  // 0: the code is made
+  } const cases[] = {
+      {"a spot ink", "{" + ean + "spotname:\"Red 032:0 90 86 0\", export:\"" + dir + "/spot.eps\"}", 0},
+      {"a spot colour as the colour, and settings of every kind",
+       "{type:\"EAN 13\", data:\"590123412345|12\", size:\"80\", height:\"-30\", bwr:\"15\", colour:\"Red 032:0 90 86 0\", "
+       "options:\"noHumans,box,Inset 5,FSize 12,CutMarks\", printer:\"EZ4\", number:\"12\", continuous:\"OFF\", "
+       "cutter:\"2\", showprint:\"1\", item:\"3\", saved:\"eps\", export:\"" + dir + "/every.eps\"}",
+       0},
+      {"a folder that is not there", "{" + ean + "saveto:\"" + dir + "/not-there/\"}", 33},
+      {"an import file that cannot be opened",
+       "{type:\"EAN 13\", import:\"commas," + dir + "/none.csv,12,2,1,1,3\", saveto:\"" + dir + "/\", saved:\"eps\"}", 34},
+      {"a colour that is no colour", "{" + ean + "colour:\"x y z w\", export:\"" + dir + "/no-colour.eps\"}", kMsgScriptNoColour},
+      {"a fifth percentage", "{" + ean + "colour:\"0 90 86 0 5\", export:\"" + dir + "/five.eps\"}", kMsgScriptNoColour},
+      {"a spot ink with a CMYK that is none",
+       "{" + ean + "spotname:\"Red 032:red\", export:\"" + dir + "/spot-none.eps\"}", kMsgScriptNoColour},
+      // An empty value is empty wherever it stands: no data, no code.
+      {"data given as \"\" last", "{type:\"Code 128\", saved:\"eps\", export:\"" + dir + "/quote.eps\", data:\"\"}", 78},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qvtest::CaptureMessages();
+    const OSErr result = send(script(c.script));
+    if (c.message == 0) {
+      EXPECT_EQ(result, noErr);
+      for (const qvtest::RaisedMessage& m : qvtest::Messages()) ADD_FAILURE() << m.number << ": " << m.text;
+    } else {
+      EXPECT_EQ(result, errAEEventFailed);
+      ASSERT_FALSE(qvtest::Messages().empty());
+      EXPECT_EQ(qvtest::Messages()[0].number, c.message);
+    }
+    EXPECT_EQ(QvSettingsComment(), inUse);
+    EXPECT_EQ(customColour, 0);
+    EXPECT_EQ(customCol[0], 0);
+    EXPECT_EQ(globFolS[0], 0);
+    EXPECT_EQ(fileDia, 0);
+    EXPECT_EQ(export2, 0);
+    EXPECT_EQ(background, 0);
+    EXPECT_EQ(proMode, 0);
+    EXPECT_EQ(impoMode, 0);
+    EXPECT_EQ(insetAmount, 0);
+    EXPECT_EQ(customTeSize, 0);
+    EXPECT_EQ(cutMarks, 0);
+    EXPECT_EQ(human, 1);
+    EXPECT_EQ(thermalPrint, 0);
+    EXPECT_EQ(nLabels, 0);
+    EXPECT_EQ(cutter, 0);
+    EXPECT_EQ(printScreen, 0);
+    EXPECT_EQ(globIte, 0);
+    EXPECT_EQ(labelBack.topItem, -1);  // the code made went with its run
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/quote.eps"));
+  // The spot ink was the script's own: its file names it, with its CMYK.
+  const std::string spot = qvtest::ReadFile(dir + "/spot.eps");
+  EXPECT_NE(spot.find("%%DocumentCustomColors: (Red 032)"), std::string::npos);
+  EXPECT_NE(spot.find("%%CMYKCustomColor: 0 .90 .86 0 (Red 032)"), std::string::npos) << spot.substr(0, 600);
+
+  // The next script without data makes the code in use, in black and with
+  // no other ink declared.
+  const std::string next = dir + "/next.eps";
+  ASSERT_EQ(send(script("{saved:\"eps\", export:\"" + next + "\"}")), noErr);
+  const std::string eps = qvtest::ReadFile(next);
+  EXPECT_EQ(eps.find("CustomColor"), std::string::npos) << eps.substr(0, 600);
+  EXPECT_NE(eps.find("%%Options: {type:\"Code 128\""), std::string::npos);
+  const qvtest::GsRender r = qvtest::RenderWithGhostscript(next, 300);
+  ASSERT_TRUE(r.ok) << r.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "Code128").text, "KEPT-1");
+}
+
 // A code made by an event, or another label file it opens, takes the place
 // of the open label: one with changes not saved is kept and the event
 // refused when nobody at a display can be asked (message 201, nothing
@@ -501,6 +593,37 @@ TEST_F(EventHandlersTest, ACodeIsRefusedWhileTheOpenLabelHasChangesNotSaved) {
     } else {
       EXPECT_EQ(result, noErr) << qvtest::MessagesAsWritten();
       EXPECT_EQ(labelBack.labelWidth, 0) << "single-code mode after the event";
+    }
+    killLabelItems();
+  }
+}
+
+// A code that an unedited label would give way to takes its place only
+// when it is made: a call that fails, or makes no code, leaves the label.
+TEST_F(EventHandlersTest, AnOpenLabelGivesWayOnlyToACodeMade) {
+  const std::string dir = qvtest::ScratchDir("label-gives-way");
+  const struct {
+    const char* what;
+    std::string script;
+    bool replaced;
+  } cases[] = {
+      {"a folder that is not there", "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", saveto:\"" + dir + "/not-there/\"}",
+       false},
+      {"no code to make", "{type:\"Code 128\", data:'', saved:\"pictclip\"}", false},
+      {"a code made", "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:\"" + dir + "/made.eps\"}", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qvtest::CaptureMessages();
+    ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {qvtest::SheetFixturePath()})), noErr);
+    const std::vector<uint8_t> label = QvLabelFileBytes();
+    send(script(c.script));
+    if (c.replaced) {
+      EXPECT_EQ(labelBack.labelWidth, 0);
+      EXPECT_EQ(labelBack.topItem, 0);
+    } else {
+      EXPECT_NE(labelBack.labelWidth, 0);
+      EXPECT_TRUE(QvLabelFileBytes() == label) << "the label changed";
     }
     killLabelItems();
   }
@@ -595,10 +718,17 @@ TEST_F(EventHandlersTest, PrintWithAScriptOpensThePrintWindowForItsNumberOfLabel
   ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {qvtest::SheetFixturePath()})), noErr);
   const std::string pdf = qvtest::ScratchDir("print-event") + "/four.pdf";
   QvNextPrintTarget().pdfPath = pdf;
-  ASSERT_EQ(send(withText(kCoreEventClass, kAEPrintDocuments, {"{number:\"4\"}"})), noErr);
+  // The script's keys that print nothing are its own: the data in use and
+  // the ink stay.
+  std::strcpy(chMainCode, "KEPT");
+  ASSERT_EQ(send(withText(kCoreEventClass, kAEPrintDocuments,
+                          {"{data:\"OTHER\", spotname:\"Red 032:0 90 86 0\", number:\"4\"}"})),
+            noErr);
   ASSERT_TRUE(PrintWin);
   EXPECT_EQ(nLabels, 4);
   EXPECT_FALSE(std::filesystem::exists(pdf));
+  EXPECT_STREQ(chMainCode, "KEPT");
+  EXPECT_EQ(customColour, 0);
 
   ProcessCharsPrint(13);  // Return: Print
   EXPECT_FALSE(PrintWin);

@@ -1,6 +1,7 @@
 // Every font name a document can name, on every road: a label with one
 // text item per name (the font menu's names, the fixed OCR and vendor names,
-// a name no font has, the classic desktop names, Symbol) written as EPS, as
+// a name no font has, the classic desktop names, Symbol, and fonts set in
+// italic and bold italic, in their own faces of those) written as EPS, as
 // the converted PDF and printed through the private CUPS scheduler. Each PDF
 // embeds every font (or names one of the standard 14 the EPS names too),
 // and at 300 dpi each glyph of the PDFs lies within a pixel of the same
@@ -27,6 +28,7 @@
 #include "common/PdfTable.h"
 #include "common/TestKit.h"
 #include "eps/Eps.h"
+#include "eps/EpsText.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "label/Units.h"
@@ -44,6 +46,7 @@ constexpr int kLabelWidth = 400;
 struct Name {
   const char* desktop;
   const char* text;
+  int style = 0;  // the text item's: bold 1, italic 2
 };
 
 // The font menu's names, the names the font-name rules fix (the OCR and bar
@@ -74,6 +77,11 @@ const Name kNames[] = {
     {"New York", "Hgx(01)-Q"},
     {"Symbol", "abgdp(01)"},  // alpha beta gamma delta pi in Symbol's own code
     {"Helvetica", "\xDB 10"},  // Mac Roman 0xDB: the euro sign on every road
+    // Styles, in the font's own face of each.
+    {"Helvetica", "Hgx(01)-Q", 2},
+    {"Times", "Hgx(01)-Q", 3},
+    {"Courier", "Hgx(01)-Q", 2},
+    {"Geneva", "Hgx(01)-Q", 2},
 };
 
 const char* const kStandard14[] = {"Courier", "Helvetica", "Times-Roman", "Symbol"};
@@ -104,6 +112,7 @@ std::vector<uint8_t> FontsLabel() {
     it.black2 = 100;
     it.transpar_ent = 1;
     PascalField(it.fontBelow, kNames[i].desktop);
+    it.TEface = int16_t(kNames[i].style);
     it.customTeSize = 12;
     const size_t n = std::strlen(kNames[i].text);
     Handle h = NewHandle(Size(n + 1));
@@ -124,7 +133,7 @@ std::string FontMap(const std::string& dir) {
   std::set<std::string> names;
   for (const Name& n : kNames) {
     Str255 desktop, ps;
-    qvtest::SetPascal(desktop, n.desktop);
+    qvtest::SetPascal(desktop, QvStyledFontName(n.desktop, n.style).c_str());
     GetLaserFontName(ps, desktop);
     names.insert(std::string(reinterpret_cast<char*>(ps + 1), ps[0]));
   }

@@ -5,13 +5,18 @@
 // File > New Label: the Layout dialog's fields take the editing keys of
 // every field (Ctrl-A selects a field's text, Home and End move the caret).
 // A rectangle drawn on the empty label goes again at Ctrl-Z and comes back
-// at Edit > Undo. The label saved holds the sheet typed and the rectangle.
-// Dragged, the rectangle makes changes not saved: another label file opened
-// over them by another program's call is refused, and by a second start on
-// the display (what a double click on the file does) asks first; Cancel
-// keeps the label, Save writes it before the other file opens.
+// at Edit > Undo. A line drawn with the line tool at its width of 1 point
+// shows at the zooms 200, 100 and 50; a text item made italic in the Txt
+// tab leans on the canvas, and the label's PDF embeds the oblique face. The
+// label saved holds the sheet typed and the items. Dragged, the rectangle
+// makes changes not saved: another label file opened over them by another
+// program's call is refused, and by a second start on the display (what a
+// double click on the file does) asks first; Cancel keeps the label, Save
+// writes it before the other file opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +25,7 @@
 #include "common/AppRun.h"
 #include "common/Cups.h"
 #include "common/Ghostscript.h"
+#include "common/PdfTable.h"
 #include "common/PrivateBus.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
@@ -44,6 +50,45 @@ constexpr short kEditMenuH = 93, kEditMenu = 130, kUndoItem = 1;
 // The canvas shows the label from this point of its content at zoom 100;
 // the label typed is 90 x 80 mm, 255 x 226 points.
 constexpr int kLabelH = 32, kLabelV = 52, kLabelWidth = 255, kLabelHeight = 226;
+// The tool palette's cells (column, row from 1), 20 pixels apart.
+int ToolH(int column) { return 20 * column - 4; }
+int ToolV(int row) { return 20 * row + 16; }
+// The settings window's Txt tab (the fifth of its lower row) and there the
+// Italic mark of a text item.
+constexpr int kTxtTabH = 102, kTxtTabV = 272, kItalicH = 14, kItalicV = 104;
+
+// The dark pixels of a picture of the screen.
+int DarkPixels(const std::string& png) {
+  qvtest::Bitmap b;
+  if (!qvtest::ReadPngGray(png, &b)) return -1;
+  return int(std::count_if(b.px.begin(), b.px.end(), [](uint8_t v) { return v < 128; }));
+}
+
+// How far the ink of a line of text leans: the mean column of its dark
+// pixels in the top quarter of its rows less that in the bottom quarter,
+// over the rows between them (0 upright, the tangent of the slant).
+double Lean(const std::string& png) {
+  qvtest::Bitmap b;
+  if (!qvtest::ReadPngGray(png, &b)) return -1;
+  int first = -1, last = -1;
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x)
+      if (b.at(x, y) < 128) {
+        if (first < 0) first = y;
+        last = y;
+      }
+  const int quarter = (last - first + 1) / 4;
+  if (first < 0 || quarter < 2) return -1;
+  const auto meanColumn = [&](int from, int to) {
+    double sum = 0;
+    int n = 0;
+    for (int y = from; y < to; ++y)
+      for (int x = 0; x < b.width; ++x)
+        if (b.at(x, y) < 128) sum += x, ++n;
+    return n ? sum / n : 0.0;
+  };
+  return (meanColumn(first, first + quarter) - meanColumn(last + 1 - quarter, last + 1)) / (last + 1 - quarter - first);
+}
 
 void Walk(const std::string& display, bool framed) {
   const std::string mode = framed ? "bare" : "managed";
@@ -116,6 +161,59 @@ void Walk(const std::string& display, bool framed) {
   ASSERT_TRUE(user.Menu(kEditMenuH, kEditMenu, kUndoItem));
   EXPECT_EQ(qvtest::SamePictures(drawn, labelShot("redone")), "") << "Edit > Undo did not bring it back";
 
+  // The line tool; a line dragged from label point (170, 60) to (230, 120):
+  // 1 point wide. The text tool; "IIIIII" typed into a text item at (20,
+  // 150). A click on the empty label (245, 100) leaves nothing selected.
+  ASSERT_TRUE(user.Click("Tools", ToolH(2), ToolV(4)));
+  ASSERT_TRUE(user.PressAndReleaseAt(kCanvas, kLabelH + 170, kLabelV + 60, left + kLabelH + 230, top + kLabelV + 120));
+  ASSERT_TRUE(user.Click("Tools", ToolH(2), ToolV(1)));
+  ASSERT_TRUE(user.Click(kCanvas, kLabelH + 20, kLabelV + 150));
+  ASSERT_TRUE(user.Type("IIIIII"));
+  auto deselect = [&] { return user.Click(kCanvas, kLabelH + 245, kLabelV + 100); };
+  ASSERT_TRUE(deselect());
+
+  // The zoom's buttons at the canvas's foot: 50 smaller, 50 larger.
+  int width = 0, height = 0;
+  ASSERT_TRUE(user.ContentSize(kCanvas, false, &width, &height));
+  auto zoomOut = [&] { return user.Click(kCanvas, 8, height - 8); };
+  auto zoomIn = [&] { return user.Click(kCanvas, 24, height - 8); };
+  // A part of the label, in label points, as the canvas shows it at a zoom.
+  auto shotAt = [&](double zoom, int x0, int y0, int x1, int y1, const std::string& name) {
+    const std::string path = shots + "-" + name + ".png";
+    user.Settle();
+    EXPECT_TRUE(user.ShotOfContent(kCanvas, kLabelH + int(x0 * zoom), kLabelV + int(y0 * zoom),
+                                   kLabelH + int(x1 * zoom), kLabelV + int(y1 * zoom), path))
+        << name;
+    return path;
+  };
+  // The line at 45 degrees crosses as many pixels as its box is wide, at
+  // least: one a column (within the box, a point around it).
+  auto expectLineAt = [&](double zoom) {
+    const int dark = DarkPixels(shotAt(zoom, 167, 57, 233, 123, "line-" + std::to_string(int(zoom * 100))));
+    EXPECT_GE(dark, int(60 * zoom)) << "the 1-point line at zoom " << zoom * 100;
+  };
+
+  // At 200: the line; the text upright, then leaning once Italic is
+  // chosen for it (the item clicked, the Txt tab, its Italic mark).
+  ASSERT_TRUE(zoomIn());
+  ASSERT_TRUE(zoomIn());
+  expectLineAt(2);
+  const double upright = Lean(shotAt(2, 15, 148, 130, 172, "upright"));
+  EXPECT_LT(std::fabs(upright), 0.05) << upright;
+  ASSERT_TRUE(user.Click(kCanvas, kLabelH + 2 * 25, kLabelV + 2 * 156));
+  ASSERT_TRUE(user.ClickSettings(kTxtTabH, kTxtTabV));
+  ASSERT_TRUE(user.ClickSettings(kItalicH, kItalicV));
+  ASSERT_TRUE(user.Click(kCanvas, kLabelH + 2 * 245, kLabelV + 2 * 100));
+  const double italic = Lean(shotAt(2, 15, 148, 130, 172, "italic"));
+  EXPECT_GT(italic, 0.12) << "Italic chosen, the text stands upright: " << italic;
+  // At 100 and at 50 the line still shows.
+  ASSERT_TRUE(zoomOut());
+  ASSERT_TRUE(zoomOut());
+  expectLineAt(1);
+  ASSERT_TRUE(zoomOut());
+  expectLineAt(0.5);
+  ASSERT_TRUE(zoomIn());
+
   // Save As, the label's path typed.
   ASSERT_TRUE(user.FileMenu(qvtest::kFileSaveAs));
   ASSERT_NE(user.Window("Save"), 0u) << app.Errors();
@@ -125,14 +223,18 @@ void Walk(const std::string& display, bool framed) {
   ASSERT_NE(user.Window(label), 0u) << "the canvas is not titled with its file; " << app.Errors();
   canvas = label;
   // The file: the sheet as typed (210 x 297 mm in 1/720 inch, cut to whole
-  // units) and the one rectangle.
+  // units), the rectangle, the line and the italic text.
   const auto savedRect = [&](Rect* r) {
     const std::string bytes = qvtest::ReadFile(label);
     std::string why;
     ASSERT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)) << why;
-    ASSERT_EQ(labelBack.topItem, 0);
+    ASSERT_EQ(labelBack.topItem, 2);
     EXPECT_EQ(QvLabelItem(labelParts[0])->iteTyp, kItemRect);
+    EXPECT_EQ(QvLabelItem(labelParts[1])->iteTyp, kItemLine);
+    EXPECT_EQ(QvLabelItem(labelParts[2])->iteTyp, kItemText);
+    EXPECT_EQ(QvLabelItem(labelParts[2])->TEface & 2, 2);
     *r = QvLabelItem(labelParts[0])->itRect;
+    killLabelItems();
   };
   Rect drawnRect{};
   savedRect(&drawnRect);
@@ -201,6 +303,18 @@ void Walk(const std::string& display, bool framed) {
     ASSERT_TRUE(user.Keys({"ctrl+d"}));
   }
   EXPECT_EQ(app.Wait(kStep), 0) << app.Errors();
+
+  // The label's PDF sets the italic text in Helvetica's oblique face, which
+  // it embeds (the window manager changes nothing here: once is enough).
+  if (framed) return;
+  const std::string pdf = work + "/edited.pdf";
+  const qvtest::AppRun written = qvtest::RunApp({label, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--quit"}, home, work);
+  ASSERT_EQ(written.status, 0) << written.errors;
+  std::vector<std::string> fonts;
+  for (const qvtest::PdfFontRow& row : qvtest::PdfFontRows(pdf)) fonts.push_back(row.name + " " + row.embedded);
+  EXPECT_TRUE(std::any_of(fonts.begin(), fonts.end(), [](const std::string& f) {
+    return f == "Helvetica-Oblique yes" || f.find("+Helvetica-Oblique yes") != std::string::npos;
+  })) << ::testing::PrintToString(fonts);
 }
 
 TEST(UserWalkLabelEditing, LayoutKeysAndUndoOfTheFirstItemWithAWindowManager) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -23,10 +24,12 @@
 #include "common/AppRun.h"
 #include "common/Cups.h"
 #include "common/Ghostscript.h"
+#include "common/InkBoxes.h"
 #include "common/PlacedEps.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "label/Units.h"
+#include "state/Shared.h"
 
 namespace {
 
@@ -168,9 +171,9 @@ TEST_F(PlacedEpsRun, APlacedFilePastItsBoundIsRefusedNamingIt) {
     std::string placed;
     const char* bound;
     const char* value;
-    const char* why;
+    const char* why;  // empty: its time bound
   };
-  for (const Case& k : {Case{loop, "QUORVEL_GS_CPU_SECONDS", "1", "1 s of processor time"},
+  for (const Case& k : {Case{loop, "QUORVEL_GS_CPU_SECONDS", "1", ""},
                         Case{hog, "QUORVEL_GS_MEMORY_MB", "200", "200 MB of memory"}}) {
     SCOPED_TRACE(k.placed);
     qvtest::ScopedEnv bound;
@@ -182,7 +185,8 @@ TEST_F(PlacedEpsRun, APlacedFilePastItsBoundIsRefusedNamingIt) {
     EXPECT_EQ(r.status, 1) << r.errors;
     EXPECT_NE(r.errors.find("Quorvel message 95"), std::string::npos) << r.errors;
     EXPECT_NE(r.errors.find(k.placed + ": "), std::string::npos) << r.errors;
-    EXPECT_NE(r.errors.find(k.why), std::string::npos) << r.errors;
+    EXPECT_TRUE(*k.why ? r.errors.find(k.why) != std::string::npos : qvtest::StoppedAtTimeBound(r.errors, k.placed, 1))
+        << r.errors;
     EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
     EXPECT_TRUE(GhostscriptsEnd(0));
     EXPECT_TRUE(qvtest::FolderFiles(tmp_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(tmp_));
@@ -207,8 +211,7 @@ TEST_F(PlacedEpsRun, APlacedFilePastItsBoundIsRefusedNamingIt) {
   r = Print(label);
   EXPECT_EQ(r.status, 1) << r.errors;
   EXPECT_EQ(Count(r.errors, "Quorvel message 198"), 1) << r.errors;
-  EXPECT_NE(r.errors.find(loop + ": stopped after its bound of 1 s of processor time"), std::string::npos)
-      << r.errors;
+  EXPECT_TRUE(qvtest::StoppedAtTimeBound(r.errors, loop, 1)) << r.errors;
   EXPECT_EQ(Lines(qvtest::CupsPageLog()), pages + 1);
   EXPECT_TRUE(GhostscriptsEnd(0));
   EXPECT_TRUE(qvtest::FolderFiles(tmp_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(tmp_));
@@ -319,6 +322,118 @@ TEST_F(PlacedEpsRun, APdfPageLargerThanPdfHoldsIsRefusedBeforeWriting) {
   }
 }
 
+// Empty when the ink of a page (72 dpi) in rectangle r of the label (its
+// corner at the page's), grown by 6 points, is one block at want (points of
+// the label) within a point each side; else what is there.
+std::string PlacedInkDiffers(const qvtest::Bitmap& page, const Rect& r, const Rect& want) {
+  const qvtest::Bitmap part = qvtest::Crop(page, r.left - 6, r.top - 6, r.right - r.left + 12, r.bottom - r.top + 12);
+  const std::vector<qvtest::InkBox> ink = qvtest::InkBoxes(part);
+  if (ink.size() != 1) return std::to_string(ink.size()) + " parts of ink";
+  const int got[4] = {ink[0].left + r.left - 6, ink[0].top + r.top - 6, ink[0].right + r.left - 6,
+                      ink[0].bottom + r.top - 6};
+  const int wanted[4] = {want.left, want.top, want.right, want.bottom};
+  for (int k = 0; k < 4; ++k)
+    if (std::abs(got[k] - wanted[k]) > 1)
+      return "ink at " + std::to_string(got[0]) + " " + std::to_string(got[1]) + " " + std::to_string(got[2]) +
+             " " + std::to_string(got[3]) + " (left, top, right, bottom)";
+  return "";
+}
+
+TEST_F(PlacedEpsRun, EveryRoadDrawsAPlacedFilesFirstPageInItsBoxAtItsShape) {
+  // Files of a box of 200 x 100 points whose left half they paint: the box
+  // in the header, the box given at the end ("(atend)"), and two pages
+  // whose second paints the right half, ended by showpage or by copypage.
+  // Each in a rectangle of its shape.
+  const std::string head = "%!PS-Adobe-3.0 EPSF-3.0\n", box = "%%BoundingBox: 20 10 220 110\n";
+  const std::string left = "20 10 100 100 rectfill\n";
+  const struct {
+    const char* name;
+    std::string text;
+  } files[] = {
+      {"header", head + box + "%%EndComments\n" + left + "%%EOF\n"},
+      {"atend", head + "%%BoundingBox: (atend)\n%%EndComments\n" + left + "%%Trailer\n" + box + "%%EOF\n"},
+      {"pages", head + box + "%%Pages: 2\n%%EndComments\n%%Page: 1 1\nsave " + left +
+                    "showpage restore\n%%Page: 2 2\nsave 120 10 100 100 rectfill showpage restore\n%%Trailer\n%%EOF\n"},
+      {"copypage", head + box + "%%EndComments\n" + left + "copypage 120 10 100 100 rectfill showpage\n%%EOF\n"},
+  };
+  std::vector<qvtest::PlacedAt> placed;
+  for (const auto& f : files) {
+    const std::string path = work_ + "/" + f.name + ".eps";
+    qvtest::WriteFile(path, f.text);
+    const short top = short(10 + 120 * placed.size());
+    placed.push_back({path, Rect{top, 10, short(top + 100), 210}});
+  }
+  const std::string label = work_ + "/shapes.lbl";
+  qvtest::WritePlacedEpsLabelAt(label, placed, 220, 490);
+
+  // Every road: the converted PDF, the PDF form of the EPS writer, the
+  // label's EPS and a print (the job's own PDF).
+  const std::string converted = out_ + "/converted.pdf", pdfForm = out_ + "/form.pdf", eps = out_ + "/label.eps";
+  const std::string formHome = qvtest::HomeWritingKind("placed-run-form-home", kOutEps, kIllPdf, kPostEps);
+  struct Road {
+    const char* name;
+    qvtest::AppRun run;
+    std::string file;
+  };
+  std::vector<Road> roads;
+  roads.push_back({"converted PDF", SavePdf(label, converted), converted});
+  roads.push_back({"PDF form",
+                   qvtest::RunApp({label, "--script", "{export:\"" + pdfForm + "\"}", "--quit"}, formHome, work_),
+                   pdfForm});
+  roads.push_back({"EPS",
+                   qvtest::RunApp({label, "--script", "{saved:\"eps\", export:\"" + eps + "\"}", "--quit"}, home_,
+                                  work_),
+                   eps});
+  roads.push_back({"print", Print(label), ""});
+  roads.back().file = LastJob("shapes-job.pdf");
+  // The pages written, rendered by one Ghostscript.
+  std::vector<qvtest::GsPage> pages;
+  for (const Road& road : roads)
+    if (fs::exists(road.file)) pages.push_back({road.file, {}});
+  const std::vector<qvtest::GsRender> rendered = qvtest::RenderEachWithGhostscript(pages, 72);
+  auto page = rendered.begin();
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    EXPECT_EQ(road.run.status, 0) << road.run.errors;
+    if (!fs::exists(road.file)) {
+      ADD_FAILURE() << "nothing written";
+      continue;
+    }
+    const qvtest::GsRender& drawn = *page++;
+    ASSERT_TRUE(drawn.ok) << drawn.log;
+    for (size_t k = 0; k < placed.size(); ++k) {
+      const Rect& r = placed[k].rect;
+      const Rect leftHalf{r.top, r.left, r.bottom, short(r.left + 100)};
+      EXPECT_EQ(PlacedInkDiffers(drawn.bitmap, r, leftHalf), "") << files[k].name;
+    }
+  }
+}
+
+TEST_F(PlacedEpsRun, GhostscriptsFolderMayLieInAFolderOfAnyName) {
+  // Names Ghostscript reads as more than a path: '%' begins a page number
+  // in an output file's name, parentheses and a backslash end or escape a
+  // PostScript string, '*' and '?' match other names, and a relative path
+  // that begins with '%' names one of its devices.
+  const std::string placed = work_ + "/box.eps";
+  qvtest::WritePlacedEps(placed, "0 0 100 100 rectfill");
+  const std::string label = work_ + "/box.lbl";
+  qvtest::WritePlacedEpsLabel(label, {placed});
+  ASSERT_TRUE(qvtest::PrivateCups().ok) << qvtest::PrivateCups().error;
+  for (const std::string& folder : {work_ + "/100% (x) \\ *?", std::string("%tmp")}) {
+    SCOPED_TRACE(folder);
+    fs::create_directories(folder[0] == '/' ? folder : work_ + "/" + folder);
+    qvtest::ScopedEnv tmp;
+    tmp.Set("TMPDIR", folder.c_str());
+    const qvtest::AppRun saved = SavePdf(label, out_ + "/box.pdf");
+    EXPECT_EQ(saved.status, 0) << saved.errors;
+    EXPECT_NEAR(DarkPixels(out_ + "/box.pdf"), 124 * 124, 124 * 124 / 10);
+    fs::remove(out_ + "/box.pdf");
+    const qvtest::AppRun printed = Print(label);
+    EXPECT_EQ(printed.status, 0) << printed.errors;
+    EXPECT_NEAR(DarkPixels(LastJob("box-job.pdf")), 124 * 124, 124 * 124 / 10);
+  }
+}
+
 // Hostile placed files: each starts from the same interpreter, is stopped
 // at its bounds of time (also one that waits) and writing, leaves nothing
 // behind, and a file refused for its time is not run again in the run; it
@@ -371,7 +486,8 @@ TEST_F(PlacedEpsConfined, EachPlacedFileStartsFromTheSameInterpreter) {
 
 TEST_F(PlacedEpsConfined, AFileThatWaitsForInputIsStoppedAtItsTimeBound) {
   // Ghostscript's standard input read to its end, and a wait on it: no
-  // processor time is used. Bounded at three times the processor time.
+  // processor time is used. Bounded at three times the processor time, and
+  // the message names that bound.
   env_.Set("QUORVEL_GS_CPU_SECONDS", "1");
   const std::string reader = work_ + "/reader.eps", waiter = work_ + "/waiter.eps";
   qvtest::WritePlacedEps(reader, "{ (%stdin) (r) file 4096 string readstring pop pop } loop");
@@ -380,7 +496,7 @@ TEST_F(PlacedEpsConfined, AFileThatWaitsForInputIsStoppedAtItsTimeBound) {
     SCOPED_TRACE(placed);
     const std::string label = work_ + "/waits.lbl";
     qvtest::WritePlacedEpsLabel(label, {placed});
-    const std::string why = placed + ": stopped after its bound of 1 s of processor time";
+    const std::string why = placed + ": stopped after its bound of 3 s of wall-clock time";
     qvtest::AppRun r = SavePdf(label, out_ + "/waits.pdf");
     EXPECT_EQ(r.status, 1) << r.errors;
     EXPECT_NE(r.errors.find("Quorvel message 95"), std::string::npos) << r.errors;
@@ -403,13 +519,12 @@ TEST_F(PlacedEpsConfined, AFilePastItsTimeBoundCostsOneBound) {
   qvtest::WritePlacedEps(loop, "{ 1 pop } loop");
   const std::string sheet = work_ + "/loops.lbl";
   qvtest::WritePlacedEpsLabel(sheet, {loop}, 3, 1);
-  const std::string why = loop + ": stopped after its bound of 1 s of processor time";
   ASSERT_TRUE(qvtest::PrivateCups().ok) << qvtest::PrivateCups().error;
   const int pages = Lines(qvtest::CupsPageLog());
   std::set<int> seen = Ghostscripts({"--print", sheet, "--quit"});
   EXPECT_EQ(status_, 1) << errors_;
   EXPECT_EQ(Count(errors_, "Quorvel message 198"), 1) << errors_;
-  EXPECT_NE(errors_.find(why), std::string::npos) << errors_;
+  EXPECT_TRUE(qvtest::StoppedAtTimeBound(errors_, loop, 1)) << errors_;
   EXPECT_EQ(Lines(qvtest::CupsPageLog()), pages + 1);
   EXPECT_EQ(seen.size(), 1u) << "Ghostscripts started: " << ::testing::PrintToString(seen);
 
@@ -418,7 +533,7 @@ TEST_F(PlacedEpsConfined, AFilePastItsTimeBoundCostsOneBound) {
   seen = Ghostscripts({sheet, "--script", "{saved:\"pdf\", export:\"" + out_ + "/a.pdf\"}", "--quit"});
   EXPECT_EQ(status_, 1) << errors_;
   EXPECT_EQ(Count(errors_, "Quorvel message 95"), 1) << errors_;
-  EXPECT_NE(errors_.find(why), std::string::npos) << errors_;
+  EXPECT_TRUE(qvtest::StoppedAtTimeBound(errors_, loop, 1)) << errors_;
   EXPECT_EQ(seen.size(), 1u) << "Ghostscripts started: " << ::testing::PrintToString(seen);
   EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
 }
@@ -739,14 +854,17 @@ std::string BlackPng(int side) {
 }
 
 TEST_F(PlacedEpsConfined, AFileThatReplacesItsPictureIsRefusedNamingIt) {
-  // After its page the file writes over Ghostscript's output file: an SVG,
-  // or a small PNG of 25,000 x 25,000 pixels. The program's memory is
-  // watched (the sanitizer's bound of its resident size).
+  // After its page (shown by the interpreter's own showpage, past the one
+  // that ends a placed file at its first page) the file writes over
+  // Ghostscript's output file: an SVG, or a small PNG of 25,000 x 25,000
+  // pixels. The program's memory is watched (the sanitizer's bound of its
+  // resident size).
   const std::string svg =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\"><rect width=\"100\" height=\"100\"/></svg>";
   for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"svg", svg}, {"png", BlackPng(25000)}}) {
     SCOPED_TRACE(name);
-    std::string body = "0 0 100 100 rectfill showpage /qvOut currentpagedevice /OutputFile get (w) file def\n";
+    std::string body =
+        "0 0 100 100 rectfill systemdict /showpage get exec /qvOut currentpagedevice /OutputFile get (w) file def\n";
     static const char kHex[] = "0123456789abcdef";
     for (size_t at = 0; at < bytes.size(); at += 32768) {
       body += "qvOut <";
@@ -807,6 +925,46 @@ TEST_F(MissingPictureFiles, AreNamedOnEveryRoad) {
   EXPECT_EQ(Count(r.errors, "Quorvel message 105"), 2) << r.errors;
   EXPECT_NE(r.errors.find(linked), std::string::npos) << r.errors;
   EXPECT_NE(r.errors.find(placed), std::string::npos) << r.errors;
+  EXPECT_EQ(Lines(qvtest::CupsPageLog()), pages + 1);
+}
+
+// A placed file that cannot be placed (no PostScript, no box, a box that
+// encloses nothing) is named with why on every road, as a missing one is.
+TEST_F(MissingPictureFiles, AFileThatCannotBePlacedIsNamedWithWhyOnEveryRoad) {
+  const struct {
+    const char* name;
+    const char* text;
+    const char* why;
+  } files[] = {
+      {"nobox.eps", "%!PS-Adobe-3.0 EPSF-3.0\n0 0 100 100 rectfill\n", "it has no %%BoundingBox"},
+      {"emptybox.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 0 0\n0 0 100 100 rectfill\n",
+       "its %%BoundingBox encloses nothing"},
+      {"notps.eps", "GIF89a", "it is not PostScript (it does not begin with %!PS)"},
+  };
+  std::vector<std::string> placed;
+  for (const auto& f : files) {
+    placed.push_back(work_ + "/" + f.name);
+    qvtest::WriteFile(placed.back(), f.text);
+  }
+  const std::string label = work_ + "/unplaced.lbl";
+  qvtest::WritePlacedEpsLabel(label, placed);
+  const auto named = [&](const qvtest::AppRun& r) {
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_EQ(Count(r.errors, "Quorvel message 105"), 3) << r.errors;
+    for (size_t k = 0; k < placed.size(); ++k)
+      EXPECT_NE(r.errors.find(placed[k] + ": " + files[k].why), std::string::npos) << r.errors;
+  };
+  const std::string formHome = qvtest::HomeWritingKind("unplaced-form-home", kOutEps, kIllPdf, kPostEps);
+  for (const char* kind : {"eps", "pdf", "pictfile", ""}) {
+    SCOPED_TRACE(*kind ? kind : "PDF form");
+    const std::string saved = *kind ? std::string("saved:\"") + kind + "\", " : "";
+    named(qvtest::RunApp({label, "--script", "{" + saved + "export:\"" + out_ + "/unplaced.out\"}", "--quit"},
+                         *kind ? home_ : formHome, work_));
+    EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
+  }
+  // A print goes without them.
+  const int pages = Lines(qvtest::CupsPageLog());
+  named(Print(label));
   EXPECT_EQ(Lines(qvtest::CupsPageLog()), pages + 1);
 }
 

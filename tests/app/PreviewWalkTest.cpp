@@ -3,14 +3,20 @@
 // data (with descenders) typed into the settings window and Return. The
 // preview window's picture, taken from the screen, shows the whole code:
 // its line and its bars as tall as Ghostscript shows them in the EPS of the
-// same code, which a script run of the program writes.
+// same code, which a script run of the program writes. A script that a
+// second start hands to the running program then makes its own code, and
+// the window shows its code whole again.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "app/BusService.h"
 #include "common/AppRun.h"
+#include "common/Cups.h"
+#include "common/Decode.h"
 #include "common/Ghostscript.h"
 #include "common/InkBoxes.h"
+#include "common/PrivateBus.h"
 #include "common/TestKit.h"
 #include "common/UserWalk.h"
 #include "common/Xvfb.h"
@@ -32,8 +38,22 @@ constexpr int kStrip = 20, kButtonStrip = 40;
 constexpr int kFrameSide = 1, kTitleBar = 22;
 constexpr int kLineTolerance = 2, kBarTolerance = 3;
 
+// GetData's answer for a key, as another program reads it from the bus.
+std::string GetData(const std::string& key) {
+  std::string out;
+  qvtest::RunProgram({"gdbus", "call", "--session", "--timeout", "60", "--dest", kBusName, "--object-path", kBusPath,
+                      "--method", std::string(kBusInterface) + ".GetData", key},
+                     &out);
+  return out;
+}
+
 void PreviewWalk(const std::string& display, bool managed) {
   const std::string mode = managed ? "managed" : "bare";
+  // A session bus, through which a second start hands its script over.
+  qvtest::PrivateBus bus(false);
+  ASSERT_TRUE(bus.ok()) << "dbus-daemon did not start";
+  const qvtest::EnvironmentGuard env({"DBUS_SESSION_BUS_ADDRESS"});
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
   const std::string home = qvtest::ScratchDir("preview-walk-home-" + mode);
   const std::string work = qvtest::ScratchDir("preview-walk-" + mode);
 
@@ -61,25 +81,44 @@ void PreviewWalk(const std::string& display, bool managed) {
   ASSERT_NE(window, 0u) << app.Errors();
   user.Settle();
 
-  int x = 0, y = 0, width = 0, height = 0;
-  ASSERT_TRUE(qvtest::WindowOnScreen(display, window, &x, &y, &width, &height));
-  if (!managed) {
-    width -= 2 * kFrameSide;
-    height -= kTitleBar + kFrameSide;
-  }
-  const std::string shot = qvtest::OutDir() + "/preview-walk-" + mode + ".png";
-  ASSERT_TRUE(user.ShotOfContent(kPreview, 0, kStrip, width, height - kButtonStrip, shot));
-  user.Screenshot(qvtest::OutDir() + "/preview-walk-" + mode + "-screen.png");
-  qvtest::Bitmap shown;
-  ASSERT_TRUE(qvtest::ReadPngGray(shot, &shown));
   const qvtest::GsRender reference = qvtest::RenderWithGhostscript(eps, 72, {"-dTextAlphaBits=4", "-dGraphicsAlphaBits=4"});
   ASSERT_TRUE(reference.ok) << reference.log;
+  // The preview as the screen shows it, against the EPS of the same code.
+  auto previewShowsTheCode = [&](const std::string& when) {
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(qvtest::WindowOnScreen(display, window, &x, &y, &width, &height));
+    if (!managed) {
+      width -= 2 * kFrameSide;
+      height -= kTitleBar + kFrameSide;
+    }
+    const std::string shot = qvtest::OutDir() + "/preview-walk-" + mode + when + ".png";
+    ASSERT_TRUE(user.ShotOfContent(kPreview, 0, kStrip, width, height - kButtonStrip, shot));
+    user.Screenshot(qvtest::OutDir() + "/preview-walk-" + mode + when + "-screen.png");
+    qvtest::Bitmap shown;
+    ASSERT_TRUE(qvtest::ReadPngGray(shot, &shown));
+    const qvtest::CodeLayout want = qvtest::CodeLayoutOf(reference.bitmap), got = qvtest::CodeLayoutOf(shown);
+    const std::string both = "the EPS: " + qvtest::DescribedLayout(want) + "; the screen: " + qvtest::DescribedLayout(got);
+    EXPECT_NEAR(got.bars.Height(), want.bars.Height(), kBarTolerance) << both << "; " << shot;
+    ASSERT_TRUE(got.hasBelow && want.hasBelow) << both << "; " << shot;
+    EXPECT_NEAR(got.below.Height(), want.below.Height(), kLineTolerance) << both << "; " << shot;
+  };
+  previewShowsTheCode("");
 
-  const qvtest::CodeLayout want = qvtest::CodeLayoutOf(reference.bitmap), got = qvtest::CodeLayoutOf(shown);
-  const std::string both = "the EPS: " + qvtest::DescribedLayout(want) + "; the screen: " + qvtest::DescribedLayout(got);
-  EXPECT_NEAR(got.bars.Height(), want.bars.Height(), kBarTolerance) << both << "; " << shot;
-  ASSERT_TRUE(got.hasBelow && want.hasBelow) << both << "; " << shot;
-  EXPECT_NEAR(got.below.Height(), want.below.Height(), kLineTolerance) << both << "; " << shot;
+  // A second start on the display hands its script to the running program,
+  // which writes the script's EAN-13; the window keeps its own Code 128:
+  // its type and data, and the preview of it whole.
+  const std::string handed = work + "/handed over.eps";
+  AppOnDisplay second({"--script", "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:\"" + handed + "\"}"},
+                      display, home, work);
+  ASSERT_TRUE(second.started());
+  ASSERT_EQ(second.Wait(qvtest::kAppStart), 0) << second.Errors() << app.Errors();
+  const qvtest::GsRender written = qvtest::RenderWithGhostscript(handed, 300);
+  ASSERT_TRUE(written.ok) << written.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(written.bitmap, "EAN-13").text, "5901234123457");
+  user.Settle();
+  previewShowsTheCode("-after-script");
+  EXPECT_EQ(GetData("type"), "('Code 128',)\n");
+  EXPECT_EQ(GetData("data"), std::string("('") + kData + "',)\n");
 
   ASSERT_TRUE(user.Keys({"ctrl+q"}));
   EXPECT_EQ(app.Wait(qvtest::kAppStep), 0) << app.Errors();

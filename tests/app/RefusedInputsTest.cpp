@@ -138,10 +138,6 @@ TEST_F(RefusedInputs, ReopenedEpsWithAnUnreadableOrRefusedCommentFails) {
       {"cut off", "{type:\"EAN 13\",size:\"100\",data:\"5901234", 87},
       {"text after the brace", "{type:\"EAN 13\",data:\"5901234\"} more", 87},
       {"a pair without a value", "{type:\"EAN 13\",size,data:\"1\"}", 87},
-      // "" is an empty value only as the last pair: before another it would
-      // run on over that pair to the next quote.
-      {"an empty value before the last pair", "{type:\"EAN 13\",spotname:\"\",data:\"590123412345\"}", 87},
-      {"an empty value first", "{data:\"\",type:\"EAN 13\",size:\"80\"}", 87},
       {"size 1e300", "{type:\"EAN 13\",size:\"1e300\",data:\"590123412345\"}", 79},
       {"size nan", "{type:\"EAN 13\",size:\"nan\",data:\"590123412345\"}", 79},
       {"size inf", "{type:\"EAN 13\",size:\"inf\",data:\"590123412345\"}", 79},
@@ -177,6 +173,18 @@ TEST_F(RefusedInputs, ReopenedEpsWithAnUnreadableOrRefusedCommentFails) {
   EXPECT_EQ(code, kCodeEAN13);
   EXPECT_STREQ(chMainCode2, "590123412345");
   EXPECT_EQ(Siz, 80);
+  // "" is an empty value wherever it stands, as '' is.
+  for (const char* comment : {"{type:\"EAN 13\",spotname:\"\",data:\"590123412345\"}",
+                              "{data:\"\",type:\"EAN 13\",size:\"80\"}"}) {
+    SCOPED_TRACE(comment);
+    CaptureMessages();
+    WriteBytes(dir_ + "/empty.eps", EpsWithComment(comment));
+    EXPECT_EQ(Open(dir_ + "/empty.eps"), noErr);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(code, kCodeEAN13);
+    EXPECT_EQ(customColour, 0);
+  }
+  EXPECT_STREQ(chMainCode2, "");
 }
 
 // The process: once an argument failed, the ones after it are passed over,

@@ -391,7 +391,7 @@ TEST_F(ScriptRun, RefusedRunsWriteNoFile) {
       {R"({type:"EAN 13", data:"590123412345", options:"Line:1e308", saved:"eps", export:"line.eps"})",
        "message 79", "line.eps"},
       // Scripts that are not read as written, and scripts that make nothing.
-      {R"({type:"Code 128", data:"", saved:"eps", export:"empty.eps"})", "message 98", "empty.eps"},
+      {R"({type:"Code 128", data:"", saved:"eps", export:"empty.eps"})", "message 78", "empty.eps"},
       {R"({type:"Code 128", data:'', saved:"eps", export:"none.eps"})", "message 78", "none.eps"},
       {R"({type:"EAN 13",  data:"590123412345", saved:"eps", export:"blanks.eps"})", "message 98", "blanks.eps"},
       {R"({type:"EAN 13", data:"590}123412345", saved:"eps", export:"brace.eps"})", "message 98", "brace.eps"},

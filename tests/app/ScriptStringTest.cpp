@@ -86,12 +86,17 @@ TEST(ScriptString, ParserCases) {
          EXPECT_EQ(customCol[0], 0);
          EXPECT_EQ(black2, 100);
        }},
-      {"two double quotes before another pair would swallow it: refused", R"({spotname:"",data:"123"})",
+      {"two double quotes before another pair: an empty value", R"({spotname:"",data:"123"})",
        [] {
-         EXPECT_EQ(customColour, 1);
-         EXPECT_STREQ(chMainCode, "old");
-       },
-       kMsgScriptUnreadable},
+         EXPECT_EQ(customColour, 0);
+         EXPECT_STREQ(chMainCode, "123");
+       }},
+      {"two double quotes as the last pair: an empty value, not a quote", R"({size:"60", data:""})",
+       [] {
+         EXPECT_STREQ(chMainCode, "");
+         EXPECT_EQ(len1, 0);
+         EXPECT_EQ(Siz, 60);
+       }},
       {"a key in neither table does nothing", R"({colour2:"5 5 5 5",size:"40"})",
        [] {
          EXPECT_EQ(cyan2, 9);
@@ -220,11 +225,19 @@ TEST(ScriptString, ParserCases) {
          EXPECT_STREQ(reinterpret_cast<const char*>(globFolS), "/tmp/out/code.eps");
          EXPECT_EQ(fileDia, 4);
        }},
+      // An exact path that names no file (the Output step refuses it).
       {"export without a path", R"({export:''})",
        [] {
          EXPECT_EQ(export2, 1);
          EXPECT_EQ(globFolS[0], 0);
-         EXPECT_EQ(fileDia, 0);
+         EXPECT_EQ(fileDia, 4);
+       }},
+      {"export without a path, in double quotes", R"({export:"", saved:"eps"})",
+       [] {
+         EXPECT_EQ(export2, 1);
+         EXPECT_EQ(globFolS[0], 0);
+         EXPECT_EQ(fileDia, 4);
+         EXPECT_EQ(tool, kOutEps);
        }},
       {"saveto: a length-prefixed folder", R"({saveto:"/tmp/codes",saved:"eps"})",
        [] {

@@ -223,8 +223,23 @@ TEST(ScriptWords, Colours) {
   EXPECT_EQ(yellow2, 60);
   EXPECT_EQ(black2, 80);
 
-  // A name: a spot colour; the CMYK values stay.
-  parseColour("PANTONE 185 C", 0);
+  // A colour that is no colour is refused, and the colour stays: a name
+  // without its CMYK, words or too many numbers where the percentages go,
+  // a percentage above 100.
+  for (const char* none : {"PANTONE 185 C", "x y z w", "0 90 86 0 5", "0 90 86", "0 190 86 0", "0 9x 86 0",
+                           "PANTONE 185 C:", "PANTONE 185 C:0 91 76", ":0 91 76 0"}) {
+    SCOPED_TRACE(none);
+    qvtest::CaptureMessages();
+    local = 0;
+    parseColour(none, 0);
+    EXPECT_EQ(customColour, 0);
+    EXPECT_EQ(cyan2, 20);
+    EXPECT_EQ(black2, 80);
+    ASSERT_EQ(qvtest::Messages().size(), 1u);
+    EXPECT_EQ(qvtest::Messages()[0].number, kMsgScriptNoColour);
+  }
+  // A spot ink alone takes the CMYK in use.
+  parseColour("PANTONE 185 C", 1);
   EXPECT_EQ(customColour, 1);
   EXPECT_EQ(qvtest::Pascal(customCol), "PANTONE 185 C");
   EXPECT_EQ(cyan2, 20);

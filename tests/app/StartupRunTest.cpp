@@ -40,12 +40,20 @@ TEST(StartupRun, DefaultsFileRoundTripsAndResets) {
   // The human-readable line is on from the first start.
   EXPECT_EQ(field(fresh, 7), "1");
 
-  // Settings a script leaves behind (the code text, the bar width reduction)
-  // are written at quit, whatever became of the script's code.
-  r = qvtest::RunApp({"--script", "{data:\"96385074\", bwr:\"15\"}", "--quit"}, home);
+  // A script leaves nothing behind, whether its code was made or not.
+  const std::string eps = home + "/code.eps";
+  for (const std::string& script : {std::string("{data:\"96385074\", bwr:\"15\"}"),
+                                    "{type:\"EAN 8\", data:\"9638507\", bwr:\"15\", saved:\"eps\", export:\"" + eps + "\"}"}) {
+    r = qvtest::RunApp({"--script", script, "--quit"}, home);
+    EXPECT_EQ(qvtest::ReadFile(path), fresh) << script;
+  }
+  // The settings of an EPS opened (the code text, the bar width reduction)
+  // are written at quit.
+  r = qvtest::RunApp({eps, "--quit"}, home);
+  ASSERT_EQ(r.status, 0) << r.errors;
   const std::string changed = qvtest::ReadFile(path);
   EXPECT_NE(changed, fresh);
-  EXPECT_NE(changed.find("96385074<end>"), std::string::npos);
+  EXPECT_NE(changed.find("9638507<end>"), std::string::npos);
 
   // The next run reads them back: quitting at once writes the same file.
   r = qvtest::RunApp({"--quit"}, home);

@@ -28,9 +28,10 @@ std::vector<EmbeddedFont> EmbeddedFonts(const std::string& pdf, std::string* err
     words >> what;
     if (what == "font") {
       EmbeddedFont f;
-      int bold = 0;
-      words >> f.baseFont >> f.kind >> f.programName >> bold;
+      int bold = 0, italic = 0;
+      words >> f.baseFont >> f.kind >> f.programName >> bold >> italic;
       f.bold = bold != 0;
+      f.italic = italic != 0;
       fonts.push_back(f);
     } else if (what == "char" && !fonts.empty()) {
       EmbeddedFont::Char c;

@@ -14,6 +14,7 @@ struct EmbeddedFont {
   std::string kind;         // "cff", "truetype" or "none" (no program embedded)
   std::string programName;  // the name the program gives itself
   bool bold = false;        // the program says it is a bold face
+  bool italic = false;      // the program says it is slanted (an italic angle)
   struct Char {
     int code = 0;
     int width = 0;     // the /Widths entry

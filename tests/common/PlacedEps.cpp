@@ -14,6 +14,7 @@
 #include "label/LabelItems.h"
 #include "label/Units.h"
 #include "state/Shared.h"
+#include "toolbox/Ghostscript.h"
 #include "toolbox/Handles.h"
 
 namespace qvtest {
@@ -92,6 +93,16 @@ void WritePlacedEpsLabel(const std::string& path, const std::vector<std::string>
   WriteSheet(path);
 }
 
+void WritePlacedEpsLabelAt(const std::string& path, const std::vector<PlacedAt>& placed, int width, int height) {
+  BeginSheet(width * 10, 1, 1);
+  labelBack.labelHeight = height * 10;
+  labelBack.sheetHeight = height * 10;
+  labelBack.leftMargin = 0;
+  labelBack.topMargin = 0;
+  for (const PlacedAt& p : placed) AddPlacedItem(p.path, p.rect);
+  WriteSheet(path);
+}
+
 LabelLayout WritePlacedEpsPriceLabel(const std::string& path, const std::string& placed, int across, int down) {
   BeginSheet(2160, across, down);
   labelBack.labelHeight = 1440;
@@ -136,6 +147,13 @@ void WritePictureFilesLabel(const std::string& path, const std::string& linked, 
   }
   AddPlacedItem(placed, Rect{10, 72, 72, 134});
   WriteSheet(path);
+}
+
+bool StoppedAtTimeBound(const std::string& text, const std::string& placed, int cpuSeconds) {
+  const std::string stopped = placed + ": stopped after its bound of ";
+  return text.find(stopped + std::to_string(cpuSeconds) + " s of processor time") != std::string::npos ||
+         text.find(stopped + std::to_string(cpuSeconds * kGhostscriptWallFactor) + " s of wall-clock time") !=
+             std::string::npos;
 }
 
 std::string FindGhostscriptFolder(const std::string& tmp) {

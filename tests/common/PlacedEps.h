@@ -18,6 +18,15 @@ void WritePlacedEps(const std::string& path, const std::string& body);
 // and, when qrData is not empty, a QR Code of that data over them.
 void WritePlacedEpsLabel(const std::string& path, const std::vector<std::string>& placed, int across = 1,
                          int down = 1, const std::string& qrData = "", int side = 1440);
+// A placed file and its rectangle on the label (points from the label's top
+// left corner).
+struct PlacedAt {
+  std::string path;
+  Rect rect;
+};
+// Writes a label file of one label of width x height points, the sheet's
+// page (no margins), holding each placed file at its rectangle.
+void WritePlacedEpsLabelAt(const std::string& path, const std::vector<PlacedAt>& placed, int width, int height);
 // Writes a label file of a sheet of across x down labels of 216 x 144
 // points, each holding the placed file in a box of 40 points at its top left,
 // the text "PRICE 10.00" (Helvetica, 14 points) under it and an EAN-13 of
@@ -28,6 +37,10 @@ LabelLayout WritePlacedEpsPriceLabel(const std::string& path, const std::string&
 // to the image file linked (a native path) and a placed EPS item of the file
 // placed, side by side.
 void WritePictureFilesLabel(const std::string& path, const std::string& linked, const std::string& placed);
+// Whether text says that placed was stopped at its time bound: cpuSeconds of
+// processor time, or the wall-clock bound of three times that, which a
+// machine too busy to give a computing file its share in time meets first.
+bool StoppedAtTimeBound(const std::string& text, const std::string& placed, int cpuSeconds);
 // PostScript that sets qvFolder to the private folder (with its closing
 // '/') of the Ghostscript that runs it, found in tmp, the run's temporary
 // folder, as a placed file finds it.

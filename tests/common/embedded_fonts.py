@@ -7,10 +7,10 @@ python3-fonttools; the PDF is read through qpdf's JSON.
     embedded_fonts.py FILE.pdf
 
 Prints for each font a line
-    font BASEFONT KIND PROGRAM_NAME BOLD
+    font BASEFONT KIND PROGRAM_NAME BOLD ITALIC
 (KIND: cff, truetype or none for a font without a program; PROGRAM_NAME:
-the name the embedded program gives itself, "-" without one; BOLD: 1 when
-the program says it is a bold face) and after it, for each code from
+the name the embedded program gives itself, "-" without one; BOLD, ITALIC:
+1 when the program says it is a bold face, a slanted one) and after it, for each code from
 /FirstChar to /LastChar whose /Widths entry is not 0, a line
     char CODE WIDTH ADVANCE INK
 (ADVANCE: the program's advance of the code's glyph in thousandths of the
@@ -70,6 +70,7 @@ def cff_program(data, names):
     scale = top.FontMatrix[0] * 1000 if hasattr(top, "FontMatrix") else 1
     weight = getattr(top, "Weight", "") or ""
     bold = "Bold" in weight or "Bold" in name or "Black" in weight or "Heavy" in weight
+    italic = getattr(top, "ItalicAngle", 0) != 0
 
     def glyph(code):
         g = names.get(code)
@@ -80,7 +81,7 @@ def cff_program(data, names):
         cs.draw(pen)
         return round(cs.width * scale), pen.bounds is not None
 
-    return name, bold, glyph
+    return name, bold, italic, glyph
 
 
 def truetype_program(data):
@@ -88,6 +89,7 @@ def truetype_program(data):
     units = font["head"].unitsPerEm
     name = font["name"].getDebugName(6) if "name" in font else None
     bold = bool(font["head"].macStyle & 1) or ("OS/2" in font and font["OS/2"].usWeightClass >= 600)
+    italic = bool(font["head"].macStyle & 2) or ("post" in font and font["post"].italicAngle != 0)
     glyf = font["glyf"] if "glyf" in font else None
     order = font.getGlyphOrder()
     mac = font["cmap"].getcmap(1, 0) if "cmap" in font else None
@@ -103,7 +105,7 @@ def truetype_program(data):
         ink = glyf is not None and glyf[g].numberOfContours != 0
         return round(advance * 1000 / units), ink
 
-    return name or "-", bold, glyph
+    return name or "-", bold, italic, glyph
 
 
 def main():
@@ -128,13 +130,14 @@ def main():
             elif "/FontFile2" in descriptor:
                 kind = "truetype"
                 program = truetype_program(stream_bytes(objs, descriptor["/FontFile2"]))
-            name, bold = (program[0], program[1]) if program else ("-", False)
-            print("font %s %s %s %d" % (font.get("/BaseFont", "/-")[1:], kind, name.replace(" ", "_"), bold))
+            name, bold, italic = program[:3] if program else ("-", False, False)
+            print("font %s %s %s %d %d" % (font.get("/BaseFont", "/-")[1:], kind, name.replace(" ", "_"), bold,
+                                           italic))
             first = font.get("/FirstChar", 0)
             for i, width in enumerate(resolve(objs, font.get("/Widths", [])) or []):
                 if width == 0:
                     continue
-                advance, ink = program[2](first + i) if program else (-1, False)
+                advance, ink = program[3](first + i) if program else (-1, False)
                 print("char %d %d %d %d" % (first + i, round(width), advance, ink))
 
 

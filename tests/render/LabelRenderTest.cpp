@@ -4,7 +4,9 @@
 // re-entered.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <vector>
 
 #include "RenderKit.h"
 
@@ -276,4 +278,56 @@ TEST(LabelRender, PicturesAndTheGuideLayer) {
   b = toBitmap(played.w);
   EXPECT_LT(b.at(340, 30), 128);  // on the screen it is drawn
   EXPECT_LT(b.at(450, 350), 128);
+}
+
+// Lines, frames and outlines 1 point wide, as the line tool and the shape
+// tools make them, drawn from the label's picture at the canvas's zooms:
+// every stretch of each shows, at least a pixel wide, where the page puts
+// it (a band thinner than a pixel lost its pixels, or all of them).
+TEST(LabelRender, HairLinesShowAtEveryZoom) {
+  initLabelItems();
+  labelBack.labelWidth = 3000;  // 300 x 200 points
+  labelBack.labelHeight = 2000;
+  labelBack.topItem = -1;
+  addItem(kItemLine, Rect{20, 20, 100, 100});    // at 45 degrees, on whole points
+  addItem(kItemLine, Rect{130, 20, 130, 140});   // along the x axis
+  addItem(kItemRect, Rect{20, 160, 90, 280});
+  addItem(kItemOval, Rect{110, 160, 180, 280});
+  for (int i = 0; i <= labelBack.topItem; ++i) QvLabelItem(labelParts[i])->line = 1;
+  World scratch(0, 0, 10, 10);
+  PICout2(0, 0, kDrawWindow);
+  ASSERT_NE(Pict, nullptr);
+
+  // Points of each path, in label points.
+  std::vector<std::pair<double, double>> path;
+  for (int t = 0; t <= 40; ++t) {
+    const double f = t / 40.0;
+    path.push_back({20 + 80 * f, 20 + 80 * f});   // the diagonal line
+    path.push_back({20 + 120 * f, 130});          // the level line
+    path.push_back({160 + 120 * f, 20});          // the frame's top and left
+    path.push_back({160, 20 + 70 * f});
+    const double a = 2 * M_PI * f;                // the oval
+    path.push_back({220 + 60 * std::cos(a), 145 + 35 * std::sin(a)});
+  }
+  for (int zoom : {50, 100, 200}) {
+    SCOPED_TRACE("zoom " + std::to_string(zoom));
+    const double z = zoom / 100.0;
+    const short w = short(300 * z), h = short(200 * z);
+    World canvas(0, 0, w, h);
+    const Rect to{0, 0, h, w};
+    DrawPicture(Pict, &to);
+    QvSavePortPNG(canvas.w, (OutDir() + "/hairlines_" + std::to_string(zoom) + ".png").c_str());
+    const Bitmap b = toBitmap(canvas.w);
+    const auto inkNear = [&](double x, double y) {
+      const int cx = int(x * z), cy = int(y * z);
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (cx + dx >= 0 && cy + dy >= 0 && cx + dx < b.width && cy + dy < b.height && b.at(cx + dx, cy + dy) < 128)
+            return true;
+      return false;
+    };
+    int missed = 0;
+    for (const auto& [x, y] : path) missed += inkNear(x, y) ? 0 : 1;
+    EXPECT_EQ(missed, 0) << "of " << path.size() << " points of the paths";
+  }
 }

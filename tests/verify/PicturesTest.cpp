@@ -63,6 +63,17 @@ class Pictures : public ::testing::Test {
     std::memset(item->chMainCode, 0, sizeof item->chMainCode);
     std::snprintf(item->chMainCode, sizeof item->chMainCode, "%s", path.c_str());
   }
+  // The last item as a placed EPS file of the scratch folder (folder and
+  // name as length-prefixed texts).
+  void SetPlacedFile(const std::string& name) {
+    LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
+    std::memset(item->chAddCode, 0, sizeof item->chAddCode);
+    std::memset(item->chMainCode, 0, sizeof item->chMainCode);
+    item->chAddCode[0] = char(dir_.size());
+    std::memcpy(item->chAddCode + 1, dir_.data(), dir_.size());
+    item->chMainCode[0] = char(name.size());
+    std::memcpy(item->chMainCode + 1, name.data(), name.size());
+  }
   // Writes the label as a document of a flavour; its path.
   std::string Write(const std::string& name, int flavour) {
     tool = kOutEps;
@@ -234,14 +245,9 @@ TEST_F(Pictures, PlacedEpsBarcodeDecodesWhereTheItemStands) {
   QvResetAppleEvents();
   labelBack.labelWidth = 3000;
   labelBack.labelHeight = 2000;
-  // The folder and the name as length-prefixed texts.
   const Rect r{40, 60, 140, 260};
   AddPicture(r, "", kPictRawBytes);
-  LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
-  item->chAddCode[0] = char(dir_.size());
-  std::memcpy(item->chAddCode + 1, dir_.data(), dir_.size());
-  item->chMainCode[0] = char(std::strlen("ean13.eps"));
-  std::memcpy(item->chMainCode + 1, "ean13.eps", 9);
+  SetPlacedFile("ean13.eps");
 
   for (int flavour : {kIllAi5, kIllPdf}) {
     const std::string path = Write(flavour == kIllPdf ? "placed.pdf" : "placed.eps", flavour);
@@ -260,11 +266,15 @@ TEST_F(Pictures, PlacedEpsBarcodeDecodesWhereTheItemStands) {
   }
 }
 
-// A picture file that is missing: the canvas draws nothing and says
-// nothing; the drawing of an output's picture notes it, and it is told
-// after the drawing, naming the file, once.
+// A picture file that is missing, and a placed file that cannot be placed
+// (no box): the canvas draws nothing and says nothing; the drawing of an
+// output's picture notes them, and they are told after the drawing, naming
+// the files (the placed one with why), once.
 TEST_F(Pictures, AMissingFileIsToldAfterAnOutputsDrawing) {
   AddPicture(Rect{20, 20, 80, 100}, Path("moved.png"));
+  WriteText("nobox.eps", "%!PS-Adobe-3.0 EPSF-3.0\n0 0 100 100 rectfill\n");
+  AddPicture(Rect{20, 120, 80, 200}, "", kPictRawBytes);
+  SetPlacedFile("nobox.eps");
   CaptureMessages();
   PICout2(0, 0, kDrawWindow);
   QvTellRefusedPictures();
@@ -279,7 +289,38 @@ TEST_F(Pictures, AMissingFileIsToldAfterAnOutputsDrawing) {
   QvTellRefusedPictures();
   ASSERT_EQ(Messages().size(), 1u) << MessagesAsWritten();
   EXPECT_EQ(Messages()[0].number, 105);
-  EXPECT_NE(Messages()[0].text.find("(" + Path("moved.png") + ")"), std::string::npos) << Messages()[0].text;
+  EXPECT_NE(Messages()[0].text.find(Path("moved.png")), std::string::npos) << Messages()[0].text;
+  EXPECT_NE(Messages()[0].text.find(Path("nobox.eps") + ": it has no %%BoundingBox"), std::string::npos)
+      << Messages()[0].text;
+  if (Pict) KillPicture(Pict);
+  Pict = nullptr;
+}
+
+// The writers refuse a placed file that cannot be placed, in PostScript as
+// in PDF, naming it and why, once however many items show it, and once
+// with the drawing of the output's picture before them (as the Output step
+// draws it).
+TEST_F(Pictures, TheWritersNameAPlacedFileThatCannotBePlaced) {
+  WriteText("emptybox.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 0 0\n0 0 100 100 rectfill\n");
+  for (const Rect& r : {Rect{20, 20, 80, 100}, Rect{100, 20, 160, 100}}) {
+    AddPicture(r, "", kPictRawBytes);
+    SetPlacedFile("emptybox.eps");
+  }
+  for (int flavour : {kIllAi5, kIllPdf}) {
+    SCOPED_TRACE(flavour);
+    CaptureMessages();
+    {
+      const QvOutputDrawing output;
+      PICout2(0, 0, kDrawWindow);
+    }
+    Write(flavour == kIllPdf ? "emptybox.pdf" : "emptybox-label.eps", flavour);
+    QvTellRefusedPictures();
+    ASSERT_EQ(Messages().size(), 1u) << MessagesAsWritten();
+    EXPECT_EQ(Messages()[0].number, 105);
+    EXPECT_NE(Messages()[0].text.find(Path("emptybox.eps") + ": its %%BoundingBox encloses nothing"),
+              std::string::npos)
+        << Messages()[0].text;
+  }
   if (Pict) KillPicture(Pict);
   Pict = nullptr;
 }
@@ -294,11 +335,7 @@ TEST_F(Pictures, APlacedFilePastItsTimeBoundIsRefusedInLaterDocuments) {
   env.Set("QUORVEL_GS_CPU_SECONDS", "1");
   WritePlacedEps(Path("loop.eps"), "{ 1 pop } loop");
   AddPicture(Rect{40, 60, 140, 260}, "", kPictRawBytes);
-  LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
-  item->chAddCode[0] = char(dir_.size());
-  std::memcpy(item->chAddCode + 1, dir_.data(), dir_.size());
-  item->chMainCode[0] = char(std::strlen("loop.eps"));
-  std::memcpy(item->chMainCode + 1, "loop.eps", 8);
+  SetPlacedFile("loop.eps");
   CaptureMessages();
   std::set<int> seen;
   std::atomic<bool> writing{true};
@@ -315,8 +352,7 @@ TEST_F(Pictures, APlacedFilePastItsTimeBoundIsRefusedInLaterDocuments) {
   QvEndGhostscript();
   int refused = 0;
   for (const RaisedMessage& m : Messages())
-    refused += m.number == 95 && m.text.find(Path("loop.eps") + ": stopped after its bound of 1 s of processor time") !=
-                                     std::string::npos;
+    refused += m.number == 95 && StoppedAtTimeBound(m.text, Path("loop.eps"), 1);
   EXPECT_EQ(refused, 2) << MessagesAsWritten();
   EXPECT_EQ(seen.size(), 1u) << "Ghostscripts started: " << ::testing::PrintToString(seen);
 }
@@ -346,12 +382,7 @@ TEST_F(Pictures, PlacedEpsShowsItsPreviewInPictures) {
   AddPicture(r, "", kPictRawBytes);
   for (const char* name : {"eps5PC.eps", "eps.eps"}) {
     SCOPED_TRACE(name);
-    LabelItem* item = QvLabelItem(labelParts[labelBack.topItem]);
-    item->chAddCode[0] = char(dir_.size());
-    std::memcpy(item->chAddCode + 1, dir_.data(), dir_.size());
-    std::memset(item->chMainCode, 0, sizeof item->chMainCode);
-    item->chMainCode[0] = char(std::strlen(name));
-    std::memcpy(item->chMainCode + 1, name, std::strlen(name));
+    SetPlacedFile(name);
     Rect frame;
     const Bitmap pict = RecordedLabel(Path("placed.pict"), &frame);
     ASSERT_GT(pict.width, 0);
