@@ -98,16 +98,17 @@ void PutLE32(unsigned char* at, uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-// The raster of the recorded picture at resolution dots per inch, from its
-// frame: the label in points (whatever finer units it is drawn in), or a
-// single code in hundredths of a millimetre. Sides are given as they come
-// out (the caller refuses what 16-bit coordinates cannot hold).
+// The raster of the recorded picture at resolution dots per inch, from the
+// rectangle its drawing is in at the picture's own resolution (a label in
+// eighths of a point, a single code in hundredths of a millimetre), which
+// its frame in whole points would round. Sides are given as they come out
+// (the caller refuses what 16-bit coordinates cannot hold).
 void PictureRaster(double resolution, long* width, long* height) {
-  Rect frame{};
-  QDGetPictureBounds(Pict, &frame);
-  const double unitsPerInch = labelBack.labelWidth == 0 ? 2540.0 : 72.0;
-  *width = std::lround((frame.right - frame.left) * resolution / unitsPerInch);
-  *height = std::lround((frame.bottom - frame.top) * resolution / unitsPerInch);
+  Rect source{};
+  double hRes = 72, vRes = 72;
+  QvPictureSource(Pict, &source, &hRes, &vRes);
+  *width = std::lround((source.right - source.left) * resolution / hRes);
+  *height = std::lround((source.bottom - source.top) * resolution / vRes);
 }
 
 constexpr double kTiffResolution = 600.0;

@@ -716,9 +716,11 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
       } else {
         // A picture draws inside its frame: a single code the preview shows
         // is recorded with room around it, and framed afterwards to all it
-        // drew (drawnFrame).
+        // drew (drawnFrame). Drawn in hundredths of a millimetre (2540 to
+        // the inch), framed in points: other programs show it at its size.
         const Rect recorded = pictureSeen() ? aroundFrame(frame) : frame;
-        Pict = OpenPicture(&recorded);
+        OpenCPicParams header{recorded, kSingleCodePictureRes, kSingleCodePictureRes, -2, 0, 0};
+        Pict = OpenCPicture(&header);
       }
       const Rect clip = label || !pictureSeen() ? frame : aroundFrame(frame);
       ClipRect(&clip);

@@ -426,7 +426,10 @@ TEST_F(DbusService, VerifyPassesAWrittenCodeAndFailsAWidenedBar) {
 // reads the data as the symbol carries it (GS1 fields in parentheses, FNC1
 // elsewhere as the code field's escape \1), which is what zxing-cpp reads
 // from the same file (FNC1 as GS there, its symbology identifier telling
-// GS1 data), and makes its ideal symbol of it.
+// GS1 data), and makes its ideal symbol of it. So do they with a bar width
+// reduction other than the program's setting, as a DOS EPS, in a spot
+// colour, and with line feeds for carriage returns (as an editor leaves
+// the file).
 TEST_F(DbusService, VerifyPassesGs1128AndCode128WithFnc1) {
   struct Case {
     const char* type;
@@ -434,21 +437,34 @@ TEST_F(DbusService, VerifyPassesGs1128AndCode128WithFnc1) {
     const char* reads;    // the log's data
     const char* zxing;    // zxing-cpp's text of the same file
     const char* aim;      // and its symbology identifier
+    const char* form = "saved:\"eps\"";  // the output kind and ink
+    bool lineFeeds = false;               // the file's line ends made line feeds
   } cases[] = {
       {"GS1 128", "(01)09501101530003(10)ABC", "(01)09501101530003(10)ABC", "010950110153000310ABC", "]C1"},
       // A field of no predefined length before another: FNC1 between them.
       {"GS1 128", "(10)AB(21)XYZ", "(10)AB(21)XYZ", "10AB\x1d" "21XYZ", "]C1"},
       {"Code 128", "QV\\1128", "QV\\1128", "QV\x1d" "128", "]C0"},
+      {"GS1 128", "(01)09501101530003", "(01)09501101530003", "0109501101530003", "]C1", "bwr:\"30\", saved:\"eps\""},
+      {"Code 128", "Quorvel-128", "Quorvel-128", "Quorvel-128", "]C0", "bwr:\"50\", saved:\"eps\""},
+      {"GS1 128", "(01)09501101530003", "(01)09501101530003", "0109501101530003", "]C1", "saved:\"epsPC\""},
+      {"GS1 128", "(01)09501101530003", "(01)09501101530003", "0109501101530003", "]C1",
+       "spotname:\"Red 032:0 90 86 0\", saved:\"eps\""},
+      {"GS1 128", "(01)09501101530003", "(01)09501101530003", "0109501101530003", "]C1", "saved:\"eps\"", true},
   };
   int n = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.type) + " " + c.data);
+    SCOPED_TRACE(std::string(c.type) + " " + c.data + " " + c.form + (c.lineFeeds ? " LF" : ""));
     const std::string eps = out_ + "/fnc1-" + std::to_string(n++) + ".eps";
-    ASSERT_EQ(Method("DoScript", {Quoted("{type:\"" + std::string(c.type) + "\", data:\"" + c.data +
-                                         "\", saved:\"eps\", export:\"" + eps + "\"}")})
+    ASSERT_EQ(Method("DoScript", {Quoted("{type:\"" + std::string(c.type) + "\", data:\"" + c.data + "\", " + c.form +
+                                         ", export:\"" + eps + "\"}")})
                   .status,
               0)
         << Errors();
+    if (c.lineFeeds) {
+      std::string text = qvtest::ReadFile(eps);
+      std::replace(text.begin(), text.end(), '\r', '\n');
+      WriteText(eps, text);
+    }
     const qvtest::GsRender r = qvtest::RenderWithGhostscript(eps, 600);
     ASSERT_TRUE(r.ok) << r.log;
     const qvtest::Decoded d = qvtest::DecodeBitmap(r.bitmap, "Code128");
