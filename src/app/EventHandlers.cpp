@@ -758,6 +758,10 @@ OSErr HandleAEPrint(const AppleEvent* event, AppleEvent*, long) {
 
 OSErr HandleAEQuit(const AppleEvent* event, AppleEvent*, long) {
   if (!noMissedKeywords(event, {})) return noErr;
+  // Another program's quit closes the open label as an open would replace
+  // it: an edited label is asked about or kept (message 201). The program's
+  // own quit (the launch arguments) has its question in the menu's road.
+  if (event->sender && !labelGivesWay(event)) return errAEEventFailed;
   return DoAEQuit();
 }
 

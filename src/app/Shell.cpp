@@ -319,7 +319,13 @@ int MainEvent() {
 }
 
 void QvConnectFloors() {
-  QvSetStartUpHooks({InstallHandlers, Create_Menu, killLabelItems, CleanUpEvents});
+  // At quit the item clipboard goes with the label's items: it outlives
+  // each label, so that a cut item can be pasted into the next.
+  const auto releaseLabelItems = [] {
+    killLabelItems();
+    deleteAllItems(labelClip, &labelBackClip);
+  };
+  QvSetStartUpHooks({InstallHandlers, Create_Menu, releaseLabelItems, CleanUpEvents});
   QvSetOutputHooks(
       {PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, QvSheetRunRecord, GetImportBuilt}); }, QvWriteTiff,
        QvWriteConvertedPdf});

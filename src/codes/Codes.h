@@ -256,6 +256,37 @@ class QvDocumentMessages {
   bool previous_;
 };
 
+// While one lives, the messages an encoding raises (Message, MessageWith,
+// MessageOld, QvMessageText) are held instead of shown or put into the
+// preview, the first kept: an output that leaves a label's code out names
+// the label and its record and gives this as the reason, in one message.
+// Messages that only inform pass.
+class QvMessagesHeld {
+ public:
+  QvMessagesHeld();
+  ~QvMessagesHeld();
+  QvMessagesHeld(const QvMessagesHeld&) = delete;
+  QvMessagesHeld& operator=(const QvMessagesHeld&) = delete;
+  bool any() const { return any_; }
+  const std::string& text() const { return text_; }
+  void keep(const char* text);
+
+ private:
+  QvMessagesHeld* previous_;
+  bool any_ = false;
+  std::string text_;
+};
+
+// The code texts an encoding changes (check digits added, a variant's
+// prefix, a text above made), kept around an encoding that only measures
+// or checks, so that the drawing encodes the same texts again.
+struct QvCodeTexts {
+  std::string main, main2, add, add2, head;
+  int l1 = 0, l11 = 0, l2 = 0, l22 = 0, l3 = 0;
+  void take();
+  void putBack() const;
+};
+
 // How a message that needs a box reaches the user: by default the message
 // window (QvMessageBox); tests put their own in. number is 0 for a
 // MessageOld text.

@@ -1,6 +1,7 @@
 // The logic of the message box: numbered messages and given texts, the label
 // mode in which the first message of a code goes to the preview instead of a
 // box, and the hook through which a box reaches the user.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,14 @@ constexpr short kMessageList = 136;
 
 int gRaised = 0;
 char gContext[128];
+QvMessagesHeld* gMessagesHeld = nullptr;  // the innermost QvMessagesHeld
+
+// Whether a message is held back from the user (kept for the holder).
+bool messageHeld(short number, const char* text) {
+  if (!gMessagesHeld || QvMessageOnlyInforms(number)) return false;
+  gMessagesHeld->keep(text);
+  return true;
+}
 
 // The preview shows gerrorstr: it is redrawn whole.
 void redrawPreview() {
@@ -93,6 +102,7 @@ int gPreviewNumber = 0;  // the number of the message gerrorstr holds
 
 // Message n with its text: in label mode into gerrorstr for the preview.
 int messageText(short n, const char* text) {
+  if (messageHeld(n, text)) return 0;
   click_ptr = DrawDias;
   if (labelMode()) {
     if (inerror == 1) return 0;
@@ -148,18 +158,56 @@ int QvDocumentMessageWith(short n, const char* detail) {
 int MessageOld(const unsigned char* text) { return QvMessageText(0, text); }
 
 int QvMessageText(short number, const unsigned char* text) {
-  click_ptr = DrawDias;
-  if (labelMode()) {
-    if (inerror == 1) return 0;
-    inerror = 1;
-  }
   // The caller's text is copied and terminated here, never in its buffer.
   char copy[256];
   const size_t n = text ? text[0] : 0;
   if (n) std::memcpy(copy, text + 1, n);
   copy[n] = 0;
+  if (messageHeld(number, copy)) return 0;
+  click_ptr = DrawDias;
+  if (labelMode()) {
+    if (inerror == 1) return 0;
+    inerror = 1;
+  }
   raise(number, copy);
   return 0;
+}
+
+QvMessagesHeld::QvMessagesHeld() : previous_(gMessagesHeld) { gMessagesHeld = this; }
+
+QvMessagesHeld::~QvMessagesHeld() { gMessagesHeld = previous_; }
+
+void QvMessagesHeld::keep(const char* text) {
+  if (any_) return;
+  any_ = true;
+  text_ = text ? text : "";
+}
+
+void QvCodeTexts::take() {
+  main.assign(chMainCode, strnlen(chMainCode, sizeof chMainCode));
+  main2.assign(chMainCode2, strnlen(chMainCode2, sizeof chMainCode2));
+  add.assign(chAddCode, strnlen(chAddCode, sizeof chAddCode));
+  add2.assign(chAddCode2, strnlen(chAddCode2, sizeof chAddCode2));
+  head.assign(chHeadCode, strnlen(chHeadCode, sizeof chHeadCode));
+  l1 = len1, l11 = len11, l2 = len2, l22 = len22, l3 = len3;
+}
+
+namespace {
+
+void putCodeText(char* to, size_t size, const std::string& text) {
+  std::memset(to, 0, size);
+  std::memcpy(to, text.data(), std::min(text.size(), size - 1));
+}
+
+}  // namespace
+
+void QvCodeTexts::putBack() const {
+  putCodeText(chMainCode, sizeof chMainCode, main);
+  putCodeText(chMainCode2, sizeof chMainCode2, main2);
+  putCodeText(chAddCode, sizeof chAddCode, add);
+  putCodeText(chAddCode2, sizeof chAddCode2, add2);
+  putCodeText(chHeadCode, sizeof chHeadCode, head);
+  len1 = l1, len11 = l11, len2 = l2, len22 = l22, len3 = l3;
 }
 
 int QvPreviewMessageNumber() { return gerrorstr[0] ? gPreviewNumber : 0; }

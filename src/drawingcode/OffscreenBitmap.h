@@ -88,8 +88,5 @@ class AVOffscreen {
   int height_ = 0;
 };
 
-// Encodes an image surface (ARGB32) as PNG with the density dpi in pHYs;
-// false when it cannot. Colour is written without premultiplication.
-bool QvEncodePng(cairo_surface_t* image, double dpi, std::vector<unsigned char>* out);
 
 }  // namespace Tyvra

@@ -91,7 +91,7 @@ int QvWriteConvertedPdf(short fileRef) {
     QvEpsMarkBody();
   }
   if (sheet) QvEpsSheetLabels(fileRef);
-  else EpsPageCode(fileRef, 0, 0);
+  else QvEpsLabelPage(fileRef, 0, 0, 1, 0);
   QvPdfFontsGrow(false);
   const QvExtent box = QvEpsDocumentBox();
   if (single) QvEpsRelease("");

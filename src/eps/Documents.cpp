@@ -230,7 +230,7 @@ int EPSoutSingle(short fileRef) {
   }
   EpsStart(fileRef);
   const long start = QvEpsPosition();
-  EpsPageCode(fileRef, 0, 0);
+  QvEpsLabelPage(fileRef, 0, 0, 1, 0);
   return EndDocument(fileRef, start, port);
 }
 
@@ -306,7 +306,13 @@ void QvEpsSheetLabels(short fileRef) {
                         (double(sheet.topMargin) + double(sheet.labelHeight + double(sheet.vGap)) * (j - 1) +
                          sheet.labelHeight)) /
                        10000;
-      EpsPageCode(fileRef, x, y);
+      // A label whose code cannot be made ends the sheet: the document is
+      // given up, its message names the label and its record.
+      const int record = variable && gLabelSheetHooks.Record ? gLabelSheetHooks.Record() : 0;
+      if (!QvEpsLabelPage(fileRef, x, y, int(written + 1), record)) {
+        ended = true;
+        break;
+      }
       ++written;
       if (serialRun) lastValue = prefix + gcurr + suffix;
       if (step == kSheetStepLast || (variable && gLabelSheetHooks.Next())) ended = true;

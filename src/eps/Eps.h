@@ -191,11 +191,15 @@ enum QvSheetStep { kSheetStepLabel, kSheetStepLast, kSheetStepEnd };
 struct QvLabelSheetHooks {
   // Before the first label.
   QvSheetLabels (*Start)();
-  // Before each label: its record.
+  // Before each label: its record. A sheet that ends before its first
+  // label has none to write: the hook has said why (its records refused, or
+  // none left), which gives the document up.
   QvSheetStep (*Label)();
   // After each label: the serial values step; true when a serial item has
   // passed its last value (the label written was the last).
   bool (*Next)();
+  // The record the label in hand shows (from 1); 0 without one.
+  int (*Record)();
   // After the last label (labelsLeft: cells of the sheet were left empty):
   // the import file closed, the items as they were; a sheet cut short by
   // its serial values says so.
@@ -262,6 +266,11 @@ void QvType3FontStart();
 // ---------------------------------------------------------------------------
 // Page code (PageCode.cpp): the items of the current label at offset (x, y).
 int EpsPageCode(short fileRef, double x, double y);
+// EpsPageCode for one label of a document: a code of it that cannot be
+// made (QvEncodeLabelCode) stops the document with message 199 naming the
+// label (its place on the sheet, from 1) and its record (0: none), which
+// gives the file up. False then.
+bool QvEpsLabelPage(short fileRef, double x, double y, int label, int record);
 // One item of the label, already loaded into the current settings (its
 // production data applied), at its place in label, the label's rectangle
 // in points (QvEpsLabelRect); x and y as EpsPageCode has them.
@@ -286,6 +295,24 @@ bool QvEpsTooShortToPrint();
 void QvEpsShortBarcode(const Rect& P, int item);
 // True when no label layout is set: the document is one code on its own page.
 bool QvEpsSingleCode();
+
+// A label's code made for an output (a print, a document of the label or
+// its sheet, the label's picture): the loaded item i encoded as QUOrvel
+// encodes it, what its encoder says held back (QvMessagesHeld). 0 when the
+// code is made; 1 when it is not (no data, data its code type refuses, or
+// no symbol at all): the first such code since QvForgetLabelCodeRefused is
+// noted with its data and the encoder's reason, for the output to stop and
+// say in one message that names the label and its record
+// (kMsgLabelCodeRefused). The pages of a label's document (EpsPageCode)
+// leave such a code out.
+int QvEncodeLabelCode(int i);
+// The item of the code noted; -1 for none.
+int QvLabelCodeRefusedItem();
+// What message 199 adds of the code noted: "label 3, record 3: the data
+// "40063813339X": EAN 13 needs 12 digits.", "label 1: no data" (record 0:
+// none named).
+std::string QvLabelCodeRefusedWhy(int label, int record);
+void QvForgetLabelCodeRefused();
 
 // ---------------------------------------------------------------------------
 // Barcode item (BarcodeItem.cpp).

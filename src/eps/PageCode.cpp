@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "eps/Eps.h"
 #include "eps/EpsText.h"
+#include "label/Batch.h"
 #include "label/LabelItems.h"
 
 namespace {
@@ -53,7 +55,46 @@ void BeginTurn(const Rect& P, double degrees) {
 
 void EndTurn() { TEInsert2(ill == kIllPdf ? "Q\r" : "grestore\r"); }
 
+// The first label code an output could not make: its item, its data as
+// encoded and the reason its encoder gave.
+struct LabelCodeRefused {
+  int item = -1;
+  std::string data, why;
+};
+LabelCodeRefused gLabelCodeRefused;
+
+// EpsPageCode writes the items of a label: a code that cannot be made is
+// left out and noted.
+bool gLabelPage = false;
+
 }  // namespace
+
+int QvEncodeLabelCode(int i) {
+  const size_t typed = strnlen(chMainCode, sizeof chMainCode);
+  const size_t length = len1 < 0 || len1 >= kMainCodeSize ? typed : std::min(size_t(len1), typed);
+  const std::string data(chMainCode, length);
+  std::string why;
+  if (!data.empty()) {
+    const QvMessagesHeld held;
+    const bool made = QUOrvel() == 0 && !held.any() && cu_len > 0;
+    if (made) return 0;
+    why = held.text();
+  }
+  if (gLabelCodeRefused.item < 0) gLabelCodeRefused = {i, data, why};
+  return 1;
+}
+
+int QvLabelCodeRefusedItem() { return gLabelCodeRefused.item; }
+
+std::string QvLabelCodeRefusedWhy(int label, int record) {
+  std::string why = "label " + std::to_string(label);
+  if (record > 0) why += ", record " + std::to_string(record);
+  why += gLabelCodeRefused.data.empty() ? ": no data" : ": the data \"" + gLabelCodeRefused.data + "\"";
+  if (!gLabelCodeRefused.why.empty()) why += ": " + gLabelCodeRefused.why;
+  return why;
+}
+
+void QvForgetLabelCodeRefused() { gLabelCodeRefused = LabelCodeRefused{}; }
 
 bool QvEpsTooShortToPrint() {
   return Hei > 0 && Hei <= 2.0 && code != kCodeRoyalMail && code != kCodePostnet && code != kCodeDataBar &&
@@ -96,7 +137,21 @@ void EpsItemCode(short fileRef, int i, const Rect& label, double x, double y) {
   else if (orient != 0) SetOrient(200, P, orient);
   switch (iteTyp) {
     case kItemBarcode:
-      if (QvEpsTooShortToPrint()) {
+      if (gLabelPage) {
+        // A label's code that cannot be made is left out: the document
+        // stops and says why. A code too short to print is written as its
+        // data text, as loaded (the encoding appends its check digit).
+        QvCodeTexts texts;
+        texts.take();
+        if (QvEncodeLabelCode(i) != 0) {
+          texts.putBack();
+        } else if (QvEpsTooShortToPrint()) {
+          texts.putBack();
+          QvEpsShortBarcode(P, i);
+        } else {
+          EPSbcode(fileRef, i, label, x, y);
+        }
+      } else if (QvEpsTooShortToPrint()) {
         QvEpsShortBarcode(P, i);
       } else {
         QUOrvel();
@@ -180,6 +235,15 @@ QvItemPage QvItemPageCode(int i, const Rect& rect) {
   return page;
 }
 
+bool QvEpsLabelPage(short fileRef, double x, double y, int label, int record) {
+  QvForgetLabelCodeRefused();
+  EpsPageCode(fileRef, x, y);
+  if (QvLabelCodeRefusedItem() < 0) return true;
+  QvDocumentMessageWith(kMsgLabelCodeRefused, QvLabelCodeRefusedWhy(label, record).c_str());
+  QvForgetLabelCodeRefused();
+  return false;
+}
+
 int EpsPageCode(short fileRef, double x, double y) {
   const Rect label = LabelRect();
   // On a sheet the label's items are drawn in the label's own frame, moved to
@@ -188,6 +252,8 @@ int EpsPageCode(short fileRef, double x, double y) {
   if (moved) Translate(x, y);
 
   const int last = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
+  const bool labelPage = gLabelPage;
+  gLabelPage = labelBack.labelWidth != 0;
   for (int i = 0; i <= last; ++i) {
     if (!QvLabelItem(labelParts[i])) continue;
     getItemData(i);
@@ -196,6 +262,7 @@ int EpsPageCode(short fileRef, double x, double y) {
       QvSerialTextAsPrinted();
     EpsItemCode(fileRef, i, label, x, y);
   }
+  gLabelPage = labelPage;
   if (moved) Translate(-x, -y);
   doTrailer();
   return 0;

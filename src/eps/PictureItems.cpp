@@ -531,10 +531,8 @@ void QvEpsPictureItem(const LabelItem& item, const Rect& P) {
     heldPicture(reinterpret_cast<PicHandle>(held), P);
     return;
   }
-  if (item.Hei != kPictLinkedFile && item.Hei != kPictRawBytes) return;
-  const std::string path = item.Hei == kPictLinkedFile
-                               ? std::string(item.chMainCode, strnlen(item.chMainCode, kItemTextSize))
-                               : QvPlacedEpsPath(item);
+  const std::string path = QvPictureItemFile(item);
+  if (path.empty()) return;
   // A file that cannot be read is said once a document, not label by label.
   if (gRefusedPlaced.count(path)) return;
   if (!QvPictureFileReadable(path, true)) {

@@ -40,6 +40,14 @@ enum : short {
   kMsgNoCodeMade = 73,    // the Output command before any code was made: nothing to write
   kMsgCodeHasNoData = 74, // OK or the Output command with an empty code text: nothing made or written
   kMsgCodeRefusedOK = 75, // OK on a label whose code item its settings leave without a code: the item kept
+  // A label output (a print, the label's or its sheet's document or picture)
+  // that stops before anything is printed or written: the import file of
+  // its merge items cannot be opened; a code of its labels cannot be made
+  // (no data, or data its code type refuses); the import file has no record
+  // from the first one asked for.
+  kMsgLabelsImportNotOpened = 197,
+  kMsgLabelCodeRefused = 199,
+  kMsgNoRecords = 200,
 };
 
 // ---------------------------------------------------------------------------
@@ -100,6 +108,19 @@ int QvSheetRunRecord();
 // The render step of every code: loads label item 0, encodes it again and
 // records the picture `Pict` (the label renderer once it is there).
 void QvRenderForOutput();
+// What a label's picture recorded for an output lacks, as the label
+// renderer finds at each render of a label (a canvas drawing lacks
+// nothing): a code it could not make (message kMsgLabelCodeRefused and what
+// it names), or a label at all, its merge items having no record to show
+// (message 0: the records were refused, and are named; kMsgNoRecords; or
+// kMsgLabelsImportNotOpened). A picture kind (PICT, TIFF) writes no file of
+// a label whose picture lacks one, and says why.
+struct QvPictureLack {
+  bool lacks = false;
+  short message = 0;
+  std::string detail;
+};
+void QvSetLabelPictureLack(const QvPictureLack& lack);
 
 // The writers above the batch road that it drives, put in by the application
 // (QvConnectFloors): the label renderer, the EPS, PostScript and PDF writer,

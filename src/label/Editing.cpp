@@ -151,7 +151,91 @@ void putOnClipboard() {
   }
 }
 
-void pasteObjs() {}
+namespace {
+
+// How far a paste moves its items, right and down, from items that stand
+// where they would go (points).
+constexpr short kPasteStep = 10;
+
+// Whether one of the clipboard's items (a background aside), moved by d,
+// would lie exactly over an item of the label.
+bool PasteLandsOnAnItem(short d) {
+  for (int c = 0; c <= LastIndex(labelBackClip); ++c) {
+    const LabelItem* pasted = QvLabelItem(labelClip[c]);
+    if (!pasted || pasted->iteTyp == kItemBackground) continue;
+    Rect r = pasted->itRect;
+    OffsetRect(&r, d, d);
+    for (int n = 0; n <= LastIndex(labelBack); ++n) {
+      const LabelItem* item = ItemAt(n);
+      if (item && EqualRect(&item->itRect, &r)) return true;
+    }
+  }
+  return false;
+}
+
+// Whether the clipboard's items, moved by d, stay where the canvas can hold them.
+bool PasteStaysOnTheCanvas(short d) {
+  for (int c = 0; c <= LastIndex(labelBackClip); ++c) {
+    const LabelItem* pasted = QvLabelItem(labelClip[c]);
+    if (pasted && pasted->iteTyp != kItemBackground &&
+        (pasted->itRect.right + d > kItemCoordLimit || pasted->itRect.bottom + d > kItemCoordLimit))
+      return false;
+  }
+  return true;
+}
+
+// A pasted background takes index 0, in place of the label's own when it
+// has one (a label has one background); other items go in front.
+void PlacePasted(Handle copy) {
+  if (QvLabelItem(copy)->iteTyp != kItemBackground) {
+    labelParts[labelBack.topItem + 1] = copy;
+    ++labelBack.topItem;
+    return;
+  }
+  const LabelItem* first = ItemAt(0);
+  if (first && first->iteTyp == kItemBackground) {
+    QvReleaseLabelItem(labelParts, 0);
+  } else {
+    const int count = LastIndex(labelBack) + 1;
+    std::memmove(labelParts + 1, labelParts, sizeof(Handle) * size_t(count));
+    ++labelBack.topItem;
+  }
+  labelParts[0] = copy;
+}
+
+}  // namespace
+
+void pasteObjs() {
+  if (!LabelDefined() || labelBackClip.topItem < 0) return;
+  // Pasted where they were copied from; moved a step at a time while that
+  // puts one of them exactly over an item already there (a paste into the
+  // label they came from), so that each copy shows.
+  short d = 0;
+  while (PasteLandsOnAnItem(d) && PasteStaysOnTheCanvas(short(d + kPasteStep))) d = short(d + kPasteStep);
+  for (int n = 0; n <= LastIndex(labelBack); ++n)
+    if (LabelItem* item = ItemAt(n)) item->selected = 0;
+  for (int c = 0; c <= LastIndex(labelBackClip); ++c) {
+    if (!labelClip[c]) continue;
+    if (labelBack.topItem >= kMaxLabelItems - 1) {
+      Message(31);
+      break;
+    }
+    // The copy owns its own attachment, name tag and spare blocks: the
+    // clipboard's items stay for the next paste.
+    bool attachmentLost = false;
+    Handle copy = QvCopyLabelItem(labelClip[c], &attachmentLost);
+    if (!copy) {
+      Message(30);
+      break;
+    }
+    if (attachmentLost) Message(32);
+    LabelItem* item = QvLabelItem(copy);
+    item->selected = 1;
+    if (item->iteTyp != kItemBackground) OffsetRect(&item->itRect, d, d);
+    PlacePasted(copy);
+  }
+  InvalidateCanvas();
+}
 
 void putUndoBuffer() {
   deleteAllItems(labelUndo, &labelBackUndo);

@@ -6,7 +6,7 @@
 #include "state/Shared.h"
 
 // The command keys, upper or lower case: A select all or none, B send to
-// back, C copy, D duplicate, F bring to front, V paste (nothing), X cut,
+// back, C copy, D duplicate, F bring to front, V paste, X cut,
 // Z undo. The commands that change the items of a defined label take the
 // undo snapshot first.
 void doCmdKeyDisp(int character);
@@ -26,7 +26,11 @@ void alignSelectedItems(int mode);
 void deleteSelectedItems();
 // The item clipboard takes copies of the selected items.
 void putOnClipboard();
-// Paste: nothing is placed back from the item clipboard.
+// Paste, while a label is defined: copies of the item clipboard's items go
+// in front of the label's items, selected (the others not), where they were
+// copied from, or moved right and down by a step until none lies exactly
+// over an item already there; a background takes the label's background's
+// place. The clipboard keeps its items.
 void pasteObjs();
 // The undo snapshot takes a copy of the document.
 void putUndoBuffer();

@@ -261,6 +261,7 @@ void initLabelItems() {
   labelBack.shapeFlags = 0;
   labelBack.backRed = labelBack.backGreen = labelBack.backBlue = 0xFFFF;
   labelBack.topItem = -1;
+  deleteAllItems(labelClip, &labelBackClip);
   labelBackClip.topItem = -1;
   std::fill(labelParts, labelParts + kMaxLabelItems, nullptr);
 }
@@ -270,9 +271,9 @@ void killLabelItems() {
     if (labelParts[n]) ReleaseItemAt(labelParts, n, true);
   }
   labelBack.topItem = -1;
-  // The undo snapshot and the item clipboard go with the document.
+  // The undo snapshot goes with the document; the item clipboard stays for
+  // the next label.
   QvForgetUndoSnapshot();
-  deleteAllItems(labelClip, &labelBackClip);
   QvLetGoOfAttachment();
   // The label was closed (asked about first where it had changes): the
   // sheet left without items holds nothing to lose.
@@ -576,14 +577,24 @@ void setItemData(int n, int what) {
   PutField(item->defFont, font);
 
   const std::string serial(serPos, strnlen(serPos, sizeof serPos));
+  // An empty code text never empties a label's item that holds data: a code
+  // type chosen empties the code field, and Return in another field then
+  // stores the settings with it. The item keeps its data, add-on and their
+  // lengths.
+  const std::string held = FieldText(item->chMainCode);
+  const bool holdsData = item->len1 > 0 && !held.empty() && held[0] != kItemTextSeparator;
+  const bool keepData = chMainCode[0] == '\0' && LabelDefined() && holdsData && serial.empty();
   // A picture keeps its file: the settings hold no picture.
-  if (!picture) {
+  if (!picture && !keepData) {
     item->len1 = len1;
     item->len2 = len2;
     if (chMainCode[0] == '\0' && LabelDefined()) {
       PutText(chMainCode, sizeof chMainCode, kDefaultCodeText);
       PutText(chMainCode2, sizeof chMainCode2, kDefaultCodeText);
       len1 = len11 = 12;
+      // Without a serial or merge text the default is the item's data, at
+      // its length: a length of 0 would make it an empty code.
+      if (serial.empty()) item->len1 = len1;
     }
     if (!serial.empty()) PutText(chMainCode, sizeof chMainCode, serial.substr(0, kTextCopyLimit));
     const std::string tail = std::string(1, kItemTextSeparator) +
@@ -841,6 +852,35 @@ void QvRefusePictureFile(const std::string& nativePath, const std::string& why, 
   } else if (sOutputDrawing) {
     sMissingToTell[nativePath] = detail;
   }
+}
+
+std::string QvPictureItemFile(const LabelItem& item) {
+  if (item.iteTyp != kItemPicture && item.iteTyp != kItemBackground) return std::string();
+  if (item.Hei == kPictLinkedFile) return std::string(item.chMainCode, strnlen(item.chMainCode, kItemTextSize));
+  if (item.Hei == kPictRawBytes) return QvPlacedEpsPath(item);
+  return std::string();
+}
+
+bool QvLabelPictureFilesReadable() {
+  bool readable = true;
+  std::set<std::string> seen;
+  std::string missing;
+  for (int n = 0; n <= labelBack.topItem && n < kMaxLabelItems; ++n) {
+    const LabelItem* item = ItemAt(n);
+    const std::string path = item ? QvPictureItemFile(*item) : std::string();
+    if (path.empty() || !seen.insert(path).second) continue;
+    if (QvExistsNotRegular(path)) {
+      QvPictureFileReadable(path, true);  // message 94
+      readable = false;
+    } else if (access(path.c_str(), R_OK) != 0) {
+      sMissingToTell.erase(path);  // said here
+      missing += (missing.empty() ? "" : ", ") + path;
+      readable = false;
+    }
+  }
+  // One message names every file that is missing.
+  if (!missing.empty()) QvDocumentMessageWith(kMsgPictureMissing, missing.c_str());
+  return readable;
 }
 
 QvPictureRefusalsToldOnce::QvPictureRefusalsToldOnce() { ++sToldOnceDepth; }

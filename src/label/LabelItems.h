@@ -19,12 +19,12 @@
 constexpr char kItemTextSeparator = 11;  // vertical tab between joined texts
 constexpr int kDefFontStored = 127;       // bytes of defFont kept in an item, length byte included
 
-// The empty document: no label, 2 x 8 labels, no items. The slots are
-// forgotten, not released.
+// The empty document: no label, 2 x 8 labels, no items. The document's
+// slots are forgotten, not released; the item clipboard is emptied.
 void initLabelItems();
-// Releases every item with its attachment and name tag, the undo snapshot,
-// the item clipboard and the current settings' attachment; the document is
-// then empty, with no changes to save.
+// Releases every item with its attachment and name tag, the undo snapshot
+// and the current settings' attachment; the document is then empty, with no
+// changes to save. The item clipboard stays, to be pasted into the next label.
 void killLabelItems();
 // Appends an item with default settings. 0, or 1 when the document already
 // holds 100 items (message 31) or there is no memory (message 30).
@@ -120,6 +120,10 @@ bool QvItemOwnsAttachment(int kind);
 // attachment could not be copied, so the copy has none.
 Handle QvCopyLabelItem(Handle original, bool* attachmentLost);
 
+// Item coordinates stay within this many points either way, so that the
+// largest zoom (1000 %) still gives 16-bit window coordinates.
+constexpr short kItemCoordLimit = 3276;
+
 // Removes item n with its attachment and closes the gap.
 void deleteLabelItem(int n);
 // Releases every item of an item array (the document, the undo snapshot or
@@ -154,15 +158,25 @@ constexpr short kMsgPictureMissing = 105;
 // run), which gives the output up; otherwise (a drawing of the canvas, which
 // must not open a box while it draws, nor each time it draws) the first
 // refusal of each file is noted, and QvTellRefusedPictures says it once the
-// drawing is done. On the canvas a missing file draws nothing without a word,
-// as a moved picture does, unless the drawing is an output's
-// (QvOutputDrawing): then it is noted as well.
+// drawing is done. Unreported, a missing file is left to the drawing (the
+// canvas shows its crossed frame without a word), unless the drawing is an
+// output's (QvOutputDrawing): then it is noted as well.
 bool QvPictureFileReadable(const std::string& nativePath, bool report);
 // A picture or placed file that exists but cannot be used (why): message
 // 105 naming it and why, at once (report, told once while a
 // QvPictureRefusalsToldOnce lives), or noted to be told by
 // QvTellRefusedPictures while an output's drawing is on.
 void QvRefusePictureFile(const std::string& nativePath, const std::string& why, bool report);
+// The file a picture or background item draws (native path): its linked
+// picture or its placed EPS file; empty for an item that names none.
+std::string QvPictureItemFile(const LabelItem& item);
+// Whether every file the label's picture and background items draw can be
+// read; false, having said so, when one cannot: message 105 naming every
+// file that is missing or unreadable (once, for all of them), message 94
+// for one that is not a regular file. Every output of a label (a file, the
+// clipboard, a print) asks first and makes nothing when it is false: a
+// label without its picture is not what was asked for.
+bool QvLabelPictureFilesReadable();
 // Message 94 for the files the canvas refused since the last call, once for
 // all of them, and message 105 naming the missing files an output's drawing
 // met (the event loop calls it after each pass).

@@ -98,16 +98,17 @@ void PutLE32(unsigned char* at, uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-// The raster of the recorded picture at resolution dots per inch, from its
-// frame: the label in points (whatever finer units it is drawn in), or a
-// single code in hundredths of a millimetre. Sides are given as they come
-// out (the caller refuses what 16-bit coordinates cannot hold).
+// The raster of the recorded picture at resolution dots per inch, from the
+// rectangle its drawing is in at the picture's own resolution (a label in
+// eighths of a point, a single code in hundredths of a millimetre), which
+// its frame in whole points would round. Sides are given as they come out
+// (the caller refuses what 16-bit coordinates cannot hold).
 void PictureRaster(double resolution, long* width, long* height) {
-  Rect frame{};
-  QDGetPictureBounds(Pict, &frame);
-  const double unitsPerInch = labelBack.labelWidth == 0 ? 2540.0 : 72.0;
-  *width = std::lround((frame.right - frame.left) * resolution / unitsPerInch);
-  *height = std::lround((frame.bottom - frame.top) * resolution / unitsPerInch);
+  Rect source{};
+  double hRes = 72, vRes = 72;
+  QvPictureSource(Pict, &source, &hRes, &vRes);
+  *width = std::lround((source.right - source.left) * resolution / hRes);
+  *height = std::lround((source.bottom - source.top) * resolution / vRes);
 }
 
 constexpr double kTiffResolution = 600.0;
@@ -598,6 +599,8 @@ void BMPToFile(const std::string& /*path*/, PicHandle /*picture*/, const Rect* /
 
 namespace {
 
+QvPictureLack gPictureLack;
+
 int WriteOutputFile(bool convertToPdf) {
   // A sheet (lengths in 1/720 000 inch) beyond the bound writes nothing.
   if (labelBack3.labelWidth != 0 && !QvSheetWithinBounds(labelBack3, 1000)) {
@@ -618,6 +621,14 @@ int WriteOutputFile(bool convertToPdf) {
   }
   if ((tool == kOutPict || tool == kOutTiff || dosEps) && !Pict) {
     Message(pictTooLarge ? kMsgPictureTooLarge : kMsgNoPicture);
+    return 0;
+  }
+  // The picture of a label without one of its codes, or without any label
+  // (its records refused or none left), is not written: the code's message
+  // names the label and its record; refused records are named by outer2.
+  if ((tool == kOutPict || tool == kOutTiff || dosEps) && labelBack.labelWidth != 0 && gPictureLack.lacks) {
+    if (gPictureLack.message != 0 && gPictureLack.detail.empty()) QvDocumentMessage(gPictureLack.message);
+    else if (gPictureLack.message != 0) QvDocumentMessageWith(gPictureLack.message, gPictureLack.detail.c_str());
     return 0;
   }
   Rect raster{};
@@ -723,6 +734,8 @@ int WriteOutputFile(bool convertToPdf) {
 
 }  // namespace
 
+void QvSetLabelPictureLack(const QvPictureLack& lack) { gPictureLack = lack; }
+
 int SetUpFiles(int /*unused*/) {
   // The converted PDF is written as an EPS first and keeps its kind; a DOS
   // EPS whose preview would be too large becomes a plain EPS for good.
@@ -788,6 +801,13 @@ int outer2() {
   // its file would be an empty page.
   if (labelBack.labelWidth == 0 && CodeWithoutData(QvLabelItem(labelParts[0]))) {
     Message(kMsgCodeHasNoData);
+    return 0;
+  }
+  // A label whose picture file cannot be read is not delivered without it
+  // (the element string's text draws no picture).
+  if (labelBack.labelWidth != 0 && tool != kOutText && tool != kOutTextFile && !QvLabelPictureFilesReadable()) {
+    if (Pict) KillPicture(Pict);
+    Pict = nullptr;
     return 0;
   }
   // The writers load a label's items one by one; the settings stay as they are.

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 #include "codes/Codes.h"
 #include "eps/Eps.h"
 #include "eps/PostScriptComments.h"
@@ -343,34 +345,6 @@ bool askItemValue(int i, LabelItem* it) {
   return true;
 }
 
-// The code texts an encoding changes (check digits added, a text above
-// made), kept around an encoding that only measures, so that the drawing
-// encodes the same texts again.
-struct CodeTexts {
-  std::string main, main2, add, add2, head;
-  int l1 = 0, l11 = 0, l2 = 0, l22 = 0, l3 = 0;
-  void take() {
-    main.assign(chMainCode, strnlen(chMainCode, sizeof chMainCode));
-    main2.assign(chMainCode2, strnlen(chMainCode2, sizeof chMainCode2));
-    add.assign(chAddCode, strnlen(chAddCode, sizeof chAddCode));
-    add2.assign(chAddCode2, strnlen(chAddCode2, sizeof chAddCode2));
-    head.assign(chHeadCode, strnlen(chHeadCode, sizeof chHeadCode));
-    l1 = len1, l11 = len11, l2 = len2, l22 = len22, l3 = len3;
-  }
-  static void put(char* to, size_t size, const std::string& text) {
-    std::memset(to, 0, size);
-    std::memcpy(to, text.data(), std::min(text.size(), size - 1));
-  }
-  void putBack() const {
-    put(chMainCode, sizeof chMainCode, main);
-    put(chMainCode2, sizeof chMainCode2, main2);
-    put(chAddCode, sizeof chAddCode, add);
-    put(chAddCode2, sizeof chAddCode2, add2);
-    put(chHeadCode, sizeof chHeadCode, head);
-    len1 = l1, len11 = l11, len2 = l2, len22 = l22, len3 = l3;
-  }
-};
-
 // Whether an item of this kind is drawn on this label: variable items are
 // left to the press in its own flavour, fixed items in forms printing come
 // with the first page only.
@@ -391,6 +365,15 @@ bool drawnHere(int kind, bool pressFilter, bool variable, bool outsideForms) {
   }
 }
 
+// The codes of a label drawn for an output (a print, the label's picture)
+// are made whole or left out: one with no data, or data its code type
+// refuses, is noted for the output to stop and name the label, its message
+// held back (QvEncodeLabelCode). The canvas shows what the encoder makes,
+// its message in the preview.
+bool gOutputCodes = false;
+
+int encodeItemCode(int i) { return gOutputCodes ? QvEncodeLabelCode(i) : QUOrvel(); }
+
 // Item i of a label (loaded, production data applied) drawn from its page
 // code: the document writer's code, text, rectangle, oval or line at the
 // place and size it gives the item, in the render's units, turned about the
@@ -403,9 +386,9 @@ void drawFromPage(int i, LabelItem* it, short x, short y, int dest) {
   if (kind == kItemBarcode) {
     insetAmount = std::min(insetAmount, 50);
     extraMargin = std::min(extraMargin, 50);
-    CodeTexts texts;
+    QvCodeTexts texts;
     texts.take();
-    if (QUOrvel() != 0) {
+    if (encodeItemCode(i) != 0) {
       gLeftOut.set(size_t(i));
       texts.putBack();
       return;
@@ -626,6 +609,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   // output names.
   const bool forOutput = dest == kDrawWindow && QvDrawingForOutput();
   if (forOutput) QvForgetRefusedRecords();
+  // The record the picture shows, and whether one was there to show.
+  int recordShown = 0;
+  bool recordTaken = false, importOpened = false;
   if (dest == kDrawWindow && label && impoFile[0] != 0) {
     // Read through a reference of its own: a run may hold the import files
     // open, and the second file is not read for the canvas.
@@ -641,12 +627,18 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
       QvReadTakenRecord(&read, forOutput ? 1 : 0, kCanvasRecordsPassed, &taken);
       QvImportForget(ref);
       FSClose(ref);
+      importOpened = true;
+      recordTaken = taken && !QvImportRecordEmpty();
+      recordShown = recordTaken ? read : 0;
     }
     vimportRef = keptRef;
     sepIm = keptSepIm;
   }
   Rect frame{}, window{};
   bool failed = false;
+  // A picture file of the label was not read: its picture is no picture of
+  // the label to hand on.
+  bool pictureRefused = false;
   // A picture's frame holds 16-bit coordinates: larger codes and labels are
   // drawn, but no picture of them is recorded.
   bool beyondPicture = false;
@@ -724,9 +716,11 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
       } else {
         // A picture draws inside its frame: a single code the preview shows
         // is recorded with room around it, and framed afterwards to all it
-        // drew (drawnFrame).
+        // drew (drawnFrame). Drawn in hundredths of a millimetre (2540 to
+        // the inch), framed in points: other programs show it at its size.
         const Rect recorded = pictureSeen() ? aroundFrame(frame) : frame;
-        Pict = OpenPicture(&recorded);
+        OpenCPicParams header{recorded, kSingleCodePictureRes, kSingleCodePictureRes, -2, 0, 0};
+        Pict = OpenCPicture(&header);
       }
       const Rect clip = label || !pictureSeen() ? frame : aroundFrame(frame);
       ClipRect(&clip);
@@ -741,6 +735,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   const bool pressFilter = tool == kOutEps && purePost == kPostEps && ill == kIllIndigo && dest > 0;
   bool cancelled = false;
   gLeftOut.reset();
+  gOutputCodes = label && (printing || forOutput);
+  if (gOutputCodes) QvForgetLabelCodeRefused();
+  bool merging = false;  // the label has merge items
   if (!failed && vector) QvPdfLabelBegin(x, y);
   if (!failed) {
     const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
@@ -751,6 +748,7 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
       const int kind = it->iteTyp;
       const bool textual = kind == kItemText || kind == kItemBarcode;
       const bool merged = textual && it->serPos[0] != 0 && getProMode(i) == 2;
+      merging = merging || merged;
       if (printing && iRepeat2 == 1 && merged) buildImportText(it);
       // The canvas builds a label's merge item from the first record (its
       // template when no import file is named) as a print builds it from its
@@ -808,9 +806,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
             extraMargin = std::min(extraMargin, 50);
             // The symbol's size gives the item its right and bottom edges,
             // as on the screen; a code that cannot be made is left out.
-            CodeTexts texts;
+            QvCodeTexts texts;
             texts.take();
-            made = QUOrvel() == 0;
+            made = encodeItemCode(i) == 0;
             if (!made) gLeftOut.set(size_t(i));
             if (made && !shortAsText()) {
               Rect f, w;
@@ -836,7 +834,7 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
         case kItemBarcode: {
           insetAmount = std::min(insetAmount, 50);
           extraMargin = std::min(extraMargin, 50);
-          if (QUOrvel() != 0) {
+          if (encodeItemCode(i) != 0) {
             gLeftOut.set(size_t(i));
             break;
           }
@@ -907,10 +905,10 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
           const int source = it->Hei;
           if (source == 112) ClipRect(&itRect);
           Handle h = QvHandleOfRef(it->externalH);
-          // A file that is no regular file is not read (said once, here).
-          const std::string named = source == kPictLinkedFile ? std::string(it->chMainCode, strnlen(it->chMainCode, kItemTextSize))
-                                    : source == kPictRawBytes ? QvPlacedEpsPath(*it)
-                                                              : std::string();
+          // A file that is no regular file is not read (said once, here);
+          // nor is one that has gone (moved, deleted): the crossed frame
+          // shows where it stood.
+          const std::string named = QvPictureItemFile(*it);
           bool readable = named.empty() || QvPictureFileReadable(named, QvIsUnattended());
           // A placed file that cannot be placed (no PostScript, no box) is
           // refused for an output as the documents refuse it.
@@ -921,16 +919,18 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
               readable = false;
             }
           }
+          const bool drawn = readable && (named.empty() || access(named.c_str(), R_OK) == 0);
+          pictureRefused = pictureRefused || !drawn;
           if (h && GetHandleSize(h) > 0) {
             DrawPicture(reinterpret_cast<PicHandle>(h), &itRect);
-          } else if (source == kPictLinkedFile && readable) {
+          } else if (source == kPictLinkedFile && drawn) {
             // The linked file is read again now; an empty side comes back 100.
             char path[kItemTextSize + 1] = {};
             std::memcpy(path, it->chMainCode, strnlen(it->chMainCode, kItemTextSize));
             DrawImage(path, &itRect, orient);
-          } else if (source == kPictRawBytes && readable && placedPreview(*it, orient)) {
+          } else if (source == kPictRawBytes && drawn && placedPreview(*it, orient)) {
             // The placed file's own preview drawn; printers get its PostScript.
-          } else if (source == kPictRawBytes || !readable) {
+          } else if (source == kPictRawBytes || !drawn) {
             // A placed EPS file without a preview, or a file that is not
             // read: a crossed frame.
             const short pen = short(std::max(1L, std::lround(gScale)));
@@ -981,6 +981,20 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
     }
   }
   if (!failed && vector) QvPdfLabelEnd();
+  gOutputCodes = false;
+  // What the picture of a label drawn for an output lacks: a code, or a
+  // label at all (no record to show); the output writes no picture then.
+  if (dest == kDrawWindow) {
+    QvPictureLack lack;
+    if (forOutput && label && merging && !recordTaken) {
+      lack.lacks = true;
+      lack.message = !importOpened ? short(kMsgLabelsImportNotOpened) : QvRefusedRecordsNoted() > 0 ? 0 : short(kMsgNoRecords);
+      if (!importOpened) lack.detail.assign(reinterpret_cast<const char*>(impoFile + 1), impoFile[0]);
+    } else if (forOutput && label && QvLabelCodeRefusedItem() >= 0) {
+      lack = {true, kMsgLabelCodeRefused, QvLabelCodeRefusedWhy(1, recordShown)};
+    }
+    QvSetLabelPictureLack(lack);
+  }
 
   PenMode(patCopy);
   TextMode(srcCopy);
@@ -1003,7 +1017,7 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
       KillPicture(Pict);
       Pict = nullptr;
       *again = true;
-    } else if (tool == kOutPict) {
+    } else if (tool == kOutPict && !pictureRefused) {
       putPICTonClip(Pict);
     }
   }

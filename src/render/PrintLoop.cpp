@@ -47,22 +47,6 @@ void closeImports(bool second) {
 
 short clamp16(int v) { return short(std::clamp(v, -32768, 32767)); }
 
-// Why a label's code could not be made: the label, its record and the data
-// the code item held.
-std::string refusedCode(int label, int record) {
-  std::string why = "label " + std::to_string(label);
-  if (record > 0) why += ", record " + std::to_string(record);
-  const int top = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
-  for (int i = 0; i <= top; ++i) {
-    const LabelItem* it = QvLabelItem(labelParts[i]);
-    if (!it || !QvCodeLeftOut(i)) continue;
-    const std::string data(it->chMainCode, strnlen(it->chMainCode, sizeof it->chMainCode));
-    why += ": the data \"" + data.substr(0, data.find(kItemTextSeparator)) + "\"";
-    break;
-  }
-  return why;
-}
-
 // A whole number typed at a prompt; fallback for a text that is none.
 int typedNumber(const char* text, int fallback) {
   int n = 0;
@@ -109,6 +93,7 @@ Prepared prepareItems(int* readCount, int* firstRecord) {
         const std::string path(reinterpret_cast<const char*>(impoFile) + 1, impoFile[0]);
         if (path.empty() || QvOpenFile(path, iRefNum, iDirID, fsRdPerm, &vimportRef) != noErr) {
           vimportRef = 0;
+          QvSetPrintErrorReason(path);  // the message names the file
           return kImportNotOpened;
         }
         QvImportResetNotices();
@@ -127,6 +112,7 @@ Prepared prepareItems(int* readCount, int* firstRecord) {
           iDirID = keptDir;
           if (err != noErr) {
             vimpoRef2 = 0;
+            QvSetPrintErrorReason(second);
             closeImports(false);  // the first file is not left open
             sepIm = 0;
             return kImportNotOpened;
@@ -326,6 +312,7 @@ struct SheetOfLabels {
   std::vector<std::pair<int, ItemTexts>> kept;
   bool importing = false;
   int recordsRead = 0;
+  int labels = 0;  // labels given to the writer
   SerialValues serials;
 };
 SheetOfLabels gSheetOfLabels;
@@ -341,17 +328,24 @@ QvSheetLabels labelSheetStart() {
     doErrorAlert(kPrintSerialsUsedUp);
     return kSheetLabelsNone;
   }
-  gSheetOfLabels.kept = keepItemTexts();
-  gSheetOfLabels.importing = false;
-  gSheetOfLabels.recordsRead = 0;
-  QvForgetRefusedRecords();
   // Records from the first, one for each label (no second file: nobody is
-  // asked for one while a sheet is written).
+  // asked for one while a sheet is written). Merge items without their
+  // import file would show their templates as data: no sheet is written.
   const std::string path(reinterpret_cast<const char*>(impoFile) + 1, impoFile[0]);
-  if (imports && !path.empty() && QvOpenFile(path, iRefNum, iDirID, fsRdPerm, &vimportRef) == noErr) {
+  if (imports && (path.empty() || QvOpenFile(path, iRefNum, iDirID, fsRdPerm, &vimportRef) != noErr)) {
+    vimportRef = 0;
+    QvSetPrintErrorReason(path);
+    doErrorAlert(kPrintImportNotOpened);
+    return kSheetLabelsNone;
+  }
+  gSheetOfLabels.kept = keepItemTexts();
+  gSheetOfLabels.importing = imports;
+  gSheetOfLabels.recordsRead = 0;
+  gSheetOfLabels.labels = 0;
+  QvForgetRefusedRecords();
+  if (imports) {
     QvImportResetNotices();
     sepIm = 0;
-    gSheetOfLabels.importing = true;
   }
   return kSheetLabelsVary;
 }
@@ -363,11 +357,23 @@ QvSheetStep labelSheetLabel() {
   // cell (the sheet names it once written).
   bool taken = false;
   const bool ended = QvReadTakenRecord(&gSheetOfLabels.recordsRead, 1, 0, &taken) == 1;
-  // Past the file's last record the sheet ends without a blank label.
-  if (!taken || (ended && QvImportRecordEmpty())) return kSheetStepEnd;
+  // Past the file's last record the sheet ends without a blank label. A
+  // sheet without any label is not written, as a print of it sends
+  // nothing: its refused records are named now (the message gives the
+  // document up), or the lack of a record.
+  if (!taken || (ended && QvImportRecordEmpty())) {
+    if (gSheetOfLabels.labels == 0) {
+      if (QvRefusedRecordsNoted() > 0) QvSayRefusedRecords();
+      else QvDocumentMessage(kMsgNoRecords);
+    }
+    return kSheetStepEnd;
+  }
+  ++gSheetOfLabels.labels;
   for (const int i : itemsOfMode(2)) QvBuildImportText(i);
   return ended ? kSheetStepLast : kSheetStepLabel;
 }
+
+int labelSheetRecord() { return gSheetOfLabels.importing ? gSheetOfLabels.recordsRead : 0; }
 
 bool labelSheetNext() {
   for (const int i : itemsOfMode(1)) QvStepSerialItem(i);
@@ -386,7 +392,7 @@ void labelSheetFinish(bool labelsLeft) {
 }  // namespace
 
 void QvInstallLabelSheetSteps() {
-  QvSetLabelSheetHooks({labelSheetStart, labelSheetLabel, labelSheetNext, labelSheetFinish});
+  QvSetLabelSheetHooks({labelSheetStart, labelSheetLabel, labelSheetNext, labelSheetRecord, labelSheetFinish});
 }
 
 int cmddot() {
@@ -549,7 +555,7 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
         if (drawn == kPrintCodeRefused) {
           // A label without its code is not sent: the job stops here and
           // nothing of it is printed.
-          QvSetPrintErrorReason(refusedCode(drawnLabels, (importer & 1) ? firstRecord + recordsRead - 1 : 0));
+          QvSetPrintErrorReason(QvLabelCodeRefusedWhy(drawnLabels, (importer & 1) ? firstRecord + recordsRead - 1 : 0));
           refused = kPrintCodeRefused;
           cancelled = done = true;
           break;

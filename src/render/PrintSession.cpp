@@ -45,9 +45,6 @@ constexpr short kMsgJobFailed = 193;
 constexpr short kMsgPdfNotWritten = 194;
 constexpr short kMsgNoPageMemory = 195;
 constexpr short kMsgSheetTooLarge = 196;
-constexpr short kMsgLabelsImportNotOpened = 197;
-constexpr short kMsgCodeRefused = 199;
-constexpr short kMsgNoRecords = 200;
 constexpr short kMsgSerialsUsedUp = 203;
 constexpr short kMsgNoPagesInRange = 205;
 constexpr short kMsgRepeatsEnded = 206;
@@ -996,7 +993,7 @@ void doErrorAlert(int error) {
     case kPrintNoMemory: n = kMsgNoPageMemory; break;
     case kPrintSheetTooLarge: n = kMsgSheetTooLarge; break;
     case kPrintImportNotOpened: n = kMsgLabelsImportNotOpened; break;
-    case kPrintCodeRefused: n = kMsgCodeRefused; break;
+    case kPrintCodeRefused: n = kMsgLabelCodeRefused; break;
     case kPrintNoRecords: n = kMsgNoRecords; break;
     case kPrintSerialsUsedUp: n = kMsgSerialsUsedUp; break;
     case kPrintNoPagesInRange: n = kMsgNoPagesInRange; break;
@@ -1012,6 +1009,9 @@ int PrintLabels(int mode) {
     QvDocumentMessage(kMsgSheetUnbounded);
     return kPrintSheetUnbounded;
   }
+  // Nor is a label whose picture file cannot be read: it would print
+  // without the picture.
+  if (!QvLabelPictureFilesReadable()) return kPrintPictureRefused;
   const QvPictureRefusalsToldOnce toldOnce;
   GrafPtr saved = nullptr;
   GetPort(&saved);

@@ -173,6 +173,9 @@ double QvDrawingScale();
 // canvas at any zoom put every item where the page code puts it, within a
 // sixteenth of a point. Its frame is the label in points.
 constexpr int kLabelPictureScale = 8;
+// The resolution of a single code's recorded picture: hundredths of a
+// millimetre, 2540 to the inch (Fixed). Its frame is the code in points.
+constexpr Fixed kSingleCodePictureRes = Fixed(2540) << 16;
 void getLineOutPict(short fromH, short fromV, short toH, short toV, short item);
 void getRectOutPict(short left, short top, short right, short bottom, short item);
 void getRRectOutPict(short left, short top, short right, short bottom, short item);

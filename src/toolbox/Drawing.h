@@ -392,9 +392,14 @@ void KillPicture(PicHandle pic);  // DisposeHandle
 // Records a picture comment; dataHandle holds dataSize bytes (none for 0).
 void PicComment(short kind, short dataSize, Handle dataHandle);
 Rect* QDGetPictureBounds(PicHandle pic, Rect* frame);
-// Gives a recorded picture another frame (and the same source rectangle in
-// its header), as setting picFrame of its record does: it plays from there.
+// Gives a recorded picture another frame, as setting picFrame of its record
+// does: it plays from there. frame is in the coordinates of its drawing:
+// the header's source rectangle, and picFrame that rectangle at 72 dpi.
 void QvSetPictureFrame(PicHandle pic, const Rect& frame);
+// The rectangle a picture's drawing is in and its resolution in dots per
+// inch: an extended header's source rectangle and resolution, otherwise the
+// frame at 72 dpi (a picture held in points).
+void QvPictureSource(PicHandle pic, Rect* srcRect, double* hRes, double* vRes);
 // The picture's data (what follows the 512-byte header in a file); empty for
 // an empty or null handle.
 std::vector<uint8_t> QvPictBytes(PicHandle pic);

@@ -528,6 +528,25 @@ PicHandle BeginPicture(const Rect& picFrame, Fixed hRes, Fixed vRes, const Rect&
 
 constexpr Fixed k72Dpi = 72 << 16;
 
+// A rectangle of a drawing at hRes x vRes dots per inch, in points.
+Rect At72Dpi(const Rect& src, Fixed hRes, Fixed vRes) {
+  const auto at72 = [](short v, Fixed res) { return ClampShort(std::lround(double(v) * k72Dpi / res)); };
+  return Rect{at72(src.top, vRes), at72(src.left, hRes), at72(src.bottom, vRes), at72(src.right, hRes)};
+}
+
+// The resolution an extended version 2 header gives (data[14] on: the
+// header opcode, version -2, reserved, hRes, vRes, srcRect); false for a
+// picture without one.
+bool HeaderResolution(const uint8_t* d, size_t n, Fixed* hRes, Fixed* vRes) {
+  if (n < 36 || d[14] != (opHeader >> 8) || d[15] != (opHeader & 0xFF) || d[16] != 0xFF || d[17] != 0xFE) return false;
+  const auto fixed = [&](size_t at) {
+    return Fixed(uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 | uint32_t(d[at + 2]) << 8 | uint32_t(d[at + 3]));
+  };
+  *hRes = fixed(20);
+  *vRes = fixed(24);
+  return *hRes > 0 && *vRes > 0;
+}
+
 }  // namespace
 
 PicHandle OpenPicture(const Rect* picFrame) {
@@ -545,10 +564,7 @@ PicHandle OpenCPicture(const OpenCPicParams* newHeader) {
   }
   // The frame is the source rectangle at 72 dpi.
   const Rect& src = newHeader->srcRect;
-  const auto at72 = [](short v, Fixed res) { return ClampShort(std::lround(double(v) * k72Dpi / res)); };
-  const Rect frame{at72(src.top, newHeader->vRes), at72(src.left, newHeader->hRes), at72(src.bottom, newHeader->vRes),
-                   at72(src.right, newHeader->hRes)};
-  return BeginPicture(frame, newHeader->hRes, newHeader->vRes, src);
+  return BeginPicture(At72Dpi(src, newHeader->hRes, newHeader->vRes), newHeader->hRes, newHeader->vRes, src);
 }
 
 void ClosePicture() {
@@ -626,16 +642,33 @@ void QvSetPictureFrame(PicHandle pic, const Rect& frame) {
   size_t n;
   if (!PictureData(pic, &d, &n) || n < 36) return;
   uint8_t* data = reinterpret_cast<uint8_t*>(*pic);
-  auto put = [&](size_t at) {
-    const int16_t v[4] = {frame.top, frame.left, frame.bottom, frame.right};
+  auto put = [&](size_t at, const Rect& r) {
+    const int16_t v[4] = {r.top, r.left, r.bottom, r.right};
     for (int k = 0; k < 4; ++k) {
       data[at + 2 * size_t(k)] = uint8_t(uint16_t(v[k]) >> 8);
       data[at + 2 * size_t(k) + 1] = uint8_t(uint16_t(v[k]) & 0xFF);
     }
   };
-  put(2);  // picFrame
-  // The extended version 2 header's source rectangle.
-  if (data[14] == (opHeader >> 8) && data[15] == (opHeader & 0xFF)) put(28);
+  // The extended version 2 header's source rectangle, and picFrame the
+  // same at 72 dpi.
+  Fixed hRes = k72Dpi, vRes = k72Dpi;
+  if (HeaderResolution(d, n, &hRes, &vRes)) put(28, frame);
+  put(2, At72Dpi(frame, hRes, vRes));
+}
+
+void QvPictureSource(PicHandle pic, Rect* srcRect, double* hRes, double* vRes) {
+  Rect frame{};
+  QDGetPictureBounds(pic, &frame);
+  *srcRect = frame;
+  *hRes = *vRes = 72;
+  const uint8_t* d;
+  size_t n;
+  Fixed h, v;
+  if (!PictureData(pic, &d, &n) || !HeaderResolution(d, n, &h, &v)) return;
+  auto word = [&](size_t at) { return int16_t(uint16_t(d[at] << 8 | d[at + 1])); };
+  *srcRect = Rect{word(28), word(30), word(32), word(34)};
+  *hRes = double(h) / 65536;
+  *vRes = double(v) / 65536;
 }
 
 std::vector<uint8_t> QvPictBytes(PicHandle pic) {

@@ -4,7 +4,8 @@
 // from ours, so these are offered from a connection of our own: an
 // unmapped window owns the CLIPBOARD selection and answers the requests of
 // other programs from the event pump (Pump in Events.cpp). The PNG is made
-// from the picture at its frame's size on the first request and kept.
+// from the picture at its own resolution, recorded in it, on the first
+// request and kept.
 // Where there is no X11 display (DISPLAY unset) they stay on the scrap
 // only, where our own paste reads them.
 #include <X11/Xatom.h>
@@ -18,14 +19,15 @@
 #include "toolbox/CairoLibrary.h"
 #include "toolbox/DisplayLoss.h"
 #include "toolbox/Drawing.h"
+#include "toolbox/PngEncoder.h"
 #include "toolbox/ScrapInternal.h"
 #include "toolbox/X11Library.h"
 
 namespace {
 
-// A picture whose frame is longer than this (pixels) is drawn smaller, to
-// fit. Label pictures count 10 micrometres to the unit, so a symbol of
-// 40 mm is 4000 pixels wide.
+// A picture whose drawing is longer than this (pixels) is drawn smaller, to
+// fit. A single code's picture counts 10 micrometres to the unit, so a
+// symbol of 40 mm is 4000 pixels wide.
 constexpr int kLargestSide = 4096;
 
 Display* sDisplay = nullptr;
@@ -71,26 +73,25 @@ Time ServerTime() {
   return e.xproperty.time;
 }
 
-cairo_status_t WritePng(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
-// The picture drawn on white at its frame's size (scaled down to
-// kLargestSide), as PNG bytes; empty when the data is no picture this layer
-// plays.
+// The picture drawn on white a pixel to a unit of its drawing, at its own
+// resolution (scaled down to kLargestSide), as PNG bytes with that
+// resolution recorded: other programs take it at its size in points, and
+// every detail of it shows (a single code's bars, a label's text). Empty
+// when the data is no picture this layer plays.
 std::string PictureAsPng(const std::string& pict) {
   PicHandle pic = QvPictFromBytes(reinterpret_cast<const uint8_t*>(pict.data()), pict.size());
   if (!pic) return {};
-  Rect frame{};
-  QDGetPictureBounds(pic, &frame);
-  int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  Rect source{};
+  double dpi = 72, vRes = 72;
+  QvPictureSource(pic, &source, &dpi, &vRes);
+  int width = source.right - source.left, height = source.bottom - source.top;
   const int longer = std::max(width, height);
   if (longer > kLargestSide) {
     width = std::max(1, int(int64_t(width) * kLargestSide / longer));
     height = std::max(1, int(int64_t(height) * kLargestSide / longer));
+    dpi = dpi * kLargestSide / longer;
   }
-  std::string png;
+  std::vector<unsigned char> png;
   if (width > 0 && height > 0) {
     Rect bounds{0, 0, short(height), short(width)};
     GWorldPtr world = nullptr;
@@ -102,13 +103,12 @@ std::string PictureAsPng(const std::string& pict) {
       EraseRect(&bounds);
       DrawPicture(pic, &bounds);
       SetGWorld(savedPort, savedDevice);
-      QvCairo().cairo_surface_flush(world->surface);
-      if (QvCairo().cairo_surface_write_to_png_stream(world->surface, WritePng, &png) != CAIRO_STATUS_SUCCESS) png.clear();
+      if (!QvEncodePng(world->surface, dpi, &png)) png.clear();
       DisposeGWorld(world);
     }
   }
   KillPicture(pic);
-  return png;
+  return std::string(png.begin(), png.end());
 }
 
 const std::string& Png() {

@@ -10,6 +10,7 @@
 // Rectangles are written (left, top)-(right, bottom) in comments.
 #pragma once
 
+#include "label/LabelItems.h"
 #include "state/Shared.h"
 #include "toolbox/Controls.h"
 #include "toolbox/Drawing.h"
@@ -76,10 +77,8 @@ void setPallitem(int kind);
 void SetPallette(int n);
 // Item n's area on the canvas (turned, scaled, grown for the handles) invalidated.
 void QvInvalItem(int n);
-// Item coordinates stay within this many points either way, so that the
-// largest zoom (1000 %) still gives 16-bit window coordinates.
-constexpr short kItemCoordLimit = 3276;
-// Clamps every coordinate of an item rectangle into that range.
+// Clamps every coordinate of an item rectangle within kItemCoordLimit
+// (label/LabelItems.h) either way.
 void QvClampItemRect(Rect* r);
 // Item n's rectangle as the canvas shows it: turned by its orientation (text,
 // picture, barcode and background), scaled by the zoom and moved by the

@@ -455,9 +455,12 @@ void updateDisp() {
     if (showSpecs <= 0 && Pict) {
       // The symbol keeps its proportions, centred when the window is wider
       // than it (a narrow symbol under the window's least width).
+      // Measured in the picture's drawing, which its frame in whole points
+      // would round.
       Rect frame;
-      QDGetPictureBounds(Pict, &frame);
-      const int fw = frame.right - frame.left, fh = frame.bottom - frame.top;
+      double hRes = 72, vRes = 72;
+      QvPictureSource(Pict, &frame, &hRes, &vRes);
+      const double fw = (frame.right - frame.left) / hRes, fh = (frame.bottom - frame.top) / vRes;
       if (fw > 0 && fh > 0) {
         const int w = std::min<int>(W, int(std::lround(double(area.bottom) * fw / fh)));
         image.left = short((W - w) / 2);

@@ -48,8 +48,8 @@ const char* extractPathsFromVerFile(const char* path);
 // Reads the first bar group of the file into the element array and
 // verifies it; returns a QvVerdict.
 int extractPathsFromEPS(const char* path);
-// One line of a file: bytes up to a carriage return (not kept), line feeds
-// dropped, at most max bytes read, 0xFF read as the end; *atEnd becomes 1
+// One line of a file: bytes up to a carriage return, a line feed or the two
+// in a row (not kept), at most max bytes read, 0xFF read as the end; *atEnd becomes 1
 // when the file ended with nothing read. buffer holds max + 1 bytes.
 char* fgetsEOL(char* buffer, int max, std::FILE* file, int* atEnd);
 

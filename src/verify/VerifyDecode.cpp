@@ -3,6 +3,7 @@
 // ISBN, ISMN, ISSN), EAN-8, ITF-14, Code 39, Code 128 and Codabar, the bar
 // width reduction measured, and the current code settings the ideal symbol
 // is made from.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,9 +29,9 @@ int64_t W(int i) { return i >= 0 && i < kVerifyEntries ? barWidths[i] : 0; }
 int modules(int i) { return i >= 0 && i < kVerifyEntries ? barCode[i] : 0; }
 int edge(int i) { return i >= 0 && i < kVerifyEntries ? barEdge[i] : 0; }
 
-// A width undone of the current bar width reduction: spaces (and the
-// margin) narrowed, bars widened.
-int64_t adjusted(int i) { return i % 2 == 0 ? W(i) - 100 * int64_t(BWidthRed) : W(i) + 100 * int64_t(BWidthRed); }
+// A width undone of a bar width reduction (hundredths of a micrometre):
+// spaces (and the margin) narrowed, bars widened.
+int64_t undone(int i, int64_t reduction) { return i % 2 == 0 ? W(i) - reduction : W(i) + reduction; }
 
 // What one family read from the elements. It goes into the settings and the
 // log only when the family's decoding holds (every character in its table,
@@ -453,23 +454,70 @@ void apply(const Reading& r) {
   }
 }
 
-}  // namespace
-
-void generateWidth(int halfModule, int first, int last) {
+// Module counts and edge distances of the entries first + 1 to last (-1:
+// current) at a half-module, their widths undone of a bar width reduction.
+void quantiseWidths(int64_t halfModule, int64_t reduction, int first, int last) {
   if (last < 0) last = current;
   const int64_t m = halfModule > 0 ? halfModule : 1;
   for (int i = first + 1; i <= last && i >= 0 && i + 1 < kVerifyEntries; ++i) {
-    const int64_t w = adjusted(i);
+    const int64_t w = undone(i, reduction);
     int64_t n = w / m;
     if (w % m > m / 3) ++n;
     if (n < 2) n = 2;
     barCode[i] = int32_t(n / 2 > 4 ? 4 : n / 2);
-    const int64_t pair = adjusted(i) + adjusted(i + 1);
+    const int64_t pair = undone(i, reduction) + undone(i + 1, reduction);
     int64_t t = pair / m;
     if (t % 2 != 0 && pair % m > 0) ++t;
     barEdge[i] = int32_t(t / 2);
   }
   if (current >= 0 && current + 1 < kVerifyEntries) barCode[current] = barCode[current + 1] = 0;
+}
+
+// The bar width reductions (hundredths of a micrometre) a symbol may have
+// been drawn with: the setting's first, then what the start of each family
+// shows as half the excess of a narrow space over a narrow bar (EAN, UPC
+// and ITF its first bar and space, Code 128 its second and third elements,
+// Code 39 its third and fourth, Codabar its first bar and narrowest space).
+// A reduction of a tenth of a module changes module counts, so a family is
+// read with the reduction its own start shows, whatever the setting.
+std::vector<int64_t> reductionsToTry() {
+  std::vector<int64_t> tried = {100 * int64_t(BWidthRed)};
+  for (const int64_t excess : {W(2) - W(1), W(2) - W(3), W(4) - W(3), std::min({W(2), W(4), W(6)}) - W(1)}) {
+    const int64_t r = excess / 2;
+    if (std::find(tried.begin(), tried.end(), r) == tried.end()) tried.push_back(r);
+  }
+  return tried;
+}
+
+// The half-module of the elements undone of a reduction, from their first
+// and last elements; 0 when they fail the plausibility test (a first space
+// far wider than the first bar: no barcode). *q2 is the first space and the
+// bar after it in half first-bars.
+int64_t halfModuleOf(int64_t reduction, int64_t* q2) {
+  const int c = current;
+  auto w = [reduction](int i) { return undone(i, reduction); };
+  // A wide first space (Code 39) is passed over for the next, narrow one.
+  const int64_t b1 = w(1), s = w(2) >= 2 * w(1) ? w(4) : w(2), b2 = w(3);
+  const int64_t h = b1 / 2;
+  if (h <= 0) return 0;
+  auto quantise = [h](int64_t v) { return v / h + (v % h > h / 3 ? 1 : 0); };
+  const int64_t q1 = quantise(b1 + s);
+  *q2 = quantise(s + b2);
+  if (q1 > 4) return 0;
+  int64_t m;
+  if (w(1) >= 2 * w(2)) {
+    m = w(1) >= 5 * w(2) ? (b1 + s) / 4 : (b1 + s) / 6;
+  } else {
+    const bool six = w(3) < 2 * w(1) && w(c - 3) >= 2 * w(c - 1) && w(c - 2) < 2 * w(c - 1);
+    m = six ? (b1 + s) / 6 : (b1 + s) / 4;
+  }
+  return m > 0 && m <= INT32_MAX ? m : 0;
+}
+
+}  // namespace
+
+void generateWidth(int halfModule, int first, int last) {
+  quantiseWidths(halfModule, 100 * int64_t(BWidthRed), first, last);
 }
 
 int getcodetype() {
@@ -545,38 +593,29 @@ int getBARnumpaths(int entry, int /*extra*/) {
 }
 
 int CountBarsPaths(int bars) {
-  const int c = current;
   variation1 = 0;
   ratio = 0;
-  // A wide first space (Code 39) is passed over for the next, narrow one.
-  const int64_t b1 = W(1), s = W(2) >= 2 * W(1) ? W(4) : W(2), b2 = W(3);
-  const int64_t h = b1 / 2;
   addOn = 0;
-  if (h <= 0) return 1;
-  auto quantise = [h](int64_t v) { return v / h + (v % h > h / 3 ? 1 : 0); };
-  const int64_t q1 = quantise(b1 + s), q2 = quantise(s + b2);
-  if (q1 > 4) return 1;
-
-  int64_t m;
-  if (W(1) >= 2 * W(2)) {
-    m = W(1) >= 5 * W(2) ? (b1 + s) / 4 : (b1 + s) / 6;
-  } else {
-    const bool six = W(3) < 2 * W(1) && W(c - 3) >= 2 * W(c - 1) && W(c - 2) < 2 * W(c - 1);
-    m = six ? (b1 + s) / 6 : (b1 + s) / 4;
-  }
-  if (m <= 0 || m > INT32_MAX) return 1;
-  generateWidth(int(m), -1, -1);
-  getcodetype();
-  nCheck = 0;
-
   // The families in their order, each by the bar count S; one whose
-  // decoding does not hold leaves the symbol to the next.
+  // decoding does not hold leaves the symbol to the next. The elements are
+  // read undone of each reduction in turn until a family's decoding holds.
   const int S = bars;
+  bool plausible = false, read = false;
   Reading r;
-  const bool read = ((S == 30 || S == 46 || S == 37) && q2 <= 5 && readEAN13(S, &r)) ||
-                    (S == 22 && readEAN8(&r)) || (S == 17 && readUPCE(&r)) ||
-                    ((S - 4) % 5 == 0 && readITF14(&r)) || (S % 5 == 0 && readCode39(&r)) ||
-                    ((S - 4) % 3 == 0 && readCode128(&r)) || (S % 4 == 0 && readCodabar(&r));
+  for (const int64_t reduction : reductionsToTry()) {
+    int64_t q2 = 0;
+    const int64_t m = halfModuleOf(reduction, &q2);
+    if (m == 0) continue;
+    plausible = true;
+    quantiseWidths(m, reduction, -1, -1);
+    getcodetype();
+    nCheck = 0;
+    read = ((S == 30 || S == 46 || S == 37) && q2 <= 5 && readEAN13(S, &r)) || (S == 22 && readEAN8(&r)) ||
+           (S == 17 && readUPCE(&r)) || ((S - 4) % 5 == 0 && readITF14(&r)) || (S % 5 == 0 && readCode39(&r)) ||
+           ((S - 4) % 3 == 0 && readCode128(&r)) || (S % 4 == 0 && readCodabar(&r));
+    if (read) break;
+  }
+  if (!plausible) return 1;
   if (read) apply(r);
 
   std::snprintf(chMainCode, 256, "%s", chMainCode3);

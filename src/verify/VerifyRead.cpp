@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "codes/Codes.h"
 #include "state/Shared.h"
@@ -71,11 +72,13 @@ void store(int32_t v) {
   smlen2 += v;
 }
 
-// A fill colour line of the Illustrator operators ("c m y k k") in a colour
-// that is not white: where the writer starts the bars of a symbol.
+// A fill colour line of the Illustrator operators in a colour that is not
+// white: a process colour "c m y k k", or a spot colour "c m y k (name) t x"
+// (t the tint's lightness, 0 for the full ink). This is where the writer
+// starts the bars of a symbol.
 bool inkLine(const char* line) {
   const size_t n = std::strlen(line);
-  if (n < 2 || line[n - 1] != 'k' || line[n - 2] != ' ') return false;
+  if (n < 2 || line[n - 2] != ' ' || (line[n - 1] != 'k' && line[n - 1] != 'x')) return false;
   double v[4];
   const char* s = line;
   for (double& x : v) {
@@ -84,7 +87,38 @@ bool inkLine(const char* line) {
     if (e == s) return false;
     s = e;
   }
-  return v[0] != 0 || v[1] != 0 || v[2] != 0 || v[3] != 0;
+  const bool coloured = v[0] != 0 || v[1] != 0 || v[2] != 0 || v[3] != 0;
+  if (line[n - 1] == 'k') return coloured;
+  // The spot colour's name in parentheses, then its tint.
+  const char* close = std::strrchr(line, ')');
+  if (*s != ' ' || s[1] != '(' || !close || close < s + 1) return false;
+  char* e = nullptr;
+  const double tint = std::strtod(close + 1, &e);
+  return coloured && e != close + 1 && e == line + n - 2 && tint < 1;
+}
+
+// The PostScript section of a DOS EPS file (a binary header of 30 bytes
+// giving where the PostScript and the preview lie), read whole; false for a
+// file that is not one. A header whose section lies outside the file
+// leaves the section empty.
+bool dosEpsSection(std::FILE* file, std::string* section) {
+  unsigned char header[30];
+  if (std::fread(header, 1, sizeof header, file) != sizeof header || header[0] != 0xC5 || header[1] != 0xD0 ||
+      header[2] != 0xD3 || header[3] != 0xC6)
+    return false;
+  auto le32 = [&](int at) {
+    return uint32_t(header[at]) | uint32_t(header[at + 1]) << 8 | uint32_t(header[at + 2]) << 16 |
+           uint32_t(header[at + 3]) << 24;
+  };
+  const uint32_t start = le32(4), length = le32(8);
+  section->clear();
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0 || start < sizeof header || uint64_t(start) + length > uint64_t(info.st_size) ||
+      std::fseek(file, long(start), SEEK_SET) != 0)
+    return true;
+  section->resize(length);
+  if (std::fread(section->data(), 1, length, file) != length) section->clear();
+  return true;
 }
 
 // Writes the one line of a failed reading as the whole log.
@@ -107,11 +141,17 @@ char* fgetsEOL(char* buffer, int max, std::FILE* file, int* atEnd) {
       break;
     }
     ++read;
-    if (c == '\n') continue;
+    // A line ends at a carriage return, a line feed or both in a row:
+    // files written here end their lines in carriage returns, and an editor
+    // may have left line feeds.
+    if (c == '\n') break;
+    if (c == '\r') {
+      const int after = std::fgetc(file);
+      if (after != '\n' && after != EOF) std::ungetc(after, file);
+      break;
+    }
     buffer[n++] = char(c);
-    if (c == '\r') break;
   }
-  if (n > 0 && buffer[n - 1] == '\r') --n;
   buffer[n] = 0;
   if (ended && read == 0) *atEnd = 1;
   return buffer;
@@ -132,6 +172,16 @@ int extractPathsFromEPS(const char* path) {
     Message(kMsgVerifyFileTooLarge);
     return kVerifyTooLarge;
   }
+  // A DOS EPS is read from its PostScript section: its header and preview
+  // are binary, and the header's bytes would end the reading at once.
+  std::string section;
+  if (dosEpsSection(file, &section)) {
+    std::fclose(file);
+    file = section.empty() ? nullptr : fmemopen(section.data(), section.size(), "rb");
+    if (!file) return kVerifyNothing;
+  } else {
+    std::rewind(file);
+  }
 
   char line[kLineMax + 1] = {};
   int atEnd = 0;
@@ -151,7 +201,7 @@ int extractPathsFromEPS(const char* path) {
       bool start = false;
       if (std::strncmp(line, "*U", 2) == 0 || std::strncmp(line, "0 D", 3) == 0) {
         if (!next()) break;
-        start = has('k');
+        start = has('k') || inkLine(line);  // a fill colour, process or spot
       } else {
         start = inkLine(line);
       }

@@ -28,6 +28,7 @@
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
 #include "common/Readme.h"
+#include "common/PlacedEps.h"
 #include "common/PrivateBus.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
@@ -119,11 +120,18 @@ class DbusService : public ::testing::Test {
   // The arguments the application starts with.
   virtual std::vector<std::string> LaunchArguments() const { return {}; }
 
-  // Ends the application with Quit (when the test has not ended it).
+  // Ends the application with Quit (when the test has not ended it). A
+  // label the test left with changes not saved keeps it from the call
+  // (message 201): it is then ended as at a terminal, by SIGTERM.
   void QuitApp() {
     const Call quit = Method("Quit", {});
-    EXPECT_EQ(quit.status, 0) << quit.output;
-    EXPECT_EQ(WaitForExit(app_, 120), 0) << Errors();
+    if (quit.status != 0 && quit.output.find("Quorvel message 201: ") != std::string::npos) {
+      kill(app_, SIGTERM);
+      EXPECT_EQ(WaitForExit(app_, 120), 128 + SIGTERM) << Errors();
+    } else {
+      EXPECT_EQ(quit.status, 0) << quit.output;
+      EXPECT_EQ(WaitForExit(app_, 120), 0) << Errors();
+    }
     app_ = 0;
   }
 
@@ -418,7 +426,10 @@ TEST_F(DbusService, VerifyPassesAWrittenCodeAndFailsAWidenedBar) {
 // reads the data as the symbol carries it (GS1 fields in parentheses, FNC1
 // elsewhere as the code field's escape \1), which is what zxing-cpp reads
 // from the same file (FNC1 as GS there, its symbology identifier telling
-// GS1 data), and makes its ideal symbol of it.
+// GS1 data), and makes its ideal symbol of it. So do they with a bar width
+// reduction other than the program's setting, as a DOS EPS, in a spot
+// colour, and with line feeds for carriage returns (as an editor leaves
+// the file).
 TEST_F(DbusService, VerifyPassesGs1128AndCode128WithFnc1) {
   struct Case {
     const char* type;
@@ -426,21 +437,34 @@ TEST_F(DbusService, VerifyPassesGs1128AndCode128WithFnc1) {
     const char* reads;    // the log's data
     const char* zxing;    // zxing-cpp's text of the same file
     const char* aim;      // and its symbology identifier
+    const char* form = "saved:\"eps\"";  // the output kind and ink
+    bool lineFeeds = false;               // the file's line ends made line feeds
   } cases[] = {
       {"GS1 128", "(01)09501101530003(10)ABC", "(01)09501101530003(10)ABC", "010950110153000310ABC", "]C1"},
       // A field of no predefined length before another: FNC1 between them.
       {"GS1 128", "(10)AB(21)XYZ", "(10)AB(21)XYZ", "10AB\x1d" "21XYZ", "]C1"},
       {"Code 128", "QV\\1128", "QV\\1128", "QV\x1d" "128", "]C0"},
+      {"GS1 128", "(01)09501101530003", "(01)09501101530003", "0109501101530003", "]C1", "bwr:\"30\", saved:\"eps\""},
+      {"Code 128", "Quorvel-128", "Quorvel-128", "Quorvel-128", "]C0", "bwr:\"50\", saved:\"eps\""},
+      {"GS1 128", "(01)09501101530003", "(01)09501101530003", "0109501101530003", "]C1", "saved:\"epsPC\""},
+      {"GS1 128", "(01)09501101530003", "(01)09501101530003", "0109501101530003", "]C1",
+       "spotname:\"Red 032:0 90 86 0\", saved:\"eps\""},
+      {"GS1 128", "(01)09501101530003", "(01)09501101530003", "0109501101530003", "]C1", "saved:\"eps\"", true},
   };
   int n = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.type) + " " + c.data);
+    SCOPED_TRACE(std::string(c.type) + " " + c.data + " " + c.form + (c.lineFeeds ? " LF" : ""));
     const std::string eps = out_ + "/fnc1-" + std::to_string(n++) + ".eps";
-    ASSERT_EQ(Method("DoScript", {Quoted("{type:\"" + std::string(c.type) + "\", data:\"" + c.data +
-                                         "\", saved:\"eps\", export:\"" + eps + "\"}")})
+    ASSERT_EQ(Method("DoScript", {Quoted("{type:\"" + std::string(c.type) + "\", data:\"" + c.data + "\", " + c.form +
+                                         ", export:\"" + eps + "\"}")})
                   .status,
               0)
         << Errors();
+    if (c.lineFeeds) {
+      std::string text = qvtest::ReadFile(eps);
+      std::replace(text.begin(), text.end(), '\r', '\n');
+      WriteText(eps, text);
+    }
     const qvtest::GsRender r = qvtest::RenderWithGhostscript(eps, 600);
     ASSERT_TRUE(r.ok) << r.log;
     const qvtest::Decoded d = qvtest::DecodeBitmap(r.bitmap, "Code128");
@@ -801,6 +825,13 @@ TEST_F(DbusService, SetDataRefusesDataItsItemRefuses) {
   const qvtest::GsRender after = qvtest::RenderWithGhostscript(again, 300);
   ASSERT_TRUE(after.ok) << after.log;
   EXPECT_EQ(qvtest::DecodeBitmap(after.bitmap, "Code128").text, "QV-BOTH");
+
+  // The label now has changes not saved: another program's Quit would
+  // close it, and is refused as an open over it is; the program goes on.
+  const Call quit = Method("Quit", {});
+  EXPECT_NE(quit.status, 0);
+  EXPECT_NE(quit.output.find("Quorvel message 201: "), std::string::npos) << quit.output;
+  EXPECT_EQ(Method("GetData", {"item"}).status, 0);
 }
 
 TEST_F(DbusService, PrintOpensThePrintWindow) {
@@ -1059,6 +1090,24 @@ TEST_F(DbusService, AScriptWritesAnOpenMergeLabelsSheetToItsLastRecord) {
         EXPECT_EQ(labels[n].text, "");
       }
     }
+  }
+}
+
+// A label whose picture file has gone, open on the desktop: a script that
+// writes it (as PDF, EPS, PICT, or its picture onto the clipboard) fails
+// with message 105 naming the file, and no file is written.
+TEST_F(DbusService, AnOpenLabelWhosePictureIsMissingIsWrittenByNoScript) {
+  const std::string picture = out_ + "/logo.png", label = out_ + "/price.lbl";
+  qvtest::WritePlacedEpsPriceLabel(label, picture, 1, 1, true);
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(label) + "]"}).status, 0) << Errors();
+  for (const char* kind : {"pdf", "eps", "pictfile", "pictclip"}) {
+    SCOPED_TRACE(kind);
+    const std::string file = out_ + "/price." + kind;
+    const Call c = Method("DoScript", {Quoted("{saved:\"" + std::string(kind) + "\", export:\"" + file + "\"}")});
+    EXPECT_NE(c.status, 0);
+    EXPECT_NE(c.output.find("Quorvel message 105: "), std::string::npos) << c.output;
+    EXPECT_NE(c.output.find(picture), std::string::npos) << c.output;
+    EXPECT_FALSE(fs::exists(file));
   }
 }
 

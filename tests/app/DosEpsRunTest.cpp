@@ -114,15 +114,19 @@ TEST(DosEpsRun, WideCodesGetTheirOwnPictureFrameOrNone) {
       EXPECT_LE(height, box.ury - box.lly + 1);
     };
     // The PICT file: 512 bytes of header, then the picture, whose frame
-    // (top, left, bottom, right) follows its 16-bit size.
+    // (top, left, bottom, right, in points) follows its 16-bit size; its
+    // drawing's rectangle, in hundredths of a millimetre, is in its
+    // extended header.
     const std::string pict = qvtest::ReadFile(out + "/pictfile" + size);
-    ASSERT_GE(pict.size(), 522u);
+    ASSERT_GE(pict.size(), 548u);
     const auto word = [&](size_t at) {
       return int16_t(uint16_t(uint8_t(pict[at]) << 8 | uint8_t(pict[at + 1])));
     };
     EXPECT_EQ(word(514), 0);
     EXPECT_EQ(word(516), 0);
-    within(word(520) * 72 / 2540.0, word(518) * 72 / 2540.0);
+    within(word(546) * 72 / 2540.0, word(544) * 72 / 2540.0);
+    EXPECT_NEAR(word(520), word(546) * 72 / 2540.0, 1);
+    EXPECT_NEAR(word(518), word(544) * 72 / 2540.0, 1);
 
     const std::string dos = qvtest::ReadFile(out + "/epsPC" + size);
     if (size == "100") {

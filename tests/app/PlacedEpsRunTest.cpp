@@ -897,20 +897,29 @@ TEST_F(PlacedEpsConfined, AFileThatReplacesItsPictureIsRefusedNamingIt) {
 }
 
 // A picture or placed file the label names that is missing or cannot be
-// read: said, naming the file, on every road; a file is not written, a print
-// goes without it.
+// read: said, naming the file, on every road; no file is written and
+// nothing is printed, since a label without its picture is not what was
+// asked for.
 class MissingPictureFiles : public PlacedEpsRun {};
 
 TEST_F(MissingPictureFiles, AreNamedOnEveryRoad) {
   const std::string linked = work_ + "/moved.png", placed = work_ + "/moved.eps";
   const std::string label = work_ + "/moved.lbl";
   qvtest::WritePictureFilesLabel(label, linked, placed);
-  for (const char* kind : {"eps", "ps", "pdf", "pictfile"}) {
-    SCOPED_TRACE(kind);
+  // The kinds a script names (its "pdf" is converted from the EPS), and
+  // those the defaults choose (TIFF, the EPS writer's own PDF).
+  const std::string tiffHome = qvtest::HomeWritingKind("missing-pictures-tiff-home", kOutTiff, kIllAi88, kPostEps);
+  const std::string pdfHome = qvtest::HomeWritingKind("missing-pictures-pdf-home", kOutEps, kIllPdf, kPostEps);
+  const struct Road {
+    std::string kind, home;
+  } roads[] = {{"eps", home_}, {"ps", home_}, {"pdf", home_}, {"pictfile", home_}, {"tiff", tiffHome},
+               {"direct.pdf", pdfHome}};
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.kind);
+    const std::string saved = road.home == home_ ? "saved:\"" + road.kind + "\", " : "";
     const qvtest::AppRun r = qvtest::RunApp(
-        {label, "--script", std::string("{saved:\"") + kind + "\", export:\"" + out_ + "/moved." + kind + "\"}",
-         "--quit"},
-        home_, work_);
+        {label, "--script", "{" + saved + "export:\"" + out_ + "/moved." + road.kind + "\"}", "--quit"}, road.home,
+        work_);
     EXPECT_EQ(r.status, 1) << r.errors;
     EXPECT_NE(r.errors.find("Quorvel message 105: A picture or placed EPS file of the label is missing"),
               std::string::npos)
@@ -919,13 +928,13 @@ TEST_F(MissingPictureFiles, AreNamedOnEveryRoad) {
     EXPECT_NE(r.errors.find(placed), std::string::npos) << r.errors;
     EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
   }
-  const int pages = Lines(qvtest::CupsPageLog());
+  // A print: one message names both files, and no job is sent.
+  const int jobs = qvtest::CupsJobsReceived();
   const qvtest::AppRun r = Print(label);
   EXPECT_EQ(r.status, 1) << r.errors;
-  EXPECT_EQ(Count(r.errors, "Quorvel message 105"), 2) << r.errors;
-  EXPECT_NE(r.errors.find(linked), std::string::npos) << r.errors;
-  EXPECT_NE(r.errors.find(placed), std::string::npos) << r.errors;
-  EXPECT_EQ(Lines(qvtest::CupsPageLog()), pages + 1);
+  EXPECT_EQ(Count(r.errors, "Quorvel message 105"), 1) << r.errors;
+  EXPECT_NE(r.errors.find("(" + linked + ", " + placed + ")"), std::string::npos) << r.errors;
+  EXPECT_EQ(qvtest::CupsJobsReceived(), jobs);
 }
 
 // A placed file that cannot be placed (no PostScript, no box, a box that

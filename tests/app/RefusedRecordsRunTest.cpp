@@ -8,10 +8,19 @@
 // HP Indigo output chosen (the press files, then one label printed without
 // its variable items, which are the press's: the records it reads are
 // named all the same). Labels are read back from the pages (zxing-cpp,
-// pdftotext).
+// pdftotext). A sheet whose records are all refused has no label: nothing
+// is written or sent, and the records' message alone says why.
+//
+// A label that cannot be put out whole stops every road the same way,
+// before anything is written or sent, with one message and a failed run: a
+// code item without data (an empty code stored into it), a merged code its
+// code type refuses (the message names the label and the record and gives
+// the encoder's reason, which is not said on its own first), a merge label
+// whose import file holds no record, or is missing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +30,8 @@
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "common/Tiff.h"
+#include "label/LabelFile.h"
+#include "label/LabelItems.h"
 #include "state/Shared.h"
 
 // A namespace of its own: the folder's tests are compiled together.
@@ -76,6 +87,14 @@ Made Print(const std::string& label, const std::string& folder, const std::strin
   return m;
 }
 
+// The number of messages a run wrote.
+size_t MessagesWritten(const std::string& errors) {
+  size_t n = 0;
+  for (size_t at = errors.find("Quorvel message"); at != std::string::npos; at = errors.find("Quorvel message", at + 1))
+    ++n;
+  return n;
+}
+
 TEST(RefusedRecordsRun, ARefusedRecordMakesNoLabelAndIsNamedOnEveryRoad) {
   const qvtest::CupsServer& cups = qvtest::PrivateCups();
   ASSERT_TRUE(cups.ok) << cups.error;
@@ -109,6 +128,12 @@ TEST(RefusedRecordsRun, ARefusedRecordMakesNoLabelAndIsNamedOnEveryRoad) {
        {"Quorvel message 101", "(record 1: U+0000)"},
        "QV-M2",
        {"Quorvel message 101", "(record 1: U+0000)"}},
+      {"every record refused: no label",
+       "1,QV-\xC5\x81" "1\n2,QV-\xC5\x81" "2\n",
+       {},
+       {"Quorvel message 101", "(record 1: U+0141, record 2: U+0141)"},
+       "",
+       {"Quorvel message 101", "(record 1: U+0141, record 2: U+0141)"}},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(qvtest::WriteFile(folder + "/records.csv", c.records));
@@ -123,16 +148,91 @@ TEST(RefusedRecordsRun, ARefusedRecordMakesNoLabelAndIsNamedOnEveryRoad) {
                      : r == "press" ? Print(pressLabel, folder, pressHome, sheet, true)
                                     : WriteByScript(label, folder, r, r == "tiff" ? tiffHome : "", sheet);
       // The press's printed label leaves its variable items to the press.
-      const std::vector<std::string> codes = r == "press" ? std::vector<std::string>{""}
-                                             : road.one   ? std::vector<std::string>{c.one}
-                                                          : c.sheet;
+      // Without a label nothing is written or sent on any road.
+      const std::vector<std::string> codes = c.sheet.empty() ? std::vector<std::string>{}
+                                             : r == "press"  ? std::vector<std::string>{""}
+                                             : road.one      ? std::vector<std::string>{c.one}
+                                                             : c.sheet;
       EXPECT_EQ(m.codes, codes) << m.run.errors;
       const std::vector<std::string>& named = road.one ? c.oneNamed : c.named;
       EXPECT_EQ(m.run.status, named.empty() ? 0 : 1) << m.run.errors;
       for (const std::string& n : named) EXPECT_NE(m.run.errors.find(n), std::string::npos) << n << "\n" << m.run.errors;
+      // Each message once, and no other.
+      size_t messages = 0;
+      for (const std::string& n : named) messages += n.rfind("Quorvel message", 0) == 0;
+      EXPECT_EQ(MessagesWritten(m.run.errors), messages) << m.run.errors;
       if (named.empty()) {
         EXPECT_EQ(m.run.errors.find("Quorvel message"), std::string::npos) << m.run.errors;
       }
+    }
+  }
+}
+
+// The merge sheet with its code item changed, written again as merge.lbl.
+std::string ChangedMergeSheet(const std::string& folder, LabelLayout* sheet, const std::function<void(LabelItem*)>& change) {
+  fs::create_directories(folder);
+  const std::string label = qvtest::WriteMergeSheet(folder, sheet);
+  const std::string bytes = qvtest::ReadFile(label);
+  std::string why;
+  EXPECT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)) << why;
+  change(QvLabelItem(labelParts[0]));
+  const std::vector<uint8_t> changed = QvLabelFileBytes();
+  killLabelItems();
+  impoFile[0] = 0;
+  EXPECT_TRUE(qvtest::WriteFile(label, std::string(changed.begin(), changed.end())));
+  return label;
+}
+
+TEST(RefusedRecordsRun, ALabelThatCannotBeMadeWholeWritesAndSendsNothingOnEveryRoad) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  const std::string folder = qvtest::ScratchDir("label-not-whole");
+  const std::string tiffHome = qvtest::HomeWritingKind("label-not-whole-tiff-home", kOutTiff, kIllAi88, kPostEps);
+  LabelLayout sheet;
+  // A code whose data is there but whose length is 0, as an empty code
+  // field stored into it left it: an empty Code 128.
+  const std::string empty = ChangedMergeSheet(folder + "/empty", &sheet, [](LabelItem* it) {
+    it->serPos[0] = 0;
+    it->humanBits = int16_t(it->humanBits & 1);  // no longer a merge item, nor an import file
+    impoFile[0] = 0;
+    std::snprintf(it->chMainCode, sizeof it->chMainCode, "501234567890\v\v");
+    it->len1 = 0;
+  });
+  const std::string ean = ChangedMergeSheet(folder + "/ean", &sheet, [](LabelItem* it) { it->code = kCodeEAN13; });
+  const std::string merge = ChangedMergeSheet(folder + "/merge", &sheet, [](LabelItem*) {});
+  const std::string eanRecords = "1,590123412345\n2,400638133393\n3,40063813339X\n4,501234567890\n5,761234567890\n";
+  const struct Case {
+    const char* what;
+    std::string label;
+    const char* records;  // records.csv beside the label; null: none there
+    std::vector<std::string> roads;
+    std::string says;  // the one message
+  } cases[] = {
+      {"a code without data", empty, nullptr, {"pdf", "eps", "ps", "tiff", "print"},
+       "Quorvel message 199: A code of the labels cannot be made; nothing was printed or written. "
+       "(label 1: no data)"},
+      {"a merged EAN-13 refused at record 3", ean, eanRecords.c_str(), {"pdf", "ps", "print"},
+       "Quorvel message 199: A code of the labels cannot be made; nothing was printed or written. "
+       "(label 3, record 3: the data \"40063813339X\": EAN 13 needs 12 digits.)"},
+      {"the label's picture of a merged EAN-13 refused at record 1", ean, "1,40063813339X\n2,400638133393\n", {"tiff"},
+       "Quorvel message 199: A code of the labels cannot be made; nothing was printed or written. "
+       "(label 1, record 1: the data \"40063813339X\": EAN 13 needs 12 digits.)"},
+      {"an import file without a record", merge, "", {"pdf", "tiff"}, "Quorvel message 200: "},
+      {"no import file", merge, nullptr, {"pdf", "tiff"}, "Quorvel message 197: "},
+  };
+  for (const Case& c : cases) {
+    const std::string work = fs::path(c.label).parent_path().string();
+    fs::remove(work + "/records.csv");
+    if (c.records) ASSERT_TRUE(qvtest::WriteFile(work + "/records.csv", c.records));
+    for (const std::string& road : c.roads) {
+      SCOPED_TRACE(std::string(c.what) + ", " + road);
+      const Made m = road == "print" ? Print(c.label, work, "", sheet, false)
+                                     : WriteByScript(c.label, work, road, road == "tiff" ? tiffHome : "", sheet);
+      EXPECT_TRUE(m.codes.empty()) << "a file was written or a job sent";
+      EXPECT_FALSE(fs::exists(work + "/merge." + road)) << "a file was written";
+      EXPECT_EQ(m.run.status, 1) << m.run.errors;
+      EXPECT_EQ(MessagesWritten(m.run.errors), 1u) << m.run.errors;
+      EXPECT_NE(m.run.errors.find(c.says), std::string::npos) << c.says << "\n" << m.run.errors;
     }
   }
 }

@@ -19,6 +19,7 @@
 #include "common/Elements.h"
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
+#include "common/Pictures.h"
 #include "common/TestKit.h"
 #include "render/RenderKit.h"
 #include "toolbox/Fonts.h"
@@ -204,12 +205,15 @@ TEST_F(ScriptRun, PictFilePlaysBackToTheCode) {
   EXPECT_EQ(bytes.substr(0, 512), std::string(512, '\0'));
   PicHandle pic = QvReadPictFile(path.c_str());
   ASSERT_NE(pic, nullptr);
-  Rect frame;
-  QDGetPictureBounds(pic, &frame);
   // A single code is recorded in hundredths of a millimetre: the symbol with
-  // its quiet zones is about 38 mm wide at 100 %.
+  // its quiet zones is about 38 mm wide at 100 %, and framed in points.
+  Rect points;
+  QDGetPictureBounds(pic, &points);
+  const Rect frame = qvtest::PictureDrawing(pic);
   EXPECT_NEAR(frame.right - frame.left, 3800, 100);
   EXPECT_GT(frame.bottom - frame.top, 2000);
+  EXPECT_NEAR(points.right - points.left, (frame.right - frame.left) * 72 / 2540.0, 1);
+  EXPECT_NEAR(points.bottom - points.top, (frame.bottom - frame.top) * 72 / 2540.0, 1);
   const short m = 40;
   rtest::World world(short(frame.left - m), short(frame.top - m), short(frame.right + m), short(frame.bottom + m));
   Rect all = world.w->portRect;

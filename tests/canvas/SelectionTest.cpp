@@ -4,14 +4,40 @@
 // and stay so when the label is drawn again without a selection; storing
 // them into the selection leaves a text its text.
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/StandardMenus.h"
 #include "canvas/CanvasKit.h"
+#include "common/AppRun.h"
+#include "common/Cups.h"
+#include "common/Ghostscript.h"
+#include "common/Messages.h"
 #include "label/LabelFile.h"
+#include "render/Print.h"
 #include "ui/MenuCommands.h"
 
 namespace {
+
+// An item's data: its text before the first VT, as long as its length.
+std::string ItemData(const LabelItem& it) {
+  const std::string text(it.chMainCode, strnlen(it.chMainCode, sizeof it.chMainCode));
+  return text.substr(0, std::min<size_t>(text.find('\v'), size_t(std::max(it.len1, 0))));
+}
+
+// The code of the first label of a PDF of the label's sheet (Ghostscript,
+// zxing-cpp).
+std::string PdfCode(const std::string& pdf) {
+  constexpr int kDpi = 300;
+  const qvtest::GsRender page = qvtest::RenderWithGhostscript(pdf, kDpi);
+  EXPECT_TRUE(page.ok) << page.log;
+  if (!page.ok) return "";
+  auto px = [](int tenths) { return tenths * kDpi / 720; };
+  return qvtest::DecodeBitmap(qvtest::Crop(page.bitmap, px(labelBack.leftMargin), px(labelBack.topMargin),
+                                           px(labelBack.labelWidth), px(labelBack.labelHeight)),
+                              "Code128")
+      .text;
+}
 
 TEST_F(CanvasTest, SelectingItemsIsNoEditAndQuittingAsksNothing) {
   OpenOldVersionLabel();
@@ -89,6 +115,82 @@ TEST_F(CanvasTest, ATextSelectedWithACodeKeepsItsTextWhenACodeTypeIsChosen) {
   EXPECT_EQ(Item(0).code, kCodeEAN8);
   ASSERT_EQ(QvHandleOfRef(Item(1).externalH), text);
   EXPECT_EQ(*text, typed);
+}
+
+// A code type chosen for a selected code empties the code field (the item
+// still shows its code); Return in another field of the code panel, or OK,
+// then stores the settings into the item with the field empty. The item
+// keeps its data, at its length: on the canvas, in the label saved, in the
+// print, and in the PDF a script writes of the label saved.
+TEST_F(CanvasTest, AnEmptyCodeFieldNeverEmptiesTheSelectedCode) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();  // the print's queues are the test's own
+  ASSERT_TRUE(cups.ok) << cups.error;
+  Tool(2, 2);
+  Drag(At(10, 10), At(30, 30));
+  ASSERT_EQ(labelBack.topItem, 0);
+  const struct {
+    const char* what;
+    TEHandle* field;  // null: the OK button
+    const char* typed;
+  } cases[] = {
+      {"Return in the Size field", &TESize, "150"},
+      {"Return in the Height field", &TEHeight, "20"},
+      {"Return in the bar width reduction field", &TEBWR, "0"},
+      {"the OK button", nullptr, ""},
+      {"Return in the Size field again", &TESize, "50"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    doMenu(1, 238);  // EAN-13
+    Pump();
+    ClickField(TEH);
+    Type("590123412345");
+    Key('\r');
+    ASSERT_EQ(Item(0).code, kCodeEAN13);
+    ASSERT_EQ(ItemData(Item(0)), "590123412345");
+    doMenu(2, 239);  // Code 128
+    Pump();
+    ASSERT_EQ(Text(TEH), "");
+    if (c.field) {
+      ClickField(*c.field);
+      Type(c.typed);
+      Key('\r');
+    } else {
+      PressOK();
+    }
+    EXPECT_EQ(Item(0).code, kCodeCode128);
+    EXPECT_EQ(ItemData(Item(0)), "590123412345");
+  }
+  EXPECT_EQ(Item(0).Siz, 5000);  // 50 %, in hundredths
+
+  // Saved: the label file holds the code (one label to the sheet, which
+  // the queue's paper holds).
+  labelBack.across = labelBack.down = 1;
+  const std::string folder = qvtest::ScratchDir("canvas-empty-field");
+  const std::string label = folder + "/kept.lbl";
+  const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  ASSERT_TRUE(qvtest::WriteFile(label, std::string(bytes.begin(), bytes.end())));
+  // Printed, one label: the job's own PDF as the queue received it.
+  const int jobs = qvtest::CupsJobsReceived();
+  QvNextPrintTarget() = QvPrintTarget{};
+  QvSetPrintDialogRunner([](QvPrintDialog* dialog) { dialog->Confirm(); });
+  nLabels = nPages = 1;
+  startX = startY = 1;
+  qvtest::CaptureMessages();
+  EXPECT_EQ(PrintLabels(kPrintToPrinter), noErr);
+  EXPECT_EQ(qvtest::MessagesAsWritten(), "");
+  QvSetPrintDialogRunner(nullptr);
+  QvDisposePrintRecord();
+  ASSERT_EQ(qvtest::CupsJobsReceived(), jobs + 1);
+  const std::string printed = folder + "/printed.pdf";
+  ASSERT_TRUE(qvtest::WriteFile(printed, qvtest::LastJobDocument()));
+  EXPECT_EQ(PdfCode(printed), "590123412345");
+  // The label saved, written by a script of a second start.
+  const std::string written = folder + "/written.pdf";
+  const qvtest::AppRun run =
+      qvtest::RunApp({label, "--script", "{saved:\"pdf\", export:\"" + written + "\"}", "--quit"}, "", folder);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(PdfCode(written), "590123412345");
 }
 
 }  // namespace

@@ -34,13 +34,21 @@ Bitmap PictureBitmap(PicHandle pic, int width, int height) {
   return b;
 }
 
+Rect PictureDrawing(PicHandle pic) {
+  Rect source{};
+  double hRes = 0, vRes = 0;
+  QvPictureSource(pic, &source, &hRes, &vRes);
+  return source;
+}
+
 Bitmap PictFileBitmap(const std::string& path, double dpi) {
   PicHandle pic = QvReadPictFile(path.c_str());
   if (!pic) return {};
-  Rect frame;
-  QDGetPictureBounds(pic, &frame);
-  const auto px = [dpi](int units) { return int(std::lround(units * dpi / 2540)); };
-  const Bitmap b = PictureBitmap(pic, px(frame.right - frame.left), px(frame.bottom - frame.top));
+  Rect source{};
+  double hRes = 72, vRes = 72;
+  QvPictureSource(pic, &source, &hRes, &vRes);
+  const auto px = [](int units, double scale) { return int(std::lround(units * scale)); };
+  const Bitmap b = PictureBitmap(pic, px(source.right - source.left, dpi / hRes), px(source.bottom - source.top, dpi / vRes));
   KillPicture(pic);
   return b;
 }

@@ -65,6 +65,14 @@ void AddPlacedItem(const std::string& placed, const Rect& r) {
   SetPascal(it->chMainCode, std::filesystem::path(placed).filename().string());
 }
 
+// A picture item at r linked to the picture file (a native path).
+void AddLinkedItem(const std::string& file, const Rect& r) {
+  LabelItem* it = AddPictureItem(r);
+  if (!it) return;
+  it->Hei = kPictLinkedFile;
+  std::snprintf(it->chMainCode, sizeof it->chMainCode, "%s", file.c_str());
+}
+
 // Writes the label as a label file and releases its items.
 void WriteSheet(const std::string& path) {
   const std::vector<uint8_t> bytes = QvLabelFileBytes();
@@ -103,11 +111,13 @@ void WritePlacedEpsLabelAt(const std::string& path, const std::vector<PlacedAt>&
   WriteSheet(path);
 }
 
-LabelLayout WritePlacedEpsPriceLabel(const std::string& path, const std::string& placed, int across, int down) {
+LabelLayout WritePlacedEpsPriceLabel(const std::string& path, const std::string& placed, int across, int down,
+                                     bool linked) {
   BeginSheet(2160, across, down);
   labelBack.labelHeight = 1440;
   labelBack.sheetHeight = 1440 * down;
-  AddPlacedItem(placed, Rect{4, 4, 44, 44});
+  if (linked) AddLinkedItem(placed, Rect{4, 4, 44, 44});
+  else AddPlacedItem(placed, Rect{4, 4, 44, 44});
   if (addLabelItem() == 0) {
     LabelItem* it = QvLabelItem(labelParts[labelBack.topItem]);
     it->iteTyp = kItemText;
@@ -141,10 +151,7 @@ LabelLayout WritePlacedEpsPriceLabel(const std::string& path, const std::string&
 
 void WritePictureFilesLabel(const std::string& path, const std::string& linked, const std::string& placed) {
   BeginSheet(1440, 1, 1);
-  if (LabelItem* it = AddPictureItem(Rect{10, 10, 72, 72})) {
-    it->Hei = kPictLinkedFile;
-    std::snprintf(it->chMainCode, sizeof it->chMainCode, "%s", linked.c_str());
-  }
+  AddLinkedItem(linked, Rect{10, 10, 72, 72});
   AddPlacedItem(placed, Rect{10, 72, 72, 134});
   WriteSheet(path);
 }

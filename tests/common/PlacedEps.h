@@ -30,9 +30,11 @@ void WritePlacedEpsLabelAt(const std::string& path, const std::vector<PlacedAt>&
 // Writes a label file of a sheet of across x down labels of 216 x 144
 // points, each holding the placed file in a box of 40 points at its top left,
 // the text "PRICE 10.00" (Helvetica, 14 points) under it and an EAN-13 of
-// 590123412345 under that. The sheet written.
+// 590123412345 under that. With linked, the file is a picture the item
+// links to (PNG, JPEG, SVG ...) rather than a placed EPS file. The sheet
+// written.
 LabelLayout WritePlacedEpsPriceLabel(const std::string& path, const std::string& placed, int across = 1,
-                                     int down = 1);
+                                     int down = 1, bool linked = false);
 // Writes a label file of one 144-point label holding a picture item linked
 // to the image file linked (a native path) and a placed EPS item of the file
 // placed, side by side.

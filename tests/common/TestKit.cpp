@@ -48,6 +48,7 @@ void ReleaseAll() {
   QvCloseControlsWin();  // the controls palette with its fields and logo
   QvCloseHelpWindow();
   killLabelItems();
+  deleteAllItems(labelClip, &labelBackClip);  // it outlives each label
   if (Pict) KillPicture(Pict);
   Pict = nullptr;
   while (WindowPtr w = GetNextWindow(nullptr)) DisposeWindow(w);

@@ -9,6 +9,7 @@
 #include "common/Decode.h"
 #include "common/Elements.h"
 #include "common/Ghostscript.h"
+#include "common/Pictures.h"
 #include "support/Support.h"
 #include "toolbox/Drawing.h"
 
@@ -269,9 +270,8 @@ TEST_F(BatchTest, SerialRunToPictures) {
     EXPECT_EQ(names[i].substr(names[i].size() - 4), ".PIC");
     PicHandle pic = QvReadPictFile((folder + "/" + names[i]).c_str());
     ASSERT_NE(pic, nullptr) << names[i];
-    Rect frame;
-    QDGetPictureBounds(pic, &frame);
-    // Played back at its own size, in a port of its own.
+    // Played back at the size of its drawing, in a port of its own.
+    const Rect frame = qvtest::PictureDrawing(pic);
     GrafPort big;
     const Rect out{0, 0, short(frame.bottom - frame.top), short(frame.right - frame.left)};
     ASSERT_TRUE(QvOpenPort(&big, out));

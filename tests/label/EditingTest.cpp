@@ -167,8 +167,108 @@ TEST_F(Editing, DeleteDuplicateAndClipboard) {
   doCmdKeyDisp('X');
   EXPECT_EQ(Order(), "Q");
   EXPECT_EQ(labelBackClip.topItem, 1);
-  doCmdKeyDisp('v');  // paste places nothing
-  EXPECT_EQ(Order(), "Q");
+  doCmdKeyDisp('v');  // the cut items come back
+  EXPECT_EQ(Order(), "QRR");
+}
+
+// Paste puts copies of the item clipboard's items in front, selected, where
+// they were copied from; over the items they were copied from (or an
+// earlier paste) a step further right and down, so that each shows. Each
+// copy owns its text and name tag: the clipboard's next copy, the label
+// that goes and the item deleted leave the others whole. The clipboard
+// outlives the label, so that a cut item goes into the next one.
+TEST_F(Editing, PasteBringsCopiedAndCutItemsBackIntoThisLabelOrTheNext) {
+  Add(kItemRect, 'P', {10, 10, 30, 40});
+  Add(kItemText, 'Q', {20, 20, 40, 80});
+  Item(1)->tagH = QvRefOfHandle(NewHandleClear(4));
+  Select("Q");
+  doCmdKeyDisp('c');
+  auto rectOf = [](int n) {
+    const Rect& r = Item(n)->itRect;
+    return std::vector<int>({r.top, r.left, r.bottom, r.right});
+  };
+  // Over the original: one step on; again: two steps on.
+  for (const int step : {10, 20}) {
+    doCmdKeyDisp('v');
+    const int pasted = labelBack.topItem;
+    EXPECT_EQ(Item(pasted)->chMainCode[0], 'Q');
+    EXPECT_EQ(rectOf(pasted), std::vector<int>({20 + step, 20 + step, 40 + step, 80 + step}));
+    for (int n = 0; n < pasted; ++n) EXPECT_FALSE(Item(n)->selected) << n;
+    EXPECT_TRUE(Item(pasted)->selected);
+  }
+  EXPECT_EQ(Order(), "PQQQ");
+  Handle copyText = QvHandleOfRef(Item(3)->externalH);
+  ASSERT_NE(copyText, nullptr);
+  EXPECT_NE(copyText, QvHandleOfRef(Item(2)->externalH));
+  EXPECT_NE(Item(3)->tagH, Item(2)->tagH);
+  EXPECT_NE(Item(3)->tagH, 0u);
+
+  // Cut, and the label goes: the next label takes the item at its place.
+  Select("P");
+  doCmdKeyDisp('x');
+  EXPECT_EQ(Order(), "QQQ");
+  killLabelItems();
+  labelBack.labelWidth = 3600;
+  doCmdKeyDisp('v');
+  ASSERT_EQ(Order(), "P");
+  EXPECT_EQ(rectOf(0), std::vector<int>({10, 10, 30, 40}));
+
+  // A text copied, the clipboard then given another item: the pasted text
+  // is its own.
+  Add(kItemText, 'T', {50, 50, 70, 90});
+  Select("T");
+  doCmdKeyDisp('c');
+  deleteLabelItem(1);
+  doCmdKeyDisp('v');
+  Select("P");
+  doCmdKeyDisp('c');
+  ASSERT_EQ(Order(), "PT");
+  EXPECT_STREQ(*QvHandleOfRef(Item(1)->externalH), "textT");
+
+  // Without a label nothing is pasted, and an empty clipboard pastes nothing.
+  labelBack.labelWidth = 0;
+  doCmdKeyDisp('v');
+  EXPECT_EQ(Order(), "PT");
+  labelBack.labelWidth = 3600;
+  Select("");
+  doCmdKeyDisp('c');
+  doCmdKeyDisp('v');
+  EXPECT_EQ(Order(), "PT");
+}
+
+// A pasted background takes index 0, in place of the label's own; a paste
+// beyond the 100 items stops at the last with message 31; a paste that
+// would leave the canvas stays over the item it copies.
+TEST_F(Editing, PasteKeepsOneBackgroundAndTheLabelsBounds) {
+  Add(kItemBackground, 'G', {0, 0, 200, 360});
+  Add(kItemRect, 'P');
+  Select("G");
+  doCmdKeyDisp('c');
+  Item(0)->chMainCode[0] = 'H';
+  doCmdKeyDisp('v');
+  EXPECT_EQ(Order(), "GP");
+  EXPECT_EQ(Item(0)->itRect.right, 360) << "a background is not moved";
+  killLabelItems();
+  labelBack.labelWidth = 3600;
+  Add(kItemRect, 'P');
+  doCmdKeyDisp('v');
+  EXPECT_EQ(Order(), "GP");
+
+  killLabelItems();
+  labelBack.labelWidth = 3600;
+  Add(kItemRect, 'E', {kItemCoordLimit - 5, 0, kItemCoordLimit, 10});
+  Select("E");
+  doCmdKeyDisp('c');
+  doCmdKeyDisp('v');
+  EXPECT_EQ(Item(1)->itRect.bottom, kItemCoordLimit);
+
+  while (labelBack.topItem < kMaxLabelItems - 2) Add(kItemRect, 'R');
+  Select("ER");
+  doCmdKeyDisp('c');
+  EXPECT_EQ(labelBackClip.topItem, kMaxLabelItems - 2);
+  doCmdKeyDisp('v');
+  EXPECT_EQ(labelBack.topItem, kMaxLabelItems - 1);
+  EXPECT_STREQ(gerrorstr, "A label holds at most 100 items; no more can be added.");
 }
 
 // The clipboard form of one item: its record with the block references

@@ -85,10 +85,14 @@ TEST_F(Preview, MadeAtTheSymbolSizeResizedWithItAndClosedOnFailure) {
     // symbol box and what the code draws beyond it (the light-margin marks
     // of the Code 128 stand below the box), at a point to the pixel.
     const int width = std::max(w.right - w.left + (c.specs ? 64 : 0), 150);
-    Rect picture{};
-    QDGetPictureBounds(Pict, &picture);
+    const Rect picture = qvtest::PictureDrawing(Pict);
     const double pictureHeight = (picture.bottom - picture.top) * 72.0 / 2540;
     EXPECT_GE(pictureHeight, w.bottom - w.top - 1);
+    // Framed in points, as other programs take the picture written.
+    Rect frame;
+    QDGetPictureBounds(Pict, &frame);
+    EXPECT_NEAR(frame.bottom - frame.top, pictureHeight, 1);
+    EXPECT_NEAR(frame.right - frame.left, (picture.right - picture.left) * 72.0 / 2540, 1);
     const int height = content().bottom;
     EXPECT_EQ(content().right, width);
     EXPECT_NEAR(height, pictureHeight + offbar + (c.specs ? 64 : 0) + c.extra, 1.5);
@@ -162,6 +166,7 @@ TEST_F(Preview, PictureOutputPutsThePictureOnTheClipboard) {
   Rect recorded;
   QDGetPictureBounds(Pict, &recorded);
   EXPECT_EQ(std::memcmp(&frame, &recorded, sizeof frame), 0);
+  frame = qvtest::PictureDrawing(clip);  // played in the units it is drawn in
 
   // The clipboard's picture plays back to the symbol.
   const short m = 200;

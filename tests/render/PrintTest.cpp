@@ -797,6 +797,41 @@ TEST_F(PrintJobTest, SavedAsPdfAndThePageFormatFileRewrittenAfterEachJob) {
   EXPECT_EQ(f.hRes, 72);  // the resolution goes back after the job
 }
 
+// Pages 2 to 2 chosen of two pages of a serial code from 1001 ending at
+// 1010: page 1 is drawn (its values go on) but not printed, so the job
+// printed 1007 to 1010, and the message that its values ran out names those
+// (not 1001, the first value drawn).
+TEST_F(PrintJobTest, ASerialRangeEndedWithinThePagesChosenNamesTheValuesPrinted) {
+  jobSheet();
+  serialBarcode("1001", 1);
+  std::snprintf(QvLabelItem(labelParts[0])->serEnd, sizeof QvLabelItem(labelParts[0])->serEnd, "1010");
+  iOrient = 0;
+  startX = startY = 1;
+  nLabels = 12;
+  iRepeats = 1;
+  workOutPages();
+  ASSERT_EQ(nPages, 2);
+  const std::string pdf = OutDir() + "/print_range_values.pdf";
+  std::filesystem::remove(pdf);
+  QvNextPrintTarget().pdfPath = pdf;
+  QvNextPrintTarget().firstPage = QvNextPrintTarget().lastPage = 2;
+  CaptureMessages();
+  PrintLabels(kPrintToPrinter);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].number, 202);
+  EXPECT_NE(Messages()[0].text.find("(1007 to 1010)"), std::string::npos) << Messages()[0].text;
+  // The page printed holds those values, row by row, and no more.
+  const std::vector<Bitmap> pages = pagesOf(pdf, 150);
+  ASSERT_EQ(pages.size(), 1u);
+  const double k = 150 / 72.0;
+  for (int n = 0; n < 6; ++n) {
+    const int col = n % 2, row = n / 2;
+    const Decoded d = DecodeBitmap(
+        Crop(pages[0], int((36 + 270 * col) * k), int((72 + 210 * row) * k), int(250 * k), int(200 * k)), "Code128");
+    EXPECT_EQ(d.text, n < 4 ? std::to_string(1007 + n) : "") << "label " << n + 1;
+  }
+}
+
 // A page larger than a PDF page can be (on a paper that holds it, as a
 // banner printer's roll a queue offers would) is refused before the job: no
 // PDF is written.

@@ -14,6 +14,7 @@
 #include "common/Decode.h"
 #include "common/Elements.h"
 #include "common/Pascal.h"
+#include "common/Pictures.h"
 #include "common/TestKit.h"
 #include "eps/Eps.h"
 #include "label/LabelItems.h"
@@ -75,8 +76,7 @@ inline qvtest::Bitmap toBitmap(GrafPtr port) {
 inline qvtest::Bitmap drawPictFile(const std::string& path) {
   PicHandle pic = QvReadPictFile(path.c_str());
   if (!pic) return {};
-  Rect frame;
-  QDGetPictureBounds(pic, &frame);
+  const Rect frame = qvtest::PictureDrawing(pic);
   Rect to = {0, 0, short((frame.bottom - frame.top) / 5), short((frame.right - frame.left) / 5)};
   OffsetRect(&to, 20, 20);
   World world(0, 0, short(to.right + 20), short(to.bottom + 20));

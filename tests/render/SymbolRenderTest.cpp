@@ -37,7 +37,7 @@ Bitmap singleCodeBitmap(const SymbolCase& c, const std::string& png) {
     PICout2(0, 0, kDrawWindow);
     EXPECT_NE(Pict, nullptr);
     if (!Pict) return {};
-    QDGetPictureBounds(Pict, &frame);
+    frame = qvtest::PictureDrawing(Pict);
   }
   const short m = 200;
   World out(short(-m), short(-m), short(frame.right + m), short(frame.bottom + m));

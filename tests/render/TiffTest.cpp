@@ -33,8 +33,7 @@ void recordCode(int type, const std::string& data, double siz = 100) {
 
 // The recorded picture's raster at dpi dots per inch.
 Rect rasterAt(double dpi) {
-  Rect frame;
-  QDGetPictureBounds(Pict, &frame);
+  const Rect frame = qvtest::PictureDrawing(Pict);
   return Rect{0, 0, short(std::lround(frame.bottom * dpi / 2540)), short(std::lround(frame.right * dpi / 2540))};
 }
 

@@ -53,8 +53,7 @@ Bitmap singleCodePicture(int type, int variant, const char* data, double siz, bo
   PICout2(0, 0, kDrawWindow);
   EXPECT_NE(Pict, nullptr);
   if (!Pict) return {};
-  Rect frame;
-  QDGetPictureBounds(Pict, &frame);
+  const Rect frame = qvtest::PictureDrawing(Pict);
   Rect to = {0, 0, short((frame.bottom - frame.top) / 5), short((frame.right - frame.left) / 5)};
   OffsetRect(&to, 40, 40);
   World out(0, 0, short(to.right + 40), short(to.bottom + 40));
@@ -266,9 +265,11 @@ TEST(TwoDimensionalRender, CodablockRowsAreBarFontTextOneTextLineApart) {
     }
 
     // Played back: the modules of the rows, each row one text line high (a
-    // label's frame is in points, whatever units it is drawn in).
+    // label's frame is in points, whatever units it is drawn in; a single
+    // code's drawing in hundredths of a millimetre).
     Rect frame;
-    QDGetPictureBounds(Pict, &frame);
+    if (c.label) QDGetPictureBounds(Pict, &frame);
+    else frame = qvtest::PictureDrawing(Pict);
     const double scale = c.pixelsPerPoint / unitsPerPoint;
     Rect to = {0, 0, short((frame.bottom - frame.top) * scale), short((frame.right - frame.left) * scale)};
     OffsetRect(&to, 20, 20);

@@ -277,6 +277,31 @@ TEST_F(MessageBoxTest, ALongTextGrowsTheBoxAndAPathIsShortenedInItsMiddle) {
   }
 }
 
+// A text longer than the box's three lines (a message naming a file deep in
+// its folders) grows the box downwards until it shows whole: the text ink
+// goes on below the third line, the panels and the button move with the
+// foot, and the box stays as wide.
+TEST_F(MessageBoxTest, ALongDetailGrowsTheBoxToShowTheWholeText) {
+  const std::string path = "/home/someone/Labels/" + std::string(60, 'f') + "/price-labels/logo.png";
+  WindowPtr box = QvOpenMessageBox(105, (Text(105) + " (" + path + ")").c_str());
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(QvSaveWindowPNG(box, Png("message-105-long").c_str()));
+  const Rect content = QvContentRect(box);
+  EXPECT_EQ(content.right - content.left, 360);
+  const short height = short(content.bottom - content.top);
+  ASSERT_GT(height, 70);
+  GrafPtr p = GetWindowPort(box);
+  EXPECT_EQ(Pixel(p, 0, short(height - 1)), kBlack);      // the left panel to the foot
+  EXPECT_EQ(Pixel(p, 290, short(height - 8)), kBlack);    // the button's foot, 7 above the box's
+  short lowest = 0;
+  for (short v = 0; v < height; ++v)
+    for (short h = 35; h < 250; ++h)
+      if (Dark(Pixel(p, h, v))) lowest = v;
+  EXPECT_GT(lowest, 50) << "no line below the third";
+  EXPECT_LT(lowest, height - 10);
+  QvCloseMessageBox();
+}
+
 TEST_F(MessageBoxTest, NobodyToAnswerWithoutADisplay) {
   // Only a click elsewhere: without a screen nothing else can come.
   PostClick(nullptr, Point{65 + 30, 220 + 100});

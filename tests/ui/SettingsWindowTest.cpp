@@ -7,6 +7,7 @@
 #include "SettingsKit.h"
 #include "app/StandardMenus.h"
 #include "common/Pascal.h"
+#include "common/Pictures.h"
 #include "eps/Eps.h"
 #include "support/FileDialogs.h"
 #include "support/Paths.h"
@@ -41,8 +42,7 @@ void SettingsWindowTest::PressPreviewForEps(const std::string& folder) {
 
 qvtest::Bitmap SettingsWindowTest::PreviewBitmap() {
   if (!Pict) return {};
-  Rect frame;
-  QDGetPictureBounds(Pict, &frame);
+  const Rect frame = qvtest::PictureDrawing(Pict);
   Rect to{20, 20, short(20 + (frame.bottom - frame.top) / 5), short(20 + (frame.right - frame.left) / 5)};
   GrafPtr saved = QvCurrentPort();
   qvtest::Bitmap b;

@@ -22,6 +22,7 @@
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
 #include "common/PlacedEps.h"
+#include "common/Pictures.h"
 #include "common/TestKit.h"
 #include "eps/Eps.h"
 #include "label/LabelItems.h"
@@ -31,6 +32,7 @@
 #include "toolbox/Files.h"
 #include "toolbox/Ghostscript.h"
 #include "toolbox/ImageImport.h"
+#include "toolbox/Scrap.h"
 
 using namespace qvtest;
 
@@ -322,6 +324,31 @@ TEST_F(Pictures, TheWritersNameAPlacedFileThatCannotBePlaced) {
         << Messages()[0].text;
   }
   if (Pict) KillPicture(Pict);
+  Pict = nullptr;
+}
+
+// A missing picture file in the label's picture (the canvas's, and the one
+// an output records): the item's crossed frame shows where the picture
+// stood; with PICT the output kind, that picture is not put on the
+// clipboard, since it lacks the picture.
+TEST_F(Pictures, AMissingFileShowsItsFrameAndItsLabelsPictureGoesNowhere) {
+  AddPicture(Rect{20, 20, 80, 100}, Path("moved.png"));
+  tool = kOutPict;
+  ASSERT_EQ(ZeroScrap(), noErr);
+  CaptureMessages();
+  PICout2(0, 0, kDrawWindow);
+  ASSERT_NE(Pict, nullptr);
+  const Bitmap b = PictureBitmap(Pict, 300, 200);  // a pixel a point
+  int dark = 0;
+  for (int y = 20; y < 80; ++y)
+    for (int x = 20; x < 100; ++x) dark += b.at(x, y) < 128;
+  EXPECT_GT(dark, 150) << "nothing where the picture stood";
+  Handle scrap = NewHandle(0);
+  long offset = 0;
+  EXPECT_LT(GetScrap(scrap, FOUR_CHAR_CODE("PICT"), &offset), 0) << "the label's picture went to the clipboard";
+  DisposeHandle(scrap);
+  EXPECT_TRUE(Messages().empty()) << MessagesAsWritten();
+  KillPicture(Pict);
   Pict = nullptr;
 }
 

@@ -478,3 +478,95 @@ TEST_F(VerifierTest, FileReferencesOfAFolderAndName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The data a log reads ("Code reads ..."), or its first line when the
+// symbol's data is not read (UPC-E).
+std::string ReadsInLog(const std::string& log) {
+  const size_t at = log.find("Code reads ");
+  if (at == std::string::npos) return log.substr(0, log.find('\r'));
+  return log.substr(at + 11, log.find('\r', at) - at - 11);
+}
+
+// The file with each carriage return replaced by end.
+std::string WithLineEnds(const std::string& eps, const char* end) {
+  std::string out;
+  for (char c : eps) c == '\r' ? out += end : out += c;
+  return out;
+}
+
+}  // namespace
+
+// Every code type the verifier knows, made by the program in every EPS and
+// PostScript form it writes (the Illustrator flavours, as DOS EPS files with
+// their binary header and preview, in a spot and a process colour), with and
+// without a bar width reduction, reads as the data typed, its lines ended by
+// carriage returns as written or by line feeds as an editor leaves them.
+// The verdict measures against the reduction the symbol shows where the
+// family measures one, otherwise against the setting.
+TEST_F(VerifierTest, ReadsEveryFormTheProgramWrites) {
+  // How the verdict goes: against the reduction the family measures, or
+  // against the setting; UPC-E is recognised, its data not read, so there
+  // is no ideal symbol of it to compare with.
+  enum Verdict { kMeasured, kSetting, kNone };
+  struct Code {
+    const char* type;
+    const char* data;
+    const char* reads;
+    Verdict verdict;
+  };
+  const Code codes[] = {
+      {"EAN 13", "590123412345", "5901234123457", kMeasured},
+      {"EAN 8", "9638507", "96385074", kSetting},
+      {"UPC E", "01234500006", "Code is UPCe", kNone},
+      {"ITF 14", "1540014128876", "15400141288763", kMeasured},
+      {"Code 39", "CODE39", "CODE39W", kMeasured},
+      {"Code 128", "Quorvel-128", "Quorvel-128", kMeasured},
+      {"GS1 128", "(01)09501101530003(17)260101", "(01)09501101530003(17)260101", kMeasured},
+      {"Codabar", "A123456B", "A123456B", kSetting},
+  };
+  const std::string spot = ", spotname:\"Red 032:0 90 86 0\"";
+  const std::pair<const char*, std::string> forms[] = {
+      {"eps", ""},    {"eps1.1", ""},   {"eps3", ""},   {"eps5", ""},   {"epsPC", ""},
+      {"eps1.1PC", ""}, {"eps3PC", ""}, {"eps5PC", ""}, {"ps", ""},     {"pjl", ""},
+      {"eps", ", colour:\"100 0 0 0\""}, {"eps", spot}, {"eps3", spot}, {"eps5", spot},
+  };
+  const std::string path = dir_ + "/code.eps";
+  for (const Code& c : codes) {
+    for (const int bwr : {0, 30}) {
+      for (const auto& [saved, ink] : forms) {
+        const std::string cell = std::string(c.type) + ", bwr " + std::to_string(bwr) + ", " + saved + ink;
+        nCheck = 1;  // Codabar as typed, with its start and stop letters
+        ASSERT_EQ(qvtest::DoScript(std::string("{type:\"") + c.type + "\", data:\"" + c.data + "\", size:\"100\", bwr:\"" +
+                                   std::to_string(bwr) + "\"" + ink + ", saved:\"" + saved + "\", export:\"" + path + "\"}"),
+                  noErr)
+            << cell;
+        const std::string eps = qvtest::ReadFile(path);
+        std::vector<std::pair<const char*, std::string>> variants = {{"CR", eps}};
+        if (eps.compare(0, 2, "%!") == 0) {  // not the binary DOS EPS
+          variants.push_back({"LF", WithLineEnds(eps, "\n")});
+          variants.push_back({"CR LF", WithLineEnds(eps, "\r\n")});
+        }
+        for (const auto& [ends, text] : variants) {
+          SCOPED_TRACE(cell + ", " + ends);
+          const std::string file = Write("read.eps", text);
+          BWidthRed = 0;  // the setting; a verification sets what it measured
+          const int verdict = extractPathsFromEPS(file.c_str());
+          EXPECT_EQ(ReadsInLog(Log()), c.reads) << Log();
+          if (c.verdict == kNone) continue;
+          if (bwr == 0 || c.verdict == kMeasured) {
+            EXPECT_EQ(verdict, kVerifyPass) << Log();
+            EXPECT_NE(Log().find("\rBWR Measured As   " + std::to_string(bwr) + " microns"), std::string::npos) << Log();
+          } else {
+            // Measured against the setting: it passes once that is the
+            // reduction the code was made with.
+            EXPECT_EQ(verdict, kVerifyFail) << Log();
+            BWidthRed = bwr;
+            EXPECT_EQ(extractPathsFromEPS(file.c_str()), kVerifyPass) << Log();
+          }
+        }
+      }
+    }
+  }
+}
