@@ -278,11 +278,12 @@ TEST_F(MessageBoxTest, ALongTextGrowsTheBoxAndAPathIsShortenedInItsMiddle) {
 }
 
 // A text longer than the box's three lines (a message naming a file deep in
-// its folders) grows the box downwards until it shows whole: the text ink
-// goes on below the third line, the panels and the button move with the
-// foot, and the box stays as wide.
+// folders whose names hold blanks, so that the path wraps) grows the box
+// downwards until it shows whole: the text ink goes on below the third line,
+// the panels and the button move with the foot, and the box stays as wide.
 TEST_F(MessageBoxTest, ALongDetailGrowsTheBoxToShowTheWholeText) {
-  const std::string path = "/home/someone/Labels/" + std::string(60, 'f') + "/price-labels/logo.png";
+  const std::string path = "/home/someone/Labels/price labels of the spring and summer sale in the shop/" +
+                           std::string(60, 'f') + "/price-labels/logo.png";
   WindowPtr box = QvOpenMessageBox(105, (Text(105) + " (" + path + ")").c_str());
   ASSERT_NE(box, nullptr);
   ASSERT_TRUE(QvSaveWindowPNG(box, Png("message-105-long").c_str()));
