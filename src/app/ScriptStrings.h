@@ -126,9 +126,10 @@ void parsePrinter(const char* name);
 
 // The settings comment of EPS and PostScript headers: "%%Options: {...}" and
 // a carriage return, from TeF, Siz, Hei, BWidthRed, the code text, the
-// add-on, the colour and the spot colour name. Cleans chMainCode2 as the
-// title comment does (trim32). Reading the text after "%%Options: " back with
-// ConvertString(text, 1) restores those settings.
+// add-on, the colour and the spot colour name. Cuts chMainCode2 at its
+// length and turns its control bytes into '-' (trim32). Reading the text
+// after "%%Options: " back with ConvertString(text, 1) restores those
+// settings.
 std::string QvSettingsComment();
 // The pairs of the settings comment as key and value, the values as they
 // are (not escaped), "addon" also when empty; for the get-data event. Reads

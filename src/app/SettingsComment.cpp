@@ -56,7 +56,8 @@ std::string itemText(const char* field, size_t size) {
 }  // namespace
 
 std::vector<QvScriptPair> QvSettingsPairs() {
-  // The code text as the title comment cleans it, read from a copy.
+  // The code text cut at its length, control bytes as '-' (trim32), read
+  // from a copy.
   char typed[kMainCodeSize];
   std::memcpy(typed, chMainCode2, sizeof typed);
   typed[sizeof typed - 1] = 0;

@@ -88,5 +88,4 @@ class AVOffscreen {
   int height_ = 0;
 };
 
-
 }  // namespace Tyvra

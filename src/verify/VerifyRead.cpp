@@ -10,6 +10,7 @@
 
 #include "codes/Codes.h"
 #include "state/Shared.h"
+#include "toolbox/ImageImport.h"
 #include "verify/Verifier.h"
 
 namespace {
@@ -97,27 +98,20 @@ bool inkLine(const char* line) {
   return coloured && e != close + 1 && e == line + n - 2 && tint < 1;
 }
 
-// The PostScript section of a DOS EPS file (a binary header of 30 bytes
-// giving where the PostScript and the preview lie), read whole; false for a
-// file that is not one. A header whose section lies outside the file
-// leaves the section empty.
+// The PostScript section of a DOS EPS file, read whole; false for a file
+// that is not one. A damaged header (a section outside the file) leaves the
+// section empty.
 bool dosEpsSection(std::FILE* file, std::string* section) {
-  unsigned char header[30];
-  if (std::fread(header, 1, sizeof header, file) != sizeof header || header[0] != 0xC5 || header[1] != 0xD0 ||
-      header[2] != 0xD3 || header[3] != 0xC6)
-    return false;
-  auto le32 = [&](int at) {
-    return uint32_t(header[at]) | uint32_t(header[at + 1]) << 8 | uint32_t(header[at + 2]) << 16 |
-           uint32_t(header[at + 3]) << 24;
-  };
-  const uint32_t start = le32(4), length = le32(8);
+  uint8_t head[kQvDosEpsHeaderSize];
+  struct stat info{};
+  const size_t got = fstat(fileno(file), &info) == 0 ? std::fread(head, 1, sizeof head, file) : 0;
+  QvDosEpsSections dos;
+  const QvDosEpsKind kind = QvReadDosEpsHeader(head, got, uint64_t(info.st_size), &dos);
+  if (kind == kQvNotDosEps) return false;
   section->clear();
-  struct stat info;
-  if (fstat(fileno(file), &info) != 0 || start < sizeof header || uint64_t(start) + length > uint64_t(info.st_size) ||
-      std::fseek(file, long(start), SEEK_SET) != 0)
-    return true;
-  section->resize(length);
-  if (std::fread(section->data(), 1, length, file) != length) section->clear();
+  if (kind != kQvDosEps || std::fseek(file, long(dos.psStart), SEEK_SET) != 0) return true;
+  section->resize(dos.psLength);
+  if (std::fread(section->data(), 1, dos.psLength, file) != dos.psLength) section->clear();
   return true;
 }
 
