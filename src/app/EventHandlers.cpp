@@ -163,24 +163,30 @@ struct SavedCode {
   }
 };
 
-// The settings a make event starts from: full black, no inset or extra
-// margin, the bar font and no overall height; after an EPS was opened, the
-// ones its settings comment restored, so that a script that only names an
-// output makes that document's code again.
+// The settings a make event starts from: full black with no spot ink, no
+// inset or extra margin, the bar font and no overall height; after an EPS
+// was opened, the ones its settings comment restored, so that a script that
+// only names an output makes that document's code again.
 struct ScriptStart {
   int cyan2 = 0, magenta2 = 0, yellow2 = 0, black2 = 100;
+  int customColour = 0;  // no spot ink: the window's belongs to its own colour
+  Str255 customCol = {};
   int lMode = 0, insetAmount = 0, extraMargin = 0, customTeSize = 0;
   bool ownFont = false;  // fontBelow below, not the bar font
   Str255 fontBelow = {};
 
   void take() {
     cyan2 = ::cyan2, magenta2 = ::magenta2, yellow2 = ::yellow2, black2 = ::black2;
+    customColour = ::customColour;
+    std::memcpy(customCol, ::customCol, sizeof customCol);
     lMode = ::lMode, insetAmount = ::insetAmount, extraMargin = ::extraMargin, customTeSize = ::customTeSize;
     ownFont = true;
     std::memcpy(fontBelow, ::fontBelow, sizeof fontBelow);
   }
   void apply() const {
     ::cyan2 = cyan2, ::magenta2 = magenta2, ::yellow2 = yellow2, ::black2 = black2;
+    ::customColour = customColour;
+    std::memcpy(::customCol, customCol, sizeof ::customCol);
     ::lMode = lMode, ::insetAmount = insetAmount, ::extraMargin = extraMargin, ::customTeSize = customTeSize;
     std::memcpy(::fontBelow, ownFont ? fontBelow : barFont, sizeof ::fontBelow);
   }
@@ -214,24 +220,101 @@ struct DocumentRecords {
   }
 };
 
-// What a make event puts back once it has run, whether it made its code or
-// failed: a script sets what it names for its own run only. These are the
-// shared records' values (the code, its texts and element string, the
-// settings, colours and spot ink, the output kind, folder and path, the
-// folder and file an output remembers, import and printing settings) and the
-// settings window's fields that scripts fill.
+// The code texts a script set: its data and add-on, as it gave them (what
+// the run then made of them, a check digit or an import's records, is the
+// run's).
+struct ScriptTexts {
+  char chMainCode[kMainCodeSize], chMainCode2[kMainCodeSize];
+  char chAddCode[kAddCodeSize], chAddCode2[kAddCodeSize];
+  int len1, len11, len2, len22;
+
+  void take() {
+    std::memcpy(chMainCode, ::chMainCode, sizeof chMainCode);
+    std::memcpy(chMainCode2, ::chMainCode2, sizeof chMainCode2);
+    std::memcpy(chAddCode, ::chAddCode, sizeof chAddCode);
+    std::memcpy(chAddCode2, ::chAddCode2, sizeof chAddCode2);
+    len1 = ::len1, len11 = ::len11, len2 = ::len2, len22 = ::len22;
+  }
+  void give() const {
+    std::memcpy(::chMainCode, chMainCode, sizeof chMainCode);
+    std::memcpy(::chMainCode2, chMainCode2, sizeof chMainCode2);
+    std::memcpy(::chAddCode, chAddCode, sizeof chAddCode);
+    std::memcpy(::chAddCode2, chAddCode2, sizeof chAddCode2);
+    ::len1 = len1, ::len11 = len11, ::len2 = len2, ::len22 = len22;
+  }
+};
+
+// What a script sets that lasts after a run that succeeded: the code texts
+// (a later script without data, or set data's export, makes them), the bar
+// width reduction, the check-digit switch, the light margins, the
+// PostScript form, the options that are not the code's own settings (cut
+// marks, baseline, text size and font below, the file-type switch), the
+// length a size gives, the output folder, the item named, the export of
+// the next set-data event, the import settings and the printing settings.
+// They are the settings window's and the defaults file's from then on.
+struct LastingSettings {
+  int BWidthRed, nCheck, non_light, purePost, fileTyp, cutMarks, customTeSize, cLength;
+  double gBaseAdjust;
+  Str255 fontBelow, globFolS;
+  int globIte, export2, impoMode;
+  ExternalImport externalImport;
+  int nLabels, continuous, stripper, cutter, printScreen, thermalPrint, thermalIte;
+
+  void take() {
+    BWidthRed = ::BWidthRed, nCheck = ::nCheck, non_light = ::non_light, purePost = ::purePost;
+    fileTyp = ::fileTyp, cutMarks = ::cutMarks, customTeSize = ::customTeSize, cLength = ::cLength;
+    gBaseAdjust = ::gBaseAdjust;
+    std::memcpy(fontBelow, ::fontBelow, sizeof fontBelow);
+    std::memcpy(globFolS, ::globFolS, sizeof globFolS);
+    globIte = ::globIte, export2 = ::export2, impoMode = ::impoMode, externalImport = ::externalImport;
+    nLabels = ::nLabels, continuous = ::continuous, stripper = ::stripper, cutter = ::cutter;
+    printScreen = ::printScreen, thermalPrint = ::thermalPrint, thermalIte = ::thermalIte;
+  }
+  void give() const {
+    ::BWidthRed = BWidthRed, ::nCheck = nCheck, ::non_light = non_light, ::purePost = purePost;
+    ::fileTyp = fileTyp, ::cutMarks = cutMarks, ::customTeSize = customTeSize, ::cLength = cLength;
+    ::gBaseAdjust = gBaseAdjust;
+    std::memcpy(::fontBelow, fontBelow, sizeof fontBelow);
+    // A folder or path that the naming mode put back reads is that mode's
+    // own (the folder of Save Output Into a Folder…): it stays.
+    if (::fileDia != 3 && ::fileDia != 4) std::memcpy(::globFolS, globFolS, sizeof globFolS);
+    ::globIte = globIte, ::export2 = export2, ::impoMode = impoMode, ::externalImport = externalImport;
+    ::externalImport.recordCount = 0;  // a scripted import holds for its own event
+    ::nLabels = nLabels, ::continuous = continuous, ::stripper = stripper, ::cutter = cutter;
+    ::printScreen = printScreen, ::thermalPrint = thermalPrint, ::thermalIte = thermalIte;
+  }
+};
+
+// What an event puts back once it has run. A run that failed changes
+// nothing: every shared record comes back, with the settings window's
+// fields. One that succeeded puts back the settings a code is made with
+// (code type and variant, size, heights, colours with their spot ink,
+// output kind and naming, presentation and fonts, and what belongs to
+// them: the type's digit count and text settings, the frame width the
+// heights are worked out with, the window's panel) and keeps what lasts
+// (LastingSettings), which the window's fields then show.
 class EventStart {
  public:
   EventStart() {
     for (int f = 0; f < kFieldCount; ++f) fields_[f] = fieldText(f);
     textItem_ = textItemField();
   }
+  // The script has been applied: the code texts it set are the ones that
+  // last (unless it set none, when the ones before it stay).
+  void scriptApplied() {
+    texts_.take();
+    textsTaken_ = true;
+  }
   // keepDocument: the run's document stays (a label that the made code
-  // replaced); keepItem: the label item the event named stays named.
-  void putBack(bool keepDocument, bool keepItem) const {
+  // replaced).
+  void putBack(bool succeeded, bool keepDocument) const {
     DocumentRecords document;
     document.take();
-    const int running = gRunning, item = globIte, headLength = len3;
+    LastingSettings lasting;
+    lasting.take();
+    ScriptTexts texts = texts_;
+    if (!textsTaken_) texts.take();
+    const int running = gRunning, headLength = len3;
     char head[sizeof chHeadCode];
     std::memcpy(head, chHeadCode, sizeof head);
     values_.putBack();
@@ -241,10 +324,23 @@ class EventStart {
     std::memcpy(chHeadCode, head, sizeof chHeadCode);
     len3 = headLength;
     if (keepDocument) document.give();
-    if (keepItem) globIte = item;
-    for (int f = 0; f < kFieldCount; ++f)
-      if (fieldText(f) != fields_[f]) QvSetMainFieldText(f, fields_[f].c_str());
-    if (TETe1[0] && textItemField() != textItem_) QvSetFieldText(TETe1[0], textItem_.c_str());
+    if (succeeded) {
+      lasting.give();
+      texts.give();
+    }
+    for (int f = 0; f < kFieldCount; ++f) {
+      // The code and add-on fields show the code texts in use, the bar width
+      // reduction field the reduction in use.
+      const bool shows = succeeded && (f == kFieldCode || f == kFieldAddOn || f == kFieldBWR);
+      if (!shows && fieldText(f) != fields_[f]) QvSetMainFieldText(f, fields_[f].c_str());
+    }
+    if (succeeded) {
+      char bwr[16];
+      std::snprintf(bwr, sizeof bwr, "%i", BWidthRed);
+      if (fieldText(kFieldBWR) != bwr) QvSetMainFieldText(kFieldBWR, bwr);
+    } else if (TETe1[0] && textItemField() != textItem_) {
+      QvSetFieldText(TETe1[0], textItem_.c_str());
+    }
     // The window shows the settings put back: type, colours, options.
     if (wp) {
       Rect whole;
@@ -267,21 +363,8 @@ class EventStart {
   QvSharedRecords values_;
   std::string fields_[kFieldCount];
   std::string textItem_;
-};
-
-// What the printing keys of a script set ("printer", "number",
-// "continuous", "stripper", "cutter", "showprint").
-struct PrintingKeys {
-  int labels, continuous, stripper, cutter, printScreen, thermalPrint, thermalIte, printLoop;
-
-  void take() {
-    labels = nLabels, continuous = ::continuous, stripper = ::stripper, cutter = ::cutter;
-    printScreen = ::printScreen, thermalPrint = ::thermalPrint, thermalIte = ::thermalIte, printLoop = ::printLoop;
-  }
-  void give() const {
-    nLabels = labels, ::continuous = continuous, ::stripper = stripper, ::cutter = cutter;
-    ::printScreen = printScreen, ::thermalPrint = thermalPrint, ::thermalIte = thermalIte, ::printLoop = printLoop;
-  }
+  ScriptTexts texts_{};
+  bool textsTaken_ = false;
 };
 
 // The document set aside while an event makes a code of its own: its items,
@@ -399,6 +482,12 @@ class ItemBefore {
   LabelItem record_{};
   Handle attachment_ = nullptr;
 };
+
+// Whether the preview shows the window's single code.
+bool previewShowsSingleCode() {
+  const LabelItem* single = QvLabelItem(labelParts[0]);
+  return disp2 && labelBack.labelWidth == 0 && single && single->iteTyp == kItemBarcode;
+}
 
 // Text of at most 254 characters into a text buffer of 255 bytes.
 void copyBounded(char* to, const char* from) { std::snprintf(to, kAddCodeSize, "%.254s", from); }
@@ -566,34 +655,34 @@ OSErr openPrintWindow() {
   return PrintWin && !watch.failed() ? noErr : errAEEventFailed;
 }
 
-// The print-documents event with a script string: its printing keys apply
-// ("number", "printer", "continuous" ...), then the print window opens on
-// the label as File > Print opens it, asking for the script's number of
-// labels when it gave one. Nothing prints until it is printed from there.
+// The print-documents event with a script string: its keys apply as a
+// script's do ("number", "printer", "continuous" ... last), then the print
+// window opens on the label as File > Print opens it, asking for the
+// script's number of labels when it gave one. Nothing prints until it is
+// printed from there. A script that fails, or a print window that cannot
+// open (no label, a thermal printer chosen), changes nothing.
 OSErr printByScript(const AppleEvent* event) {
   const QvFailureWatch watch;
-  const int labelsBefore = nLabels;
   const QvScriptKeysApplied keys;
-  const EventStart before;
+  EventStart before;
   ConvertDescription2(event);
-  // What the printing keys set is the print's; the script's other keys
-  // (data, colours, output) make nothing here, and go with the script. A
-  // script that failed changes nothing.
-  PrintingKeys printing;
-  printing.take();
-  before.putBack(false, false);
-  if (watch.failed()) return errAEEventFailed;
-  printing.give();
+  before.scriptApplied();
   const bool counted = keys.has("number");
-  if (counted && (nLabels < 1 || nLabels > kMostLabels)) {
-    nLabels = labelsBefore;
-    QvDocumentMessage(kMsgHowManyRange);
-    return errAEEventFailed;
-  }
   const int labels = nLabels;
+  bool refused = watch.failed();
+  if (!refused && counted && (labels < 1 || labels > kMostLabels)) {
+    QvDocumentMessage(kMsgHowManyRange);
+    refused = true;
+  }
+  before.putBack(!refused, false);
+  if (refused) return errAEEventFailed;
   const OSErr opened = openPrintWindow();
-  if (opened == noErr && counted) QvPrintWinAskLabels(labels);
-  return opened;
+  if (opened != noErr) {
+    before.putBack(false, false);
+    return opened;
+  }
+  if (counted) QvPrintWinAskLabels(labels);
+  return noErr;
 }
 
 // Whether label item n makes its code from the data it holds: loaded and
@@ -629,6 +718,9 @@ bool itemMakesCode(int n) {
 bool labelGivesWay(const AppleEvent* event) {
   if (labelBack.labelWidth == 0 || !QvLabelEdited()) return true;
   const bool personAsked = QvHasDisplay() && !QvIsUnattended() && (!event->sender || event->mayAsk);
+  // Where nobody is asked, only a person's work holds the label: what the
+  // calls and scripts changed is theirs to replace.
+  if (!personAsked && !QvLabelEditedByPerson()) return true;
   if (personAsked && saveChanges()) return true;
   if (!personAsked || event->sender) QvDocumentMessage(kMsgLabelNotSaved);
   return false;
@@ -1003,9 +1095,12 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
   // Get data answers a value (read before) and changes nothing.
   if (makeMode == kAEMakeGet) return noErr;
   const QvFailureWatch watch;
-  // Everything the event sets is put back after its run (see EventStart),
-  // and the document it makes its code in is its own (DocumentAside).
-  const EventStart before;
+  // What the event sets for its own run is put back after it, and what a
+  // script sets to last stays (see EventStart); the document it makes its
+  // code in is its own (DocumentAside).
+  EventStart before;
+  const bool personEdited = QvLabelEditedByPerson();
+  const int exportBefore = export2;
   DocumentAside aside;
   ItemBefore itemBefore;
   const QvScriptKeysApplied keys;
@@ -1023,6 +1118,7 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
     tempstr[1] = 0;
     if (makeMode == kAEMakeCreate) ConvertDescription(event);
     else ConvertDescription2(event);
+    before.scriptApplied();
     if (tempstr[0]) std::memcpy(fontBelow, tempstr, sizeof fontBelow);
     showDia = 1;
     mode = 10;
@@ -1037,6 +1133,7 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
     }
   } else if (makeMode == kAEMakeSet) {
     ConvertDescription2(event);
+    before.scriptApplied();
     if (export2 == 1) {
       export2 = 0;
       if (!watch.failed()) {
@@ -1063,9 +1160,18 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
   aside.giveBack(keepMade);
   // The text block a script's data made goes with an event that failed.
   if (failed && makeMode != kAEMakeCreate && keys.has("data")) QvLetGoOfAttachment();
-  before.putBack(keepMade, !failed && makeMode == kAEMakeSet);
-  if (!keepMade && aside.previewClosed()) {
-    // The preview opens again on the document's own code.
+  before.putBack(!failed, keepMade);
+  // A made code's export was its own output's; the next set data updates
+  // its item again.
+  if (makeMode != kAEMakeSet) export2 = exportBefore;
+  // What the call changed in the open label is the caller's.
+  if (!failed && labelBack.labelWidth != 0) QvLabelChangedByCaller(personEdited);
+  if (!keepMade && (aside.previewClosed() || (!failed && previewShowsSingleCode()))) {
+    // The preview opens again, or is drawn again, on the window's own code
+    // type with the code text in use. A text that type refuses leaves its
+    // preview empty, and the call that succeeded gets no message for it.
+    const QvMessagesHeld quiet;
+    if (!aside.previewClosed()) QvStoreSingleCode(false);
     const int kept = showDia;
     showDia = 0;
     QvRenderForOutput();

@@ -11,6 +11,8 @@
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
 #include "support/Desktop.h"
+#include "toolbox/Launch.h"
+#include "toolbox/Windows.h"
 #include "ui/Settings.h"
 
 namespace {
@@ -196,12 +198,13 @@ void setShowPrint(const char* value) { qvauto::ReadInteger(value, &printScreen);
 // The next set-data event runs the Output command, into exactly this path.
 void setExport(const char* value) {
   export2 = 1;
-  // A value has at most 255 characters: it fits with its terminator. An
-  // empty one is an exact path that names no file, which the Output step
-  // refuses.
+  // A value has at most 255 characters: it fits with its terminator.
   globFolS[0] = 0;
   qvauto::SetText(reinterpret_cast<char*>(globFolS), sizeof globFolS, value);
-  fileDia = 4;
+  // An empty one asks for the place, where someone can answer; without a
+  // display it is an exact path that names no file, which the Output step
+  // refuses.
+  fileDia = value[0] == 0 && QvHasDisplay() && !QvIsUnattended() ? 0 : 4;
 }
 
 const KeyAction kPrinterKeys[] = {

@@ -541,10 +541,9 @@ void setCmyk(const int cmyk[4]) { cyan2 = cmyk[0], magenta2 = cmyk[1], yellow2 =
 }  // namespace
 
 void parseColour(const char* value, int spot) {
-  // A colour that is no colour (a word where the percentages go, a fifth
-  // number, a percentage above 100, a name without its CMYK) is refused:
-  // taken as a spot ink it would put the code on a plate of that name in
-  // the CMYK of the colour before.
+  // A value that begins with a digit is four percentages; one that is not
+  // (a fifth number, a percentage above 100, a word among them) is refused.
+  // A value that begins with anything else names a spot ink.
   int cmyk[4];
   if (spot == 0 && value[0] >= '0' && value[0] <= '9') {
     if (!readCmyk(value, cmyk)) {
@@ -571,9 +570,9 @@ void parseColour(const char* value, int spot) {
     Message(kMsgScriptNameTooLong);
     return;
   }
-  // From an event the CMYK of a spot ink follows its name after a colon; a
-  // spot name alone (key "spotname", and every name read back from an EPS)
-  // takes the CMYK in use.
+  // From an event the CMYK of a spot ink may follow its name after a colon;
+  // a spot name alone (and every name read back from an EPS) takes the CMYK
+  // in use.
   const char* colon = local == 0 ? std::strchr(name, ':') : nullptr;
   if (colon) {
     name[colon - name] = 0;
@@ -581,9 +580,6 @@ void parseColour(const char* value, int spot) {
       MessageWith(kMsgScriptNoColour, value);
       return;
     }
-  } else if (spot == 0) {
-    MessageWith(kMsgScriptNoColour, value);
-    return;
   }
   Str255 spotName;
   if (!qvauto::SetPascal(spotName, name)) {

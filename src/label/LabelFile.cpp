@@ -473,6 +473,12 @@ namespace {
 
 std::vector<uint8_t> sKeptContent;
 bool sKept = false;
+// The label as the last call left it, when no person had changed it before;
+// its first drawing after the call fits the rectangles of the symbols it
+// changed, which is still the call's doing.
+std::vector<uint8_t> sCallerContent;
+bool sCallerKept = false;
+bool sCallerSettling = false;
 bool sSettling = false;  // a label just read: its first drawing fits its symbols' rectangles
 
 // The document as the user made it: the file's bytes without the view and
@@ -495,18 +501,42 @@ void QvLabelKeptAsIs() {
   sKeptContent = DocumentContent();
   sKept = true;
   sSettling = false;
+  sCallerContent.clear();
+  sCallerKept = false;
+  sCallerSettling = false;
 }
 
 void QvLabelDrawn() {
   if (sSettling) QvLabelKeptAsIs();
+  if (sCallerSettling) {
+    sCallerContent = DocumentContent();
+    sCallerSettling = false;
+  }
 }
 
 bool QvLabelEdited() { return !sKept || DocumentContent() != sKeptContent; }
+
+bool QvLabelEditedByPerson() {
+  if (!QvLabelEdited()) return false;
+  return !sCallerKept || DocumentContent() != sCallerContent;
+}
+
+void QvLabelChangedByCaller(bool personEditedBefore) {
+  if (personEditedBefore || !QvLabelEdited()) return;
+  std::vector<uint8_t> content = DocumentContent();
+  if (sCallerKept && content == sCallerContent) return;  // the call changed nothing
+  sCallerContent = std::move(content);
+  sCallerKept = true;
+  sCallerSettling = true;
+}
 
 void QvForgetKeptLabel() {
   sKeptContent.clear();
   sKept = false;
   sSettling = false;
+  sCallerContent.clear();
+  sCallerKept = false;
+  sCallerSettling = false;
 }
 
 bool QvLoadLabelFileBytes(const std::vector<uint8_t>& bytes, std::string* why) {

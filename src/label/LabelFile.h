@@ -64,6 +64,14 @@ const std::string& QvLabelFileProblem();
 void QvLabelKeptAsIs();
 bool QvLabelEdited();
 void QvForgetKeptLabel();
+// Whether the label holds changes a person made and did not save. Changes
+// a script or another program's call made (QvLabelChangedByCaller, noted
+// once the call has run) are the caller's own and do not count, until a
+// person changes the label again.
+bool QvLabelEditedByPerson();
+// The label as a call left it: what it changed is the caller's. A label a
+// person had changed before the call stays theirs.
+void QvLabelChangedByCaller(bool personEditedBefore);
 // The canvas drew the label. The first drawing of a label just opened fits
 // each symbol's rectangle to the symbol: that is still the file's label,
 // not the user's work.

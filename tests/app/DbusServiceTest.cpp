@@ -322,12 +322,14 @@ TEST_F(DbusService, ScriptsMakeFilesAndRefusalsAnswerWithTheirMessage) {
     made += qvtest::ReadFile(entry.path()).find("%%Options: {type:\"EAN 8\"") != std::string::npos;
   EXPECT_EQ(made, 1);
 
-  // What the calls set was their own: the program's code in use is still
-  // the empty one it started with.
-  c = Method("SetData", {Quoted("{data:\"4006381333931\", bwr:\"15\"}")});
+  // The data and the bar width reduction a call sets last; the code type
+  // it named came back.
+  const std::string type = Method("GetData", {"type"}).output;
+  c = Method("SetData", {Quoted("{type:\"EAN 13\", data:\"4006381333931\", bwr:\"15\"}")});
   ASSERT_EQ(c.status, 0) << c.output;
-  EXPECT_EQ(Method("GetData", {"data"}).output, "('',)\n");
-  EXPECT_EQ(Method("GetData", {"bwr"}).output, "('0',)\n");
+  EXPECT_EQ(Method("GetData", {"data"}).output, "('4006381333931',)\n");
+  EXPECT_EQ(Method("GetData", {"bwr"}).output, "('15',)\n");
+  EXPECT_EQ(Method("GetData", {"type"}).output, type);
 }
 
 // An EPS the program wrote, opened after another code was made: GetData
@@ -341,7 +343,7 @@ TEST_F(DbusService, GetDataAnswersTheSettingsOfTheOpenedEps) {
             0)
       << Errors();
   ASSERT_EQ(Method("DoScript", {Quoted(EanScript(out_ + "/later.eps"))}).status, 0) << Errors();
-  ASSERT_EQ(Method("GetData", {"data"}).output, "('',)\n");  // the scripts' data went with them
+  ASSERT_EQ(Method("GetData", {"data"}).output, "('590123412345',)\n");  // the last script's data lasts
 
   ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(opened) + "]"}).status, 0) << Errors();
   const std::pair<const char*, const char*> answers[] = {
@@ -805,9 +807,8 @@ TEST_F(DbusService, SetDataRefusesDataItsItemRefuses) {
   EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "Code128").text, "QV-128");
 
   // An item's new data and an output in one call: the output carries the
-  // new data, in its bars and its text, and the item keeps it; the data in
-  // use goes back to what it was, as after every script.
-  const std::string inUse = Method("GetData", {"data"}).output;
+  // new data, in its bars and its text, and the item keeps it; the data is
+  // the data in use after it, as after every script.
   const std::string pdf = out_ + "/set-and-export.pdf";
   c = Method("SetData", {Quoted("{item:\"1\", data:\"QV-BOTH\", saved:\"pdf\", export:\"" + pdf + "\"}")});
   ASSERT_EQ(c.status, 0) << c.output << Errors();
@@ -819,19 +820,177 @@ TEST_F(DbusService, SetDataRefusesDataItsItemRefuses) {
   ASSERT_EQ(qvtest::RunProgram({"pdftotext", pdf, "-"}, &text), 0);
   EXPECT_NE(text.find("QV-BOTH"), std::string::npos) << text;
   EXPECT_EQ(text.find("QV-128"), std::string::npos) << text;
-  EXPECT_EQ(Method("GetData", {"data"}).output, inUse);
+  EXPECT_EQ(Method("GetData", {"data"}).output, "('QV-BOTH',)\n");
   const std::string again = out_ + "/set-again.eps";
   ASSERT_EQ(Method("SetData", {Quoted("{saved:\"eps\", export:\"" + again + "\"}")}).status, 0) << Errors();
   const qvtest::GsRender after = qvtest::RenderWithGhostscript(again, 300);
   ASSERT_TRUE(after.ok) << after.log;
   EXPECT_EQ(qvtest::DecodeBitmap(after.bitmap, "Code128").text, "QV-BOTH");
 
-  // The label now has changes not saved: another program's Quit would
-  // close it, and is refused as an open over it is; the program goes on.
-  const Call quit = Method("Quit", {});
-  EXPECT_NE(quit.status, 0);
-  EXPECT_NE(quit.output.find("Quorvel message 201: "), std::string::npos) << quit.output;
-  EXPECT_EQ(Method("GetData", {"item"}).status, 0);
+}
+
+// A program driving the labels over the bus, with nobody at the display:
+// open a label, give an item new data, write the label, ask for a print,
+// open the next label, change it and write it, and quit. The caller's own
+// changes never stop its calls. The same round after a person moved an
+// item on the canvas: the calls that would replace the label or quit are
+// refused with message 201 and the person's change stays; a print asked
+// for with a script only still opens the print window.
+TEST_F(DbusService, AnUnattendedRoundRunsToItsEndAndAPersonsChangeHoldsTheLabel) {
+  const std::string a = out_ + "/a.lbl", b = out_ + "/b.lbl";
+  fs::copy_file(qvtest::SheetFixturePath(), a, fs::copy_options::overwrite_existing);
+  fs::copy_file(qvtest::SheetFixturePath(), b, fs::copy_options::overwrite_existing);
+  const auto printWindowAnswered = [&](const qvtest::User& user) {
+    const Call print = Method("PrintDocuments", {"['{number:\"2\"}']"});
+    EXPECT_EQ(print.status, 0) << print.output << Errors();
+    ASSERT_NE(user.Window(qvtest::kPrintTitle), 0u) << Errors();
+    qvtest::RunProgram({"xdotool", "search", "--name", "^Print$", "windowfocus", "--sync", "key", "Escape"});
+    EXPECT_TRUE(user.Gone(qvtest::kPrintTitle));
+  };
+
+  const std::string aPdf = out_ + "/a.pdf";
+  {
+    const qvtest::User user(xvfb_->display(), app_, true);
+    ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(a) + "]"}).status, 0) << Errors();
+    ASSERT_EQ(Method("SetData", {Quoted("{item:\"0\", data:\"400638133393\"}")}).status, 0) << Errors();
+    ASSERT_EQ(Method("SetData", {Quoted("{saved:\"pdf\", export:\"" + aPdf + "\"}")}).status, 0) << Errors();
+    printWindowAnswered(user);
+  }
+  Call c = Method("OpenDocuments", {"[" + Quoted(b) + "]"});
+  ASSERT_EQ(c.status, 0) << c.output;
+  ASSERT_EQ(Method("SetData", {Quoted("{item:\"1\", data:\"B-SIDE\"}")}).status, 0) << Errors();
+  const std::string bEps = out_ + "/b.eps";
+  ASSERT_EQ(Method("DoScript", {Quoted("{saved:\"eps\", export:\"" + bEps + "\"}")}).status, 0) << Errors();
+  c = Method("Quit", {});
+  EXPECT_EQ(c.status, 0) << c.output;
+  EXPECT_EQ(WaitForExit(app_, 120), 0) << Errors();
+  app_ = 0;
+  // Each file holds its label's new data.
+  const qvtest::GsRender aPage = qvtest::RenderWithGhostscript(aPdf, 300);
+  ASSERT_TRUE(aPage.ok) << aPage.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(aPage.bitmap, "EAN-13").text, "4006381333931");
+  const qvtest::GsRender bPage = qvtest::RenderWithGhostscript(bEps, 300);
+  ASSERT_TRUE(bPage.ok) << bPage.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(bPage.bitmap, "Code128").text, "B-SIDE");
+  EXPECT_EQ(qvtest::DecodeBitmap(bPage.bitmap, "EAN-13").text, "5901234123457");
+
+  // Again, with a person's change: an item dragged 30 points right on the
+  // canvas (the frame over the label).
+  app_ = StartApp(LaunchArguments());
+  ASSERT_NE(app_, 0);
+  ASSERT_EQ(qvtest::RunProgram({"gdbus", "wait", "--session", "--timeout", "120", kBusName}), 0) << Errors();
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(a) + "]"}).status, 0) << Errors();
+  ASSERT_EQ(Method("SetData", {Quoted("{item:\"1\", data:\"A-SIDE\"}")}).status, 0) << Errors();
+  const std::string before = out_ + "/before.pdf";
+  ASSERT_EQ(Method("SetData", {Quoted("{saved:\"pdf\", export:\"" + before + "\"}")}).status, 0) << Errors();
+  const qvtest::User user(xvfb_->display(), app_, true);
+  ASSERT_NE(user.Window(a), 0u) << Errors();
+  ASSERT_TRUE(user.Click("Tools", 16, 36));  // the arrow
+  int left = 0, top = 0;
+  ASSERT_TRUE(user.ContentOrigin(a, false, &left, &top));
+  ASSERT_TRUE(user.PressAndReleaseAt(a, 122, 110, left + 152, top + 110));
+  const std::string dragged = out_ + "/dragged.png", kept = out_ + "/kept.png";
+  ASSERT_TRUE(user.Click(a, 600, 300));  // nothing selected
+  user.Settle();
+  ASSERT_TRUE(user.ShotOfContent(a, 0, 52, 400, 200, dragged));
+  for (const auto& [method, argument] : std::vector<std::pair<std::string, std::string>>{
+           {"OpenDocuments", "[" + Quoted(b) + "]"}, {"PrintDocuments", "[" + Quoted(b) + "]"}, {"Quit", ""}}) {
+    SCOPED_TRACE(method);
+    c = Method(method, argument.empty() ? std::vector<std::string>{} : std::vector<std::string>{argument});
+    EXPECT_NE(c.status, 0);
+    EXPECT_NE(c.output.find("Quorvel message 201: "), std::string::npos) << c.output;
+  }
+  EXPECT_EQ(user.Window(b, 0), 0u) << "the other label opened";
+  printWindowAnswered(user);
+  user.Settle();
+  ASSERT_TRUE(user.ShotOfContent(a, 0, 52, 400, 200, kept));
+  EXPECT_EQ(qvtest::SamePictures(dragged, kept), "") << "the label changed";
+  // The label written now carries the person's change.
+  const std::string after = out_ + "/after.pdf";
+  ASSERT_EQ(Method("SetData", {Quoted("{saved:\"pdf\", export:\"" + after + "\"}")}).status, 0) << Errors();
+  const qvtest::GsRender was = qvtest::RenderWithGhostscript(before, 150), is = qvtest::RenderWithGhostscript(after, 150);
+  ASSERT_TRUE(was.ok && is.ok) << was.log << is.log;
+  EXPECT_NE(was.bitmap.px, is.bitmap.px) << "the person's change is not in the label";
+  std::string text;
+  ASSERT_EQ(qvtest::RunProgram({"pdftotext", after, "-"}, &text), 0);
+  EXPECT_NE(text.find("A-SIDE"), std::string::npos) << text;
+}
+
+// What a script sets to last lasts for the calls after it: set data's
+// export writes the code text a script left in use, in the window's own
+// code type (the script's came back), and a spot colour may be named alone.
+TEST_F(DbusService, AScriptsDataLastsAndASpotColourMayBeNamedAlone) {
+  ASSERT_EQ(Method("DoScript", {Quoted("{type:\"EAN 13\", data:\"000000000000\", saved:\"eps\", export:\"" + out_ +
+                                       "/first.eps\"}")})
+                .status,
+            0)
+      << Errors();
+  ASSERT_EQ(Method("DoScript", {Quoted(EanScript(out_ + "/script.eps"))}).status, 0) << Errors();
+  const std::string written = out_ + "/sd.eps";
+  ASSERT_EQ(Method("SetData", {Quoted("{saved:\"eps\", export:\"" + written + "\"}")}).status, 0) << Errors();
+  const qvtest::GsRender r = qvtest::RenderWithGhostscript(written, 300);
+  ASSERT_TRUE(r.ok) << r.log;
+  const qvtest::Decoded d = qvtest::DecodeBitmap(r.bitmap);
+  EXPECT_EQ(d.text.substr(0, 12), "590123412345") << d.format;
+
+  // A spot colour by its name alone: in the CMYK a script starts from.
+  const std::string spot = out_ + "/spot.eps";
+  Call c = Method("DoScript", {Quoted("{type:\"EAN 13\", data:\"590123412345\", colour:\"PANTONE 300 C\", saved:\"eps\", "
+                                      "export:\"" + spot + "\"}")});
+  ASSERT_EQ(c.status, 0) << c.output << Errors();
+  const std::string eps = qvtest::ReadFile(spot);
+  EXPECT_NE(eps.find("%%DocumentCustomColors: (PANTONE 300 C)"), std::string::npos) << eps.substr(0, 800);
+  EXPECT_NE(eps.find("%%CMYKCustomColor: 0 0 0 1 (PANTONE 300 C)"), std::string::npos) << eps.substr(0, 800);
+  // A value that begins with a digit is four percentages, or refused.
+  c = Method("DoScript", {Quoted("{type:\"EAN 13\", colour:\"30 20 10\", saved:\"eps\", export:\"" + out_ +
+                                 "/refused.eps\"}")});
+  EXPECT_NE(c.status, 0);
+  EXPECT_NE(c.output.find("Quorvel message 106: "), std::string::npos) << c.output;
+  EXPECT_FALSE(fs::exists(out_ + "/refused.eps"));
+}
+
+// A print script that is refused (a thermal printer chosen, for which the
+// print window cannot open) leaves the printer as it was: the prints asked
+// for after it open the print window.
+TEST_F(DbusService, ARefusedPrintScriptLeavesThePrinterAsItWas) {
+  const std::string sheet = out_ + "/good.lbl";
+  fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(sheet) + "]"}).status, 0) << Errors();
+  const Call refused = Method("PrintDocuments", {"['{printer:\"EZ4\"}']"});
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.output.find("Quorvel message 12: "), std::string::npos) << refused.output;
+  const qvtest::User user(xvfb_->display(), app_, true);
+  for (const std::string& asked : {std::string("['{number:\"2\"}']"), "[" + Quoted(sheet) + "]"}) {
+    SCOPED_TRACE(asked);
+    const pid_t call = MethodBeside("PrintDocuments", {asked}, home_ + "/print-answer.txt");
+    ASSERT_NE(call, 0);
+    ASSERT_NE(user.Window(qvtest::kPrintTitle), 0u) << qvtest::ReadFile(home_ + "/print-answer.txt") << Errors();
+    qvtest::RunProgram({"xdotool", "search", "--name", "^Print$", "windowfocus", "--sync", "key", "Escape"});
+    EXPECT_TRUE(user.Gone(qvtest::kPrintTitle));
+    EXPECT_EQ(WaitForExit(call, 120), 0) << qvtest::ReadFile(home_ + "/print-answer.txt");
+  }
+}
+
+// An empty export asks for the place, where a person can answer: the
+// folder chooser opens, and the file is written into the folder the person
+// chooses, named by the rule of single codes.
+TEST_F(DbusService, AnEmptyExportAsksForThePlace) {
+  const std::string answer = home_ + "/export-answer.txt";
+  const pid_t call = MethodBeside(
+      "DoScript", {Quoted("{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:''}")}, answer);
+  ASSERT_NE(call, 0);
+  const qvtest::User user(xvfb_->display(), app_, true);
+  ASSERT_NE(user.Window("Choose a Folder"), 0u) << qvtest::ReadFile(answer) << Errors();
+  const std::string chosen = qvtest::ScratchDir("dbus-empty-export-chosen");
+  ASSERT_TRUE(user.Keys({"ctrl+a"}));
+  ASSERT_TRUE(user.Type(chosen + "/"));
+  ASSERT_TRUE(user.Keys({"Return"}));
+  EXPECT_EQ(WaitForExit(call, 120), 0) << qvtest::ReadFile(answer);
+  const std::vector<std::string> files = qvtest::FolderFiles(chosen);
+  ASSERT_EQ(files.size(), 1u);
+  const qvtest::GsRender r = qvtest::RenderWithGhostscript(chosen + "/" + files[0], 300);
+  ASSERT_TRUE(r.ok) << r.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457");
 }
 
 TEST_F(DbusService, PrintOpensThePrintWindow) {
@@ -934,7 +1093,6 @@ TEST_F(DbusService, AnImportLeavesNothingOfItsRecordsToTheCodesAfterIt) {
   const std::string records = out_ + "/codes.csv";
   WriteText(records, "c1,590123412345\nc2,590123412346\nc3,590123412347\n");
   ASSERT_EQ(Method("DoScript", {Quoted(EanScript(out_ + "/before.eps"))}).status, 0) << Errors();
-  const std::string inUse = Method("GetData", {"data"}).output;
   struct Import {
     const char* how;
     std::string folder;
@@ -974,7 +1132,7 @@ TEST_F(DbusService, AnImportLeavesNothingOfItsRecordsToTheCodesAfterIt) {
     c = Method("DoScript", {Quoted("{type:\"Code 128\", data:\"HELLO\", saved:\"eps\", export:\"" + code128 + "\"}")});
     ASSERT_EQ(c.status, 0) << c.output;
     EXPECT_NE(qvtest::ReadFile(code128).find("data:\"HELLO\""), std::string::npos);
-    EXPECT_EQ(Method("GetData", {"data"}).output, inUse);  // each script's data went with it
+    EXPECT_EQ(Method("GetData", {"data"}).output, "('HELLO',)\n");  // the last script's data lasts
   }
 }
 

@@ -8,6 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
+#include <sstream>
+#include <iomanip>
+#include <functional>
+#include <memory>
 #include <string>
 #include <sys/xattr.h>
 
@@ -40,6 +45,11 @@ AppleEvent withText(AEEventClass c, AEEventID id, std::vector<std::string> items
 }
 
 AppleEvent script(const std::string& text) { return withText(kAEMiscStandards, kAEDoScript, {text}); }
+
+// Another program that sent an event and reads no answer.
+struct NoAnswerWanted : QvEventSender {
+  void Answer(OSErr, const AppleEvent&) override {}
+};
 
 OSErr send(const AppleEvent& e) {
   AppleEvent reply;
@@ -89,8 +99,9 @@ TEST_F(EventHandlersTest, MakeRoadRestoresWhatTheScriptSet) {
   EXPECT_EQ(qvtest::Pascal(fontBelow), "Helvetica");
   EXPECT_EQ(Siz, 87.123456789);
 
-  // A script that sets settings of every kind: they all come back, the
-  // numbers exactly.
+  // A script that sets settings of every kind: the settings a code is made
+  // with come back, the numbers exactly; the bar width reduction and the
+  // data last.
   ASSERT_EQ(send(withText(kCoreEventClass, kAESetData,
                           {"{type:\"EAN 8\", size:\"50\", height:\"-12\", bwr:\"17\", saved:\"eps\", "
                            "colour:\"1 2 3 4\", data:\"1234567\", options:\"noHumans,box\"}"})),
@@ -113,8 +124,8 @@ TEST_F(EventHandlersTest, MakeRoadRestoresWhatTheScriptSet) {
   EXPECT_STREQ(TeF, "Before");
   EXPECT_EQ(qvtest::Pascal(fontAbove), "Times");
   EXPECT_EQ(qvtest::Pascal(defFont), "Courier");
-  EXPECT_EQ(BWidthRed, 0);
-  EXPECT_STREQ(chMainCode, "");
+  EXPECT_EQ(BWidthRed, 17);
+  EXPECT_STREQ(chMainCode, "1234567");
   EXPECT_EQ(externalImport.recordCount, 0);
 }
 
@@ -136,10 +147,11 @@ TEST_F(EventHandlersTest, PropertyRecordIsReadLastItemFirst) {
                   {FOUR_CHAR_CODE("PBTK"), "EAN 13"}};
   code = kCodeCode128;
   EXPECT_EQ(send(e), noErr);
-  // What the event set is put back after it: the file shows what it made.
-  EXPECT_STREQ(chMainCode2, "");
-  EXPECT_STREQ(chAddCode, "");
-  EXPECT_EQ(len2, 0);
+  // The code type the event set is put back after it, the data and add-on
+  // last: the file shows what it made.
+  EXPECT_STREQ(chMainCode2, "590123412345");
+  EXPECT_STREQ(chAddCode, "12");
+  EXPECT_EQ(len2, 2);
   EXPECT_EQ(code, kCodeCode128);
   // One EPS in the folder, made at 80.5 % with the add-on.
   int files = 0;
@@ -449,99 +461,212 @@ TEST_F(EventHandlersTest, ItemReportLines) {
   getCurrentData(0, nullptr);
 }
 
-// A script sets what it names for its own run. After it, whether it made
-// its code or failed (a folder that is not there, an import file that cannot
-// be opened, a colour that is no colour, data given as ""), the code in use
-// and its settings, colours and spot ink, the output and printing settings
-// are as they were; the next script without data makes the code in use,
-// in black, on no plate of another ink.
-TEST_F(EventHandlersTest, AScriptPutsBackEverythingItSets) {
-  const std::string dir = qvtest::ScratchDir("script-puts-back");
-  Siz = 100;  // as start-up leaves them
-  Hei = 26;
-  human = 1;
-  black2 = 100;
-  parseCodeType("Code 128");
-  qvtest::SetCodeText("KEPT-1");
-  std::strcpy(chAddCode, "");
-  const std::string inUse = QvSettingsComment();
+// What a script sets for its own run comes back after it, and what it sets
+// to last lasts. The settings a code is made with (code type and variant,
+// size and heights, colours, output kind and naming, presentation, fonts)
+// come back after every run, with what belongs to them: the spot ink to the
+// colour, the digit count and text settings to the code type, the frame
+// width to the frame, the panel to the window, the print run to the print
+// window. The code texts, the bar width reduction, the check-digit switch,
+// the light margins, the PostScript form, the options outside the code's
+// own settings, the output folder, the item named and the printing
+// settings last. A run that fails (at any step, also while writing)
+// changes nothing at all.
+TEST_F(EventHandlersTest, AScriptsOwnSettingsComeBackAndWhatItSetsToLastLasts) {
+  const std::string dir = qvtest::ScratchDir("script-lasting");
+  std::ofstream(dir + "/a-file", std::ios::binary) << "x";
+  enum Fate { kBack, kLasts };
+  struct Setting {
+    const char* name;
+    std::function<std::string()> value;
+    Fate fate;
+    std::string after;  // what a run that succeeded leaves
+  };
+  const auto number = [](const auto& v) {
+    return [&v] {
+      std::ostringstream out;
+      out << std::setprecision(17) << v;
+      return out.str();
+    };
+  };
+  const auto text = [](const char* t) { return [t] { return std::string(t); }; };
+  const auto pascal = [](const unsigned char* p) { return [p] { return qvtest::Pascal(p); }; };
+  const std::string every = dir + "/every.ps";
+  const auto exactly = [](double v) {
+    std::ostringstream out;
+    out << std::setprecision(17) << v;
+    return out.str();
+  };
+  const std::vector<Setting> settings = {
+      // The event's own, and what belongs to them: back.
+      {"showDia", number(showDia), kBack, "0"},
+      {"code", number(code), kBack, std::to_string(kCodeCode128)},
+      {"mode", number(mode), kBack, "3"},
+      {"Siz", number(Siz), kBack, exactly(87.123456789)},
+      {"Hei", number(Hei), kBack, exactly(21.987654321)},
+      {"BW", number(BW), kBack, "2"},
+      {"fileDia", number(fileDia), kBack, "0"},
+      {"ill", number(ill), kBack, std::to_string(kIllAi1)},
+      {"tool", number(tool), kBack, std::to_string(kOutPict)},
+      {"outToFile", number(outToFile), kBack, std::to_string(kToClipboard)},
+      {"lMode", number(lMode), kBack, "2"},
+      {"magenta2", number(magenta2), kBack, "90"},
+      {"black2", number(black2), kBack, "0"},
+      {"yellow2", number(yellow2), kBack, "86"},
+      {"cyan2", number(cyan2), kBack, "0"},
+      {"cuHei", number(cuHei), kBack, exactly(33.3333333333)},
+      {"variation1", number(variation1), kBack, "0"},
+      {"variation", number(variation), kBack, "2"},
+      {"ratio", number(ratio), kBack, "-1"},
+      {"chSpace", number(chSpace), kBack, "1"},
+      {"end_bars", number(end_bars), kBack, "0"},
+      {"transpar_ent", number(transpar_ent), kBack, "0"},
+      {"flushBars", number(flushBars), kBack, "0"},
+      {"para", number(para), kBack, "1"},
+      {"human", number(human), kBack, "1"},
+      {"line", number(line), kBack, exactly(0.123456789)},
+      {"Hgauge", number(Hgauge), kBack, "0"},
+      {"AboveHu", number(AboveHu), kBack, "0"},
+      {"insetAmount", number(insetAmount), kBack, "7"},
+      {"extraMargin", number(extraMargin), kBack, "4"},
+      {"textAsFont", number(textAsFont), kBack, "0"},
+      {"non_drawn", number(non_drawn), kBack, "0"},
+      {"TeF", text(TeF), kBack, "Before"},
+      {"fontAbove", pascal(fontAbove), kBack, "Times"},
+      {"defFont", pascal(defFont), kBack, "Courier"},
+      {"customColour", number(customColour), kBack, "1"},
+      {"customCol", pascal(customCol), kBack, "Label Red"},
+      {"gglen", number(gglen), kBack, "0"},
+      {"strip_extra", number(strip_extra), kBack, "1"},
+      {"smallFirstChar", number(smallFirstChar), kBack, "1"},
+      {"gline", number(gline), kBack, exactly(0.123456789)},
+      {"background", number(background), kBack, "3"},
+      {"printLoop", number(printLoop), kBack, "0"},
+      {"export2", number(export2), kBack, "0"},  // spent on the script's own file
+      // What lasts.
+      {"chMainCode2", text(chMainCode2), kLasts, "1234567890123"},
+      {"len11", number(len11), kLasts, "13"},
+      {"chAddCode2", text(chAddCode2), kLasts, "12"},
+      {"len22", number(len22), kLasts, "2"},
+      {"BWidthRed", number(BWidthRed), kLasts, "20"},
+      {"nCheck", number(nCheck), kLasts, "0"},
+      {"non_light", number(non_light), kLasts, "1"},
+      {"purePost", number(purePost), kLasts, std::to_string(kPostPlainPs)},
+      {"fontBelow", pascal(fontBelow), kLasts, "Times"},
+      {"customTeSize", number(customTeSize), kLasts, "12"},
+      {"globFolS", [] { return std::string(reinterpret_cast<const char*>(globFolS)); }, kLasts, every},
+      {"globIte", number(globIte), kLasts, "3"},
+      {"nLabels", number(nLabels), kLasts, "12"},
+      {"continuous", number(continuous), kLasts, "0"},
+      {"stripper", number(stripper), kLasts, "0"},
+      {"cutter", number(cutter), kLasts, "2"},
+      {"printScreen", number(printScreen), kLasts, "1"},
+      {"thermalPrint", number(thermalPrint), kLasts, "1"},
+      {"thermalIte", number(thermalIte), kLasts, "1"},
+      {"fileTyp", number(fileTyp), kLasts, "0"},
+      {"cutMarks", number(cutMarks), kLasts, "1"},
+      {"gBaseAdjust", number(gBaseAdjust), kLasts, "2"},
+      {"cLength", number(cLength), kLasts, "80"},
+  };
+  // The settings window's state before: a Code 128 of KEPT-1 in its own red
+  // spot ink, and a value of its own in every other setting.
+  const auto start = [&] {
+    showDia = 0, code = kCodeCode128, mode = 3, Siz = 87.123456789, Hei = 21.987654321, BW = 2, fileDia = 0;
+    ill = kIllAi1, tool = kOutPict, outToFile = kToClipboard, lMode = 2, cuHei = 33.3333333333;
+    cyan2 = 0, magenta2 = 90, yellow2 = 86, black2 = 0, customColour = 1;
+    qvtest::SetPascal(customCol, "Label Red");
+    variation1 = 0, variation = 2, ratio = -1, chSpace = 1, end_bars = 0, transpar_ent = 0, flushBars = 0, para = 1;
+    human = 1, line = gline = 0.123456789, Hgauge = 0, AboveHu = 0, insetAmount = 7, extraMargin = 4;
+    textAsFont = 0, non_drawn = 0, gglen = 0, strip_extra = 1, smallFirstChar = 1, background = 3, printLoop = 0;
+    export2 = 0;
+    std::strcpy(TeF, "Before");
+    qvtest::SetPascal(fontAbove, "Times");
+    qvtest::SetPascal(defFont, "Courier");
+    qvtest::SetCodeText("KEPT-1");
+    chAddCode[0] = chAddCode2[0] = 0;
+    len2 = len22 = 0;
+    BWidthRed = 0, nCheck = 1, non_light = 0, purePost = kPostEps, customTeSize = 0, globFolS[0] = 0, globIte = 0;
+    qvtest::SetPascal(fontBelow, "Helvetica");
+    nLabels = 0, continuous = 1, stripper = 1, cutter = 0, printScreen = 0, thermalPrint = 0, thermalIte = 0;
+    fileTyp = 1, cutMarks = 0, gBaseAdjust = 0, cLength = 0;
+  };
+  const std::string everyKey =
+      "type:\"ITF 14\", data:\"1234567890123|12\", size:\"80\", height:\"-30\", bwr:\"20\", "
+      "colour:\"Red 032:0 90 86 10\", options:\"box,noHumans,HGauges,LineAboveHumans,EndBars,Trans,LightInd,"
+      "StripFileType,CutMarks,Inset:5,ExMarg:3,Font:Times,FSize:12,Baseline:2\", printer:\"EZ4\", number:\"12\", "
+      "continuous:\"OFF\", stripper:\"OFF\", cutter:\"2\", showprint:\"1\", item:\"3\", saved:\"ps\", ";
   const std::string ean = "type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", ";
-  struct Case {
+  struct Run {
     const char* what;
     std::string script;
     int message;  // 0: the code is made
-  } const cases[] = {
-      {"a spot ink", "{" + ean + "spotname:\"Red 032:0 90 86 0\", export:\"" + dir + "/spot.eps\"}", 0},
-      {"a spot colour as the colour, and settings of every kind",
-       "{type:\"EAN 13\", data:\"590123412345|12\", size:\"80\", height:\"-30\", bwr:\"15\", colour:\"Red 032:0 90 86 0\", "
-       "options:\"noHumans,box,Inset 5,FSize 12,CutMarks\", printer:\"EZ4\", number:\"12\", continuous:\"OFF\", "
-       "cutter:\"2\", showprint:\"1\", item:\"3\", saved:\"eps\", export:\"" + dir + "/every.eps\"}",
-       0},
+  } const runs[] = {
+      {"every key, a file that cannot be made", "{" + everyKey + "export:\"" + dir + "/a-file/every.ps\"}", 33},
       {"a folder that is not there", "{" + ean + "saveto:\"" + dir + "/not-there/\"}", 33},
       {"an import file that cannot be opened",
        "{type:\"EAN 13\", import:\"commas," + dir + "/none.csv,12,2,1,1,3\", saveto:\"" + dir + "/\", saved:\"eps\"}", 34},
-      {"a colour that is no colour", "{" + ean + "colour:\"x y z w\", export:\"" + dir + "/no-colour.eps\"}", kMsgScriptNoColour},
+      {"a colour that is no colour", "{" + ean + "colour:\"1 y z w\", export:\"" + dir + "/no-colour.eps\"}",
+       kMsgScriptNoColour},
       {"a fifth percentage", "{" + ean + "colour:\"0 90 86 0 5\", export:\"" + dir + "/five.eps\"}", kMsgScriptNoColour},
       {"a spot ink with a CMYK that is none",
        "{" + ean + "spotname:\"Red 032:red\", export:\"" + dir + "/spot-none.eps\"}", kMsgScriptNoColour},
-      // An empty value is empty wherever it stands: no data, no code.
       {"data given as \"\" last", "{type:\"Code 128\", saved:\"eps\", export:\"" + dir + "/quote.eps\", data:\"\"}", 78},
+      {"every key", "{" + everyKey + "export:\"" + every + "\"}", 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.what);
+    start();
+    std::vector<std::string> before;
+    for (const Setting& s : settings) before.push_back(s.value());
     qvtest::CaptureMessages();
-    const OSErr result = send(script(c.script));
-    if (c.message == 0) {
+    const OSErr result = send(script(run.script));
+    if (run.message == 0) {
       EXPECT_EQ(result, noErr);
       for (const qvtest::RaisedMessage& m : qvtest::Messages()) ADD_FAILURE() << m.number << ": " << m.text;
     } else {
       EXPECT_EQ(result, errAEEventFailed);
       ASSERT_FALSE(qvtest::Messages().empty());
-      EXPECT_EQ(qvtest::Messages()[0].number, c.message);
+      EXPECT_EQ(qvtest::Messages()[0].number, run.message);
     }
-    EXPECT_EQ(QvSettingsComment(), inUse);
-    EXPECT_EQ(customColour, 0);
-    EXPECT_EQ(customCol[0], 0);
-    EXPECT_EQ(globFolS[0], 0);
-    EXPECT_EQ(fileDia, 0);
-    EXPECT_EQ(export2, 0);
-    EXPECT_EQ(background, 0);
-    EXPECT_EQ(proMode, 0);
-    EXPECT_EQ(impoMode, 0);
-    EXPECT_EQ(insetAmount, 0);
-    EXPECT_EQ(customTeSize, 0);
-    EXPECT_EQ(cutMarks, 0);
-    EXPECT_EQ(human, 1);
-    EXPECT_EQ(thermalPrint, 0);
-    EXPECT_EQ(nLabels, 0);
-    EXPECT_EQ(cutter, 0);
-    EXPECT_EQ(printScreen, 0);
-    EXPECT_EQ(globIte, 0);
+    for (size_t n = 0; n < settings.size(); ++n) {
+      const Setting& s = settings[n];
+      const std::string now = s.value();
+      if (run.message != 0 || s.fate == kBack)
+        EXPECT_EQ(now, before[n]) << s.name << (run.message ? " changed by a run that failed" : " did not come back");
+      else
+        EXPECT_NE(now, before[n]) << s.name << " did not last";
+      if (run.message == 0) EXPECT_EQ(now, s.after) << s.name;
+    }
+    EXPECT_EQ(externalImport.recordCount, 0);
     EXPECT_EQ(labelBack.topItem, -1);  // the code made went with its run
   }
   EXPECT_FALSE(std::filesystem::exists(dir + "/quote.eps"));
-  // The spot ink was the script's own: its file names it, with its CMYK.
-  const std::string spot = qvtest::ReadFile(dir + "/spot.eps");
-  EXPECT_NE(spot.find("%%DocumentCustomColors: (Red 032)"), std::string::npos);
-  EXPECT_NE(spot.find("%%CMYKCustomColor: 0 .90 .86 0 (Red 032)"), std::string::npos) << spot.substr(0, 600);
+  // The run that succeeded made its code with every key, in its own ink.
+  const std::string ps = qvtest::ReadFile(every);
+  EXPECT_NE(ps.find("%%Options: {type:\"ITF 14\""), std::string::npos) << ps.substr(0, 600);
+  EXPECT_NE(ps.find("%%CMYKCustomColor: 0 .90 .86 .10 (Red 032)"), std::string::npos) << ps.substr(0, 600);
 
-  // The next script without data makes the code in use, in black and with
-  // no other ink declared.
+  // The next script without data makes the code text that lasted, with the
+  // bar width reduction that lasted, in the window's type (its code type
+  // came back), in black: no spot ink of the window's or the last script's.
+  start();
+  ASSERT_EQ(send(script("{saved:\"eps\", export:\"" + every + "\", bwr:\"20\", data:\"HELLO-1\"}")), noErr);
   const std::string next = dir + "/next.eps";
   ASSERT_EQ(send(script("{saved:\"eps\", export:\"" + next + "\"}")), noErr);
   const std::string eps = qvtest::ReadFile(next);
   EXPECT_EQ(eps.find("CustomColor"), std::string::npos) << eps.substr(0, 600);
-  EXPECT_NE(eps.find("%%Options: {type:\"Code 128\""), std::string::npos);
+  EXPECT_NE(eps.find("bwr:\"20\",data:\"HELLO-1\",colour:\"0 0 0 100\""), std::string::npos) << eps.substr(0, 600);
   const qvtest::GsRender r = qvtest::RenderWithGhostscript(next, 300);
   ASSERT_TRUE(r.ok) << r.log;
-  EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "Code128").text, "KEPT-1");
+  EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "Code128").text, "HELLO-1");
 }
 
 // A code made by an event, or another label file it opens, takes the place
-// of the open label: one with changes not saved is kept and the event
-// refused when nobody at a display can be asked (message 201, nothing
-// applied), whichever road names the code or the file; a script that names
-// none writes the label, and an unedited label gives way as before.
+// of the open label: one with changes a person made and did not save is
+// kept and the event refused when nobody at a display can be asked (message
+// 201, nothing applied), whichever road names the code or the file; a
+// script that names none writes the label, and an unedited label, or one
+// that only calls changed, gives way.
 TEST_F(EventHandlersTest, ACodeIsRefusedWhileTheOpenLabelHasChangesNotSaved) {
   const std::string folder = qvtest::ScratchDir("refused-make");
   const std::string other = folder + "/other.lbl";
@@ -552,27 +677,38 @@ TEST_F(EventHandlersTest, ACodeIsRefusedWhileTheOpenLabelHasChangesNotSaved) {
   make.parameters = {{keyAEObjectClass, "bArc"}};
   make.properties = {{FOUR_CHAR_CODE("PBTK"), "EAN 13"}, {FOUR_CHAR_CODE("pnam"), "590123412345"}};
   make.hasProperties = true;
+  // Who changed the label: nobody, a person (an item moved, as on the
+  // canvas), or a call (set data), or a call and then a person.
+  enum Edit { kNone, kPerson, kCall, kCallThenPerson };
   struct Case {
     const char* what;
     AppleEvent event;
-    bool edited;
+    Edit edit;
     bool refused;
   } cases[] = {
-      {"do script naming data", script("{type:\"EAN 13\", data:\"590123412345\"}"), true, true},
-      {"do script naming an add-on", script("{addon:\"12\"}"), true, true},
-      {"create element", make, true, true},
-      {"open documents of another label file", withText(kCoreEventClass, kAEOpenDocuments, {other}), true, true},
-      {"print documents of another label file", withText(kCoreEventClass, kAEPrintDocuments, {other}), true, true},
-      {"do script naming no code", script("{saved:\"eps\", export:\"" + folder + "/label.eps\"}"), true, false},
-      {"an unedited label", script("{type:\"EAN 13\", data:\"590123412345\"}"), false, false},
+      {"do script naming data", script("{type:\"EAN 13\", data:\"590123412345\"}"), kPerson, true},
+      {"do script naming an add-on", script("{addon:\"12\"}"), kPerson, true},
+      {"create element", make, kPerson, true},
+      {"open documents of another label file", withText(kCoreEventClass, kAEOpenDocuments, {other}), kPerson, true},
+      {"print documents of another label file", withText(kCoreEventClass, kAEPrintDocuments, {other}), kPerson, true},
+      {"quit", withText(kCoreEventClass, kAEQuitApplication, {}), kCallThenPerson, true},
+      {"do script naming no code", script("{saved:\"eps\", export:\"" + folder + "/label.eps\"}"), kPerson, false},
+      {"an unedited label", script("{type:\"EAN 13\", data:\"590123412345\"}"), kNone, false},
+      {"do script after a call's change", script("{type:\"EAN 13\", data:\"590123412345\"}"), kCall, false},
+      {"open documents after a call's change", withText(kCoreEventClass, kAEOpenDocuments, {other}), kCall, false},
   };
-  for (const Case& c : cases) {
+  for (Case& c : cases) {
     SCOPED_TRACE(c.what);
     qvtest::CaptureMessages();
     ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {qvtest::SheetFixturePath()})), noErr);
     ASSERT_NE(labelBack.labelWidth, 0);
-    if (c.edited) ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"1\", data:\"UNSAVED\"}"})), noErr);
-    ASSERT_EQ(QvLabelEdited(), c.edited);
+    if (c.edit == kCall || c.edit == kCallThenPerson)
+      ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"1\", data:\"UNSAVED\"}"})), noErr);
+    if (c.edit == kPerson || c.edit == kCallThenPerson) OffsetRect(&QvLabelItem(labelParts[1])->itRect, 10, 5);
+    ASSERT_EQ(QvLabelEdited(), c.edit != kNone);
+    ASSERT_EQ(QvLabelEditedByPerson(), c.edit == kPerson || c.edit == kCallThenPerson);
+    // Quit is refused only when another program sends it.
+    if (c.event.eventID == kAEQuitApplication) c.event.sender = std::make_shared<NoAnswerWanted>();
     const std::vector<uint8_t> before = QvLabelFileBytes();
     char code[sizeof chMainCode];
     std::memcpy(code, chMainCode, sizeof code);
@@ -585,11 +721,14 @@ TEST_F(EventHandlersTest, ACodeIsRefusedWhileTheOpenLabelHasChangesNotSaved) {
       EXPECT_TRUE(QvLabelEdited());
       EXPECT_STREQ(chMainCode, code) << "the script was applied";
       EXPECT_EQ(qvtest::Pascal(globFilS), qvtest::SheetFixturePath()) << "the label's path changed";
-    } else if (c.edited) {
+    } else if (c.edit == kPerson) {
       EXPECT_EQ(result, noErr) << qvtest::MessagesAsWritten();
       EXPECT_NE(labelBack.labelWidth, 0);
       EXPECT_TRUE(QvLabelEdited());
       EXPECT_TRUE(std::filesystem::exists(folder + "/label.eps"));
+    } else if (c.event.eventID == kAEOpenDocuments) {
+      EXPECT_EQ(result, noErr) << qvtest::MessagesAsWritten();
+      EXPECT_EQ(qvtest::Pascal(globFilS), other);
     } else {
       EXPECT_EQ(result, noErr) << qvtest::MessagesAsWritten();
       EXPECT_EQ(labelBack.labelWidth, 0) << "single-code mode after the event";
@@ -718,8 +857,8 @@ TEST_F(EventHandlersTest, PrintWithAScriptOpensThePrintWindowForItsNumberOfLabel
   ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {qvtest::SheetFixturePath()})), noErr);
   const std::string pdf = qvtest::ScratchDir("print-event") + "/four.pdf";
   QvNextPrintTarget().pdfPath = pdf;
-  // The script's keys that print nothing are its own: the data in use and
-  // the ink stay.
+  // The script's keys apply as a script's do: the data lasts, the ink is
+  // put back; the label's items keep theirs.
   std::strcpy(chMainCode, "KEPT");
   ASSERT_EQ(send(withText(kCoreEventClass, kAEPrintDocuments,
                           {"{data:\"OTHER\", spotname:\"Red 032:0 90 86 0\", number:\"4\"}"})),
@@ -727,7 +866,7 @@ TEST_F(EventHandlersTest, PrintWithAScriptOpensThePrintWindowForItsNumberOfLabel
   ASSERT_TRUE(PrintWin);
   EXPECT_EQ(nLabels, 4);
   EXPECT_FALSE(std::filesystem::exists(pdf));
-  EXPECT_STREQ(chMainCode, "KEPT");
+  EXPECT_STREQ(chMainCode, "OTHER");
   EXPECT_EQ(customColour, 0);
 
   ProcessCharsPrint(13);  // Return: Print

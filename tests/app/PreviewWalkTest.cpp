@@ -5,7 +5,8 @@
 // its line and its bars as tall as Ghostscript shows them in the EPS of the
 // same code, which a script run of the program writes. A script that a
 // second start hands to the running program then makes its own code, and
-// the window shows its code whole again.
+// the window shows its own code type whole again, with the data the script
+// left in use.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,15 +58,21 @@ void PreviewWalk(const std::string& display, bool managed) {
   const std::string home = qvtest::ScratchDir("preview-walk-home-" + mode);
   const std::string work = qvtest::ScratchDir("preview-walk-" + mode);
 
-  // The reference: the EPS of the same code, made by a script.
-  const std::string eps = work + "/reference.eps";
-  const qvtest::AppRun made = qvtest::RunApp(
-      {"--reset-defaults", "--script",
-       std::string("{type:\"Code 128\", data:\"") + kData + "\", size:\"100\", height:\"33\", saved:\"eps5\", export:\"" +
-           eps + "\"}",
-       "--quit"},
-      qvtest::ScratchDir("preview-walk-script-" + mode), work);
-  ASSERT_EQ(made.status, 0) << made.errors;
+  // The references: the EPS of the same codes, made by a script: the one
+  // typed, and the one of the data a script gives later.
+  const auto referenceOf = [&](const std::string& data, const std::string& eps) {
+    const qvtest::AppRun made = qvtest::RunApp(
+        {"--reset-defaults", "--script",
+         "{type:\"Code 128\", data:\"" + data + "\", size:\"100\", height:\"33\", saved:\"eps5\", export:\"" + eps + "\"}",
+         "--quit"},
+        qvtest::ScratchDir("preview-walk-script-" + mode), work);
+    EXPECT_EQ(made.status, 0) << made.errors;
+    return qvtest::RenderWithGhostscript(eps, 72, {"-dTextAlphaBits=4", "-dGraphicsAlphaBits=4"});
+  };
+  const qvtest::GsRender reference = referenceOf(kData, work + "/reference.eps");
+  ASSERT_TRUE(reference.ok) << reference.log;
+  const qvtest::GsRender scripted = referenceOf("590123412345", work + "/scripted.eps");
+  ASSERT_TRUE(scripted.ok) << scripted.log;
 
   AppOnDisplay app({"--reset-defaults"}, display, home, work);
   ASSERT_TRUE(app.started());
@@ -81,10 +88,8 @@ void PreviewWalk(const std::string& display, bool managed) {
   ASSERT_NE(window, 0u) << app.Errors();
   user.Settle();
 
-  const qvtest::GsRender reference = qvtest::RenderWithGhostscript(eps, 72, {"-dTextAlphaBits=4", "-dGraphicsAlphaBits=4"});
-  ASSERT_TRUE(reference.ok) << reference.log;
   // The preview as the screen shows it, against the EPS of the same code.
-  auto previewShowsTheCode = [&](const std::string& when) {
+  auto previewShowsTheCode = [&](const qvtest::GsRender& reference, const std::string& when) {
     int x = 0, y = 0, width = 0, height = 0;
     ASSERT_TRUE(qvtest::WindowOnScreen(display, window, &x, &y, &width, &height));
     if (!managed) {
@@ -102,11 +107,12 @@ void PreviewWalk(const std::string& display, bool managed) {
     ASSERT_TRUE(got.hasBelow && want.hasBelow) << both << "; " << shot;
     EXPECT_NEAR(got.below.Height(), want.below.Height(), kLineTolerance) << both << "; " << shot;
   };
-  previewShowsTheCode("");
+  previewShowsTheCode(reference, "");
 
   // A second start on the display hands its script to the running program,
-  // which writes the script's EAN-13; the window keeps its own Code 128:
-  // its type and data, and the preview of it whole.
+  // which writes the script's EAN-13; the window keeps its own code type,
+  // Code 128, and shows it with the data the script left in use: the
+  // preview shows that Code 128 whole.
   const std::string handed = work + "/handed over.eps";
   AppOnDisplay second({"--script", "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:\"" + handed + "\"}"},
                       display, home, work);
@@ -116,9 +122,9 @@ void PreviewWalk(const std::string& display, bool managed) {
   ASSERT_TRUE(written.ok) << written.log;
   EXPECT_EQ(qvtest::DecodeBitmap(written.bitmap, "EAN-13").text, "5901234123457");
   user.Settle();
-  previewShowsTheCode("-after-script");
+  previewShowsTheCode(scripted, "-after-script");
   EXPECT_EQ(GetData("type"), "('Code 128',)\n");
-  EXPECT_EQ(GetData("data"), std::string("('") + kData + "',)\n");
+  EXPECT_EQ(GetData("data"), "('590123412345',)\n");
 
   ASSERT_TRUE(user.Keys({"ctrl+q"}));
   EXPECT_EQ(app.Wait(qvtest::kAppStep), 0) << app.Errors();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/ScriptStrings.h"
 #include "state/Shared.h"
@@ -223,11 +224,11 @@ TEST(ScriptWords, Colours) {
   EXPECT_EQ(yellow2, 60);
   EXPECT_EQ(black2, 80);
 
-  // A colour that is no colour is refused, and the colour stays: a name
-  // without its CMYK, words or too many numbers where the percentages go,
-  // a percentage above 100.
-  for (const char* none : {"PANTONE 185 C", "x y z w", "0 90 86 0 5", "0 90 86", "0 190 86 0", "0 9x 86 0",
-                           "PANTONE 185 C:", "PANTONE 185 C:0 91 76", ":0 91 76 0"}) {
+  // A colour that is no colour is refused, and the colour stays: too many
+  // or too few numbers or a word among the percentages, a percentage above
+  // 100, a spot name whose colon gives no CMYK.
+  for (const char* none : {"0 90 86 0 5", "0 90 86", "0 190 86 0", "0 9x 86 0", "1 y z w", "PANTONE 185 C:",
+                           "PANTONE 185 C:0 91 76", ":0 91 76 0"}) {
     SCOPED_TRACE(none);
     qvtest::CaptureMessages();
     local = 0;
@@ -238,11 +239,19 @@ TEST(ScriptWords, Colours) {
     ASSERT_EQ(qvtest::Messages().size(), 1u);
     EXPECT_EQ(qvtest::Messages()[0].number, kMsgScriptNoColour);
   }
-  // A spot ink alone takes the CMYK in use.
-  parseColour("PANTONE 185 C", 1);
-  EXPECT_EQ(customColour, 1);
-  EXPECT_EQ(qvtest::Pascal(customCol), "PANTONE 185 C");
-  EXPECT_EQ(cyan2, 20);
+  // A spot ink named alone takes the CMYK in use, as the colour and as the
+  // spot name.
+  for (int spot : {0, 1}) {
+    SCOPED_TRACE(spot);
+    qvtest::CaptureMessages();
+    customColour = 0;
+    customCol[0] = 0;
+    parseColour(spot ? "PANTONE 185 C" : "PANTONE 300 C", spot);
+    EXPECT_TRUE(qvtest::Messages().empty());
+    EXPECT_EQ(customColour, 1);
+    EXPECT_EQ(qvtest::Pascal(customCol), spot ? "PANTONE 185 C" : "PANTONE 300 C");
+    EXPECT_EQ((std::vector<int>{cyan2, magenta2, yellow2, black2}), (std::vector<int>{20, 40, 60, 80}));
+  }
 
   // From an event a colon gives the process equivalent; from an EPS it is part of the name.
   local = 0;

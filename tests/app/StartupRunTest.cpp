@@ -40,13 +40,29 @@ TEST(StartupRun, DefaultsFileRoundTripsAndResets) {
   // The human-readable line is on from the first start.
   EXPECT_EQ(field(fresh, 7), "1");
 
-  // A script leaves nothing behind, whether its code was made or not.
+  // A script that fails leaves nothing behind.
   const std::string eps = home + "/code.eps";
-  for (const std::string& script : {std::string("{data:\"96385074\", bwr:\"15\"}"),
-                                    "{type:\"EAN 8\", data:\"9638507\", bwr:\"15\", saved:\"eps\", export:\"" + eps + "\"}"}) {
-    r = qvtest::RunApp({"--script", script, "--quit"}, home);
-    EXPECT_EQ(qvtest::ReadFile(path), fresh) << script;
-  }
+  r = qvtest::RunApp({"--script", "{type:\"EAN 8\", data:\"96385X\", bwr:\"15\", saved:\"eps\", export:\"" + eps + "\"}",
+                      "--quit"},
+                     home);
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(qvtest::ReadFile(path), fresh);
+  // One that succeeds puts its code type back, and its code text and bar
+  // width reduction last: the next script makes its code with them, and
+  // quit writes them.
+  const std::string second = home + "/second.eps";
+  r = qvtest::RunApp({"--script", "{type:\"EAN 8\", data:\"9638507\", bwr:\"15\", saved:\"eps\", export:\"" + eps + "\"}",
+                      "--script", "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:\"" + second + "\"}",
+                      "--script", "{data:\"9638507\"}", "--quit"},
+                     home);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(qvtest::ReadFile(second).find("bwr:\"15\",data:\"590123412345\""), std::string::npos);
+  const std::string lasting = qvtest::ReadFile(path);
+  EXPECT_EQ(field(lasting, 2), field(fresh, 2));  // the code type
+  EXPECT_EQ(field(lasting, 21), "15");           // the bar width reduction
+  EXPECT_EQ(field(lasting, 30), "9638507");      // the code text
+  r = qvtest::RunApp({"--reset-defaults", "--quit"}, home);
+  ASSERT_EQ(r.status, 0) << r.errors;
   // The settings of an EPS opened (the code text, the bar width reduction)
   // are written at quit.
   r = qvtest::RunApp({eps, "--quit"}, home);
