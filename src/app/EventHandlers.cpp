@@ -244,37 +244,28 @@ struct ScriptTexts {
   }
 };
 
-// What a script sets that lasts after a run that succeeded: the code texts
-// (a later script without data, or set data's export, makes them), the bar
-// width reduction, the check-digit switch, the light margins, the
-// PostScript form, the options that are not the code's own settings (cut
-// marks, baseline, text size and font below, the file-type switch), the
-// length a size gives, the output folder, the item named, the export of
-// the next set-data event, the import settings and the printing settings.
-// They are the settings window's and the defaults file's from then on.
+// What a script sets that lasts after a run that succeeded, besides the
+// code texts (ScriptTexts): the bar width reduction, the check-digit
+// switch, the light margins, the PostScript form, the file-type switch of
+// the names, the output folder, the item named, the export of the next
+// set-data event, the import settings and the printing settings. They are
+// the settings window's and the defaults file's from then on.
 struct LastingSettings {
-  int BWidthRed, nCheck, non_light, purePost, fileTyp, cutMarks, customTeSize, cLength;
-  double gBaseAdjust;
-  Str255 fontBelow, globFolS;
+  int BWidthRed, nCheck, non_light, purePost, fileTyp;
+  Str255 globFolS;
   int globIte, export2, impoMode;
   ExternalImport externalImport;
   int nLabels, continuous, stripper, cutter, printScreen, thermalPrint, thermalIte;
 
   void take() {
-    BWidthRed = ::BWidthRed, nCheck = ::nCheck, non_light = ::non_light, purePost = ::purePost;
-    fileTyp = ::fileTyp, cutMarks = ::cutMarks, customTeSize = ::customTeSize, cLength = ::cLength;
-    gBaseAdjust = ::gBaseAdjust;
-    std::memcpy(fontBelow, ::fontBelow, sizeof fontBelow);
+    BWidthRed = ::BWidthRed, nCheck = ::nCheck, non_light = ::non_light, purePost = ::purePost, fileTyp = ::fileTyp;
     std::memcpy(globFolS, ::globFolS, sizeof globFolS);
     globIte = ::globIte, export2 = ::export2, impoMode = ::impoMode, externalImport = ::externalImport;
     nLabels = ::nLabels, continuous = ::continuous, stripper = ::stripper, cutter = ::cutter;
     printScreen = ::printScreen, thermalPrint = ::thermalPrint, thermalIte = ::thermalIte;
   }
   void give() const {
-    ::BWidthRed = BWidthRed, ::nCheck = nCheck, ::non_light = non_light, ::purePost = purePost;
-    ::fileTyp = fileTyp, ::cutMarks = cutMarks, ::customTeSize = customTeSize, ::cLength = cLength;
-    ::gBaseAdjust = gBaseAdjust;
-    std::memcpy(::fontBelow, fontBelow, sizeof fontBelow);
+    ::BWidthRed = BWidthRed, ::nCheck = nCheck, ::non_light = non_light, ::purePost = purePost, ::fileTyp = fileTyp;
     // A folder or path that the naming mode put back reads is that mode's
     // own (the folder of Save Output Into a Folder…): it stays.
     if (::fileDia != 3 && ::fileDia != 4) std::memcpy(::globFolS, globFolS, sizeof globFolS);
@@ -290,9 +281,11 @@ struct LastingSettings {
 // fields. One that succeeded puts back the settings a code is made with
 // (code type and variant, size, heights, colours with their spot ink,
 // output kind and naming, presentation and fonts, and what belongs to
-// them: the type's digit count and text settings, the frame width the
-// heights are worked out with, the window's panel) and keeps what lasts
-// (LastingSettings), which the window's fields then show.
+// them: the type's digit count and text settings, the length a size
+// gives, the frame width the heights are worked out with, the cut marks,
+// baseline, text font and size of the presentation, the window's panel,
+// the print window's run) and keeps what lasts (ScriptTexts,
+// LastingSettings), which the window's fields then show.
 class EventStart {
  public:
   EventStart() {

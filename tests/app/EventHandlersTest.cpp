@@ -468,9 +468,8 @@ TEST_F(EventHandlersTest, ItemReportLines) {
 // colour, the digit count and text settings to the code type, the frame
 // width to the frame, the panel to the window, the print run to the print
 // window. The code texts, the bar width reduction, the check-digit switch,
-// the light margins, the PostScript form, the options outside the code's
-// own settings, the output folder, the item named and the printing
-// settings last. A run that fails (at any step, also while writing)
+// the light margins, the PostScript form, the file-type switch of the
+// names, the output folder, the item named and the printing settings last. A run that fails (at any step, also while writing)
 // changes nothing at all.
 TEST_F(EventHandlersTest, AScriptsOwnSettingsComeBackAndWhatItSetsToLastLasts) {
   const std::string dir = qvtest::ScratchDir("script-lasting");
@@ -543,6 +542,11 @@ TEST_F(EventHandlersTest, AScriptsOwnSettingsComeBackAndWhatItSetsToLastLasts) {
       {"background", number(background), kBack, "3"},
       {"printLoop", number(printLoop), kBack, "0"},
       {"export2", number(export2), kBack, "0"},  // spent on the script's own file
+      {"fontBelow", pascal(fontBelow), kBack, "Helvetica"},
+      {"customTeSize", number(customTeSize), kBack, "0"},
+      {"cutMarks", number(cutMarks), kBack, "0"},
+      {"gBaseAdjust", number(gBaseAdjust), kBack, "0"},
+      {"cLength", number(cLength), kBack, "0"},
       // What lasts.
       {"chMainCode2", text(chMainCode2), kLasts, "1234567890123"},
       {"len11", number(len11), kLasts, "13"},
@@ -552,8 +556,6 @@ TEST_F(EventHandlersTest, AScriptsOwnSettingsComeBackAndWhatItSetsToLastLasts) {
       {"nCheck", number(nCheck), kLasts, "0"},
       {"non_light", number(non_light), kLasts, "1"},
       {"purePost", number(purePost), kLasts, std::to_string(kPostPlainPs)},
-      {"fontBelow", pascal(fontBelow), kLasts, "Times"},
-      {"customTeSize", number(customTeSize), kLasts, "12"},
       {"globFolS", [] { return std::string(reinterpret_cast<const char*>(globFolS)); }, kLasts, every},
       {"globIte", number(globIte), kLasts, "3"},
       {"nLabels", number(nLabels), kLasts, "12"},
@@ -564,9 +566,6 @@ TEST_F(EventHandlersTest, AScriptsOwnSettingsComeBackAndWhatItSetsToLastLasts) {
       {"thermalPrint", number(thermalPrint), kLasts, "1"},
       {"thermalIte", number(thermalIte), kLasts, "1"},
       {"fileTyp", number(fileTyp), kLasts, "0"},
-      {"cutMarks", number(cutMarks), kLasts, "1"},
-      {"gBaseAdjust", number(gBaseAdjust), kLasts, "2"},
-      {"cLength", number(cLength), kLasts, "80"},
   };
   // The settings window's state before: a Code 128 of KEPT-1 in its own red
   // spot ink, and a value of its own in every other setting.
