@@ -749,7 +749,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
       const bool textual = kind == kItemText || kind == kItemBarcode;
       const bool merged = textual && it->serPos[0] != 0 && getProMode(i) == 2;
       merging = merging || merged;
-      if (printing && iRepeat2 == 1 && merged) buildImportText(it);
+      // A printed label's merge item is built from the record the print
+      // loop read last: the same record for each of its repeats.
+      if (printing && merged) buildImportText(it);
       // The canvas builds a label's merge item from the first record (its
       // template when no import file is named) as a print builds it from its
       // record, before the item is loaded: a text keeps its blanks and

@@ -520,21 +520,24 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
       const bool first = pass == 1 && page == 1;
       const std::vector<LabelCell> cells = pageCells(across, down, first ? firstCol : 1, first ? firstRow : 1);
       for (const LabelCell& c : cells) {
-        if ((importer & 1) && (recordsRead < readCount || readCount == 0)) {
+        // Each record is printed on iRepeats labels in a row, as a serial
+        // value is: the first of them reads it, the last lets the next one
+        // come (iRepeat2 counts them down).
+        const bool repeatsBegin = iRepeat2 == iRepeats;
+        if ((importer & 1) && repeatsBegin && (recordsRead < readCount || readCount == 0)) {
           // A record the program refuses makes no label: the next record
           // takes the cell, and the job names it when it is done.
           bool taken = false;
           const bool ended =
               QvReadTakenRecord(&recordsRead, firstRecord, readCount > 0 ? readCount - recordsRead : 0, &taken) == 1;
           fileEnded = fileEnded || ended;
-          recordsDone = recordsDone || (readCount > 0 && recordsRead >= readCount);
           // Past the file's last record, or the last one asked for, there
           // is nothing to print: the job ends without a blank label.
           if (!taken || (ended && QvImportRecordEmpty())) {
+            recordsDone = recordsDone || (readCount > 0 && recordsRead >= readCount);
             done = true;
             break;
           }
-          if (ended) nnLabels = nLabels + 1;  // the file ended: this label is the last
         }
         if (!pageBegun) {
           QvSessionBeginPage();
@@ -562,9 +565,13 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
         }
         ++nnLabels;
         if (nnLabels >= nLabels) done = true;
-        // The job ends after the last record asked for, and after the last
+        // The job ends after the last record asked for, or the file's last,
+        // once it is printed as often as each record is, and after the last
         // value of a serial item: no label repeats it.
-        if ((importer & 1) && readCount > 0 && recordsRead >= readCount) recordsDone = done = true;
+        if ((importer & 1) && iRepeat2 == 1) {
+          if (readCount > 0 && recordsRead >= readCount) recordsDone = done = true;
+          if (fileEnded) done = true;
+        }
         if (printing && !serialsEnded && (serialsEnded = serials.Ended())) {
           // Said when labels asked for are left out for it.
           serialsCut = passes || nnLabels < nLabels;
@@ -610,7 +617,8 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     }
     // Another pass while there are records, values and labels to print and
     // nobody has stopped it: this one goes to the queue as its job first.
-    if (!passes || cancelled || fileEnded || recordsDone || serialsEnded || stopAfterPass || commandPeriod()) break;
+    // (A record whose repeats the pass cut short is printed on in the next.)
+    if (!passes || cancelled || (fileEnded && iRepeat2 == iRepeats) || recordsDone || serialsEnded || stopAfterPass || commandPeriod()) break;
     if (QvSessionEndPass() != noErr) {
       cancelled = true;  // the pass is not printed: its values are printed again next time
       break;

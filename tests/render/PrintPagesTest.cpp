@@ -167,6 +167,71 @@ class PrintPagesTest : public SettingsWindowTest {
     return sizes;
   }
 
+  // A text item of the import mode: its template's fields filled from
+  // each record, in Helvetica 12 at (20, 20) of the label.
+  static void MergeText(const char* templ) {
+    ASSERT_EQ(addLabelItem(), 0);
+    const int n = labelBack.topItem;
+    SetPascal(fontBelow, "Helvetica");
+    customTeSize = 12;
+    SetCodeText(templ);
+    setItemData(n, 4);
+    LabelItem& it = *QvLabelItem(labelParts[n]);
+    it.iteTyp = kItemText;
+    it.itRect = Rect{20, 20, 50, 230};
+    it.humanBits = int16_t((it.humanBits & 1) | (2 << 1));
+    it.serPos[0] = char(std::strlen(templ));
+    std::snprintf(it.serPos + 1, sizeof it.serPos - 1, "%s", templ);
+  }
+
+  // Ctrl-P opens the print window on its pages field; Tab goes on to the
+  // copies, "Repeat each" and labels fields, each taking its whole text,
+  // typed over. Return prints; the answers follow.
+  static void PrintRepeating(int labels, int repeat, const std::vector<std::string>& answers) {
+    QvPostKey('p', 0, cmdKey);
+    for (const std::string& key : {std::string("\t\t"), std::to_string(repeat), std::string("\t"),
+                                   std::to_string(labels)})
+      for (unsigned char c : key) QvPostKey(c, 0, 0);
+    QvPostKey(13, 0, 0);
+    for (const std::string& a : answers) {
+      for (unsigned char c : a) QvPostKey(c, 0, 0);
+      QvPostKey(13, 0, 0);
+    }
+    Pump();
+  }
+
+  // The words pdftotext reads in each cell of the sheet, page after page,
+  // row by row ("" for a cell with none).
+  static std::vector<std::string> CellTexts(const std::string& pdf) {
+    std::istringstream in(Run({"pdftotext", "-bbox", pdf, "-"}));
+    std::vector<std::string> cells;
+    size_t page = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("<page ") != std::string::npos) {
+        page = cells.size();
+        cells.resize(cells.size() + 6);
+        continue;
+      }
+      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      const size_t at = line.find("<word ");
+      if (at == std::string::npos || cells.empty() ||
+          std::sscanf(line.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0, &y0, &x1,
+                      &y1) != 4)
+        continue;
+      const size_t open = line.find('>', at), close = line.find("</word>", at);
+      if (open == std::string::npos || close == std::string::npos) continue;
+      const double x = (x0 + x1) / 2 - 36, y = (y0 + y1) / 2 - 72;
+      const int col = int(std::floor(x / 270)), row = int(std::floor(y / 210));
+      if (col < 0 || col > 1 || row < 0 || row > 2 || x - 270 * col > 250 || y - 210 * row > 200) {
+        ADD_FAILURE() << "a word outside the labels: " << line;
+        continue;
+      }
+      std::string& cell = cells[page + size_t(row * 2 + col)];
+      cell += (cell.empty() ? "" : " ") + line.substr(open + 1, close - open - 1);
+    }
+    return cells;
+  }
+
   // The codes of the six cells of the first page, row by row; each cell
   // from its top, height points high.
   static std::vector<std::string> CellCodes(const std::string& pdf, const char* format, int height = 200) {
@@ -281,6 +346,51 @@ TEST_F(PrintPagesTest, PrintPagesAsksTheImportRangeAtPrintTime) {
     EXPECT_EQ(CellCodes(Output(), "Code128"), c.cells);
     // The item keeps its template.
     EXPECT_STREQ(QvLabelItem(labelParts[0])->serPos, "x<<1>>");
+  }
+}
+
+// "Repeat each" n prints each record on n labels in a row, as it does a
+// serial value: no record is left out and none is printed more often. The
+// labels asked for are printed while records last; the job ends after the
+// last record asked for, or the file's last, with no blank label.
+TEST_F(PrintPagesTest, PrintPagesRepeatEachRecordOnConsecutiveLabels) {
+  // The same records, the last one with and without a line end.
+  const std::string folder = ScratchDir("print-pages-repeat-each");
+  ASSERT_TRUE(WriteFile(folder + "/ended.csv", "Tea\nCoffee\nSugar\nSalt\n"));
+  ASSERT_TRUE(WriteFile(folder + "/open.csv", "Tea\nCoffee\nSugar\nSalt"));
+  struct Case {
+    const char* file;
+    int repeat, labels;
+    std::string start, count;
+    std::vector<std::string> printed;
+  };
+  const std::string T = "Tea", C = "Coffee", S = "Sugar", L = "Salt";
+  for (const Case& c : {Case{"ended", 1, 4, "1", "0", {T, C, S, L}},
+                        Case{"ended", 2, 8, "1", "0", {T, T, C, C, S, S, L, L}},
+                        Case{"ended", 3, 12, "1", "0", {T, T, T, C, C, C, S, S, S, L, L, L}},
+                        Case{"ended", 2, 4, "2", "0", {C, C, S, S}},
+                        Case{"ended", 3, 4, "1", "0", {T, T, T, C}},
+                        Case{"ended", 2, 12, "1", "0", {T, T, C, C, S, S, L, L}},
+                        Case{"open", 2, 12, "1", "0", {T, T, C, C, S, S, L, L}},
+                        Case{"ended", 2, 12, "1", "3", {T, T, C, C, S, S}}}) {
+    SCOPED_TRACE(std::string(c.file) + ".csv, repeat each " + std::to_string(c.repeat) + ", " +
+                 std::to_string(c.labels) + " labels from record " + c.start + ", " + c.count + " records");
+    std::filesystem::remove(Output());
+    Sheet(595.3, 841.9);
+    MergeText("<<1>>");
+    SetPascal(impoFile, folder + "/" + c.file + ".csv");
+    iRefNum = 0;
+    iDirID = 0;
+    impoMode = 0;
+    Show();
+    CaptureMessages();
+    PrintRepeating(c.labels, c.repeat, {c.start, c.count});
+    EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+    ASSERT_TRUE(std::filesystem::exists(Output()));
+    std::vector<std::string> expected = c.printed;
+    expected.resize((expected.size() + 5) / 6 * 6);  // the rest of the last page blank
+    EXPECT_EQ(CellTexts(Output()), expected);
+    EXPECT_STREQ(QvLabelItem(labelParts[0])->serPos, "\x05<<1>>");
   }
 }
 
