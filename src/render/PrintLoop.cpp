@@ -55,20 +55,20 @@ int typedNumber(const char* text, int fallback) {
 
 enum Prepared { kPrepared, kImportNotOpened, kAnswerCancelled };
 
-// Asks where in the import file the job starts and how many records it
-// reads, and passes over the records before the start. The questions take
-// their offered answers in an unattended run.
+// Asks where in the import file the job starts (offering where the import
+// panel begins its records) and how many records it reads, and passes over
+// the records before the start. The questions take their offered answers in
+// an unattended run.
 Prepared askImportRange(int* readCount, int* firstRecord) {
-  char answer[256] = "1";
+  char answer[256];
+  std::snprintf(answer, sizeof answer, "%d", QvImportFirstRecord());
   if (!QvAskAtPrintTime("What Record to Start At?", answer, "", "")) return kAnswerCancelled;
   const int start = typedNumber(answer, 1);
   *firstRecord = std::max(start, 1);
   // Records are passed over as they are read (a carriage return, a line
   // feed or both end one), each second-file line with its record; one the
   // program refuses is not printed, and not named.
-  const QvImportRefusalsHeld passedOver;
-  for (int skipped = 1; skipped < start; ++skipped)
-    if (GetImportItems() == 1) break;
+  QvPassOverRecords(start - 1);
   // With nobody to ask (a --print run), every label takes a record of its own.
   std::snprintf(answer, sizeof answer, QvAsksAtPrintTime() ? "1" : "0");
   if (!QvAskAtPrintTime("Import how many?", answer, "", "")) return kAnswerCancelled;
@@ -311,6 +311,7 @@ std::string sRepeatsEnded;
 struct SheetOfLabels {
   std::vector<std::pair<int, ItemTexts>> kept;
   bool importing = false;
+  int firstRecord = 1;  // the number of the first record read
   int recordsRead = 0;
   int labels = 0;  // labels given to the writer
   SerialValues serials;
@@ -328,9 +329,10 @@ QvSheetLabels labelSheetStart() {
     doErrorAlert(kPrintSerialsUsedUp);
     return kSheetLabelsNone;
   }
-  // Records from the first, one for each label (no second file: nobody is
-  // asked for one while a sheet is written). Merge items without their
-  // import file would show their templates as data: no sheet is written.
+  // Records from where the import panel begins them, one for each label
+  // (no second file: nobody is asked for one while a sheet is written).
+  // Merge items without their import file would show their templates as
+  // data: no sheet is written.
   const std::string path(reinterpret_cast<const char*>(impoFile) + 1, impoFile[0]);
   if (imports && (path.empty() || QvOpenFile(path, iRefNum, iDirID, fsRdPerm, &vimportRef) != noErr)) {
     vimportRef = 0;
@@ -342,10 +344,12 @@ QvSheetLabels labelSheetStart() {
   gSheetOfLabels.importing = imports;
   gSheetOfLabels.recordsRead = 0;
   gSheetOfLabels.labels = 0;
+  gSheetOfLabels.firstRecord = QvImportFirstRecord();
   QvForgetRefusedRecords();
   if (imports) {
     QvImportResetNotices();
     sepIm = 0;
+    QvPassOverRecords(gSheetOfLabels.firstRecord - 1);
   }
   return kSheetLabelsVary;
 }
@@ -356,7 +360,7 @@ QvSheetStep labelSheetLabel() {
   // A record the program refuses makes no label: the next one takes the
   // cell (the sheet names it once written).
   bool taken = false;
-  const bool ended = QvReadTakenRecord(&gSheetOfLabels.recordsRead, 1, 0, &taken) == 1;
+  const bool ended = QvReadTakenRecord(&gSheetOfLabels.recordsRead, gSheetOfLabels.firstRecord, 0, &taken) == 1;
   // Past the file's last record the sheet ends without a blank label. A
   // sheet without any label is not written, as a print of it sends
   // nothing: its refused records are named now (the message gives the
@@ -373,7 +377,9 @@ QvSheetStep labelSheetLabel() {
   return ended ? kSheetStepLast : kSheetStepLabel;
 }
 
-int labelSheetRecord() { return gSheetOfLabels.importing ? gSheetOfLabels.recordsRead : 0; }
+int labelSheetRecord() {
+  return gSheetOfLabels.importing ? gSheetOfLabels.firstRecord + gSheetOfLabels.recordsRead - 1 : 0;
+}
 
 bool labelSheetNext() {
   for (const int i : itemsOfMode(1)) QvStepSerialItem(i);

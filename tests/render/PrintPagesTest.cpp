@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "RenderKit.h"
+#include "app/StandardMenus.h"
 #include "common/Cups.h"
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
 #include "common/Pascal.h"
+#include "common/Pictures.h"
+#include "common/SheetFixture.h"
 #include "label/Editing.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
@@ -165,6 +168,28 @@ class PrintPagesTest : public SettingsWindowTest {
         sizes.push_back(std::to_string(std::lround(w)) + " x " + std::to_string(std::lround(h)));
     }
     return sizes;
+  }
+
+  // The label on the canvas and its selected item on the import panel; the
+  // file field clicked, the file at path chosen in the open panel, and its
+  // name shown in the field.
+  static void ImportPanelWithFile(const std::string& path) {
+    Show();
+    SetPallette(0);
+    UpperTab(2);
+    static std::string sChosen;
+    sChosen = path;
+    QvSetFilePanelHooks(
+        [](QvFilePanel* panel) {
+          const std::filesystem::path chosen(sChosen);
+          panel->GoTo(chosen.parent_path().string());
+          panel->SelectName(chosen.filename().string());
+          panel->Confirm();
+        },
+        [] { return false; });
+    Click(100, 32);
+    QvResetFilePanelHooks();
+    EXPECT_EQ(Text(TEBack2[1]), std::filesystem::path(path).filename().string());
   }
 
   // A text item of the import mode: its template's fields filled from
@@ -433,31 +458,18 @@ TEST_F(PrintPagesTest, PrintPagesLeaveAMergeItemAndASerialItemEachAsItsModeWants
 // again when it is selected, saved in the label file with the import file)
 // and the printed sheet takes a record for each label.
 TEST_F(PrintPagesTest, PrintPagesFillAMergeSheetMadeInTheImportPanel) {
-  static std::string sFolder;
-  sFolder = ScratchDir("print-pages-merge");
-  const std::string csv = sFolder + "/six.csv";
+  const std::string csv = ScratchDir("print-pages-merge") + "/six.csv";
   {
     std::ofstream f(csv, std::ios::binary);
     for (int r = 1; r <= 6; ++r) f << "row " << r << ",QV-M" << r << "\n";
   }
-  QvSetFilePanelHooks(
-      [](QvFilePanel* panel) {
-        panel->GoTo(sFolder);
-        panel->SelectName("six.csv");
-        panel->Confirm();
-      },
-      [] { return false; });
   for (const bool byReturn : {false, true}) {
     SCOPED_TRACE(byReturn ? "OK by Return" : "OK by the button");
     std::filesystem::remove(Output());
     Sheet(595.3, 841.9);
     impoFile[0] = 0;
     Barcode(kCodeCode128, 0, "QV-LITERAL", 0).selected = 1;
-    Show();
-    SetPallette(0);
-    UpperTab(2);
-    Click(100, 32);  // the file field: the open panel
-    EXPECT_EQ(Text(TEBack2[1]), "six.csv");
+    ImportPanelWithFile(csv);
     ClickField(TEBack2[kImpTemplate]);
     Type("<<2>>");
     CaptureMessages();
@@ -497,7 +509,80 @@ TEST_F(PrintPagesTest, PrintPagesFillAMergeSheetMadeInTheImportPanel) {
   PressOK();
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].number, kMsgImportFieldEmpty + 1);
-  QvResetFilePanelHooks();
+}
+
+// A file whose first line names its fields: the import panel's First
+// record 2 passes over it. OK takes the template, the canvas shows the
+// first record after the line, printing offers to start there, and the
+// sheet written from the window starts there too.
+TEST_F(PrintPagesTest, PrintPagesStartAtTheImportPanelsFirstRecord) {
+  const std::string csv = ScratchDir("print-pages-first-record") + "/named.csv";
+  const std::vector<std::string> codes = {"590123412345", "400638133393", "978030640615", "501234567890"};
+  ASSERT_TRUE(WriteFile(csv, "name,code\nTea," + codes[0] + "\nCoffee," + codes[1] + "\nSugar," + codes[2] + "\nSalt," +
+                                 codes[3] + "\n"));
+  Sheet(595.3, 841.9);
+  impoFile[0] = 0;
+  Barcode(kCodeEAN13, 0, "590123412345", 0).selected = 1;
+  ImportPanelWithFile(csv);
+  ClickField(TEBack2[kImpTemplate]);
+  Key('a', cmdKey);
+  Type("<<2>>");
+  ClickField(TEBack2[kImpFirst]);
+  Key('a', cmdKey);
+  Type("2");
+  ASSERT_EQ(Text(TEBack2[kImpFirst]), "2");
+  CaptureMessages();
+  PressOK();
+  EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+  EXPECT_STREQ(QvLabelItem(labelParts[0])->serPos, "\x05<<2>>");
+  // The canvas's picture holds the code of the first record after the line.
+  ASSERT_TRUE(Pict);
+  EXPECT_EQ(DecodeBitmap(PictureBitmap(Pict, 750, 600), "EAN-13").text, Ean13(codes[0]));
+
+  // The codes of a page's labels, row by row, read from a copy kept as
+  // name (the reading leaves a picture beside the file it reads).
+  const LabelLayout sheet = labelBack;
+  auto labelCodes = [&sheet](const std::string& pdf, const std::string& name) {
+    const std::string kept = OutDir() + "/first-record-" + name + ".pdf";
+    std::filesystem::copy_file(pdf, kept, std::filesystem::copy_options::overwrite_existing);
+    std::vector<std::string> found;
+    for (const PrintedLabel& p : ReadLabels(kept, 1, sheet, "EAN-13")) found.push_back(p.code);
+    return found;
+  };
+  const std::string tea = Ean13(codes[0]), coffee = Ean13(codes[1]), sugar = Ean13(codes[2]), salt = Ean13(codes[3]);
+
+  // Printed with the start offered (Return) and a record for each label.
+  std::filesystem::remove(Output());
+  PrintSheet({"", "0"});
+  EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+  ASSERT_TRUE(std::filesystem::exists(Output()));
+  EXPECT_EQ(labelCodes(Output(), "printed"), (std::vector<std::string>{tea, coffee, sugar, salt, "", ""}));
+
+  // The whole sheet written as a PDF from the window (File > Output from
+  // Preview).
+  const std::string out = ScratchDir("print-pages-first-record-out");
+  SheetOutputInto(out, kIllPdf);
+  CaptureMessages();
+  DoFile(5);
+  Pump();
+  EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+  std::vector<std::string> written;
+  for (const auto& f : std::filesystem::directory_iterator(out)) written.push_back(f.path());
+  ASSERT_EQ(written.size(), 1u);
+  // The sheet is written column by column.
+  EXPECT_EQ(labelCodes(written[0], "written"), (std::vector<std::string>{tea, salt, coffee, "", sugar, ""}));
+
+  // A record whose code cannot be made is named by its place in the file.
+  ASSERT_TRUE(WriteFile(csv, "name,code\nTea," + codes[0] + "\nCoffee," + codes[1] + "\nSugar,97803064061X\nSalt," +
+                                 codes[3] + "\n"));
+  std::filesystem::remove(written[0]);
+  CaptureMessages();
+  DoFile(5);
+  Pump();
+  ASSERT_EQ(Messages().size(), 1u) << MessagesAsWritten();
+  EXPECT_NE(Messages()[0].text.find("(label 3, record 4: the data \"97803064061X\""), std::string::npos)
+      << Messages()[0].text;
+  EXPECT_TRUE(std::filesystem::is_empty(out));
 }
 
 // A value asked at print time and the text above the EAN-13 variant, asked
