@@ -574,13 +574,14 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
         // The job ends after the last record asked for, or the file's last,
         // once it is printed as often as each record is, and after the last
         // value of a serial item: no label repeats it.
+        bool fileDone = false;  // the file's last record is printed: it ends the job
         if ((importer & 1) && iRepeat2 == 1) {
           if (readCount > 0 && recordsRead >= readCount) recordsDone = done = true;
-          if (fileEnded) done = true;
+          if (fileEnded) fileDone = done = true;
         }
         if (printing && !serialsEnded && (serialsEnded = serials.Ended())) {
           // Said when labels asked for are left out for it.
-          serialsCut = passes || nnLabels < nLabels;
+          serialsCut = passes || (nnLabels < nLabels && !fileDone);
           done = true;
         }
         if (--iRepeat2 == 0) iRepeat2 = iRepeats;
@@ -623,8 +624,9 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     }
     // Another pass while there are records, values and labels to print and
     // nobody has stopped it: this one goes to the queue as its job first.
-    // (A record whose repeats the pass cut short is printed on in the next.)
-    if (!passes || cancelled || (fileEnded && iRepeat2 == iRepeats) || recordsDone || serialsEnded || stopAfterPass || commandPeriod()) break;
+    // A record whose repeats the pass cut short is printed on in the next.
+    const bool recordsLeft = !fileEnded || iRepeat2 != iRepeats;
+    if (!passes || cancelled || !recordsLeft || recordsDone || serialsEnded || stopAfterPass || commandPeriod()) break;
     if (QvSessionEndPass() != noErr) {
       cancelled = true;  // the pass is not printed: its values are printed again next time
       break;
