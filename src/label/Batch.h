@@ -224,6 +224,14 @@ class QvImportRefusalsHeld {
   QvImportRefusalsHeld(const QvImportRefusalsHeld&) = delete;
   QvImportRefusalsHeld& operator=(const QvImportRefusalsHeld&) = delete;
 };
+// Passes over count records of vimportRef (and, with sepIm, a line of the
+// second file with each), as GetImportItems reads them, saying nothing of
+// the records it would refuse; 1 when the file ended.
+int QvPassOverRecords(int count);
+// Where the records of the document's import file begin: the import
+// panel's First record (at least 1). The canvas shows that record, a sheet
+// written from the label starts there and printing offers it as the start.
+int QvImportFirstRecord();
 // Reads records until one is taken: at most limit records (0: up to the
 // file's end), each counted in *read; a refused one is noted by its number
 // (first for the first record the caller reads, so first + *read - 1; with

@@ -418,6 +418,15 @@ int QvReadTakenRecord(int* read, int first, int limit, bool* taken) {
   return end;
 }
 
+int QvPassOverRecords(int count) {
+  const QvImportRefusalsHeld held;
+  for (int n = 0; n < count; ++n)
+    if (GetImportItems() == 1) return 1;
+  return 0;
+}
+
+int QvImportFirstRecord() { return std::max(QvPanelNumber(QvPanelFieldText(kPanelImport, kImpFirst)), 1); }
+
 int QvRefusedRecordsNoted() { return gRefusedNotes[0].count + gRefusedNotes[1].count; }
 
 void QvForgetRefusedRecords() {

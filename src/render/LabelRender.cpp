@@ -604,9 +604,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   std::optional<QvItemSettingsKept> settings;
   if (label) settings.emplace();
   // The canvas shows the first record of the import file that the program
-  // takes, as the first label of a sheet does; drawn for an output (the
-  // label's picture), it notes the refused records passed over, which the
-  // output names.
+  // takes from where the import panel begins the records, as the first
+  // label of a sheet does; drawn for an output (the label's picture), it
+  // notes the refused records passed over, which the output names.
   const bool forOutput = dest == kDrawWindow && QvDrawingForOutput();
   if (forOutput) QvForgetRefusedRecords();
   // The record the picture shows, and whether one was there to show.
@@ -622,14 +622,16 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
     if (QvOpenFile(name, 0, 0, fsRdPerm, &ref) == noErr) {
       vimportRef = ref;
       sepIm = 0;
+      const int first = QvImportFirstRecord();
+      QvPassOverRecords(first - 1);
       int read = 0;
       bool taken = false;
-      QvReadTakenRecord(&read, forOutput ? 1 : 0, kCanvasRecordsPassed, &taken);
+      QvReadTakenRecord(&read, forOutput ? first : 0, kCanvasRecordsPassed, &taken);
       QvImportForget(ref);
       FSClose(ref);
       importOpened = true;
       recordTaken = taken && !QvImportRecordEmpty();
-      recordShown = recordTaken ? read : 0;
+      recordShown = recordTaken ? first + read - 1 : 0;
     }
     vimportRef = keptRef;
     sepIm = keptSepIm;
@@ -749,7 +751,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
       const bool textual = kind == kItemText || kind == kItemBarcode;
       const bool merged = textual && it->serPos[0] != 0 && getProMode(i) == 2;
       merging = merging || merged;
-      if (printing && iRepeat2 == 1 && merged) buildImportText(it);
+      // A printed label's merge item is built from the record the print
+      // loop read last: the same record for each of its repeats.
+      if (printing && merged) buildImportText(it);
       // The canvas builds a label's merge item from the first record (its
       // template when no import file is named) as a print builds it from its
       // record, before the item is loaded: a text keeps its blanks and

@@ -55,20 +55,20 @@ int typedNumber(const char* text, int fallback) {
 
 enum Prepared { kPrepared, kImportNotOpened, kAnswerCancelled };
 
-// Asks where in the import file the job starts and how many records it
-// reads, and passes over the records before the start. The questions take
-// their offered answers in an unattended run.
+// Asks where in the import file the job starts (offering where the import
+// panel begins its records) and how many records it reads, and passes over
+// the records before the start. The questions take their offered answers in
+// an unattended run.
 Prepared askImportRange(int* readCount, int* firstRecord) {
-  char answer[256] = "1";
+  char answer[256];
+  std::snprintf(answer, sizeof answer, "%d", QvImportFirstRecord());
   if (!QvAskAtPrintTime("What Record to Start At?", answer, "", "")) return kAnswerCancelled;
   const int start = typedNumber(answer, 1);
   *firstRecord = std::max(start, 1);
   // Records are passed over as they are read (a carriage return, a line
   // feed or both end one), each second-file line with its record; one the
   // program refuses is not printed, and not named.
-  const QvImportRefusalsHeld passedOver;
-  for (int skipped = 1; skipped < start; ++skipped)
-    if (GetImportItems() == 1) break;
+  QvPassOverRecords(start - 1);
   // With nobody to ask (a --print run), every label takes a record of its own.
   std::snprintf(answer, sizeof answer, QvAsksAtPrintTime() ? "1" : "0");
   if (!QvAskAtPrintTime("Import how many?", answer, "", "")) return kAnswerCancelled;
@@ -311,6 +311,7 @@ std::string sRepeatsEnded;
 struct SheetOfLabels {
   std::vector<std::pair<int, ItemTexts>> kept;
   bool importing = false;
+  int firstRecord = 1;  // the number of the first record read
   int recordsRead = 0;
   int labels = 0;  // labels given to the writer
   SerialValues serials;
@@ -328,9 +329,10 @@ QvSheetLabels labelSheetStart() {
     doErrorAlert(kPrintSerialsUsedUp);
     return kSheetLabelsNone;
   }
-  // Records from the first, one for each label (no second file: nobody is
-  // asked for one while a sheet is written). Merge items without their
-  // import file would show their templates as data: no sheet is written.
+  // Records from where the import panel begins them, one for each label
+  // (no second file: nobody is asked for one while a sheet is written).
+  // Merge items without their import file would show their templates as
+  // data: no sheet is written.
   const std::string path(reinterpret_cast<const char*>(impoFile) + 1, impoFile[0]);
   if (imports && (path.empty() || QvOpenFile(path, iRefNum, iDirID, fsRdPerm, &vimportRef) != noErr)) {
     vimportRef = 0;
@@ -342,10 +344,12 @@ QvSheetLabels labelSheetStart() {
   gSheetOfLabels.importing = imports;
   gSheetOfLabels.recordsRead = 0;
   gSheetOfLabels.labels = 0;
+  gSheetOfLabels.firstRecord = QvImportFirstRecord();
   QvForgetRefusedRecords();
   if (imports) {
     QvImportResetNotices();
     sepIm = 0;
+    QvPassOverRecords(gSheetOfLabels.firstRecord - 1);
   }
   return kSheetLabelsVary;
 }
@@ -356,7 +360,7 @@ QvSheetStep labelSheetLabel() {
   // A record the program refuses makes no label: the next one takes the
   // cell (the sheet names it once written).
   bool taken = false;
-  const bool ended = QvReadTakenRecord(&gSheetOfLabels.recordsRead, 1, 0, &taken) == 1;
+  const bool ended = QvReadTakenRecord(&gSheetOfLabels.recordsRead, gSheetOfLabels.firstRecord, 0, &taken) == 1;
   // Past the file's last record the sheet ends without a blank label. A
   // sheet without any label is not written, as a print of it sends
   // nothing: its refused records are named now (the message gives the
@@ -373,7 +377,9 @@ QvSheetStep labelSheetLabel() {
   return ended ? kSheetStepLast : kSheetStepLabel;
 }
 
-int labelSheetRecord() { return gSheetOfLabels.importing ? gSheetOfLabels.recordsRead : 0; }
+int labelSheetRecord() {
+  return gSheetOfLabels.importing ? gSheetOfLabels.firstRecord + gSheetOfLabels.recordsRead - 1 : 0;
+}
 
 bool labelSheetNext() {
   for (const int i : itemsOfMode(1)) QvStepSerialItem(i);
@@ -520,21 +526,24 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
       const bool first = pass == 1 && page == 1;
       const std::vector<LabelCell> cells = pageCells(across, down, first ? firstCol : 1, first ? firstRow : 1);
       for (const LabelCell& c : cells) {
-        if ((importer & 1) && (recordsRead < readCount || readCount == 0)) {
+        // Each record is printed on iRepeats labels in a row, as a serial
+        // value is: the first of them reads it, the last lets the next one
+        // come (iRepeat2 counts them down).
+        const bool repeatsBegin = iRepeat2 == iRepeats;
+        if ((importer & 1) && repeatsBegin && (recordsRead < readCount || readCount == 0)) {
           // A record the program refuses makes no label: the next record
           // takes the cell, and the job names it when it is done.
           bool taken = false;
           const bool ended =
               QvReadTakenRecord(&recordsRead, firstRecord, readCount > 0 ? readCount - recordsRead : 0, &taken) == 1;
           fileEnded = fileEnded || ended;
-          recordsDone = recordsDone || (readCount > 0 && recordsRead >= readCount);
           // Past the file's last record, or the last one asked for, there
           // is nothing to print: the job ends without a blank label.
           if (!taken || (ended && QvImportRecordEmpty())) {
+            recordsDone = recordsDone || (readCount > 0 && recordsRead >= readCount);
             done = true;
             break;
           }
-          if (ended) nnLabels = nLabels + 1;  // the file ended: this label is the last
         }
         if (!pageBegun) {
           QvSessionBeginPage();
@@ -562,12 +571,17 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
         }
         ++nnLabels;
         if (nnLabels >= nLabels) done = true;
-        // The job ends after the last record asked for, and after the last
+        // The job ends after the last record asked for, or the file's last,
+        // once it is printed as often as each record is, and after the last
         // value of a serial item: no label repeats it.
-        if ((importer & 1) && readCount > 0 && recordsRead >= readCount) recordsDone = done = true;
+        bool fileDone = false;  // the file's last record is printed: it ends the job
+        if ((importer & 1) && iRepeat2 == 1) {
+          if (readCount > 0 && recordsRead >= readCount) recordsDone = done = true;
+          if (fileEnded) fileDone = done = true;
+        }
         if (printing && !serialsEnded && (serialsEnded = serials.Ended())) {
           // Said when labels asked for are left out for it.
-          serialsCut = passes || nnLabels < nLabels;
+          serialsCut = passes || (nnLabels < nLabels && !fileDone);
           done = true;
         }
         if (--iRepeat2 == 0) iRepeat2 = iRepeats;
@@ -610,7 +624,9 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     }
     // Another pass while there are records, values and labels to print and
     // nobody has stopped it: this one goes to the queue as its job first.
-    if (!passes || cancelled || fileEnded || recordsDone || serialsEnded || stopAfterPass || commandPeriod()) break;
+    // A record whose repeats the pass cut short is printed on in the next.
+    const bool recordsLeft = !fileEnded || iRepeat2 != iRepeats;
+    if (!passes || cancelled || !recordsLeft || recordsDone || serialsEnded || stopAfterPass || commandPeriod()) break;
     if (QvSessionEndPass() != noErr) {
       cancelled = true;  // the pass is not printed: its values are printed again next time
       break;

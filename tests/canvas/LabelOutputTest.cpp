@@ -13,7 +13,6 @@
 #include "common/Pascal.h"
 #include "common/SheetFixture.h"
 #include "label/LabelFile.h"
-#include "label/Units.h"
 
 namespace {
 
@@ -59,12 +58,7 @@ TEST_F(CanvasTest, ALabelSheetWithACodeItsTypeRefusesIsNotWrittenFromTheWindow) 
   ASSERT_TRUE(disp2);
   // The whole sheet, as the Layout dialog sets it up to be written; EPS
   // files into a folder of their own; File > Output from Preview.
-  labelBack3 = QvSheetOutputLayout(labelBack);
-  tool = kOutEps;
-  ill = kIllAi5;
-  purePost = kPostEps;
-  outToFile = kToFile;
-  OutputInto(out);
+  SheetOutputInto(out, kIllAi5);
   qvtest::CaptureMessages();
   DoFile(5);
   Pump();

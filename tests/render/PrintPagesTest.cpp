@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "RenderKit.h"
+#include "app/StandardMenus.h"
 #include "common/Cups.h"
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
 #include "common/Pascal.h"
+#include "common/Pictures.h"
+#include "common/SheetFixture.h"
 #include "label/Editing.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
@@ -167,6 +170,93 @@ class PrintPagesTest : public SettingsWindowTest {
     return sizes;
   }
 
+  // The label on the canvas and its selected item on the import panel; the
+  // file field clicked, the file at path chosen in the open panel, and its
+  // name shown in the field.
+  static void ImportPanelWithFile(const std::string& path) {
+    Show();
+    SetPallette(0);
+    UpperTab(2);
+    static std::string sChosen;
+    sChosen = path;
+    QvSetFilePanelHooks(
+        [](QvFilePanel* panel) {
+          const std::filesystem::path chosen(sChosen);
+          panel->GoTo(chosen.parent_path().string());
+          panel->SelectName(chosen.filename().string());
+          panel->Confirm();
+        },
+        [] { return false; });
+    Click(100, 32);
+    QvResetFilePanelHooks();
+    EXPECT_EQ(Text(TEBack2[1]), std::filesystem::path(path).filename().string());
+  }
+
+  // A text item of the import mode: its template's fields filled from
+  // each record, in Helvetica 12 at (20, 20) of the label.
+  static void MergeText(const char* templ) {
+    ASSERT_EQ(addLabelItem(), 0);
+    const int n = labelBack.topItem;
+    SetPascal(fontBelow, "Helvetica");
+    customTeSize = 12;
+    SetCodeText(templ);
+    setItemData(n, 4);
+    LabelItem& it = *QvLabelItem(labelParts[n]);
+    it.iteTyp = kItemText;
+    it.itRect = Rect{20, 20, 50, 230};
+    it.humanBits = int16_t((it.humanBits & 1) | (2 << 1));
+    it.serPos[0] = char(std::strlen(templ));
+    std::snprintf(it.serPos + 1, sizeof it.serPos - 1, "%s", templ);
+  }
+
+  // Ctrl-P opens the print window on its pages field; Tab goes on to the
+  // copies, "Repeat each" and labels fields, each taking its whole text,
+  // typed over. Return prints; the answers follow.
+  static void PrintRepeating(int labels, int repeat, const std::vector<std::string>& answers) {
+    QvPostKey('p', 0, cmdKey);
+    for (const std::string& key : {std::string("\t\t"), std::to_string(repeat), std::string("\t"),
+                                   std::to_string(labels)})
+      for (unsigned char c : key) QvPostKey(c, 0, 0);
+    QvPostKey(13, 0, 0);
+    for (const std::string& a : answers) {
+      for (unsigned char c : a) QvPostKey(c, 0, 0);
+      QvPostKey(13, 0, 0);
+    }
+    Pump();
+  }
+
+  // The words pdftotext reads in each cell of the sheet, page after page,
+  // row by row ("" for a cell with none).
+  static std::vector<std::string> CellTexts(const std::string& pdf) {
+    std::istringstream in(Run({"pdftotext", "-bbox", pdf, "-"}));
+    std::vector<std::string> cells;
+    size_t page = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("<page ") != std::string::npos) {
+        page = cells.size();
+        cells.resize(cells.size() + 6);
+        continue;
+      }
+      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      const size_t at = line.find("<word ");
+      if (at == std::string::npos || cells.empty() ||
+          std::sscanf(line.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &x0, &y0, &x1,
+                      &y1) != 4)
+        continue;
+      const size_t open = line.find('>', at), close = line.find("</word>", at);
+      if (open == std::string::npos || close == std::string::npos) continue;
+      const double x = (x0 + x1) / 2 - 36, y = (y0 + y1) / 2 - 72;
+      const int col = int(std::floor(x / 270)), row = int(std::floor(y / 210));
+      if (col < 0 || col > 1 || row < 0 || row > 2 || x - 270 * col > 250 || y - 210 * row > 200) {
+        ADD_FAILURE() << "a word outside the labels: " << line;
+        continue;
+      }
+      std::string& cell = cells[page + size_t(row * 2 + col)];
+      cell += (cell.empty() ? "" : " ") + line.substr(open + 1, close - open - 1);
+    }
+    return cells;
+  }
+
   // The codes of the six cells of the first page, row by row; each cell
   // from its top, height points high.
   static std::vector<std::string> CellCodes(const std::string& pdf, const char* format, int height = 200) {
@@ -284,6 +374,51 @@ TEST_F(PrintPagesTest, PrintPagesAsksTheImportRangeAtPrintTime) {
   }
 }
 
+// "Repeat each" n prints each record on n labels in a row, as it does a
+// serial value: no record is left out and none is printed more often. The
+// labels asked for are printed while records last; the job ends after the
+// last record asked for, or the file's last, with no blank label.
+TEST_F(PrintPagesTest, PrintPagesRepeatEachRecordOnConsecutiveLabels) {
+  // The same records, the last one with and without a line end.
+  const std::string folder = ScratchDir("print-pages-repeat-each");
+  ASSERT_TRUE(WriteFile(folder + "/ended.csv", "Tea\nCoffee\nSugar\nSalt\n"));
+  ASSERT_TRUE(WriteFile(folder + "/open.csv", "Tea\nCoffee\nSugar\nSalt"));
+  struct Case {
+    const char* file;
+    int repeat, labels;
+    std::string start, count;
+    std::vector<std::string> printed;
+  };
+  const std::string T = "Tea", C = "Coffee", S = "Sugar", L = "Salt";
+  for (const Case& c : {Case{"ended", 1, 4, "1", "0", {T, C, S, L}},
+                        Case{"ended", 2, 8, "1", "0", {T, T, C, C, S, S, L, L}},
+                        Case{"ended", 3, 12, "1", "0", {T, T, T, C, C, C, S, S, S, L, L, L}},
+                        Case{"ended", 2, 4, "2", "0", {C, C, S, S}},
+                        Case{"ended", 3, 4, "1", "0", {T, T, T, C}},
+                        Case{"ended", 2, 12, "1", "0", {T, T, C, C, S, S, L, L}},
+                        Case{"open", 2, 12, "1", "0", {T, T, C, C, S, S, L, L}},
+                        Case{"ended", 2, 12, "1", "3", {T, T, C, C, S, S}}}) {
+    SCOPED_TRACE(std::string(c.file) + ".csv, repeat each " + std::to_string(c.repeat) + ", " +
+                 std::to_string(c.labels) + " labels from record " + c.start + ", " + c.count + " records");
+    std::filesystem::remove(Output());
+    Sheet(595.3, 841.9);
+    MergeText("<<1>>");
+    SetPascal(impoFile, folder + "/" + c.file + ".csv");
+    iRefNum = 0;
+    iDirID = 0;
+    impoMode = 0;
+    Show();
+    CaptureMessages();
+    PrintRepeating(c.labels, c.repeat, {c.start, c.count});
+    EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+    ASSERT_TRUE(std::filesystem::exists(Output()));
+    std::vector<std::string> expected = c.printed;
+    expected.resize((expected.size() + 5) / 6 * 6);  // the rest of the last page blank
+    EXPECT_EQ(CellTexts(Output()), expected);
+    EXPECT_STREQ(QvLabelItem(labelParts[0])->serPos, "\x05<<1>>");
+  }
+}
+
 // A job leaves each item as its own mode wants it, whichever item was drawn
 // last: the merge item gets its template back (the next job merges again),
 // the serial item keeps where the job stopped.
@@ -323,31 +458,18 @@ TEST_F(PrintPagesTest, PrintPagesLeaveAMergeItemAndASerialItemEachAsItsModeWants
 // again when it is selected, saved in the label file with the import file)
 // and the printed sheet takes a record for each label.
 TEST_F(PrintPagesTest, PrintPagesFillAMergeSheetMadeInTheImportPanel) {
-  static std::string sFolder;
-  sFolder = ScratchDir("print-pages-merge");
-  const std::string csv = sFolder + "/six.csv";
+  const std::string csv = ScratchDir("print-pages-merge") + "/six.csv";
   {
     std::ofstream f(csv, std::ios::binary);
     for (int r = 1; r <= 6; ++r) f << "row " << r << ",QV-M" << r << "\n";
   }
-  QvSetFilePanelHooks(
-      [](QvFilePanel* panel) {
-        panel->GoTo(sFolder);
-        panel->SelectName("six.csv");
-        panel->Confirm();
-      },
-      [] { return false; });
   for (const bool byReturn : {false, true}) {
     SCOPED_TRACE(byReturn ? "OK by Return" : "OK by the button");
     std::filesystem::remove(Output());
     Sheet(595.3, 841.9);
     impoFile[0] = 0;
     Barcode(kCodeCode128, 0, "QV-LITERAL", 0).selected = 1;
-    Show();
-    SetPallette(0);
-    UpperTab(2);
-    Click(100, 32);  // the file field: the open panel
-    EXPECT_EQ(Text(TEBack2[1]), "six.csv");
+    ImportPanelWithFile(csv);
     ClickField(TEBack2[kImpTemplate]);
     Type("<<2>>");
     CaptureMessages();
@@ -387,7 +509,80 @@ TEST_F(PrintPagesTest, PrintPagesFillAMergeSheetMadeInTheImportPanel) {
   PressOK();
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].number, kMsgImportFieldEmpty + 1);
-  QvResetFilePanelHooks();
+}
+
+// A file whose first line names its fields: the import panel's First
+// record 2 passes over it. OK takes the template, the canvas shows the
+// first record after the line, printing offers to start there, and the
+// sheet written from the window starts there too.
+TEST_F(PrintPagesTest, PrintPagesStartAtTheImportPanelsFirstRecord) {
+  const std::string csv = ScratchDir("print-pages-first-record") + "/named.csv";
+  const std::vector<std::string> codes = {"590123412345", "400638133393", "978030640615", "501234567890"};
+  ASSERT_TRUE(WriteFile(csv, "name,code\nTea," + codes[0] + "\nCoffee," + codes[1] + "\nSugar," + codes[2] + "\nSalt," +
+                                 codes[3] + "\n"));
+  Sheet(595.3, 841.9);
+  impoFile[0] = 0;
+  Barcode(kCodeEAN13, 0, "590123412345", 0).selected = 1;
+  ImportPanelWithFile(csv);
+  ClickField(TEBack2[kImpTemplate]);
+  Key('a', cmdKey);
+  Type("<<2>>");
+  ClickField(TEBack2[kImpFirst]);
+  Key('a', cmdKey);
+  Type("2");
+  ASSERT_EQ(Text(TEBack2[kImpFirst]), "2");
+  CaptureMessages();
+  PressOK();
+  EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+  EXPECT_STREQ(QvLabelItem(labelParts[0])->serPos, "\x05<<2>>");
+  // The canvas's picture holds the code of the first record after the line.
+  ASSERT_TRUE(Pict);
+  EXPECT_EQ(DecodeBitmap(PictureBitmap(Pict, 750, 600), "EAN-13").text, Ean13(codes[0]));
+
+  // The codes of a page's labels, row by row, read from a copy kept as
+  // name (the reading leaves a picture beside the file it reads).
+  const LabelLayout sheet = labelBack;
+  auto labelCodes = [&sheet](const std::string& pdf, const std::string& name) {
+    const std::string kept = OutDir() + "/first-record-" + name + ".pdf";
+    std::filesystem::copy_file(pdf, kept, std::filesystem::copy_options::overwrite_existing);
+    std::vector<std::string> found;
+    for (const PrintedLabel& p : ReadLabels(kept, 1, sheet, "EAN-13")) found.push_back(p.code);
+    return found;
+  };
+  const std::string tea = Ean13(codes[0]), coffee = Ean13(codes[1]), sugar = Ean13(codes[2]), salt = Ean13(codes[3]);
+
+  // Printed with the start offered (Return) and a record for each label.
+  std::filesystem::remove(Output());
+  PrintSheet({"", "0"});
+  EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+  ASSERT_TRUE(std::filesystem::exists(Output()));
+  EXPECT_EQ(labelCodes(Output(), "printed"), (std::vector<std::string>{tea, coffee, sugar, salt, "", ""}));
+
+  // The whole sheet written as a PDF from the window (File > Output from
+  // Preview).
+  const std::string out = ScratchDir("print-pages-first-record-out");
+  SheetOutputInto(out, kIllPdf);
+  CaptureMessages();
+  DoFile(5);
+  Pump();
+  EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+  std::vector<std::string> written;
+  for (const auto& f : std::filesystem::directory_iterator(out)) written.push_back(f.path());
+  ASSERT_EQ(written.size(), 1u);
+  // The sheet is written column by column.
+  EXPECT_EQ(labelCodes(written[0], "written"), (std::vector<std::string>{tea, salt, coffee, "", sugar, ""}));
+
+  // A record whose code cannot be made is named by its place in the file.
+  ASSERT_TRUE(WriteFile(csv, "name,code\nTea," + codes[0] + "\nCoffee," + codes[1] + "\nSugar,97803064061X\nSalt," +
+                                 codes[3] + "\n"));
+  std::filesystem::remove(written[0]);
+  CaptureMessages();
+  DoFile(5);
+  Pump();
+  ASSERT_EQ(Messages().size(), 1u) << MessagesAsWritten();
+  EXPECT_NE(Messages()[0].text.find("(label 3, record 4: the data \"97803064061X\""), std::string::npos)
+      << Messages()[0].text;
+  EXPECT_TRUE(std::filesystem::is_empty(out));
 }
 
 // A value asked at print time and the text above the EAN-13 variant, asked

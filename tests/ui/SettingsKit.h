@@ -14,6 +14,7 @@
 #include "common/Pascal.h"
 #include "common/TestKit.h"
 #include "label/Batch.h"
+#include "label/Units.h"
 #include "state/Shared.h"
 #include "support/Paths.h"
 #include "support/Support.h"
@@ -95,6 +96,18 @@ class SettingsWindowTest : public testing::Test {
     PosixToHFS(folder.c_str(), colon);
     qvtest::SetPascal(globFolS, std::string(colon) + ":");
     fileDia = 3;
+  }
+
+  // The whole label sheet written by the Output command, set up as the
+  // Layout dialog sets it up, as EPS files of the flavour given (kIllPdf:
+  // PDF), into folder.
+  static void SheetOutputInto(const std::string& folder, int flavour) {
+    labelBack3 = QvSheetOutputLayout(labelBack);
+    tool = kOutEps;
+    ill = flavour;
+    purePost = kPostEps;
+    outToFile = kToFile;
+    OutputInto(folder);
   }
 
   // The window's port saved as name.png in the test output folder.
