@@ -60,18 +60,20 @@ void PreviewWalk(const std::string& display, bool managed) {
 
   // The references: the EPS of the same codes, made by a script: the one
   // typed, and the one of the data a script gives later.
-  const auto referenceOf = [&](const std::string& data, const std::string& eps) {
+  const auto referenceOf = [&](const std::string& data, const std::string& eps, const std::string& more) {
     const qvtest::AppRun made = qvtest::RunApp(
         {"--reset-defaults", "--script",
-         "{type:\"Code 128\", data:\"" + data + "\", size:\"100\", height:\"33\", saved:\"eps5\", export:\"" + eps + "\"}",
+         "{type:\"Code 128\", data:\"" + data + "\", size:\"100\", height:\"33\", " + more + "saved:\"eps5\", export:\"" +
+             eps + "\"}",
          "--quit"},
         qvtest::ScratchDir("preview-walk-script-" + mode), work);
     EXPECT_EQ(made.status, 0) << made.errors;
     return qvtest::RenderWithGhostscript(eps, 72, {"-dTextAlphaBits=4", "-dGraphicsAlphaBits=4"});
   };
-  const qvtest::GsRender reference = referenceOf(kData, work + "/reference.eps");
+  const qvtest::GsRender reference = referenceOf(kData, work + "/reference.eps", "");
   ASSERT_TRUE(reference.ok) << reference.log;
-  const qvtest::GsRender scripted = referenceOf("590123412345", work + "/scripted.eps");
+  // The EAN 13 script's light margins last with its data.
+  const qvtest::GsRender scripted = referenceOf("590123412345", work + "/scripted.eps", "options:\"LightInd\", ");
   ASSERT_TRUE(scripted.ok) << scripted.log;
 
   AppOnDisplay app({"--reset-defaults"}, display, home, work);
