@@ -24,9 +24,10 @@ constexpr int kIndigoPsNameField = 30;    // job name + ".ps", variable file nam
 constexpr int kIndigoMaxPositions = 99999;  // the count field holds five digits
 
 // The job name of a document path (length-prefixed, as globFilS): its last
-// name, blanks turned into '_', leading dots dropped. False (and an empty
-// name) when nothing is left, or when the name does not fit the name fields
-// of a sheet with that many positions (see QvIndigoNameFits).
+// name without its extension, blanks turned into '_', leading dots dropped.
+// False (and an empty name) when nothing is left, or when the name does not
+// fit the name fields of a sheet with that many positions (see
+// QvIndigoNameFits).
 bool QvIndigoJobName(const unsigned char* documentPath, int positions, std::string* name);
 // Whether every file name of the job fits its field: the job name and the
 // page file names 16 bytes, the card names 32, the PostScript names 30.

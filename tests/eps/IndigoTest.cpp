@@ -131,6 +131,10 @@ TEST(Indigo, JobNamesCleanedOrRefused) {
       {"/home/ann/my job", 4, "my_job"},
       {"Root:home:ann:sheet", 4, "sheet"},
       {"/home/ann/..hidden", 4, "hidden"},
+      {"/home/ann/plain.lbl", 6, "plain"},  // the label's name without its extension
+      {"/home/ann/eightchr.lbl", 9, "eightchr"},
+      {"/home/ann/a.b.lbl", 4, "a.b"},
+      {"/home/ann.d/plain", 4, "plain"},  // a folder's dot is no extension
       {"/home/ann/eightchr", 9, "eightchr"},
       {"/home/ann/ninechars", 4, ""},   // the page file name would pass 16 bytes
       {"/home/ann/eightchr", 10, ""},   // two-digit positions leave 7
@@ -151,7 +155,7 @@ TEST(Indigo, JobNamesCleanedOrRefused) {
 
 TEST(Indigo, SheetWritesJobPageAndVariableFiles) {
   const std::string dir = ScratchDir("indigo");
-  IndigoSheet(dir, "run 1");  // job name "run_1"
+  IndigoSheet(dir, "run 1.lbl");  // job name "run_1": the label's name without its extension
   nPages = 2;
   CaptureMessages();
   ASSERT_EQ(QvWriteIndigoJob(), 0);
