@@ -3,7 +3,8 @@
 // fixed-layout records of 256 bytes, in the current folder; and for every
 // variable item (text or barcode with a production mode above 0) one
 // PostScript file per position ("<job>_va_<n>_<item>.ps", HP Indigo flavour)
-// in the folder of the import file, holding the item once per sheet.
+// in the folder of the import file, holding the item once per sheet, each
+// sheet a page of its own.
 //
 // Positions are numbered 1, 2, ... with the rows of one column before the
 // next column. Every write is checked; a job whose files cannot all be
@@ -70,7 +71,8 @@ void BuildVariableFiles();
 // by sheet, position by position. noErr or the first error; the files of
 // the item are then removed.
 OSErr EpsILYT(const char* baseName, int itemIndex);
-// One sheet's part of one file: the page lines and the item.
+// One sheet's part of one file: its page (the document start opens the
+// first sheet's) with the item.
 int ILYTEpsPageCode(short fileRef, int page, int itemIndex);
 OSErr ClosePostIlyt(short fileRef);
 // EpsILYT with item 0.
