@@ -366,6 +366,22 @@ void SetDocumentPath(const std::string& path) {
   globFilS[n + 1] = 0;
 }
 
+// Reading a label file whole.
+enum class WholeFile { kNotOpened, kNotRead, kRead };
+WholeFile ReadWholeFile(const std::string& path, short vRef, long dirID, std::vector<uint8_t>* bytes) {
+  short ref = 0;
+  if (QvOpenFile(path, vRef, dirID, fsRdPerm, &ref) != noErr) return WholeFile::kNotOpened;
+  long size = 0;
+  bool read = GetEOF(ref, &size) == noErr && size >= 0 && size <= kLargestLabelFile;
+  if (read) {
+    bytes->resize(size_t(size));
+    long count = size;
+    read = FSRead(ref, &count, bytes->data()) == noErr && count == size;
+  }
+  FSClose(ref);
+  return read ? WholeFile::kRead : WholeFile::kNotRead;
+}
+
 bool HasEpsExtension(const std::string& path) {
   const size_t cut = path.find_last_of("./");
   if (cut == std::string::npos || path[cut] == '/') return false;
@@ -415,6 +431,14 @@ int trim(char* text) {
 }
 
 const std::string& QvLabelFileProblem() { return gProblem; }
+
+bool QvIsLabelFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (ReadWholeFile(path, 0, 0, &bytes) != WholeFile::kRead) return false;
+  NewDocument doc;
+  std::string why;
+  return Parse(bytes, &doc, &why);
+}
 
 std::vector<uint8_t> QvLabelFileBytes() {
   Writer w;
@@ -625,22 +649,14 @@ int loadObjects(int ask) {
   if (path.empty()) return 1;
 
   ShowGauge(kLoadingTitle);
-  short ref = 0;
-  if (QvOpenFile(path, vRef, dirID, fsRdPerm, &ref) != noErr) {
+  std::vector<uint8_t> bytes;
+  const WholeFile read = ReadWholeFile(path, vRef, dirID, &bytes);
+  if (read == WholeFile::kNotOpened) {
     CloseGauge();
     return 0;
   }
-  long size = 0;
-  std::vector<uint8_t> bytes;
-  bool read = GetEOF(ref, &size) == noErr && size >= 0 && size <= kLargestLabelFile;
-  if (read) {
-    bytes.resize(size_t(size));
-    long count = size;
-    read = FSRead(ref, &count, bytes.data()) == noErr && count == size;
-  }
-  FSClose(ref);
-  if (!read) gProblem = "the file could not be read whole";
-  const bool taken = read && QvLoadLabelFileBytes(bytes, nullptr);
+  if (read == WholeFile::kNotRead) gProblem = "the file could not be read whole";
+  const bool taken = read == WholeFile::kRead && QvLoadLabelFileBytes(bytes, nullptr);
   CloseGauge();
   if (!taken) {
     QvDocumentMessage(kMsgLabelFileDamaged);

@@ -54,6 +54,9 @@ std::vector<uint8_t> QvLabelFileBytes();
 bool QvLoadLabelFileBytes(const std::vector<uint8_t>& bytes, std::string* why);
 // Why the last load refused its file ("" after a good one).
 const std::string& QvLabelFileProblem();
+// Whether the file (a POSIX path) reads whole as a label file, whatever its
+// name; nothing is loaded.
+bool QvIsLabelFile(const std::string& path);
 
 // Whether the user's work on the label would be lost: the document is
 // compared with what it was when it was last made new, opened or saved.

@@ -1,6 +1,7 @@
 // The inter-application events: what each handler reads, when it acts, the
 // settings the make road saves, resets and restores, set data on label
-// items, and opening files by their extension.
+// items, and opening files by their extension (a name without one by its
+// contents).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -629,7 +630,7 @@ TEST_F(EventHandlersTest, AnOpenLabelGivesWayOnlyToACodeMade) {
   }
 }
 
-TEST_F(EventHandlersTest, OpenTakesTheFirstFileByItsExtension) {
+TEST_F(EventHandlersTest, OpenTakesTheFirstFileByItsExtensionAndAPlainNameByItsContents) {
   const std::string dir = qvtest::ScratchDir("open-event");
   auto write = [&](const std::string& name, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(dir + "/" + name).parent_path());
@@ -649,7 +650,7 @@ TEST_F(EventHandlersTest, OpenTakesTheFirstFileByItsExtension) {
       {"b.EPS", true, noErr},
       {"c.epsf", true, noErr},
       {"d.Eps", false, errAEEventFailed},     // taken for a label file, and refused: it is not one
-      {"dir.eps/plain", false, noErr},        // no extension: nothing is opened
+      {"dir.eps/plain", false, errAEEventFailed},  // no extension and no label file: refused
       {"missing.eps", false, fnfErr},
       {"missing.lbl", false, fnfErr},  // not there: "could not be opened", whatever the extension
   };
@@ -670,12 +671,23 @@ TEST_F(EventHandlersTest, OpenTakesTheFirstFileByItsExtension) {
       ASSERT_EQ(qvtest::Messages().size(), 1u);
       EXPECT_EQ(qvtest::Messages()[0].number, kMsgFileNotOpened);
     }
+    if (c.name == "dir.eps/plain") {
+      ASSERT_EQ(qvtest::Messages().size(), 1u);
+      EXPECT_EQ(qvtest::Messages()[0].number, kMsgLabelFileDamaged);
+    }
   }
 
-  // Only the first file is taken.
+  // A label file saved under a plain name opens as a label, whatever its
+  // name; only the first file is taken (the EPS after it restores nothing).
   qvtest::ResetAll();
+  qvtest::CaptureMessages();
+  const std::string shelf = write("shelf", qvtest::ReadFile(qvtest::SheetFixturePath()));
   const std::string second = write("second.eps", header);
-  EXPECT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {write("none", "x"), second})), noErr);
+  EXPECT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {shelf, second})), noErr);
+  EXPECT_TRUE(qvtest::Messages().empty());
+  EXPECT_EQ(qvtest::Pascal(globFilS), shelf);
+  const std::string fixture = qvtest::ReadFile(qvtest::SheetFixturePath());
+  EXPECT_TRUE(QvLabelFileBytes() == std::vector<uint8_t>(fixture.begin(), fixture.end())) << "not the label opened";
   EXPECT_STREQ(chMainCode2, "");
 
   // An EPS whose third comment is not the settings comment changes nothing.
