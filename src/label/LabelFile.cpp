@@ -366,6 +366,14 @@ void SetDocumentPath(const std::string& path) {
   globFilS[n + 1] = 0;
 }
 
+// A name the user gave without an extension gets the label files' own, by
+// which panels and the open road know them.
+std::string WithLabelExtension(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const bool plain = path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos;
+  return plain ? path + ".lbl" : path;
+}
+
 // Reading a label file whole.
 enum class WholeFile { kNotOpened, kNotRead, kRead };
 WholeFile ReadWholeFile(const std::string& path, short vRef, long dirID, std::vector<uint8_t>* bytes) {
@@ -579,6 +587,10 @@ int saveObjects(int mode) {
     path = chosen;
     vRef = 0;
     dirID = 0;
+  }
+  const bool layoutText = optionKeyDown();
+  if (mode != 0) {
+    if (!layoutText) path = WithLabelExtension(path);  // the layout text is no label file
     if (path.size() > 254) {  // the document path holds 254 characters
       QvDocumentMessage(kMsgFileNotCreated);
       return -1;
@@ -593,7 +605,6 @@ int saveObjects(int mode) {
     QvDocumentMessage(kMsgFileNotCreated);
     return -1;
   }
-  const bool layoutText = optionKeyDown();
   if (layoutText) {
     bFil[kFileSlotDocument] = file;
     SaveLayoutModeLabel();

@@ -32,8 +32,9 @@ constexpr int kImportNameStoredMax = 255;
 
 // Saves the document. Mode 0 to globFilS (asks for a path when that is empty
 // or "Untitled"), 1 always asks (save as), 2 asks and saves a template
-// (type 'labt'). With the Option key held the layout text is written
-// instead. 0 when the panel was cancelled, -1 when the file could not be
+// (type 'labt'); a name chosen without an extension gets ".lbl". With the
+// Option key held the layout text is written instead, under the name as
+// chosen. 0 when the panel was cancelled, -1 when the file could not be
 // written (after a message), 1 when it was saved.
 int saveObjects(int mode);
 
