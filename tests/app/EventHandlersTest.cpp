@@ -14,7 +14,10 @@
 
 #include "app/EventHandlers.h"
 #include "app/ScriptStrings.h"
+#include "app/ShellWindows.h"
+#include "app/StandardMenus.h"
 #include "state/Shared.h"
+#include "codes/Codes.h"
 #include "common/Cups.h"
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
@@ -25,6 +28,7 @@
 #include "common/Xvfb.h"
 #include "label/Units.h"
 #include "render/Print.h"
+#include "toolbox/Events.h"
 #include "toolbox/Sound.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
@@ -760,6 +764,51 @@ TEST_F(EventHandlersTest, PrintWithAScriptOpensThePrintWindowForItsNumberOfLabel
       printed += qvtest::DecodeBitmap(cell, "EAN-13").text == "5901234123457";
     }
   EXPECT_EQ(printed, 4);
+  QvDisposePrintRecord();
+}
+
+// With a thermal printer kept in the preferences, File > Print refuses with
+// message 12 (in the open label's preview). The way back it names works: the script it gives, printed as
+// a print script, chooses the general printer (the print window opens), and
+// Preferences closed then keeps that choice for the next start.
+TEST_F(EventHandlersTest, TheThermalPrinterMessageNamesAWayBackThatWorks) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  const qvtest::EnvironmentGuard env({"XDG_CONFIG_HOME"});
+  setenv("XDG_CONFIG_HOME", qvtest::ScratchDir("thermal-way-back-config").c_str(), 1);
+  const std::string prefs = QvPreferencesFilePath();
+  std::filesystem::create_directories(std::filesystem::path(prefs).parent_path());
+  // hideIF, printScreen, printForever, thermalPrint 1, askForRepeat,
+  // startLabels, gaplen, greyInterface, barco: big-endian.
+  std::string bytes;
+  for (int v : {0, 0, 0, 1, 0, 0, 0, 0, 0})
+    for (int shift : {24, 16, 8, 0}) bytes += char((unsigned(v) >> shift) & 0xFF);
+  ASSERT_TRUE(qvtest::WriteFile(prefs, bytes));
+  GetPrefernces();
+  ASSERT_EQ(thermalPrint, 1);
+  BuildDocStruct();
+  ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {qvtest::SheetFixturePath()})), noErr);
+
+  DoFile(11);  // File > Print: the label's preview shows the message
+  EXPECT_FALSE(PrintWin);
+  ASSERT_EQ(QvPreviewMessageNumber(), kMsgThermalChosen);
+  const std::string said = gerrorstr;
+  const size_t from = said.find('{'), to = said.find('}', from);
+  ASSERT_NE(to, std::string::npos) << "message 12 names no script: " << said;
+  const std::string way = said.substr(from, to - from + 1);
+
+  qvtest::CaptureMessages();
+  EXPECT_EQ(send(withText(kCoreEventClass, kAEPrintDocuments, {way})), noErr) << way;
+  EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::Messages()[0].text;
+  EXPECT_EQ(thermalPrint, 0) << way;
+  EXPECT_TRUE(PrintWin) << "the print window did not open after " << way;
+  QvClosePrintWin();
+
+  QvPostKey(kReturnChar, 0x24, 0);  // Preferences, closed at once
+  SetPreferences();
+  thermalPrint = 1;
+  GetPrefernces();
+  EXPECT_EQ(thermalPrint, 0) << "the choice did not last";
   QvDisposePrintRecord();
 }
 
