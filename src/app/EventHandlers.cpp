@@ -720,11 +720,15 @@ bool labelGivesWay(const AppleEvent* event) {
 }
 
 // What the open-documents event does with a file, by its extension (the
-// text after the last '.' that follows the last '/').
+// text after the last '.' that follows the last '/'): an EPS restores its
+// settings, another file is a label file. A name without an extension is
+// looked into: a label file (one saved under a plain name) opens as one,
+// anything else is nothing the program opens.
 enum class OpenedKind { kNothing, kEps, kLabel };
 OpenedKind openedKind(const std::string& path) {
   const size_t cut = path.find_last_of("./");
-  if (cut == std::string::npos || path[cut] == '/') return OpenedKind::kNothing;
+  if (cut == std::string::npos || path[cut] == '/')
+    return QvIsLabelFile(path) ? OpenedKind::kLabel : OpenedKind::kNothing;
   const std::string extension = path.substr(cut + 1, 3);
   return extension == "eps" || extension == "EPS" ? OpenedKind::kEps : OpenedKind::kLabel;
 }
@@ -964,7 +968,8 @@ OSErr DoAEOpen(const AppleEvent* event) {
   // or kept first, while the document's path is still its own (Save writes
   // there).
   std::error_code notThere;
-  if (!path.empty() && path.size() <= 254 && openedKind(path) == OpenedKind::kLabel &&
+  const OpenedKind kind = openedKind(path);
+  if (!path.empty() && path.size() <= 254 && kind == OpenedKind::kLabel &&
       std::filesystem::is_regular_file(QvNativePath(path.c_str()), notThere) && !labelGivesWay(event))
     return errAEEventFailed;
   // A label file that cannot be read leaves the document, and its path, as they were.
@@ -991,8 +996,15 @@ OSErr DoAEOpen(const AppleEvent* event) {
     return fnfErr;
   }
 
-  const OpenedKind kind = openedKind(path);
-  if (kind == OpenedKind::kNothing) return noErr;  // no extension: nothing to open
+  if (kind == OpenedKind::kNothing) {
+    // A file without an extension that is no label file: not opened (the
+    // document keeps its path), and the caller is told so.
+    std::memcpy(globFilS, previousPath, sizeof globFilS);
+    gVRef = previousVRef;
+    gdirID = previousDirID;
+    QvDocumentMessage(kMsgLabelFileDamaged);
+    return errAEEventFailed;
+  }
   if (kind == OpenedKind::kEps) {
     // The EPS is reported on as without a label, whatever label is open: a
     // refused comment fails with its message, never in the label's preview.

@@ -65,7 +65,8 @@ OSErr HandleAEVerify(const AppleEvent* event, AppleEvent* reply, long refCon);
 
 // Opens the first file of the event's direct object: an extension beginning
 // "eps" or "EPS" restores the settings comment; another extension is a label
-// file; a name without an extension is passed over.
+// file; a name without an extension opens when the file is a label file, and
+// is refused otherwise (message 130, errAEEventFailed).
 OSErr DoAEOpen(const AppleEvent* event);
 // Does nothing; 0.
 OSErr DoAEDoScript();

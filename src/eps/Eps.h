@@ -254,6 +254,13 @@ int writeHeader(short pageWidth, short pageHeight, short fileRef);
 int bombHeader(short fileRef);
 // The lines that end the page code of one label.
 int doTrailer();
+// Closes the groups the items of the page opened ("U" each).
+void QvEpsCloseGroups();
+// The Illustrator 5 flavours (and the press's): the end of a page, its
+// layer closed and the page shown; and the document's trailer after its
+// pages (without "%%EOF").
+void QvAi5PageEnd();
+void QvAi5Trailer();
 // The end of the document: trailer, or for PDF the xref table.
 int DocTrailer(short fileRef);
 // PDF: objects 1 to 3, the font objects and the opening of the content
@@ -375,7 +382,8 @@ constexpr uint64_t kPlacedEpsMaxMB = 64;
 void QvBeginPlacedForms();
 bool QvEndPlacedForms(short fileRef, bool written);
 void SetOrient(int mode, Rect box, double degrees);
-// Groups opened by doColour(0) on the current label page, closed by doTrailer.
+// Groups opened by doColour(0) on the current label page, closed by doTrailer
+// (QvEpsCloseGroups).
 extern int gEpsOpenGroups;
 
 // Frames, bearer bars, end bars, small items and cut marks (Furniture.cpp).

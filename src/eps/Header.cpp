@@ -512,13 +512,31 @@ void QvType3FontStart() {
   gType3Open = true;
 }
 
+void QvEpsCloseGroups() {
+  // One group closed for every group the label's items opened.
+  for (; gEpsOpenGroups > 0; --gEpsOpenGroups) TEInsert2("U\r");
+}
+
 int doTrailer() {
   // A label of the font form ends inside the glyph, which the document end closes.
   if (ill == kIllType3 || ill == kIllPdf) return 0;
-  // One group closed for every group the label's items opened.
-  for (; gEpsOpenGroups > 0; --gEpsOpenGroups) TEInsert2("U\r");
+  QvEpsCloseGroups();
   if (ill <= kIllAi88) TEInsert2("%%PageTrailer\r");
   return 0;
+}
+
+void QvAi5PageEnd() {
+  TEInsert2("LB\r"
+            "%AI5_EndLayer--\r"
+            "%%PageTrailer\r"
+            "gsave annotatepage grestore showpage\r");
+}
+
+void QvAi5Trailer() {
+  TEInsert2("%%Trailer\r"
+            "Adobe_IllustratorA_AI5 /terminate get exec\r"
+            "Adobe_typography_AI5 /terminate get exec\r"
+            "Adobe_level2_AI5 /terminate get exec\r");
 }
 
 int DocTrailer(short fileRef) {
@@ -567,14 +585,8 @@ int DocTrailer(short fileRef) {
       break;
     case kIllAi5:
     case kIllIndigo:
-      TEInsert2("LB\r"
-                "%AI5_EndLayer--\r"
-                "%%PageTrailer\r"
-                "gsave annotatepage grestore showpage\r"
-                "%%Trailer\r"
-                "Adobe_IllustratorA_AI5 /terminate get exec\r"
-                "Adobe_typography_AI5 /terminate get exec\r"
-                "Adobe_level2_AI5 /terminate get exec\r");
+      QvAi5PageEnd();
+      QvAi5Trailer();
       break;
     default:
       break;

@@ -3,7 +3,8 @@
 // fixed-layout records of 256 bytes, in the current folder; and for every
 // variable item (text or barcode with a production mode above 0) one
 // PostScript file per position ("<job>_va_<n>_<item>.ps", HP Indigo flavour)
-// in the folder of the import file, holding the item once per sheet.
+// in the folder of the import file, holding the item once per sheet, each
+// sheet a page of its own.
 //
 // Positions are numbered 1, 2, ... with the rows of one column before the
 // next column. Every write is checked; a job whose files cannot all be
@@ -24,9 +25,10 @@ constexpr int kIndigoPsNameField = 30;    // job name + ".ps", variable file nam
 constexpr int kIndigoMaxPositions = 99999;  // the count field holds five digits
 
 // The job name of a document path (length-prefixed, as globFilS): its last
-// name, blanks turned into '_', leading dots dropped. False (and an empty
-// name) when nothing is left, or when the name does not fit the name fields
-// of a sheet with that many positions (see QvIndigoNameFits).
+// name without its extension, blanks turned into '_', leading dots dropped.
+// False (and an empty name) when nothing is left, or when the name does not
+// fit the name fields of a sheet with that many positions (see
+// QvIndigoNameFits).
 bool QvIndigoJobName(const unsigned char* documentPath, int positions, std::string* name);
 // Whether every file name of the job fits its field: the job name and the
 // page file names 16 bytes, the card names 32, the PostScript names 30.
@@ -69,7 +71,8 @@ void BuildVariableFiles();
 // by sheet, position by position. noErr or the first error; the files of
 // the item are then removed.
 OSErr EpsILYT(const char* baseName, int itemIndex);
-// One sheet's part of one file: the page lines and the item.
+// One sheet's part of one file: its page (the document start opens the
+// first sheet's) with the item.
 int ILYTEpsPageCode(short fileRef, int page, int itemIndex);
 OSErr ClosePostIlyt(short fileRef);
 // EpsILYT with item 0.

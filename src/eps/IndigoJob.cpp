@@ -163,6 +163,8 @@ bool QvIndigoJobName(const unsigned char* documentPath, int positions, std::stri
   if (cut != std::string::npos) path.erase(0, cut + 1);
   std::replace(path.begin(), path.end(), ' ', '_');
   path.erase(0, path.find_first_not_of('.') == std::string::npos ? path.size() : path.find_first_not_of('.'));
+  // The job is the label's: "sheet.lbl" names the job "sheet".
+  if (const size_t dot = path.rfind('.'); dot != std::string::npos) path.erase(dot);
   for (char c : path)
     if (static_cast<unsigned char>(c) < 32) return false;
   if (!QvIndigoNameFits(path, positions)) return false;

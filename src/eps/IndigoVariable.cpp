@@ -95,14 +95,30 @@ void RemoveFiles(const std::vector<std::string>& paths) {
   for (const std::string& p : paths) QvDeleteFile(p);
 }
 
+// In the Illustrator 5 flavours each sheet of a file ends its own page, and
+// the file's end is the trailer alone.
+bool pagesEndThemselves() { return ill == kIllAi5 || ill == kIllIndigo; }
+
+int EndFile(short fileRef) {
+  if (!pagesEndThemselves()) return EpsEnd(fileRef);
+  QvEpsFinishBox();
+  QvAi5Trailer();
+  TEInsert2("%%EOF\r");
+  return EpsFinish(fileRef);
+}
+
 }  // namespace
 
 int ILYTEpsPageCode(short fileRef, int page, int itemIndex) {
   filRef = fileRef;
-  if (ill == kIllIndigo) EpsPrintf("%sPage: %d %d\r", "%%", page, page);
-  if (ill == kIllAi5 || ill == kIllIndigo)
-    TEInsert2("%AI5_BeginLayer\r1 1 1 1 0 0 0 79 128 255 Lb\r(Layer 1) Ln\r1 Ap\r2540 Ar\r");
-  if (ill == kIllType3) QvType3FontStart();
+  // The document start opened the first sheet's page; every later sheet
+  // opens its own.
+  if (page > 1) {
+    if (ill == kIllIndigo) EpsPrintf("%sPage: %d %d\r", "%%", page, page);
+    if (ill == kIllAi5 || ill == kIllIndigo)
+      TEInsert2("%AI5_BeginLayer\r1 1 1 1 0 0 0 79 128 255 Lb\r(Layer 1) Ln\r1 Ap\r2540 Ar\r");
+    if (ill == kIllType3) QvType3FontStart();
+  }
   const LabelItem* item = itemIndex >= 0 && itemIndex < kMaxLabelItems ? QvLabelItem(labelParts[itemIndex]) : nullptr;
   // Past the job's last label the position's page stays blank.
   const size_t label = size_t(page - 1) * size_t(gPositions) + size_t(gPosition - 1);
@@ -130,7 +146,13 @@ int ILYTEpsPageCode(short fileRef, int page, int itemIndex) {
     }
     // Printing passes text and barcode items only; any other kind is left out.
   }
-  doTrailer();
+  if (pagesEndThemselves()) {
+    // Each sheet is a whole page: its layer closed and the page shown.
+    QvEpsCloseGroups();
+    QvAi5PageEnd();
+  } else {
+    doTrailer();
+  }
   return 0;
 }
 
@@ -179,7 +201,7 @@ OSErr EpsILYT(const char* baseName, int itemIndex) {
     std::memcpy(chMainCode2, typed, sizeof typed);  // the header's settings comment shortens it
     len11 = typedLength;
     for (int p = 1; p <= jobSheets; ++p) ILYTEpsPageCode(ref, p, itemIndex);
-    err = EpsEnd(ref);
+    err = EndFile(ref);
     if (err != noErr) {
       QvAbandonReplacement(ref);
       break;

@@ -366,6 +366,30 @@ void SetDocumentPath(const std::string& path) {
   globFilS[n + 1] = 0;
 }
 
+// A name the user gave without an extension gets the label files' own, by
+// which panels and the open road know them.
+std::string WithLabelExtension(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const bool plain = path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos;
+  return plain ? path + ".lbl" : path;
+}
+
+// Reading a label file whole.
+enum class WholeFile { kNotOpened, kNotRead, kRead };
+WholeFile ReadWholeFile(const std::string& path, short vRef, long dirID, std::vector<uint8_t>* bytes) {
+  short ref = 0;
+  if (QvOpenFile(path, vRef, dirID, fsRdPerm, &ref) != noErr) return WholeFile::kNotOpened;
+  long size = 0;
+  bool read = GetEOF(ref, &size) == noErr && size >= 0 && size <= kLargestLabelFile;
+  if (read) {
+    bytes->resize(size_t(size));
+    long count = size;
+    read = FSRead(ref, &count, bytes->data()) == noErr && count == size;
+  }
+  FSClose(ref);
+  return read ? WholeFile::kRead : WholeFile::kNotRead;
+}
+
 bool HasEpsExtension(const std::string& path) {
   const size_t cut = path.find_last_of("./");
   if (cut == std::string::npos || path[cut] == '/') return false;
@@ -415,6 +439,14 @@ int trim(char* text) {
 }
 
 const std::string& QvLabelFileProblem() { return gProblem; }
+
+bool QvIsLabelFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (ReadWholeFile(path, 0, 0, &bytes) != WholeFile::kRead) return false;
+  NewDocument doc;
+  std::string why;
+  return Parse(bytes, &doc, &why);
+}
 
 std::vector<uint8_t> QvLabelFileBytes() {
   Writer w;
@@ -585,6 +617,10 @@ int saveObjects(int mode) {
     path = chosen;
     vRef = 0;
     dirID = 0;
+  }
+  const bool layoutText = optionKeyDown();
+  if (mode != 0) {
+    if (!layoutText) path = WithLabelExtension(path);  // the layout text is no label file
     if (path.size() > 254) {  // the document path holds 254 characters
       QvDocumentMessage(kMsgFileNotCreated);
       return -1;
@@ -599,7 +635,6 @@ int saveObjects(int mode) {
     QvDocumentMessage(kMsgFileNotCreated);
     return -1;
   }
-  const bool layoutText = optionKeyDown();
   if (layoutText) {
     bFil[kFileSlotDocument] = file;
     SaveLayoutModeLabel();
@@ -655,22 +690,14 @@ int loadObjects(int ask) {
   if (path.empty()) return 1;
 
   ShowGauge(kLoadingTitle);
-  short ref = 0;
-  if (QvOpenFile(path, vRef, dirID, fsRdPerm, &ref) != noErr) {
+  std::vector<uint8_t> bytes;
+  const WholeFile read = ReadWholeFile(path, vRef, dirID, &bytes);
+  if (read == WholeFile::kNotOpened) {
     CloseGauge();
     return 0;
   }
-  long size = 0;
-  std::vector<uint8_t> bytes;
-  bool read = GetEOF(ref, &size) == noErr && size >= 0 && size <= kLargestLabelFile;
-  if (read) {
-    bytes.resize(size_t(size));
-    long count = size;
-    read = FSRead(ref, &count, bytes.data()) == noErr && count == size;
-  }
-  FSClose(ref);
-  if (!read) gProblem = "the file could not be read whole";
-  const bool taken = read && QvLoadLabelFileBytes(bytes, nullptr);
+  if (read == WholeFile::kNotRead) gProblem = "the file could not be read whole";
+  const bool taken = read == WholeFile::kRead && QvLoadLabelFileBytes(bytes, nullptr);
   CloseGauge();
   if (!taken) {
     QvDocumentMessage(kMsgLabelFileDamaged);

@@ -32,8 +32,9 @@ constexpr int kImportNameStoredMax = 255;
 
 // Saves the document. Mode 0 to globFilS (asks for a path when that is empty
 // or "Untitled"), 1 always asks (save as), 2 asks and saves a template
-// (type 'labt'). With the Option key held the layout text is written
-// instead. 0 when the panel was cancelled, -1 when the file could not be
+// (type 'labt'); a name chosen without an extension gets ".lbl". With the
+// Option key held the layout text is written instead, under the name as
+// chosen. 0 when the panel was cancelled, -1 when the file could not be
 // written (after a message), 1 when it was saved.
 int saveObjects(int mode);
 
@@ -54,6 +55,9 @@ std::vector<uint8_t> QvLabelFileBytes();
 bool QvLoadLabelFileBytes(const std::vector<uint8_t>& bytes, std::string* why);
 // Why the last load refused its file ("" after a good one).
 const std::string& QvLabelFileProblem();
+// Whether the file (a POSIX path) reads whole as a label file, whatever its
+// name; nothing is loaded.
+bool QvIsLabelFile(const std::string& path);
 
 // Whether the user's work on the label would be lost: the document is
 // compared with what it was when it was last made new, opened or saved.

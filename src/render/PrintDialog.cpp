@@ -482,12 +482,20 @@ struct DialogWindow {
       carbSetPort(window);
       focusField((focus + ((e.modifiers & shiftKey) ? kFields - 1 : 1)) % kFields);
       draw();
-    } else if ((c >= '0' && c <= '9') || c == 8) {
+    } else if (editsNumber(static_cast<unsigned char>(c), e.modifiers)) {
       carbSetPort(window);
-      TEKey(c, fields[focus]);
+      QvTEEditKey(static_cast<unsigned char>(c), e.modifiers, fields[focus]);
       TEUpdate(&kNumberFields[focus], fields[focus]);
       QvFlushWindow(window);
     }
+  }
+
+  // The keys a number field takes, as the program's other fields take them:
+  // digits, Backspace and Delete, the caret moved by the arrows, Home and
+  // End (with Shift the selection grows), and Ctrl-A to select it all.
+  static bool editsNumber(unsigned char c, EventModifiers modifiers) {
+    if (modifiers & cmdKey) return c == 'a' || c == 'A';
+    return (c >= '0' && c <= '9') || c == 8 || c == 127 || c == 28 || c == 29 || c == kHomeKey || c == kEndKey;
   }
 
   void close() {

@@ -1,6 +1,7 @@
 // The inter-application events: what each handler reads, when it acts, the
 // settings the make road saves, resets and restores, set data on label
-// items, and opening files by their extension.
+// items, and opening files by their extension (a name without one by its
+// contents).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,7 +19,10 @@
 
 #include "app/EventHandlers.h"
 #include "app/ScriptStrings.h"
+#include "app/ShellWindows.h"
+#include "app/StandardMenus.h"
 #include "state/Shared.h"
+#include "codes/Codes.h"
 #include "common/Cups.h"
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
@@ -29,6 +33,7 @@
 #include "common/Xvfb.h"
 #include "label/Units.h"
 #include "render/Print.h"
+#include "toolbox/Events.h"
 #include "toolbox/Sound.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
@@ -767,7 +772,7 @@ TEST_F(EventHandlersTest, AnOpenLabelGivesWayOnlyToACodeMade) {
   }
 }
 
-TEST_F(EventHandlersTest, OpenTakesTheFirstFileByItsExtension) {
+TEST_F(EventHandlersTest, OpenTakesTheFirstFileByItsExtensionAndAPlainNameByItsContents) {
   const std::string dir = qvtest::ScratchDir("open-event");
   auto write = [&](const std::string& name, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(dir + "/" + name).parent_path());
@@ -787,7 +792,7 @@ TEST_F(EventHandlersTest, OpenTakesTheFirstFileByItsExtension) {
       {"b.EPS", true, noErr},
       {"c.epsf", true, noErr},
       {"d.Eps", false, errAEEventFailed},     // taken for a label file, and refused: it is not one
-      {"dir.eps/plain", false, noErr},        // no extension: nothing is opened
+      {"dir.eps/plain", false, errAEEventFailed},  // no extension and no label file: refused
       {"missing.eps", false, fnfErr},
       {"missing.lbl", false, fnfErr},  // not there: "could not be opened", whatever the extension
   };
@@ -808,12 +813,23 @@ TEST_F(EventHandlersTest, OpenTakesTheFirstFileByItsExtension) {
       ASSERT_EQ(qvtest::Messages().size(), 1u);
       EXPECT_EQ(qvtest::Messages()[0].number, kMsgFileNotOpened);
     }
+    if (c.name == "dir.eps/plain") {
+      ASSERT_EQ(qvtest::Messages().size(), 1u);
+      EXPECT_EQ(qvtest::Messages()[0].number, kMsgLabelFileDamaged);
+    }
   }
 
-  // Only the first file is taken.
+  // A label file saved under a plain name opens as a label, whatever its
+  // name; only the first file is taken (the EPS after it restores nothing).
   qvtest::ResetAll();
+  qvtest::CaptureMessages();
+  const std::string shelf = write("shelf", qvtest::ReadFile(qvtest::SheetFixturePath()));
   const std::string second = write("second.eps", header);
-  EXPECT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {write("none", "x"), second})), noErr);
+  EXPECT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {shelf, second})), noErr);
+  EXPECT_TRUE(qvtest::Messages().empty());
+  EXPECT_EQ(qvtest::Pascal(globFilS), shelf);
+  const std::string fixture = qvtest::ReadFile(qvtest::SheetFixturePath());
+  EXPECT_TRUE(QvLabelFileBytes() == std::vector<uint8_t>(fixture.begin(), fixture.end())) << "not the label opened";
   EXPECT_STREQ(chMainCode2, "");
 
   // An EPS whose third comment is not the settings comment changes nothing.
@@ -886,6 +902,51 @@ TEST_F(EventHandlersTest, PrintWithAScriptOpensThePrintWindowForItsNumberOfLabel
       printed += qvtest::DecodeBitmap(cell, "EAN-13").text == "5901234123457";
     }
   EXPECT_EQ(printed, 4);
+  QvDisposePrintRecord();
+}
+
+// With a thermal printer kept in the preferences, File > Print refuses with
+// message 12 (in the open label's preview). The way back it names works: the script it gives, printed as
+// a print script, chooses the general printer (the print window opens), and
+// Preferences closed then keeps that choice for the next start.
+TEST_F(EventHandlersTest, TheThermalPrinterMessageNamesAWayBackThatWorks) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  const qvtest::EnvironmentGuard env({"XDG_CONFIG_HOME"});
+  setenv("XDG_CONFIG_HOME", qvtest::ScratchDir("thermal-way-back-config").c_str(), 1);
+  const std::string prefs = QvPreferencesFilePath();
+  std::filesystem::create_directories(std::filesystem::path(prefs).parent_path());
+  // hideIF, printScreen, printForever, thermalPrint 1, askForRepeat,
+  // startLabels, gaplen, greyInterface, barco: big-endian.
+  std::string bytes;
+  for (int v : {0, 0, 0, 1, 0, 0, 0, 0, 0})
+    for (int shift : {24, 16, 8, 0}) bytes += char((unsigned(v) >> shift) & 0xFF);
+  ASSERT_TRUE(qvtest::WriteFile(prefs, bytes));
+  GetPrefernces();
+  ASSERT_EQ(thermalPrint, 1);
+  BuildDocStruct();
+  ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {qvtest::SheetFixturePath()})), noErr);
+
+  DoFile(11);  // File > Print: the label's preview shows the message
+  EXPECT_FALSE(PrintWin);
+  ASSERT_EQ(QvPreviewMessageNumber(), kMsgThermalChosen);
+  const std::string said = gerrorstr;
+  const size_t from = said.find('{'), to = said.find('}', from);
+  ASSERT_NE(to, std::string::npos) << "message 12 names no script: " << said;
+  const std::string way = said.substr(from, to - from + 1);
+
+  qvtest::CaptureMessages();
+  EXPECT_EQ(send(withText(kCoreEventClass, kAEPrintDocuments, {way})), noErr) << way;
+  EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::Messages()[0].text;
+  EXPECT_EQ(thermalPrint, 0) << way;
+  EXPECT_TRUE(PrintWin) << "the print window did not open after " << way;
+  QvClosePrintWin();
+
+  QvPostKey(kReturnChar, 0x24, 0);  // Preferences, closed at once
+  SetPreferences();
+  thermalPrint = 1;
+  GetPrefernces();
+  EXPECT_EQ(thermalPrint, 0) << "the choice did not last";
   QvDisposePrintRecord();
 }
 

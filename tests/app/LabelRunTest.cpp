@@ -94,6 +94,37 @@ TEST(LabelRun, SheetFileBecomesAPdfOfTheWholeSheet) {
   qvtest::ExpectSheetCodesDecode(page.bitmap, kDpi, sheet);
 }
 
+// A label file saved under a plain name is read by its contents: named on
+// the command line it opens as a label, and a script that names only the
+// output writes its whole sheet. A file without an extension that is no
+// label file is not opened: the run fails with message 130 and writes
+// nothing.
+TEST(LabelRun, AFileWithoutAnExtensionOpensWhenItIsALabelFile) {
+  const std::string out = qvtest::ScratchDir("label-run-plain");
+  const std::string shelf = out + "/shelf";
+  std::filesystem::copy_file(kSheetFixture, shelf);
+  const std::string pdf = out + "/shelf.pdf";
+  qvtest::AppRun r = qvtest::RunApp({shelf, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--quit"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  qvtest::GsRender page = qvtest::RenderWithGhostscript(pdf, kDpi);
+  ASSERT_TRUE(page.ok) << page.log;
+  std::string why;
+  const std::string bytes = qvtest::ReadFile(kSheetFixture);
+  ASSERT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)) << why;
+  const LabelLayout sheet = labelBack;
+  killLabelItems();
+  EXPECT_EQ(page.bitmap.width, sheet.sheetWidth * kDpi / 720);
+  qvtest::ExpectSheetCodesDecode(page.bitmap, kDpi, sheet);
+
+  const std::string notes = out + "/notes";
+  ASSERT_TRUE(qvtest::WriteFile(notes, "Shelf labels for the spring sale.\n"));
+  const std::string none = out + "/none.pdf";
+  r = qvtest::RunApp({notes, "--script", "{saved:\"pdf\", export:\"" + none + "\"}", "--quit"});
+  EXPECT_NE(r.status, 0) << r.errors;
+  EXPECT_NE(r.errors.find("Quorvel message 130"), std::string::npos) << r.errors;
+  EXPECT_FALSE(std::filesystem::exists(none));
+}
+
 // An item of the label that cannot be made is reported, and the run fails.
 TEST(LabelRun, ItemThatCannotBeMadeFailsTheRun) {
   const std::string out = qvtest::ScratchDir("label-run-bad");

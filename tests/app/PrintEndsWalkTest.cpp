@@ -523,8 +523,8 @@ void PressWalk(const std::string& display, const std::string& mode) {
   Desk desk(display, mode, "press-walk", true);
   ASSERT_TRUE(desk.NewLabel()) << desk.app().Errors();
 
-  // A serial code of eight values, 01 to 08, saved as walk.lbl: the job's
-  // name.
+  // A serial code of eight values, 01 to 08, saved as walk.lbl: the job is
+  // named walk.
   ASSERT_TRUE(desk.Tool(2, 2));
   ASSERT_TRUE(desk.At(10, 10));
   ASSERT_TRUE(desk.SerialPanel("5901234120", "01", "08"));
@@ -541,7 +541,7 @@ void PressWalk(const std::string& display, const std::string& mode) {
   // Eight labels of six positions: two sheets, the second holding 07 and 08
   // at positions 1 and 2, the others blank.
   for (int n = 1; n <= 6; ++n) {
-    const std::string path = desk.work() + "/walk.lbl_va_" + std::to_string(n) + "_0.ps";  // the code, item 0
+    const std::string path = desk.work() + "/walk_va_" + std::to_string(n) + "_0.ps";  // the code, item 0
     SCOPED_TRACE(path);
     const std::string doc = qvtest::ReadFile(path);
     ASSERT_FALSE(doc.empty());

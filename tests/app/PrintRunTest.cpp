@@ -103,6 +103,13 @@ TEST(PrintRun, PrintsTheLabelFileToTheDefaultQueueAndExitsZero) {
   EXPECT_EQ(printedCodes(writeSheet(), "print_run.pdf"), std::vector<std::string>(6, "QV12"));
 }
 
+// A label file saved under a plain name prints as one.
+TEST(PrintRun, PrintsALabelFileSavedUnderAPlainName) {
+  const std::string shelf = qvtest::ScratchDir("print-run-plain") + "/shelf";
+  std::filesystem::copy_file(writeSheet(), shelf);
+  EXPECT_EQ(printedCodes(shelf, "print_run_plain.pdf"), std::vector<std::string>(6, "QV12"));
+}
+
 // Nobody answers the import questions of an unattended run: each label of
 // a merge sheet takes a record of its own, from the first.
 TEST(PrintRun, PrintsAMergeSheetWithARecordOnEachLabel) {

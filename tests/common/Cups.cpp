@@ -223,6 +223,29 @@ bool WaitForCupsQueue(int jobs, double seconds, const std::string& queue) {
       seconds);
 }
 
+int CupsLastJobCopies(const std::string& queue) {
+  if (scheduler().root.empty()) return -1;
+  cups_job_t* jobs = nullptr;
+  const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+  int newest = 0;
+  for (int i = 0; i < n; ++i) newest = std::max(newest, jobs[i].id);
+  if (n > 0) cupsFreeJobs(n, jobs);
+  if (newest == 0) return -1;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", newest);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "copies");
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  if (!response) return -1;
+  const bool answered = ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+  ipp_attribute_t* copies = ippFindAttribute(response, "copies", IPP_TAG_INTEGER);
+  const int result = !answered ? -1 : copies ? ippGetInteger(copies, 0) : 1;
+  ippDelete(response);
+  return result;
+}
+
 bool AddCupsQueue(const std::string& name, bool makeDefault) {
   const CupsServer& s = scheduler().server;
   std::vector<std::string> args{"lpadmin", "-h", s.socket, "-p", name, "-E", "-v",

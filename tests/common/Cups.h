@@ -40,6 +40,10 @@ int CupsQueueJobs(const std::string& queue = "qvfile");
 // output file whole (the scheduler writes it while the job prints, and a
 // program that printed may end before). False when not so within the time.
 bool WaitForCupsQueue(int jobs, double seconds, const std::string& queue = "qvfile");
+// The copies the scheduler holds for the newest job of the queue (the job's
+// "copies" attribute; 1 when it has none, as IPP takes it); -1 when the
+// queue has no job or the scheduler cannot be asked.
+int CupsLastJobCopies(const std::string& queue = "qvfile");
 // Adds or replaces a queue named name whose output goes to outDir/name.pdf.
 bool AddCupsQueue(const std::string& name, bool makeDefault = false);
 // Disables or enables a queue (cupsdisable/cupsenable with a reason).

@@ -11,14 +11,17 @@
 namespace qvtest {
 
 std::string IndigoSheetOf(const std::string& doc, int sheet, int width, int height) {
+  // Every sheet is a page of its own, from its page line to its showpage;
+  // the document start comes before the first, the trailer after the last.
   const std::string mark = "%%Page: " + std::to_string(sheet) + " " + std::to_string(sheet) + "\r";
-  const size_t second = doc.find("%%Page: ", doc.find("%%Page: ") + 1);  // the pages after the start
-  const size_t at = doc.find(mark, second);
-  const size_t end = doc.find("%%PageTrailer\r", at);
-  const size_t tail = doc.rfind("LB\r%AI5_EndLayer--");
-  if (second == std::string::npos || at == std::string::npos || end == std::string::npos || tail == std::string::npos)
+  const size_t first = doc.find("%%Page: ");
+  const size_t at = doc.find(mark, first);
+  const size_t end = doc.find("showpage\r", at);
+  const size_t tail = doc.rfind("%%Trailer\r");
+  if (first == std::string::npos || at == std::string::npos || end == std::string::npos || tail == std::string::npos ||
+      tail < end)
     return "";
-  std::string part = doc.substr(0, second) + doc.substr(at, end + 14 - at) + doc.substr(tail);
+  std::string part = doc.substr(0, first) + doc.substr(at, end + 9 - at) + doc.substr(tail);
   const size_t box = part.find("%%BoundingBox:");
   const size_t boxEnd = part.find('\r', part.find("%%HiResBoundingBox:"));
   const std::string corners = "0 " + std::to_string(1 - height) + " " + std::to_string(width) + " 1";

@@ -7,7 +7,8 @@
 namespace qvtest {
 
 // The part of a variable file that one sheet (from 1) prints: the document
-// start, that sheet's page and the document end, its bounding box the
+// start, that sheet's page (its own, up to its showpage) and the document's
+// trailer, its bounding box the
 // label's, width x height points (the item is drawn against the label's top
 // edge, y = 1 there and growing upward); empty when the file has no such
 // sheet.

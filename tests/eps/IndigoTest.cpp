@@ -108,6 +108,28 @@ IndigoSheetPrint PrintOfSheet(const std::string& path, const std::string& doc, i
   return IndigoPrintOfSheet(path, doc, sheet, kWidth / 10, kHeight / 10, "Code128");
 }
 
+// A variable file of that many sheets is a document of as many whole pages:
+// a page line and a page end for each sheet, one trailer, and Ghostscript
+// prints each sheet as a page (its bbox device reports a box a page).
+void ExpectWholePages(const std::string& path, const std::string& doc, int sheets) {
+  SCOPED_TRACE(path);
+  for (int sheet = 1; sheet <= sheets; ++sheet) {
+    const std::string n = std::to_string(sheet);
+    EXPECT_EQ(CountLines(doc, "%%Page: " + n + " " + n), 1) << "sheet " << n;
+  }
+  EXPECT_EQ(CountLines(doc, "%%Page: " + std::to_string(sheets + 1) + " " + std::to_string(sheets + 1)), 0);
+  EXPECT_EQ(CountLines(doc, "%%PageTrailer"), sheets);
+  EXPECT_EQ(CountLines(doc, "%%Trailer"), 1);
+  EXPECT_EQ(doc.substr(doc.size() - 6), "%%EOF\r");
+  std::string out, err;
+  EXPECT_EQ(RunCapture({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", path}, &out, &err), 0) << err;
+  const std::string boxes = out + err;
+  int pages = 0;
+  for (size_t at = boxes.find("%%BoundingBox: "); at != std::string::npos; at = boxes.find("%%BoundingBox: ", at + 1))
+    ++pages;
+  EXPECT_EQ(pages, sheets) << boxes;
+}
+
 TEST(Indigo, RealFieldForms) {
   const struct {
     double value;
@@ -131,6 +153,10 @@ TEST(Indigo, JobNamesCleanedOrRefused) {
       {"/home/ann/my job", 4, "my_job"},
       {"Root:home:ann:sheet", 4, "sheet"},
       {"/home/ann/..hidden", 4, "hidden"},
+      {"/home/ann/plain.lbl", 6, "plain"},  // the label's name without its extension
+      {"/home/ann/eightchr.lbl", 9, "eightchr"},
+      {"/home/ann/a.b.lbl", 4, "a.b"},
+      {"/home/ann.d/plain", 4, "plain"},  // a folder's dot is no extension
       {"/home/ann/eightchr", 9, "eightchr"},
       {"/home/ann/ninechars", 4, ""},   // the page file name would pass 16 bytes
       {"/home/ann/eightchr", 10, ""},   // two-digit positions leave 7
@@ -151,7 +177,7 @@ TEST(Indigo, JobNamesCleanedOrRefused) {
 
 TEST(Indigo, SheetWritesJobPageAndVariableFiles) {
   const std::string dir = ScratchDir("indigo");
-  IndigoSheet(dir, "run 1");  // job name "run_1"
+  IndigoSheet(dir, "run 1.lbl");  // job name "run_1": the label's name without its extension
   nPages = 2;
   CaptureMessages();
   ASSERT_EQ(QvWriteIndigoJob(), 0);
@@ -258,14 +284,13 @@ TEST(Indigo, SheetWritesJobPageAndVariableFiles) {
   for (const auto& e : std::filesystem::directory_iterator(dir)) files += e.path().extension() != ".png";
   EXPECT_EQ(files, 1 + 4 + 4);
 
-  // Each variable file holds the item once per sheet, with the value that
-  // position gets on that sheet: sheet 1 takes 1001 to 1004, sheet 2 1005 on.
+  // Each variable file holds the item once per sheet, each sheet a page of
+  // its own, with the value that position gets on that sheet: sheet 1 takes
+  // 1001 to 1004, sheet 2 1005 on.
   for (int n = 1; n <= 4; ++n) {
     const std::string path = dir + "/run_1_va_" + std::to_string(n) + "_2.ps";
     const std::string doc = ReadFile(path);
-    EXPECT_EQ(CountLines(doc, "%%Page: 1 1"), 2);
-    EXPECT_EQ(CountLines(doc, "%%Page: 2 2"), 1);
-    EXPECT_EQ(doc.substr(doc.size() - 6), "%%EOF\r");
+    ExpectWholePages(path, doc, 2);
     for (int sheet = 1; sheet <= 2; ++sheet) {
       SCOPED_TRACE(path + " sheet " + std::to_string(sheet));
       EXPECT_EQ(PrintOfSheet(path, doc, sheet).code, std::to_string(1000 + (sheet - 1) * 4 + n));
@@ -291,7 +316,7 @@ TEST(Indigo, SerialValuesEndTheJobOnItsFirstSheet) {
     const std::string path = dir + "/ends_va_" + std::to_string(n) + "_2.ps";
     SCOPED_TRACE(path);
     const std::string doc = ReadFile(path);
-    EXPECT_EQ(CountLines(doc, "%%Page: 2 2"), 0) << "a second sheet";
+    ExpectWholePages(path, doc, 1);  // no second sheet
     const IndigoSheetPrint first = PrintOfSheet(path, doc, 1);
     if (n <= 3) {
       EXPECT_EQ(first.code, std::to_string(1000 + n));

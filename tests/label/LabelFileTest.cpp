@@ -5,6 +5,7 @@
 // that replaces a file only when every write succeeded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,7 +22,9 @@
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "render/RenderKit.h"
+#include "support/FileDialogs.h"
 #include "support/Support.h"
+#include "toolbox/Events.h"
 #include "toolbox/Files.h"
 #include "toolbox/Windows.h"
 
@@ -528,6 +531,52 @@ TEST_F(LabelFile, SaveReplacesOnlyWhenWhollyWritten) {
   EXPECT_TRUE(loaded == second) << Keep("second.lbl", std::string(second.begin(), second.end()))
                                 << Keep("loaded.lbl", std::string(loaded.begin(), loaded.end()));
   EXPECT_EQ(labelBack.topItem, 14);
+}
+
+// Save As with a name typed without an extension writes the label as
+// name.lbl, which becomes the document's file; a name with an extension of
+// its own is kept as typed, and so is a plain name for the layout text
+// (Option held), which is no label file.
+TEST_F(LabelFile, APlainNameTypedInTheSavePanelGetsTheLabelExtension) {
+  static std::string typed;
+  QvSetFilePanelHooks(
+      [](QvFilePanel* panel) {
+        panel->SetName(typed);
+        panel->Confirm();
+      },
+      [] { return false; });
+  const std::string dir = qvtest::ScratchDir("labelfile-plain-name");
+  MakeEveryKind();
+  const Bytes document = QvLabelFileBytes();
+  const struct {
+    const char* typed;
+    EventModifiers held;
+    const char* written;
+    bool label;
+  } cases[] = {
+      {"shelf", 0, "shelf.lbl", true},
+      {"shelf.lbl", 0, "shelf.lbl", true},
+      {"shelf.v2", 0, "shelf.v2", true},
+      {"layout", optionKey, "layout", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    typed = dir + "/" + c.typed;
+    QvHoldModifiers(c.held);
+    EXPECT_EQ(saveObjects(1), 1);
+    QvHoldModifiers(0);
+    const std::string written = dir + "/" + c.written;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(globFilS) + 1, globFilS[0]), written);
+    EXPECT_EQ(QvIsLabelFile(written), c.label);
+    if (c.label) {
+      EXPECT_EQ(ReadBytes(written), document);
+    }
+  }
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"layout", "shelf.lbl", "shelf.v2"}));
+  EXPECT_TRUE(qvtest::Messages().empty());
 }
 
 // Saving and loading show the gauge with its title, advance it item by item
