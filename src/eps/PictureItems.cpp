@@ -190,12 +190,26 @@ Placed readPlaced(const std::string& path, PlacedEps* eps, std::string* why, uin
     return Placed::kTooLarge;
   }
   // The bounding box: the exact one when given, else the one in whole
-  // points. Each key is looked for in what was read, keeping the end of
-  // each block (where a key and its numbers may begin) for the next one.
+  // points. A box is the file's own: a line that begins with its key,
+  // outside the documents the file embeds (%%BeginDocument ...
+  // %%EndDocument), whose boxes are theirs. Lines run on across blocks; of
+  // each, only its first bytes (a key and its numbers) are kept.
   BoxKey keys[2] = {{"%%HiResBoundingBox:"}, {"%%BoundingBox:"}};
-  constexpr size_t kKeyAndBox = 160;  // a key and the 128 bytes read after it
-  std::string window;
-  bool psHeader = false, interrupted = false;
+  constexpr size_t kKeyAndBox = 160;  // a key and the numbers after it
+  std::string line;
+  int embedded = 0;  // the documents the line lies in
+  const auto takeLine = [&] {
+    if (line.rfind("%%BeginDocument", 0) == 0) {
+      ++embedded;
+    } else if (line.rfind("%%EndDocument", 0) == 0) {
+      embedded = std::max(embedded - 1, 0);
+    } else if (embedded == 0) {
+      for (BoxKey& k : keys)
+        if (!k.settled() && line.rfind(k.key, 0) == 0) k.take(line.c_str() + std::strlen(k.key));
+    }
+    line.clear();
+  };
+  bool psHeader = false, interrupted = false, first = true;
   const auto done = [&] { return keys[0].settled() || (anyBox && keys[1].settled()); };
   if (fseeko(f, off_t(eps->start), SEEK_SET) == 0) {
     char buffer[kPlacedChunk];
@@ -206,24 +220,22 @@ Placed readPlaced(const std::string& path, PlacedEps* eps, std::string* why, uin
         break;
       }
       const size_t n = left ? std::fread(buffer, 1, size_t(std::min<uint64_t>(left, sizeof buffer)), f) : 0;
-      if (!psHeader && window.empty()) psHeader = n >= 4 && std::memcmp(buffer, "%!PS", 4) == 0;
+      if (first) psHeader = n >= 4 && std::memcmp(buffer, "%!PS", 4) == 0;
+      first = false;
       if (!psHeader) break;
       left -= n;
-      const bool atEnd = n == 0 || left == 0;
-      // What the last pass kept is looked at again: only occurrences that
-      // begin in this block's new bytes count.
-      const size_t fresh = window.size();
-      window.append(buffer, n);
-      for (BoxKey& k : keys) {
-        const size_t keyLength = std::strlen(k.key);
-        for (size_t at = 0; !k.settled() && (at = window.find(k.key, at)) != std::string::npos; ++at) {
-          if (!atEnd && at + kKeyAndBox > window.size()) break;  // its numbers come with the next block
-          if (at + kKeyAndBox <= fresh) continue;                // taken in the last pass
-          k.take(window.substr(at + keyLength, 128).c_str());
-        }
+      for (const char *at = buffer, *end = buffer + n; at < end && !done();) {
+        const char* stop = at;
+        while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
+        line.append(at, std::min(size_t(stop - at), kKeyAndBox - std::min(line.size(), kKeyAndBox)));
+        if (stop == end) break;
+        takeLine();
+        at = stop + 1;
       }
-      if (atEnd) break;
-      if (window.size() > kKeyAndBox) window.erase(0, window.size() - kKeyAndBox);
+      if (n == 0 || left == 0) {
+        if (!done()) takeLine();  // the last line, unended
+        break;
+      }
     }
   }
   std::fclose(f);

@@ -341,11 +341,15 @@ std::string PlacedInkDiffers(const qvtest::Bitmap& page, const Rect& r, const Re
 
 TEST_F(PlacedEpsRun, EveryRoadDrawsAPlacedFilesFirstPageInItsBoxAtItsShape) {
   // Files of a box of 200 x 100 points whose left half they paint: the box
-  // in the header, the box given at the end ("(atend)"), and two pages
-  // whose second paints the right half, ended by showpage or by copypage.
-  // Each in a rectangle of its shape.
+  // in the header, the box given at the end ("(atend)"), two pages whose
+  // second paints the right half, ended by showpage or by copypage, and the
+  // box in the header or at the end of a file that embeds a document with
+  // a box of its own. Each in a rectangle of its shape.
   const std::string head = "%!PS-Adobe-3.0 EPSF-3.0\n", box = "%%BoundingBox: 20 10 220 110\n";
   const std::string left = "20 10 100 100 rectfill\n";
+  const std::string embedded =
+      "%%BeginDocument: corner.eps\n%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: (atend)\n"
+      "%%HiResBoundingBox: 0 0 20 20\n%%EndComments\n%%Trailer\n%%BoundingBox: 0 0 20 20\n%%EOF\n%%EndDocument\n";
   const struct {
     const char* name;
     std::string text;
@@ -355,6 +359,9 @@ TEST_F(PlacedEpsRun, EveryRoadDrawsAPlacedFilesFirstPageInItsBoxAtItsShape) {
       {"pages", head + box + "%%Pages: 2\n%%EndComments\n%%Page: 1 1\nsave " + left +
                     "showpage restore\n%%Page: 2 2\nsave 120 10 100 100 rectfill showpage restore\n%%Trailer\n%%EOF\n"},
       {"copypage", head + box + "%%EndComments\n" + left + "copypage 120 10 100 100 rectfill showpage\n%%EOF\n"},
+      {"embedding", head + box + "%%EndComments\n" + embedded + left + "%%EOF\n"},
+      {"embedding-atend",
+       head + "%%BoundingBox: (atend)\n%%EndComments\n" + embedded + left + "%%Trailer\n" + box + "%%EOF\n"},
   };
   std::vector<qvtest::PlacedAt> placed;
   for (const auto& f : files) {
@@ -364,7 +371,7 @@ TEST_F(PlacedEpsRun, EveryRoadDrawsAPlacedFilesFirstPageInItsBoxAtItsShape) {
     placed.push_back({path, Rect{top, 10, short(top + 100), 210}});
   }
   const std::string label = work_ + "/shapes.lbl";
-  qvtest::WritePlacedEpsLabelAt(label, placed, 220, 490);
+  qvtest::WritePlacedEpsLabelAt(label, placed, 220, int(10 + 120 * placed.size()));
 
   // Every road: the converted PDF, the PDF form of the EPS writer, the
   // label's EPS and a print (the job's own PDF).
