@@ -258,10 +258,6 @@ Placed readPlaced(const std::string& path, PlacedEps* eps, std::string* why, uin
   return Placed::kRead;
 }
 
-// The end of the file's PostScript where it is placed: the placing code
-// reads the file up to this line and no further.
-constexpr char kPlacedEnd[] = "%QvPlacedEnd";
-
 // Adds a number and a blank to PostScript text (locale-free, 6 decimals).
 void addNumber(std::string* text, double v) {
   char digits[400];
@@ -279,8 +275,13 @@ void addNumber(std::string* text, double v) {
 // not passed whole.
 template <typename Sink>
 bool writePlaced(const PlacedEps& eps, double x, double y, double w, double h, Sink sink) {
+  // The save and the stacks' depths go into userdict, where the closing
+  // lines find them (it is on top of the dictionary stack then): a file
+  // placed in a placed file keeps its own there until its restore gives the
+  // outer file's back.
   std::string text =
-      "/qvPlacedState save def\r/qvPlacedDicts countdictstack def /qvPlacedOps count 1 sub def\r"
+      "userdict /qvPlacedState save put userdict /qvPlacedDicts countdictstack put "
+      "userdict /qvPlacedOps count 2 sub put\r"
       "userdict begin /qvPlacedHeld [null false] def /showpage {//qvPlacedHeld 1 true put stop} bind def "
       "/copypage /showpage load def\r"
       "0 setgray 0 setlinecap 1 setlinewidth 0 setlinejoin 10 setmiterlimit [] 0 setdash newpath\r";
@@ -298,20 +299,37 @@ bool writePlaced(const PlacedEps& eps, double x, double y, double w, double h, S
     text += k == 0 ? "moveto " : "lineto ";
   }
   text += "closepath clip newpath\r";
-  // The file, read to our end line through a filter: a stop by showpage
-  // ends it at its first page and the rest is read past; any other stop
-  // (an error) is passed on. Bound, so that a file that redefines stop or
-  // put does not change what follows it.
-  text += std::string("{currentfile << /EODCount 0 /EODString (") + kPlacedEnd +
-          ") >> /SubFileDecode filter //qvPlacedHeld exch 0 exch put "
+  // The file, read through a filter that ends after its bytes (and the line
+  // before them that begins the document), not at a line of ours: a file of
+  // ours that places a file holds every line of that placing. A stop by
+  // showpage ends it at its first page and the rest is read past; any other
+  // stop (an error) is passed on. Bound, so that a file that redefines stop
+  // or put does not change what follows it.
+  const std::string begin = "%%BeginDocument: placed\r";
+  text += "{currentfile << /EODCount " + std::to_string(begin.size() + eps.length) +
+          " /EODString () >> /SubFileDecode filter //qvPlacedHeld exch 0 exch put "
           "//qvPlacedHeld 0 get cvx stopped {//qvPlacedHeld 1 get not {//qvPlacedHeld 0 get flushfile stop} if} if "
-          "//qvPlacedHeld 0 get flushfile} bind exec\r%%BeginDocument: placed\r";
+          "//qvPlacedHeld 0 get flushfile} bind exec\r" +
+          begin;
   if (!sink(text.data(), text.size())) return false;
-  const bool whole = passPlaced(eps, sink);
-  text = std::string("\r") + kPlacedEnd +
-         "\r%%EndDocument\r"
-         "count qvPlacedOps sub {pop} repeat countdictstack qvPlacedDicts sub {end} repeat\r"
-         "qvPlacedState restore\r";
+  uint64_t passed = 0;
+  const bool whole = passPlaced(eps, [&](const char* bytes, size_t n) {
+    passed += n;
+    return sink(bytes, n);
+  });
+  // A file that shrank since its box was read: blanks make up the count, so
+  // that the filter does not read on into what follows.
+  if (!whole && !QvInterruptSignal()) {
+    const std::string blanks(kPlacedChunk, ' ');
+    while (passed < eps.length) {
+      const size_t n = size_t(std::min<uint64_t>(eps.length - passed, blanks.size()));
+      if (!sink(blanks.data(), n)) return false;
+      passed += n;
+    }
+  }
+  text =
+      "\r%%EndDocument\r"
+      "count qvPlacedOps sub {pop} repeat qvPlacedState countdictstack qvPlacedDicts sub {end} repeat restore\r";
   return sink(text.data(), text.size()) && whole;
 }
 
