@@ -190,12 +190,26 @@ Placed readPlaced(const std::string& path, PlacedEps* eps, std::string* why, uin
     return Placed::kTooLarge;
   }
   // The bounding box: the exact one when given, else the one in whole
-  // points. Each key is looked for in what was read, keeping the end of
-  // each block (where a key and its numbers may begin) for the next one.
+  // points. A box is the file's own: a line that begins with its key,
+  // outside the documents the file embeds (%%BeginDocument ...
+  // %%EndDocument), whose boxes are theirs. Lines run on across blocks; of
+  // each, only its first bytes (a key and its numbers) are kept.
   BoxKey keys[2] = {{"%%HiResBoundingBox:"}, {"%%BoundingBox:"}};
-  constexpr size_t kKeyAndBox = 160;  // a key and the 128 bytes read after it
-  std::string window;
-  bool psHeader = false, interrupted = false;
+  constexpr size_t kKeyAndBox = 160;  // a key and the numbers after it
+  std::string line;
+  int embedded = 0;  // the documents the line lies in
+  const auto takeLine = [&] {
+    if (line.rfind("%%BeginDocument", 0) == 0) {
+      ++embedded;
+    } else if (line.rfind("%%EndDocument", 0) == 0) {
+      embedded = std::max(embedded - 1, 0);
+    } else if (embedded == 0) {
+      for (BoxKey& k : keys)
+        if (!k.settled() && line.rfind(k.key, 0) == 0) k.take(line.c_str() + std::strlen(k.key));
+    }
+    line.clear();
+  };
+  bool psHeader = false, interrupted = false, first = true;
   const auto done = [&] { return keys[0].settled() || (anyBox && keys[1].settled()); };
   if (fseeko(f, off_t(eps->start), SEEK_SET) == 0) {
     char buffer[kPlacedChunk];
@@ -206,24 +220,22 @@ Placed readPlaced(const std::string& path, PlacedEps* eps, std::string* why, uin
         break;
       }
       const size_t n = left ? std::fread(buffer, 1, size_t(std::min<uint64_t>(left, sizeof buffer)), f) : 0;
-      if (!psHeader && window.empty()) psHeader = n >= 4 && std::memcmp(buffer, "%!PS", 4) == 0;
+      if (first) psHeader = n >= 4 && std::memcmp(buffer, "%!PS", 4) == 0;
+      first = false;
       if (!psHeader) break;
       left -= n;
-      const bool atEnd = n == 0 || left == 0;
-      // What the last pass kept is looked at again: only occurrences that
-      // begin in this block's new bytes count.
-      const size_t fresh = window.size();
-      window.append(buffer, n);
-      for (BoxKey& k : keys) {
-        const size_t keyLength = std::strlen(k.key);
-        for (size_t at = 0; !k.settled() && (at = window.find(k.key, at)) != std::string::npos; ++at) {
-          if (!atEnd && at + kKeyAndBox > window.size()) break;  // its numbers come with the next block
-          if (at + kKeyAndBox <= fresh) continue;                // taken in the last pass
-          k.take(window.substr(at + keyLength, 128).c_str());
-        }
+      for (const char *at = buffer, *end = buffer + n; at < end && !done();) {
+        const char* stop = at;
+        while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
+        line.append(at, std::min(size_t(stop - at), kKeyAndBox - std::min(line.size(), kKeyAndBox)));
+        if (stop == end) break;
+        takeLine();
+        at = stop + 1;
       }
-      if (atEnd) break;
-      if (window.size() > kKeyAndBox) window.erase(0, window.size() - kKeyAndBox);
+      if (n == 0 || left == 0) {
+        if (!done()) takeLine();  // the last line, unended
+        break;
+      }
     }
   }
   std::fclose(f);
@@ -246,10 +258,6 @@ Placed readPlaced(const std::string& path, PlacedEps* eps, std::string* why, uin
   return Placed::kRead;
 }
 
-// The end of the file's PostScript where it is placed: the placing code
-// reads the file up to this line and no further.
-constexpr char kPlacedEnd[] = "%QvPlacedEnd";
-
 // Adds a number and a blank to PostScript text (locale-free, 6 decimals).
 void addNumber(std::string* text, double v) {
   char digits[400];
@@ -267,8 +275,13 @@ void addNumber(std::string* text, double v) {
 // not passed whole.
 template <typename Sink>
 bool writePlaced(const PlacedEps& eps, double x, double y, double w, double h, Sink sink) {
+  // The save and the stacks' depths go into userdict, where the closing
+  // lines find them (it is on top of the dictionary stack then): a file
+  // placed in a placed file keeps its own there until its restore gives the
+  // outer file's back.
   std::string text =
-      "/qvPlacedState save def\r/qvPlacedDicts countdictstack def /qvPlacedOps count 1 sub def\r"
+      "userdict /qvPlacedState save put userdict /qvPlacedDicts countdictstack put "
+      "userdict /qvPlacedOps count 2 sub put\r"
       "userdict begin /qvPlacedHeld [null false] def /showpage {//qvPlacedHeld 1 true put stop} bind def "
       "/copypage /showpage load def\r"
       "0 setgray 0 setlinecap 1 setlinewidth 0 setlinejoin 10 setmiterlimit [] 0 setdash newpath\r";
@@ -286,20 +299,37 @@ bool writePlaced(const PlacedEps& eps, double x, double y, double w, double h, S
     text += k == 0 ? "moveto " : "lineto ";
   }
   text += "closepath clip newpath\r";
-  // The file, read to our end line through a filter: a stop by showpage
-  // ends it at its first page and the rest is read past; any other stop
-  // (an error) is passed on. Bound, so that a file that redefines stop or
-  // put does not change what follows it.
-  text += std::string("{currentfile << /EODCount 0 /EODString (") + kPlacedEnd +
-          ") >> /SubFileDecode filter //qvPlacedHeld exch 0 exch put "
+  // The file, read through a filter that ends after its bytes (and the line
+  // before them that begins the document), not at a line of ours: a file of
+  // ours that places a file holds every line of that placing. A stop by
+  // showpage ends it at its first page and the rest is read past; any other
+  // stop (an error) is passed on. Bound, so that a file that redefines stop
+  // or put does not change what follows it.
+  const std::string begin = "%%BeginDocument: placed\r";
+  text += "{currentfile << /EODCount " + std::to_string(begin.size() + eps.length) +
+          " /EODString () >> /SubFileDecode filter //qvPlacedHeld exch 0 exch put "
           "//qvPlacedHeld 0 get cvx stopped {//qvPlacedHeld 1 get not {//qvPlacedHeld 0 get flushfile stop} if} if "
-          "//qvPlacedHeld 0 get flushfile} bind exec\r%%BeginDocument: placed\r";
+          "//qvPlacedHeld 0 get flushfile} bind exec\r" +
+          begin;
   if (!sink(text.data(), text.size())) return false;
-  const bool whole = passPlaced(eps, sink);
-  text = std::string("\r") + kPlacedEnd +
-         "\r%%EndDocument\r"
-         "count qvPlacedOps sub {pop} repeat countdictstack qvPlacedDicts sub {end} repeat\r"
-         "qvPlacedState restore\r";
+  uint64_t passed = 0;
+  const bool whole = passPlaced(eps, [&](const char* bytes, size_t n) {
+    passed += n;
+    return sink(bytes, n);
+  });
+  // A file that shrank since its box was read: blanks make up the count, so
+  // that the filter does not read on into what follows.
+  if (!whole && !QvInterruptSignal()) {
+    const std::string blanks(kPlacedChunk, ' ');
+    while (passed < eps.length) {
+      const size_t n = size_t(std::min<uint64_t>(eps.length - passed, blanks.size()));
+      if (!sink(blanks.data(), n)) return false;
+      passed += n;
+    }
+  }
+  text =
+      "\r%%EndDocument\r"
+      "count qvPlacedOps sub {pop} repeat qvPlacedState countdictstack qvPlacedDicts sub {end} repeat restore\r";
   return sink(text.data(), text.size()) && whole;
 }
 

@@ -459,7 +459,12 @@ void ProcessBarcodes() {
   switch (background) {
     case 0:
       QvRenderForOutput();
-      if (showDia != 1) break;  // the preview shows the code, nothing is written
+      if (showDia != 1) {
+        // The preview shows the code and no file is written; OK puts the
+        // picture on the clipboard all the same.
+        QvPictureToClipboard();
+        break;
+      }
       outer2();
       // A single matrix code with its text: the preview goes once its file
       // is made. A label stays on its canvas.

@@ -121,6 +121,17 @@ struct QvPictureLack {
   std::string detail;
 };
 void QvSetLabelPictureLack(const QvPictureLack& lack);
+// Whether the recorded picture `Pict` holds every picture file of its label
+// (its render read them all), so that the picture output to the clipboard
+// may hand it on; each screen render that records it says so.
+void QvSetPictureWhole(bool whole);
+// Replaces the clipboard's contents by the picture as 'PICT'; nothing for no
+// picture.
+void putPICTonClip(PicHandle picture);
+// The picture output to the clipboard, once asked for (the Output step, OK):
+// with that output kind, `Pict` goes there when it is whole and lacks
+// nothing (QvPictureLack). A render leaves the clipboard alone.
+void QvPictureToClipboard();
 
 // The writers above the batch road that it drives, put in by the application
 // (QvConnectFloors): the label renderer, the EPS, PostScript and PDF writer,

@@ -736,6 +736,28 @@ int WriteOutputFile(bool convertToPdf) {
 
 void QvSetLabelPictureLack(const QvPictureLack& lack) { gPictureLack = lack; }
 
+namespace {
+
+bool gPictureWhole = false;  // QvSetPictureWhole
+
+}  // namespace
+
+void QvSetPictureWhole(bool whole) { gPictureWhole = whole; }
+
+void putPICTonClip(PicHandle picture) {
+  if (!picture) return;
+  if (ZeroScrap() != noErr) return;
+  const long size = GetHandleSize(reinterpret_cast<Handle>(picture));
+  if (size <= 0) return;
+  PutScrap(size, FOUR_CHAR_CODE("PICT"), *reinterpret_cast<Handle>(picture));
+}
+
+void QvPictureToClipboard() {
+  // Not a label's picture that lacks one of its codes or its record.
+  const bool lacks = labelBack.labelWidth != 0 && gPictureLack.lacks;
+  if (tool == kOutPict && outToFile == kToClipboard && gPictureWhole && !lacks) putPICTonClip(Pict);
+}
+
 int SetUpFiles(int /*unused*/) {
   // The converted PDF is written as an EPS first and keeps its kind; a DOS
   // EPS whose preview would be too large becomes a plain EPS for good.
@@ -810,6 +832,7 @@ int outer2() {
     Pict = nullptr;
     return 0;
   }
+  QvPictureToClipboard();
   // The writers load a label's items one by one; the settings stay as they are.
   std::optional<QvItemSettingsKept> settings;
   if (labelBack.labelWidth != 0) settings.emplace();

@@ -707,6 +707,7 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   if (!failed && (dest == kDrawWindow || dest == kDrawThermal)) {
     if (dest == kDrawWindow) {
       if (Pict) KillPicture(Pict);
+      QvSetPictureWhole(false);
       if (beyondPicture) {
         Pict = nullptr;
       } else if (label) {
@@ -1021,8 +1022,10 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
       KillPicture(Pict);
       Pict = nullptr;
       *again = true;
-    } else if (tool == kOutPict && !pictureRefused) {
-      putPICTonClip(Pict);
+    } else if (!pictureRefused) {
+      // The clipboard takes it when an output to it is asked for, not now:
+      // a drawing leaves the clipboard alone.
+      QvSetPictureWhole(true);
     }
   }
   SetFractEnable(false);

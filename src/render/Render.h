@@ -215,6 +215,3 @@ void DrawRotatedText(short n, int dest, double angle, Rect r);
 // justified by the item), in its first colour set (the second for inverse
 // text).
 void QvDrawItemTextBox(short n, const Rect& box);
-// Replaces the clipboard's contents by the picture as 'PICT'; nothing for no
-// picture.
-void putPICTonClip(PicHandle picture);

@@ -11,7 +11,6 @@
 #include "label/LabelItems.h"
 #include "render/Render.h"
 #include "toolbox/Fonts.h"
-#include "toolbox/Scrap.h"
 
 namespace {
 
@@ -75,12 +74,4 @@ void DrawRotatedText(short n, int dest, double angle, Rect r) {
   const Point centre{short((r.bottom - r.top) / 2), short((r.right - r.left) / 2)};
   int right = 0, bottom = 0;
   RotateAngle(reinterpret_cast<CGrafPtr>(QvCurrentPort()), &r, short(a), &right, &bottom, n, centre, kItemText);
-}
-
-void putPICTonClip(PicHandle picture) {
-  if (!picture) return;
-  if (ZeroScrap() != noErr) return;
-  const long size = GetHandleSize(reinterpret_cast<Handle>(picture));
-  if (size <= 0) return;
-  PutScrap(size, FOUR_CHAR_CODE("PICT"), *reinterpret_cast<Handle>(picture));
 }

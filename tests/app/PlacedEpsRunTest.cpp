@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -23,11 +24,14 @@
 
 #include "common/AppRun.h"
 #include "common/Cups.h"
+#include "common/Decode.h"
 #include "common/Ghostscript.h"
 #include "common/InkBoxes.h"
+#include "common/Pictures.h"
 #include "common/PlacedEps.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
+#include "common/Tiff.h"
 #include "label/Units.h"
 #include "state/Shared.h"
 
@@ -341,11 +345,15 @@ std::string PlacedInkDiffers(const qvtest::Bitmap& page, const Rect& r, const Re
 
 TEST_F(PlacedEpsRun, EveryRoadDrawsAPlacedFilesFirstPageInItsBoxAtItsShape) {
   // Files of a box of 200 x 100 points whose left half they paint: the box
-  // in the header, the box given at the end ("(atend)"), and two pages
-  // whose second paints the right half, ended by showpage or by copypage.
-  // Each in a rectangle of its shape.
+  // in the header, the box given at the end ("(atend)"), two pages whose
+  // second paints the right half, ended by showpage or by copypage, and the
+  // box in the header or at the end of a file that embeds a document with
+  // a box of its own. Each in a rectangle of its shape.
   const std::string head = "%!PS-Adobe-3.0 EPSF-3.0\n", box = "%%BoundingBox: 20 10 220 110\n";
   const std::string left = "20 10 100 100 rectfill\n";
+  const std::string embedded =
+      "%%BeginDocument: corner.eps\n%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: (atend)\n"
+      "%%HiResBoundingBox: 0 0 20 20\n%%EndComments\n%%Trailer\n%%BoundingBox: 0 0 20 20\n%%EOF\n%%EndDocument\n";
   const struct {
     const char* name;
     std::string text;
@@ -355,6 +363,9 @@ TEST_F(PlacedEpsRun, EveryRoadDrawsAPlacedFilesFirstPageInItsBoxAtItsShape) {
       {"pages", head + box + "%%Pages: 2\n%%EndComments\n%%Page: 1 1\nsave " + left +
                     "showpage restore\n%%Page: 2 2\nsave 120 10 100 100 rectfill showpage restore\n%%Trailer\n%%EOF\n"},
       {"copypage", head + box + "%%EndComments\n" + left + "copypage 120 10 100 100 rectfill showpage\n%%EOF\n"},
+      {"embedding", head + box + "%%EndComments\n" + embedded + left + "%%EOF\n"},
+      {"embedding-atend",
+       head + "%%BoundingBox: (atend)\n%%EndComments\n" + embedded + left + "%%Trailer\n" + box + "%%EOF\n"},
   };
   std::vector<qvtest::PlacedAt> placed;
   for (const auto& f : files) {
@@ -364,7 +375,7 @@ TEST_F(PlacedEpsRun, EveryRoadDrawsAPlacedFilesFirstPageInItsBoxAtItsShape) {
     placed.push_back({path, Rect{top, 10, short(top + 100), 210}});
   }
   const std::string label = work_ + "/shapes.lbl";
-  qvtest::WritePlacedEpsLabelAt(label, placed, 220, 490);
+  qvtest::WritePlacedEpsLabelAt(label, placed, 220, int(10 + 120 * placed.size()));
 
   // Every road: the converted PDF, the PDF form of the EPS writer, the
   // label's EPS and a print (the job's own PDF).
@@ -406,6 +417,147 @@ TEST_F(PlacedEpsRun, EveryRoadDrawsAPlacedFilesFirstPageInItsBoxAtItsShape) {
       const Rect leftHalf{r.top, r.left, r.bottom, short(r.left + 100)};
       EXPECT_EQ(PlacedInkDiffers(drawn.bitmap, r, leftHalf), "") << files[k].name;
     }
+  }
+}
+
+// Where a page's ink lies (dark pixels), in points from its top left
+// corner at dpi; empty (right <= left) when there is none.
+struct InkRect {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+InkRect PageInk(const qvtest::Bitmap& page, double dpi) {
+  int left = page.width, top = page.height, right = -1, bottom = -1;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.at(x, y) < 128) {
+        left = std::min(left, x), right = std::max(right, x + 1);
+        top = std::min(top, y), bottom = std::max(bottom, y + 1);
+      }
+  if (right < 0) return {};
+  const double pt = 72 / dpi;
+  return {left * pt, top * pt, right * pt, bottom * pt};
+}
+
+std::string Describe(const InkRect& r) {
+  std::ostringstream text;
+  text << r.left << " " << r.top << " " << r.right << " " << r.bottom << " (left, top, right, bottom)";
+  return text.str();
+}
+
+// Whether two rectangles agree within slack points on every side.
+bool SameRect(const InkRect& a, const InkRect& b, double slack) {
+  return std::fabs(a.left - b.left) <= slack && std::fabs(a.top - b.top) <= slack &&
+         std::fabs(a.right - b.right) <= slack && std::fabs(a.bottom - b.bottom) <= slack;
+}
+
+TEST_F(PlacedEpsRun, TheProgramsOwnLabelEpsPlacedThreeDeepIsDrawnOnEveryRoad) {
+  // The innermost file: a QR Code the program writes as EPS. Each label
+  // places the file before it (at 30, 20 points from its top left corner,
+  // at its box's size) and is written as EPS by the program: the label EPS
+  // files hold the lines of their own placed files, three deep.
+  const std::string inner = work_ + "/deep0.eps";
+  qvtest::AppRun r = qvtest::RunApp(
+      {"--script", "{type:\"QRCode\", data:\"DEEP INSIDE\", saved:\"eps\", export:\"" + inner + "\"}", "--quit"},
+      home_, work_);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const qvtest::GsBox box = qvtest::HiResBoundingBox(qvtest::ReadFile(inner));
+  const qvtest::GsBox ink = qvtest::GhostscriptBbox(inner);
+  ASSERT_TRUE(box.ok && ink.ok) << ink.log;
+  // The QR Code's ink on the outermost label: its box scaled into the first
+  // item, then moved by each label's item.
+  const Rect first{20, 30, short(20 + std::lround(box.ury - box.lly)), short(30 + std::lround(box.urx - box.llx))};
+  const double sx = (first.right - first.left) / (box.urx - box.llx), sy = (first.bottom - first.top) / (box.ury - box.lly);
+  InkRect want{first.left + (ink.llx - box.llx) * sx, first.top + (box.ury - ink.ury) * sy,
+               first.left + (ink.urx - box.llx) * sx, first.top + (box.ury - ink.lly) * sy};
+  // Labels of 150, 200 and 250 points a side; the second and third place
+  // the label before at its size (its EPS's box is the label).
+  std::string placed = inner, label;
+  Rect item = first;
+  for (int level = 1; level <= 3; ++level) {
+    const int side = 100 + 50 * level;
+    if (level > 1) {
+      item = Rect{20, 30, short(20 + side - 50), short(30 + side - 50)};
+      want = {want.left + 30, want.top + 20, want.right + 30, want.bottom + 20};
+    }
+    label = work_ + "/deep" + std::to_string(level) + ".lbl";
+    qvtest::WritePlacedEpsLabelAt(label, {{placed, item}}, side, side);
+    if (level == 3) break;
+    placed = work_ + "/deep" + std::to_string(level) + ".eps";
+    r = qvtest::RunApp({label, "--script", "{saved:\"eps\", export:\"" + placed + "\"}", "--quit"}, home_, work_);
+    ASSERT_EQ(r.status, 0) << r.errors;
+  }
+
+  // The roads that run the files' PostScript: the label's EPS and
+  // PostScript, the converted PDF, the EPS writer's own PDF and a print to
+  // the private queue. Each shows the QR Code, and nothing else, where the
+  // innermost file lies.
+  const std::string formHome = qvtest::HomeWritingKind("placed-deep-form-home", kOutEps, kIllPdf, kPostEps);
+  struct Road {
+    std::string name;
+    qvtest::AppRun run;
+    std::string file;
+    std::vector<std::string> page;  // Ghostscript's page for a file that names none
+  };
+  std::vector<Road> roads;
+  for (const char* kind : {"eps", "ps", "pdf"}) {
+    const std::string file = out_ + "/deep3." + kind;
+    roads.push_back({kind,
+                     qvtest::RunApp({label, "--script", "{saved:\"" + std::string(kind) + "\", export:\"" + file + "\"}",
+                                     "--quit"},
+                                    home_, work_),
+                     file,
+                     {}});
+  }
+  const std::string sheet = "250";
+  roads[1].page = {"-dDEVICEWIDTHPOINTS=" + sheet, "-dDEVICEHEIGHTPOINTS=" + sheet, "-dFIXEDMEDIA"};
+  const std::string form = out_ + "/deep3-form.pdf";
+  roads.push_back({"PDF form", qvtest::RunApp({label, "--script", "{export:\"" + form + "\"}", "--quit"}, formHome, work_),
+                   form, {}});
+  roads.push_back({"print", Print(label), "", {}});
+  roads.back().file = LastJob("deep3-job.pdf");
+  constexpr int kDpi = 144;
+  std::vector<qvtest::GsPage> pages;
+  for (const Road& road : roads) pages.push_back({road.file, road.page});
+  const std::vector<qvtest::GsRender> rendered = qvtest::RenderEachWithGhostscript(pages, kDpi);
+  for (size_t k = 0; k < roads.size(); ++k) {
+    SCOPED_TRACE(roads[k].name);
+    EXPECT_EQ(roads[k].run.status, 0) << roads[k].run.errors;
+    if (!rendered[k].ok) {
+      ADD_FAILURE() << "Ghostscript cannot draw it: " << rendered[k].log.substr(0, 400);
+      continue;
+    }
+    const qvtest::Bitmap& page = rendered[k].bitmap;
+    const InkRect got = PageInk(page, kDpi);
+    EXPECT_TRUE(SameRect(got, want, 1.5)) << "ink at " << Describe(got) << ", wanted at " << Describe(want);
+    const auto px = [](double points) { return int(std::lround(points * kDpi / 72)); };
+    const qvtest::Bitmap code =
+        qvtest::Crop(page, px(want.left - 8), px(want.top - 8), px(want.right - want.left + 16), px(want.bottom - want.top + 16));
+    EXPECT_EQ(qvtest::DecodeBitmap(code, "QRCode").text, "DEEP INSIDE");
+  }
+
+  // The pictures (PICT, and TIFF at 600 dpi) show a placed file by the
+  // preview it carries; a label EPS carries none, so the outermost item is
+  // its crossed frame, in place: the file is taken, not refused.
+  const std::string tiffHome = qvtest::HomeWritingKind("placed-deep-tiff-home", kOutTiff, kIllAi88, kPostEps);
+  const std::string pict = out_ + "/deep3.pict", tiff = out_ + "/deep3.tif";
+  r = qvtest::RunApp({label, "--script", "{saved:\"pictfile\", export:\"" + pict + "\"}", "--quit"}, home_, work_);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  r = qvtest::RunApp({label, "--script", "{export:\"" + tiff + "\"}", "--quit"}, tiffHome, work_);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  const qvtest::TiffRead read = qvtest::ReadTiff(tiff);
+  ASSERT_TRUE(read.ok) << read.error;
+  const std::pair<const char*, std::pair<qvtest::Bitmap, double>> pictures[] = {
+      {"PICT", {qvtest::PictFileBitmap(pict, 144), 144}}, {"TIFF", {read.grey, 600}}};
+  for (const auto& [name, picture] : pictures) {
+    SCOPED_TRACE(name);
+    const auto& [bitmap, dpi] = picture;
+    const InkRect frame{double(item.left), double(item.top), double(item.right), double(item.bottom)};
+    const InkRect got = PageInk(bitmap, dpi);
+    EXPECT_TRUE(SameRect(got, frame, 1.5)) << "ink at " << Describe(got) << ", wanted at " << Describe(frame);
+    // The diagonals cross at the item's centre.
+    const double centre[2] = {(frame.left + frame.right) / 2 * dpi / 72, (frame.top + frame.bottom) / 2 * dpi / 72};
+    const qvtest::Bitmap middle = qvtest::Crop(bitmap, int(centre[0]) - 3, int(centre[1]) - 3, 7, 7);
+    EXPECT_TRUE(std::any_of(middle.px.begin(), middle.px.end(), [](uint8_t v) { return v < 128; }));
   }
 }
 

@@ -1,11 +1,14 @@
 // The screen render's side effects: the preview window made at the symbol's
-// size and resized with it, closed when the code fails; the recorded picture
-// on the clipboard for picture output.
+// size and resized with it, closed when the code fails; the recorded picture,
+// which the picture output puts on the clipboard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "RenderKit.h"
+#include "label/Batch.h"
 #include "support/Support.h"
 #include "toolbox/Controls.h"
 #include "toolbox/Scrap.h"
@@ -142,30 +145,34 @@ TEST_F(Preview, MadeAtTheSymbolSizeResizedWithItAndClosedOnFailure) {
   EXPECT_NE(Pict, nullptr);
 }
 
-TEST_F(Preview, PictureOutputPutsThePictureOnTheClipboard) {
+// The screen render records the picture and leaves the clipboard alone; the
+// picture output to the clipboard, once asked for (the Output step), puts
+// the picture there, and the renders after it leave it there.
+TEST_F(Preview, PictureOutputPutsThePictureOnTheClipboardOnlyWhenAskedFor) {
   World scratch(0, 0, 10, 10);
   ZeroScrap();
   showDia = 1;
   singleCode(kCodeCode128, 0, "Clip-128", "", 0, 100);
-  tool = kOutEps;
-  PICout2(0, 0, kDrawWindow);
-  EXPECT_EQ(GetScrap(nullptr, FOUR_CHAR_CODE("PICT"), nullptr), long(noTypeErr));  // other outputs leave it
-
   tool = kOutPict;
+  outToFile = kToClipboard;
   PICout2(0, 0, kDrawWindow);
   ASSERT_NE(Pict, nullptr);
+  EXPECT_EQ(GetScrap(nullptr, FOUR_CHAR_CODE("PICT"), nullptr), long(noTypeErr));
+  const std::string recorded(*reinterpret_cast<Handle>(Pict), size_t(GetHandleSize(reinterpret_cast<Handle>(Pict))));
+  Rect recordedFrame;
+  QDGetPictureBounds(Pict, &recordedFrame);
+
+  outer2();
   Handle h = NewHandle(0);
   const long n = GetScrap(h, FOUR_CHAR_CODE("PICT"), nullptr);
   ASSERT_GT(n, 0);
-  EXPECT_EQ(n, GetHandleSize(reinterpret_cast<Handle>(Pict)));
+  EXPECT_EQ(std::string(*h, size_t(n)), recorded);
   PicHandle clip = QvPictFromBytes(reinterpret_cast<const uint8_t*>(*h), size_t(n));
   DisposeHandle(h);
   ASSERT_NE(clip, nullptr);
   Rect frame;
   QDGetPictureBounds(clip, &frame);
-  Rect recorded;
-  QDGetPictureBounds(Pict, &recorded);
-  EXPECT_EQ(std::memcmp(&frame, &recorded, sizeof frame), 0);
+  EXPECT_EQ(std::memcmp(&frame, &recordedFrame, sizeof frame), 0);
   frame = qvtest::PictureDrawing(clip);  // played in the units it is drawn in
 
   // The clipboard's picture plays back to the symbol.
@@ -180,11 +187,12 @@ TEST_F(Preview, PictureOutputPutsThePictureOnTheClipboard) {
   ASSERT_TRUE(d.ok);
   EXPECT_EQ(d.text, "Clip-128");
 
-  // Every screen render replaces it.
+  // A render after it, of another code, leaves it.
   singleCode(kCodeCode128, 0, "Second", "", 0, 100);
   PICout2(0, 0, kDrawWindow);
+  ASSERT_NE(Pict, nullptr);
   Handle h2 = NewHandle(0);
-  EXPECT_EQ(GetScrap(h2, FOUR_CHAR_CODE("PICT"), nullptr), GetHandleSize(reinterpret_cast<Handle>(Pict)));
-  EXPECT_EQ(std::memcmp(*h2, *reinterpret_cast<Handle>(Pict), size_t(GetHandleSize(h2))), 0);
+  const long n2 = GetScrap(h2, FOUR_CHAR_CODE("PICT"), nullptr);
+  EXPECT_EQ(std::string(*h2, size_t(std::max(n2, 0L))), recorded);
   DisposeHandle(h2);
 }
