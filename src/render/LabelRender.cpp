@@ -322,8 +322,9 @@ void advanceSerial(int i, LabelItem* it, char* value) {
 void buildImportText(LabelItem* it) { takeRecordText(it, importBuilt(it->serPos)); }
 
 // The value of a manual-entry item asked at print time, every numRepeat
-// times the labels' values change: it becomes the item's text. An empty answer is asked again;
-// false when the user cancelled. Unattended, the item keeps its text.
+// times the labels' values change: it becomes the item's text. An empty
+// answer is asked again; false when the user cancelled. Unattended, the
+// item keeps its text.
 bool askItemValue(int i, LabelItem* it) {
   if (numRepeat == tempNumRepeat && QvAsksAtPrintTime()) {
     char answer[256] = "";
