@@ -322,8 +322,9 @@ void advanceSerial(int i, LabelItem* it, char* value) {
 void buildImportText(LabelItem* it) { takeRecordText(it, importBuilt(it->serPos)); }
 
 // The value of a manual-entry item asked at print time, every numRepeat
-// labels: it becomes the item's text. An empty answer is asked again;
-// false when the user cancelled. Unattended, the item keeps its text.
+// times the labels' values change: it becomes the item's text. An empty
+// answer is asked again; false when the user cancelled. Unattended, the
+// item keeps its text.
 bool askItemValue(int i, LabelItem* it) {
   if (numRepeat == tempNumRepeat && QvAsksAtPrintTime()) {
     char answer[256] = "";
@@ -765,7 +766,9 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
       if (dest == kDrawWindow && !label && textual && proMode == 2 && serPos[0] != 0) loadCodeText(itemTextOf(it));
       applyPersonalData(it, kind);
       char serialValue[kSerialText + 1] = {};
-      if (label && textual && proMode == 3 && printing && iRepeat2 == 1) {
+      // A value asked at print time is asked on the first of the labels
+      // that repeat it, as their record is read there; the others print it.
+      if (label && textual && proMode == 3 && printing && QvFirstOfRepeats()) {
         if (!askItemValue(i, it)) {
           cancelled = true;
           break;

@@ -358,6 +358,10 @@ void QvSetPrintDialogShownObserver(void (*observer)(WindowPtr window));
 // the last value of a serial item; printing continuously, each pass but
 // the last is sent through QvSessionEndPass.
 int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port);
+// Whether the label in hand is the first of the labels that print the same
+// values ("Repeat each" in the print window, iRepeats): it reads the next
+// record and asks the values asked at print time; the others repeat them.
+bool QvFirstOfRepeats();
 // After a job that ended at the last value of a serial item before the
 // labels asked for were printed: that item's values of the job, as printed
 // ("5901234001 to 5901234003"); empty otherwise.

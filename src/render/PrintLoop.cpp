@@ -411,6 +411,8 @@ const std::string& QvPrintSerialsEnded() { return sSerialsEnded; }
 
 const std::string& QvPrintRepeatsEnded() { return sRepeatsEnded; }
 
+bool QvFirstOfRepeats() { return iRepeat2 == iRepeats; }
+
 int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   laserWriter = 0;
   sSerialsEnded.clear();
@@ -529,8 +531,7 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
         // Each record is printed on iRepeats labels in a row, as a serial
         // value is: the first of them reads it, the last lets the next one
         // come (iRepeat2 counts them down).
-        const bool repeatsBegin = iRepeat2 == iRepeats;
-        if ((importer & 1) && repeatsBegin && (recordsRead < readCount || readCount == 0)) {
+        if ((importer & 1) && QvFirstOfRepeats() && (recordsRead < readCount || readCount == 0)) {
           // A record the program refuses makes no label: the next record
           // takes the cell, and the job names it when it is done.
           bool taken = false;
@@ -625,7 +626,7 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     // Another pass while there are records, values and labels to print and
     // nobody has stopped it: this one goes to the queue as its job first.
     // A record whose repeats the pass cut short is printed on in the next.
-    const bool recordsLeft = !fileEnded || iRepeat2 != iRepeats;
+    const bool recordsLeft = !fileEnded || !QvFirstOfRepeats();
     if (!passes || cancelled || !recordsLeft || recordsDone || serialsEnded || stopAfterPass || commandPeriod()) break;
     if (QvSessionEndPass() != noErr) {
       cancelled = true;  // the pass is not printed: its values are printed again next time

@@ -192,21 +192,38 @@ class PrintPagesTest : public SettingsWindowTest {
     EXPECT_EQ(Text(TEBack2[1]), std::filesystem::path(path).filename().string());
   }
 
-  // A text item of the import mode: its template's fields filled from
-  // each record, in Helvetica 12 at (20, 20) of the label.
-  static void MergeText(const char* templ) {
-    ASSERT_EQ(addLabelItem(), 0);
+  // A text item of the production mode given, in Helvetica 12, top
+  // points from the label's top edge.
+  static LabelItem& TextItem(const char* text, int mode, short top = 20) {
+    EXPECT_EQ(addLabelItem(), 0);
     const int n = labelBack.topItem;
     SetPascal(fontBelow, "Helvetica");
     customTeSize = 12;
-    SetCodeText(templ);
+    SetCodeText(text);
     setItemData(n, 4);
     LabelItem& it = *QvLabelItem(labelParts[n]);
     it.iteTyp = kItemText;
-    it.itRect = Rect{20, 20, 50, 230};
-    it.humanBits = int16_t((it.humanBits & 1) | (2 << 1));
+    it.itRect = Rect{top, 20, short(top + 30), 230};
+    it.humanBits = int16_t((it.humanBits & 1) | (mode << 1));
+    return it;
+  }
+
+  // A text item of the import mode: its template's fields filled from
+  // each record.
+  static void MergeText(const char* templ) {
+    LabelItem& it = TextItem(templ, 2);
     it.serPos[0] = char(std::strlen(templ));
     std::snprintf(it.serPos + 1, sizeof it.serPos - 1, "%s", templ);
+  }
+
+  // A text item whose value is asked at print time ("Lot number?"), once
+  // every `every` times it is printed anew.
+  static void AskedText(const char* stored, int every, short top) {
+    std::snprintf(textQuest, sizeof textQuest, "Lot number?");  // the item keeps its question
+    LabelItem& it = TextItem(stored, 3, top);
+    textQuest[0] = 0;
+    it.flushBits = int16_t((it.flushBits & 0x7F) | (every << 7));
+    it.layerBits = int16_t((it.layerBits & 0x7F) | (every << 7));
   }
 
   // Ctrl-P opens the print window on its pages field; Tab goes on to the
@@ -657,6 +674,58 @@ TEST_F(PrintPagesTest, PrintPagesAskAgainAfterEveryNLabels) {
     EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
     ASSERT_TRUE(std::filesystem::exists(Output()));
     EXPECT_EQ(CellCodes(Output(), "Code128"), c.cells);
+  }
+}
+
+// "Repeat each" n prints each value asked at print time on n labels in a
+// row, as it does a serial value and a record: the first label of the n
+// asks, and no label prints the item's stored text instead of an answer.
+// An item asked once every m times takes its answer for m such groups. A
+// merged record and an answer change on the same labels.
+TEST_F(PrintPagesTest, PrintPagesRepeatEachAnswerOnConsecutiveLabels) {
+  const std::string csv = ScratchDir("print-pages-repeat-answers") + "/records.csv";
+  ASSERT_TRUE(WriteFile(csv, "Tea\nCoffee\nSugar\nSalt\n"));
+  struct Case {
+    int repeat, labels, every;
+    bool merged;
+    std::vector<int> printed;  // which answer each label prints, from 1
+  };
+  for (const Case& c : {Case{1, 6, 1, false, {1, 2, 3, 4, 5, 6}},
+                        Case{2, 6, 1, false, {1, 1, 2, 2, 3, 3}},
+                        Case{3, 6, 1, false, {1, 1, 1, 2, 2, 2}},
+                        Case{3, 4, 1, false, {1, 1, 1, 2}},
+                        Case{2, 8, 2, false, {1, 1, 1, 1, 2, 2, 2, 2}},
+                        Case{2, 6, 1, true, {1, 1, 2, 2, 3, 3}}}) {
+    SCOPED_TRACE("repeat each " + std::to_string(c.repeat) + ", " + std::to_string(c.labels) +
+                 " labels, asked every " + std::to_string(c.every) + (c.merged ? ", merged" : ""));
+    std::filesystem::remove(Output());
+    Sheet(595.3, 841.9);
+    if (c.merged) {
+      MergeText("<<1>>");
+      SetPascal(impoFile, csv);
+      iRefNum = 0;
+      iDirID = 0;
+      impoMode = 0;
+    }
+    AskedText("Lot-00", c.every, 60);
+    const int asked = labelBack.topItem;
+    Show();
+    // Answers of the item's own length, which they are fitted to.
+    std::vector<std::string> answers = c.merged ? std::vector<std::string>{"1", "0"} : std::vector<std::string>{};
+    std::vector<std::string> expected;
+    const char* const records[] = {"Tea", "Coffee", "Sugar", "Salt"};
+    for (size_t k = 0; k < c.printed.size(); ++k) {
+      const std::string answer = "Lot-" + std::string(1, char('A' + c.printed[k] - 1)) + std::to_string(c.printed[k]);
+      if (k == 0 || c.printed[k] != c.printed[k - 1]) answers.push_back(answer);
+      expected.push_back(c.merged ? records[k / size_t(c.repeat)] + (" " + answer) : answer);
+    }
+    expected.resize((expected.size() + 5) / 6 * 6);  // the rest of the last page blank
+    CaptureMessages();
+    PrintRepeating(c.labels, c.repeat, answers);
+    EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+    ASSERT_TRUE(std::filesystem::exists(Output()));
+    EXPECT_EQ(CellTexts(Output()), expected);
+    EXPECT_EQ(ItemText(asked), answers.back());  // the next job goes on from it
   }
 }
 
