@@ -18,13 +18,11 @@
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "common/UserWalk.h"
-#include "common/Xvfb.h"
 
 // A namespace of its own: the folder's tests are compiled together.
 namespace printwindowwalk {
 
 using qvtest::User;
-using qvtest::WaitUntil;
 
 // Points inside the print window's labels and pages fields.
 constexpr int kLabelsX = 357, kLabelsY = 50;
@@ -76,13 +74,7 @@ void Walk(const std::string& display, const std::string& mode) {
     ASSERT_TRUE(c.digit.empty() || user.Type(c.digit));
     user.Screenshot(shots + "-" + std::to_string(&c - cases) + ".png");
     ASSERT_TRUE(user.Keys({"Return"}));
-    unsigned long dialog = 0;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          return (dialog = qvtest::FindAppWindow(display, app.pid(), qvtest::kPrintTitle)) != 0 && dialog != window;
-        },
-        qvtest::kAppStep))
-        << "no print dialog; " << app.Errors();
+    ASSERT_NE(user.OtherWindow(qvtest::kPrintTitle, window), 0u) << "no print dialog; " << app.Errors();
     ASSERT_TRUE(user.Keys({"Return"}));
     ASSERT_TRUE(qvtest::WaitForCupsQueue(jobs + 1, qvtest::kCupsJob)) << app.Errors();
     EXPECT_EQ(qvtest::PageCount(job), c.pages);
