@@ -164,7 +164,8 @@ TEHandle KeyField() {
   if (curWind > 0 && curWind < kNumberedSlots && activeWindow == win[curWind])  // the prompt's, Preferences'
     return curTE >= 1 && curTE < kNumberedSlots ? TEWin[curTE] : nullptr;
   if (activeWindow == ControlsWin) return gcTE;
-  if (activeWindow == LabelWin && curLocalTE > 0 && curLocalTE < 13) return TELocal[curLocalTE];
+  if ((activeWindow == LabelWin || activeWindow == PrintWin) && curLocalTE > 0 && curLocalTE < 13)
+    return TELocal[curLocalTE];
   if (activeWindow == disp2 && CanvasEditsAField()) return TELocal[curLocalTE];
   return nullptr;
 }

@@ -450,7 +450,9 @@ void QvPrintWinAskLabels(int count);
 void PrintUpdate();
 void drawPrintScreen();
 void doMousePrint(WindowPtr window, const EventRecord* event);
-void ProcessCharsPrint(int key);
+// A key typed into the print window, with the modifiers held (Shift with
+// the caret keys grows a field's selection).
+void ProcessCharsPrint(int key, EventModifiers modifiers = 0);
 void PrintClick(Point where);
 void updatePagePict(int x, int y, GrafPtr port);
 void workOutPages();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "label/NumberEntry.h"
 #include "render/Print.h"
 #include "support/FileDialogs.h"
 #include "support/Strings.h"
@@ -16,6 +17,7 @@
 #include "toolbox/Fonts.h"
 #include "toolbox/Lists.h"
 #include "toolbox/Menus.h"
+#include "toolbox/Sound.h"
 #include "toolbox/TextEdit.h"
 #include "toolbox/Windows.h"
 
@@ -42,6 +44,7 @@ constexpr Rect kFractional{297, 10, 315, 200};
 constexpr short kFontSizes[3] = {10, 12, 14};
 constexpr short kDialogOwnItems = 5;  // the two lists, copies, Cancel, Print
 constexpr short kFontMenuID = 131;
+constexpr int kMostCopies = 9999;
 
 QvPrintDialogRunner sRunner = QvRunPrintDialogWindow;
 void (*sDrawWindow)(WindowPtr) = nullptr;
@@ -194,7 +197,7 @@ void QvPrintDialog::SelectMedia(int index) {
   if (index >= 0 && index < int(media().size())) media_ = index;
 }
 
-void QvPrintDialog::SetCopies(int copies) { copies_ = std::clamp(copies, 1, 9999); }
+void QvPrintDialog::SetCopies(int copies) { copies_ = std::clamp(copies, 1, kMostCopies); }
 
 void QvPrintDialog::SetPageRange(int first, int last) {
   firstPage_ = std::clamp(first, 1, pages_);
@@ -387,10 +390,16 @@ struct DialogWindow {
     QvFlushWindow(window);
   }
 
+  // The field's number, read within bounds (an empty field gives 0).
   int fieldNumber(int f) const {
-    Handle h = TEGetText(fields[f]);
-    const std::string t(h ? *h : "", h ? size_t(GetHandleSize(h)) : 0);
-    return std::atoi(t.c_str());
+    int whole = 0, hundredths = 0;
+    QvFieldNumber(fields[f], &whole, &hundredths);
+    return whole;
+  }
+
+  // The digits of the largest value the field takes: it holds no more.
+  int fieldLength(int f) const {
+    return int(std::to_string(f == kCopiesField ? kMostCopies : dialog->pages()).size());
   }
 
   // The copies and the range as typed (an empty field is the least).
@@ -483,6 +492,14 @@ struct DialogWindow {
       focusField((focus + ((e.modifiers & shiftKey) ? kFields - 1 : 1)) % kFields);
       draw();
     } else if (editsNumber(static_cast<unsigned char>(c), e.modifiers)) {
+      // A digit that would make the number longer than the field holds is
+      // refused; one typed over a selection replaces it.
+      short start = 0, end = 0;
+      TEGetSelect(&start, &end, fields[focus]);
+      if (c >= '0' && c <= '9' && start == end && TEGetLen(fields[focus]) >= fieldLength(focus)) {
+        SysBeep(6);
+        return;
+      }
       carbSetPort(window);
       QvTEEditKey(static_cast<unsigned char>(c), e.modifiers, fields[focus]);
       TEUpdate(&kNumberFields[focus], fields[focus]);

@@ -455,7 +455,7 @@ void doMousePrint(WindowPtr window, const EventRecord* event) {
   PrintUpdate();
 }
 
-void ProcessCharsPrint(int key) {
+void ProcessCharsPrint(int key, EventModifiers modifiers) {
   if (!PrintWin) return;
   if (key == kReturnChar || key == kEnterChar) {
     startPrinting(false, false);
@@ -475,8 +475,17 @@ void ProcessCharsPrint(int key) {
   }
   if (curLocalTE < 1 || curLocalTE > 4 || !TELocal[curLocalTE]) return;
   carbSetPort(PrintWin);
+  TEHandle te = TELocal[curLocalTE];
   int whole = 0, hundredths = 0;
-  GetFilteredNumbers(TELocal[curLocalTE], key, &whole, &hundredths);
+  if (key == 127 || key == 28 || key == 29 || key == kHomeKey || key == kEndKey) {
+    // Delete and the keys that move the caret (Shift with them grows the
+    // selection) never lengthen the text: they act as in the program's
+    // other fields, however full the field is.
+    QvTEEditKey(static_cast<unsigned char>(key), modifiers, te);
+    QvFieldNumber(te, &whole, &hundredths);
+  } else {
+    GetFilteredNumbers(te, key, &whole, &hundredths);
+  }
   *fieldValue(curLocalTE) = whole;
   TEUpdate(&kFieldRects[curLocalTE], TELocal[curLocalTE]);
   QvFlushWindow(PrintWin);
@@ -512,7 +521,7 @@ bool QvPrintWindowEvent(const EventRecord& event) {
     case keyDown:
     case autoKey:
       if (activeWindow != PrintWin || (event.modifiers & cmdKey)) return false;
-      ProcessCharsPrint(int(event.message & charCodeMask));
+      ProcessCharsPrint(int(event.message & charCodeMask), event.modifiers);
       return true;
     case updateEvt:
       if (reinterpret_cast<WindowPtr>(event.message) != PrintWin) return false;

@@ -17,14 +17,12 @@
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "common/UserWalk.h"
-#include "common/Xvfb.h"
 #include "render/Print.h"
 
 // A namespace of its own: the folder's tests are compiled together.
 namespace printdialogwalk {
 
 using qvtest::User;
-using qvtest::WaitUntil;
 
 void Walk(const std::string& display, const std::string& mode) {
   const qvtest::CupsServer& cups = qvtest::PrivateCups();
@@ -58,13 +56,7 @@ void Walk(const std::string& display, const std::string& mode) {
     const unsigned long window = user.Window(qvtest::kPrintTitle);
     ASSERT_NE(window, 0u) << app.Errors();
     ASSERT_TRUE(user.Keys({"Return"}));
-    unsigned long dialog = 0;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          return (dialog = qvtest::FindAppWindow(display, app.pid(), qvtest::kPrintTitle)) != 0 && dialog != window;
-        },
-        qvtest::kAppStep))
-        << "no print dialog; " << app.Errors();
+    ASSERT_NE(user.OtherWindow(qvtest::kPrintTitle, window), 0u) << "no print dialog; " << app.Errors();
     const Rect& r = QvPrintDialogFieldRects().copies;
     ASSERT_TRUE(user.Click(qvtest::kPrintTitle, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
     ASSERT_TRUE(user.Keys(c.keys));

@@ -138,11 +138,7 @@ class Desk {
     if (!job.labels.empty() && !user_.Click(qvtest::kPrintTitle, 357, 50)) return false;  // the labels field, selected whole
     if (!user_.Type(job.labels.empty() ? job.pages : job.labels) || !user_.Keys({"Return"})) return false;
     // The print dialog: the window of that title that is not the print window.
-    unsigned long dialog = 0;
-    if (!WaitUntil([&] { return (dialog = qvtest::FindAppWindow(user_.display(), app_.pid(), qvtest::kPrintTitle)) != 0 &&
-                                dialog != window; },
-                   kStep))
-      return false;
+    if (user_.OtherWindow(qvtest::kPrintTitle, window, kStep) == 0) return false;
     if (!job.from.empty()) {
       const QvPrintDialogFields fields = QvPrintDialogFieldRects();
       const Rect& r = fields.firstPage;

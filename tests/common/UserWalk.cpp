@@ -52,6 +52,12 @@ unsigned long User::Window(const std::string& title, double seconds) const {
   return w;
 }
 
+unsigned long User::OtherWindow(const std::string& title, unsigned long other, double seconds) const {
+  unsigned long w = 0;
+  WaitUntil([&] { return (w = FindAppWindow(display_, pid_, title)) != 0 && w != other; }, seconds);
+  return w != other ? w : 0;
+}
+
 bool User::Gone(const std::string& title) const {
   return WaitUntil([&] { return FindAppWindow(display_, pid_, title) == 0; }, kAppStep);
 }

@@ -49,6 +49,10 @@ class User {
   // picture of the screen then in the test's out folder.
   unsigned long Window(const std::string& title, double seconds = kAppStep) const;
   bool Gone(const std::string& title) const;
+  // The window of that title other than the one given, once it is shown
+  // (the print dialog beside the print window, whose title it shares); 0
+  // after the time.
+  unsigned long OtherWindow(const std::string& title, unsigned long other, double seconds = kAppStep) const;
   // A click (or a double click) at a point of the content of the window of
   // that title; the window is looked for again when it went in the meantime.
   bool Click(const std::string& title, int x, int y, int count = 1) const;

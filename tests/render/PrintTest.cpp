@@ -1082,6 +1082,36 @@ TEST_F(PrintJobTest, PrintDialogListsTheQueuesWithTheirMediaAndThePaperChosenIsP
   EXPECT_FALSE(std::filesystem::exists(PrivateCups().outDir + "/qvfile.pdf"));
 }
 
+// A number typed into the print dialog's fields with more digits than the
+// field's largest value has is not read past what an int holds (atoi
+// wrapped 4294967298 to 2 copies): the digits beyond that length are
+// refused as typed, and what stands is clamped to the field's range.
+TEST_F(PrintJobTest, AnOverlongNumberTypedIntoThePrintDialogIsNeitherWrappedNorTakenWhole) {
+  const struct {
+    int tabs;  // from Copies, which has the focus with its text selected
+    const char* typed;
+    int copies, first, last;
+  } cases[] = {
+      {0, "4294967298", 4294, 1, 12},  // 2^32 + 2: "4294", of at most 9999
+      {1, "2147483648", 1, 12, 12},    // 2^31: From "21", past the job's 12 pages
+      {2, "4294967297", 1, 1, 12},     // 2^32 + 1: To "42"
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QvPrintDialog dialog{QvPrintTarget{}, QvPaperSize{595.3, 841.9}, 12};
+    for (int k = 0; k < c.tabs; ++k) QvPostKey('\t', 0x30, 0);
+    for (const char* p = c.typed; *p; ++p) QvPostKey(static_cast<unsigned char>(*p), 0, 0);
+    QvPostKey(kReturnChar, 0x24, 0);
+    QvRunPrintDialogWindow(&dialog);
+    ASSERT_TRUE(dialog.done());
+    ASSERT_FALSE(dialog.cancelled());
+    EXPECT_EQ(dialog.result().queue, "qvfile");
+    EXPECT_EQ(dialog.result().copies, c.copies);
+    EXPECT_EQ(dialog.result().firstPage, c.first);
+    EXPECT_EQ(dialog.result().lastPage, c.last);
+  }
+}
+
 // Every paper the queue lists becomes a page format of the size listed, the
 // custom sizes of the PDF printer included (libcups, asked by name, gives the
 // first custom size for each of them).
