@@ -113,8 +113,9 @@ void QvRenderForOutput();
 // nothing): a code it could not make (message kMsgLabelCodeRefused and what
 // it names), or a label at all, its merge items having no record to show
 // (message 0: the records were refused, and are named; kMsgNoRecords; or
-// kMsgLabelsImportNotOpened). A picture kind (PICT, TIFF) writes no file of
-// a label whose picture lacks one, and says why.
+// kMsgLabelsImportNotOpened). The kinds made of a label's picture or element
+// string (PICT, TIFF, text; to a file or the clipboard) deliver nothing of a
+// label whose picture lacks one, and say why.
 struct QvPictureLack {
   bool lacks = false;
   short message = 0;
