@@ -1266,13 +1266,54 @@ TEST_F(DbusServiceWritingTiff, ALabelThatCannotBeMadeWholeIsRefusedOnEveryRoad) 
 
   const std::string written = out_ + "/written";
   fs::create_directories(written);
-  const auto exported = [&](const char* kind) {
-    return std::string(*kind ? "saved:\"" + std::string(kind) + "\", " : "") + "export:\"" + written + "/out." +
-           (*kind ? kind : "tif") + "\"";
-  };
   struct Road {
     const char* method;
     std::string script;
+  };
+  // A road refused with the one message says, which writes no file and
+  // leaves the clipboard as it was. A call without an answer (the program
+  // waits behind a box for a person) ends the test.
+  const auto refuses = [&](const Road& road, const std::string& says) {
+    SCOPED_TRACE(std::string(road.method) + " " + road.script);
+    const Call c = Method(road.method, {Quoted(road.script)});
+    ASSERT_EQ(c.output.find("Timeout was reached"), std::string::npos) << Errors();
+    EXPECT_NE(c.status, 0);
+    EXPECT_NE(c.output.find(says), std::string::npos) << c.output;
+    size_t messages = 0;
+    for (size_t at = c.output.find("Quorvel message "); at != std::string::npos;
+         at = c.output.find("Quorvel message ", at + 1))
+      ++messages;
+    EXPECT_EQ(messages, 1u) << c.output;
+    EXPECT_TRUE(qvtest::FolderFiles(written).empty()) << ::testing::PrintToString(qvtest::FolderFiles(written));
+    EXPECT_EQ(clipboard(), kept);
+  };
+
+  // A whole label, written where no file can be made: message 33 naming the
+  // place. Item 1 is the sheet's Code 128, item 0 its EAN-13.
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(whole) + "]"}).status, 0) << Errors();
+  const std::string underAFile = whole + "/out.pdf";
+  const Road unwritable[] = {
+      {"SetData", "{saved:\"pdf\", export:\"/proc/out.pdf\"}"},
+      {"SetData", "{item:\"1\", data:\"QV-NEW\", saved:\"pdf\", export:\"/proc/out.pdf\"}"},
+      {"SetData", "{item:\"1\", data:\"QV-NEW\", saved:\"pdf\", export:\"" + underAFile + "\"}"},
+      {"SetData", "{data:\"400638133393\", saved:\"textfile\", export:\"" + underAFile + "\"}"},
+      {"DoScript", "{saved:\"pdf\", export:\"/proc/out.pdf\"}"},
+      {"DoScript", "{saved:\"eps\", export:\"" + underAFile + "\"}"},
+  };
+  for (const Road& road : unwritable) refuses(road, "Quorvel message 33: The file could not be created.");
+  if (HasFatalFailure()) return;
+  // The items kept their data: the label is written as it was.
+  const std::string pdf = out_ + "/whole.pdf";
+  ASSERT_EQ(Method("SetData", {Quoted("{saved:\"pdf\", export:\"" + pdf + "\"}")}).status, 0) << Errors();
+  const qvtest::GsRender page = qvtest::RenderWithGhostscript(pdf, 300);
+  ASSERT_TRUE(page.ok) << page.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "Code128").text, "QV-128");
+  EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "EAN-13").text, "5901234123457");
+  EXPECT_EQ(clipboard(), kept);
+
+  const auto exported = [&](const char* kind) {
+    return std::string(*kind ? "saved:\"" + std::string(kind) + "\", " : "") + "export:\"" + written + "/out." +
+           (*kind ? kind : "tif") + "\"";
   };
   std::vector<Road> roads;
   // The file kinds, and the home's TIFF; the clipboard kinds.
@@ -1284,8 +1325,6 @@ TEST_F(DbusServiceWritingTiff, ALabelThatCannotBeMadeWholeIsRefusedOnEveryRoad) 
     roads.push_back({"DoScript", std::string("{saved:\"") + kind + "\"}"});
     roads.push_back({"SetData", "{" + exported(kind) + "}"});
   }
-  const std::string says105 = "Quorvel message 105: A picture or placed EPS file of the label is missing or cannot be "
-                              "read; nothing was written or printed. (";
   const struct Label {
     const char* what;
     std::string path;
@@ -1301,12 +1340,9 @@ TEST_F(DbusServiceWritingTiff, ALabelThatCannotBeMadeWholeIsRefusedOnEveryRoad) 
        "(records.csv)",
        false},
       {"a placed file that is no PostScript", placed,
-       says105 + gif + ": it is not PostScript (it does not begin with %!PS))", false},
-  };
-  const auto messages = [](const std::string& text) {
-    size_t n = 0;
-    for (size_t at = text.find("Quorvel message "); at != std::string::npos; at = text.find("Quorvel message ", at + 1)) ++n;
-    return n;
+       "Quorvel message 105: A picture or placed EPS file of the label is missing or cannot be read; nothing was "
+       "written or printed. (" + gif + ": it is not PostScript (it does not begin with %!PS))",
+       false},
   };
   const qvtest::User user(xvfb_->display(), app_, true);
   for (const Label& label : labels) {
@@ -1322,51 +1358,17 @@ TEST_F(DbusServiceWritingTiff, ALabelThatCannotBeMadeWholeIsRefusedOnEveryRoad) 
       ASSERT_TRUE(user.Gone(qvtest::kMessageTitle));
     }
     for (const Road& road : roads) {
-      SCOPED_TRACE(std::string(road.method) + " " + road.script);
-      const Call c = Method(road.method, {Quoted(road.script)});
-      EXPECT_NE(c.status, 0);
-      EXPECT_NE(c.output.find(label.says), std::string::npos) << c.output;
-      EXPECT_EQ(messages(c.output), 1u) << c.output;
-      EXPECT_TRUE(qvtest::FolderFiles(written).empty()) << ::testing::PrintToString(qvtest::FolderFiles(written));
-      EXPECT_EQ(clipboard(), kept);
+      refuses(road, label.says);
+      if (HasFatalFailure()) return;
     }
     // The print, as from a terminal.
     const int jobs = qvtest::CupsJobsReceived();
     const qvtest::AppRun print = qvtest::RunApp({"--print", label.path, "--quit"}, "", out_);
     EXPECT_EQ(print.status, 1) << print.errors;
     EXPECT_NE(print.errors.find(label.says), std::string::npos) << print.errors;
-    EXPECT_EQ(messages(print.errors), 1u) << print.errors;
+    EXPECT_EQ(print.errors.find("Quorvel message "), print.errors.rfind("Quorvel message ")) << print.errors;
     EXPECT_EQ(qvtest::CupsJobsReceived(), jobs);
   }
-
-  // A whole label, written where no file can be made: message 33 naming the
-  // place. Item 1 is the sheet's Code 128.
-  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(whole) + "]"}).status, 0) << Errors();
-  const std::string underAFile = whole + "/out.pdf";
-  const Road unwritable[] = {
-      {"SetData", "{saved:\"pdf\", export:\"/proc/out.pdf\"}"},
-      {"SetData", "{item:\"1\", data:\"QV-NEW\", saved:\"pdf\", export:\"/proc/out.pdf\"}"},
-      {"SetData", "{item:\"1\", data:\"QV-NEW\", saved:\"pdf\", export:\"" + underAFile + "\"}"},
-      {"SetData", "{data:\"400638133393\", saved:\"textfile\", export:\"" + underAFile + "\"}"},
-      {"DoScript", "{saved:\"pdf\", export:\"/proc/out.pdf\"}"},
-      {"DoScript", "{saved:\"eps\", export:\"" + underAFile + "\"}"},
-  };
-  for (const Road& road : unwritable) {
-    SCOPED_TRACE(std::string(road.method) + " " + road.script);
-    const Call c = Method(road.method, {Quoted(road.script)});
-    EXPECT_NE(c.status, 0);
-    EXPECT_NE(c.output.find("Quorvel message 33: The file could not be created."), std::string::npos) << c.output;
-    EXPECT_EQ(messages(c.output), 1u) << c.output;
-    EXPECT_EQ(clipboard(), kept);
-  }
-  // The items kept their data: the label is written as it was.
-  const std::string pdf = written + "/whole.pdf";
-  ASSERT_EQ(Method("SetData", {Quoted("{saved:\"pdf\", export:\"" + pdf + "\"}")}).status, 0) << Errors();
-  const qvtest::GsRender page = qvtest::RenderWithGhostscript(pdf, 300);
-  ASSERT_TRUE(page.ok) << page.log;
-  EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "Code128").text, "QV-128");
-  EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "EAN-13").text, "5901234123457");
-  EXPECT_EQ(clipboard(), kept);
 }
 
 // Quit during a long import is answered once the run has stopped, between
