@@ -456,11 +456,7 @@ void requireOutputFile(bool asked, int writtenBefore, const QvFailureWatch& watc
 void outputOpenLabel() {
   gcite = 0;
   gerrorstr[0] = 0;
-  const QvFailureWatch rendered;
-  QvRenderForOutput();
-  // The picture files the drawing could not use are the event's to tell.
-  QvTellRefusedPictures();
-  if (!gerrorstr[0] && !rendered.failed()) {
+  if (QvDrawLabelForOutput() && !gerrorstr[0]) {
     outer2();
   } else if (Pict) {
     KillPicture(Pict);

@@ -795,6 +795,9 @@ int QvOutputShownCode() {
     getItemData(0);
     if (single->iteTyp == kItemBarcode && (QUOrvel() != 0 || inerror)) return 0;
   }
+  // A label is drawn for its output first, as a script's is: the kinds made
+  // of its picture and element string then know what it lacks.
+  if (labelBack.labelWidth != 0 && !QvDrawLabelForOutput()) return 0;
   return outer2();
 }
 

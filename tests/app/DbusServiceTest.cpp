@@ -1226,25 +1226,92 @@ TEST_F(DbusServiceBehindABox, CallsHeldByTheBoxRunWhenItCloses) {
 // another program put there. So are exports of a whole label to a place
 // that cannot be written; a SetData whose export failed leaves the item it
 // gave data as it was.
-class DbusServiceWritingTiff : public DbusService {
+class DbusServiceWritingKind : public DbusService {
  protected:
-  // The kind the program starts with writes TIFF files (no script word
-  // names it).
+  // The output kind the program starts with, and its flavour.
+  virtual int Kind() const = 0;
+  virtual int Flavour() const = 0;
   void PrepareHome() override {
-    const std::string kind = qvtest::HomeWritingKind("dbus-tiff-kind", kOutTiff, kIllAi88, kPostEps);
+    const std::string kind = qvtest::HomeWritingKind("dbus-kind", Kind(), Flavour(), kPostEps);
     fs::copy(kind + "/.config", home_ + "/.config", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
+
+  // The sheet fixture with data its EAN-13 refuses, as refused.lbl.
+  std::string RefusedCodeLabel() const {
+    const std::string label = out_ + "/refused.lbl";
+    fs::copy_file(qvtest::SheetFixturePath(), label, fs::copy_options::overwrite_existing);
+    qvtest::ChangeLabelItem(label, 0, [](LabelItem* ean) {
+      std::snprintf(ean->chMainCode, sizeof ean->chMainCode, "59012341234X\v\v");
+    });
+    return label;
+  }
+
+  // The message box shown, closed with Return as a user closes it.
+  void CloseMessageBox(const qvtest::User& user) const {
+    ASSERT_TRUE(WindowShown(qvtest::kMessageTitle)) << Errors();
+    ASSERT_EQ(qvtest::RunProgram({"xdotool", "search", "--onlyvisible", "--name", "^Quorvel Message$", "windowfocus",
+                                  "--sync"}),
+              0);
+    ASSERT_EQ(qvtest::RunProgram({"xdotool", "key", "Return"}), 0);
+    ASSERT_TRUE(user.Gone(qvtest::kMessageTitle));
+  }
+
+  // What another program put on the clipboard: set, and read.
+  void SetClipboard(const std::string& text) const {
+    qvtest::WriteFile(out_ + "/clipboard.txt", text);
+    ASSERT_EQ(qvtest::RunOnDisplay(xvfb_->display(), {"xclip", "-selection", "clipboard", "-i", out_ + "/clipboard.txt"}),
+              0);
+  }
+  std::string Clipboard() const {
+    std::string text;
+    qvtest::RunOnDisplay(xvfb_->display(), {"xclip", "-selection", "clipboard", "-o"}, &text);
+    return text;
+  }
+
+  // The label on the canvas, put out from the window in the kind the
+  // program started with (File > Output from Preview): the output says why
+  // in its box before any save panel is shown, and nothing is written; the
+  // clipboard keeps what another program put there.
+  void WindowsOutputWritesNothing() {
+    ASSERT_TRUE(qvtest::OnPath("xclip")) << "xclip is missing: install the packages of quorvel-packages";
+    const qvtest::User user(xvfb_->display(), app_, true);
+    ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(RefusedCodeLabel()) + "]"}).status, 0) << Errors();
+    CloseMessageBox(user);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string kept = "kept on the clipboard";
+    SetClipboard(kept);
+    const std::vector<std::string> files = qvtest::FolderFiles(out_);
+    ASSERT_TRUE(user.FileMenu(4));  // Output from Preview
+    CloseMessageBox(user);
+    ASSERT_FALSE(HasFatalFailure());
+    user.Settle();
+    EXPECT_EQ(user.Window("Save", 0), 0u);
+    EXPECT_EQ(qvtest::FolderFiles(out_), files);
+    EXPECT_EQ(Clipboard(), kept);
+  }
+};
+
+// The kind the program starts with writes TIFF files (no script word names
+// it).
+class DbusServiceWritingTiff : public DbusServiceWritingKind {
+ protected:
+  int Kind() const override { return kOutTiff; }
+  int Flavour() const override { return kIllAi88; }
+};
+
+// The kind the program starts with writes the element string into a
+// Unicode text file.
+class DbusServiceWritingText : public DbusServiceWritingKind {
+ protected:
+  int Kind() const override { return kOutText; }
+  int Flavour() const override { return kIllUnicodeText; }
 };
 
 TEST_F(DbusServiceWritingTiff, ALabelThatCannotBeMadeWholeIsRefusedOnEveryRoad) {
   ASSERT_TRUE(qvtest::OnPath("xclip")) << "xclip is missing: install the packages of quorvel-packages";
   const qvtest::CupsServer& cups = qvtest::PrivateCups();
   ASSERT_TRUE(cups.ok) << cups.error;
-  const std::string refused = out_ + "/refused.lbl";
-  fs::copy_file(qvtest::SheetFixturePath(), refused, fs::copy_options::overwrite_existing);
-  qvtest::ChangeLabelItem(refused, 0, [](LabelItem* ean) {
-    std::snprintf(ean->chMainCode, sizeof ean->chMainCode, "59012341234X\v\v");
-  });
+  const std::string refused = RefusedCodeLabel();
   LabelLayout sheet;
   const std::string merge = qvtest::WriteMergeSheet(out_, &sheet);  // its records.csv is not there
   const std::string gif = out_ + "/logo.eps", placed = out_ + "/placed.lbl";
@@ -1253,15 +1320,9 @@ TEST_F(DbusServiceWritingTiff, ALabelThatCannotBeMadeWholeIsRefusedOnEveryRoad) 
   const std::string whole = out_ + "/whole.lbl";
   fs::copy_file(qvtest::SheetFixturePath(), whole, fs::copy_options::overwrite_existing);
 
-  // What another program put on the clipboard.
-  const std::string kept = "kept on the clipboard", keptFile = out_ + "/clipboard.txt";
-  qvtest::WriteFile(keptFile, kept);
-  ASSERT_EQ(qvtest::RunOnDisplay(xvfb_->display(), {"xclip", "-selection", "clipboard", "-i", keptFile}), 0);
-  const auto clipboard = [&] {
-    std::string text;
-    qvtest::RunOnDisplay(xvfb_->display(), {"xclip", "-selection", "clipboard", "-o"}, &text);
-    return text;
-  };
+  const std::string kept = "kept on the clipboard";
+  SetClipboard(kept);
+  const auto clipboard = [&] { return Clipboard(); };
   ASSERT_EQ(clipboard(), kept);
 
   const std::string written = out_ + "/written";
@@ -1348,15 +1409,9 @@ TEST_F(DbusServiceWritingTiff, ALabelThatCannotBeMadeWholeIsRefusedOnEveryRoad) 
   for (const Label& label : labels) {
     SCOPED_TRACE(label.what);
     ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(label.path) + "]"}).status, 0) << Errors();
-    if (label.box) {
-      // The canvas says why it cannot draw the code; OK.
-      ASSERT_TRUE(WindowShown(qvtest::kMessageTitle)) << Errors();
-      ASSERT_EQ(qvtest::RunProgram({"xdotool", "search", "--onlyvisible", "--name", "^Quorvel Message$", "windowfocus",
-                                    "--sync"}),
-                0);
-      ASSERT_EQ(qvtest::RunProgram({"xdotool", "key", "Return"}), 0);
-      ASSERT_TRUE(user.Gone(qvtest::kMessageTitle));
-    }
+    // The canvas says why it cannot draw the code; OK.
+    if (label.box) CloseMessageBox(user);
+    if (HasFatalFailure()) return;
     for (const Road& road : roads) {
       refuses(road, label.says);
       if (HasFatalFailure()) return;
@@ -1369,6 +1424,14 @@ TEST_F(DbusServiceWritingTiff, ALabelThatCannotBeMadeWholeIsRefusedOnEveryRoad) 
     EXPECT_EQ(print.errors.find("Quorvel message "), print.errors.rfind("Quorvel message ")) << print.errors;
     EXPECT_EQ(qvtest::CupsJobsReceived(), jobs);
   }
+}
+
+TEST_F(DbusServiceWritingTiff, TheWindowsOutputOfALabelThatCannotBeMadeWholeWritesNothing) {
+  WindowsOutputWritesNothing();
+}
+
+TEST_F(DbusServiceWritingText, TheWindowsOutputOfALabelThatCannotBeMadeWholeWritesNothing) {
+  WindowsOutputWritesNothing();
 }
 
 // Quit during a long import is answered once the run has stopped, between
