@@ -528,7 +528,33 @@ bool prepareSingleCode() {
 void requireOutputFile(bool asked, int writtenBefore, const QvFailureWatch& watch) {
   if (fileDia == 0 && !QvIsUnattended()) return;
   if (QvInterruptSignal()) return;
-  if (asked && QvOutputFilesWritten() == writtenBefore && !watch.failed()) Message(kMsgNoFileWritten);
+  if (asked && QvOutputFilesWritten() == writtenBefore && !watch.failed()) QvDocumentMessage(kMsgNoFileWritten);
+}
+
+// The open label drawn for its output, then the Output command. A label
+// with an item that could not be made, or a picture file that could not be
+// used, is not written (nor kept as the picture the writers would have
+// taken); the caller is told why.
+void outputOpenLabel() {
+  gcite = 0;
+  gerrorstr[0] = 0;
+  if (QvDrawLabelForOutput() && !gerrorstr[0]) {
+    outer2();
+  } else if (Pict) {
+    KillPicture(Pict);
+    Pict = nullptr;
+  }
+  // In label mode the first message of an item or of the output goes to the
+  // preview's line; the event says it, and fails.
+  if (gerrorstr[0]) {
+    unsigned char text[256];
+    const size_t n = strnlen(gerrorstr, 255);
+    text[0] = static_cast<unsigned char>(n);
+    std::memcpy(text + 1, gerrorstr, n);
+    inerror = 0;
+    QvMessageText(static_cast<short>(QvPreviewMessageNumber()), text);
+    inerror = 0;
+  }
 }
 
 // Makes the current code: one barcode item from the current settings, then
@@ -545,12 +571,13 @@ bool makeCode(const QvFailureWatch& watch) {
 
 // The Output command for the current code (set data with "export"). Without
 // a label the writers read item 0, which therefore takes the current code
-// first; a label is written as it stands. false when the code was refused.
+// first; a label is written as it stands, drawn for the output first as a
+// script's is. false when the code was refused.
 bool exportCurrentCode(const QvFailureWatch& watch) {
   const int written = QvOutputFilesWritten();
   bool made = true;
   if (labelBack.labelWidth != 0) {
-    outer2();
+    outputOpenLabel();
   } else if ((made = prepareSingleCode())) {
     QvRenderForOutput();
     outer2();
@@ -611,30 +638,8 @@ void writeOpenLabel(const QvFailureWatch& watch) {
   const int written = QvOutputFilesWritten();
   const LabelLayout sheet = labelBack3;
   labelBack3 = QvSheetOutputLayout(labelBack);
-  gcite = 0;
-  gerrorstr[0] = 0;
-  const QvFailureWatch rendered;
-  QvRenderForOutput();
-  // A label with an item that could not be made is not written (nor kept
-  // as the picture the writers would have taken).
-  if (!gerrorstr[0] && !rendered.failed()) {
-    outer2();
-  } else if (Pict) {
-    KillPicture(Pict);
-    Pict = nullptr;
-  }
+  outputOpenLabel();
   labelBack3 = sheet;
-  // In label mode an item that could not be made leaves its message for the
-  // preview to show; the event says it, and fails.
-  if (gerrorstr[0]) {
-    unsigned char text[256];
-    const size_t n = strnlen(gerrorstr, 255);
-    text[0] = static_cast<unsigned char>(n);
-    std::memcpy(text + 1, gerrorstr, n);
-    inerror = 0;
-    QvMessageText(static_cast<short>(QvPreviewMessageNumber()), text);
-    inerror = 0;
-  }
   requireOutputFile(outToFile == kToFile || export2 == 1, written, watch);
 }
 

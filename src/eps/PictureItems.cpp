@@ -422,8 +422,8 @@ void refusePlaced(const std::string& path, const std::string& why) {
 
 // Says that a placed file cannot be placed on any road (it is no
 // PostScript, or gives no box), naming it and why, once a document: message
-// 105, so no file is written and a print goes without it. A signal that cut
-// the reading short says nothing.
+// 105, so no file is written (a print refuses such a label before it draws).
+// A signal that cut the reading short says nothing.
 void refuseUnplaceable(const std::string& path, const std::string& why) {
   if (why.empty()) return;
   gRefusedPlaced.insert(path);

@@ -402,6 +402,13 @@ void QvRenderForOutput() {
   if (gOutput.PICout2) gOutput.PICout2(0, 0, kDrawWindow);
 }
 
+bool QvDrawLabelForOutput() {
+  const QvFailureWatch drawn;
+  QvRenderForOutput();
+  QvTellRefusedPictures();
+  return !drawn.failed();
+}
+
 int QvSheetRunRecord() {
   // A refused record makes no label: the next one asked for takes the cell,
   // and the sheet names it once written.

@@ -108,13 +108,18 @@ int QvSheetRunRecord();
 // The render step of every code: loads label item 0, encodes it again and
 // records the picture `Pict` (the label renderer once it is there).
 void QvRenderForOutput();
+// The open label drawn for an output (QvRenderForOutput), and the picture
+// files the drawing could not use told at once (QvTellRefusedPictures):
+// false, having said why, when the label is not to be put out.
+bool QvDrawLabelForOutput();
 // What a label's picture recorded for an output lacks, as the label
 // renderer finds at each render of a label (a canvas drawing lacks
 // nothing): a code it could not make (message kMsgLabelCodeRefused and what
 // it names), or a label at all, its merge items having no record to show
 // (message 0: the records were refused, and are named; kMsgNoRecords; or
-// kMsgLabelsImportNotOpened). A picture kind (PICT, TIFF) writes no file of
-// a label whose picture lacks one, and says why.
+// kMsgLabelsImportNotOpened). The kinds made of a label's picture or element
+// string (PICT, TIFF, text; to a file or the clipboard) deliver nothing of a
+// label whose picture lacks one, and say why.
 struct QvPictureLack {
   bool lacks = false;
   short message = 0;
@@ -267,7 +272,8 @@ int outer2();
 // The Output command for the code the single-code preview shows (its
 // press, Return, File > Output from Preview, File > Save): item 0 is
 // encoded again first, so that the file is named and written as OK names
-// and writes it. With a label the label is delivered as it stands.
+// and writes it. With a label the label is drawn for the output first
+// (QvDrawLabelForOutput), then delivered as it stands.
 int QvOutputShownCode();
 // Writes one output file of kind `tool`: 1 written, 0 cancelled or failed.
 int SetUpFiles(int unused);

@@ -601,6 +601,16 @@ namespace {
 
 QvPictureLack gPictureLack;
 
+// Whether the label drawn for the output lacks a code, or a label at all:
+// the code's message is said then (refused records are named by outer2),
+// and nothing made of the label's picture or element string is delivered.
+bool LabelPictureLacks() {
+  if (labelBack.labelWidth == 0 || !gPictureLack.lacks) return false;
+  if (gPictureLack.message != 0 && gPictureLack.detail.empty()) QvDocumentMessage(gPictureLack.message);
+  else if (gPictureLack.message != 0) QvDocumentMessageWith(gPictureLack.message, gPictureLack.detail.c_str());
+  return true;
+}
+
 int WriteOutputFile(bool convertToPdf) {
   // A sheet (lengths in 1/720 000 inch) beyond the bound writes nothing.
   if (labelBack3.labelWidth != 0 && !QvSheetWithinBounds(labelBack3, 1000)) {
@@ -623,14 +633,12 @@ int WriteOutputFile(bool convertToPdf) {
     Message(pictTooLarge ? kMsgPictureTooLarge : kMsgNoPicture);
     return 0;
   }
-  // The picture of a label without one of its codes, or without any label
-  // (its records refused or none left), is not written: the code's message
-  // names the label and its record; refused records are named by outer2.
-  if ((tool == kOutPict || tool == kOutTiff || dosEps) && labelBack.labelWidth != 0 && gPictureLack.lacks) {
-    if (gPictureLack.message != 0 && gPictureLack.detail.empty()) QvDocumentMessage(gPictureLack.message);
-    else if (gPictureLack.message != 0) QvDocumentMessageWith(gPictureLack.message, gPictureLack.detail.c_str());
-    return 0;
-  }
+  // What is made of the label drawn for the output (its picture, its element
+  // string, the label written alone rather than a sheet) is not written when
+  // that label lacks one of its codes, or is none (its records refused or
+  // none left): the code's message names the label and its record.
+  const bool ofTheLabel = tool == kOutPict || tool == kOutTiff || tool == kOutText || labelBack3.labelWidth == 0;
+  if (ofTheLabel && LabelPictureLacks()) return 0;
   Rect raster{};
   if (tool == kOutTiff || dosEps) {
     long width = 0, height = 0;
@@ -809,6 +817,9 @@ int QvOutputShownCode() {
     getItemData(0);
     if (single->iteTyp == kItemBarcode && (QUOrvel() != 0 || inerror)) return 0;
   }
+  // A label is drawn for its output first, as a script's is: the kinds made
+  // of its picture and element string then know what it lacks.
+  if (labelBack.labelWidth != 0 && !QvDrawLabelForOutput()) return 0;
   return outer2();
 }
 
@@ -846,7 +857,9 @@ int outer2() {
       if (n < limit && chNum[n] == '\r') ++n;
       cu_len = n;
     }
-    if (outToFile == kToClipboard) TextToClipboard();
+    if (outToFile == kToClipboard && !LabelPictureLacks()) TextToClipboard();
+  } else if (tool == kOutPict && outToFile == kToClipboard && LabelPictureLacks()) {
+    // Said; the renderer put no picture of such a label on the clipboard.
   } else if (tool == kOutPict && outToFile == kToClipboard && !Pict && pictTooLarge) {
     Message(kMsgPictureTooLarge);
   } else if ((tool == kOutPict || tool == kOutEps || tool == kOutEpsPcPreview) && outToFile == kToClipboard &&
@@ -859,7 +872,7 @@ int outer2() {
   }
   // These kinds always go to a file.
   if (!fileWritten && (tool == kOutTiff || tool == kOutBmp72 || tool == kOutBmp300)) SetUpFiles(0);
-  if (tool == kOutTextFile) SaveTextToFile(0);
+  if (tool == kOutTextFile && !LabelPictureLacks()) SaveTextToFile(0);
   // The records a sheet or the label's picture passed over, named once the
   // output stands (a message while a file is written gives the file up).
   QvSayRefusedRecords();

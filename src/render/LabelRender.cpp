@@ -991,9 +991,10 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   if (!failed && vector) QvPdfLabelEnd();
   gOutputCodes = false;
   // What the picture of a label drawn for an output lacks: a code, or a
-  // label at all (no record to show); the output writes no picture then.
+  // label at all (no record to show); no output delivers its picture or
+  // element string then, and the picture goes onto no clipboard.
+  QvPictureLack lack;
   if (dest == kDrawWindow) {
-    QvPictureLack lack;
     if (forOutput && label && merging && !recordTaken) {
       lack.lacks = true;
       lack.message = !importOpened ? short(kMsgLabelsImportNotOpened) : QvRefusedRecordsNoted() > 0 ? 0 : short(kMsgNoRecords);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -1003,15 +1004,38 @@ void doErrorAlert(int error) {
   else QvDocumentMessageWith(n, sReason.c_str());
 }
 
+namespace {
+
+// Whether every placed file of the label can be placed; each that cannot
+// (no PostScript, no box) is named with why, as the file roads name it.
+bool placedFilesPlaceable() {
+  bool placeable = true;
+  std::set<std::string> seen;
+  for (int n = 0; n <= labelBack.topItem && n < kMaxLabelItems; ++n) {
+    const LabelItem* item = QvLabelItem(labelParts[n]);
+    if (!item || (item->iteTyp != kItemPicture && item->iteTyp != kItemBackground) || item->Hei != kPictRawBytes)
+      continue;
+    const std::string path = QvPlacedEpsPath(*item);
+    if (!seen.insert(path).second) continue;
+    const std::string why = QvPlacedEpsRefusal(path);
+    if (why.empty()) continue;
+    QvRefusePictureFile(path, why, true);
+    placeable = false;
+  }
+  return placeable;
+}
+
+}  // namespace
+
 int PrintLabels(int mode) {
   // A sheet beyond the bound is not offered for printing at all.
   if (!QvSheetWithinBounds(labelBack)) {
     QvDocumentMessage(kMsgSheetUnbounded);
     return kPrintSheetUnbounded;
   }
-  // Nor is a label whose picture file cannot be read: it would print
-  // without the picture.
-  if (!QvLabelPictureFilesReadable()) return kPrintPictureRefused;
+  // Nor is a label whose picture file cannot be read, or whose placed file
+  // cannot be placed: it would print without the picture.
+  if (!QvLabelPictureFilesReadable() || !placedFilesPlaceable()) return kPrintPictureRefused;
   const QvPictureRefusalsToldOnce toldOnce;
   GrafPtr saved = nullptr;
   GetPort(&saved);

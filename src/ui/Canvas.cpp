@@ -236,7 +236,7 @@ void doMouseDisp(short part, WindowPtr window, const EventRecord& event) {
             // The Output button of a preview that became this label's
             // canvas: the label is written and stays on it.
             deactivateAll();
-            outer2();
+            QvOutputShownCode();
             killWp();
           } else {
             ScrollDisp(control, value);

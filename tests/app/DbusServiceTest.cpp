@@ -105,6 +105,7 @@ class DbusService : public ::testing::Test {
     // gdbus, xdotool and a second launch reach the same bus and screen.
     setenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().c_str(), 1);
     setenv("DISPLAY", xvfb_->display().c_str(), 1);
+    PrepareHome();
     app_ = StartApp(LaunchArguments());
     ASSERT_NE(app_, 0) << "the application did not start";
     ASSERT_EQ(qvtest::RunProgram({"gdbus", "wait", "--session", "--timeout", "120", kBusName}), 0)
@@ -119,6 +120,8 @@ class DbusService : public ::testing::Test {
 
   // The arguments the application starts with.
   virtual std::vector<std::string> LaunchArguments() const { return {}; }
+  // What the home holds before the application starts in it.
+  virtual void PrepareHome() {}
 
   // Ends the application with Quit (when the test has not ended it). A
   // label the test left with changes not saved keeps it from the call
@@ -1371,6 +1374,222 @@ TEST_F(DbusServiceBehindABox, CallsHeldByTheBoxRunWhenItCloses) {
   EXPECT_EQ(WaitForExit(b, 120), 0) << qvtest::ReadFile(home_ + "/m2.txt");
   EXPECT_NE(qvtest::ReadFile(first).find("%%Options: {type:\"EAN 13\""), std::string::npos);
   EXPECT_NE(qvtest::ReadFile(second).find("%%Options: {type:\"EAN 13\""), std::string::npos);
+}
+
+// A label that cannot be made whole, open on the desktop: a code its type
+// refuses, a merge label whose import file is missing, a placed file that
+// is no PostScript. Every output kind, asked for by a script or by SetData's
+// export, and the print refuse it with the one message the others give:
+// no file is written, no job sent, and the system clipboard keeps what
+// another program put there. So are exports of a whole label to a place
+// that cannot be written; a SetData whose export failed leaves the item it
+// gave data as it was.
+class DbusServiceWritingKind : public DbusService {
+ protected:
+  // The output kind the program starts with, and its flavour.
+  virtual int Kind() const = 0;
+  virtual int Flavour() const = 0;
+  void PrepareHome() override {
+    const std::string kind = qvtest::HomeWritingKind("dbus-kind", Kind(), Flavour(), kPostEps);
+    fs::copy(kind + "/.config", home_ + "/.config", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+
+  // The sheet fixture with data its EAN-13 refuses, as refused.lbl.
+  std::string RefusedCodeLabel() const {
+    const std::string label = out_ + "/refused.lbl";
+    fs::copy_file(qvtest::SheetFixturePath(), label, fs::copy_options::overwrite_existing);
+    qvtest::ChangeLabelItem(label, 0, [](LabelItem* ean) {
+      std::snprintf(ean->chMainCode, sizeof ean->chMainCode, "59012341234X\v\v");
+    });
+    return label;
+  }
+
+  // The message box shown, closed with Return as a user closes it.
+  void CloseMessageBox(const qvtest::User& user) const {
+    ASSERT_TRUE(WindowShown(qvtest::kMessageTitle)) << Errors();
+    ASSERT_EQ(qvtest::RunProgram({"xdotool", "search", "--onlyvisible", "--name", "^Quorvel Message$", "windowfocus",
+                                  "--sync"}),
+              0);
+    ASSERT_EQ(qvtest::RunProgram({"xdotool", "key", "Return"}), 0);
+    ASSERT_TRUE(user.Gone(qvtest::kMessageTitle));
+  }
+
+  // What another program put on the clipboard: set, and read.
+  void SetClipboard(const std::string& text) const {
+    qvtest::WriteFile(out_ + "/clipboard.txt", text);
+    ASSERT_EQ(qvtest::RunOnDisplay(xvfb_->display(), {"xclip", "-selection", "clipboard", "-i", out_ + "/clipboard.txt"}),
+              0);
+  }
+  std::string Clipboard() const {
+    std::string text;
+    qvtest::RunOnDisplay(xvfb_->display(), {"xclip", "-selection", "clipboard", "-o"}, &text);
+    return text;
+  }
+
+  // The label on the canvas, put out from the window in the kind the
+  // program started with (File > Output from Preview): the output says why
+  // in its box before any save panel is shown, and nothing is written; the
+  // clipboard keeps what another program put there.
+  void WindowsOutputWritesNothing() {
+    ASSERT_TRUE(qvtest::OnPath("xclip")) << "xclip is missing: install the packages of quorvel-packages";
+    const qvtest::User user(xvfb_->display(), app_, true);
+    ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(RefusedCodeLabel()) + "]"}).status, 0) << Errors();
+    CloseMessageBox(user);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string kept = "kept on the clipboard";
+    SetClipboard(kept);
+    const std::vector<std::string> files = qvtest::FolderFiles(out_);
+    ASSERT_TRUE(user.FileMenu(4));  // Output from Preview
+    CloseMessageBox(user);
+    ASSERT_FALSE(HasFatalFailure());
+    user.Settle();
+    EXPECT_EQ(user.Window("Save", 0), 0u);
+    EXPECT_EQ(qvtest::FolderFiles(out_), files);
+    EXPECT_EQ(Clipboard(), kept);
+  }
+};
+
+// The kind the program starts with writes TIFF files (no script word names
+// it).
+class DbusServiceWritingTiff : public DbusServiceWritingKind {
+ protected:
+  int Kind() const override { return kOutTiff; }
+  int Flavour() const override { return kIllAi88; }
+};
+
+// The kind the program starts with writes the element string into a
+// Unicode text file.
+class DbusServiceWritingText : public DbusServiceWritingKind {
+ protected:
+  int Kind() const override { return kOutText; }
+  int Flavour() const override { return kIllUnicodeText; }
+};
+
+TEST_F(DbusServiceWritingTiff, ALabelThatCannotBeMadeWholeIsRefusedOnEveryRoad) {
+  ASSERT_TRUE(qvtest::OnPath("xclip")) << "xclip is missing: install the packages of quorvel-packages";
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  const std::string refused = RefusedCodeLabel();
+  LabelLayout sheet;
+  const std::string merge = qvtest::WriteMergeSheet(out_, &sheet);  // its records.csv is not there
+  const std::string gif = out_ + "/logo.eps", placed = out_ + "/placed.lbl";
+  qvtest::WriteFile(gif, "GIF89a");
+  qvtest::WritePlacedEpsLabel(placed, {gif});
+  const std::string whole = out_ + "/whole.lbl";
+  fs::copy_file(qvtest::SheetFixturePath(), whole, fs::copy_options::overwrite_existing);
+
+  const std::string kept = "kept on the clipboard";
+  SetClipboard(kept);
+  const auto clipboard = [&] { return Clipboard(); };
+  ASSERT_EQ(clipboard(), kept);
+
+  const std::string written = out_ + "/written";
+  fs::create_directories(written);
+  struct Road {
+    const char* method;
+    std::string script;
+  };
+  // A road refused with the one message says, which writes no file and
+  // leaves the clipboard as it was. A call without an answer (the program
+  // waits behind a box for a person) ends the test.
+  const auto refuses = [&](const Road& road, const std::string& says) {
+    SCOPED_TRACE(std::string(road.method) + " " + road.script);
+    const Call c = Method(road.method, {Quoted(road.script)});
+    ASSERT_EQ(c.output.find("Timeout was reached"), std::string::npos) << Errors();
+    EXPECT_NE(c.status, 0);
+    EXPECT_NE(c.output.find(says), std::string::npos) << c.output;
+    size_t messages = 0;
+    for (size_t at = c.output.find("Quorvel message "); at != std::string::npos;
+         at = c.output.find("Quorvel message ", at + 1))
+      ++messages;
+    EXPECT_EQ(messages, 1u) << c.output;
+    EXPECT_TRUE(qvtest::FolderFiles(written).empty()) << ::testing::PrintToString(qvtest::FolderFiles(written));
+    EXPECT_EQ(clipboard(), kept);
+  };
+
+  // A whole label, written where no file can be made: message 33 naming the
+  // place. Item 1 is the sheet's Code 128, item 0 its EAN-13.
+  ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(whole) + "]"}).status, 0) << Errors();
+  const std::string underAFile = whole + "/out.pdf";
+  const Road unwritable[] = {
+      {"SetData", "{saved:\"pdf\", export:\"/proc/out.pdf\"}"},
+      {"SetData", "{item:\"1\", data:\"QV-NEW\", saved:\"pdf\", export:\"/proc/out.pdf\"}"},
+      {"SetData", "{item:\"1\", data:\"QV-NEW\", saved:\"pdf\", export:\"" + underAFile + "\"}"},
+      {"SetData", "{data:\"400638133393\", saved:\"textfile\", export:\"" + underAFile + "\"}"},
+      {"DoScript", "{saved:\"pdf\", export:\"/proc/out.pdf\"}"},
+      {"DoScript", "{saved:\"eps\", export:\"" + underAFile + "\"}"},
+  };
+  for (const Road& road : unwritable) refuses(road, "Quorvel message 33: The file could not be created.");
+  if (HasFatalFailure()) return;
+  // The items kept their data: the label is written as it was.
+  const std::string pdf = out_ + "/whole.pdf";
+  ASSERT_EQ(Method("SetData", {Quoted("{saved:\"pdf\", export:\"" + pdf + "\"}")}).status, 0) << Errors();
+  const qvtest::GsRender page = qvtest::RenderWithGhostscript(pdf, 300);
+  ASSERT_TRUE(page.ok) << page.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "Code128").text, "QV-128");
+  EXPECT_EQ(qvtest::DecodeBitmap(page.bitmap, "EAN-13").text, "5901234123457");
+  EXPECT_EQ(clipboard(), kept);
+
+  const auto exported = [&](const char* kind) {
+    return std::string(*kind ? "saved:\"" + std::string(kind) + "\", " : "") + "export:\"" + written + "/out." +
+           (*kind ? kind : "tif") + "\"";
+  };
+  std::vector<Road> roads;
+  // The file kinds, and the home's TIFF; the clipboard kinds.
+  for (const char* kind : {"eps", "eps5", "ps", "pjl", "pdf", "epsPC", "pictfile", "textfile", "textfileascii", ""}) {
+    roads.push_back({"DoScript", "{" + exported(kind) + "}"});
+    roads.push_back({"SetData", "{" + exported(kind) + "}"});
+  }
+  for (const char* kind : {"pictclip", "text"}) {
+    roads.push_back({"DoScript", std::string("{saved:\"") + kind + "\"}"});
+    roads.push_back({"SetData", "{" + exported(kind) + "}"});
+  }
+  const struct Label {
+    const char* what;
+    std::string path;
+    std::string says;  // the one message of every road
+    bool box;          // the canvas shows a box when it opens
+  } labels[] = {
+      {"a code its type refuses", refused,
+       "Quorvel message 199: A code of the labels cannot be made; nothing was printed or written. (label 1: the "
+       "data \"59012341234X\": EAN 13 needs 12 digits.)",
+       true},
+      {"a merge label without its import file", merge,
+       "Quorvel message 197: The import file of the labels could not be opened; nothing was printed or written. "
+       "(records.csv)",
+       false},
+      {"a placed file that is no PostScript", placed,
+       "Quorvel message 105: A picture or placed EPS file of the label is missing or cannot be read; nothing was "
+       "written or printed. (" + gif + ": it is not PostScript (it does not begin with %!PS))",
+       false},
+  };
+  const qvtest::User user(xvfb_->display(), app_, true);
+  for (const Label& label : labels) {
+    SCOPED_TRACE(label.what);
+    ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(label.path) + "]"}).status, 0) << Errors();
+    // The canvas says why it cannot draw the code; OK.
+    if (label.box) CloseMessageBox(user);
+    if (HasFatalFailure()) return;
+    for (const Road& road : roads) {
+      refuses(road, label.says);
+      if (HasFatalFailure()) return;
+    }
+    // The print, as from a terminal.
+    const int jobs = qvtest::CupsJobsReceived();
+    const qvtest::AppRun print = qvtest::RunApp({"--print", label.path, "--quit"}, "", out_);
+    EXPECT_EQ(print.status, 1) << print.errors;
+    EXPECT_NE(print.errors.find(label.says), std::string::npos) << print.errors;
+    EXPECT_EQ(print.errors.find("Quorvel message "), print.errors.rfind("Quorvel message ")) << print.errors;
+    EXPECT_EQ(qvtest::CupsJobsReceived(), jobs);
+  }
+}
+
+TEST_F(DbusServiceWritingTiff, TheWindowsOutputOfALabelThatCannotBeMadeWholeWritesNothing) {
+  WindowsOutputWritesNothing();
+}
+
+TEST_F(DbusServiceWritingText, TheWindowsOutputOfALabelThatCannotBeMadeWholeWritesNothing) {
+  WindowsOutputWritesNothing();
 }
 
 // Quit during a long import is answered once the run has stopped, between

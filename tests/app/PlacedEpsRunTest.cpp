@@ -1090,7 +1090,8 @@ TEST_F(MissingPictureFiles, AreNamedOnEveryRoad) {
 }
 
 // A placed file that cannot be placed (no PostScript, no box, a box that
-// encloses nothing) is named with why on every road, as a missing one is.
+// encloses nothing) is named with why on every road, as a missing one is:
+// no file is written and no job is sent.
 TEST_F(MissingPictureFiles, AFileThatCannotBePlacedIsNamedWithWhyOnEveryRoad) {
   const struct {
     const char* name;
@@ -1123,10 +1124,10 @@ TEST_F(MissingPictureFiles, AFileThatCannotBePlacedIsNamedWithWhyOnEveryRoad) {
                          *kind ? home_ : formHome, work_));
     EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
   }
-  // A print goes without them.
-  const int pages = Lines(qvtest::CupsPageLog());
+  // A print stops before it sends anything, as its message says.
+  const int jobs = qvtest::CupsJobsReceived();
   named(Print(label));
-  EXPECT_EQ(Lines(qvtest::CupsPageLog()), pages + 1);
+  EXPECT_EQ(qvtest::CupsJobsReceived(), jobs);
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 // code item without data (an empty code stored into it), a merged code its
 // code type refuses (the message names the label and the record and gives
 // the encoder's reason, which is not said on its own first), a merge label
-// whose import file holds no record, or is missing.
+// whose import file holds no record, or is missing, a placed file that is
+// no PostScript. The roads of the label's own picture and element string
+// (TIFF, PICT, the text kinds) refuse it as the sheet's do.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,6 +29,7 @@
 #include "common/AppRun.h"
 #include "common/Cups.h"
 #include "common/Decode.h"
+#include "common/PlacedEps.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "common/Tiff.h"
@@ -53,7 +56,8 @@ Made WriteByScript(const std::string& label, const std::string& folder, const st
   fs::remove(file);
   const std::string saved = kind == "tiff" ? "" : "saved:\"" + kind + "\", ";
   m.run = qvtest::RunApp({label, "--script", "{" + saved + "export:\"" + file + "\"}", "--quit"}, home, folder);
-  if (!fs::exists(file)) return m;
+  // The label's text and its picture file are not read here.
+  if (!fs::exists(file) || kind == "pictfile" || kind.rfind("text", 0) == 0) return m;
   if (kind == "tiff") {
     const qvtest::TiffRead t = qvtest::ReadTiff(file);
     EXPECT_TRUE(t.ok) << t.error;
@@ -172,14 +176,7 @@ TEST(RefusedRecordsRun, ARefusedRecordMakesNoLabelAndIsNamedOnEveryRoad) {
 std::string ChangedMergeSheet(const std::string& folder, LabelLayout* sheet, const std::function<void(LabelItem*)>& change) {
   fs::create_directories(folder);
   const std::string label = qvtest::WriteMergeSheet(folder, sheet);
-  const std::string bytes = qvtest::ReadFile(label);
-  std::string why;
-  EXPECT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)) << why;
-  change(QvLabelItem(labelParts[0]));
-  const std::vector<uint8_t> changed = QvLabelFileBytes();
-  killLabelItems();
-  impoFile[0] = 0;
-  EXPECT_TRUE(qvtest::WriteFile(label, std::string(changed.begin(), changed.end())));
+  qvtest::ChangeLabelItem(label, 0, change);
   return label;
 }
 
@@ -200,7 +197,19 @@ TEST(RefusedRecordsRun, ALabelThatCannotBeMadeWholeWritesAndSendsNothingOnEveryR
   });
   const std::string ean = ChangedMergeSheet(folder + "/ean", &sheet, [](LabelItem* it) { it->code = kCodeEAN13; });
   const std::string merge = ChangedMergeSheet(folder + "/merge", &sheet, [](LabelItem*) {});
+  // A placed file that is no PostScript.
+  fs::create_directories(folder + "/placed");
+  const std::string gif = folder + "/placed/logo.eps", placed = folder + "/placed/placed.lbl";
+  ASSERT_TRUE(qvtest::WriteFile(gif, "GIF89a"));
+  qvtest::WritePlacedEpsLabel(placed, {gif});
   const std::string eanRecords = "1,590123412345\n2,400638133393\n3,40063813339X\n4,501234567890\n5,761234567890\n";
+  // The roads of the label's own picture and element string: its picture,
+  // its text onto the clipboard or into a file.
+  const std::vector<std::string> ofTheLabel = {"tiff", "pictfile", "text", "textfile", "textfileascii"};
+  const auto with = [](std::vector<std::string> roads, const std::vector<std::string>& more) {
+    roads.insert(roads.end(), more.begin(), more.end());
+    return roads;
+  };
   const struct Case {
     const char* what;
     std::string label;
@@ -208,17 +217,20 @@ TEST(RefusedRecordsRun, ALabelThatCannotBeMadeWholeWritesAndSendsNothingOnEveryR
     std::vector<std::string> roads;
     std::string says;  // the one message
   } cases[] = {
-      {"a code without data", empty, nullptr, {"pdf", "eps", "ps", "tiff", "print"},
+      {"a code without data", empty, nullptr, with({"pdf", "eps", "ps", "print"}, ofTheLabel),
        "Quorvel message 199: A code of the labels cannot be made; nothing was printed or written. "
        "(label 1: no data)"},
       {"a merged EAN-13 refused at record 3", ean, eanRecords.c_str(), {"pdf", "ps", "print"},
        "Quorvel message 199: A code of the labels cannot be made; nothing was printed or written. "
        "(label 3, record 3: the data \"40063813339X\": EAN 13 needs 12 digits.)"},
-      {"the label's picture of a merged EAN-13 refused at record 1", ean, "1,40063813339X\n2,400638133393\n", {"tiff"},
+      {"the label's picture of a merged EAN-13 refused at record 1", ean, "1,40063813339X\n2,400638133393\n", ofTheLabel,
        "Quorvel message 199: A code of the labels cannot be made; nothing was printed or written. "
        "(label 1, record 1: the data \"40063813339X\": EAN 13 needs 12 digits.)"},
-      {"an import file without a record", merge, "", {"pdf", "tiff"}, "Quorvel message 200: "},
-      {"no import file", merge, nullptr, {"pdf", "tiff"}, "Quorvel message 197: "},
+      {"an import file without a record", merge, "", with({"pdf", "print"}, ofTheLabel), "Quorvel message 200: "},
+      {"no import file", merge, nullptr, with({"pdf", "print"}, ofTheLabel), "Quorvel message 197: "},
+      {"a placed file that is no PostScript", placed, nullptr, with({"pdf", "eps", "ps", "print"}, ofTheLabel),
+       "Quorvel message 105: A picture or placed EPS file of the label is missing or cannot be read; nothing was "
+       "written or printed. (" + gif + ": it is not PostScript (it does not begin with %!PS))"},
   };
   for (const Case& c : cases) {
     const std::string work = fs::path(c.label).parent_path().string();

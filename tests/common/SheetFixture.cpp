@@ -92,6 +92,19 @@ std::string WriteMergeSheet(const std::string& folder, LabelLayout* sheet) {
   return path;
 }
 
+void ChangeLabelItem(const std::string& label, int n, const std::function<void(LabelItem*)>& change) {
+  const std::string bytes = ReadFile(label);
+  std::string why;
+  ASSERT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)) << why;
+  LabelItem* item = n >= 0 && n <= labelBack.topItem ? QvLabelItem(labelParts[n]) : nullptr;
+  ASSERT_NE(item, nullptr) << label << " has no item " << n;
+  change(item);
+  const std::vector<uint8_t> changed = QvLabelFileBytes();
+  killLabelItems();
+  impoFile[0] = 0;
+  EXPECT_TRUE(WriteFile(label, std::string(changed.begin(), changed.end())));
+}
+
 std::string SheetAsPdf(const std::string& path, const LabelLayout& sheet) {
   if (path.size() > 4 && path.compare(path.size() - 4, 4, ".pdf") == 0) return path;
   const std::string pdf = path + ".pdf";

@@ -3,6 +3,7 @@
 // the first column), two codes and a frame on each label.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ std::string WriteSerialSheet(const std::string& folder, LabelLayout* sheet, bool
 // second field (the template <<2>>), reading records.csv beside it; written
 // as merge.lbl into folder, the sheet's record in *sheet.
 std::string WriteMergeSheet(const std::string& folder, LabelLayout* sheet);
+
+// Writes the label file again with a change made to its item n (read into
+// the shared records, and let go of afterwards).
+void ChangeLabelItem(const std::string& label, int n, const std::function<void(LabelItem*)>& change);
 
 // A written EPS or PostScript sheet as a PDF of the sheet's page
 // (Ghostscript), so that its labels are read as a PDF's are; a PDF as it
