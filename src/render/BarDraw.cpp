@@ -142,7 +142,9 @@ int getCharacterOutPict(const char* c, short h, short v) {
   // is shown in Helvetica here too.
   if (QvLineGlyphOf(ch) == kLineGlyphHelvetica)
     selectFont(gHelvetica);
-  else if (code == kCodeMS78 || code == kCodeMotherCare || marks)
+  else if (marks)
+    selectFont(barFont);
+  else if (code == kCodeMS78 || code == kCodeMotherCare)
     selectFont(defFont);
   else
     selectFont(fontBelow);

@@ -2,13 +2,16 @@
 // PDF), rendered by Ghostscript, and the picture that the preview, the
 // canvas, the print, PICT and TIFF draw, played back from the PICT the
 // program writes. Over code types whose line is set in Helvetica, in the bar
-// font, at 10 and at 20 points, and behind an add-on, each mark the EPS shows
-// is in the picture too: a chevron pointing the same way, of the same size,
-// in the same place beside and below the bars.
+// font, at 10 and at 20 points, behind an add-on, and with a default font
+// other than the bar font, each mark the EPS shows is in the picture too: a
+// chevron pointing the same way, of the same size, in the same place beside
+// and below the bars.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,9 @@ struct Case {
   const char* script;  // the code's pairs, the light margins switched on
   bool left;           // a left mark of its own (EAN-13's line carries only the right one)
   bool addOn = false;  // the right mark follows the add-on's digits, and stands with them
+  // The default text font, where not the bar font (as a label item stored
+  // with another leaves it); the code type sets the line in it.
+  const char* defaultFont = nullptr;
 };
 
 const Case kCases[] = {
@@ -40,6 +46,7 @@ const Case kCases[] = {
     {"royal-mail", R"(type:"Royal Mail", data:"SN34RD1A", options:"LightInd")", true},
     {"ean13", R"(type:"EAN 13", data:"590123412345", options:"LightInd")", false},
     {"ean13-addon", R"(type:"EAN 13", data:"590123412345", addon:"12345", options:"LightInd")", false, true},
+    {"code39-helvetica-default", R"(type:"Code 39 NC", data:"CODE39", options:"LightInd")", true, false, "Helvetica"},
 };
 
 constexpr int kDpi = 600;
@@ -117,35 +124,72 @@ void ExpectSameMark(const qvtest::Bitmap& eps, const Parts& e, const qvtest::Ink
     EXPECT_NEAR(pm.right - p.symbol.right, em.right - e.symbol.right, kAcrossTolerance) << both;
 }
 
+// Both roads of each code: the EPS the program writes, rendered by
+// Ghostscript, and the PICT it writes, played back, at kDpi (the picture
+// also kept as folder/name-picture.png). ok is false where a code was not
+// written or not rendered; a failure says why.
+struct Roads {
+  qvtest::Bitmap eps, pict;
+  bool ok = false;
+};
+
+std::vector<Roads> BothRoads(const std::string& folder, const std::vector<Case>& cases) {
+  std::vector<Roads> roads(cases.size());
+  std::vector<qvtest::GsPage> eps;
+  std::vector<size_t> written;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    qvtest::ResetForScripts();
+    human = 1;  // as start-up leaves it
+    if (c.defaultFont) {
+      defFont[0] = static_cast<unsigned char>(std::strlen(c.defaultFont));
+      std::memcpy(defFont + 1, c.defaultFont, defFont[0] + 1);
+    }
+    const std::string base = folder + "/" + c.name;
+    bool ok = true;
+    for (const char* kind : {"eps5", "pictfile"}) {
+      const OSErr err = qvtest::DoScript(std::string("{") + c.script + ", saved:\"" + kind + "\", export:\"" + base +
+                                         "." + kind + "\"}");
+      if (err != noErr) {
+        ADD_FAILURE() << c.name << " " << kind << ": " << err
+                      << (qvtest::Messages().empty() ? "" : ": " + qvtest::Messages()[0].text);
+        ok = false;
+      }
+    }
+    if (!ok) continue;
+    eps.push_back({base + ".eps5", {}});
+    written.push_back(i);
+  }
+  const std::vector<qvtest::GsRender> renders = qvtest::RenderEachWithGhostscript(eps, kDpi);
+  for (size_t k = 0; k < renders.size() && k < written.size(); ++k) {
+    const Case& c = cases[written[k]];
+    if (!renders[k].ok) {
+      ADD_FAILURE() << c.name << ": " << renders[k].log;
+      continue;
+    }
+    const std::string base = folder + "/" + c.name;
+    Roads& r = roads[written[k]];
+    r.eps = renders[k].bitmap;
+    r.pict = qvtest::PictFileBitmap(base + ".pictfile", kDpi);
+    qvtest::WritePng(r.pict, base + "-picture.png");
+    r.ok = true;
+  }
+  return roads;
+}
+
 }  // namespace lightmarks
 
 TEST(LightMarksRoads, ThePictureShowsTheMarksOfTheEps) {
   namespace m = lightmarks;
-  const std::string folder = qvtest::ScratchDir("light-marks");
-  std::vector<qvtest::GsPage> eps;
-  for (const m::Case& c : m::kCases) {
-    qvtest::ResetForScripts();
-    human = 1;  // as start-up leaves it
-    const std::string base = folder + "/" + c.name;
-    for (const char* kind : {"eps5", "pictfile"})
-      ASSERT_EQ(qvtest::DoScript(std::string("{") + c.script + ", saved:\"" + kind + "\", export:\"" + base + "." +
-                                 kind + "\"}"),
-                noErr)
-          << c.name << " " << kind << (qvtest::Messages().empty() ? "" : ": " + qvtest::Messages()[0].text);
-    eps.push_back({base + ".eps5", {}});
-  }
-  const std::vector<qvtest::GsRender> renders = qvtest::RenderEachWithGhostscript(eps, m::kDpi);
-  ASSERT_EQ(renders.size(), std::size(m::kCases));
-  for (size_t i = 0; i < renders.size(); ++i) {
-    const m::Case& c = m::kCases[i];
+  const std::vector<m::Case> cases(std::begin(m::kCases), std::end(m::kCases));
+  const std::vector<m::Roads> roads = m::BothRoads(qvtest::ScratchDir("light-marks"), cases);
+  for (size_t i = 0; i < roads.size(); ++i) {
+    const m::Case& c = cases[i];
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(renders[i].ok) << renders[i].log;
-    const std::string base = folder + "/" + c.name;
-    const qvtest::Bitmap& eps = renders[i].bitmap;
-    const qvtest::Bitmap pict = qvtest::PictFileBitmap(base + ".pictfile", m::kDpi);
-    qvtest::WritePng(pict, base + "-picture.png");
+    if (!roads[i].ok) continue;  // failed already, saying why
+    const qvtest::Bitmap &eps = roads[i].eps, &pict = roads[i].pict;
     const m::Parts e = m::PartsOf(eps), p = m::PartsOf(pict);
-    ASSERT_TRUE(e.ok && p.ok) << base;
+    ASSERT_TRUE(e.ok && p.ok);
     if (c.left) m::ExpectSameMark(eps, e, e.left, pict, p, p.left, true, false);
     m::ExpectSameMark(eps, e, e.right, pict, p, p.right, false, c.addOn);
   }
