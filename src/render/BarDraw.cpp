@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "codes/Codes.h"
+#include "eps/EpsText.h"
 #include "eps/Glyphs.h"
 #include "render/Render.h"
 #include "toolbox/Fonts.h"
@@ -414,10 +415,20 @@ int DrawPictBarcode(int T, int Y0, int /*barHeight*/, int W, int X0, int /*itemI
         selectFont(gHelvetica);
         return std::max(0, int(CharWidth(static_cast<char>(g.shown)) * M) - int(2310 * gCtexsize));
       };
+      // A spacer that the documents leave as a gap (ITF's '?' between its
+      // digits) is a gap here too: its width, and nothing drawn.
+      const auto gap = [&](char ch) { return data ? 0 : QvRunningLineGap(static_cast<unsigned char>(ch), gCtexsize); };
+      int gaps = 0, spacers = 0;
+      for (int k = 0; k < tn; ++k) {
+        const int g = gap(text[k]);
+        gaps += g;
+        spacers += g != 0;
+      }
       int v = 0;
       if (boc) v = 68086;
-      else if (measured) for (int k = 0; k < tn; ++k) v += advance(text[k]);
-      else v = int(float(tn) * float(gCtexsize) * 2310.0f);
+      else if (measured) for (int k = 0; k < tn; ++k) v += gap(text[k]) ? 0 : advance(text[k]);
+      else v = int(float(tn - spacers) * float(gCtexsize) * 2310.0f);
+      if (!boc) v += gaps;
       if (!boc && !measured)
         for (int k = 0; k < tn; ++k) v += wider(text[k]);
       const int Wu = mode == 0 ? int(W / 72.0 * 25400) : int(W * 10);
@@ -441,6 +452,10 @@ int DrawPictBarcode(int T, int Y0, int /*barHeight*/, int W, int X0, int /*itemI
         DrawMS128Text(text, tn, 2, int(s / M) + X0 + L + extraMargin, y, Q * O);
       } else {
         for (int k = 0; k < tn; ++k) {
+          if (const int g = gap(text[k])) {
+            s += g;
+            continue;
+          }
           const short h = short(int(s / M) + X0 + extraMargin);
           if (data) dataCharacterOutPict(text + k, h, short(y));
           else DrawProcs.text_ptr(text + k, h, short(y));

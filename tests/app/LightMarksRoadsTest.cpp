@@ -5,7 +5,8 @@
 // font, at 10 and at 20 points, behind an add-on, and with a default font
 // other than the bar font, each mark the EPS shows is in the picture too: a
 // chevron pointing the same way, of the same size, in the same place beside
-// and below the bars.
+// and below the bars. The line of an ITF shows the same characters, as far
+// apart, on both roads: its digits, and gaps where its spacers are.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -177,6 +178,15 @@ std::vector<Roads> BothRoads(const std::string& folder, const std::vector<Case>&
   return roads;
 }
 
+// The characters of a line below the symbol, left to right, that stand
+// between its marks (the parts that a glyph of it is made of).
+std::vector<qvtest::InkBox> LineBetweenMarks(const qvtest::Bitmap& b, const Parts& p) {
+  std::vector<qvtest::InkBox> line;
+  for (const qvtest::InkBox& k : qvtest::TextInkBoxes(b))
+    if (k.top >= p.symbol.bottom - 1 && k.left >= p.left.right && k.right <= p.right.left) line.push_back(k);
+  return line;
+}
+
 }  // namespace lightmarks
 
 TEST(LightMarksRoads, ThePictureShowsTheMarksOfTheEps) {
@@ -192,5 +202,37 @@ TEST(LightMarksRoads, ThePictureShowsTheMarksOfTheEps) {
     ASSERT_TRUE(e.ok && p.ok);
     if (c.left) m::ExpectSameMark(eps, e, e.left, pict, p, p.left, true, false);
     m::ExpectSameMark(eps, e, e.right, pict, p, p.right, false, c.addOn);
+  }
+}
+
+// ITF's line holds spacers between its digits, which the EPS leaves as gaps:
+// the picture shows the same digits, as far apart as in the EPS, and nothing
+// between them. ITF-14 sets its digit groups further apart.
+TEST(LightMarksRoads, TheItfLineShowsTheDigitsOfTheEps) {
+  namespace m = lightmarks;
+  const std::vector<m::Case> cases = {
+      {"itf-line", R"(type:"ITF NC", data:"12345678", options:"LightInd")", true},
+      {"itf14-line", R"(type:"ITF 14", data:"1540014128876", options:"LightInd")", true},
+  };
+  const std::vector<m::Roads> roads = m::BothRoads(qvtest::ScratchDir("itf-line"), cases);
+  for (size_t i = 0; i < roads.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    if (!roads[i].ok) continue;  // failed already, saying why
+    const m::Parts e = m::PartsOf(roads[i].eps), p = m::PartsOf(roads[i].pict);
+    ASSERT_TRUE(e.ok && p.ok);
+    const std::vector<qvtest::InkBox> want = m::LineBetweenMarks(roads[i].eps, e),
+                                      got = m::LineBetweenMarks(roads[i].pict, p);
+    ASSERT_FALSE(want.empty());
+    std::string line;
+    for (const qvtest::InkBox& k : got) line += " " + m::Text(k);
+    EXPECT_EQ(got.size(), want.size()) << "the picture's line:" << line;
+    if (got.size() != want.size()) continue;
+    // The middles of the characters, from the first one's: the two roads
+    // start the line a little apart, and their digits differ in shape.
+    const auto middle = [](const std::vector<qvtest::InkBox>& l, size_t k) {
+      return (l[k].left + l[k].right - l[0].left - l[0].right) / 2;
+    };
+    for (size_t k = 1; k < want.size(); ++k)
+      EXPECT_NEAR(middle(got, k), middle(want, k), m::kAcrossTolerance) << "character " << k + 1 << " of the line:" << line;
   }
 }
