@@ -50,7 +50,8 @@ below 32 is named 'elNNN'.  Bytes that show the same outline (the small
 letters, which show as capitals) have copies of it.
 
 Glyph outlines are monoline strokes with round ends, in the manner of OCR-B,
-drawn from the stroke skeletons below.  The output depends only on this file.
+drawn from the stroke skeletons below; the light-margin marks are the outline
+glyphs' own (mark_outlines.py).  The output depends only on these two files.
 """
 
 import math
@@ -61,6 +62,8 @@ from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.boundsPen import BoundsPen
 from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
+
+from mark_outlines import LEFT_MARK, RIGHT_MARK, UNITS_PER_SIZE
 
 UPM = 15875          # units per em; 1 em = 10 pt = 3527.78 um
 UNITS_PER_UM = 4.5   # 15875 / (254000 / 72)
@@ -381,6 +384,19 @@ def slant(p):
     return (p[0] + (p[1] - MY) * 0.2, p[1])
 
 
+def outline_mark(contours):
+    """A light-margin mark as the documents' outline glyphs draw it, in
+    micrometres at 10 pt, so that both show the same chevron in one place."""
+    scale = 254000 / 72 / UNITS_PER_SIZE
+    g = Glyph()
+    for contour in contours:
+        ops = [('M' if op[0] == 'm' else 'L', (op[1][0] * scale, op[1][1] * scale)) for op in contour]
+        if ops[-1][1] == ops[0][1]:
+            ops.pop()   # the closing segment is implied
+        g.contours.append(oriented(ops, True))
+    return g
+
+
 def draw_other(name):
     g = Glyph(REGULAR)
     if name == 'hyphen':
@@ -394,9 +410,9 @@ def draw_other(name):
         g.stroke(L((XL, 1250), (XR, 1250)))
         g.stroke(L((XL, 2050), (XR, 2050)))
     elif name == 'mark.left':     # byte '>': a chevron pointing left
-        g.stroke(L((XR - 150, 2450), (XL + 150, 1600), (XR - 150, 750)))
+        g = outline_mark(LEFT_MARK)
     elif name == 'mark.right':    # byte '<': a chevron pointing right
-        g.stroke(L((XL + 150, 2450), (XR - 150, 1600), (XL + 150, 750)))
+        g = outline_mark(RIGHT_MARK)
     elif name == 'M.heavy':       # the M of the letter set above ISBN-type codes
         g = Glyph(HEAVY)
         g.stroke(L((XL - 60, YB), (XL - 60, YT), (MX, 1300), (XR + 60, YT), (XR + 60, YB)))

@@ -27,6 +27,8 @@ from shapely.geometry import LineString, Polygon, MultiPolygon
 from shapely.geometry.polygon import orient
 from shapely.ops import unary_union
 
+from mark_outlines import LEFT_MARK, LEFT_MARK_1, RIGHT_MARK, RIGHT_MARK_1, parse
+
 
 def arc(cx, cy, rx, ry, a0, a1, step=6.0):
     n = max(1, int(math.ceil(abs(a1 - a0) / step)))
@@ -235,19 +237,6 @@ for chars, shape, box, n in LETTERS:
 # A contour is a list of ('m'|'l', (x, y)) and ('c', (x1, y1), (x2, y2), (x3, y3)).
 
 
-def parse(text):
-    """'m x,y; l x,y; c x,y x,y x,y; ...' -> ops."""
-    ops = []
-    for part in text.split(';'):
-        part = part.strip()
-        if not part:
-            continue
-        op, rest = part[0], part[1:].split()
-        pts = [tuple(int(v) for v in p.split(',')) for p in rest]
-        ops.append((op,) + tuple(pts))
-    return ops
-
-
 ZERO_REG = [parse('m 2257,6107; c 3297,6108 3863,5782 3875,3394; c 3887,1055 3317,678 2257,657; '
                   'c 1171,635 600,1089 591,3394; c 581,5766 1177,6106 2257,6107'),
             parse('m 2256,1352; c 3057,1348 3231,1846 3216,3353; c 3198,5088 2957,5394 2255,5409; '
@@ -260,14 +249,6 @@ ZERO_BOLD = [parse('m 4025,3297; c 4025,1744 3497,556 2255,556; c 1028,556 431,1
                    'c 431,5067 1176,5990 2239,5990; c 3427,5990 4025,4857 4025,3297'),
              parse('m 2844,3382; c 2844,4430 2712,4997 2232,4997; c 1681,4997 1610,4260 1610,3219; '
                    'c 1610,2140 1758,1551 2239,1551; c 2760,1551 2844,2280 2844,3382')]
-RIGHT_MARK = [parse('m 811,1239; l 3735,3361; l 818,5477; l 821,6132; l 4623,3396; l 825,591; '
-                    'l 811,1239')]
-RIGHT_MARK_1 = [parse('m 2271,6090; l 2271,5349; l 4197,3344; l 2271,1332; l 2271,591; '
-                      'l 4908,3344; l 2271,6090')]
-LEFT_MARK = [parse('m 3807,591; l 9,3396; l 3811,6132; l 3825,5458; l 964,3377; l 3802,1306; '
-                   'l 3807,591')]
-LEFT_MARK_1 = [parse('m 2662,6121; l 0,3360; l 2662,591; l 2662,1329; l 717,3360; l 2662,5383; '
-                     'l 2662,6121')]
 M_GLYPH = [parse('m 3149,3923; l 4881,5923; l 6050,5923; l 6050,532; l 4706,532; l 4706,3899; '
                  'l 3252,2208; l 3047,2208; l 1592,3899; l 1592,532; l 248,532; l 248,5923; '
                  'l 1419,5923; l 3149,3923')]

@@ -63,6 +63,11 @@ void QvEpsHumanReadable(QvBarsFrame& frame);
 // Helvetica or another text font (the bar font's glyphs have none). The
 // pictures of a single code and its PDF page are that much deeper.
 double QvLineInkDepth();
+// The pen step, in micrometres at the text scale `scale`, of a byte that the
+// running line of a code that shows no data (ITF) leaves as a gap: a space
+// element that is no character of that line, such as ITF's '?' spacers
+// between its digits. 0 for any other byte.
+int QvRunningLineGap(unsigned char ch, double scale);
 
 // The desktop name of a font in a text style (face: bold 1, italic 2) as
 // the documents name it: the name and "-Bold", "-Italic" or "-BoldItalic"

@@ -329,6 +329,10 @@ double QvLineInkDepth() {
   return depth;
 }
 
+int QvRunningLineGap(unsigned char ch, double scale) {
+  return !RunningGlyph(ch) && IsSpaceElement(ch) ? SpaceStep(ch, scale) : 0;
+}
+
 void QvEpsHumanReadable(QvBarsFrame& f) {
   const double s = f.s;
   int n;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "codes/Codes.h"
+#include "eps/EpsText.h"
 #include "eps/Glyphs.h"
 #include "render/Render.h"
 #include "toolbox/Fonts.h"
@@ -134,13 +135,17 @@ int DrawMultiLineBlockPict2(int x, int width, int /*T*/, int X0, int K, int D, i
 
 int getCharacterOutPict(const char* c, short h, short v) {
   const unsigned char ch = static_cast<unsigned char>(*c);
-  const bool marks = (ch == '<' || ch == '>') && code != kCodeITF && code != kCodeCode128;
+  // The light-margin marks are the bar font's chevrons whatever the line's
+  // font, as the documents draw them.
+  const bool marks = ch == '<' || ch == '>';
   // A character the document shows in Helvetica (one its outline glyphs
   // have not, such as Code 39's star, which the bar font holds as a space)
   // is shown in Helvetica here too.
   if (QvLineGlyphOf(ch) == kLineGlyphHelvetica)
     selectFont(gHelvetica);
-  else if (code == kCodeMS78 || code == kCodeMotherCare || marks)
+  else if (marks)
+    selectFont(barFont);
+  else if (code == kCodeMS78 || code == kCodeMotherCare)
     selectFont(defFont);
   else
     selectFont(fontBelow);
@@ -410,18 +415,30 @@ int DrawPictBarcode(int T, int Y0, int /*barHeight*/, int W, int X0, int /*itemI
         selectFont(gHelvetica);
         return std::max(0, int(CharWidth(static_cast<char>(g.shown)) * M) - int(2310 * gCtexsize));
       };
+      // A spacer that the documents leave as a gap (ITF's '?' between its
+      // digits) is a gap here too: its width, and nothing drawn.
+      const auto gap = [&](char ch) { return data ? 0 : QvRunningLineGap(static_cast<unsigned char>(ch), gCtexsize); };
+      int gaps = 0, spacers = 0;
+      for (int k = 0; k < tn; ++k) {
+        const int g = gap(text[k]);
+        gaps += g;
+        spacers += g != 0;
+      }
       int v = 0;
       if (boc) v = 68086;
-      else if (measured) for (int k = 0; k < tn; ++k) v += advance(text[k]);
-      else v = int(float(tn) * float(gCtexsize) * 2310.0f);
+      else if (measured) for (int k = 0; k < tn; ++k) v += gap(text[k]) ? 0 : advance(text[k]);
+      else v = int(float(tn - spacers) * float(gCtexsize) * 2310.0f);
+      if (!boc) v += gaps;
       if (!boc && !measured)
         for (int k = 0; k < tn; ++k) v += wider(text[k]);
       const int Wu = mode == 0 ? int(W / 72.0 * 25400) : int(W * 10);
+      // The quiet zone is as wide as the bars draw it (F), as in the
+      // documents: the line starts under the bars, clear of the left mark.
       int s;
       if (TEjust == -1)
-        s = int(Wu - v - (Lq * Q + line / 72 * 25400));
+        s = int(Wu - v - (Lq * Q * F + line / 72 * 25400));
       else if (TEjust == 0)
-        s = int(Lq * Q + line / 72 * 25400);
+        s = int(Lq * Q * F + line / 72 * 25400);
       else
         s = (Wu - v) / 2;
       a = int(2310 * gCtexsize);
@@ -435,6 +452,10 @@ int DrawPictBarcode(int T, int Y0, int /*barHeight*/, int W, int X0, int /*itemI
         DrawMS128Text(text, tn, 2, int(s / M) + X0 + L + extraMargin, y, Q * O);
       } else {
         for (int k = 0; k < tn; ++k) {
+          if (const int g = gap(text[k])) {
+            s += g;
+            continue;
+          }
           const short h = short(int(s / M) + X0 + extraMargin);
           if (data) dataCharacterOutPict(text + k, h, short(y));
           else DrawProcs.text_ptr(text + k, h, short(y));
@@ -513,14 +534,29 @@ int DrawPictBarcode(int T, int Y0, int /*barHeight*/, int W, int X0, int /*itemI
     Str255 savedBelow;
     std::memcpy(savedBelow, fontBelow, sizeof(Str255));
     char left = '>', right = '<';
+    int drop = Z;
     if (peacocks) {
       std::memset(fontBelow, 0, sizeof(Str255));
       std::memcpy(fontBelow, "\005Times", 6);
       left = 'P';
       right = 'S';
       K = int(K - 0.2 * T);
+    } else {
+      // The chevrons stand where the documents put them: at their size (20
+      // points at 100 % for the wide types, 10 for the others, or the custom
+      // size), the right one its advance in from the edge, both on the foot
+      // of the symbol whatever the text's font.
+      if (customTeSize != 0) {
+        TextSizeGC(short(customTeSize * O), customTeSize);
+        gCtexsize = gCtexsize / Q;
+      } else {
+        const int nom = wideTextType(code) ? 20 : 10;
+        TextSizeGC(short(nom * Q * O), nom);
+      }
+      a = int(2310 * gCtexsize);
+      drop = 0;
     }
-    const int y = int(K + P - Z - L - line * O);
+    const int y = int(K + P - drop - L - line * O);
     DrawProcs.text_ptr(&left, short(X0 + L + extraMargin), short(y));
     const int R = mode == 0 ? X0 + W - a / 250 : W - a / 10;
     DrawProcs.text_ptr(&right, short(int(R - (L + extraMargin))), short(y));
