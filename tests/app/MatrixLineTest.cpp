@@ -6,7 +6,6 @@
 // none on another.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -157,7 +156,7 @@ TEST(MatrixCodeLine, ReadsBackAndStandsAtItsOwnAdvancesOnEveryRoad) {
                   noErr)
             << (qvtest::Messages().empty() ? "" : qvtest::Messages()[0].text);
         made.push_back({&t, text, &road, path});
-        if (road.saved == nullptr || std::string(road.saved) != "pictfile") pages.push_back({path, {}});
+        if (std::string(road.extension) != "pict") pages.push_back({path, {}});
       }
 
   // Ghostscript's Helvetica sets each text at each size: where its letters
@@ -206,10 +205,10 @@ TEST(MatrixCodeLine, ReadsBackAndStandsAtItsOwnAdvancesOnEveryRoad) {
       ASSERT_TRUE(r.ok) << r.log;
       picture = r.bitmap;
     }
-    // The picture's frame ends at the line's baseline, cutting the feet of
-    // its letters: there the upper half of the line is compared. It sets
-    // its text at whole hundredths of a millimetre, 35 to the point: up to
-    // 1 % smaller than the documents do.
+    // The picture's frame cuts off the foot of the line: there the upper
+    // half of the line is compared. The picture sets its text at whole
+    // hundredths of a millimetre, 35 to the point: up to 1 % smaller than
+    // the documents do.
     const qvtest::Bitmap ideal = reference(k.text, k.type->size);
     const int rows = ext == "pict" ? m::LowestLine(ideal).height / 2 : 0;
     const std::vector<qvtest::InkBox> want = qvtest::InkBoxes(m::LowestLine(ideal, rows));
