@@ -124,9 +124,10 @@ int Humans1();
 // writers show as '<' and '>': no byte of the line stands for two characters.
 constexpr unsigned char kLineLess = 220, kLineGreater = 221;
 // The font the texts of a GS1 DataBar symbol (its line, the coupon's text)
-// are set in: the text font given, but Helvetica in place of the bar font,
-// which has no parentheses to show "(01)" with (its '(' is the X of a check
-// character, its ')' a space element, '<' and '>' light-margin marks).
+// and the text of a matrix code are set in: the text font given, but
+// Helvetica in place of the bar font, which has no parentheses to show
+// "(01)" with (its '(' is the X of a check character, its ')' a space
+// element, '<' and '>' light-margin marks) and no small letters.
 const unsigned char* QvDataBarTextFont(const unsigned char* font);
 
 // ---------------------------------------------------------------------------

@@ -146,10 +146,11 @@ void MakeFontList() {
       FieldName(it->fontBelow, name);
       // A text font other than the bar font is written as font text whatever
       // textAsFont and non_drawn say (a script's options set non_drawn), so
-      // it is declared too; so is the font of a DataBar symbol's texts.
+      // it is declared too; so is the font of a DataBar symbol's texts and
+      // of a matrix code's.
       const bool barText = SamePString(name, barFont);
       if ((flags && !SamePString(name, defFont)) || !barText) list.Add(name);
-      if (it->code == kCodeDataBar) list.Add(QvDataBarTextFont(name));
+      if (it->code == kCodeDataBar || QvMatrixCode(it->code)) list.Add(QvDataBarTextFont(name));
       if (HaTex == 2 && non_drawn == 0) list.Add(gHelvetica);
       // The variant text of every such item of a sheet, not only of the
       // current code's, has its font declared.

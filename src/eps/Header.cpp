@@ -59,12 +59,13 @@ double gCodeBoxLeft;
 namespace {
 
 
-// Width in points of a Mac Roman text in fontBelow at a size, fractional widths.
+// Width in points of a Mac Roman text in the font of a matrix code's text
+// (fontBelow, Helvetica for the bar font) at a size, fractional widths.
 double TextWidthIn(const char* text, int count, double size) {
   short font = 0;
   if (fontBelow[0] > 254) fontBelow[0] = 254;
   fontBelow[fontBelow[0] + 1] = 0;
-  GetFNum(fontBelow, &font);
+  GetFNum(QvDataBarTextFont(fontBelow), &font);
   double w = 0;
   for (int i = 0; i < count && text[i]; ++i) w += QvCharAdvance(font, 0, size, static_cast<unsigned char>(text[i]), true);
   return w;

@@ -41,19 +41,26 @@ void LineRuns(const QvBarsFrame& fr, const QvElementLine& ln, double f, double t
   }
 }
 
-// One character after another as outline glyphs (or font text where the
-// glyph set has none), from x (points) on the baseline y (points).
-void GlyphLine(const QvBarsFrame& fr, const char* text, int t, double x, double y) {
+// One character after another as glyphs of the OCR-A set, 2910 micrometres
+// (at the scale of t) apart, from x (points) on the baseline y (points).
+void OcraLine(const char* text, int t, double x, double y) {
   SetDrawTxtSize(t);
   long xc = 0;  // micrometres
   const int yUnits = QvClampToInt(std::trunc(y) * kUnits);
   for (int i = 0; text[i] != 0 && i < kMainCodeSize; ++i) {
     const char c[2] = {text[i], 0};
-    const int gx = QvUmToUnits(double(xc)) + QvClampToInt(x * kUnits);
-    if (fr.ocraGlyphs) getCharacterOut2(c, gx, yUnits);
-    else getCharacterOut(c, gx, yUnits);
-    xc += long((fr.ocraGlyphs ? 2910 : 2310) * gCtexsizeX);
+    getCharacterOut2(c, QvUmToUnits(double(xc)) + QvClampToInt(x * kUnits), yUnits);
+    xc += long(2910 * gCtexsizeX);
   }
+}
+
+// count characters of text as one run of font text in font, size in output
+// units, from (x, y) in output units: each at the font's own advance.
+void FontRun(const char* text, int count, int size, const unsigned char* font, int x, int y) {
+  if (count <= 0) return;
+  SetAnyEpsFontP(size, size, font, -1);
+  TextPositionAccurate(x, y);
+  DrawTextEPS(text, 0, count - 1);
 }
 
 // Matrix codes: one line per four module rows, 'e' + 8, 4, 2, 1 per column
@@ -65,7 +72,11 @@ void MatrixSymbol(QvBarsFrame& fr) {
   const int size = customTeSize > 0 ? customTeSize : int(Siz * 0.1);
   const int t = customTeSize > 0 ? customTeSize * 10 : int(10 * Siz / 100 * 10);
   const int textLen = std::clamp(len1, 0, int(strnlen(chMainCode, kMainCodeSize - 1)));
-  const int tw = MeasureTextInEPS2(chMainCode, textLen, size, fontBelow);
+  // The code's text is font text, as the picture draws it: in the text
+  // font, with Helvetica for the bar font, whose glyphs show few of the
+  // characters a matrix code carries, and those at the digits' pitch.
+  const unsigned char* font = QvDataBarTextFont(fontBelow);
+  const int tw = MeasureTextInEPS2(chMainCode, textLen, size, font);
   const bool single = QvEpsSingleCode();
   const double boxWidth = single ? gCodeWidthBox : fr.width - fr.left;
   const double itemTop = single ? fr.bottom + gCodeHeightBox : fr.y;
@@ -73,7 +84,19 @@ void MatrixSymbol(QvBarsFrame& fr) {
   const double x0 = int((boxWidth - tw) * 0.5 * f);
   const double textX = x0 + fr.left + fr.g + extraMargin;
 
-  if (attTop == 1) GlyphLine(fr, chMainCode, t, textX, itemTop - t / 10 - fr.g);
+  // The text at t tenths of a point on the baseline y (points), lifted as
+  // the line's font text is.
+  auto codeText = [&](double y) {
+    SetDrawTxtSize(t);
+    const int units = int(1000000 * gCtexsize);
+    FontRun(chMainCode, textLen, units, font, QvClampToInt(textX * kUnits),
+            QvClampToInt(std::trunc(y) * kUnits + 5000 * gCtexsize + 100000 * gBaseAdjust));
+  };
+  if (attTop == 1) {
+    const double y = itemTop - t / 10 - fr.g;
+    if (fr.ocraGlyphs) OcraLine(chMainCode, t, textX, y);
+    else codeText(y);
+  }
 
   int columns = 0, rows = 0;
   QvMatrixSize(&columns, &rows);
@@ -108,7 +131,7 @@ void MatrixSymbol(QvBarsFrame& fr) {
     ++line;
   }
 
-  if (human == 1) GlyphLine(fr, chMainCode, t, textX, std::trunc(fr.bottom + t * 0.01 - fr.g));
+  if (human == 1) codeText(fr.bottom + t * 0.01 - fr.g);
 }
 
 // PDF417 and MicroPDF417: every module row as a band, the first from the
@@ -161,9 +184,8 @@ void CentredFontText(const QvBarsFrame& fr, const char* text, int count, double 
     baseline += QvTextInkDepth(family, 0, size, text, count);
   }
   SetDrawTxtSize2(size * 10);
-  SetAnyEpsFontP(int(gCtexsize * 1000000), int(gCtexsize * 1000000), font, -1);
-  TextPositionAccurate(QvClampToInt((x0 + fr.left + fr.g + extraMargin) * kUnits), QvClampToInt(baseline * kUnits));
-  DrawTextEPS(text, 0, count - 1);
+  FontRun(text, count, int(gCtexsize * 1000000), font, QvClampToInt((x0 + fr.left + fr.g + extraMargin) * kUnits),
+          QvClampToInt(baseline * kUnits));
 }
 
 // GS1 DataBar, placed from the top of the bars: the composite component's

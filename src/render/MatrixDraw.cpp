@@ -56,13 +56,8 @@ void lineRuns(const QvElementLine& ln, const RowUnits& u, double f, int x0, int 
   }
 }
 
-void selectFontBelow() {
-  short f = 0;
-  GetFNum(fontBelow, &f);
-  TextFont(f);
-}
-
-// The font of a DataBar text (QvDataBarTextFont); its number.
+// The font of a DataBar text or of a matrix code's text
+// (QvDataBarTextFont); its number.
 short selectDataBarFont() {
   short f = 0;
   GetFNum(QvDataBarTextFont(fontBelow), &f);
@@ -183,7 +178,7 @@ int DrawDatamatrixPC(int h, int v, int T, double S, int Wb, int Hb) {
     ++line;
   }
 
-  selectFontBelow();
+  selectDataBarFont();
   int size;
   if (customTeSize != 0) {
     size = int(customTeSize * S);

@@ -62,12 +62,23 @@ bool rowCode() { return code == kCodePDF417 || code == kCodeMicroPDF417 || code 
 // rows and light margins (the file's height), or 0 for other code types.
 int stackedRowsHeight() { return rowCode() ? int(std::ceil(QvRowCodeSymbolHeight())) : 0; }
 
-// Width of the matrix text: the text above when there is one, else the code text.
-int matrixTextWidth() {
-  if (chHeadCode[0] != 0)
-    return TextWidth(chHeadCode, 0, short(std::min<size_t>(std::strlen(chHeadCode), 32767)));
-  const int n = std::max(0, std::min(len1, kMainCodeSize - 1));
-  return TextWidth(chMainCode2, 0, short(n));
+// Width of the matrix text in the font and at the size it is drawn in
+// (QvDataBarTextFont; customTeSize, else T): the text above when there is
+// one, else the code text. The bar font at T is selected again afterwards.
+int matrixTextWidth(int T) {
+  short f = 0;
+  GetFNum(QvDataBarTextFont(fontBelow), &f);
+  TextFont(f);
+  TextSize(short(customTeSize != 0 ? customTeSize : T));
+  int w;
+  if (chHeadCode[0] != 0) {
+    w = TextWidth(chHeadCode, 0, short(std::min<size_t>(std::strlen(chHeadCode), 32767)));
+  } else {
+    const int n = std::max(0, std::min(len1, kMainCodeSize - 1));
+    w = TextWidth(chMainCode2, 0, short(n));
+  }
+  selectBarFont(T);
+  return w;
 }
 
 }  // namespace
@@ -201,7 +212,7 @@ int PICbcode(int x, int y, int* right, int* bottom, int item) {
     sym.bottom = short(matrixBottom(sym.top, sym.right - sym.left));
     gOffset = 0;
     if (human == 1 || attTop == 1) {
-      const int t = matrixTextWidth();
+      const int t = matrixTextWidth(T);
       if (t > sym.right - sym.left) {
         gOffset = (t - (sym.right - sym.left)) / 2;
         sym.right = short(sym.left + t);
@@ -401,7 +412,7 @@ int MeasureBarCodeBox(Rect* frame, Rect* window) {
   if (QvMatrixCode(code)) {
     bottom = matrixBottom(0, right);
     if (human == 1 || attTop == 1) {
-      const int t = matrixTextWidth();
+      const int t = matrixTextWidth(T);
       if (t > right) right = t;
     }
     if (human == 1) bottom += T;
