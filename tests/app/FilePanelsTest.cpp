@@ -114,7 +114,7 @@ class Session {
         << app_->Errors();
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(exported); }, qvtest::kAppStep)) << app_->Errors();
     const std::string folderTitle = QvFilePanelTitle(QvPanelKind::kChooseFolder);
-    ASSERT_TRUE(u.ClickScreen(qvtest::kViewMenuH, qvtest::kMenuTitleV));
+    ASSERT_TRUE(u.OpenMenuOfBar(qvtest::kViewMenuH));
     ASSERT_TRUE(u.PointAtMenuItem(134, 11));
     ASSERT_TRUE(u.PopUpItem(236, 5));
     if (portal) ASSERT_NE(Chooser(folderTitle), 0u) << "no desktop folder chooser; " << app_->Errors();

@@ -180,7 +180,11 @@ void Walk(const std::string& display, const std::string& mode) {
   ASSERT_TRUE(field(88, 92, "1"));
   ASSERT_TRUE(pressOK());
   ASSERT_NE(user.Window(qvtest::kMessageTitle), 0u) << "the refused template said nothing; " << app.Errors();
-  for (int answered = 0; answered < 3 && user.Window(qvtest::kMessageTitle, 2) != 0; ++answered) ASSERT_TRUE(user.Keys({"Return"}));
+  // Once the program waits for input again, another message may be shown.
+  for (int answered = 0; answered < 3 && user.Window(qvtest::kMessageTitle, 0) != 0; ++answered) {
+    ASSERT_TRUE(user.Keys({"Return"}));
+    user.Settle();
+  }
   ASSERT_TRUE(user.Gone(qvtest::kMessageTitle));
   user.Screenshot(shots + "-label.png");
 

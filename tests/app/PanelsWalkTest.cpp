@@ -187,7 +187,7 @@ void Walk(const std::string& display, bool framed) {
   // Codes > Custom Code Types > Mine on the colour panel: the fields show
   // its colours as they show the same numbers typed.
   ASSERT_TRUE(user.ClickSettings(kColourTab, kTabsV));
-  ASSERT_TRUE(user.ClickScreen(kCodesMenuH, qvtest::kMenuTitleV));
+  ASSERT_TRUE(user.OpenMenuOfBar(kCodesMenuH));
   ASSERT_TRUE(user.PointAtMenuItem(144, 16));  // Custom Code Types
   ASSERT_TRUE(user.PopUpItem(144, 1));         // its first item, in the submenu on top
   const std::string read = colourFields("colours-read");
@@ -269,7 +269,7 @@ void Walk(const std::string& display, bool framed) {
   ASSERT_TRUE(WaitUntil([&] { return !qvtest::FolderFiles(out).empty(); }, kStep)) << app.Errors();
   user.Settle();
   user.Screenshot(shots + "-switched-back.png");
-  EXPECT_TRUE(WaitUntil([&] { return other.InFront(); }, 10)) << "the front stays with the program";
+  EXPECT_TRUE(WaitUntil([&] { return other.InFront(); }, kStep)) << "the front stays with the program";
 
   // File > Quit (without a window manager the keys now go to the other window).
   ASSERT_TRUE(user.Menu(qvtest::kFileMenuH, 129, 14));
@@ -343,7 +343,7 @@ void OptionsWalk(const std::string& display, bool framed) {
   ASSERT_NE(user.Window(kSettings, kStart), 0u) << app.Errors();
   constexpr short kViewOptions = 11;
   const auto option = [&](short item) {
-    EXPECT_TRUE(user.ClickScreen(qvtest::kViewMenuH, qvtest::kMenuTitleV));
+    EXPECT_TRUE(user.OpenMenuOfBar(qvtest::kViewMenuH));
     EXPECT_TRUE(user.PointAtMenuItem(134, kViewOptions));
     user.Screenshot(shots + "-options-menu.png");
     EXPECT_TRUE(user.PopUpItem(236, item)) << item;
@@ -445,7 +445,7 @@ void WithoutAskingWalk(const std::string& display) {
   ASSERT_NE(user.Window(kSettings, kStart), 0u) << app.Errors();
   constexpr short kViewOptions = 11;
   const auto openOptions = [&] {
-    EXPECT_TRUE(user.ClickScreen(qvtest::kViewMenuH, qvtest::kMenuTitleV));
+    EXPECT_TRUE(user.OpenMenuOfBar(qvtest::kViewMenuH));
     EXPECT_TRUE(user.PointAtMenuItem(134, kViewOptions));
   };
   const auto okWrites = [&] {
@@ -532,28 +532,28 @@ void WriteRunSettings(const std::string& home) {
 // run's title ("Making Serial codes", "Importing codes") drawn over its bar.
 constexpr const char* kProgressWindow = "Quorvel";
 
-// While a run works: its progress window, two pictures of it a second apart
-// (the bar and the code's text move between them, unless the run shows
-// neither; the title is looked at in them), and the window gone when the
-// run ends. The program is busy meanwhile, so the pictures are taken
-// without waiting for it to settle.
+// While a run works: its progress window, a picture of it, and later ones
+// until one differs from it (the bar and the code's text move, unless the
+// run shows neither; the title is looked at in them), and the window gone
+// when the run ends. The program is busy meanwhile, so the pictures are
+// taken without waiting for it to settle.
 void WatchProgress(const User& user, const qvtest::AppOnDisplay& app, const std::string& title,
                    const std::string& shots, bool moves = true) {
   const unsigned long gauge = user.Window(kProgressWindow, kStep);
   ASSERT_NE(gauge, 0u) << "no progress window for \"" << title << "\"; " << app.Errors();
-  std::vector<std::string> pictures;
-  for (const char* when : {"early", "later"}) {
+  // The window's picture, false when it is gone.
+  const auto picture = [&](const std::string& path) {
     int x = 0, y = 0, w = 0, h = 0;
-    ASSERT_TRUE(qvtest::WindowOnScreen(user.display(), gauge, &x, &y, &w, &h)) << "the run ended too soon";
-    const std::string path = shots + "-" + when + ".png";
+    if (!qvtest::WindowOnScreen(user.display(), gauge, &x, &y, &w, &h)) return false;
     const std::string crop = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" +
                              std::to_string(y);
-    ASSERT_TRUE(user.Run({"import", "-window", "root", "-crop", crop, "+repage", path}, false));
-    pictures.push_back(path);
-    if (pictures.size() == 1) usleep(1000000);
-  }
+    return user.Run({"import", "-window", "root", "-crop", crop, "+repage", path}, false);
+  };
+  const std::string early = shots + "-early.png", later = shots + "-later.png";
+  ASSERT_TRUE(picture(early)) << "the run ended too soon";
   if (moves) {
-    EXPECT_NE(SamePictures(pictures[0], pictures[1]), "") << "the progress window did not move";
+    EXPECT_TRUE(WaitUntil([&] { return picture(later) && !SamePictures(early, later).empty(); }, kStep))
+        << "the progress window did not move";
   }
   EXPECT_TRUE(WaitUntil([&] { return qvtest::FindAppWindow(user.display(), app.pid(), kProgressWindow) == 0; },
                         5 * kStep))
@@ -826,7 +826,7 @@ void OutputNamesWalk(const std::string& display, bool framed) {
   };
 
   const auto folderOption = [&] {
-    EXPECT_TRUE(user.ClickScreen(qvtest::kViewMenuH, qvtest::kMenuTitleV));
+    EXPECT_TRUE(user.OpenMenuOfBar(qvtest::kViewMenuH));
     EXPECT_TRUE(user.PointAtMenuItem(134, 11));
     EXPECT_TRUE(user.PopUpItem(236, 5));
     EXPECT_NE(user.Window(chooser), 0u) << "no folder chooser; " << app.Errors();

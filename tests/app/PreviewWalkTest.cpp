@@ -80,7 +80,7 @@ void PreviewWalk(const std::string& display, bool managed) {
   ASSERT_TRUE(app.started());
   User user(display, app.pid(), !managed);
   ASSERT_NE(user.Window(qvtest::kSettingsTitle, qvtest::kAppStart), 0u) << app.Errors();
-  ASSERT_TRUE(user.ClickScreen(qvtest::kCodesMenuH, qvtest::kMenuTitleV));
+  ASSERT_TRUE(user.OpenMenuOfBar(qvtest::kCodesMenuH));
   ASSERT_TRUE(user.PointAtMenuItem(kCodesMenu, kIndustrialItem));  // its submenu opens
   ASSERT_TRUE(user.PopUpItem(kIndustrialMenu, kCode128Item));
   ASSERT_TRUE(user.ClickSettings(68, 57));  // the code field

@@ -7,9 +7,10 @@
 // cancels the print window and Cancel Label Setup, without changing
 // anything. The
 // save question: asked by Ctrl-Q, File > Quit, the settings window's close
-// box and the canvas's close box when the label was edited, not when it was
-// only opened and looked at (printed from, too); Save writes the file and
-// Don't Save (Ctrl-D) leaves it. The print-time questions: the start record
+// box, the canvas's close box and a script chosen from the Scripts menu that
+// makes a code in the label's place when the label was edited, not when it
+// was only opened and looked at (printed from, too); Save writes the file and
+// Don't Save (Ctrl-D) leaves it, and the script goes on after either. The print-time questions: the start record
 // offers 1 and Return prints from record 1; Escape sends no job. The print
 // dialog's font pop-up, point buttons and fractional-widths box show what
 // the user chose while the dialog is open, and open again as they began.
@@ -60,8 +61,8 @@ constexpr const char* kPreferences = "Preferences";
 constexpr const char* kSetup = "Layout";  // the label setup dialog
 // Its Cancel button, in its content.
 constexpr int kSetupCancelH = 416, kSetupCancelV = 292;
-// Menus: File 129 (Quit item 14), View 134 (Preferences item 8).
-constexpr short kFileMenu = 129, kQuitItem = 14, kViewMenu = 134, kPreferencesItem = 8;
+// Menus: File 129 (Quit item 14), View 134 (Preferences item 8), Scripts 155.
+constexpr short kFileMenu = 129, kQuitItem = 14, kViewMenu = 134, kPreferencesItem = 8, kScriptsMenu = 155;
 // The canvas shows the label from this point of its content at zoom 100.
 constexpr int kLabelH = 32, kLabelV = 52;
 
@@ -165,7 +166,7 @@ TEST(UserWalkKeys, EscapeAndReturnInTheWindowsAndAnAlertTakesTheKeysWithoutAWind
 
 // ---------------------------------------------------------------- the save question
 
-enum class Road { kCtrlQ, kFileQuit, kSettingsCloseBox, kCanvasCloseBox };
+enum class Road { kCtrlQ, kFileQuit, kSettingsCloseBox, kCanvasCloseBox, kScriptsMenu };
 
 void SaveQuestionWalk(const std::string& display, bool framed) {
   const std::string mode = framed ? "bare" : "managed";
@@ -176,6 +177,19 @@ void SaveQuestionWalk(const std::string& display, bool framed) {
     return FrameLeft(work + "/original.lbl");
   }();
   ASSERT_GE(original, 0);
+  // A script in the Scripts folder of the program's working folder, which
+  // the Scripts menu lists at start-up: it makes an EAN-13 into a file, in
+  // the label's place. The test's copy of the menu holds it alike.
+  const std::string script = "EAN 13", made = work + "/from-script.eps";
+  fs::create_directories(work + "/Scripts");
+  std::ofstream(work + "/Scripts/" + script)
+      << "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:\"" << made << "\"}\n";
+  Str255 text;
+  qvtest::SetPascal(text, "Scripts");
+  std::unique_ptr<std::remove_pointer_t<MenuHandle>, void (*)(MenuHandle)> scripts(NewMenu(kScriptsMenu, text),
+                                                                                    DisposeMenu);
+  qvtest::SetPascal(text, "x");  // as many items as the program's menu
+  AppendMenu(scripts.get(), text);
   struct Case {
     const char* name;
     Road road;
@@ -183,8 +197,11 @@ void SaveQuestionWalk(const std::string& display, bool framed) {
   };
   for (const Case& c : {Case{"ctrl-q", Road::kCtrlQ, true}, Case{"file-quit", Road::kFileQuit, false},
                         Case{"settings-close", Road::kSettingsCloseBox, true},
-                        Case{"canvas-close", Road::kCanvasCloseBox, false}}) {
+                        Case{"canvas-close", Road::kCanvasCloseBox, false},
+                        Case{"scripts-menu-save", Road::kScriptsMenu, true},
+                        Case{"scripts-menu", Road::kScriptsMenu, false}}) {
     SCOPED_TRACE(c.name);
+    fs::remove(made);
     const std::string label = work + "/" + c.name + ".lbl";
     fs::copy_file(work + "/original.lbl", label, fs::copy_options::overwrite_existing);
     const std::string before = qvtest::ReadFile(label);
@@ -199,13 +216,23 @@ void SaveQuestionWalk(const std::string& display, bool framed) {
       case Road::kFileQuit: ASSERT_TRUE(user.Menu(qvtest::kFileMenuH, kFileMenu, kQuitItem)); break;
       case Road::kSettingsCloseBox: ASSERT_TRUE(user.CloseBox(kSettings)); break;
       case Road::kCanvasCloseBox: ASSERT_TRUE(user.CloseBox(label)); break;
+      case Road::kScriptsMenu: ASSERT_TRUE(user.Menu(qvtest::kScriptsMenuH, scripts.get(), 1)); break;
     }
-    ASSERT_NE(user.Window(kQuestion), 0u) << "no save question; " << s.app().Errors();
+    // The question, not message 201's refusal.
+    ASSERT_TRUE(WaitUntil([&] { return user.Window(kQuestion, 0) || user.Window(kAlert, 0); }, kStep))
+        << s.app().Errors();
     user.Screenshot(qvtest::OutDir() + "/save-walk-" + mode + "-" + c.name + ".png");
+    ASSERT_NE(user.Window(kQuestion, 0), 0u) << "no save question, a message instead; " << s.app().Errors();
     ASSERT_TRUE(user.Keys({c.save ? "Return" : "ctrl+d"}));
     if (c.road == Road::kCanvasCloseBox) {
       // The label closed; nothing is left to ask about.
       EXPECT_TRUE(user.Gone(label));
+      ASSERT_TRUE(user.Keys({"ctrl+q"}));
+    }
+    if (c.road == Road::kScriptsMenu) {
+      // The script went on: its code written in the label's place; Quit
+      // then asks nothing.
+      EXPECT_TRUE(WaitUntil([&] { return fs::exists(made); }, kStep)) << s.app().Errors();
       ASSERT_TRUE(user.Keys({"ctrl+q"}));
     }
     s.ExpectEnds();

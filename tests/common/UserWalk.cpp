@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -185,10 +186,11 @@ bool User::Keys(const std::vector<std::string>& keys) const {
   return Run(argv);
 }
 
-bool User::Menu(short titleH, short menuID, short item) const {
+bool User::Menu(short titleH, short menuID, short item) const { return Menu(titleH, GetMenu(menuID), item); }
+
+bool User::Menu(short titleH, MenuHandle menu, short item) const {
   // The menu as the program lays it out: under its title, from the bar's
   // foot down.
-  MenuHandle menu = GetMenu(menuID);
   const Rect frame{kQvMenuBarHeight, 0, 1024, 400};
   const Rect r = QvMenuItemRect(menu, frame, item);
   if (!menu || r.bottom <= r.top) return false;
@@ -224,14 +226,21 @@ bool User::ShotOfContent(const std::string& title, int left, int top, int right,
   return Run({"import", "-window", "root", "-crop", crop, "+repage", path});
 }
 
+unsigned long User::OpenMenuWindow() const {
+  // Its pop-up window on top (the menu bar, a window without a name too,
+  // is no pop-up).
+  unsigned long menuWindow = 0;
+  int left = 0, top = 0;
+  WaitUntil([&] { return FindAppMenu(display_, pid_, &left, &top, &menuWindow); }, kAppStep);
+  return menuWindow;
+}
+
 bool User::MenuItemRect(short menuID, short item, Rect* onScreen) const {
-  // The open menu is the program's window without a name, the frontmost.
   // Items are laid out alike in every menu: the menu's own copy here tells
   // where an item is (a menu the program fills itself only needs as many).
-  unsigned long menuWindow = 0;
-  if (!WaitUntil([&] { return (menuWindow = FindAppWindow(display_, pid_, "")) != 0; }, kAppStep)) return false;
+  const unsigned long window = OpenMenuWindow();
   int left = 0, top = 0, w = 0, h = 0;
-  if (!WindowOnScreen(display_, menuWindow, &left, &top, &w, &h)) return false;
+  if (!window || !WindowOnScreen(display_, window, &left, &top, &w, &h)) return false;
   const Rect frame{short(top), short(left), short(top + h), short(left + w)};
   *onScreen = QvMenuItemRect(GetMenu(menuID), frame, item);
   return onScreen->bottom > onScreen->top;
@@ -252,12 +261,21 @@ bool User::PopUpItem(short menuID, short item) const {
 
 bool User::PointAtMenuItem(short menuID, short item) const {
   int x = 0, y = 0;
-  if (!MenuItemOnScreen(menuID, item, &x, &y) ||
+  const unsigned long menuWindow = OpenMenuWindow();
+  if (!menuWindow || !MenuItemOnScreen(menuID, item, &x, &y) ||
       !Run({"xdotool", "mousemove", std::to_string(x - 10), std::to_string(y), "mousemove", std::to_string(x),
             std::to_string(y)}))
     return false;
-  Settle();  // the program follows the pointer: a submenu opens
-  return true;
+  // The program follows the pointer: the submenu is shown once it is the
+  // open menu on top, over the one pointed in. The program waiting for input
+  // is not enough: a busy X server may not have shown the window it asked for.
+  return WaitUntil(
+      [&] {
+        unsigned long onTop = 0;
+        int left = 0, top = 0;
+        return FindAppMenu(display_, pid_, &left, &top, &onTop) && onTop != menuWindow;
+      },
+      kAppStep);
 }
 
 namespace {
@@ -347,19 +365,32 @@ void User::Settle() const {
     constexpr const char* kPoll = "7";
     constexpr const char* kNanosleep = "35";
     constexpr const char* kClockNanosleep = "230";
-    if (number == kPoll) return timeout != "0xffffffffffffffff";
+    if (number == kPoll) {
+      // Its time limit is an int of milliseconds: no limit (-1) shows as
+      // 0xffffffff or sign-extended to 64 bits.
+      return int32_t(uint32_t(std::strtoull(timeout.c_str(), nullptr, 16))) >= 0;
+    }
     return number == kNanosleep || number == kClockNanosleep;
   };
   long long last = cpu();
   int quiet = 0;
+  bool caughtUp = false;
   WaitUntil(
       [&] {
         const long long now = cpu();
         quiet = now == last && waiting() ? quiet + 1 : 0;
         last = now;
-        return quiet >= 3 || now < 0;
+        if (now < 0) return true;
+        if (quiet < 3) return false;
+        if (caughtUp) return true;
+        // A busy X server may not yet have done what the program asked of it
+        // (a window shown or gone): once it answers a request sent after
+        // them, the program, woken by what that brought it, waits again.
+        caughtUp = true;
+        quiet = 0;
+        return !DisplayRoundTrip(display_);
       },
-      30);
+      kAppStep);
 }
 
 User::Use User::LeftAlone(double seconds) const {

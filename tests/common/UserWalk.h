@@ -17,8 +17,9 @@ constexpr double kAppStart = 120;  // start-up of the sanitized binary on a load
 constexpr double kAppStep = 60;    // a window or a file to come after a click
 
 // The menu bar lies across the top of the screen: where the titles of the
-// File, View, Codes and Help menus are on the screen.
+// File, View, Codes, Help and Scripts menus are on the screen.
 constexpr short kFileMenuH = 56, kViewMenuH = 135, kCodesMenuH = 183, kHelpMenuH = 289, kMenuTitleV = 10;
+constexpr short kScriptsMenuH = 239;
 // File menu rows, counted from 0.
 constexpr int kFileNewLabel = 0, kFileSave = 2, kFileSaveAs = 3;
 
@@ -100,17 +101,24 @@ class User {
   bool Type(const std::string& text) const;
   bool Keys(const std::vector<std::string>& keys) const;
   // An item of a menu of the bar: its title's place on the screen, the
-  // menu's id and the item's number (from 1, separators counted).
+  // menu's id and the item's number (from 1, separators counted); a menu the
+  // program fills itself given as the test's own copy.
   bool Menu(short titleH, short menuID, short item) const;
+  bool Menu(short titleH, MenuHandle menu, short item) const;
   // File menu item by its row (from 0, rows of the menu's first part).
   bool FileMenu(int row) const;
+  // A click on the title of a menu of the bar once the bar is shown there,
+  // and the menu shown.
+  bool OpenMenuOfBar(short titleH) const;
   bool Screenshot(const std::string& path) const;
   // A picture of the part (left, top, right, bottom) of a window's content.
   bool ShotOfContent(const std::string& title, int left, int top, int right, int bottom,
                      const std::string& path) const;
   // A click on an item (from 1) of the menu the program has open (the one
   // on top: a submenu over its menu), wherever it opened; false when no menu
-  // is open. PointAtMenuItem only moves the pointer there (a submenu opens).
+  // is open. PointAtMenuItem only moves the pointer to an item that holds a
+  // submenu, and waits until the submenu shows over the menu; false when it
+  // does not.
   bool PopUpItem(short menuID, short item) const;
   bool PointAtMenuItem(short menuID, short item) const;
   // Where an item of the menu the program has open lies on the screen.
@@ -128,7 +136,8 @@ class User {
   bool ShowsAFocusedField(const std::string& title) const;
   // Until the program waits for input: its main thread blocked in poll with
   // a time limit or in a sleep, not in a reply from the X server (which waits
-  // without one), and no processor time used, seen three times in a row.
+  // without one), and no processor time used, seen three times in a row,
+  // before and after a round trip to the X server.
   void Settle() const;
   // What the program uses while left alone for the seconds given, once it
   // has settled, read from /proc for all its threads: how often a second
@@ -145,10 +154,10 @@ class User {
   bool Run(const std::vector<std::string>& argv, bool settle = true) const;
 
  private:
+  // The open menu's window once one shows (the frontmost); 0 after the time.
+  unsigned long OpenMenuWindow() const;
   // The centre of an item of the open menu on the screen.
   bool MenuItemOnScreen(short menuID, short item, int* x, int* y) const;
-  // A click on the title of a menu of the bar, and the menu shown.
-  bool OpenMenuOfBar(short titleH) const;
   // A point of a window's content as a point of its X window.
   void Framed(const std::string& title, int* x, int* y, bool floating = false) const;
 

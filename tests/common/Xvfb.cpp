@@ -261,11 +261,12 @@ bool ShownFromTheTop(const std::string& display, Look look) {
 
 }  // namespace
 
-bool FindAppMenu(const std::string& display, int pid, int* left, int* top) {
+bool FindAppMenu(const std::string& display, int pid, int* left, int* top, unsigned long* window) {
   return ShownFromTheTop(display, [&](Display* d, Window w, const XWindowAttributes& a, Atom pidAtom) {
     if (!a.override_redirect || !OwnedBy(d, w, pidAtom, pid, 0)) return false;
     *left = a.x;
     *top = a.y;
+    if (window) *window = w;
     return true;
   });
 }
@@ -367,6 +368,14 @@ bool WindowOnScreen(const std::string& display, unsigned long window, int* x, in
   XSetErrorHandler(previous);
   XCloseDisplay(d);
   return found;
+}
+
+bool DisplayRoundTrip(const std::string& display) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  XSync(d, False);
+  XCloseDisplay(d);
+  return true;
 }
 
 bool WaitUntil(const std::function<bool()>& ready, double seconds) {

@@ -58,8 +58,9 @@ unsigned long FindAppWindow(const std::string& display, int pid, const std::stri
 // manager's frame as well); false when the window is not there.
 bool WindowScreenOrigin(const std::string& display, unsigned long window, int* left, int* top);
 // The open menu of process pid (a shown pop-up window of its own, which no
-// window manager frames): where it lies on the screen; false when none is.
-bool FindAppMenu(const std::string& display, int pid, int* left, int* top);
+// window manager frames; the one on top when a submenu is open): where it
+// lies on the screen, and its window; false when none is.
+bool FindAppMenu(const std::string& display, int pid, int* left, int* top, unsigned long* window = nullptr);
 // Whether the shown window on top at a point of the screen is process pid's
 // (inside a window manager's frame as well): a click there reaches it.
 bool AppWindowAt(const std::string& display, int pid, int x, int y);
@@ -86,6 +87,10 @@ bool WindowOnScreen(const std::string& display, unsigned long window, int* x, in
 // window's own pixels, the pointer left out; the area cut to the window).
 std::vector<double> PixelChanges(const std::string& display, unsigned long window, int x, int y, int w, int h,
                                  double seconds);
+// A round trip to the X server at display: what its clients asked of it
+// before (windows shown or gone, drawing) is done when it answers; false
+// when it cannot be reached.
+bool DisplayRoundTrip(const std::string& display);
 // Asks ready() every 20 ms until it answers true (true) or the time is up.
 bool WaitUntil(const std::function<bool()>& ready, double seconds);
 

@@ -570,3 +570,43 @@ TEST_F(VerifierTest, ReadsEveryFormTheProgramWrites) {
     }
   }
 }
+
+// Codes made with a bar width reduction of a third of their narrow bar and
+// more (90 to 150 micrometres at size 80, 120 to 150 at size 100): the verify
+// event, as a script or a bus call sends it with the settings at no
+// reduction, reads each with the reduction its start shows, and passes it.
+TEST_F(VerifierTest, PassesCodesMadeWithALargeBarWidthReduction) {
+  struct Code {
+    const char* type;
+    const char* data;
+    const char* reads;
+    std::vector<int> sizes;
+  };
+  const Code codes[] = {
+      {"EAN 13", "590123412345", "5901234123457", {80, 100}},
+      {"Code 128", "Quorvel-128", "Quorvel-128", {80, 100}},
+      {"GS1 128", "(01)09501101530003(17)260101", "(01)09501101530003(17)260101", {80, 100}},
+      {"Code 39", "CODE39", "CODE39W", {100}},
+      {"ITF 14", "1540014128876", "15400141288763", {100}},
+  };
+  const std::string path = dir_ + "/code.eps";
+  for (const Code& c : codes) {
+    for (const int size : c.sizes) {
+      for (int bwr = size == 80 ? 90 : 120; bwr <= 150; bwr += 10) {
+        SCOPED_TRACE(std::string(c.type) + " at size " + std::to_string(size) + ", bwr " + std::to_string(bwr));
+        ASSERT_EQ(qvtest::DoScript(std::string("{type:\"") + c.type + "\", data:\"" + c.data + "\", size:\"" +
+                                   std::to_string(size) + "\", bwr:\"" + std::to_string(bwr) +
+                                   "\", saved:\"eps\", export:\"" + path + "\"}"),
+                  noErr);
+        BWidthRed = 0;  // the setting; a verification sets what it measured
+        std::remove(verifierLog);
+        AppleEvent reply;
+        ASSERT_EQ(QvDispatchAppleEvent(qvtest::TextEvent(kAEMiscStandards, kAEVerify, path), &reply), noErr);
+        ASSERT_EQ(reply.replyParameters.size(), 1u);
+        EXPECT_EQ(reply.replyParameters[0].text, "PASS") << Log();
+        EXPECT_EQ(ReadsInLog(Log()), c.reads) << Log();
+        EXPECT_NE(Log().find("\rBWR Measured As   " + std::to_string(bwr) + " microns"), std::string::npos) << Log();
+      }
+    }
+  }
+}
