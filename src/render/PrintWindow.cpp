@@ -19,6 +19,7 @@
 #include "toolbox/Controls.h"
 #include "toolbox/Events.h"
 #include "toolbox/Fonts.h"
+#include "toolbox/Sound.h"
 #include "toolbox/TextEdit.h"
 #include "toolbox/Windows.h"
 
@@ -134,7 +135,26 @@ void drawPreviewLayer() {
 
 // Print, Print & Undo and Return: work out the pages, close, print when the
 // counts allow it.
+// Message 172: the number of labels is 1 to 9,999.
+constexpr short kMsgLabelCount = 172;
+
 void startPrinting(bool undoAfter, bool storeFirst) {
+  // A print with no labels left to print (both counts emptied) says so and
+  // leaves the window open for a count, instead of closing without a word.
+  if (thermalPrint == 0) {
+    const int labels = nLabels, pages = nPages, copies = iCopies;
+    workOutPages();
+    const bool none = nLabels < 1 || nLabels > 9999 || nPages < 1;
+    nLabels = labels, nPages = pages, iCopies = copies;
+    if (none) {
+      QvDocumentMessage(kMsgLabelCount);
+      if (PrintWin) {
+        carbSetPort(PrintWin);
+        PrintUpdate();
+      }
+      return;
+    }
+  }
   if (undoAfter) putUndoBuffer();
   if (storeFirst) PrintSetDefault();
   dlog = 0;
@@ -483,8 +503,12 @@ void ProcessCharsPrint(int key, EventModifiers modifiers) {
     // other fields, however full the field is.
     QvTEEditKey(static_cast<unsigned char>(key), modifiers, te);
     QvFieldNumber(te, &whole, &hundredths);
-  } else {
+  } else if ((key >= '0' && key <= '9') || key == 8) {
     GetFilteredNumbers(te, key, &whole, &hundredths);
+  } else {
+    // Counts are whole numbers: a sign, a point or a letter is not taken.
+    SysBeep(6);
+    return;
   }
   *fieldValue(curLocalTE) = whole;
   TEUpdate(&kFieldRects[curLocalTE], TELocal[curLocalTE]);

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/AppRun.h"
@@ -54,6 +55,11 @@ void Walk(const std::string& display, const std::string& mode) {
       // labels, then 13.
       {true, "128", {"Home", "Delete", "Delete"}, "", 2},
       {true, "125", {"End", "shift+Left", "shift+Left", "BackSpace"}, "3", 3},
+      // Counts are whole numbers: a sign, a point or a letter is not taken
+      // (5 labels, 15 labels, 2 pages).
+      {true, "-5", {}, "", 1},
+      {true, "1.5", {}, "", 3},
+      {false, "x", {}, "2", 2},
   };
   for (const auto& c : cases) {
     std::string keys = c.typed + " ";
@@ -70,7 +76,7 @@ void Walk(const std::string& display, const std::string& mode) {
     ASSERT_TRUE(c.labels ? user.Click(qvtest::kPrintTitle, kLabelsX, kLabelsY)
                          : user.Click(qvtest::kPrintTitle, kPagesX, kPagesY));
     ASSERT_TRUE(c.typed.empty() || user.Type(c.typed));
-    ASSERT_TRUE(user.Keys(c.keys));
+    ASSERT_TRUE(c.keys.empty() || user.Keys(c.keys));
     ASSERT_TRUE(c.digit.empty() || user.Type(c.digit));
     user.Screenshot(shots + "-" + std::to_string(&c - cases) + ".png");
     ASSERT_TRUE(user.Keys({"Return"}));
@@ -78,6 +84,36 @@ void Walk(const std::string& display, const std::string& mode) {
     ASSERT_TRUE(user.Keys({"Return"}));
     ASSERT_TRUE(qvtest::WaitForCupsQueue(jobs + 1, qvtest::kCupsJob)) << app.Errors();
     EXPECT_EQ(qvtest::PageCount(job), c.pages);
+    ASSERT_TRUE(user.Gone(qvtest::kPrintTitle));
+  }
+
+  // Both counts emptied: Print says the number of labels is needed (message
+  // 172), sends nothing and leaves the window open; a count then prints.
+  {
+    SCOPED_TRACE("no count");
+    std::filesystem::remove(job);
+    const int jobs = qvtest::CupsQueueJobs();
+    ASSERT_TRUE(user.Menu(qvtest::kFileMenuH, 129, 11));
+    const unsigned long window = user.Window(qvtest::kPrintTitle);
+    ASSERT_NE(window, 0u) << app.Errors();
+    for (const auto& [x, y] : {std::pair{kLabelsX, kLabelsY}, std::pair{kPagesX, kPagesY}}) {
+      ASSERT_TRUE(user.Click(qvtest::kPrintTitle, x, y));
+      ASSERT_TRUE(user.Keys({"BackSpace"}));
+    }
+    ASSERT_TRUE(user.Keys({"Return"}));
+    ASSERT_NE(user.Window(qvtest::kMessageTitle), 0u) << "Print with no count said nothing; " << app.Errors();
+    user.Screenshot(shots + "-no-count.png");
+    ASSERT_TRUE(user.Keys({"Return"}));
+    ASSERT_TRUE(user.Gone(qvtest::kMessageTitle));
+    ASSERT_NE(user.Window(qvtest::kPrintTitle, 0), 0u) << "the print window closed";
+    EXPECT_EQ(qvtest::CupsQueueJobs(), jobs);
+    ASSERT_TRUE(user.Click(qvtest::kPrintTitle, kPagesX, kPagesY));
+    ASSERT_TRUE(user.Type("2"));
+    ASSERT_TRUE(user.Keys({"Return"}));
+    ASSERT_NE(user.OtherWindow(qvtest::kPrintTitle, window), 0u) << "no print dialog; " << app.Errors();
+    ASSERT_TRUE(user.Keys({"Return"}));
+    ASSERT_TRUE(qvtest::WaitForCupsQueue(jobs + 1, qvtest::kCupsJob)) << app.Errors();
+    EXPECT_EQ(qvtest::PageCount(job), 2);
     ASSERT_TRUE(user.Gone(qvtest::kPrintTitle));
   }
   ASSERT_TRUE(user.Keys({"ctrl+q"}));
