@@ -133,7 +133,9 @@ TEST(SystemClipboard, PictureOfferedAsPngToOtherProgramsUntilTakenOrEmptied) {
 // A display that cannot be reached leaves the picture on our own scrap.
 TEST(SystemClipboard, UnreachableDisplayKeepsThePictureOnTheScrap) {
   qvtest::EnvironmentGuard guard({"DISPLAY"});
-  setenv("DISPLAY", ":987", 1);  // no server there
+  // No server there. Its socket only: Xlib tries a display without a host
+  // over TCP as well (port 6987), where another test's server may listen.
+  setenv("DISPLAY", "unix:987", 1);
   const std::string pict = BarPicture();
   for (int i = 0; i < 3; ++i) {
     ZeroScrap();
