@@ -116,7 +116,10 @@ TEST(ClipboardOnDisplay, DrawingTheLabelLeavesTheClipboardAndAnOutputFillsIt) {
   // The label's picture another program pastes, as a PNG: its Code 128.
   const auto pastedCode = [&] {
     std::string png;
-    if (!qvtest::WaitUntil([&] { return paste("image/png", &png) && !png.empty(); }, qvtest::kAppStep)) return std::string();
+    // Until the program holds the clipboard: xclip, holding the copied text
+    // before, answers any target with it.
+    if (!qvtest::WaitUntil([&] { return paste("image/png", &png) && png.rfind("\x89PNG", 0) == 0; }, qvtest::kAppStep))
+      return std::string();
     qvtest::WriteFile(work + "/pasted.png", png);
     qvtest::Bitmap picture;
     return qvtest::ReadPngGray(work + "/pasted.png", &picture) ? qvtest::DecodeBitmap(picture, "Code128").text
