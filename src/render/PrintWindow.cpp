@@ -133,18 +133,19 @@ void drawPreviewLayer() {
   drawTabPanel(306, 0);
 }
 
-// Print, Print & Undo and Return: work out the pages, close, print when the
-// counts allow it.
 // Message 172: the number of labels is 1 to 9,999.
 constexpr short kMsgLabelCount = 172;
+constexpr int kMostLabelsPrinted = 9999;
 
+// Print, Print & Undo and Return: work out the pages, close, print when the
+// counts allow it.
 void startPrinting(bool undoAfter, bool storeFirst) {
   // A print with no labels left to print (both counts emptied) says so and
   // leaves the window open for a count, instead of closing without a word.
   if (thermalPrint == 0) {
     const int labels = nLabels, pages = nPages, copies = iCopies;
     workOutPages();
-    const bool none = nLabels < 1 || nLabels > 9999 || nPages < 1;
+    const bool none = nLabels < 1 || nLabels > kMostLabelsPrinted || nPages < 1;
     nLabels = labels, nPages = pages, iCopies = copies;
     if (none) {
       QvDocumentMessage(kMsgLabelCount);

@@ -61,15 +61,24 @@ void Walk(const std::string& display, const std::string& mode) {
       {true, "1.5", {}, "", 3},
       {false, "x", {}, "2", 2},
   };
+  // Return in the print window (the one given), then in the print dialog,
+  // the window of that title that is not the print window: the job reaches
+  // the queue with the pages asked for, and the print window has closed.
+  const auto printsPages = [&](unsigned long window, int jobs, int pages) {
+    ASSERT_TRUE(user.Keys({"Return"}));
+    ASSERT_NE(user.OtherWindow(qvtest::kPrintTitle, window), 0u) << "no print dialog; " << app.Errors();
+    ASSERT_TRUE(user.Keys({"Return"}));
+    ASSERT_TRUE(qvtest::WaitForCupsQueue(jobs + 1, qvtest::kCupsJob)) << app.Errors();
+    EXPECT_EQ(qvtest::PageCount(job), pages);
+    ASSERT_TRUE(user.Gone(qvtest::kPrintTitle));
+  };
   for (const auto& c : cases) {
     std::string keys = c.typed + " ";
     for (const std::string& k : c.keys) keys += k + " ";
     SCOPED_TRACE(keys + c.digit);
     std::filesystem::remove(job);
     const int jobs = qvtest::CupsQueueJobs();
-    // File > Print; the field clicked into and edited, Return; then the
-    // print dialog, the window of that title that is not the print window,
-    // Return.
+    // File > Print; the field clicked into and edited; printed.
     ASSERT_TRUE(user.Menu(qvtest::kFileMenuH, 129, 11));
     const unsigned long window = user.Window(qvtest::kPrintTitle);
     ASSERT_NE(window, 0u) << app.Errors();
@@ -79,12 +88,8 @@ void Walk(const std::string& display, const std::string& mode) {
     ASSERT_TRUE(c.keys.empty() || user.Keys(c.keys));
     ASSERT_TRUE(c.digit.empty() || user.Type(c.digit));
     user.Screenshot(shots + "-" + std::to_string(&c - cases) + ".png");
-    ASSERT_TRUE(user.Keys({"Return"}));
-    ASSERT_NE(user.OtherWindow(qvtest::kPrintTitle, window), 0u) << "no print dialog; " << app.Errors();
-    ASSERT_TRUE(user.Keys({"Return"}));
-    ASSERT_TRUE(qvtest::WaitForCupsQueue(jobs + 1, qvtest::kCupsJob)) << app.Errors();
-    EXPECT_EQ(qvtest::PageCount(job), c.pages);
-    ASSERT_TRUE(user.Gone(qvtest::kPrintTitle));
+    printsPages(window, jobs, c.pages);
+    if (::testing::Test::HasFatalFailure()) return;
   }
 
   // Both counts emptied: Print says the number of labels is needed (message
@@ -109,12 +114,8 @@ void Walk(const std::string& display, const std::string& mode) {
     EXPECT_EQ(qvtest::CupsQueueJobs(), jobs);
     ASSERT_TRUE(user.Click(qvtest::kPrintTitle, kPagesX, kPagesY));
     ASSERT_TRUE(user.Type("2"));
-    ASSERT_TRUE(user.Keys({"Return"}));
-    ASSERT_NE(user.OtherWindow(qvtest::kPrintTitle, window), 0u) << "no print dialog; " << app.Errors();
-    ASSERT_TRUE(user.Keys({"Return"}));
-    ASSERT_TRUE(qvtest::WaitForCupsQueue(jobs + 1, qvtest::kCupsJob)) << app.Errors();
-    EXPECT_EQ(qvtest::PageCount(job), 2);
-    ASSERT_TRUE(user.Gone(qvtest::kPrintTitle));
+    printsPages(window, jobs, 2);
+    if (::testing::Test::HasFatalFailure()) return;
   }
   ASSERT_TRUE(user.Keys({"ctrl+q"}));
   EXPECT_EQ(app.Wait(qvtest::kAppStep), 0) << app.Errors();
