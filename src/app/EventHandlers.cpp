@@ -298,6 +298,10 @@ class EventStart {
     texts_.take();
     textsTaken_ = true;
   }
+  // The call's data went into a label item that the settings window does
+  // not show: the window keeps its own code texts and fields, which its
+  // next OK stores into the item it shows.
+  void dataForAnotherItem() { dataElsewhere_ = true; }
   // keepDocument: the run's document stays (a label that the made code
   // replaced).
   void putBack(bool succeeded, bool keepDocument) const {
@@ -317,23 +321,21 @@ class EventStart {
     std::memcpy(chHeadCode, head, sizeof chHeadCode);
     len3 = headLength;
     if (keepDocument) document.give();
-    if (succeeded) {
-      lasting.give();
-      texts.give();
-    }
+    const bool textsLast = succeeded && !dataElsewhere_;
+    if (succeeded) lasting.give();
+    if (textsLast) texts.give();
     for (int f = 0; f < kFieldCount; ++f) {
       // The code and add-on fields show the code texts in use, the bar width
       // reduction field the reduction in use.
-      const bool shows = succeeded && (f == kFieldCode || f == kFieldAddOn || f == kFieldBWR);
+      const bool shows = (textsLast && (f == kFieldCode || f == kFieldAddOn)) || (succeeded && f == kFieldBWR);
       if (!shows && fieldText(f) != fields_[f]) QvSetMainFieldText(f, fields_[f].c_str());
     }
     if (succeeded) {
       char bwr[16];
       std::snprintf(bwr, sizeof bwr, "%i", BWidthRed);
       if (fieldText(kFieldBWR) != bwr) QvSetMainFieldText(kFieldBWR, bwr);
-    } else if (TETe1[0] && textItemField() != textItem_) {
-      QvSetFieldText(TETe1[0], textItem_.c_str());
     }
+    if (!textsLast && TETe1[0] && textItemField() != textItem_) QvSetFieldText(TETe1[0], textItem_.c_str());
     // The window shows the settings put back: type, colours, options.
     if (wp) {
       Rect whole;
@@ -358,6 +360,7 @@ class EventStart {
   std::string textItem_;
   ScriptTexts texts_{};
   bool textsTaken_ = false;
+  bool dataElsewhere_ = false;
 };
 
 // The document set aside while an event makes a code of its own: its items,
@@ -522,13 +525,24 @@ bool prepareSingleCode() {
   return true;
 }
 
+// What the output step had done before an event's output.
+struct OutputsBefore {
+  int written = QvOutputFilesWritten();
+  int cancelled = QvOutputPlacesCancelled();
+};
+
 // An event that asked for a file and got none says so, unless a message
 // told why already or a signal stopped the work (the run ends, and says so).
-// A save panel that someone can answer may be cancelled: that is no failure.
-void requireOutputFile(bool asked, int writtenBefore, const QvFailureWatch& watch) {
-  if (fileDia == 0 && !QvIsUnattended()) return;
+// A panel asking a person where the file goes that the person cancelled
+// fails the event: nothing was written, and the caller is told.
+void requireOutputFile(bool asked, const OutputsBefore& before, const QvFailureWatch& watch) {
   if (QvInterruptSignal()) return;
-  if (asked && QvOutputFilesWritten() == writtenBefore && !watch.failed()) QvDocumentMessage(kMsgNoFileWritten);
+  if (QvOutputPlacesCancelled() != before.cancelled) {
+    if (!watch.failed()) QvDocumentMessage(kMsgOutputPlaceCancelled);
+    return;
+  }
+  if (fileDia == 0 && !QvIsUnattended()) return;
+  if (asked && QvOutputFilesWritten() == before.written && !watch.failed()) QvDocumentMessage(kMsgNoFileWritten);
 }
 
 // The open label drawn for its output, then the Output command. A label
@@ -561,7 +575,7 @@ void outputOpenLabel() {
 // one production run with the Output step on. false when the code was
 // refused (nothing was made).
 bool makeCode(const QvFailureWatch& watch) {
-  const int written = QvOutputFilesWritten();
+  const OutputsBefore written;
   const bool made = prepareSingleCode();
   if (made) ProcessBarcodes();
   // An output kind written to a file, or an exact path for the clipboard kinds.
@@ -574,7 +588,7 @@ bool makeCode(const QvFailureWatch& watch) {
 // first; a label is written as it stands, drawn for the output first as a
 // script's is. false when the code was refused.
 bool exportCurrentCode(const QvFailureWatch& watch) {
-  const int written = QvOutputFilesWritten();
+  const OutputsBefore written;
   bool made = true;
   if (labelBack.labelWidth != 0) {
     outputOpenLabel();
@@ -635,7 +649,7 @@ bool eventNamesACode(const AppleEvent* event, int makeMode) {
 // The open label as it stands, a whole sheet of its labels, through the
 // Output command.
 void writeOpenLabel(const QvFailureWatch& watch) {
-  const int written = QvOutputFilesWritten();
+  const OutputsBefore written;
   const LabelLayout sheet = labelBack3;
   labelBack3 = QvSheetOutputLayout(labelBack);
   outputOpenLabel();
@@ -736,6 +750,21 @@ OpenedKind openedKind(const std::string& path) {
     return QvIsLabelFile(path) ? OpenedKind::kLabel : OpenedKind::kNothing;
   const std::string extension = path.substr(cut + 1, 3);
   return extension == "eps" || extension == "EPS" ? OpenedKind::kEps : OpenedKind::kLabel;
+}
+
+// Whether the settings window shows label items other than item n: items
+// are selected, and n is not the one item selected. Its OK, keys and menus
+// store the window's fields and code texts into the items selected.
+bool windowShowsAnotherItem(int n) {
+  int selected = 0;
+  bool shown = false;
+  for (int i = 0; i <= labelBack.topItem && i < kMaxLabelItems; ++i) {
+    const LabelItem* item = QvLabelItem(labelParts[i]);
+    if (!item || !item->selected) continue;
+    ++selected;
+    shown = i == n;
+  }
+  return selected > 0 && !(selected == 1 && shown);
 }
 
 // Set data: the label item globIte takes the current code text and
@@ -1162,6 +1191,10 @@ OSErr DoAEMake(const AppleEvent* event, int makeMode) {
       updateLabelItem(keys.has("item"));
     }
   }
+  // Data for a label item reaches that item only: the settings window
+  // keeps showing the item it shows.
+  if (makeMode == kAEMakeSet && labelBack.labelWidth != 0 && keys.has("data") && windowShowsAnotherItem(globIte))
+    before.dataForAnotherItem();
   // A call that failed changes nothing: a code made while a label was open
   // takes the label's place only when the call succeeded.
   const bool failed = watch.failed();

@@ -17,6 +17,7 @@
 // Messages of the events.
 enum : short {
   kMsgNoFileWritten = 78,  // a script asked for a file and none was written
+  kMsgOutputPlaceCancelled = 208,  // the person asked where the file goes cancelled the panel
   kMsgLabelNotSaved = 201,  // a code, a label or a quit would take the place of a label with changes not saved
   kMsgItemHoldsNoData = 207,  // set data names a picture, placed file, shape or line
   kMsgFileNotOpened = 86,

@@ -208,6 +208,7 @@ int DoFile(int item) {
       showPalettes();
       impoFile[0] = 0;
       deleteAllItems(labelParts, &labelBack);
+      QvStartLabelFirstRecord(1);  // a new label's records begin at the first
       setUntitled();
       ClosePreview();
       glablayer = 1;

@@ -13,6 +13,7 @@
 
 #include "codes/Codes.h"
 #include "dialogs/Dialogs.h"
+#include "label/Batch.h"
 #include "label/Units.h"
 #include "state/Shared.h"
 #include "support/Strings.h"
@@ -252,6 +253,8 @@ int doLabelLayoutOKButton(ControlList& list) {
     printsheet = 0;
     return 1;
   }
+  // A label laid out where there was none begins its records at the first.
+  if (labelBack.labelWidth == 0) QvStartLabelFirstRecord(1);
   labelBack = l;
   for (int32_t* length : {&labelBack.hGap, &labelBack.vGap, &labelBack.labelWidth, &labelBack.labelHeight,
                           &labelBack.leftMargin, &labelBack.topMargin, &labelBack.sheetWidth, &labelBack.sheetHeight})

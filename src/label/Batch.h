@@ -244,10 +244,22 @@ class QvImportRefusalsHeld {
 // second file with each), as GetImportItems reads them, saying nothing of
 // the records it would refuse; 1 when the file ended.
 int QvPassOverRecords(int count);
-// Where the records of the document's import file begin: the import
-// panel's First record (at least 1). The canvas shows that record, a sheet
-// written from the label starts there and printing offers it as the start.
+// Where the records of the document's import file begin: the open label's
+// First record (without a label, the import panel's; at least 1). The
+// canvas shows that record, a sheet written from the label starts there,
+// printing offers it as the start and a refused record is named by its
+// number in the file.
 int QvImportFirstRecord();
+// The open label's own First record (at least 1): kept in its file (the
+// view record's two spare words, 0 meaning none: 1), set by OK from the
+// import panel's field. A label opened, or one set up anew, starts at its
+// own (QvStartLabelFirstRecord), which the import panel's field then shows.
+int QvLabelFirstRecord();
+void QvSetLabelFirstRecord(int record);
+void QvStartLabelFirstRecord(int record);
+// How many times a label has started at its own First record: the settings
+// window shows the label's in its field when this count has moved.
+unsigned QvLabelFirstRecordsStarted();
 // Reads records until one is taken: at most limit records (0: up to the
 // file's end), each counted in *read; a refused one is noted by its number
 // (first for the first record the caller reads, so first + *read - 1; with
@@ -299,6 +311,9 @@ int QvNewOutputFile(std::string* path, short* file);
 bool QvFinishOutputFile(short file);
 // How many output files QvFinishOutputFile has put in place in this run.
 int QvOutputFilesWritten();
+// How many times a person cancelled the panel that asks where an output
+// file goes (the save panel or the folder chooser), in this run.
+int QvOutputPlacesCancelled();
 // While a production run (serial numbers, import records) lives, the files
 // it writes are kept: a later code of the run that names one of them is
 // refused with message 88 and writes nothing, so that no code silently takes

@@ -425,7 +425,34 @@ int QvPassOverRecords(int count) {
   return 0;
 }
 
-int QvImportFirstRecord() { return std::max(QvPanelNumber(QvPanelFieldText(kPanelImport, kImpFirst)), 1); }
+int QvImportFirstRecord() {
+  if (labelBack.labelWidth != 0) return QvLabelFirstRecord();
+  return std::max(QvPanelNumber(QvPanelFieldText(kPanelImport, kImpFirst)), 1);
+}
+
+namespace {
+unsigned gFirstRecordsStarted = 0;
+}  // namespace
+
+int QvLabelFirstRecord() {
+  const uint32_t stored = uint32_t(uint16_t(labelDesc.spare1)) | uint32_t(uint16_t(labelDesc.spare2)) << 16;
+  return stored >= 1 && stored <= uint32_t(INT32_MAX) ? int(stored) : 1;
+}
+
+void QvSetLabelFirstRecord(int record) {
+  // 1 is stored as none, as files without one hold it.
+  const uint32_t stored = record > 1 ? uint32_t(record) : 0;
+  labelDesc.spare1 = int16_t(uint16_t(stored & 0xFFFF));
+  labelDesc.spare2 = int16_t(uint16_t(stored >> 16));
+}
+
+void QvStartLabelFirstRecord(int record) {
+  QvSetLabelFirstRecord(record);
+  QvSetPanelFieldText(kPanelImport, kImpFirst, std::to_string(QvLabelFirstRecord()).c_str());
+  ++gFirstRecordsStarted;
+}
+
+unsigned QvLabelFirstRecordsStarted() { return gFirstRecordsStarted; }
 
 int QvRefusedRecordsNoted() { return gRefusedNotes[0].count + gRefusedNotes[1].count; }
 

@@ -298,6 +298,8 @@ void Commit(NewDocument* doc) {
   labelBack.topItem = int16_t(doc->count - 1);
   doc->count = 0;
   labelDesc = doc->view;
+  // The label's First record is its own: the import panel shows it now.
+  QvStartLabelFirstRecord(QvLabelFirstRecord());
   // A unit the conversions do not know (a damaged view record) is millimetres.
   gMeasType = labelDesc.measType >= kMeasInch && labelDesc.measType <= kMeas812 ? int(labelDesc.measType) : int(kMeasMm);
   if (doc->importName) {
@@ -513,12 +515,17 @@ bool sCallerKept = false;
 bool sCallerSettling = false;
 bool sSettling = false;  // a label just read: its first drawing fits its symbols' rectangles
 
-// The document as the user made it: the file's bytes without the view and
-// without the items' selection marks.
+// The document as the user made it: the file's bytes without the view
+// (but for its spare words, the label's First record) and without the
+// items' selection marks.
 std::vector<uint8_t> DocumentContent() {
   std::vector<uint8_t> bytes = QvLabelFileBytes();
   constexpr size_t kView = sizeof(LabelLayout);
-  if (bytes.size() >= kView + sizeof(LabelView)) std::fill_n(bytes.begin() + long(kView), sizeof(LabelView), 0);
+  if (bytes.size() >= kView + sizeof(LabelView)) {
+    std::fill_n(bytes.begin() + long(kView), offsetof(LabelView, spare1), 0);
+    std::fill_n(bytes.begin() + long(kView + offsetof(LabelView, spare2) + sizeof(int16_t)),
+                sizeof(LabelView) - offsetof(LabelView, spare2) - sizeof(int16_t), 0);
+  }
   const int last = std::min<int>(labelBack.topItem, kMaxLabelItems - 1);
   for (int n = 0; n <= last; ++n) {
     const size_t at = kLabelHeadSize + size_t(n) * sizeof(LabelItem) + offsetof(LabelItem, selected);

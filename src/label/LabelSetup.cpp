@@ -586,6 +586,9 @@ bool DoLabelOK() {
       // A label set up where there was none, with nothing on it yet, is a
       // new one: no work of the user's until something changes it.
       madeNew = labelBack.labelWidth == 0 && labelBack.topItem < 0;
+      // A label set up where there was none begins its records at the
+      // first; the closed one's First record was that one's.
+      if (labelBack.labelWidth == 0) QvStartLabelFirstRecord(1);
       const int16_t top = labelBack.topItem;
       labelBack = sheet;
       labelBack.topItem = top;

@@ -382,7 +382,12 @@ struct OutputRun {
   bool cancelled = false;    // the save panel was cancelled
 } gRun;
 
+// The panels asking for an output's place that a person cancelled.
+int gPlacesCancelled = 0;
+
 }  // namespace
+
+int QvOutputPlacesCancelled() { return gPlacesCancelled; }
 
 void QvBeginOutputRun() { gRun = OutputRun{true, false, false}; }
 
@@ -418,6 +423,7 @@ int NewFile(std::string* path) {
           SelectExistingFolder(folder, 0);
           if (folder[0] == 0) {
             gRun.cancelled = gRun.running;
+            ++gPlacesCancelled;
             return 0;
           }
           SetPrefixed(gfoldername, sizeof gfoldername,
@@ -431,6 +437,7 @@ int NewFile(std::string* path) {
           char chosen[kQvMaxPath + 1];
           if (SaveFileDialog(nullptr, name.c_str(), nullptr, chosen) != 0 || !chosen[0]) {
             gRun.cancelled = true;
+            ++gPlacesCancelled;
             return 0;
           }
           SetPrefixed(gfoldername, sizeof gfoldername, WithSlash(FolderOf(chosen)));
@@ -441,7 +448,10 @@ int NewFile(std::string* path) {
         }
       } else {
         char chosen[kQvMaxPath + 1];
-        if (SaveFileDialog(nullptr, name.c_str(), nullptr, chosen) != 0 || !chosen[0]) return 0;
+        if (SaveFileDialog(nullptr, name.c_str(), nullptr, chosen) != 0 || !chosen[0]) {
+          ++gPlacesCancelled;
+          return 0;
+        }
         *path = chosen;
       }
       break;

@@ -411,6 +411,8 @@ struct LabelView {
   int32_t originX;
   int32_t originY;
   int16_t measType;  // gMeasType at save time
+  // The label's First record of its import file, its low and high words
+  // (0: none, the first record).
   int16_t spare1;
   int16_t spare2;
   int16_t pad2;

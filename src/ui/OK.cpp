@@ -22,8 +22,11 @@
 
 namespace {
 
-// The panel fields that batch production reads.
+// The panel fields that batch production reads. The First record is the
+// open label's own: the field shows the label's (one opened since it was
+// typed brings its own), and OK gives the label what it shows.
 void copyPanelFields() {
+  QvShowLabelFirstRecord();
   char text[256];
   for (int entry : {kSerStart, kSerEnd, kSerIncrement, kSerLength, kSerPrefix, kSerSuffix, kSerRepeat}) {
     QvFieldText(TEBack1[entry], text, sizeof text);
@@ -33,6 +36,8 @@ void copyPanelFields() {
     QvFieldText(TEBack2[entry], text, sizeof text);
     QvSetPanelFieldText(kPanelImport, entry, text);
   }
+  if (labelBack.labelWidth != 0 && TEBack2[kImpFirst])
+    QvSetLabelFirstRecord(QvPanelNumber(QvPanelFieldText(kPanelImport, kImpFirst)));
 }
 
 // The selected items as they stand, by index.
@@ -199,7 +204,12 @@ void doOKButton() {
   if (background != 0) sameFile = 0;
   Rect preview{};
   if (disp2) GetWindowRect(disp2, &preview);
-  if (!getTextData()) return;
+  // An OK refused leaves the label's First record as it was, with its items.
+  const int firstRecord = QvLabelFirstRecord();
+  if (!getTextData()) {
+    QvSetLabelFirstRecord(firstRecord);
+    return;
+  }
   // Without a label an empty code field makes no code: it is refused as too
   // short data is, and the code made before stays.
   const bool label = labelBack.labelWidth != 0;
@@ -219,6 +229,7 @@ void doOKButton() {
   if (label && PICout2(0, 0, kDrawWindow) == 0 && codeLeftOut(before)) {
     for (const auto& [n, item] : before)
       if (LabelItem* now = QvLabelItem(labelParts[n])) *now = item;
+    QvSetLabelFirstRecord(firstRecord);
     PICout2(0, 0, kDrawWindow);
     QvDocumentMessage(kMsgCodeRefusedOK);
   }

@@ -79,6 +79,9 @@ void QvSetFieldText(TEHandle te, const char* text);
 // The import panel's file field shows the name of the document's import
 // file (impoFile), empty without one.
 void QvShowImportFile();
+// The import panel's First record field shows the open label's own once
+// another label has been opened or set up.
+void QvShowLabelFirstRecord();
 
 // The item-geometry fields (options panel, dimensions tab: TEBack3 9 to 12,
 // top, left, width, height in the unit gMeasType) show itRect turned by

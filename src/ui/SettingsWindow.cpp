@@ -140,6 +140,15 @@ void QvShowImportFile() {
   if (name != shown) QvSetFieldText(TEBack2[1], name.c_str());
 }
 
+void QvShowLabelFirstRecord() {
+  // A label opened or set up anew since the field last showed one: its own
+  // First record replaces what the field held (typed for the label before).
+  static unsigned shown = 0;
+  if (!TEBack2[kImpFirst] || shown == QvLabelFirstRecordsStarted()) return;
+  shown = QvLabelFirstRecordsStarted();
+  QvSetFieldText(TEBack2[kImpFirst], QvPanelFieldText(kPanelImport, kImpFirst));
+}
+
 WindowPtr WindowMetal(WindowPtr w) { return w; }
 
 void Create_Window() {
@@ -403,6 +412,7 @@ void updateTextFields() {
         for (int i : {0, 1, 2, 3, 6, 7, 8}) drawField(TEBack1[i], i == 3 && canEdit3 == 1);
       } else {
         QvShowImportFile();
+        QvShowLabelFirstRecord();
         for (int i : {1, 4, 5, 6, 7, 8}) drawField(TEBack2[i], i == 6 && canEdit3 == 1);
       }
       break;

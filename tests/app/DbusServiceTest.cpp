@@ -878,7 +878,7 @@ TEST_F(DbusService, AnUnattendedRoundRunsToItsEndAndAPersonsChangeHoldsTheLabel)
   EXPECT_EQ(qvtest::DecodeBitmap(bPage.bitmap, "EAN-13").text, "5901234123457");
 
   // Again, with a person's change: an item dragged 30 points right on the
-  // canvas (the frame over the label).
+  // canvas (the frame over the label), then a call's change.
   app_ = StartApp(LaunchArguments());
   ASSERT_NE(app_, 0);
   ASSERT_EQ(qvtest::RunProgram({"gdbus", "wait", "--session", "--timeout", "120", kBusName}), 0) << Errors();
@@ -892,6 +892,8 @@ TEST_F(DbusService, AnUnattendedRoundRunsToItsEndAndAPersonsChangeHoldsTheLabel)
   int left = 0, top = 0;
   ASSERT_TRUE(user.ContentOrigin(a, false, &left, &top));
   ASSERT_TRUE(user.PressAndReleaseAt(a, 122, 110, left + 152, top + 110));
+  // A call's change after the person's leaves the label the person's.
+  ASSERT_EQ(Method("SetData", {Quoted("{item:\"1\", data:\"A-AFTER\"}")}).status, 0) << Errors();
   const std::string dragged = out_ + "/dragged.png", kept = out_ + "/kept.png";
   ASSERT_TRUE(user.Click(a, 600, 300));  // nothing selected
   user.Settle();
@@ -916,7 +918,7 @@ TEST_F(DbusService, AnUnattendedRoundRunsToItsEndAndAPersonsChangeHoldsTheLabel)
   EXPECT_NE(was.bitmap.px, is.bitmap.px) << "the person's change is not in the label";
   std::string text;
   ASSERT_EQ(qvtest::RunProgram({"pdftotext", after, "-"}, &text), 0);
-  EXPECT_NE(text.find("A-SIDE"), std::string::npos) << text;
+  EXPECT_NE(text.find("A-AFTER"), std::string::npos) << text;
 }
 
 // What a script sets to last lasts for the calls after it: set data's
@@ -994,6 +996,57 @@ TEST_F(DbusService, AnEmptyExportAsksForThePlace) {
   const qvtest::GsRender r = qvtest::RenderWithGhostscript(chosen + "/" + files[0], 300);
   ASSERT_TRUE(r.ok) << r.log;
   EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457");
+}
+
+// A call whose panel the person cancels fails with message 208, writes
+// nothing and changes nothing: a script's lasting bar width reduction does
+// not last, and the data set data gave an item goes with it.
+TEST_F(DbusService, ACancelledPlaceFailsTheCallAndChangesNothing) {
+  const std::string sheet = out_ + "/cancel.lbl";
+  fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
+  const qvtest::User user(xvfb_->display(), app_, true);
+  const struct {
+    const char* what;
+    const char* method;
+    std::string script;
+    bool open;  // the sheet opened first (it stays open for the cases after)
+  } cases[] = {
+      {"do script", "DoScript", "{type:\"EAN 13\", data:\"400638133393\", bwr:\"20\", saved:\"eps\", export:''}",
+       false},
+      {"set data of the open label", "SetData", "{item:\"0\", data:\"400638133393\", saved:\"eps\", export:''}",
+       true},
+      {"do script on the open label", "DoScript", "{saved:\"eps\", export:''}", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.open) ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(sheet) + "]"}).status, 0) << Errors();
+    const std::string answer = out_ + "/cancel-answer.txt";
+    fs::remove(answer);
+    const pid_t call = MethodBeside(c.method, {Quoted(c.script)}, answer);
+    ASSERT_NE(call, 0);
+    // The panel that asks for the place: the folder chooser of a script, the
+    // save panel of set data.
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return user.Window("Choose a Folder", 0) || user.Window("Save", 0); },
+                                  qvtest::kAppStart))
+        << qvtest::ReadFile(answer) << Errors();
+    ASSERT_TRUE(user.Keys({"Escape"}));
+    EXPECT_NE(WaitForExit(call, 120), 0) << qvtest::ReadFile(answer);
+    EXPECT_NE(qvtest::ReadFile(answer).find("Quorvel message 208: "), std::string::npos) << qvtest::ReadFile(answer);
+    // Nothing written where the program started, nor in its home.
+    for (const std::string& folder : {out_, home_})
+      for (const auto& f : fs::directory_iterator(folder))
+        EXPECT_NE(f.path().extension(), ".eps") << f.path();
+  }
+  // What the calls would have changed is as it was: the label's code, and
+  // the bar width reduction in use.
+  const std::string written = out_ + "/after-cancel.eps";
+  ASSERT_EQ(Method("SetData", {Quoted("{saved:\"eps\", export:\"" + written + "\"}")}).status, 0) << Errors();
+  const qvtest::GsRender r = qvtest::RenderWithGhostscript(written, 300);
+  ASSERT_TRUE(r.ok) << r.log;
+  EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "EAN-13").text, "5901234123457");
+  const std::string single = out_ + "/single.eps";
+  ASSERT_EQ(Method("DoScript", {Quoted(EanScript(single))}).status, 0) << Errors();
+  EXPECT_EQ(qvtest::ReadFile(single).find("bwr:\"20\""), std::string::npos) << "the cancelled script's reduction lasted";
 }
 
 TEST_F(DbusService, PrintOpensThePrintWindow) {

@@ -682,8 +682,8 @@ TEST_F(EventHandlersTest, ACodeIsRefusedWhileTheOpenLabelHasChangesNotSaved) {
   make.properties = {{FOUR_CHAR_CODE("PBTK"), "EAN 13"}, {FOUR_CHAR_CODE("pnam"), "590123412345"}};
   make.hasProperties = true;
   // Who changed the label: nobody, a person (an item moved, as on the
-  // canvas), or a call (set data), or a call and then a person.
-  enum Edit { kNone, kPerson, kCall, kCallThenPerson };
+  // canvas), or a call (set data), or both, in either order.
+  enum Edit { kNone, kPerson, kCall, kCallThenPerson, kPersonThenCall };
   struct Case {
     const char* what;
     AppleEvent event;
@@ -700,17 +700,27 @@ TEST_F(EventHandlersTest, ACodeIsRefusedWhileTheOpenLabelHasChangesNotSaved) {
       {"an unedited label", script("{type:\"EAN 13\", data:\"590123412345\"}"), kNone, false},
       {"do script after a call's change", script("{type:\"EAN 13\", data:\"590123412345\"}"), kCall, false},
       {"open documents after a call's change", withText(kCoreEventClass, kAEOpenDocuments, {other}), kCall, false},
+      {"open documents after a person's change and a call's",
+       withText(kCoreEventClass, kAEOpenDocuments, {other}), kPersonThenCall, true},
+      {"print documents after a person's change and a call's",
+       withText(kCoreEventClass, kAEPrintDocuments, {other}), kPersonThenCall, true},
+      {"quit after a person's change and a call's", withText(kCoreEventClass, kAEQuitApplication, {}),
+       kPersonThenCall, true},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
     qvtest::CaptureMessages();
     ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {qvtest::SheetFixturePath()})), noErr);
     ASSERT_NE(labelBack.labelWidth, 0);
-    if (c.edit == kCall || c.edit == kCallThenPerson)
+    const bool person = c.edit == kPerson || c.edit == kCallThenPerson || c.edit == kPersonThenCall;
+    const Rect moved = QvLabelItem(labelParts[1])->itRect;
+    if (c.edit == kPersonThenCall) OffsetRect(&QvLabelItem(labelParts[1])->itRect, 10, 5);
+    if (c.edit == kCall || c.edit == kCallThenPerson || c.edit == kPersonThenCall) {
       ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"1\", data:\"UNSAVED\"}"})), noErr);
+    }
     if (c.edit == kPerson || c.edit == kCallThenPerson) OffsetRect(&QvLabelItem(labelParts[1])->itRect, 10, 5);
     ASSERT_EQ(QvLabelEdited(), c.edit != kNone);
-    ASSERT_EQ(QvLabelEditedByPerson(), c.edit == kPerson || c.edit == kCallThenPerson);
+    ASSERT_EQ(QvLabelEditedByPerson(), person);
     // Quit is refused only when another program sends it.
     if (c.event.eventID == kAEQuitApplication) c.event.sender = std::make_shared<NoAnswerWanted>();
     const std::vector<uint8_t> before = QvLabelFileBytes();
@@ -725,6 +735,8 @@ TEST_F(EventHandlersTest, ACodeIsRefusedWhileTheOpenLabelHasChangesNotSaved) {
       EXPECT_TRUE(QvLabelEdited());
       EXPECT_STREQ(chMainCode, code) << "the script was applied";
       EXPECT_EQ(qvtest::Pascal(globFilS), qvtest::SheetFixturePath()) << "the label's path changed";
+      // The person's change is still there.
+      EXPECT_EQ(QvLabelItem(labelParts[1])->itRect.left, moved.left + 10);
     } else if (c.edit == kPerson) {
       EXPECT_EQ(result, noErr) << qvtest::MessagesAsWritten();
       EXPECT_NE(labelBack.labelWidth, 0);

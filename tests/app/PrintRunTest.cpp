@@ -20,6 +20,7 @@
 #include "common/Pascal.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
+#include "label/Batch.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "label/Units.h"
@@ -31,7 +32,7 @@ namespace {
 // paper's left and top edges, each with one Code 128 code; written as a
 // label file. With a merge template (behind its length byte) and an import
 // file, the code takes its text from the file's records.
-std::string writeSheet(const char* templ = nullptr, const std::string& importFile = "") {
+std::string writeSheet(const char* templ = nullptr, const std::string& importFile = "", int firstRecord = 1) {
   initLabelItems();
   labelBack.across = 2;
   labelBack.down = 3;
@@ -59,7 +60,9 @@ std::string writeSheet(const char* templ = nullptr, const std::string& importFil
     impoFile[0] = static_cast<unsigned char>(importFile.size());
     std::memcpy(impoFile + 1, importFile.c_str(), importFile.size() + 1);
   }
+  QvSetLabelFirstRecord(firstRecord);
   const std::vector<uint8_t> bytes = QvLabelFileBytes();
+  QvSetLabelFirstRecord(1);
   impoFile[0] = 0;
   killLabelItems();
   const std::string path = qvtest::ScratchDir("print-run") + "/sheet.lbl";
@@ -120,6 +123,42 @@ TEST(PrintRun, PrintsAMergeSheetWithARecordOnEachLabel) {
   }
   EXPECT_EQ(printedCodes(writeSheet("\x05<<2>>", csv), "print_run_merge.pdf"),
             (std::vector<std::string>{"QV-M1", "QV-M2", "QV-M3", "QV-M4", "QV-M5", "QV-M6"}));
+}
+
+// A label keeps its First record in its file: a new run prints it, and
+// writes its sheet, from that record (the line naming the fields passed
+// over), and names a record it refuses by its place in the file.
+TEST(PrintRun, ALabelsFirstRecordHoldsInANewRun) {
+  const std::string dir = qvtest::ScratchDir("print-run-first-record");
+  const std::string csv = dir + "/named.csv";
+  std::ofstream(csv, std::ios::binary) << "name,code\r\n1,QV-M1\r\n2,QV-M2\r\n";
+  const std::string label = dir + "/named.lbl";
+  std::filesystem::copy_file(writeSheet("\x05<<2>>", csv, 2), label, std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(printedCodes(label, "print_run_first_record.pdf"),
+            (std::vector<std::string>{"QV-M1", "QV-M2", "", "", "", ""}));
+  const std::string pdf = dir + "/named.pdf";
+  qvtest::AppRun r = qvtest::RunApp({label, "--script", "{saved:\"pdf\", export:\"" + pdf + "\"}", "--quit"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  std::string text;
+  ASSERT_EQ(qvtest::RunProgram({"pdftotext", pdf, "-"}, &text), 0);
+  EXPECT_NE(text.find("QV-M1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("code"), std::string::npos) << "the line naming the fields was printed: " << text;
+
+  // The first record read cannot be made: it is record 2 of the file, on
+  // every road.
+  std::ofstream(csv, std::ios::binary) << "name,code\r\n1,\r\n2,QV-M2\r\n";
+  r = qvtest::RunApp({"--print", label, "--quit"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.errors.find("record 2"), std::string::npos) << r.errors;
+  EXPECT_EQ(r.errors.find("record 1"), std::string::npos) << r.errors;
+  for (const char* kind : {"pdf", "eps", "pictfile"}) {
+    SCOPED_TRACE(kind);
+    r = qvtest::RunApp({label, "--script", std::string("{saved:\"") + kind + "\", export:\"" + dir + "/refused." + kind + "\"}",
+                        "--quit"});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.errors.find("record 2"), std::string::npos) << r.errors;
+    EXPECT_EQ(r.errors.find("record 1"), std::string::npos) << r.errors;
+  }
 }
 
 TEST(PrintRun, WithoutAQueueItFailsWithAMessage) {

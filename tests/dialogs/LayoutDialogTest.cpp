@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dialogs/DialogKit.h"
+#include "label/Batch.h"
 #include "label/DialogHooks.h"
 #include "label/Units.h"
 #include "state/Shared.h"
@@ -81,6 +82,25 @@ TEST_F(LayoutDialogTest, OpensWithTheSheetInTheUnitAndOKStoresTypedValues) {
   EXPECT_EQ(labelBack.sheetWidth, 5953);
   EXPECT_EQ(labelBack.backRed, 1234);
   EXPECT_TRUE(Messages().empty());
+}
+
+// A label laid out where there was none begins its records at the first,
+// whatever the label closed before kept; the open label's own stays.
+TEST_F(LayoutDialogTest, ANewLabelBeginsItsRecordsAtTheFirst) {
+  gMeasType = kMeasMm;
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open ? "the open label laid out again" : "a label where there was none");
+    SetSheet();
+    if (!open) labelBack.labelWidth = 0;
+    QvSetLabelFirstRecord(7);
+    WhenShown([&](PortDialog& d) {
+      ReplaceField(d, 133, "90");  // label width
+      Click(d, kOK);
+    });
+    QvRunDescribedDialog("Layout");
+    EXPECT_NE(labelBack.labelWidth, 0);
+    EXPECT_EQ(QvLabelFirstRecord(), open ? 7 : 1);
+  }
 }
 
 TEST_F(LayoutDialogTest, CancelEscapeAndCtrlPeriodLeaveTheSheetAsItWas) {

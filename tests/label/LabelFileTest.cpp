@@ -383,6 +383,7 @@ TEST_F(LabelFile, OlderVersionAndOtherByteOrder) {
   EXPECT_EQ(Item(1)->iteTyp, kItemText);
   EXPECT_EQ(std::string(*QvHandleOfRef(Item(1)->externalH)), "Old");
   EXPECT_EQ(Item(1)->tagH, 0u);
+  EXPECT_EQ(QvLabelFirstRecord(), 1);  // files of before hold none
   getItemData(0);
   EXPECT_EQ(Siz, 100);
   EXPECT_EQ(Hei, 20);
@@ -414,6 +415,32 @@ TEST_F(LabelFile, OlderVersionAndOtherByteOrder) {
   Handle tag = QvHandleOfRef(Item(0)->tagH);
   ASSERT_NE(tag, nullptr);
   EXPECT_STREQ(*tag, "<<GTML>>\r<<Item>>\rBig<<\\Item>>\r");
+  EXPECT_EQ(QvLabelFirstRecord(), 1);
+}
+
+// A label's First record of its import file is kept in its file (the view
+// record's two spare words, so past 65535 too) and comes back with it, shown
+// in the import panel; it is a change of the label like any other.
+TEST_F(LabelFile, TheFirstRecordIsKeptWithTheLabelAndIsAChangeOfIt) {
+  for (const int first : {1, 2, 70000}) {
+    SCOPED_TRACE(first);
+    initLabelItems();
+    labelBack.labelWidth = 2000;
+    labelBack.labelHeight = 1000;
+    QvSetLabelFirstRecord(first);
+    const Bytes saved = QvLabelFileBytes();
+    QvSetLabelFirstRecord(5);
+    std::string why;
+    ASSERT_TRUE(QvLoadLabelFileBytes(saved, &why)) << why;
+    EXPECT_EQ(QvLabelFirstRecord(), first);
+    EXPECT_EQ(QvImportFirstRecord(), first);
+    EXPECT_EQ(std::string(QvPanelFieldText(kPanelImport, kImpFirst)), std::to_string(first));
+    QvLabelKeptAsIs();
+    QvSetLabelFirstRecord(first + 1);
+    EXPECT_TRUE(QvLabelEdited());
+    QvSetLabelFirstRecord(first);
+    EXPECT_FALSE(QvLabelEdited());
+  }
 }
 
 // Damaged files: cut at every boundary between records and blocks, counts

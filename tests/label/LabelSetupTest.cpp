@@ -8,6 +8,7 @@
 #include "state/Shared.h"
 #include "common/Messages.h"
 #include "common/TestKit.h"
+#include "label/Batch.h"
 #include "label/LabelItems.h"
 #include "label/LabelSetup.h"
 #include "label/Templates.h"
@@ -83,6 +84,25 @@ TEST_F(LabelSetup, TypedMeasurementsBecomeTheSheet) {
   EXPECT_EQ(labelBack.shapeFlags & kLayoutUnits720, kLayoutUnits720);
   EXPECT_EQ(TELocal[1], nullptr);
   EXPECT_EQ(curLocalTE, 0);
+}
+
+// A label set up where there was none begins its records at the first,
+// whatever the label closed before kept; setting up the open label's sheet
+// again keeps its First record.
+TEST_F(LabelSetup, ANewLabelBeginsItsRecordsAtTheFirst) {
+  QvSetLabelFirstRecord(7);  // the First record of the label closed before
+  labelBack.topItem = -1;
+  TypeSheet("210");
+  Type("\r");
+  ASSERT_EQ(LabelWin, nullptr);
+  EXPECT_EQ(QvLabelFirstRecord(), 1);
+  QvSetLabelFirstRecord(3);
+  QvOpenLabelSetupWindow();
+  ASSERT_NE(LabelWin, nullptr);
+  TypeSheet("210");
+  Type("\r");
+  ASSERT_EQ(LabelWin, nullptr);
+  EXPECT_EQ(QvLabelFirstRecord(), 3);
 }
 
 // Labels that do not fit the sheet are refused with a message and the

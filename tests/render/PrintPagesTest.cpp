@@ -16,6 +16,7 @@
 
 #include "RenderKit.h"
 #include "app/StandardMenus.h"
+#include "toolbox/HighLevelEvents.h"
 #include "common/Cups.h"
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
@@ -600,6 +601,162 @@ TEST_F(PrintPagesTest, PrintPagesStartAtTheImportPanelsFirstRecord) {
   EXPECT_NE(Messages()[0].text.find("(label 3, record 4: the data \"97803064061X\""), std::string::npos)
       << Messages()[0].text;
   EXPECT_TRUE(std::filesystem::is_empty(out));
+}
+
+// The First record is the label's own. Set for label A (whose file names
+// its field on the first line) and saved with it, it comes back with A; label
+// B, opened after it, starts at its own, the first record (B has none:
+// files written before hold none), on the canvas, the print prompt's offer,
+// a sheet written and after an OK that left the field alone; so does a new
+// label.
+TEST_F(PrintPagesTest, TheFirstRecordIsTheLabelsOwn) {
+  const std::string dir = ScratchDir("print-pages-own-first-record");
+  ASSERT_TRUE(WriteFile(dir + "/a.csv", "name\nAPPLE-1\nAPPLE-2\n"));
+  ASSERT_TRUE(WriteFile(dir + "/b.csv", "BREAD-1\nBREAD-2\nBREAD-3\n"));
+  const std::string a = dir + "/a.lbl", b = dir + "/b.lbl";
+  // Label B, a Code 128 of each record, as a file written before.
+  Sheet(595.3, 841.9);
+  LabelItem& bItem = Barcode(kCodeCode128, 0, "BREAD-0", 2);
+  std::snprintf(bItem.serPos, sizeof bItem.serPos, "%s", "\x05<<1>>");
+  SetPascal(impoFile, dir + "/b.csv");
+  QvSetLabelFirstRecord(1);
+  const std::vector<uint8_t> bBytes = QvLabelFileBytes();
+  ASSERT_TRUE(WriteFile(b, std::string(bBytes.begin(), bBytes.end())));
+
+  // Label A made in the window: the template typed, First record 2, OK.
+  Sheet(595.3, 841.9);
+  impoFile[0] = 0;
+  Barcode(kCodeCode128, 0, "APPLE-0", 0).selected = 1;
+  ImportPanelWithFile(dir + "/a.csv");
+  ClickField(TEBack2[kImpTemplate]);
+  Key('a', cmdKey);
+  Type("<<1>>");
+  ClickField(TEBack2[kImpFirst]);
+  Key('a', cmdKey);
+  Type("2");
+  CaptureMessages();
+  PressOK();
+  EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+  EXPECT_EQ(QvLabelFirstRecord(), 2);
+  EXPECT_TRUE(QvLabelEdited()) << "a First record set is a change to keep";
+  SetPascal(globFilS, a);
+  ASSERT_EQ(saveObjects(0), 1);
+  const LabelLayout sheet = labelBack;
+
+  // The codes of a page's labels, row by row, and of the canvas.
+  auto labelCodes = [&sheet](const std::string& pdf, const std::string& name) {
+    const std::string kept = OutDir() + "/own-first-record-" + name + ".pdf";
+    std::filesystem::copy_file(pdf, kept, std::filesystem::copy_options::overwrite_existing);
+    std::vector<std::string> found;
+    for (const PrintedLabel& p : ReadLabels(kept, 1, sheet, "Code128")) found.push_back(p.code);
+    return found;
+  };
+  auto canvasCode = [] {
+    Show();
+    return Pict ? DecodeBitmap(PictureBitmap(Pict, 750, 600), "Code128").text : std::string();
+  };
+  auto open = [](const std::string& path) {
+    AppleEvent reply;
+    EXPECT_EQ(QvDispatchAppleEvent(TextEvent(kCoreEventClass, kAEOpenDocuments, path), &reply), noErr)
+        << MessagesAsWritten();
+    Pump();
+  };
+  const std::string out = ScratchDir("print-pages-own-first-record-out");
+  auto written = [&](const std::string& name) {
+    for (const auto& f : std::filesystem::directory_iterator(out)) std::filesystem::remove(f.path());
+    SheetOutputInto(out, kIllPdf);
+    CaptureMessages();
+    DoFile(5);
+    Pump();
+    EXPECT_TRUE(Messages().empty()) << MessagesAsWritten();
+    std::vector<std::string> files;
+    for (const auto& f : std::filesystem::directory_iterator(out)) files.push_back(f.path());
+    return files.size() == 1 ? labelCodes(files[0], name) : std::vector<std::string>{};
+  };
+  auto printed = [&](const std::string& name) {
+    std::filesystem::remove(Output());
+    CaptureMessages();
+    PrintSheet({"", "0"});  // the start offered, a record for each label
+    EXPECT_TRUE(Messages().empty()) << MessagesAsWritten();
+    return std::filesystem::exists(Output()) ? labelCodes(Output(), name) : std::vector<std::string>{};
+  };
+  const std::vector<std::string> breads = {"BREAD-1", "BREAD-2", "BREAD-3", "", "", ""};
+  // The sheet is written column by column.
+  const std::vector<std::string> breadsWritten = {"BREAD-1", "", "BREAD-2", "", "BREAD-3", ""};
+
+  // B opened in the same run (the window showing the code's panel): its
+  // records from the first.
+  SetPallette(0);
+  UpperTab(0);
+  open(b);
+  EXPECT_EQ(QvLabelFirstRecord(), 1);
+  EXPECT_EQ(canvasCode(), "BREAD-1");
+  EXPECT_EQ(printed("b-printed"), breads);
+  EXPECT_EQ(written("b-written"), breadsWritten);
+  // An OK on B's code in the code's own panel (the import panel not shown
+  // since B came) keeps B's First record, and so does one in the import
+  // panel, its fields as they stand.
+  QvLabelItem(labelParts[0])->selected = 1;
+  Show();
+  SetPallette(0);
+  UpperTab(0);
+  ASSERT_TRUE((*ONK)->contrlVis);
+  PressOK();
+  EXPECT_EQ(QvLabelFirstRecord(), 1);
+  QvLabelKeptAsIs();
+  open(b);
+  QvLabelItem(labelParts[0])->selected = 1;
+  ImportPanelWithFile(dir + "/b.csv");
+  EXPECT_EQ(Text(TEBack2[kImpFirst]), "1");
+  PressOK();
+  EXPECT_EQ(QvLabelFirstRecord(), 1);
+  // Its file still holds no First record (the view record's spare words), as
+  // files written before.
+  const std::vector<uint8_t> bNow = QvLabelFileBytes();
+  EXPECT_EQ(std::vector<uint8_t>(bNow.begin() + 74, bNow.begin() + 78), std::vector<uint8_t>(4, 0));
+  EXPECT_EQ(canvasCode(), "BREAD-1");
+
+  // A opened again: its own First record, the line naming the field passed over.
+  QvLabelKeptAsIs();
+  open(a);
+  EXPECT_EQ(QvLabelFirstRecord(), 2);
+  EXPECT_FALSE(QvLabelEdited());
+  EXPECT_EQ(canvasCode(), "APPLE-1");
+  EXPECT_EQ(printed("a-printed"), (std::vector<std::string>{"APPLE-1", "APPLE-2", "", "", "", ""}));
+  EXPECT_EQ(written("a-written"), (std::vector<std::string>{"APPLE-1", "", "APPLE-2", "", "", ""}));
+  QvLabelItem(labelParts[0])->selected = 1;
+  ImportPanelWithFile(dir + "/a.csv");
+  EXPECT_EQ(Text(TEBack2[kImpFirst]), "2");
+  // The First record alone changed is a change of the label; put back, none.
+  for (const char* typed : {"3", "2"}) {
+    ClickField(TEBack2[kImpFirst]);
+    Key('a', cmdKey);
+    Type(typed);
+    PressOK();
+    EXPECT_EQ(QvLabelEdited(), typed[0] == '3') << typed;
+  }
+  // An OK refused (the First record typed lies past the file's records, so
+  // the code has no data) leaves the label's First record as it was.
+  ClickField(TEBack2[kImpFirst]);
+  Key('a', cmdKey);
+  Type("9");
+  CaptureMessages();
+  PressOK();
+  EXPECT_FALSE(Messages().empty());
+  EXPECT_EQ(QvLabelFirstRecord(), 2);
+  EXPECT_FALSE(QvLabelEdited());
+
+  // A new label starts at the first record: its code's OK, the import
+  // panel's fields as they stand, keeps it there.
+  QvLabelKeptAsIs();
+  DoFile(1);
+  Pump();
+  EXPECT_EQ(QvLabelFirstRecord(), 1);
+  Barcode(kCodeCode128, 0, "NEW-1", 0).selected = 1;
+  ImportPanelWithFile(dir + "/a.csv");
+  EXPECT_EQ(Text(TEBack2[kImpFirst]), "1");
+  PressOK();
+  EXPECT_EQ(QvLabelFirstRecord(), 1);
 }
 
 // A value asked at print time and the text above the EAN-13 variant, asked
