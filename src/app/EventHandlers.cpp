@@ -335,6 +335,13 @@ class EventStart {
       std::snprintf(bwr, sizeof bwr, "%i", BWidthRed);
       if (fieldText(kFieldBWR) != bwr) QvSetMainFieldText(kFieldBWR, bwr);
     }
+    // The code texts that last are the ones the fields show (a property
+    // record's data fills no field on its way), so that the window's next
+    // OK, and the defaults written at quit, keep them.
+    if (textsLast) {
+      if (fieldText(kFieldCode) != ::chMainCode) QvSetMainFieldText(kFieldCode, ::chMainCode);
+      if (fieldText(kFieldAddOn) != ::chAddCode) QvSetMainFieldText(kFieldAddOn, ::chAddCode);
+    }
     if (!textsLast && TETe1[0] && textItemField() != textItem_) QvSetFieldText(TETe1[0], textItem_.c_str());
     // The window shows the settings put back: type, colours, options.
     if (wp) {

@@ -2,6 +2,7 @@
 // panel's typing and OK, the preview picture read back by zxing-cpp, the six
 // panels through the tabs, and Tab order.
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "SettingsKit.h"
@@ -22,6 +23,8 @@
 #include "toolbox/PictureKit.h"
 #include "toolbox/Scrap.h"
 #include "toolbox/Sound.h"
+#include "toolbox/HighLevelEvents.h"
+#include "app/Defaults.h"
 #include "ui/Canvas.h"
 #include "ui/MenuCommands.h"
 
@@ -610,4 +613,100 @@ TEST_F(SettingsWindowTest, ColourFieldsTakeATextByNumber) {
   ASSERT_EQ(background, 0);
   inscolour(reinterpret_cast<const unsigned char*>("\x03" "100"), 1);
   EXPECT_EQ(Text(TEMage), "100");
+}
+
+// After an event that made a code with data and an add-on, the code and
+// add-on fields show the code texts in use, whichever road the data came by
+// (a script's "data", or a property record's data, which fills no field on
+// its way): the window's next OK makes that code, and the defaults file
+// written keeps it.
+TEST_F(SettingsWindowTest, TheFieldsShowTheCodeTextsAnEventLeftInUse) {
+  const std::string dir = qvtest::ScratchDir("fields-in-use");
+  AppleEvent make;
+  make.eventClass = kAECoreSuite;
+  make.eventID = kAECreateElement;
+  make.parameters = {{keyAEObjectClass, "bArc"}};
+  make.properties = {{FOUR_CHAR_CODE("PBTK"), "EAN 13"}, {FOUR_CHAR_CODE("pnam"), "590123412345|12"}};
+  make.hasProperties = true;
+  const struct {
+    const char* what;
+    AppleEvent event;
+  } roads[] = {
+      {"do script", qvtest::TextEvent(kAEMiscStandards, kAEDoScript,
+                                      "{type:\"EAN 13\", data:\"590123412345|12\", saved:\"eps\", export:\"" + dir +
+                                          "/script.eps\"}")},
+      {"create element", make},
+      {"set data", qvtest::TextEvent(kCoreEventClass, kAESetData, "{data:\"590123412345|12\"}")},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    // The window's own EAN-13 with its add-on, made with OK.
+    ClickField(TEH);
+    Key('a', cmdKey);
+    Type("400638133393");
+    ClickField(TEX);
+    Key('a', cmdKey);
+    Type("05");
+    PressOK();
+    ASSERT_STREQ(chAddCode, "05");
+    AppleEvent reply;
+    qvtest::CaptureMessages();
+    ASSERT_EQ(QvDispatchAppleEvent(road.event, &reply), noErr) << qvtest::MessagesAsWritten();
+    Pump();
+    EXPECT_STREQ(chAddCode, "12");
+    EXPECT_EQ(Text(TEH), "590123412345");
+    EXPECT_EQ(Text(TEX), "12");
+    // The defaults written now hold the texts in use.
+    const std::string defaults = dir + "/defaults.def";
+    ASSERT_EQ(SetAsDefault(defaults.c_str(), "Default", 0), 1);
+    QvSetMainFieldText(kFieldAddOn, "");
+    ASSERT_EQ(GetTheDefault(defaults.c_str(), nullptr, 0), kDefaultsRead);
+    EXPECT_EQ(Text(TEX), "12");
+    // The window's OK makes that code.
+    PressOK();
+    EXPECT_STREQ(chAddCode, "12");
+    EXPECT_STREQ(chMainCode, "590123412345");
+  }
+}
+
+// An import script's mode lasts with its import file, as what a script
+// sets lasts (its record count is its own run's); one that failed changes
+// neither.
+TEST_F(SettingsWindowTest, AnImportScriptsModeLastsWithItsFile) {
+  const std::string dir = qvtest::ScratchDir("import-mode-lasts");
+  const struct {
+    const char* word;
+    int mode;
+    const char* records;
+  } modes[] = {
+      {"tabs", 1, "a\t590123412345\r"},
+      {"merge", 2, "a;590123412345\r"},
+      {"basic", 3, "a,590123412345\n"},
+      {"commas", 0, "a,590123412345\r"},
+  };
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.word);
+    const std::string file = dir + "/" + m.word + ".txt";
+    std::ofstream(file, std::ios::binary) << m.records;
+    impoMode = 4;
+    externalImport = ExternalImport{};
+    AppleEvent reply;
+    const auto run = [&](const std::string& input) {
+      qvtest::CaptureMessages();
+      return QvDispatchAppleEvent(
+          qvtest::TextEvent(kAEMiscStandards, kAEDoScript,
+                            "{type:\"EAN 13\", import:\"" + std::string(m.word) + "," + input + ",12,2,1,1,1\", saveto:\"" +
+                                dir + "/\", saved:\"eps\"}"),
+          &reply);
+    };
+    ASSERT_EQ(run(dir + "/none.txt"), errAEEventFailed);
+    EXPECT_EQ(impoMode, 4) << "a script that failed changed the mode";
+    EXPECT_EQ(qvtest::Pascal(externalImport.file), "");
+    ASSERT_EQ(run(file), noErr) << qvtest::MessagesAsWritten();
+    EXPECT_TRUE(std::filesystem::exists(dir + "/a"));  // named by the record's title field
+    std::filesystem::remove(dir + "/a");
+    EXPECT_EQ(impoMode, m.mode);
+    EXPECT_EQ(qvtest::Pascal(externalImport.file), file);
+    EXPECT_EQ(externalImport.recordCount, 0);
+  }
 }
