@@ -1465,9 +1465,12 @@ class DbusServiceWritingKind : public DbusService {
       ASSERT_TRUE(qvtest::WaitUntil(
           [&] { return user.Window(qvtest::kMessageTitle, 0) != 0 || user.Window("Save", 0) != 0; }, qvtest::kAppStep))
           << Errors();
-      const bool savePanel = user.Window("Save", 0) != 0;
-      if (savePanel) user.Keys({"Escape"});
-      ASSERT_FALSE(savePanel) << "a save panel opened";
+      if (user.Window("Save", 0) != 0) {
+        ADD_FAILURE() << "a save panel opened";
+        user.Keys({"Escape"});
+        EXPECT_TRUE(user.Gone("Save"));
+        continue;
+      }
       CloseMessageBox(user);
       ASSERT_FALSE(HasFatalFailure());
       user.Settle();
