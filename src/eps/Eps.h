@@ -374,6 +374,13 @@ void QvForgetRefusedPlacedFiles();
 // The largest placed file (its PostScript) handed to Ghostscript, in MB: a
 // larger one is refused as one it could not draw, before it is read.
 constexpr uint64_t kPlacedEpsMaxMB = 64;
+// Whether the placed EPS file at path may be handed to Ghostscript: false,
+// said as the PDF kinds say it (message 95 naming it and why), when its
+// PostScript is larger than kPlacedEpsMaxMB or it passed its time bound
+// before in this run. A print asks before it sends anything, so that no job
+// goes without the picture. True for a file that cannot be placed at all
+// (QvPlacedEpsRefusal tells that).
+bool QvPlacedEpsGoesToGhostscript(const std::string& path);
 // The converted PDF's placed files: from QvBeginPlacedForms on, each placed
 // file of the document is converted by Ghostscript alone, once, and drawn as
 // a form of its page; QvEndPlacedForms puts the forms into the PDF written

@@ -391,14 +391,15 @@ std::string placedJob(const PlacedEps& eps, Draw draw) {
 // Reads a placed file for Ghostscript: kRead when it may go there;
 // kTooLarge, or past its time bound before in this run, with why it is
 // refused at once; kRefused when it cannot be placed at all (why empty when
-// a signal cut the reading short).
-Placed readForGhostscript(const std::string& path, PlacedEps* eps, std::string* why) {
+// a signal cut the reading short). With anyBox the reading stops at the
+// first box that holds (readPlaced).
+Placed readForGhostscript(const std::string& path, PlacedEps* eps, std::string* why, bool anyBox = false) {
   const auto overran = gOverranPlaced.find(path);
   if (overran != gOverranPlaced.end()) {
     *why = overran->second;
     return Placed::kTooLarge;
   }
-  const Placed read = readPlaced(path, eps, why, kPlacedEpsMaxMB << 20);
+  const Placed read = readPlaced(path, eps, why, kPlacedEpsMaxMB << 20, anyBox);
   if (read == Placed::kTooLarge)
     *why = "it is larger than the " + std::to_string(kPlacedEpsMaxMB) + " MB a placed file may have";
   return read;
@@ -589,4 +590,12 @@ std::string QvPlacedEpsRefusal(const std::string& path) {
   PlacedEps eps;
   std::string why;
   return readPlaced(path, &eps, &why, UINT64_MAX, true) == Placed::kRefused ? why : std::string();
+}
+
+bool QvPlacedEpsGoesToGhostscript(const std::string& path) {
+  PlacedEps eps;
+  std::string why;
+  if (readForGhostscript(path, &eps, &why, true) != Placed::kTooLarge) return true;
+  refusePlaced(path, why);
+  return false;
 }

@@ -105,7 +105,7 @@ enum : int {
   kPrintSerialsUsedUp = -30881,   // a serial item's values are all printed: nothing is sent
   kPrintNoPagesInRange = -30882,  // no page of the range chosen was printed: nothing is sent
   kPrintRecordsRefused = -30883,  // every record read was refused: nothing is sent (the records are named)
-  kPrintPictureRefused = -30884,  // a picture file of the label cannot be read (said by PrintLabels): nothing is sent
+  kPrintPictureRefused = -30884,  // a picture or placed file of the label cannot be used (said by PrintLabels): nothing is sent
 };
 
 // The path of "print.prt" (under the settings folder).

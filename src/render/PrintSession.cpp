@@ -1006,10 +1006,13 @@ void doErrorAlert(int error) {
 
 namespace {
 
-// Whether every placed file of the label can be placed; each that cannot
-// (no PostScript, no box) is named with why, as the file roads name it.
-bool placedFilesPlaceable() {
-  bool placeable = true;
+// Whether every placed file of the label can be placed and handed to
+// Ghostscript; each that cannot is named with why, as the file roads name
+// it: one that cannot be placed (no PostScript, no box) with message 105,
+// one past a placed file's bounds (too large, or past its time before in
+// this run) with message 95, as the PDF kinds refuse it.
+bool placedFilesPrintable() {
+  bool printable = true;
   std::set<std::string> seen;
   for (int n = 0; n <= labelBack.topItem && n < kMaxLabelItems; ++n) {
     const LabelItem* item = QvLabelItem(labelParts[n]);
@@ -1018,11 +1021,14 @@ bool placedFilesPlaceable() {
     const std::string path = QvPlacedEpsPath(*item);
     if (!seen.insert(path).second) continue;
     const std::string why = QvPlacedEpsRefusal(path);
-    if (why.empty()) continue;
-    QvRefusePictureFile(path, why, true);
-    placeable = false;
+    if (!why.empty()) {
+      QvRefusePictureFile(path, why, true);
+      printable = false;
+    } else if (!QvPlacedEpsGoesToGhostscript(path)) {
+      printable = false;
+    }
   }
-  return placeable;
+  return printable;
 }
 
 }  // namespace
@@ -1034,8 +1040,9 @@ int PrintLabels(int mode) {
     return kPrintSheetUnbounded;
   }
   // Nor is a label whose picture file cannot be read, or whose placed file
-  // cannot be placed: it would print without the picture.
-  if (!QvLabelPictureFilesReadable() || !placedFilesPlaceable()) return kPrintPictureRefused;
+  // cannot be placed or drawn within its bounds: it would print without the
+  // picture.
+  if (!QvLabelPictureFilesReadable() || !placedFilesPrintable()) return kPrintPictureRefused;
   const QvPictureRefusalsToldOnce toldOnce;
   GrafPtr saved = nullptr;
   GetPort(&saved);

@@ -1479,26 +1479,58 @@ class DbusServiceWritingKind : public DbusService {
     return text;
   }
 
-  // The label on the canvas, put out from the window in the kind the
-  // program started with (File > Output from Preview): the output says why
-  // in its box before any save panel is shown, and nothing is written; the
-  // clipboard keeps what another program put there.
+  // The merge sheet whose every record is refused (a character Mac Roman
+  // has not), as merge/merge.lbl beside its records.csv.
+  std::string RefusedRecordsLabel() const {
+    LabelLayout sheet;
+    fs::create_directories(out_ + "/merge");
+    const std::string label = qvtest::WriteMergeSheet(out_ + "/merge", &sheet);
+    qvtest::WriteFile(out_ + "/merge/records.csv", "1,QV-\xC5\x81" "1\n2,QV-\xC5\x81" "2\n");
+    return label;
+  }
+
+  // Each label on the canvas, put out from the window in the kind the
+  // program started with (File > Output from Preview): a label that lacks
+  // its code (its canvas says so in a box as it opens), and a merge label
+  // whose records are all refused. The output says why in its box before
+  // any save panel is shown, and nothing is written; the clipboard keeps
+  // what another program put there.
   void WindowsOutputWritesNothing() {
     ASSERT_TRUE(qvtest::OnPath("xclip")) << "xclip is missing: install the packages of quorvel-packages";
     const qvtest::User user(xvfb_->display(), app_, true);
-    ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(RefusedCodeLabel()) + "]"}).status, 0) << Errors();
-    CloseMessageBox(user);
-    ASSERT_FALSE(HasFatalFailure());
-    const std::string kept = "kept on the clipboard";
-    SetClipboard(kept);
-    const std::vector<std::string> files = qvtest::FolderFiles(out_);
-    ASSERT_TRUE(user.FileMenu(4));  // Output from Preview
-    CloseMessageBox(user);
-    ASSERT_FALSE(HasFatalFailure());
-    user.Settle();
-    EXPECT_EQ(user.Window("Save", 0), 0u);
-    EXPECT_EQ(qvtest::FolderFiles(out_), files);
-    EXPECT_EQ(Clipboard(), kept);
+    const struct {
+      const char* what;
+      std::string label;
+      bool box;  // the canvas shows a box when it opens
+    } labels[] = {{"a code its type refuses", RefusedCodeLabel(), true},
+                  {"every record refused", RefusedRecordsLabel(), false}};
+    for (const auto& l : labels) {
+      SCOPED_TRACE(l.what);
+      ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(l.label) + "]"}).status, 0) << Errors();
+      if (l.box) CloseMessageBox(user);
+      ASSERT_FALSE(HasFatalFailure());
+      const std::string kept = "kept on the clipboard";
+      SetClipboard(kept);
+      const std::vector<std::string> files = qvtest::FolderFiles(out_);
+      ASSERT_TRUE(user.FileMenu(4));  // Output from Preview
+      // Its box, or the save panel of an output that goes on to write
+      // (closed, so that the program quits at the end).
+      ASSERT_TRUE(qvtest::WaitUntil(
+          [&] { return user.Window(qvtest::kMessageTitle, 0) != 0 || user.Window("Save", 0) != 0; }, qvtest::kAppStep))
+          << Errors();
+      if (user.Window("Save", 0) != 0) {
+        ADD_FAILURE() << "a save panel opened";
+        user.Keys({"Escape"});
+        EXPECT_TRUE(user.Gone("Save"));
+        continue;
+      }
+      CloseMessageBox(user);
+      ASSERT_FALSE(HasFatalFailure());
+      user.Settle();
+      EXPECT_EQ(user.Window("Save", 0), 0u);
+      EXPECT_EQ(qvtest::FolderFiles(out_), files);
+      EXPECT_EQ(Clipboard(), kept);
+    }
   }
 };
 
@@ -1642,6 +1674,18 @@ TEST_F(DbusServiceWritingTiff, TheWindowsOutputOfALabelThatCannotBeMadeWholeWrit
 }
 
 TEST_F(DbusServiceWritingText, TheWindowsOutputOfALabelThatCannotBeMadeWholeWritesNothing) {
+  WindowsOutputWritesNothing();
+}
+
+// The kind the program starts with writes the text file of the codes, a
+// line each (Output > Element Text File, which no script word names).
+class DbusServiceWritingTextFile : public DbusServiceWritingKind {
+ protected:
+  int Kind() const override { return kOutTextFile; }
+  int Flavour() const override { return kIllAi88; }
+};
+
+TEST_F(DbusServiceWritingTextFile, TheWindowsOutputOfALabelThatCannotBeMadeWholeWritesNothing) {
   WindowsOutputWritesNothing();
 }
 

@@ -777,26 +777,52 @@ TEST_F(PlacedEpsConfined, WhatAFileWritesIsBoundedAndGoesWithItsJob) {
   }
 }
 
+// A placed file larger than a placed file may be (1 GB, almost all of it a
+// hole in the file: nothing of it is read or copied), or one without a box,
+// held by a picture item or as the label's background: the print refuses
+// it before any job with the message the PDF refuses it with, naming the
+// file and why, and leaves nothing in the temporary folder.
 TEST_F(PlacedEpsConfined, AFileLargerThanAPlacedFileMayBeIsRefusedUnread) {
-  // 1 GB, almost all of it a hole in the file: nothing of it is read or
-  // copied.
   env_.Set("QUORVEL_GS_CPU_SECONDS", "2");
-  const std::string large = work_ + "/large.eps";
+  const std::string large = work_ + "/large.eps", nobox = work_ + "/nobox.eps";
   qvtest::WritePlacedEps(large, "0 0 100 100 rectfill");
   fs::resize_file(large, uintmax_t(1) << 30);
-  const std::string label = work_ + "/large.lbl";
-  qvtest::WritePlacedEpsLabel(label, {large});
-  const std::string why = large + ": it is larger than the 64 MB a placed file may have";
-  qvtest::AppRun r = SavePdf(label, out_ + "/large.pdf");
-  EXPECT_EQ(r.status, 1) << r.errors;
-  EXPECT_NE(r.errors.find("Quorvel message 95"), std::string::npos) << r.errors;
-  EXPECT_NE(r.errors.find(why), std::string::npos) << r.errors;
-  r = Print(label);
-  EXPECT_EQ(r.status, 1) << r.errors;
-  EXPECT_NE(r.errors.find("Quorvel message 198"), std::string::npos) << r.errors;
-  EXPECT_NE(r.errors.find(why), std::string::npos) << r.errors;
-  EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
-  EXPECT_TRUE(qvtest::FolderFiles(tmp_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(tmp_));
+  qvtest::WriteFile(nobox, "%!PS-Adobe-3.0 EPSF-3.0\n0 0 100 100 rectfill\n");
+  const struct {
+    std::string placed;
+    const char* says;
+    std::string why;
+  } files[] = {
+      {large, "Quorvel message 95: ", large + ": it is larger than the 64 MB a placed file may have"},
+      {nobox, "Quorvel message 105: ", nobox + ": it has no %%BoundingBox"},
+  };
+  const struct {
+    const char* what;
+    int16_t kind;
+  } items[] = {{"a picture item", kItemPicture}, {"the background", kItemBackground}};
+  ASSERT_TRUE(qvtest::PrivateCups().ok) << qvtest::PrivateCups().error;
+  const std::string label = work_ + "/refused.lbl";
+  for (const auto& item : items) {
+    for (const auto& f : files) {
+      SCOPED_TRACE(std::string(item.what) + ", " + f.placed);
+      qvtest::WritePlacedEpsLabelAt(label, {{f.placed, Rect{10, 10, 134, 134}, item.kind}}, 144, 144);
+      qvtest::AppRun r = SavePdf(label, out_ + "/refused.pdf");
+      EXPECT_EQ(r.status, 1) << r.errors;
+      EXPECT_EQ(Count(r.errors, "Quorvel message "), 1) << r.errors;
+      EXPECT_EQ(Count(r.errors, f.says), 1) << r.errors;
+      EXPECT_NE(r.errors.find(f.why), std::string::npos) << r.errors;
+      EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
+      // The print says the same once, and no job reaches the queue.
+      const int jobs = qvtest::CupsJobsReceived();
+      r = Print(label);
+      EXPECT_EQ(r.status, 1) << r.errors;
+      EXPECT_EQ(Count(r.errors, "Quorvel message "), 1) << r.errors;
+      EXPECT_EQ(Count(r.errors, f.says), 1) << r.errors;
+      EXPECT_NE(r.errors.find(f.why), std::string::npos) << r.errors;
+      EXPECT_EQ(qvtest::CupsJobsReceived(), jobs);
+      EXPECT_TRUE(qvtest::FolderFiles(tmp_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(tmp_));
+    }
+  }
   fs::remove(large);
 }
 

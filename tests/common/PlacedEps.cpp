@@ -48,17 +48,18 @@ void BeginSheet(int side, int across, int down) {
   labelBack.sheetHeight = int32_t(std::min<int64_t>(int64_t(side) * down, INT32_MAX));
 }
 
-// A new picture item at r; null when the label holds no more.
-LabelItem* AddPictureItem(const Rect& r) {
+// A new picture item (or an item of the picture kind given) at r; null
+// when the label holds no more.
+LabelItem* AddPictureItem(const Rect& r, int16_t kind = kItemPicture) {
   if (addLabelItem() != 0) return nullptr;
   LabelItem* it = QvLabelItem(labelParts[labelBack.topItem]);
-  it->iteTyp = kItemPicture;
+  it->iteTyp = kind;
   it->itRect = r;
   return it;
 }
 
-void AddPlacedItem(const std::string& placed, const Rect& r) {
-  LabelItem* it = AddPictureItem(r);
+void AddPlacedItem(const std::string& placed, const Rect& r, int16_t kind = kItemPicture) {
+  LabelItem* it = AddPictureItem(r, kind);
   if (!it) return;
   it->Hei = kPictRawBytes;
   SetPascal(it->chAddCode, std::filesystem::path(placed).parent_path().string());
@@ -107,7 +108,7 @@ void WritePlacedEpsLabelAt(const std::string& path, const std::vector<PlacedAt>&
   labelBack.sheetHeight = height * 10;
   labelBack.leftMargin = 0;
   labelBack.topMargin = 0;
-  for (const PlacedAt& p : placed) AddPlacedItem(p.path, p.rect);
+  for (const PlacedAt& p : placed) AddPlacedItem(p.path, p.rect, p.kind);
   WriteSheet(path);
 }
 

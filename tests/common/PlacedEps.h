@@ -19,10 +19,12 @@ void WritePlacedEps(const std::string& path, const std::string& body);
 void WritePlacedEpsLabel(const std::string& path, const std::vector<std::string>& placed, int across = 1,
                          int down = 1, const std::string& qrData = "", int side = 1440);
 // A placed file and its rectangle on the label (points from the label's top
-// left corner).
+// left corner), held by an item of the kind given (a picture item, or the
+// label's background: kItemBackground).
 struct PlacedAt {
   std::string path;
   Rect rect;
+  int16_t kind = kItemPicture;
 };
 // Writes a label file of one label of width x height points, the sheet's
 // page (no margins), holding each placed file at its rectangle.

@@ -18,6 +18,7 @@
 
 #include "app/EventHandlers.h"
 #include "common/AppRun.h"
+#include "common/Cups.h"
 #include "common/Decode.h"
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
@@ -26,6 +27,7 @@
 #include "common/TestKit.h"
 #include "eps/Eps.h"
 #include "label/LabelItems.h"
+#include "render/Print.h"
 #include "render/Render.h"
 #include "state/Shared.h"
 #include "toolbox/Drawing.h"
@@ -354,8 +356,12 @@ TEST_F(Pictures, AMissingFileShowsItsFrameAndItsLabelsPictureGoesNowhere) {
 
 // A placed file stopped at its time bound in one document is refused at
 // once in the documents after it (a run of records writes one each): its
-// bound is paid once in a run, not once a document.
+// bound is paid once in a run, not once a document. A print after them is
+// refused before it sends anything (to the private scheduler), with the
+// message the PDF gives.
 TEST_F(Pictures, APlacedFilePastItsTimeBoundIsRefusedInLaterDocuments) {
+  ASSERT_TRUE(PrivateCups().ok) << PrivateCups().error;
+  const int jobs = CupsJobsReceived();
   ScopedEnv env;
   const std::string tmp = ScratchDir("pictures-gs-tmp");
   env.Set("TMPDIR", tmp.c_str());
@@ -374,14 +380,23 @@ TEST_F(Pictures, APlacedFilePastItsTimeBoundIsRefusedInLaterDocuments) {
   });
   Write("first.pdf", kIllPdf);
   Write("second.pdf", kIllPdf);
+  // The print of one label on a sheet of its size, which the queue's paper
+  // holds.
+  labelBack.leftMargin = labelBack.topMargin = labelBack.hGap = labelBack.vGap = 0;
+  labelBack.across = labelBack.down = 1;
+  labelBack.sheetWidth = labelBack.labelWidth;
+  labelBack.sheetHeight = labelBack.labelHeight;
+  EXPECT_EQ(PrintLabels(kPrintToPrinter), kPrintPictureRefused);
   writing = false;
   watch.join();
   QvEndGhostscript();
   int refused = 0;
   for (const RaisedMessage& m : Messages())
     refused += m.number == 95 && StoppedAtTimeBound(m.text, Path("loop.eps"), 1);
-  EXPECT_EQ(refused, 2) << MessagesAsWritten();
+  EXPECT_EQ(refused, 3) << MessagesAsWritten();
+  EXPECT_EQ(Messages().size(), 3u) << MessagesAsWritten();
   EXPECT_EQ(seen.size(), 1u) << "Ghostscripts started: " << ::testing::PrintToString(seen);
+  EXPECT_EQ(CupsJobsReceived(), jobs);
 }
 
 // On screen and in pictures a placed DOS EPS shows its TIFF preview at the
