@@ -45,11 +45,7 @@ constexpr const char* kEan13Decoded = "5901234123457";
 // Illustrator 5 (item 4), and PDF File (item 21) is 17 rows of 18 pixels
 // below it.
 constexpr int kOutputPopUpH = 40, kOutputPopUpV = 120, kCurrentRowTop = 132, kRowsToPdf = 17, kMenuRow = 18;
-// The replace question: its window's title, and the height of a question of
-// one line (a longer text moves the buttons down by what it adds); its
-// first button, Replace, lies 55 pixels from the top of such a question.
-constexpr const char* kQuestion = "Question";
-constexpr int kOneLineQuestionHeight = 120, kReplaceV = 55, kReplaceH = 120;
+constexpr const char* kQuestion = qvtest::kQuestionTitle;
 
 // The program on a display of its own, with a session bus of its own.
 class Session {
@@ -153,10 +149,7 @@ class Session {
   bool AnswerReplace(bool replace, const std::string& shot = "") const {
     if (!user_->Window(kQuestion)) return false;
     if (!shot.empty()) user_->Screenshot(shot);
-    if (!replace) return user_->Keys({"Return"}) && user_->Gone(kQuestion);
-    int width = 0, height = 0;
-    return user_->ContentSize(kQuestion, false, &width, &height) &&
-           user_->Click(kQuestion, kReplaceH, kReplaceV + height - kOneLineQuestionHeight) && user_->Gone(kQuestion);
+    return user_->AnswerReplaceQuestion(replace);
   }
   // A new label saved under a plain name in a folder whose name holds a
   // dot, where a label file of that name is there: the panel (the chooser
