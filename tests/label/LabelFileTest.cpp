@@ -608,8 +608,13 @@ TEST_F(LabelFile, ASaveAsksBeforeReplacingTheFileItWrites) {
   MakeEveryKind();
   const Bytes document = QvLabelFileBytes();
   const Bytes old = {'o', 'l', 'd'};
+  // A key that keeps the file is followed by Ctrl-R, which a question the
+  // key did not answer would take.
   const auto key = [](unsigned char c, unsigned char code, EventModifiers m) {
-    return [=] { QvPostKey(c, code, m); };
+    return [=] {
+      QvPostKey(c, code, m);
+      if (c != 'r') QvPostKey('r', 0x0F, cmdKey);
+    };
   };
   const std::function<void()> none = [] {}, ret = key('\r', 0x24, 0), enter = key(3, 0x4C, 0),
                               escape = key(27, 0x35, 0), ctrlR = key('r', 0x0F, cmdKey),

@@ -179,6 +179,7 @@ TEST_F(FilePanelWindow, SaveOverAFileAsksAndANoReturnsToThePanel) {
        {[](const QvFilePanel&) {
           Return();
           Return();  // the question's answer
+          QvPostKey('r', 0x0F, cmdKey);
         },
         [stillUp](const QvFilePanel& panel) {
           stillUp(panel);
@@ -190,6 +191,7 @@ TEST_F(FilePanelWindow, SaveOverAFileAsksAndANoReturnsToThePanel) {
        {[](const QvFilePanel&) {
           Return();
           Escape();
+          QvPostKey('r', 0x0F, cmdKey);  // dropped by the question Escape answered
         },
         [stillUp](const QvFilePanel& panel) {
           stillUp(panel);
@@ -201,6 +203,7 @@ TEST_F(FilePanelWindow, SaveOverAFileAsksAndANoReturnsToThePanel) {
        {[](const QvFilePanel&) {
           Return();
           Escape();
+          QvPostKey('r', 0x0F, cmdKey);  // dropped by the question Escape answered
         },
         [stillUp](const QvFilePanel& panel) {
           stillUp(panel);
