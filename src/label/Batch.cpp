@@ -566,7 +566,8 @@ int Ask(const Question& q) {
   // buttons and the box's foot move down by what it adds.
   const short width = TextWidth(text.data(), 0, static_cast<short>(std::min<size_t>(text.size(), 255)));
   const bool wrapped = width > kQuestionLine;
-  const long lines = wrapped ? cTextShapeFigureNumberLines_Mac(text.c_str(), long(text.size()), Fixed(kQuestionLine) << 16) : 1;
+  const long lines =
+      wrapped ? cTextShapeFigureNumberLines_Mac(text.c_str(), long(text.size()), Fixed(kQuestionLine) << 16) : 1;
   const Rect textBox = {kQuestionTextTop, static_cast<short>((kQuestionWidth - kQuestionLine) / 2),
                         static_cast<short>(kQuestionTextTop + lines * CP_FontHeight()),
                         static_cast<short>((kQuestionWidth + kQuestionLine) / 2)};

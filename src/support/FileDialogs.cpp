@@ -422,9 +422,9 @@ bool QvFilePanel::ChooseToSave(const std::string& chosen, Asker asker) {
   std::error_code ec;
   if (fs::exists(fs::symlink_status(fs::path(QvNativePath(path)), ec))) {
     // The desktop's chooser asked about the path it answered, and a run
-    // nobody can answer writes the name it was given, as it always did;
-    // a file only the rule's name leads to is asked about (nobody there:
-    // kept).
+    // nobody can answer writes the name it was given, as it always did; a
+    // file only the rule's name leads to is asked about, and kept where
+    // nobody can answer.
     const bool named = path == chosen;
     bool replace = false;
     if (asker == Asker::kNobody) replace = named;
