@@ -356,6 +356,8 @@ void QvConnectFloors() {
   });
   QvSetLabelCanvasOpener(QvOpenLabelCanvas);
   QvSetLabelCloseQuestion(saveChanges);
+  // A save panel asks before it replaces a file, in the question box.
+  QvSetReplaceQuestion(QvAskToReplace);
   // The list box stands for the label setup window's list.
   QvSetListBoxHooks({[] { DoLabelOK(); }, QvLabelListSelectionChanged});
   // The coupon form's data goes into the settings window, which makes the code.

@@ -24,6 +24,7 @@
 #include "toolbox/Launch.h"
 #include "toolbox/Drawing.h"
 #include "toolbox/Resources.h"
+#include "toolbox/TextFit.h"
 #include "toolbox/Windows.h"
 
 namespace {
@@ -515,45 +516,87 @@ bool PressesButton(const EventRecord& event, ConstStr255Param title) {
   return std::tolower(key) == std::tolower(title[1]);
 }
 
-}  // namespace
+// A question in the box: its text (one line as it stands, or wrapped over
+// as many as it needs) with "^0" standing for the name given, the titles of
+// its buttons (a third below the two when there is one), the button Return
+// and Enter press, and the one Escape and Ctrl-. press (-1: none).
+struct Question {
+  std::string text;
+  std::string name;
+  Str255 titles[3];
+  int count = 2;
+  int defaultButton = 0;
+  int escapeButton = -1;
+};
 
-int QvAskTwoButtons(short strList, short textIndex, short button1, short button2, int defaultButton,
-                    short cancelButton) {
+constexpr short kQuestionWidth = 240;
+constexpr short kQuestionTextTop = 12;
+constexpr short kQuestionLine = kQuestionWidth - 20;  // the text's lines, 10 pixels in from each side
+constexpr short kQuestionButtonsTop = 45;  // below a text of one line
+// The replace question's entries of 'STR#' 142: its text, Replace, Cancel.
+constexpr short kReplaceQuestionText = 31, kReplaceQuestionReplace = 32, kReplaceQuestionCancel = 33;
+
+// The question's text in its port's font: the name put in, shortened in its
+// middle when a line cannot hold it.
+std::string QuestionText(const Question& q) {
+  std::string text = q.text;
+  const size_t at = text.find("^0");
+  if (at != std::string::npos) text.replace(at, 2, QvTextMiddleToFit(q.name, short(kQuestionLine - 2)));
+  return text;
+}
+
+// Asks the question; the button pressed (from 0). An unattended run, or one
+// without a display once nothing is left to come, answers 1.
+int Ask(const Question& q) {
   if (QvIsUnattended()) return 1;  // nobody can answer: the second button
-  defaultButton = defaultButton == 0 ? 0 : 1;
-  const int count = cancelButton != 0 ? 3 : 2;
-  const short height = cancelButton != 0 ? 145 : 120;
   GrafPtr keptPort = nullptr;
   GetPort(&keptPort);
   Str255 windowTitle;
   GetIndString(windowTitle, 139, 17);
-  const Rect bounds = {140, 280, static_cast<short>(140 + height), 520};
-  WindowPtr window = NewCWindow(nullptr, &bounds, windowTitle, true, dBoxProc, kQvInFront, false, 1);
+  short height = q.count == 3 ? 145 : 120;
+  const Rect bounds = {140, 280, static_cast<short>(140 + height), static_cast<short>(280 + kQuestionWidth)};
+  WindowPtr window = NewCWindow(nullptr, &bounds, windowTitle, false, dBoxProc, kQvInFront, false, 1);
   if (!window) return 1;
-  InitCursor();  // asked in the middle of work that showed the busy cursor, too
   SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(window)));
-  Str255 titles[3];
-  GetIndString(titles[0], strList, button1);
-  GetIndString(titles[1], strList, button2);
-  if (cancelButton != 0) GetIndString(titles[2], strList, cancelButton);
-  const Rect frames[3] = {{45, 50, 65, 190}, {70, 50, 90, 190}, {95, 50, 115, 190}};
+  TextFont(applFont);
+  TextSize(10);
+  TextFace(bold);
+  const std::string text = QuestionText(q);
+  // A text wider than a line takes the lines it needs from the top, and the
+  // buttons and the box's foot move down by what it adds.
+  const short width = TextWidth(text.data(), 0, static_cast<short>(std::min<size_t>(text.size(), 255)));
+  const bool wrapped = width > kQuestionLine;
+  const long lines =
+      wrapped ? cTextShapeFigureNumberLines_Mac(text.c_str(), long(text.size()), Fixed(kQuestionLine) << 16) : 1;
+  const Rect textBox = {kQuestionTextTop, static_cast<short>((kQuestionWidth - kQuestionLine) / 2),
+                        static_cast<short>(kQuestionTextTop + lines * CP_FontHeight()),
+                        static_cast<short>((kQuestionWidth + kQuestionLine) / 2)};
+  const short shift = wrapped ? static_cast<short>(std::max(0, textBox.bottom + 10 - kQuestionButtonsTop)) : 0;
+  height = static_cast<short>(height + shift);
+  if (shift > 0) SizeWindow(window, kQuestionWidth, height, false);
+  ShowWindow(window);
+  InitCursor();  // asked in the middle of work that showed the busy cursor, too
   ControlHandle buttons[3] = {};
-  for (int b = 0; b < count; ++b) {
-    buttons[b] = NewControl(window, &frames[b], titles[b], true, 0, 0, 1, pushButProc, 0);
-    const Boolean isDefault = b == defaultButton;
+  for (int b = 0; b < q.count; ++b) {
+    const Rect frame = {static_cast<short>(kQuestionButtonsTop + shift + 25 * b), 50,
+                        static_cast<short>(kQuestionButtonsTop + shift + 25 * b + 20), 190};
+    buttons[b] = NewControl(window, &frame, q.titles[b], true, 0, 0, 1, pushButProc, 0);
+    const Boolean isDefault = b == q.defaultButton;
     SetControlData(buttons[b], kControlEntireControl, kControlPushButtonDefaultTag, sizeof isDefault, &isDefault);
   }
   const auto draw = [&] {
-    const Rect all = {0, 0, height, 240};
+    const Rect all = {0, 0, height, kQuestionWidth};
     EraseRect(&all);
     FrameRect(&all);
-    Str255 text;
-    GetIndString(text, strList, textIndex);
     TextFont(applFont);
     TextSize(10);
     TextFace(bold);
-    MoveTo(static_cast<short>(120 - StringWidth(text) / 2), 30);
-    DrawString(text);
+    if (wrapped) {
+      BuildTextItem(text.c_str(), -1, textBox, "Geneva", 10, bold, 0, kJustCentre, kAlignTop);
+    } else {
+      MoveTo(static_cast<short>(kQuestionWidth / 2 - width / 2), 30);
+      DrawText(text.data(), 0, static_cast<short>(std::min<size_t>(text.size(), 255)));
+    }
     TextFace(normal);
     DrawControls(window);
     QvFlushWindow(window);
@@ -586,16 +629,50 @@ int QvAskTwoButtons(short strList, short textIndex, short button1, short button2
       GlobalToLocal(&where);
       ControlHandle control = nullptr;
       if (FindControl(where, window, &control) && TrackControl(control, where, nullptr) != kControlNoPart)
-        for (int b = 0; b < count; ++b)
+        for (int b = 0; b < q.count; ++b)
           if (control == buttons[b]) answer = b;
     } else if (event.what == keyDown || event.what == autoKey) {
-      if (QvIsDefaultKey(event)) answer = flash(defaultButton);
-      else if (cancelButton != 0 && QvIsCancelKey(event)) answer = flash(kQvAnswerCancel);
-      else if (PressesButton(event, titles[1 - defaultButton])) answer = flash(1 - defaultButton);
+      if (QvIsDefaultKey(event)) answer = flash(q.defaultButton);
+      else if (q.escapeButton >= 0 && QvIsCancelKey(event)) answer = flash(q.escapeButton);
+      else if (PressesButton(event, q.titles[1 - q.defaultButton])) answer = flash(1 - q.defaultButton);
     }
   }
   FlushEvents(everyEvent, 0);
   DisposeWindow(window);
   SetPort(keptPort);
   return answer;
+}
+
+}  // namespace
+
+int QvAskTwoButtons(short strList, short textIndex, short button1, short button2, int defaultButton,
+                    short cancelButton) {
+  Question q;
+  Str255 text;
+  GetIndString(text, strList, textIndex);
+  q.text.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+  GetIndString(q.titles[0], strList, button1);
+  GetIndString(q.titles[1], strList, button2);
+  q.defaultButton = defaultButton == 0 ? 0 : 1;
+  if (cancelButton != 0) {
+    GetIndString(q.titles[2], strList, cancelButton);
+    q.count = 3;
+    q.escapeButton = kQvAnswerCancel;
+  }
+  return Ask(q);
+}
+
+bool QvAskToReplace(const std::string& path) {
+  Question q;
+  Str255 text;
+  GetIndString(text, 142, kReplaceQuestionText);
+  q.text.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+  q.name = path.substr(path.rfind('/') + 1);  // the file's own name
+  GetIndString(q.titles[0], 142, kReplaceQuestionReplace);
+  GetIndString(q.titles[1], 142, kReplaceQuestionCancel);
+  // Return, Enter, Escape and Ctrl-. keep the file, and so does a run
+  // nobody can answer: only Replace (or Ctrl or Alt with R) replaces it.
+  q.defaultButton = 1;
+  q.escapeButton = 1;
+  return Ask(q) == 0;
 }

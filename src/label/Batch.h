@@ -99,6 +99,13 @@ int AskerBox(short strList, short textIndex, short button1, short button2);
 constexpr int kQvAnswerCancel = 2;
 int QvAskTwoButtons(short strList, short textIndex, short button1, short button2, int defaultButton,
                     short cancelButton = 0);
+// The question a save panel asks before it replaces the file at path: "A
+// file named "NAME" already exists. Do you want to replace it?" (the file's
+// own name, shortened in its middle when a line cannot hold it; the box
+// grows by the lines the text takes), with Replace and Cancel. Cancel is
+// the default: Return, Enter, Escape and Ctrl-. keep the file, and so does
+// a run nobody can answer. True only for Replace (Ctrl or Alt with R).
+bool QvAskToReplace(const std::string& path);
 
 // The next record of an import run written as a sheet, as GetImportItems
 // reads it; once the records asked for are read, the file ends there (1,

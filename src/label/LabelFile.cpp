@@ -615,19 +615,24 @@ int saveObjects(int mode) {
   long dirID = gdirID;
   const bool untitled = path.empty() || path == kUntitled;
   if (untitled) mode = 1;
+  // With the Option key held the layout text is written: as the name is
+  // chosen, where a panel asks for one.
+  bool layoutText = optionKeyDown();
   if (mode != 0) {
-    // The panel offers the document's own name in its folder.
+    // The panel offers the document's own name in its folder. A name
+    // chosen without an extension gets the label files' own (the layout
+    // text is no label file) before a file of that name is asked about.
     std::string proposal = "Untitled.lbl";
     if (!untitled && QvResolvePath(path, vRef, dirID, &proposal) != noErr) proposal = "Untitled.lbl";
     char chosen[kQvMaxPath + 1];
-    if (SaveFileDialog(nullptr, proposal.c_str(), nullptr, chosen) != 0 || !chosen[0]) return 0;
+    const auto written = [&layoutText](const std::string& name) {
+      layoutText = optionKeyDown();
+      return layoutText ? name : WithLabelExtension(name);
+    };
+    if (SaveFileDialog(nullptr, proposal.c_str(), nullptr, chosen, written) != 0 || !chosen[0]) return 0;
     path = chosen;
     vRef = 0;
     dirID = 0;
-  }
-  const bool layoutText = optionKeyDown();
-  if (mode != 0) {
-    if (!layoutText) path = WithLabelExtension(path);  // the layout text is no label file
     if (path.size() > 254) {  // the document path holds 254 characters
       QvDocumentMessage(kMsgFileNotCreated);
       return -1;

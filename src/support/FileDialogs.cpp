@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 
 QvFilePanelRunner gRunner = QvRunDesktopFilePanel;
 QvUnattendedQuery gUnattended = nullptr;
+QvReplaceQuestion gReplaceQuestion = nullptr;
 // Where each kind of panel was last answered, for the session.
 std::map<std::string, std::string> gLastFolders;
 
@@ -295,9 +296,12 @@ bool QvFilePanel::CanConfirm() const {
   return false;
 }
 
-bool QvFilePanel::Confirm() {
+bool QvFilePanel::Confirm() { return ConfirmBy(Asker::kPerson); }
+
+bool QvFilePanel::ConfirmBy(Asker asker) {
   if (done_) return true;
   problem_.clear();
+  declined_ = false;
   const QvPanelEntry* chosen =
       selection_ >= 0 && entries_[size_t(selection_)].choosable ? &entries_[size_t(selection_)] : nullptr;
   switch (kind_) {
@@ -313,7 +317,7 @@ bool QvFilePanel::Confirm() {
         break;
       }
       if (!name_.empty()) {
-        if (name_.find('/') != std::string::npos || name_ == "~") return ConfirmTypedPath();
+        if (name_.find('/') != std::string::npos || name_ == "~") return ConfirmTypedPath(asker);
         if (!UsableName(name_, "file")) return false;
         const std::string path = PathOf(name_);
         if (QvIsFolder(path)) {
@@ -334,7 +338,7 @@ bool QvFilePanel::Confirm() {
     case QvPanelKind::kChooseFolder:
       // A folder's name or path typed (or the folder chosen in the list,
       // whose name is in the field).
-      if (!name_.empty()) return ConfirmTypedPath();
+      if (!name_.empty()) return ConfirmTypedPath(asker);
       if (selection_ >= 0 && !chosen) return false;
       result_ = chosen ? PathOf(chosen->name) : folder_;
       break;
@@ -344,14 +348,13 @@ bool QvFilePanel::Confirm() {
         return false;
       }
       if (name_.empty()) return false;
-      if (name_.find('/') != std::string::npos || name_ == "~") return ConfirmTypedPath();
+      if (name_.find('/') != std::string::npos || name_ == "~") return ConfirmTypedPath(asker);
       if (!UsableName(name_, "file")) return false;
       if (QvIsFolder(PathOf(name_))) {
         problem_ = "\"" + name_ + "\" is a folder.";
         return false;
       }
-      result_ = PathOf(name_);
-      break;
+      return ChooseToSave(PathOf(name_), asker);
   }
   done_ = true;
   return true;
@@ -361,7 +364,7 @@ bool QvFilePanel::Confirm() {
 // from the folder shown. A folder chooser takes a folder's path; the other
 // panels go there, and take a file's path when its folder exists (to save)
 // or the file does (to open).
-bool QvFilePanel::ConfirmTypedPath() {
+bool QvFilePanel::ConfirmTypedPath(Asker asker) {
   const bool folders = kind_ == QvPanelKind::kChooseFolder;
   const bool fromHere = name_[0] != '/' && name_ != "~" && name_.compare(0, 2, "~/") != 0;
   const std::string path = Normal(fromHere ? PathOf(name_) : name_);
@@ -397,6 +400,46 @@ bool QvFilePanel::ConfirmTypedPath() {
     problem_ = "There is no file \"" + path + "\".";
     return false;
   }
+  if (kind_ == QvPanelKind::kSave) return ChooseToSave(path, asker);
+  result_ = path;
+  done_ = true;
+  return true;
+}
+
+// A save panel's choice: the file is written under the name the rule makes
+// of the path chosen, and a file there is replaced only on a yes.
+bool QvFilePanel::ChooseToSave(const std::string& chosen, Asker asker) {
+  const std::string path = written_ ? written_(chosen) : chosen;
+  const std::string name = path.substr(path.rfind('/') + 1);
+  if (QvIsFolder(path)) {
+    problem_ = "\"" + name + "\" is a folder.";
+    return false;
+  }
+  if (QvNativePath(name).size() > 255 || path.size() > kQvMaxPath) {
+    problem_ = "The name \"" + name + "\" is too long.";
+    return false;
+  }
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(fs::path(QvNativePath(path)), ec))) {
+    // The desktop's chooser asked about the path it answered, and a run
+    // nobody can answer writes the name it was given, as it always did; a
+    // file only the rule's name leads to is asked about, and kept where
+    // nobody can answer.
+    const bool named = path == chosen;
+    bool replace = false;
+    if (asker == Asker::kNobody) replace = named;
+    else if (asker == Asker::kChooser && named) replace = true;
+    else replace = gReplaceQuestion && gReplaceQuestion(path);
+    if (!replace) {
+      declined_ = true;
+      // The chooser is shown again with the file kept: its folder and name.
+      if (asker == Asker::kChooser) {
+        GoTo(FolderOf(path));
+        name_ = name;
+      }
+      return false;
+    }
+  }
   result_ = path;
   done_ = true;
   return true;
@@ -409,6 +452,7 @@ void QvFilePanel::Cancel() {
 
 bool QvFilePanel::Take(const std::string& path) {
   problem_.clear();
+  declined_ = false;
   const std::string folder = FolderOf(path);
   const bool wanted = kind_ == QvPanelKind::kChooseFolder ? QvIsFolder(path)
                       : kind_ == QvPanelKind::kSave      ? !QvIsFolder(path) && QvIsFolder(folder)
@@ -417,6 +461,15 @@ bool QvFilePanel::Take(const std::string& path) {
   if (!wanted || !spelled) {
     if (!folder.empty()) GoTo(folder);
     problem_ = "\"" + path + "\" cannot be used here.";
+    return false;
+  }
+  if (kind_ == QvPanelKind::kSave) {
+    if (ChooseToSave(Normal(path), Asker::kChooser)) return true;
+    if (!declined_) {  // the name written cannot be used: the panel shows the path's folder, and why
+      const std::string why = problem_;
+      GoTo(folder);
+      problem_ = why;
+    }
     return false;
   }
   result_ = Normal(path);
@@ -439,7 +492,7 @@ void QvFilePanel::AnswerByItself() {
     case QvPanelKind::kSave:
       break;
   }
-  if (!Confirm()) Cancel();
+  if (!ConfirmBy(Asker::kNobody)) Cancel();
 }
 
 // ---------------------------------------------------------------------------
@@ -449,6 +502,8 @@ void QvSetFilePanelHooks(QvFilePanelRunner runner, QvUnattendedQuery unattended)
   gRunner = runner;
   gUnattended = unattended;
 }
+
+void QvSetReplaceQuestion(QvReplaceQuestion ask) { gReplaceQuestion = ask; }
 
 void QvResetFilePanelHooks() {
   QvSetFilePanelHooks(QvRunDesktopFilePanel, nullptr);
@@ -505,32 +560,34 @@ QvPortalRequest PortalRequest(const QvFilePanel& panel) {
 }  // namespace
 
 void QvRunDesktopFilePanel(QvFilePanel* panel) {
-  if (QvHasDisplay()) {
+  while (QvHasDisplay()) {
     std::string chosen, why;
-    switch (QvPortalChooseFile(PortalRequest(*panel), &chosen, &why)) {
-      case QvPortalAnswer::kCancelled:
-        panel->Cancel();
-        return;
-      case QvPortalAnswer::kChosen: {
-        // A path the application cannot spell (its names are Mac Roman), or
-        // one of the wrong kind, is left to its own panel.
-        const std::string mac = QvMacRomanName(chosen);
-        if (QvNativePath(mac) == chosen && panel->Take(mac)) return;
-        break;
-      }
-      case QvPortalAnswer::kUnavailable:
-        break;
+    const QvPortalAnswer answer = QvPortalChooseFile(PortalRequest(*panel), &chosen, &why);
+    if (answer == QvPortalAnswer::kCancelled) {
+      panel->Cancel();
+      return;
     }
+    if (answer == QvPortalAnswer::kUnavailable) break;
+    // A path the application cannot spell (its names are Mac Roman), or
+    // one of the wrong kind, is left to its own panel.
+    const std::string mac = QvMacRomanName(chosen);
+    if (QvNativePath(mac) != chosen) break;
+    if (panel->Take(mac)) return;
+    // The file the name became is kept: the chooser again, as after a no
+    // to its own question, offering that name.
+    if (!panel->declined()) break;
   }
   QvRunFilePanelWindow(panel);
 }
 
-int SaveFileDialog(const char*, const char* proposedName, const char*, char* pathOut, size_t pathSize) {
+int SaveFileDialog(const char*, const char* proposedName, const char*, char* pathOut, size_t pathSize,
+                   const QvWrittenNameRule& written) {
   // A proposal with a folder opens the panel in that folder.
   const std::string proposal = proposedName ? proposedName : "";
   const size_t slash = proposal.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : proposal.substr(0, slash == 0 ? 1 : slash);
   QvFilePanel panel(QvPanelKind::kSave, folder, slash == std::string::npos ? proposal : proposal.substr(slash + 1));
+  panel.SetWrittenName(written);
   QvRunFilePanel(&panel);
   int result = 0;
   CopyPath(panel.result(), pathOut, pathSize, &result);

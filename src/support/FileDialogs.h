@@ -21,7 +21,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolbox/Files.h"
@@ -54,6 +56,9 @@ struct QvPanelEntry {
   bool folder;
   bool choosable;  // false for a name the application cannot spell (not Mac Roman)
 };
+
+// The name a save panel's file is written under, made of the path chosen.
+typedef std::function<std::string(const std::string& path)> QvWrittenNameRule;
 
 class QvFilePanel {
  public:
@@ -110,23 +115,45 @@ class QvFilePanel {
   // field is empty, or the name in the current folder of a save or
   // open-file panel (a path typed there is taken as it is when its folder
   // exists, to save, or the file does, to open; a path of a folder is
-  // entered). False when nothing was chosen; problem() says why when
-  // something is wrong.
+  // entered). A save panel asks (QvSetReplaceQuestion) before it chooses a
+  // file that is there, by the name written; a no leaves the panel as it
+  // was. False when nothing was chosen; problem() says why when something
+  // is wrong.
   bool Confirm();
   void Cancel();
   // The answer another chooser gave (the desktop's): the path is taken as
   // chosen when it suits the panel's kind; false (problem() says why)
-  // otherwise, the panel then showing the path's folder.
+  // otherwise, the panel then showing the path's folder. A save panel's
+  // chooser asked itself before replacing the file it answered; a file the
+  // name written is (see SetWrittenName) is asked about here, and a no
+  // leaves the panel showing that file's folder and name (declined()).
   bool Take(const std::string& path);
-  // The answer when nobody can answer.
+  // The answer when nobody can answer. A save panel writes the name
+  // proposed (or given), replacing a file of that name as a run nobody
+  // watches always did; a file that only the name written leads to (a
+  // plain name's extension) is kept, and the panel cancelled.
   void AnswerByItself();
 
+  // The name a save panel's file is written under, made of the path chosen
+  // (null: the path as chosen): a label's plain name gets its extension.
+  // It is made before a file there is asked about, so the question names
+  // the file written.
+  void SetWrittenName(QvWrittenNameRule rule) { written_ = std::move(rule); }
+  // Whether the last OK (or chooser's answer) was answered no when asked to
+  // replace a file.
+  bool declined() const { return declined_; }
+
  private:
+  // Who answers whether a file is replaced: the person (asked), nobody, or
+  // the desktop's chooser, which asked about the path it answered.
+  enum class Asker { kPerson, kNobody, kChooser };
+  bool ConfirmBy(Asker asker);
   void List();
   bool Listed(const std::string& native, bool folder) const;
   std::string PathOf(const std::string& name) const;
-  bool ConfirmTypedPath();
+  bool ConfirmTypedPath(Asker asker);
   bool UsableName(const std::string& name, const char* what);
+  bool ChooseToSave(const std::string& chosen, Asker asker);
 
   QvPanelKind kind_;
   std::string title_;
@@ -140,7 +167,9 @@ class QvFilePanel {
   int selection_ = -1;
   std::string problem_;
   bool done_ = false;
+  bool declined_ = false;
   std::string result_;
+  QvWrittenNameRule written_;
 };
 
 // Runs a panel until it is done; unattended answers whether nobody can
@@ -154,9 +183,17 @@ void QvResetFilePanelHooks();
 // Runs the panel through the runner, or lets it answer by itself.
 void QvRunFilePanel(QvFilePanel* panel);
 
+// The question a save panel asks a person before it replaces the file at
+// path (Mac Roman): true to replace it. QvConnectFloors puts in the
+// application's question box; none (null) replaces no file.
+typedef bool (*QvReplaceQuestion)(const std::string& path);
+void QvSetReplaceQuestion(QvReplaceQuestion ask);
+
 // The desktop runner: on a display, the desktop's own chooser through the
 // portal; where none answers (no session bus, no portal, an error), or the
-// answer cannot be taken, the panel window.
+// answer cannot be taken, the panel window. A chosen name whose file
+// written would replace one the chooser did not ask about is asked about;
+// a no opens the chooser again, offering that file's name in its folder.
 void QvRunDesktopFilePanel(QvFilePanel* panel);
 
 // The panel window: a movable modal window with the folder's path and an Up
@@ -193,12 +230,14 @@ void QvSetFilePanelWindowObserver(QvFilePanelWindowObserver observer);
 
 // Save panel with the proposed name (a path opens it in that folder); the
 // chosen POSIX path, or an empty text on Cancel. Result 0; -1 when the path did not fit pathOut (which is
-// then empty).
+// then empty). written, when given, makes the name written of the path
+// chosen (QvFilePanel::SetWrittenName).
 int SaveFileDialog(const char* unused1, const char* proposedName, const char* unused2, char* pathOut,
-                   size_t pathSize);
+                   size_t pathSize, const QvWrittenNameRule& written = nullptr);
 template <size_t N>
-int SaveFileDialog(const char* unused1, const char* proposedName, const char* unused2, char (&pathOut)[N]) {
-  return SaveFileDialog(unused1, proposedName, unused2, pathOut, N);
+int SaveFileDialog(const char* unused1, const char* proposedName, const char* unused2, char (&pathOut)[N],
+                   const QvWrittenNameRule& written = nullptr) {
+  return SaveFileDialog(unused1, proposedName, unused2, pathOut, N, written);
 }
 // Open panel for one file, or with mode 1 one folder; a file panel offers
 // the kinds of file given (and "All files").

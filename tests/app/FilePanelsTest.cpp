@@ -8,7 +8,8 @@
 // can start no service, the program's own panel answers: a typed full path,
 // the last folder used, Ctrl-A, New Folder. With either, the output folder
 // of View > Options cancelled after a script's export leaves the output as
-// it was.
+// it was. A save over a file that is there asks first, about the file the
+// program writes: a label's plain name gets ".lbl" before the question.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "common/PrivateBus.h"
 #include "common/TestKit.h"
 #include "common/Xvfb.h"
+#include "label/LabelFile.h"
 #include "support/FileDialogs.h"
 
 // A namespace of its own: the test binary is built as one unit with its
@@ -43,6 +45,7 @@ constexpr const char* kEan13Decoded = "5901234123457";
 // Illustrator 5 (item 4), and PDF File (item 21) is 17 rows of 18 pixels
 // below it.
 constexpr int kOutputPopUpH = 40, kOutputPopUpV = 120, kCurrentRowTop = 132, kRowsToPdf = 17, kMenuRow = 18;
+constexpr const char* kQuestion = qvtest::kQuestionTitle;
 
 // The program on a display of its own, with a session bus of its own.
 class Session {
@@ -130,6 +133,68 @@ class Session {
     ASSERT_TRUE(u.Keys({"Escape"}));
     if (portal) ASSERT_TRUE(WaitUntil([&] { return ChooserShown("Save") == 0; }, qvtest::kAppStep));
     else ASSERT_TRUE(u.Gone("Save"));
+  }
+  // The save panel (the desktop's chooser or the program's own) once it is
+  // shown, and its going.
+  unsigned long SavePanel(bool portal) const { return portal ? Chooser("Save") : user_->Window("Save"); }
+  bool SavePanelGone(bool portal) const {
+    return portal ? WaitUntil([&] { return ChooserShown("Save") == 0; }, qvtest::kAppStep) : user_->Gone("Save");
+  }
+  // The path typed over the save panel's name, and Return.
+  bool SaveAs(const std::string& typed) const {
+    return user_->Keys({"ctrl+a"}) && user_->Type(typed) && user_->Keys({"Return"});
+  }
+  // The replace question, once it shows, pictured (when a name is given),
+  // and answered: Replace clicked, or Return (its default) to keep the file.
+  bool AnswerReplace(bool replace, const std::string& shot = "") const {
+    if (!user_->Window(kQuestion)) return false;
+    if (!shot.empty()) user_->Screenshot(shot);
+    return user_->AnswerReplaceQuestion(replace);
+  }
+  // A new label saved under a plain name in a folder whose name holds a
+  // dot, where a label file of that name is there: the panel (the chooser
+  // asks nothing, as "shelf" is not there) gives way to the program's
+  // question about shelf.lbl. Return keeps the file as it was, and the
+  // panel is there again (the chooser opened anew, the program's own still
+  // up); Escape there writes nothing. Saved again, Replace writes the label
+  // over it. Save As with another plain name there writes NAME.lbl, asking
+  // nothing.
+  void SaveAPlainNamedLabel(bool portal) const {
+    const User& u = *user_;
+    const std::string shots = qvtest::OutDir() + "/file-panels-" + (portal ? "portal" : "own");
+    const std::string folder = work_ + "/my.labels";
+    fs::create_directories(folder);
+    ASSERT_TRUE(qvtest::WriteFile(folder + "/shelf.lbl", "old label"));
+    ASSERT_TRUE(u.NewA4TwoByThreeLabel()) << app_->Errors();
+    ASSERT_NE(u.Window("Untitled"), 0u) << app_->Errors();
+
+    ASSERT_TRUE(u.FileMenu(qvtest::kFileSave));
+    ASSERT_NE(SavePanel(portal), 0u) << "File > Save of an untitled label asks for no name; " << app_->Errors();
+    ASSERT_TRUE(SaveAs(folder + "/shelf"));
+    ASSERT_TRUE(AnswerReplace(false, shots + "-replace-question.png")) << "no question; " << app_->Errors();
+    EXPECT_NE(SavePanel(portal), 0u) << "no panel after the question's no; " << app_->Errors();
+    EXPECT_EQ(qvtest::ReadFile(folder + "/shelf.lbl"), "old label");
+    ASSERT_TRUE(u.Keys({"Escape"}));
+    ASSERT_TRUE(SavePanelGone(portal));
+    u.Settle();
+    EXPECT_EQ(u.Window(kQuestion, 0), 0u);
+    EXPECT_EQ(qvtest::FolderFiles(folder), std::vector<std::string>{"shelf.lbl"});
+    EXPECT_EQ(qvtest::ReadFile(folder + "/shelf.lbl"), "old label");
+
+    ASSERT_TRUE(u.FileMenu(qvtest::kFileSave));
+    ASSERT_NE(SavePanel(portal), 0u) << app_->Errors();
+    ASSERT_TRUE(SaveAs(folder + "/shelf"));
+    ASSERT_TRUE(AnswerReplace(true)) << app_->Errors();
+    EXPECT_TRUE(WaitUntil([&] { return QvIsLabelFile(folder + "/shelf.lbl"); }, qvtest::kAppStep)) << app_->Errors();
+
+    ASSERT_TRUE(u.FileMenu(qvtest::kFileSaveAs));
+    ASSERT_NE(SavePanel(portal), 0u) << app_->Errors();
+    ASSERT_TRUE(SaveAs("box"));  // in the label's own folder, which Save As shows
+    EXPECT_TRUE(WaitUntil([&] { return QvIsLabelFile(folder + "/box.lbl"); }, qvtest::kAppStep)) << app_->Errors();
+    ASSERT_TRUE(SavePanelGone(portal));
+    u.Settle();
+    EXPECT_EQ(u.Window(kQuestion, 0), 0u) << "a question where no file is replaced";
+    EXPECT_EQ(qvtest::FolderFiles(folder), (std::vector<std::string>{"box.lbl", "shelf.lbl"}));
   }
   // The desktop chooser's window of that title (the portal's GTK back end)
   // when it is shown; 0 when not.
@@ -286,6 +351,41 @@ TEST(FilePanelsOwn, TypedPathLastFolderAndCtrlA) {
   EXPECT_EQ(names[2], "replaced.pdf");
   EXPECT_EQ(qvtest::FolderFiles(s.work()), std::vector<std::string>{"out"});
   EXPECT_EQ(DecodedPdf(folder + "/q.pdf"), kEan13Decoded);
+}
+
+// The program asks about the label file a plain name becomes, after the
+// desktop's chooser, which asked nothing: a no opens the chooser again.
+TEST(FilePanelsPortal, APlainLabelNameIsAskedAboutAsTheLabelFile) {
+  Session s(true, true, "portal-label");
+  ASSERT_TRUE(s.ok()) << "cannot start Xvfb, the bus or the program";
+  s.SaveAPlainNamedLabel(true);
+}
+
+// The program's own save panel asks before an EPS file replaces one that is
+// there: Escape keeps it and leaves the panel up, Replace writes the EPS
+// over it. A plain label name is asked about as the label file it becomes.
+TEST(FilePanelsOwn, ASaveOverAFileAsksFirst) {
+  Session s(false, false, "own-replace");
+  ASSERT_TRUE(s.ok()) << "cannot start Xvfb, the bus or the program";
+  const User& u = s.user();
+  const std::string eps = s.work() + "/out/code.eps";
+  fs::create_directories(s.work() + "/out");
+  ASSERT_TRUE(qvtest::WriteFile(eps, "old"));
+  ASSERT_TRUE(u.ClickSettings(60, 70) && u.Type(kEan13) && u.Keys({"ctrl+e"}) && u.ClickSettings(60, 220));
+  ASSERT_TRUE(u.FileMenu(qvtest::kFileSaveAs));
+  ASSERT_NE(u.Window("Save"), 0u) << s.app().Errors();
+  ASSERT_TRUE(s.SaveAs(eps));
+  ASSERT_TRUE(u.Window(kQuestion)) << "no question; " << s.app().Errors();
+  ASSERT_TRUE(u.Keys({"Escape"}));
+  ASSERT_TRUE(u.Gone(kQuestion));
+  EXPECT_NE(u.Window("Save"), 0u) << "the panel went with the question's no";
+  EXPECT_EQ(qvtest::ReadFile(eps), "old");
+  ASSERT_TRUE(u.Keys({"Return"}));
+  ASSERT_TRUE(s.AnswerReplace(true)) << s.app().Errors();
+  EXPECT_TRUE(WaitUntil([&] { return qvtest::ReadFile(eps).rfind("%!PS-Adobe", 0) == 0; }, qvtest::kAppStep))
+      << s.app().Errors();
+  EXPECT_EQ(qvtest::FolderFiles(s.work() + "/out"), std::vector<std::string>{"code.eps"});
+  s.SaveAPlainNamedLabel(false);
 }
 
 // A folder made with New Folder in the program's own folder chooser takes

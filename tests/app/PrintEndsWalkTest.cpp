@@ -221,11 +221,14 @@ class Desk {
     return inFront;
   }
 
-  // File > Save As into the program's folder; the sheet as saved.
+  // File > Save As into the program's folder (over the file saved before,
+  // once asked); the sheet as saved.
   bool SaveAs(LabelLayout* sheet) const {
     const std::string label = work_ + "/walk.lbl";
+    const bool there = fs::exists(label);
     if (!user_.FileMenu(qvtest::kFileSaveAs) || user_.Window("Save") == 0 || !user_.Type(label) ||
-        !user_.Keys({"Return"}) || !WaitUntil([&] { return fs::exists(label) && user_.Window("Save", 0) == 0; }, kStep))
+        !user_.Keys({"Return"}) || (there && !user_.AnswerReplaceQuestion(true)) ||
+        !WaitUntil([&] { return fs::exists(label) && user_.Window("Save", 0) == 0; }, kStep))
       return false;
     const std::string bytes = qvtest::ReadFile(label);
     std::string why;

@@ -10,7 +10,7 @@
 // without an edit, twice, keep the sheet as typed; Save As (the
 // label's path typed in the panel, which opens in the serial run's folder); Quit;
 // a second start with the file shows the same items, and its Save As offers
-// the document's own name.
+// the document's own name, whose file it replaces once asked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -227,8 +227,9 @@ void Walk(const std::string& display, const std::string& mode) {
   EXPECT_NE(saved[1].text.find("Hello"), std::string::npos) << saved[1].text;
 
   // A second start with the file: the canvas shows it; Save As offers its
-  // own name in its folder, so Return writes the same file again, and what
-  // it writes holds the same items.
+  // own name in its folder, so Return asks to replace that file, which
+  // Return (the question's default) keeps and Replace writes again, and
+  // what it writes holds the same items.
   const std::string first = work + "/walk-first.lbl";
   fs::copy_file(label, first);
   const auto written = fs::last_write_time(label);
@@ -238,6 +239,11 @@ void Walk(const std::string& display, const std::string& mode) {
   ASSERT_TRUE(user2.FileMenu(kSaveAs));
   ASSERT_NE(user2.Window("Save"), 0u) << again.Errors();
   ASSERT_TRUE(user2.Keys({"Return"}));
+  ASSERT_TRUE(user2.AnswerReplaceQuestion(false)) << "no question before walk.lbl is replaced; " << again.Errors();
+  ASSERT_NE(user2.Window("Save"), 0u) << "the save panel went with the question's no";
+  EXPECT_EQ(fs::last_write_time(label), written);
+  ASSERT_TRUE(user2.Keys({"Return"}));
+  ASSERT_TRUE(user2.AnswerReplaceQuestion(true)) << again.Errors();
   ASSERT_TRUE(WaitUntil([&] { return fs::last_write_time(label) != written; }, kStep)) << "not saved as walk.lbl";
   ASSERT_TRUE(user2.Keys({"ctrl+q"}));
   EXPECT_EQ(again.Wait(kStep), 0) << again.Errors();

@@ -63,6 +63,17 @@ bool User::Gone(const std::string& title) const {
   return WaitUntil([&] { return FindAppWindow(display_, pid_, title) == 0; }, kAppStep);
 }
 
+bool User::AnswerReplaceQuestion(bool replace) const {
+  // A question of one line is 120 pixels high, its first button 45 to 65
+  // from its top, across the middle of its 240.
+  constexpr int kOneLineHeight = 120, kFirstButtonV = 55, kButtonH = 120;
+  if (!Window(kQuestionTitle)) return false;
+  if (!replace) return Keys({"Return"}) && Gone(kQuestionTitle);
+  int width = 0, height = 0;
+  return ContentSize(kQuestionTitle, false, &width, &height) &&
+         Click(kQuestionTitle, kButtonH, kFirstButtonV + height - kOneLineHeight) && Gone(kQuestionTitle);
+}
+
 void User::Framed(const std::string& title, int* x, int* y, bool floating) const {
   if (!framed_) return;
   *x += kFrameSide;

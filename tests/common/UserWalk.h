@@ -32,10 +32,11 @@ int TemplateRow(const std::string& name);
 // of 2 x 3 labels of 90 x 80 mm.
 constexpr const char* kLayoutTitle = "Layout";
 // The print window, then the print dialog; the print-time questions; the
-// message box.
+// message box; the questions' box.
 constexpr const char* kPrintTitle = "Print";
 constexpr const char* kPromptTitle = "Your Answer";
 constexpr const char* kMessageTitle = "Quorvel Message";
+constexpr const char* kQuestionTitle = "Question";
 constexpr const char* kA4TwoByThreeTyped[] = {"210", "297", "15", "7", "90", "80", "2", "3", "5", "0", "0", "0"};
 
 class User {
@@ -150,6 +151,11 @@ class User {
     double share = 0;
   };
   Use LeftAlone(double seconds) const;
+  // The question a save asks before it replaces a file (titled
+  // "Question"), once it shows: Replace clicked (its first button, which a
+  // text of more than one line moves down by the lines it adds), or Return,
+  // its default, which keeps the file; then its going.
+  bool AnswerReplaceQuestion(bool replace) const;
   // Runs a program on the display once the program has settled.
   bool Run(const std::vector<std::string>& argv, bool settle = true) const;
 

@@ -18,6 +18,7 @@
 #include "codes/Codes.h"
 #include "common/Messages.h"
 #include "common/TestKit.h"
+#include "common/Xvfb.h"
 #include "label/Batch.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
@@ -560,39 +561,51 @@ TEST_F(LabelFile, SaveReplacesOnlyWhenWhollyWritten) {
   EXPECT_EQ(labelBack.topItem, 14);
 }
 
-// Save As with a name typed without an extension writes the label as
-// name.lbl, which becomes the document's file; a name with an extension of
-// its own is kept as typed, and so is a plain name for the layout text
-// (Option held), which is no label file.
+// The panel's answer for the tests below: what it shows is the folder
+// given, and the name or path typed in its name field, then OK.
+std::string gPanelFolder, gTyped;
+void TypeAndOk(QvFilePanel* panel) {
+  panel->GoTo(gPanelFolder);
+  panel->SetName(gTyped);
+  panel->Confirm();
+}
+
+// A name typed in the save panel without an extension is saved with ".lbl",
+// in a folder whose name holds a dot too, whichever form the path typed has
+// (a name in the folder shown, a path below it, a whole path, one from the
+// home folder); a name with an extension keeps it, and the layout text
+// (Option held) takes the name as typed.
 TEST_F(LabelFile, APlainNameTypedInTheSavePanelGetsTheLabelExtension) {
-  static std::string typed;
-  QvSetFilePanelHooks(
-      [](QvFilePanel* panel) {
-        panel->SetName(typed);
-        panel->Confirm();
-      },
-      [] { return false; });
-  const std::string dir = qvtest::ScratchDir("labelfile-plain-name");
+  QvSetFilePanelHooks(TypeAndOk, [] { return false; });
+  const std::string home = qvtest::ScratchDir("labelfile-plain-name");
+  const std::string dir = home + "/my.labels";
+  std::filesystem::create_directories(dir);
+  qvtest::EnvironmentGuard environment({"HOME"});
+  setenv("HOME", home.c_str(), 1);
   MakeEveryKind();
   const Bytes document = QvLabelFileBytes();
   const struct {
+    const char* shown;  // the folder the panel shows, below home
     const char* typed;
     EventModifiers held;
-    const char* written;
+    const char* written;  // below home
     bool label;
   } cases[] = {
-      {"shelf", 0, "shelf.lbl", true},
-      {"shelf.lbl", 0, "shelf.lbl", true},
-      {"shelf.v2", 0, "shelf.v2", true},
-      {"layout", optionKey, "layout", false},
+      {"/my.labels", "shelf", 0, "/my.labels/shelf.lbl", true},
+      {"", "my.labels/box", 0, "/my.labels/box.lbl", true},
+      {"", "~/my.labels/tray", 0, "/my.labels/tray.lbl", true},
+      {"/my.labels", "../my.labels/bin", 0, "/my.labels/bin.lbl", true},
+      {"/my.labels", "shelf.v2", 0, "/my.labels/shelf.v2", true},
+      {"/my.labels", "layout", optionKey, "/my.labels/layout", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    typed = dir + "/" + c.typed;
+    gPanelFolder = home + c.shown;
+    gTyped = c.typed[0] == '~' || c.shown[0] ? c.typed : home + "/" + c.typed;
     QvHoldModifiers(c.held);
     EXPECT_EQ(saveObjects(1), 1);
     QvHoldModifiers(0);
-    const std::string written = dir + "/" + c.written;
+    const std::string written = home + c.written;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(globFilS) + 1, globFilS[0]), written);
     EXPECT_EQ(QvIsLabelFile(written), c.label);
     if (c.label) {
@@ -602,7 +615,117 @@ TEST_F(LabelFile, APlainNameTypedInTheSavePanelGetsTheLabelExtension) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"layout", "shelf.lbl", "shelf.v2"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"bin.lbl", "box.lbl", "layout", "shelf.lbl", "shelf.v2", "tray.lbl"}));
+  EXPECT_TRUE(qvtest::Messages().empty());
+}
+
+// A save asks before it replaces a file, about the file it writes: a plain
+// name whose label file is there asks (Return, Enter and Escape keep the file
+// as it was and write nothing; Replace, Ctrl-R or Alt-R write it), and so
+// does the full name; a plain name whose own file is there (its label file
+// is not) asks nothing and writes the label file beside it; the layout
+// text (Option held) asks about the name as typed. The question is asked
+// from the panel (Save As, and Save of an untitled label) in a folder with a
+// dot as anywhere.
+TEST_F(LabelFile, ASaveAsksBeforeReplacingTheFileItWrites) {
+  QvSetFilePanelHooks(TypeAndOk, [] { return false; });
+  const std::string dir = qvtest::ScratchDir("labelfile-replace") + "/my.labels";
+  std::filesystem::create_directories(dir);
+  gPanelFolder = dir;
+  MakeEveryKind();
+  const Bytes document = QvLabelFileBytes();
+  const Bytes old = {'o', 'l', 'd'};
+  // A key that keeps the file is followed by Ctrl-R, which a question the
+  // key did not answer would take.
+  const auto key = [](unsigned char c, unsigned char code, EventModifiers m) {
+    return [=] {
+      QvPostKey(c, code, m);
+      if (c != 'r') QvPostKey('r', 0x0F, cmdKey);
+    };
+  };
+  const std::function<void()> none = [] {}, ret = key('\r', 0x24, 0), enter = key(3, 0x4C, 0),
+                              escape = key(27, 0x35, 0), ctrlR = key('r', 0x0F, cmdKey),
+                              altR = key('r', 0x0F, optionKey);
+  const struct {
+    const char* name;
+    const char* there;  // the file there before, holding "old"
+    const char* typed;
+    EventModifiers held;
+    std::function<void()> answer;  // posted before the save
+    bool asked;
+    const char* written;  // the file written; "" for none
+  } cases[] = {
+      {"plain name, Return keeps", "shelf.lbl", "shelf", 0, ret, true, ""},
+      {"plain name, Enter keeps", "shelf.lbl", "shelf", 0, enter, true, ""},
+      {"plain name, Escape keeps", "shelf.lbl", "shelf", 0, escape, true, ""},
+      {"plain name, nobody answers: kept", "shelf.lbl", "shelf", 0, none, true, ""},
+      {"plain name, Ctrl-R replaces", "shelf.lbl", "shelf", 0, ctrlR, true, "shelf.lbl"},
+      {"full name, Return keeps", "shelf.lbl", "shelf.lbl", 0, ret, true, ""},
+      {"full name, Alt-R replaces", "shelf.lbl", "shelf.lbl", 0, altR, true, "shelf.lbl"},
+      {"the plain name's own file", "shelf", "shelf", 0, ret, false, "shelf.lbl"},
+      {"layout text, Return keeps", "layout", "layout", optionKey, ret, true, ""},
+      {"layout text, Ctrl-R replaces", "layout", "layout", optionKey, ctrlR, true, "layout"},
+      {"layout text beside a label file", "layout.lbl", "layout", optionKey, ret, false, "layout"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const int mode : {1, 0}) {  // Save As; Save of an untitled label
+      SCOPED_TRACE(mode == 1 ? "Save As" : "Save, untitled");
+      for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());
+      WriteBytes(dir + "/" + c.there, old);
+      SetPath(mode == 1 ? dir + "/document.lbl" : "Untitled");
+      QvResetEvents();
+      c.answer();
+      gTyped = c.typed;
+      QvHoldModifiers(c.held);
+      EXPECT_EQ(saveObjects(mode), *c.written ? 1 : 0);
+      QvHoldModifiers(0);
+      EventRecord left;
+      EXPECT_EQ(!EventAvail(keyDownMask, &left), c.asked) << "the key posted was taken by a question, or left";
+      if (std::string(c.written) != c.there) {
+        EXPECT_EQ(ReadBytes(dir + "/" + c.there), old) << c.there << " changed";
+      }
+      if (*c.written) {
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(globFilS) + 1, globFilS[0]), dir + "/" + c.written);
+        if (c.held == 0) {
+          EXPECT_EQ(ReadBytes(dir + "/" + c.written), document);
+        } else {
+          EXPECT_NE(ReadBytes(dir + "/" + c.written), old);
+        }
+      } else {
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(globFilS) + 1, globFilS[0]),
+                  mode == 1 ? dir + "/document.lbl" : "Untitled")
+            << "the label is still the document it was";
+      }
+    }
+  }
+  QvResetEvents();
+  EXPECT_TRUE(qvtest::Messages().empty());
+}
+
+// A run nobody can answer writes the name it proposes, as it always did,
+// over a file of that name (the document's own file, Save As of it), but
+// never a file only the label files' extension leads to: a label opened
+// under a plain name and saved as by such a run keeps the label file of
+// that name as it was and writes nothing.
+TEST_F(LabelFile, ARunNobodyAnswersReplacesOnlyTheNameItProposes) {
+  QvSetFilePanelHooks(TypeAndOk, [] { return true; });
+  const std::string dir = qvtest::ScratchDir("labelfile-nobody") + "/my.labels";
+  std::filesystem::create_directories(dir);
+  MakeEveryKind();
+  const Bytes document = QvLabelFileBytes();
+  const Bytes old = {'o', 'l', 'd'};
+  WriteBytes(dir + "/shelf", old);
+  WriteBytes(dir + "/shelf.lbl", old);
+  SetPath(dir + "/shelf");
+  EXPECT_EQ(saveObjects(1), 0);
+  EXPECT_EQ(ReadBytes(dir + "/shelf.lbl"), old);
+  EXPECT_EQ(ReadBytes(dir + "/shelf"), old);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(globFilS) + 1, globFilS[0]), dir + "/shelf");
+
+  SetPath(dir + "/shelf.lbl");
+  EXPECT_EQ(saveObjects(1), 1);
+  EXPECT_EQ(ReadBytes(dir + "/shelf.lbl"), document);
   EXPECT_TRUE(qvtest::Messages().empty());
 }
 

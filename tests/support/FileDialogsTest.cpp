@@ -372,6 +372,120 @@ TEST_F(FilePanels, NobodyToAnswerGivesTheCurrentFolderAndTheProposedName) {
   }
 }
 
+// The replace question of the tests: the files asked about, and the answer.
+std::vector<std::string> gAsked;
+bool gReplace = false;
+bool Ask(const std::string& path) {
+  gAsked.push_back(path);
+  return gReplace;
+}
+std::string WithEps(const std::string& path) {
+  return path.size() >= 4 && path.compare(path.size() - 4, 4, ".eps") == 0 ? path : path + ".eps";
+}
+
+// A save panel asks before it chooses a file that is there (a link too),
+// about the name written (a rule's, here ".eps" added): a no leaves the panel
+// as it was, a yes chooses the file, and without a question nothing is
+// replaced. The desktop's chooser asked about the path it answers: only a
+// file the rule's name leads to is asked about, and a no leaves the panel
+// showing that file's folder and name for the chooser. Nobody to answer:
+// the name given is written, a file only the rule leads to is kept.
+TEST_F(FilePanels, ASavePanelAsksBeforeReplacingTheFileWritten) {
+  Touch("old.eps");
+  Touch("Sub/deep.eps");
+  fs::create_directories(dir_ + "/Folder.eps");
+  fs::create_symlink(dir_ + "/nowhere", dir_ + "/link.eps");
+  QvSetReplaceQuestion(Ask);
+  const struct {
+    const char* typed;
+    bool rule;
+    bool replace;  // the answer
+    std::vector<std::string> asked;
+    std::string result;  // empty: not chosen
+  } cases[] = {
+      {"old.eps", false, false, {"/old.eps"}, ""},
+      {"old.eps", false, true, {"/old.eps"}, "/old.eps"},
+      {"old", true, false, {"/old.eps"}, ""},
+      {"old", true, true, {"/old.eps"}, "/old.eps"},
+      {"old", false, false, {}, "/old"},
+      {"Sub/deep", true, false, {"/Sub/deep.eps"}, ""},
+      {"link", true, false, {"/link.eps"}, ""},
+      {"new", true, false, {}, "/new.eps"},
+      {"Folder", true, true, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.rule ? " with the rule" : "") + (c.replace ? ", yes" : ", no"));
+    gAsked.clear();
+    gReplace = c.replace;
+    QvFilePanel panel(QvPanelKind::kSave, "", "Untitled");
+    if (c.rule) panel.SetWrittenName(WithEps);
+    panel.SetName(c.typed);
+    EXPECT_EQ(panel.Confirm(), !c.result.empty());
+    std::vector<std::string> asked;
+    for (const std::string& a : c.asked) asked.push_back(dir_ + a);
+    EXPECT_EQ(gAsked, asked);
+    EXPECT_EQ(panel.result(), c.result.empty() ? "" : dir_ + c.result);
+    EXPECT_EQ(panel.declined(), !asked.empty() && !c.replace);
+    if (c.result.empty()) {
+      EXPECT_EQ(panel.name(), c.typed) << "the panel is as it was";
+      EXPECT_EQ(panel.folder(), dir_);
+      EXPECT_NE(panel.declined(), !panel.problem().empty()) << "a no gives no reason; a folder does";
+    }
+  }
+
+  // Without a question no file is replaced.
+  QvSetReplaceQuestion(nullptr);
+  QvFilePanel unasked(QvPanelKind::kSave, "", "old.eps");
+  EXPECT_FALSE(unasked.Confirm());
+  EXPECT_TRUE(unasked.declined());
+  QvSetReplaceQuestion(Ask);
+
+  // The desktop's chooser's answers.
+  const struct {
+    const char* answered;
+    bool replace;
+    std::vector<std::string> asked;
+    std::string result;
+    std::string shownAfter;  // the folder and name shown when not taken
+  } chooser[] = {
+      {"/old.eps", false, {}, "/old.eps", ""},
+      {"/old", false, {"/old.eps"}, "", "/old.eps"},
+      {"/Sub/deep", false, {"/Sub/deep.eps"}, "", "/Sub/deep.eps"},
+      {"/old", true, {"/old.eps"}, "/old.eps", ""},
+      {"/new", false, {}, "/new.eps", ""},
+  };
+  for (const auto& c : chooser) {
+    SCOPED_TRACE(std::string("the chooser answered ") + c.answered + (c.replace ? ", yes" : ", no"));
+    gAsked.clear();
+    gReplace = c.replace;
+    QvFilePanel panel(QvPanelKind::kSave, "", "Untitled");
+    panel.SetWrittenName(WithEps);
+    EXPECT_EQ(panel.Take(dir_ + c.answered), !c.result.empty());
+    std::vector<std::string> asked;
+    for (const std::string& a : c.asked) asked.push_back(dir_ + a);
+    EXPECT_EQ(gAsked, asked);
+    EXPECT_EQ(panel.result(), c.result.empty() ? "" : dir_ + c.result);
+    EXPECT_EQ(panel.declined(), c.result.empty());
+    if (c.result.empty()) {
+      EXPECT_EQ(panel.folder() + "/" + panel.name(), dir_ + c.shownAfter);
+      EXPECT_EQ(panel.problem(), "");
+    }
+  }
+
+  // Nobody to answer: the name proposed is written over its file; a file
+  // only the rule leads to is kept, and the panel cancelled.
+  gAsked.clear();
+  QvSetFilePanelHooks(CountingCancel, Unattended);
+  char path[1024];
+  EXPECT_EQ(SaveFileDialog(nullptr, "old.eps", nullptr, path, WithEps), 0);
+  EXPECT_STREQ(path, (dir_ + "/old.eps").c_str());
+  EXPECT_EQ(SaveFileDialog(nullptr, "old", nullptr, path, WithEps), 0);
+  EXPECT_STREQ(path, "");
+  EXPECT_EQ(SaveFileDialog(nullptr, "new", nullptr, path, WithEps), 0);
+  EXPECT_STREQ(path, (dir_ + "/new.eps").c_str());
+  EXPECT_TRUE(gAsked.empty());
+}
+
 TEST_F(FilePanels, LaunchedWithoutADisplayIsUnattended) {
   QvSetLaunchedWithArguments(true);
   const bool unattended = QvIsUnattended();
@@ -552,6 +666,14 @@ TEST_F(FilePanels, SaveWithPromptDescriptorsAndTheOldPanels) {
   Boolean good = false, replacing = false;
   const unsigned char prompt[] = "\x0CSave a movie";
   const unsigned char name[] = "\x08Untitled";
+  // The file there is asked about: a no chooses nothing, a yes replaces it.
+  QvSetReplaceQuestion(Ask);
+  gAsked.clear();
+  gReplace = false;
+  EXPECT_EQ(PutFile(prompt, name, &file, &good, &replacing), noErr);
+  EXPECT_FALSE(good);
+  EXPECT_EQ(gAsked, std::vector<std::string>{dir_ + "/Out/typed.eps"});
+  gReplace = true;
   EXPECT_EQ(PutFile(prompt, name, &file, &good, &replacing), noErr);
   EXPECT_EQ(title, "Save a movie");
   EXPECT_TRUE(good);

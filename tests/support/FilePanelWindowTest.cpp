@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct Seen {
   Rect problemInk{};
   int problemPixels = 0;
   int redOutsideProblem = 0;  // the reason's red beyond its box
+  // What the user does next, a step each time the panel is still up and
+  // has taken every event there was (a question's answer drops the events
+  // queued after it, so they are posted once the question is gone).
+  std::vector<std::function<void(const QvFilePanel&)>> steps;
 };
 Seen gSeen;
 
@@ -33,6 +38,12 @@ void Observe(WindowPtr window, const QvFilePanel& panel) {
   ++gSeen.calls;
   if (gSeen.folders.empty() || gSeen.folders.back() != panel.folder()) gSeen.folders.push_back(panel.folder());
   if (panel.done()) return;
+  EventRecord pending;
+  if (!gSeen.steps.empty() && !EventAvail(everyEvent, &pending)) {
+    const auto step = gSeen.steps.front();
+    gSeen.steps.erase(gSeen.steps.begin());
+    step(panel);
+  }
   if (!gSeen.png.empty()) {
     EXPECT_TRUE(QvSaveWindowPNG(window, gSeen.png.c_str()));
   }
@@ -145,6 +156,71 @@ TEST_F(FilePanelWindow, CancelByButtonEscapeAndCtrlPeriod) {
     EventRecord e;
     EXPECT_TRUE(GetNextEvent(keyDownMask, &e)) << c.what;
     EXPECT_EQ(e.message & charCodeMask, 13u) << c.what;
+  }
+}
+
+// OK on the name of a file that is there asks before it replaces it: Return
+// (the question's default) and Escape keep it and return to the panel as it
+// was, where another name is saved without a question; Ctrl-R chooses the
+// file. Nothing is written meanwhile.
+TEST_F(FilePanelWindow, SaveOverAFileAsksAndANoReturnsToThePanel) {
+  std::ofstream(dir_ + "/c.txt") << "old";
+  const auto stillUp = [this](const QvFilePanel& panel) {
+    EXPECT_FALSE(panel.done());
+    EXPECT_EQ(panel.name(), "c.txt") << "the panel is as it was";
+    EXPECT_EQ(qvtest::ReadFile(dir_ + "/c.txt"), "old");
+  };
+  const struct {
+    const char* what;
+    std::vector<std::function<void(const QvFilePanel&)>> steps;
+    const char* chosen;
+  } cases[] = {
+      {"Return keeps, another name saved",
+       {[](const QvFilePanel&) {
+          Return();
+          Return();  // the question's answer
+          QvPostKey('r', 0x0F, cmdKey);
+        },
+        [stillUp](const QvFilePanel& panel) {
+          stillUp(panel);
+          Type("d.txt");  // the name field is selected whole still
+          Return();
+        }},
+       "d.txt"},
+      {"Escape keeps, Ctrl-R replaces",
+       {[](const QvFilePanel&) {
+          Return();
+          Escape();
+          QvPostKey('r', 0x0F, cmdKey);  // dropped by the question Escape answered
+        },
+        [stillUp](const QvFilePanel& panel) {
+          stillUp(panel);
+          Return();
+          QvPostKey('r', 0x0F, cmdKey);
+        }},
+       "c.txt"},
+      {"Escape keeps, the panel cancelled",
+       {[](const QvFilePanel&) {
+          Return();
+          Escape();
+          QvPostKey('r', 0x0F, cmdKey);  // dropped by the question Escape answered
+        },
+        [stillUp](const QvFilePanel& panel) {
+          stillUp(panel);
+          Escape();
+        }},
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gSeen = Seen{};
+    gSeen.steps = c.steps;
+    char path[1024] = "old";
+    EXPECT_EQ(SaveFileDialog(nullptr, "c.txt", nullptr, path), 0);
+    EXPECT_STREQ(path, *c.chosen ? (dir_ + "/" + c.chosen).c_str() : "");
+    EXPECT_TRUE(gSeen.steps.empty()) << "the panel closed before the user was done";
+    EXPECT_EQ(qvtest::ReadFile(dir_ + "/c.txt"), "old");
+    EXPECT_EQ(QvWindowCount(), 0) << "the question and the panel are gone";
   }
 }
 

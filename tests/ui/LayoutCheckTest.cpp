@@ -235,6 +235,9 @@ std::vector<Case> WindowCases() {
          });
        }},
       {"save question", [] { return ModalFaults([] { QvAskTwoButtons(142, 15, 18, 19, 0); }); }},
+      {"replace question", [] { return ModalFaults([] { QvAskToReplace("/a/my.labels/shelf.lbl"); }); }},
+      {"replace question, a long name",
+       [] { return ModalFaults([] { QvAskToReplace("/a/" + std::string(200, 'n') + " a label of the shelves.lbl"); }); }},
       {"help window", [] {
          return ModalFaults([] {
            QvShowHelp();
