@@ -170,4 +170,12 @@ bool OneBarcodeLabel(int width, int height, Rect rect) {
   return true;
 }
 
+std::string PrintOneLabelAsPdf(const std::string& path) {
+  QvNextPrintTarget().pdfPath = path;
+  nLabels = nPages = 1;
+  const int printed = PrintLabels(kPrintToPrinter);
+  QvDisposePrintRecord();
+  return printed == 0 ? "" : "not printed: " + QvPrintErrorReason();
+}
+
 }  // namespace qvtest
