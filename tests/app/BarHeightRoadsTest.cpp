@@ -174,17 +174,20 @@ TEST_F(BarHeightRoads, AHeightKeptAsNothingIsRefusedOnEveryRoadAndChangesNothing
       EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::MessagesAsWritten();
     }
 
-  // The least height kept is taken on every road.
-  for (const Road& road : roads) {
-    SCOPED_TRACE(std::string(road.name) + ", height 0.01");
-    const std::string dir = dir_ + "/" + std::to_string(n++);
-    std::filesystem::create_directories(dir);
-    qvtest::ResetForScripts();
-    EXPECT_EQ(road.give(dir, "0.01"), noErr) << qvtest::MessagesAsWritten();
-    EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::MessagesAsWritten();
-    // An opened EPS's height lasts (a script's is put back after its code).
-    if (std::string(road.name).find("Open") != std::string::npos) EXPECT_DOUBLE_EQ(Hei, 0.01);
-  }
+  // The least height kept, and a whole millimetre (no hundredths), are
+  // taken on every road.
+  for (const Road& road : roads)
+    for (const double height : {0.01, 1.0}) {
+      const std::string text = height < 1 ? "0.01" : "1";
+      SCOPED_TRACE(std::string(road.name) + ", height " + text);
+      const std::string dir = dir_ + "/" + std::to_string(n++);
+      std::filesystem::create_directories(dir);
+      qvtest::ResetForScripts();
+      EXPECT_EQ(road.give(dir, text), noErr) << qvtest::MessagesAsWritten();
+      EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::MessagesAsWritten();
+      // An opened EPS's height lasts (a script's is put back after its code).
+      if (std::string(road.name).find("Open") != std::string::npos) EXPECT_DOUBLE_EQ(Hei, height);
+    }
 }
 
 // A settings file that holds no bar height (0 whole millimetres and 0

@@ -183,6 +183,7 @@ TEST(MatrixCodeLine, Gs1KindsShowTheElementStringAsTypedOnEveryRoad) {
   };
   std::vector<Picture> pictures;
   std::vector<qvtest::GsPage> references;
+  std::vector<std::string> eps;
   int n = 0;
   for (const m::Gs1Kind& k : m::kGs1Kinds)
     for (const m::ElementString& e : m::kElementStrings) {
@@ -209,6 +210,7 @@ TEST(MatrixCodeLine, Gs1KindsShowTheElementStringAsTypedOnEveryRoad) {
                       : m::TextOf({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=txtwrite",
                                    "-sOutputFile=-", path}),
                   data);
+        if (std::string(kind) == "eps") eps.push_back(path);
       }
       // The pictures: the picture file and the TIFF drawn from it.
       m::SetKind(k);
@@ -248,6 +250,18 @@ TEST(MatrixCodeLine, Gs1KindsShowTheElementStringAsTypedOnEveryRoad) {
       EXPECT_EQ(m::TextOf({"pdftotext", printed, "-"}), data) << "printed";
       EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::MessagesAsWritten();
     }
+
+  // The box of each EPS holds its line, as measured on the same text.
+  const std::vector<qvtest::GsBox> painted = qvtest::GhostscriptBboxEach(eps);
+  ASSERT_EQ(painted.size(), eps.size());
+  for (size_t i = 0; i < eps.size(); ++i) {
+    SCOPED_TRACE(eps[i]);
+    ASSERT_TRUE(painted[i].ok) << painted[i].log;
+    const qvtest::GsBox box = qvtest::HiResBoundingBox(qvtest::ReadFile(eps[i]));
+    ASSERT_TRUE(box.ok);
+    EXPECT_GE(painted[i].llx, box.llx - 0.5);
+    EXPECT_LE(painted[i].urx, box.urx + 0.5);
+  }
 
   // Each picture's line, letter by letter, as Ghostscript's Helvetica sets
   // the element string (its upper half: the picture's frame cuts off the

@@ -70,17 +70,17 @@ TEST_F(SettingsWindowTest, TheHeightFieldRefusesAHeightKeptAsNothing) {
   Type("20");
 
   // In percent of the type's height (26.26 mm at 100 %): 0.01 % would be
-  // 0.0026 mm.
+  // 0.0026 mm; the height in use (50 %) stays.
   doHeightMenu(1);
   ASSERT_EQ(hMode, 1);
   const double own = Hei;
   ClickField(TEHeight);
+  Type("50");
+  EXPECT_NEAR(Hei, own / 2, 1e-9);
+  ClickField(TEHeight);
   const int beeps = QvBeepCount();
   Type("0.01");
   EXPECT_EQ(QvBeepCount() - beeps, 4);
-  EXPECT_EQ(Hei, own);
-  ClickField(TEHeight);
-  Type("50");
   EXPECT_NEAR(Hei, own / 2, 1e-9);
   doHeightMenu(2);
   ClickField(TEHeight);
