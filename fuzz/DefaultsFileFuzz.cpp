@@ -8,6 +8,7 @@
 
 #include "FuzzKit.h"
 #include "app/Defaults.h"
+#include "state/Shared.h"
 
 namespace {
 
@@ -38,6 +39,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   fuzzkit::Reset();
+  // A bar height, as the application always has one (start-up gives the
+  // code type's): settings without one are not written.
+  Hei = 26;
   const int custom = data[0] & 1;
   const std::string path = fuzzkit::WriteScratch("quorvel6e.def", data + 1, size - 1);
   const std::string snapshot = fuzzkit::WriteScratch("snapshot.def", nullptr, 0);

@@ -17,6 +17,7 @@
 #include "app/ScriptStrings.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
+#include "label/NumberEntry.h"
 #include "support/Paths.h"
 #include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
@@ -145,10 +146,6 @@ int clampToInt(double v) {
   return static_cast<int>(v);
 }
 
-// Hundredths of the fraction, truncated: 12.7 keeps 69 (its binary value
-// lies just below 12.7).
-int hundredths(double v) { return clampToInt((v - std::trunc(v)) * 100); }
-
 // The fields in their order, each number kept within its field's range: a
 // value the reader would refuse (a measured bar width reduction of -7000,
 // say) would cost every setting of the file at the next start.
@@ -250,9 +247,9 @@ int SetAsDefault(const char* path, const char* name, int) {
   w.number(clampToInt(cuHei));  // 45
   w.number(cLength);
   w.number(drawExtraText);
-  w.number(hundredths(Hei));
-  w.number(hundredths(cuHei));
-  w.number(hundredths(Siz));  // 50
+  w.number(QvKeptHundredths(Hei));
+  w.number(QvKeptHundredths(cuHei));
+  w.number(QvKeptHundredths(Siz));  // 50
   w.number(strip_extra);
   w.number(clampToInt(gBaseAdjust * 10000));
   w.number(extraMargin);
@@ -332,10 +329,14 @@ bool splitFields(const std::string& data, Field* f) {
   return true;
 }
 
-// What the fields may hold for the settings to take them.
+// What the fields may hold for the settings to take them. The bar height
+// (fields 16 and 48) is one the settings keep: a file that holds none
+// (written before heights below 0.01 mm were refused) would draw every code
+// without bars.
 bool fieldsFit(const Field* f) {
   for (const FieldRange& r : kFieldRanges)
     if (f[r.field].number < r.low || f[r.field].number > r.high) return false;
+  if (!QvBarHeightKept(f[16].number + f[48].number / 100.0)) return false;
   const int len1Read = f[30].number, len2Read = f[39].number, fontRead = f[41].number;
   return knownFlavour(f[35].number) && static_cast<size_t>(len1Read) <= f[31].text.size() &&
          static_cast<size_t>(len2Read) <= f[40].text.size() &&

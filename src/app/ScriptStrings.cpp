@@ -3,6 +3,7 @@
 #include "app/ScriptStrings.h"
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
+#include "label/NumberEntry.h"
 #include "support/Desktop.h"
 #include "toolbox/Launch.h"
 #include "toolbox/Windows.h"
@@ -98,7 +100,8 @@ void setAddOn(const char* value) {
 
 // The magnification the size field takes.
 constexpr double kSizeMin = 10, kSizeMax = 250;
-// A bar height that makes bars: more than 0; a larger one is capped.
+// A bar height that makes bars is one the settings keep (QvBarHeightKept:
+// 0.01 mm or more); a larger one than this is capped.
 constexpr double kHeightMax = 200;
 constexpr double kBarWidthReductionMax = 999;
 
@@ -113,7 +116,8 @@ void setSize(const char* value) {
 void setHeight(const char* value) {
   double height;
   if (!QvScriptNumber(value, -999, 999, &height)) return;
-  if (height == 0) {
+  // A negative height is an overall height of that size.
+  if (!QvBarHeightKept(std::fabs(height))) {
     Message(kMsgScriptBadNumber);
     return;
   }

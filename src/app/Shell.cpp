@@ -52,6 +52,9 @@ namespace {
 UInt32 sSleepTime = 0;  // ticks the wait may sleep: 0 until the first event
 const RgnHandle sMouseRgn = nullptr;  // no mouse-moved events are asked for
 int sFailedEvents = 0;
+// The run's settings came from the defaults file (or the code type's own
+// defaults) at start-up; the shut-down writes them back only then.
+bool sSettingsTaken = false;
 
 const char* eventName(AEEventID id) {
   switch (id) {
@@ -419,6 +422,7 @@ void QvStartUp(const QvLaunchOptions& options) {
   char name[256] = {};
   // A missing or damaged file leaves the catalogue's defaults of the code type.
   if (GetTheDefault(defaults.c_str(), name, 0) != kDefaultsRead) GetCodeText();
+  sSettingsTaken = true;
   // The options menu's marks, now that both files are read.
   QvMarkOptionsMenu();
 
@@ -451,7 +455,12 @@ bool saveChanges() {
 void QvShutDown() {
   // Other programs' calls are answered before the windows go.
   QvStopBusService();
-  SetAsDefault(QvDefaultsFilePath().c_str(), "Default", 0);
+  // The settings go to the defaults file once the run has taken them from
+  // it: a run ended by a signal during its start-up holds start values
+  // (no code type, size or height of the user's), which would replace the
+  // file.
+  if (sSettingsTaken) SetAsDefault(QvDefaultsFilePath().c_str(), "Default", 0);
+  sSettingsTaken = false;
   if (LabelWin) KillLocalWin(LabelWin, 1);  // with its fields
   QvCloseHelpWindow();
   if (PopWin) DisposeWindow(PopWin);

@@ -144,10 +144,24 @@ int CheckLength(const unsigned char* name, int n, int a, int b);
 void QvNeedsDigits(const char* name, int nameLength, int n);
 // Fits Siz to a length in millimetres and the bar height to the overall height.
 void getCodeScale(int length);
-// The "\1" (FNC1) escape in front of chMainCode and its typed copy (len1 and
-// len11 follow), then the GS1 field pass after it, as the matrix codes take
-// GS1 data. True when the pass refused the data (reported).
+// The "\1" (FNC1) escape in front of chMainCode (len1 follows), then the
+// GS1 field pass after it, as the matrix codes take GS1 data; the display
+// copy chMainCode2 (len11) is the data as typed, parentheses and all. True
+// when the pass refused the data (reported).
 bool QvGS1PrefixRefused();
+// Whether the current code type and variant take GS1 data through
+// QvGS1PrefixRefused: GS1 and CIP Data Matrix, GS1 QR Code, GS1 Aztec Code
+// and GS1 Code One.
+bool QvGS1MatrixKind();
+// The human-readable line of a matrix code once it is encoded, as every
+// road draws and measures it: for the GS1 kinds the element string as typed
+// (the display copy, which carries none of the FNC1 escapes of the data),
+// else the data as encoded (len1 characters of chMainCode).
+struct QvLineText {
+  const char* text;
+  int length;
+};
+QvLineText QvMatrixLineText();
 // Appends the GS1 modulo-10 check digit to chMainCode.
 void calcheck();
 // Appends a check character to text (a code-text buffer of kMainCodeSize

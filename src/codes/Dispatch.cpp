@@ -1,5 +1,6 @@
 // The dispatcher: fits the size to a requested length, checks and prepares
 // the typed data by code type and runs the encoder of the current code.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -348,10 +349,28 @@ const unsigned char* mainBytes() { return reinterpret_cast<const unsigned char*>
 }  // namespace
 
 bool QvGS1PrefixRefused() {
-  prefixMainCode("\\1");
+  // The display copy is the element string as typed, parentheses and all,
+  // without the escape: the human-readable line shows it.
   std::memcpy(chMainCode2, chMainCode, sizeof chMainCode2);
-  len11 = len1;
+  len11 = int(strnlen(chMainCode2, sizeof chMainCode2 - 1));
+  prefixMainCode("\\1");
   return filterRefused(2, "\\1");
+}
+
+bool QvGS1MatrixKind() {
+  switch (code) {
+    case kCodeDataMatrix: return variation1 == kVarDataMatrixGS1 || variation1 == kVarDataMatrixCIP13;
+    case kCodeQRCode: return variation1 == kVarQRGS1;
+    case kCodeAztec: return variation1 == kVarAztecGS1;
+    case kCodeCodeOne: return variation1 == 1;
+    default: return false;
+  }
+}
+
+QvLineText QvMatrixLineText() {
+  if (QvGS1MatrixKind())
+    return {chMainCode2, std::clamp(len11, 0, int(strnlen(chMainCode2, sizeof chMainCode2 - 1)))};
+  return {chMainCode, std::clamp(len1, 0, int(strnlen(chMainCode, kMainCodeSize - 1)))};
 }
 
 // The GS1 variants made by zint: our field pass checks the data (and leaves

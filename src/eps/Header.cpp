@@ -88,7 +88,8 @@ void SymbolBox() {
     H = W - (cols - rows) * 1000.0 / 25400 * 72 * s;
     if (human == 1 || attTop == 1) {
       const double size = customTeSize != 0 ? customTeSize : std::trunc(Siz * 0.1);
-      double t = TextWidthIn(chMainCode2, len1, size);
+      const QvLineText line = QvMatrixLineText();
+      double t = TextWidthIn(line.text, line.length, size);
       if (chHeadCode[0]) t = std::max(t, TextWidthIn(chHeadCode, kHeadCodeSize, size));
       if (t > W) {
         gOffset = (t - W) / 2;

@@ -71,12 +71,14 @@ void MatrixSymbol(QvBarsFrame& fr) {
   const double mp = mw / kUnits;                                          // ... in points
   const int size = customTeSize > 0 ? customTeSize : int(Siz * 0.1);
   const int t = customTeSize > 0 ? customTeSize * 10 : int(10 * Siz / 100 * 10);
-  const int textLen = std::clamp(len1, 0, int(strnlen(chMainCode, kMainCodeSize - 1)));
+  const QvLineText shown = QvMatrixLineText();
+  const char* const text = shown.text;
+  const int textLen = shown.length;
   // The code's text is font text, as the picture draws it: in the text
   // font, with Helvetica for the bar font, whose glyphs show few of the
   // characters a matrix code carries, and those at the digits' pitch.
   const unsigned char* font = QvDataBarTextFont(fontBelow);
-  const int tw = MeasureTextInEPS2(chMainCode, textLen, size, font);
+  const int tw = MeasureTextInEPS2(text, textLen, size, font);
   const bool single = QvEpsSingleCode();
   const double boxWidth = single ? gCodeWidthBox : fr.width - fr.left;
   const double itemTop = single ? fr.bottom + gCodeHeightBox : fr.y;
@@ -89,12 +91,12 @@ void MatrixSymbol(QvBarsFrame& fr) {
   auto codeText = [&](double y) {
     SetDrawTxtSize(t);
     const int units = int(1000000 * gCtexsize);
-    FontRun(chMainCode, textLen, units, font, QvClampToInt(textX * kUnits),
+    FontRun(text, textLen, units, font, QvClampToInt(textX * kUnits),
             QvClampToInt(std::trunc(y) * kUnits + 5000 * gCtexsize + 100000 * gBaseAdjust));
   };
   if (attTop == 1) {
     const double y = itemTop - t / 10 - fr.g;
-    if (fr.ocraGlyphs) OcraLine(chMainCode, t, textX, y);
+    if (fr.ocraGlyphs) OcraLine(text, t, textX, y);
     else codeText(y);
   }
 

@@ -21,6 +21,14 @@ void fieldText(TEHandle te, Str255 text) {
 
 }  // namespace
 
+int QvKeptHundredths(double v) {
+  const double h = (v - std::trunc(v)) * 100;
+  if (!(h == h)) return 0;  // NaN
+  return int(std::clamp(std::trunc(h), -100.0, 100.0));
+}
+
+bool QvBarHeightKept(double mm) { return mm >= 1 || QvKeptHundredths(mm) > 0; }
+
 void FilterFloatingNumbers(TEHandle te, int key) {
   if (!te || !*te) return;
   Str255 text;

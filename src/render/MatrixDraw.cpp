@@ -188,11 +188,11 @@ int DrawDatamatrixPC(int h, int v, int T, double S, int Wb, int Hb) {
     TextSizeGC(short(size), 10);
   }
   const float d = float(size) * 0.1f;
-  const int n = std::clamp(len1, 0, int(strnlen(chMainCode, kMainCodeSize - 1)));
-  const int w = TextWidth(chMainCode, 0, short(n));
+  const QvLineText text = QvMatrixLineText();
+  const int w = TextWidth(text.text, 0, short(text.length));
   int x = TEjust == -1 ? int(Wb * S - w) : TEjust == 0 ? 0 : int((Wb * S - w) / 2);
-  if (attTop != 0) DrawProcs.drawstring_ptr(chMainCode, short(x), short(size), short(n));
-  if (human != 0) DrawProcs.drawstring_ptr(chMainCode, short(x), short(int(int(Hb * S) - d)), short(n));
+  if (attTop != 0) DrawProcs.drawstring_ptr(text.text, short(x), short(size), short(text.length));
+  if (human != 0) DrawProcs.drawstring_ptr(text.text, short(x), short(int(int(Hb * S) - d)), short(text.length));
   return 0;
 }
 

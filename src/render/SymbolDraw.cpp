@@ -74,8 +74,8 @@ int matrixTextWidth(int T) {
   if (chHeadCode[0] != 0) {
     w = TextWidth(chHeadCode, 0, short(std::min<size_t>(std::strlen(chHeadCode), 32767)));
   } else {
-    const int n = std::max(0, std::min(len1, kMainCodeSize - 1));
-    w = TextWidth(chMainCode2, 0, short(n));
+    const QvLineText line = QvMatrixLineText();
+    w = TextWidth(line.text, 0, short(line.length));
   }
   selectBarFont(T);
   return w;

@@ -15,6 +15,7 @@
 #include "support/Support.h"
 #include "toolbox/Events.h"
 #include "toolbox/Menus.h"
+#include "toolbox/Sound.h"
 #include "toolbox/Windows.h"
 #include "ui/MenuCommands.h"
 #include "ui/PanelKit.h"
@@ -81,8 +82,14 @@ void codePanel(Click& c) {
     else if (curIteTyp == 4) popUp(-1, 5, 19);
   }
   if (in(pt, 4, 4, 23, 30)) {
-    if (Hei != 0) Hei = 0;
-    else defaults();
+    // The icon loads the code type's defaults when the height is 0 (a
+    // state no road sets any more); a height of 0, which it gave otherwise,
+    // is no height the settings keep: it beeps and nothing changes.
+    if (QvBarHeightKept(Hei)) {
+      SysBeep(6);
+      return;
+    }
+    defaults();
     char text[64];
     std::snprintf(text, sizeof text, "%0.2f", Hei);
     QvSetFieldText(TEHeight, text);

@@ -87,8 +87,11 @@ double QvDefaultBarHeight(int type, int variant) {
 
 void WorkOutHeight(int quiet) {
   const double base = QvDefaultBarHeight(code, variation1);
-  if (base > 0) Hei = base;
-  Hei = Hei * Siz / 100;
+  // A code type without a default height scales the height in use; scaled
+  // down again and again (every key of the size field) it would come to no
+  // height the settings keep, and then stays where it was.
+  const double height = (base > 0 ? base : Hei) * Siz / 100;
+  if (QvBarHeightKept(height)) Hei = height;
   if (quiet != 0) return;
   char text[64] = "100";
   if (hMode == 0) QvFormatFixed(text, sizeof text, Hei, 3);
@@ -150,15 +153,23 @@ void Numeric3_Filter(int key) {
           cLength = int(std::trunc(Siz));
           getCodeScale(cLength);
         } else if (c_TE == 3) {
+          double height = value;
           if (hMode == 1) {
+            const double before = Hei;
             WorkOutHeight(1);
-            Hei = Hei * value / 100;
+            height = Hei * value / 100;
+            Hei = before;
           } else if (hMode == 2) {
-            Hei = value * 25.4;
-          } else {
-            Hei = value;
+            height = value * 25.4;
           }
-          Hei = std::min(Hei, 200.0);
+          // A text that reads as no height the settings keep (empty, 0,
+          // below 0.01 mm, negative) beeps and leaves the height in use, and
+          // the selected items, as they were; typing on to a height takes it.
+          if (!QvBarHeightKept(height)) {
+            SysBeep(6);
+            return;
+          }
+          Hei = std::min(height, 200.0);
           cuHei = Hei;
           HeiDec = 0;
         } else {

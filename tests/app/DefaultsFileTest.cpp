@@ -135,6 +135,7 @@ TEST(DefaultsFile, FileForm) {
   const std::string path = tempPath("form.def");
   QvSetMainFieldText(kFieldCode, "4711");
   code = kCodeCode39;
+  Hei = 33;  // a bar height, as every run has one
   qvtest::SetPascal(fontBelow, "");
   ASSERT_EQ(SetAsDefault(path.c_str(), "Default", 0), 1);
   const std::string text = qvtest::ReadFile(path);
@@ -214,6 +215,7 @@ TEST(DefaultsFile, StoredValuesThatDiffer) {
 
 TEST(DefaultsFile, EmptyTextsLeaveTheFields) {
   const std::string path = tempPath("empty.def");
+  Hei = 26.26;
   ASSERT_EQ(SetAsDefault(path.c_str(), "Default", 0), 1);
   QvSetMainFieldText(kFieldAddOn, "keep");
   QvSetMainFieldText(kFieldCode, "keep too");
@@ -256,6 +258,13 @@ TEST(DefaultsFile, DamagedFilesChangeNothing) {
       {"add-on length beyond its buffer", replaceField(39, "300")},
       {"font length beyond 255", replaceField(41, "300")},
       {"negative text length", replaceField(30, "-1")},
+      // A height of 0 whole millimetres and 0 hundredths: no bars at all.
+      {"no bar height", [&] {
+         const std::string zero = replaceField(16, "0");
+         size_t at = 0;
+         for (int i = 1; i < 48; ++i) at = zero.find("<end>\n", at) + 6;
+         return zero.substr(0, at) + "0" + zero.substr(zero.find("<end>\n", at));
+       }()},
   };
   for (const auto& d : damaged) {
     SCOPED_TRACE(d.what);
@@ -316,7 +325,7 @@ TEST(DefaultsFile, ValuesPastTheirRangeAreWrittenAsTheNearestTheReaderTakes) {
   } cases[] = {
       {"bar width reduction", [] { BWidthRed = -7055; }, [] { return BWidthRed == -999; }},
       {"size", [] { Siz = 5000.5; }, [] { return Siz > 1000 && Siz < 1001; }},
-      {"bar height", [] { Hei = -3; }, [] { return Hei == 0; }},
+      {"bar height", [] { Hei = 1500.25; }, [] { return Hei == 999.25; }},
       {"text size", [] { customTeSize = 40000; }, [] { return customTeSize == 999; }},
       {"colour", [] { black2 = 2000000; }, [] { return black2 == 1000; }},
       {"line width", [] { line = 40000; }, [] { return line == 1000; }},
@@ -362,6 +371,7 @@ TEST(DefaultsFile, MissingAndUnwritableFiles) {
   // A rewrite leaves no tail of a longer old file.
   const std::string path = tempPath("rewrite.def");
   writeFile(path, std::string(40000, 'x'));
+  Hei = 26.26;
   ASSERT_EQ(SetAsDefault(path.c_str(), "Default", 0), 1);
   EXPECT_LT(qvtest::ReadFile(path).size(), 1000u);
 }

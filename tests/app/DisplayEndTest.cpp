@@ -1,20 +1,28 @@
 // The program on an X display of the test's own, ended from outside: the X
 // server stops under it (with only the settings window up, and with a label
 // on the canvas and the picture clipboard ours), or it is sent SIGTERM while
-// idle and while a modal message box waits. Each run must end within five
-// seconds, with the status and the words a user or a session manager reads.
+// idle, while a modal message box waits and while it starts. Each run must
+// end within five seconds, with the status and the words a user or a
+// session manager reads, and the user's defaults file as the run leaves it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "app/Defaults.h"
+#include "app/Shell.h"
 #include "common/AppRun.h"
 #include "common/TestKit.h"
 #include "common/Xvfb.h"
+#include "state/Shared.h"
 #include "toolbox/DisplayLoss.h"
+#include "toolbox/Events.h"
 
 namespace {
 
@@ -26,6 +34,7 @@ using qvtest::Xvfb;
 constexpr const char* kSettingsTitle = "Quorvel x11";
 constexpr double kStartSeconds = 120;  // start-up of the sanitized binary on a loaded machine
 constexpr double kEndSeconds = 5;      // what the program may take to end
+constexpr int kEndedByExit = 99;       // a child that ran the program ended through exit()
 
 bool Shown(const Xvfb& server, const AppOnDisplay& app, const std::string& title) {
   return FindAppWindow(server.display(), app.pid(), title) != 0;
@@ -129,3 +138,56 @@ TEST(DisplayEnd, SigtermEndsAnIdleRunAndOneWaitingInAModalDialog) {
 }
 
 }  // namespace
+
+// A signal that comes while the program starts, before it has read its
+// defaults file, ends the run without writing the start values over the
+// user's settings (the program, in a child process whose signal state the
+// test binary does not share, with the signal noted before it starts).
+TEST(DisplayEnd, ASignalWhileStartingLeavesTheDefaultsFileAsItWas) {
+  Xvfb server("1280x1024x24");
+  ASSERT_TRUE(server.ok()) << "cannot start Xvfb";
+  const std::string home = qvtest::ScratchDir("display-end-starting");
+  const std::string defaults = home + "/.config/quorvel/quorvel6e.def";
+  std::filesystem::create_directories(home + "/.config/quorvel");
+  // The user's settings: Code 128 at 33 mm.
+  qvtest::ResetAll();
+  code = kCodeCode128;
+  Siz = 100;
+  Hei = 33;
+  human = 1;
+  black2 = 100;
+  ASSERT_EQ(SetAsDefault(defaults.c_str(), "Default", 0), 1);
+  const std::string before = qvtest::ReadFile(defaults);
+  qvtest::ResetAll();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("DISPLAY", server.display().c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    QvCatchInterrupts();
+    raise(SIGTERM);  // noted, as it would be while the windows open
+    // The run ends through exit(), whose leak check would count the
+    // windows of the start-up cut short (and the test binary's own blocks):
+    // the child ends there with a status of its own.
+    std::atexit([] { _exit(kEndedByExit); });
+    const char* const argv[] = {"quorvel", nullptr};
+    _exit(QvApplicationMain(1, argv));
+  }
+  int status = 0;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t ended = 0;
+  while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(int(kStartSeconds)))
+    usleep(20000);
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the program did not end";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kEndedByExit);
+  EXPECT_EQ(qvtest::ReadFile(defaults), before);
+}

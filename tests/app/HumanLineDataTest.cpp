@@ -238,10 +238,7 @@ TEST(HumanLineData, EveryCharacterShowsInThePictures) {
 
     // The label printed into a PDF.
     const std::string printed = base + "-printed.pdf";
-    QvNextPrintTarget().pdfPath = printed;
-    nLabels = nPages = 1;
-    ASSERT_EQ(PrintLabels(kPrintToPrinter), 0) << QvPrintErrorReason();
-    QvDisposePrintRecord();
+    ASSERT_EQ(qvtest::PrintOneLabelAsPdf(printed), "");
     if (d::WholeText(r)) {
       EXPECT_EQ(d::PdfText(printed), r.shown);
     }

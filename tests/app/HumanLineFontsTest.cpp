@@ -248,10 +248,7 @@ TEST(DataBarLine, ShowsTheParenthesesOfGs1128OnEveryRoad) {
       black2 = 100;
       ASSERT_TRUE(qvtest::OneBarcodeLabel(250, 120, Rect{10, 10, 110, 240}));
       const std::string path = base + "-printed.pdf";
-      QvNextPrintTarget().pdfPath = path;
-      nLabels = nPages = 1;
-      ASSERT_EQ(PrintLabels(kPrintToPrinter), 0) << QvPrintErrorReason();
-      QvDisposePrintRecord();
+      ASSERT_EQ(qvtest::PrintOneLabelAsPdf(path), "");
       EXPECT_EQ(PdfText(path), "(01)09501101530003");
       const qvtest::GsRender r = qvtest::RenderWithGhostscript(path, kDpi);
       ASSERT_TRUE(r.ok) << r.log;

@@ -16,7 +16,9 @@
 #include "common/InkBoxes.h"
 #include "common/Messages.h"
 #include "common/Pictures.h"
+#include "common/SheetFixture.h"
 #include "common/TestKit.h"
+#include "common/Tiff.h"
 #include "state/Shared.h"
 
 namespace matrixline {
@@ -123,7 +125,161 @@ std::string LettersDiffer(const std::vector<qvtest::InkBox>& want, const std::ve
   return "";
 }
 
+// The matrix codes that take GS1 data, by the script's name or set before
+// the script (their text then 10 points at 100 %).
+struct Gs1Kind {
+  const char* name;
+  const char* pairs;
+  int code, variant;
+  int size;            // of the text, points
+  const char* format;     // zxing-cpp's name; empty: it reads none
+  const char* symbology;  // the AIM identifier of its GS1 form
+};
+const Gs1Kind kGs1Kinds[] = {
+    {"GS1 Data Matrix", "type:\"GS1 DataMatrix\", ", kCodeDataMatrix, kVarDataMatrixGS1, 7, "DataMatrix", "]d2"},
+    {"CIP Data Matrix", "type:\"CIPDatamaxtrix\", ", kCodeDataMatrix, kVarDataMatrixCIP13, 10, "DataMatrix", "]d2"},
+    {"GS1 QR Code", "", kCodeQRCode, kVarQRGS1, 10, "QRCode", "]Q3"},
+    {"GS1 Aztec Code", "", kCodeAztec, kVarAztecGS1, 10, "Aztec", "]z1"},
+    {"GS1 Code One", "", kCodeCodeOne, 1, 10, "", ""},
+};
+// Fixed-length fields only, and variable ones, each ended by an FNC1 inside
+// the symbol; with the content a reader gives (the fields without their
+// parentheses, a GS after a variable one that another follows).
+struct ElementString {
+  const char* typed;
+  const char* read;
+};
+const ElementString kElementStrings[] = {{"(01)09501101530003(17)260101", "010950110153000317260101"},
+                                         {"(10)AB123(21)XYZ", "10AB123\x1d" "21XYZ"}};
+
+// The current settings as the kind and the test's own script leave them.
+void SetKind(const Gs1Kind& k) {
+  qvtest::ResetForScripts();
+  human = 1;  // as start-up leaves it
+  if (!k.pairs[0]) {
+    code = k.code;
+    variation1 = k.variant;
+  }
+}
+
 }  // namespace matrixline
+
+// A GS1 matrix code's line shows the element string as typed, parentheses
+// and all, as its title, settings comment and file name do: never the FNC1
+// escapes its data carries to the encoder. On every road that draws the
+// line: the EPS and PostScript (Ghostscript's txtwrite), the PDF written
+// directly and converted (pdftotext), the picture file and the TIFF (the
+// preview's picture; glyph for glyph as Ghostscript's Helvetica sets the
+// text), and a label of the code printed (pdftotext of the job's PDF). The
+// symbol still reads as that element string.
+TEST(MatrixCodeLine, Gs1KindsShowTheElementStringAsTypedOnEveryRoad) {
+  namespace m = matrixline;
+  const std::string folder = qvtest::ScratchDir("matrix-line-gs1");
+  struct Picture {
+    const m::Gs1Kind* kind;
+    const char* data;
+    const char* road;
+    qvtest::Bitmap bitmap;
+  };
+  std::vector<Picture> pictures;
+  std::vector<qvtest::GsPage> references;
+  std::vector<std::string> eps;
+  int n = 0;
+  for (const m::Gs1Kind& k : m::kGs1Kinds)
+    for (const m::ElementString& e : m::kElementStrings) {
+      const char* const data = e.typed;
+      SCOPED_TRACE(std::string(k.name) + ", " + data);
+      const std::string base = folder + "/" + std::to_string(n++);
+      const std::string pairs = "{" + std::string(k.pairs) + "data:\"" + data + "\", ";
+      // The documents: their text read back.
+      for (const char* kind : {"eps", "ps", "pdf", ""}) {
+        SCOPED_TRACE(kind[0] ? kind : "PDF written directly");
+        m::SetKind(k);
+        if (!kind[0]) {
+          tool = kOutEps;
+          ill = kIllPdf;
+          purePost = kPostEps;
+          outToFile = kToFile;
+        }
+        const std::string path = base + (kind[0] ? std::string("-") + kind + "." + kind : "-direct.pdf");
+        const std::string saved = kind[0] ? std::string("saved:\"") + kind + "\", " : "";
+        ASSERT_EQ(qvtest::DoScript(pairs + saved + "export:\"" + path + "\"}"), noErr)
+            << (qvtest::Messages().empty() ? "" : qvtest::Messages()[0].text);
+        const bool pdf = path.compare(path.size() - 4, 4, ".pdf") == 0;
+        EXPECT_EQ(pdf ? m::TextOf({"pdftotext", path, "-"})
+                      : m::TextOf({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=txtwrite",
+                                   "-sOutputFile=-", path}),
+                  data);
+        if (std::string(kind) == "eps") eps.push_back(path);
+      }
+      // The pictures: the picture file and the TIFF drawn from it.
+      m::SetKind(k);
+      ASSERT_EQ(qvtest::DoScript(pairs + "saved:\"pictfile\", export:\"" + base + ".pict\"}"), noErr);
+      pictures.push_back({&k, data, "picture", qvtest::PictFileBitmap(base + ".pict", m::kDpi)});
+      m::SetKind(k);
+      tool = kOutTiff;  // only the settings window chooses it; the script keeps it
+      ASSERT_EQ(qvtest::DoScript(pairs + "export:\"" + base + ".tif\"}"), noErr);
+      const qvtest::TiffRead tiff = qvtest::ReadTiff(base + ".tif");
+      ASSERT_TRUE(tiff.ok) << tiff.error;
+      pictures.push_back({&k, data, "TIFF", tiff.grey});
+      // The symbol reads as the element string.
+      if (k.format[0]) {
+        const qvtest::Decoded read = qvtest::DecodeBitmap(tiff.grey, k.format);
+        EXPECT_TRUE(read.ok);
+        EXPECT_EQ(read.text, e.read);
+        EXPECT_EQ(read.symbology, k.symbology);
+      }
+      const std::string reference = base + "-reference.eps";
+      ASSERT_TRUE(qvtest::WriteFile(reference, m::HelveticaEps(data, k.size)));
+      references.push_back({reference, {}});
+
+      // A label of the code, printed into a PDF.
+      qvtest::ResetAll();
+      qvtest::CaptureMessages();
+      code = k.code;
+      variation1 = k.variant;
+      qvtest::SetCodeText(data);
+      Siz = 100;
+      Hei = 26;
+      human = 1;
+      black2 = 100;
+      // Far enough from the page's edge for a line wider than the symbol.
+      ASSERT_TRUE(qvtest::OneBarcodeLabel(480, 140, Rect{10, 150, 130, 470}));
+      const std::string printed = base + "-printed.pdf";
+      ASSERT_EQ(qvtest::PrintOneLabelAsPdf(printed), "");
+      EXPECT_EQ(m::TextOf({"pdftotext", printed, "-"}), data) << "printed";
+      EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::MessagesAsWritten();
+    }
+
+  // The box of each EPS holds its line, as measured on the same text.
+  const std::vector<qvtest::GsBox> painted = qvtest::GhostscriptBboxEach(eps);
+  ASSERT_EQ(painted.size(), eps.size());
+  for (size_t i = 0; i < eps.size(); ++i) {
+    SCOPED_TRACE(eps[i]);
+    ASSERT_TRUE(painted[i].ok) << painted[i].log;
+    const qvtest::GsBox box = qvtest::HiResBoundingBox(qvtest::ReadFile(eps[i]));
+    ASSERT_TRUE(box.ok);
+    EXPECT_GE(painted[i].llx, box.llx - 0.5);
+    EXPECT_LE(painted[i].urx, box.urx + 0.5);
+  }
+
+  // Each picture's line, letter by letter, as Ghostscript's Helvetica sets
+  // the element string (its upper half: the picture's frame cuts off the
+  // foot of the line).
+  const std::vector<qvtest::GsRender> renders = qvtest::RenderEachWithGhostscript(references, m::kDpi);
+  ASSERT_EQ(renders.size(), references.size());
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const Picture& p = pictures[i];
+    SCOPED_TRACE(std::string(p.kind->name) + ", " + p.data + ", " + p.road);
+    ASSERT_GT(p.bitmap.width, 0);
+    const qvtest::GsRender& ideal = renders[i / 2];
+    ASSERT_TRUE(ideal.ok) << ideal.log;
+    const int rows = m::LowestLine(ideal.bitmap).height / 2;
+    const std::vector<qvtest::InkBox> want = qvtest::InkBoxes(m::LowestLine(ideal.bitmap, rows));
+    const int extent = want.empty() ? 0 : want.back().right - want.front().left;
+    EXPECT_EQ(m::LettersDiffer(want, qvtest::InkBoxes(m::LowestLine(p.bitmap, rows)), 2 + extent / 100), "");
+  }
+}
 
 TEST(MatrixCodeLine, ReadsBackAndStandsAtItsOwnAdvancesOnEveryRoad) {
   namespace m = matrixline;

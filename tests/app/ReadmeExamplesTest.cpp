@@ -5,6 +5,7 @@
 // checked for the code it should hold.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -179,6 +180,33 @@ TEST(ReadmeExamples, ScriptKeysAndCodeTypeNamesListedAreTaken) {
     ++taken;
   }
   EXPECT_GE(taken, 100);
+}
+
+// The least bar height the key table names is the least a script's height
+// takes, either way; half of it, which the defaults file would keep as 0,
+// is refused.
+TEST(ReadmeExamples, TheLeastHeightTheKeyTableNamesIsTheLeastTaken) {
+  const std::string readme = qvtest::ReadFile(std::string(QV_SOURCE_DIR) + "/README.md");
+  const size_t row = readme.find("\n| `height` | a number of at least ");
+  ASSERT_NE(row, std::string::npos);
+  const size_t from = readme.find("at least ", row) + 9;
+  const std::string least = readme.substr(from, readme.find_first_of(", ", from) - from);
+  ASSERT_NE(readme.find("at most -" + least, from), std::string::npos) << least;
+  const double value = std::stod(least);
+  char half[32];
+  std::snprintf(half, sizeof half, "%.6f", value / 2);
+  const struct {
+    std::string height;
+    bool taken;
+  } cases[] = {{least, true}, {"-" + least, true}, {half, false}, {std::string("-") + half, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    qvtest::ResetForScripts();
+    Hei = 20;
+    SetPropertyFromScript("height", c.height.c_str());
+    EXPECT_EQ(qvtest::Messages().empty(), c.taken) << qvtest::MessagesAsWritten();
+    EXPECT_EQ(Hei, c.taken ? value : 20);
+  }
 }
 
 }  // namespace

@@ -448,15 +448,16 @@ TEST(Dispatcher, RetailPreparations) {
   EXPECT_EQ(code, kCodeDUN16);
 
   // The two-dimensional GS1 types get the FNC1 escape in front, and the GS1
-  // field pass reads the data after it.
+  // field pass reads the data after it; the display copy, which the line
+  // under the symbol shows, stays the data as typed.
   code = kCodeDataMatrix;
   variation1 = kVarDataMatrixGS1;
   setMain("(01)09501101530003");
   EXPECT_EQ(QUOrvel(), 0);
   EXPECT_STREQ(chMainCode, "\\10109501101530003");
-  EXPECT_STREQ(chMainCode2, "\\1(01)09501101530003");
+  EXPECT_STREQ(chMainCode2, "(01)09501101530003");
   EXPECT_EQ(len1, 18);
-  EXPECT_EQ(len11, 20);
+  EXPECT_EQ(len11, 18);
 }
 
 TEST(Dispatcher, SmallItemEan) {

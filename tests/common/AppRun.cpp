@@ -16,6 +16,7 @@
 
 #include "app/Defaults.h"
 #include "common/TestKit.h"
+#include "label/NumberEntry.h"
 #include "state/Shared.h"
 #include "toolbox/Fonts.h"
 
@@ -258,15 +259,20 @@ std::string ElementStringOfTextFile(const std::string& path) {
 std::string HomeWritingKind(const std::string& name, int kind, int flavour, int post) {
   const std::string home = ScratchDir(name);
   const int keptTool = tool, keptIll = ill, keptPost = purePost, keptTo = outToFile;
+  const double keptHei = Hei;
   tool = kind;
   ill = flavour;
   purePost = post;
   outToFile = kToFile;
+  // A run always has a bar height (start-up gives the code type's): the
+  // file holds one, or the next start would take it as damaged.
+  if (!QvBarHeightKept(Hei)) Hei = 26;
   EXPECT_EQ(SetAsDefault((home + "/.config/quorvel/quorvel6e.def").c_str(), "Default", 0), 1);
   tool = keptTool;
   ill = keptIll;
   purePost = keptPost;
   outToFile = keptTo;
+  Hei = keptHei;
   return home;
 }
 

@@ -11,6 +11,7 @@
 #include "common/Ghostscript.h"
 #include "common/Pascal.h"
 #include "common/TestKit.h"
+#include "common/Xvfb.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "label/Units.h"
@@ -168,6 +169,19 @@ bool OneBarcodeLabel(int width, int height, Rect rect) {
   item->itRect = rect;
   BuildDocStruct();
   return true;
+}
+
+std::string PrintOneLabelAsPdf(const std::string& path) {
+  // A settings folder of its own, without a page format: the one the
+  // user's folder holds, which other runs write, would choose the paper.
+  const EnvironmentGuard env({"XDG_CONFIG_HOME"});
+  setenv("XDG_CONFIG_HOME", ScratchDir("print-one-label").c_str(), 1);
+  BuildDocStruct();
+  QvNextPrintTarget().pdfPath = path;
+  nLabels = nPages = 1;
+  const int printed = PrintLabels(kPrintToPrinter);
+  QvDisposePrintRecord();
+  return printed == 0 ? "" : "not printed: " + QvPrintErrorReason();
 }
 
 }  // namespace qvtest

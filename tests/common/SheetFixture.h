@@ -31,6 +31,10 @@ inline std::string SheetFixturePath() { return std::string(QV_FIXTURES) + "/labe
 // is a barcode of the current settings in rect (points); the document built
 // for printing. False when the item could not be added.
 bool OneBarcodeLabel(int width, int height, Rect rect);
+// The label of the document printed as one label on one page into the PDF
+// at path (the print dialog's "Save as PDF"): empty when it was, else why
+// not.
+std::string PrintOneLabelAsPdf(const std::string& path);
 
 // Every code of every label of the sheet decodes at its place on the page,
 // rendered at dpi with the sheet's origin at the page's corner.

@@ -130,6 +130,7 @@ TEST_F(TextAboveTest, TheProgramRunUnattendedWithHaTex2FromItsDefaultsMakesTheCo
   const std::string out = ScratchDir("text-above-out");
   std::filesystem::create_directories(home + "/.config/quorvel");
   HaTex = 2;
+  Hei = 26;  // a bar height, as every run has one
   ASSERT_EQ(SetAsDefault((home + "/.config/quorvel/quorvel6e.def").c_str(), "Default", 0), 1);
   const AppRun r = RunApp({"--script", "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:\"code.eps\"}",
                            "--quit"},
