@@ -10,6 +10,7 @@
 #include "app/Shell.h"
 #include "app/ShellWindows.h"
 #include "app/StandardMenus.h"
+#include "render/Print.h"
 #include "codes/Codes.h"
 #include "state/Shared.h"
 #include "support/Strings.h"

@@ -60,8 +60,6 @@ enum : short {
   kMsgPreferencesNotSaved = 171,
   kMsgHowManyRange = 172,
 };
-// The most labels a count may ask for (the prompt's, a print event's).
-constexpr int kMostLabels = 9999;
 
 // Reads the preferences file when there is one. A file that is not exactly
 // nine values, or holds a value out of range, leaves the built-in values

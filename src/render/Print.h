@@ -7,6 +7,7 @@
 // page cut marks and questions, and the print window.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -455,7 +456,13 @@ void doMousePrint(WindowPtr window, const EventRecord* event);
 void ProcessCharsPrint(int key, EventModifiers modifiers = 0);
 void PrintClick(Point where);
 void updatePagePict(int x, int y, GrafPtr port);
+// nLabels from nPages (nLabels 0), or nPages from nLabels, for the sheet's
+// labels a page from the start position; a count the labels' own type
+// cannot hold (past kMostLabels) leaves nLabels, or nPages, 0.
 void workOutPages();
+// The most labels a count holds: counts of labels are 32-bit whole numbers
+// (the print window's, a print script's "number", the "How Many" prompt's).
+constexpr int kMostLabels = INT32_MAX;
 void PrintSetUp();
 // Closes the print window and its fields.
 void QvClosePrintWin();

@@ -133,9 +133,8 @@ void drawPreviewLayer() {
   drawTabPanel(306, 0);
 }
 
-// Message 172: the number of labels is 1 to 9,999.
+// Message 172: the number of labels is 1 to kMostLabels.
 constexpr short kMsgLabelCount = 172;
-constexpr int kMostLabelsPrinted = 9999;
 
 // Print, Print & Undo and Return: work out the pages, close, print when the
 // counts allow it.
@@ -145,7 +144,7 @@ void startPrinting(bool undoAfter, bool storeFirst) {
   if (thermalPrint == 0) {
     const int labels = nLabels, pages = nPages, copies = iCopies;
     workOutPages();
-    const bool none = nLabels < 1 || nLabels > kMostLabelsPrinted || nPages < 1;
+    const bool none = nLabels < 1 || nPages < 1;
     nLabels = labels, nPages = pages, iCopies = copies;
     if (none) {
       QvDocumentMessage(kMsgLabelCount);
@@ -180,12 +179,14 @@ void startPrinting(bool undoAfter, bool storeFirst) {
 void workOutPages() {
   const int across = std::max(1, int(unsigned(labelBack.across) % 1280));
   const int down = std::max(1, int(unsigned(labelBack.down) % 1280));
-  const int perPage = across * down;
+  const int64_t perPage = int64_t(across) * down;
+  // Worked out wide: a count past what a count holds is none.
+  const auto counted = [](int64_t n) { return n >= 0 && n <= kMostLabels ? int(n) : 0; };
   if (nLabels == 0) {
-    nLabels = nPages * perPage;
+    nLabels = counted(int64_t(nPages) * perPage);
   } else {
-    const long before = long(startY - 1) * across + (startX - 1);
-    nPages = int((nLabels + before + perPage - 1) / perPage);
+    const int64_t before = int64_t(startY - 1) * across + (startX - 1);
+    nPages = counted((int64_t(nLabels) + before + perPage - 1) / perPage);
   }
   if (iCopies < 1) iCopies = 1;
 }

@@ -256,8 +256,9 @@ TEST_F(ShellWindows, HowManyAsksForTheNumberOfLabelsWhenAskedTo) {
     const char* keys;
     int labels;
     bool message;
-  } cases[] = {{"2\t12\r", 12, false}, {"2\t0\r", 5, true}, {"2\t10000\r", 5, true}, {"2\tx\r", 5, false},
-               {"2\t9999\r", 9999, false}};
+  } cases[] = {{"2\t12\r", 12, false},           {"2\t0\r", 5, true},
+               {"2\t12800\r", 12800, false},     {"2\tx\r", 5, false},
+               {"2\t2147483647\r", 2147483647, false}, {"2\t2147483648\r", 5, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     rnLabels = 5;

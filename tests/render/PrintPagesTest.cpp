@@ -603,6 +603,61 @@ TEST_F(PrintPagesTest, PrintPagesStartAtTheImportPanelsFirstRecord) {
   EXPECT_TRUE(std::filesystem::is_empty(out));
 }
 
+// No bound stands on the number of labels but what a count holds: 400
+// pages of a 32-up sheet are 12,800 labels, printed from the print window's
+// pages field and asked for by a print script's "number"; a count past
+// 2147483647 labels is refused with the message that names that limit.
+TEST_F(PrintPagesTest, ManyLabelsPrintAsManyAsACountHolds) {
+  Sheet(595.3, 841.9);
+  labelBack.across = 4;
+  labelBack.down = 8;
+  labelBack.labelWidth = 1000;  // 100 x 50 points
+  labelBack.labelHeight = 500;
+  labelBack.hGap = labelBack.vGap = 0;
+  EXPECT_EQ(addLabelItem(), 0);
+  LabelItem& frame = *QvLabelItem(labelParts[labelBack.topItem]);
+  frame.iteTyp = kItemRect;
+  frame.itRect = Rect{2, 2, 48, 98};
+  frame.line = 1;
+  std::filesystem::remove(Output());
+  CaptureMessages();
+  QvPostKey('p', 0, cmdKey);
+  for (unsigned char c : std::string("400")) QvPostKey(c, 0, 0);  // the pages field, selected
+  QvPostKey(13, 0, 0);
+  Pump();
+  EXPECT_TRUE(Messages().empty()) << MessagesAsWritten();
+  ASSERT_TRUE(std::filesystem::exists(Output()));
+  EXPECT_EQ(PageCount(Output()), 400);
+
+  AppleEvent reply;
+  ASSERT_EQ(QvDispatchAppleEvent(TextEvent(kCoreEventClass, kAEPrintDocuments, "{number:\"12800\"}"), &reply), noErr)
+      << MessagesAsWritten();
+  Pump();
+  ASSERT_TRUE(PrintWin);
+  EXPECT_EQ(nLabels, 12800);
+  QvPostKey(27, 0, 0);
+  Pump();
+  EXPECT_FALSE(PrintWin);
+
+  // The most a count holds is asked for; none is refused with the message
+  // that names the bound.
+  ASSERT_EQ(QvDispatchAppleEvent(TextEvent(kCoreEventClass, kAEPrintDocuments, "{number:\"2147483647\"}"), &reply),
+            noErr)
+      << MessagesAsWritten();
+  Pump();
+  ASSERT_TRUE(PrintWin);
+  EXPECT_EQ(nLabels, 2147483647);
+  QvPostKey(27, 0, 0);
+  Pump();
+  CaptureMessages();
+  EXPECT_EQ(QvDispatchAppleEvent(TextEvent(kCoreEventClass, kAEPrintDocuments, "{number:\"0\"}"), &reply),
+            errAEEventFailed);
+  ASSERT_EQ(Messages().size(), 1u) << MessagesAsWritten();
+  EXPECT_EQ(Messages()[0].number, 172);
+  EXPECT_NE(Messages()[0].text.find("2147483647"), std::string::npos) << Messages()[0].text;
+  EXPECT_FALSE(PrintWin);
+}
+
 // The First record is the label's own. Set for label A (whose file names
 // its field on the first line) and saved with it, it comes back with A; label
 // B, opened after it, starts at its own, the first record (B has none:
