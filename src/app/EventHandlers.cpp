@@ -340,6 +340,21 @@ class EventStart {
       InvalWindowRect(wp, GetWindowPortBounds(wp, &whole));
     }
   }
+  // Undoes, after the run, what it changed (left: as it left everything)
+  // where nothing changed it since: the shared records and the settings
+  // window's fields that still hold what the run left get back what they
+  // held before it.
+  void putBackWhereStill(const EventStart& left) const {
+    values_.putBackWhereStill(left.values_);
+    for (int f = 0; f < kFieldCount; ++f)
+      if (fields_[f] != left.fields_[f] && fieldText(f) == left.fields_[f]) QvSetMainFieldText(f, fields_[f].c_str());
+    if (TETe1[0] && textItem_ != left.textItem_ && textItemField() == left.textItem_)
+      QvSetFieldText(TETe1[0], textItem_.c_str());
+    if (wp) {
+      Rect whole;
+      InvalWindowRect(wp, GetWindowPortBounds(wp, &whole));
+    }
+  }
 
  private:
   static std::string fieldText(int field) {
@@ -658,8 +673,15 @@ OSErr openPrintWindow() {
 // window opens on the label as File > Print opens it, asking for the
 // script's number of labels when it gave one. Nothing prints until it is
 // printed from there. A script that fails, or a print window that cannot
-// open (no label, a thermal printer chosen), changes nothing.
+// open (no label, a thermal printer chosen), changes nothing; nor does one
+// whose print is refused once started from the window (a label that
+// cannot be made whole, a queue that refuses the job ...): what it set goes
+// back, where nothing changed it since. A print made, or one the person
+// stopped, keeps what lasts.
 OSErr printByScript(const AppleEvent* event) {
+  // A key the script refuses is told to the caller, as without a label,
+  // and refuses the script: the open label's preview is not the caller's.
+  const QvDocumentMessages ownMessages;
   const QvFailureWatch watch;
   const QvScriptKeysApplied keys;
   EventStart before;
@@ -680,6 +702,7 @@ OSErr printByScript(const AppleEvent* event) {
     return opened;
   }
   if (counted) QvPrintWinAskLabels(labels);
+  QvWhenPrintRefused([before, left = EventStart()] { before.putBackWhereStill(left); });
   return noErr;
 }
 

@@ -923,6 +923,11 @@ class QvSharedRecords {
  public:
   QvSharedRecords();
   void putBack() const;
+  // Undoes a change made after this snapshot, where nothing changed it
+  // since: each record that `after` (a later snapshot) holds otherwise than
+  // this one and that still holds after's value gets this one's back; every
+  // other record stays as it is.
+  void putBackWhereStill(const QvSharedRecords& after) const;
 
  private:
   std::vector<unsigned char> bytes_;
