@@ -625,8 +625,11 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     }
     // Another pass while there are records, values and labels to print and
     // nobody has stopped it: this one goes to the queue as its job first.
-    // A record whose repeats the pass cut short is printed on in the next.
-    const bool recordsLeft = !fileEnded || !QvFirstOfRepeats();
+    // A record whose repeats the pass cut short is printed on in the next;
+    // a file whose last record ends with a line end has none left when
+    // nothing follows that line end (no pass of no label follows).
+    const bool recordsLeft =
+        !QvFirstOfRepeats() || !(importer & 1) || !(fileEnded || QvAtEndOfImport(vimportRef));
     if (!passes || cancelled || !recordsLeft || recordsDone || serialsEnded || stopAfterPass || commandPeriod()) break;
     if (QvSessionEndPass() != noErr) {
       cancelled = true;  // the pass is not printed: its values are printed again next time

@@ -29,11 +29,19 @@
 // positions: the press's variable files hold both sheets, the second with
 // 07 and 08. Printing continuously from the second cell of the first row:
 // the first pass starts there, every later pass at the sheet's first cell.
+//
+// Printing continuously a merge label of four records (a Code 128 and its
+// text), each repeated 2 or 3 times, in passes of 3, 4 or 5 labels that end
+// inside a record's repeats, from a file with and without a line end after
+// its last record: every pass is a job of the labels asked for, the next
+// going on inside the record where the last ended, every record on as many
+// labels as it repeats, and the run ends with the last one, without a word.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,12 +84,16 @@ using qvtest::ReadLabels;
 // HP Indigo output (EPS in the press's flavour).
 class Desk {
  public:
-  Desk(const std::string& display, const std::string& mode, const std::string& name, bool press = false)
+  // What the program's folder and home hold before it starts, made by
+  // prepare, which gives the arguments it starts with.
+  using Prepare = std::function<std::vector<std::string>(const std::string& work, const std::string& home)>;
+  Desk(const std::string& display, const std::string& mode, const std::string& name, bool press = false,
+       const Prepare& prepare = nullptr)
       : work_(qvtest::ScratchDir(name + "-" + mode)),
         home_(press ? qvtest::HomeWritingKind(name + "-home-" + mode, kOutEps, kIllIndigo, kPostEps)
                     : qvtest::ScratchDir(name + "-home-" + mode)),
         shots_(qvtest::OutDir() + "/" + name + "-" + mode),
-        app_({}, display, home_, work_),
+        app_(prepare ? prepare(work_, home_) : std::vector<std::string>{}, display, home_, work_),
         user_(display, app_.pid(), mode == "bare") {}
 
   const std::string& work() const { return work_; }
@@ -128,6 +140,7 @@ class Desk {
     std::string pages, labels, from, to;
     std::vector<std::string> answers;
     int startColumn = 0;
+    std::string repeat = "";  // "Repeat each", typed over its field when given
   };
   bool Print(const Job& job) const {
     if (!user_.Keys({"ctrl+p"})) return false;
@@ -135,6 +148,7 @@ class Desk {
     if (window == 0) return false;
     if (job.startColumn > 0 && !user_.Click(qvtest::kPrintTitle, 25 + 53 * (job.startColumn - 1) + 26, 45 + 22))
       return false;
+    if (!job.repeat.empty() && (!user_.Click(qvtest::kPrintTitle, 357, 147) || !user_.Type(job.repeat))) return false;
     if (!job.labels.empty() && !user_.Click(qvtest::kPrintTitle, 357, 50)) return false;  // the labels field, selected whole
     if (!user_.Type(job.labels.empty() ? job.pages : job.labels) || !user_.Keys({"Return"})) return false;
     // The print dialog: the window of that title that is not the print window.
@@ -641,9 +655,116 @@ void ContinuousWalk(const std::string& display, const std::string& mode) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Printing continuously with Repeat each: a pass may end inside a record's
+// repeats, and the next pass goes on there.
+
+// A merge label of one column of four labels, a Code 128 of each record's
+// second field with its text (records.csv in the program's folder), and
+// "Print continuously" kept in the preferences.
+std::vector<std::string> MergeLabelPrintedContinuously(const std::string& work, const std::string& home,
+                                                       LabelLayout* sheet) {
+  fs::create_directories(home + "/.config/quorvel");
+  {
+    // Pref.def: nine big-endian numbers, the third printForever.
+    std::ofstream prefs(home + "/.config/quorvel/Pref.def", std::ios::binary);
+    for (int n = 0; n < 9; ++n) prefs << std::string(3, '\0') << char(n == 2 ? 1 : 0);
+  }
+  return {qvtest::WriteMergeSheet(work, sheet)};
+}
+
+void RepeatEachWalk(const std::string& display, const std::string& mode) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  LabelLayout sheet;
+  Desk desk(display, mode, "repeat-each-walk", false,
+            [&sheet](const std::string& work, const std::string& home) {
+              return MergeLabelPrintedContinuously(work, home, &sheet);
+            });
+  const User& user = desk.user();
+  ASSERT_NE(user.Window(desk.work() + "/merge.lbl", qvtest::kAppStart), 0u) << desk.app().Errors();
+
+  const std::vector<std::string> records = {"TEA", "COFFEE", "SUGAR", "SALT"};
+  struct Case {
+    int repeat, labels;  // labels a pass; four a sheet
+  };
+  for (const bool lineEnd : {true, false}) {
+    for (const Case c : {Case{2, 3}, Case{2, 5}, Case{3, 4}, Case{3, 5}}) {
+      const std::string name = "repeat " + std::to_string(c.repeat) + ", " + std::to_string(c.labels) +
+                               " labels a pass" + (lineEnd ? "" : ", no line end at the file's end");
+      SCOPED_TRACE(name);
+      {
+        std::ofstream csv(desk.work() + "/records.csv", std::ios::binary);
+        for (size_t r = 0; r < records.size(); ++r)
+          csv << r + 1 << ',' << records[r] << (r + 1 < records.size() || lineEnd ? "\n" : "");
+      }
+      // The labels a pass and the repeats typed, from the first record, a
+      // record for every label; the run ends by itself once the records run
+      // out. Once its passes are at the queue, the program is back at its
+      // desk (the File menu opens on a click, which a message box would
+      // take and drop) with no message: the run printed every label.
+      const int before = qvtest::CupsJobsReceived();
+      const int passes = (int(records.size()) * c.repeat + c.labels - 1) / c.labels;
+      ASSERT_TRUE(desk.Print({"", std::to_string(c.labels), "", "", {"", "0"}, 0, std::to_string(c.repeat)}))
+          << desk.app().Errors();
+      ASSERT_TRUE(WaitUntil([&] { return qvtest::CupsJobsReceived() >= before + passes; }, 3 * kStep))
+          << qvtest::CupsJobsReceived() - before << " of " << passes << " passes sent; " << desk.app().Errors();
+      bool said = false;
+      ASSERT_TRUE(WaitUntil(
+          [&] {
+            if (user.Window(qvtest::kMessageTitle, 0) == 0) return user.OpenMenuOfBar(qvtest::kFileMenuH);
+            said = true;
+            user.Screenshot(desk.shots() + "-message.png");
+            user.Keys({"Return"});
+            return false;
+          },
+          3 * kStep))
+          << "the run did not end; " << desk.app().Errors();
+      ASSERT_TRUE(user.Keys({"Escape"}));
+      EXPECT_FALSE(said) << "a message at the end of the run";
+      ASSERT_TRUE(qvtest::WaitForCupsQueue(0, qvtest::kCupsJob));
+
+      // Every pass its own job of the labels asked for, the last one of the
+      // labels left; every record on as many labels in a row as repeats.
+      std::vector<std::string> expected;
+      for (const std::string& r : records) expected.insert(expected.end(), size_t(c.repeat), r);
+      const std::vector<std::string> documents = qvtest::JobDocumentsReceived();
+      ASSERT_GE(int(documents.size()), before);
+      std::vector<std::string> printed;
+      for (size_t j = size_t(before); j < documents.size(); ++j) {
+        SCOPED_TRACE("pass " + std::to_string(j - size_t(before) + 1));
+        const std::string path = desk.shots() + "-" + std::to_string(c.repeat) + "-" + std::to_string(c.labels) +
+                                 (lineEnd ? "" : "-open") + "-pass-" + std::to_string(j - size_t(before) + 1) + ".pdf";
+        std::ofstream(path, std::ios::binary) << documents[j];
+        std::vector<std::string> pass;
+        for (int page = 1; page <= PageCount(path); ++page)
+          for (const Printed& p : ReadLabels(path, page, sheet, "Code128")) {
+            if (!p.inked) continue;
+            EXPECT_EQ(p.code, p.text) << "the code and its text differ";
+            pass.push_back(p.text);
+          }
+        const size_t left = expected.size() - std::min(expected.size(), printed.size());
+        EXPECT_EQ(pass.size(), std::min(left, size_t(c.labels))) << "labels of the pass";
+        printed.insert(printed.end(), pass.begin(), pass.end());
+      }
+      EXPECT_EQ(printed, expected);
+    }
+  }
+  ASSERT_TRUE(user.Keys({"ctrl+q"}));
+  const int quit = desk.app().Wait(kStep);
+  if (quit != 0) user.Screenshot(desk.shots() + "-quit.png");
+  EXPECT_EQ(quit, 0) << desk.app().Errors();
+}
+
 // A run that never ends its job would grow it until the disk is full: the
 // files of the walk are bounded.
 constexpr long kFileBound = 1L << 30;
+
+TEST(UserWalkPrintEnds, PrintingContinuouslyRepeatsEachRecordAcrossPassesWithoutAWindowManager) {
+  qvtest::WithFileSizeLimit(kFileBound, [] {
+    qvtest::OnDesktop(false, [](const std::string& display) { RepeatEachWalk(display, "bare"); });
+  });
+}
 
 TEST(UserWalkPrintEnds, PrintingContinuouslySendsEachPassWholeUntilStoppedWithoutAWindowManager) {
   qvtest::WithFileSizeLimit(kFileBound, [] {
