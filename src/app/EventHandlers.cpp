@@ -340,15 +340,15 @@ class EventStart {
       InvalWindowRect(wp, GetWindowPortBounds(wp, &whole));
     }
   }
-  // Undoes, after the run, what it changed (left: as it left everything)
+  // Undoes, later, what the run changed (after: taken once it had run)
   // where nothing changed it since: the shared records and the settings
   // window's fields that still hold what the run left get back what they
   // held before it.
-  void putBackWhereStill(const EventStart& left) const {
-    values_.putBackWhereStill(left.values_);
+  void putBackWhereStill(const EventStart& after) const {
+    values_.putBackWhereStill(after.values_);
     for (int f = 0; f < kFieldCount; ++f)
-      if (fields_[f] != left.fields_[f] && fieldText(f) == left.fields_[f]) QvSetMainFieldText(f, fields_[f].c_str());
-    if (TETe1[0] && textItem_ != left.textItem_ && textItemField() == left.textItem_)
+      if (fields_[f] != after.fields_[f] && fieldText(f) == after.fields_[f]) QvSetMainFieldText(f, fields_[f].c_str());
+    if (TETe1[0] && textItem_ != after.textItem_ && textItemField() == after.textItem_)
       QvSetFieldText(TETe1[0], textItem_.c_str());
     if (wp) {
       Rect whole;
@@ -696,13 +696,16 @@ OSErr printByScript(const AppleEvent* event) {
   }
   before.putBack(!refused, false);
   if (refused) return errAEEventFailed;
+  const EventStart applied;  // as the script left everything
   const OSErr opened = openPrintWindow();
   if (opened != noErr) {
     before.putBack(false, false);
     return opened;
   }
   if (counted) QvPrintWinAskLabels(labels);
-  QvWhenPrintRefused([before, left = EventStart()] { before.putBackWhereStill(left); });
+  // What the window does on its own (the selection let go, its counts) is
+  // File > Print's, not the script's.
+  QvWhenPrintRefused([before, applied] { before.putBackWhereStill(applied); });
   return noErr;
 }
 

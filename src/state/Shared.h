@@ -923,9 +923,9 @@ class QvSharedRecords {
  public:
   QvSharedRecords();
   void putBack() const;
-  // Undoes a change made after this snapshot, where nothing changed it
-  // since: each record that `after` (a later snapshot) holds otherwise than
-  // this one and that still holds after's value gets this one's back; every
+  // Undoes a run's change where nothing changed it since: each record that
+  // `after` (a copy taken once the run was done) holds otherwise than this
+  // copy, and that still holds after's value, gets this copy's back; every
   // other record stays as it is.
   void putBackWhereStill(const QvSharedRecords& after) const;
 

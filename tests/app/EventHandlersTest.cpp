@@ -31,6 +31,7 @@
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "common/Xvfb.h"
+#include "label/Editing.h"
 #include "label/Units.h"
 #include "render/Print.h"
 #include "toolbox/Events.h"
@@ -946,7 +947,7 @@ TEST_F(EventHandlersTest, APrintScriptRefusedAnywhereLeavesEverySettingAsItWas) 
       {"continuous", number(continuous), "1", "0"},
       {"stripper", number(stripper), "1", "0"},
       {"cutter", number(cutter), "0", "2"},
-      {"printScreen", number(printScreen), "0", "1"},  // the print window's own, once it opened
+      {"printScreen", number(printScreen), "0", "1"},
       {"thermalPrint", number(thermalPrint), "1", "0"},
       {"thermalIte", number(thermalIte), "3", "3"},
       {"chMainCode2", [] { return std::string(chMainCode2); }, "KEPT", "OTHER"},
@@ -961,7 +962,7 @@ TEST_F(EventHandlersTest, APrintScriptRefusedAnywhereLeavesEverySettingAsItWas) 
     QvSetMainFieldText(kFieldCode, "KEPT");
     QvSetMainFieldText(kFieldBWR, "0");
   };
-  const std::string keys = "continuous:\"OFF\", stripper:\"OFF\", cutter:\"2\", showprint:\"0\", data:\"OTHER\", bwr:\"20\"";
+  const std::string keys = "continuous:\"OFF\", stripper:\"OFF\", cutter:\"2\", showprint:\"1\", data:\"OTHER\", bwr:\"20\"";
   const std::string all = "{number:\"4\", printer:\"General\", " + keys + "}";
   enum Road { kRefusedAtOnce, kRefusedAtPrint, kPrinted, kWindowCancelled, kDialogCancelled };
   struct Row {
@@ -1012,6 +1013,7 @@ TEST_F(EventHandlersTest, APrintScriptRefusedAnywhereLeavesEverySettingAsItWas) 
     killLabelItems();
     if (!row.label.empty()) ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {row.label})), noErr);
     if (row.change) row.change();
+    selectAllItems(1);  // the print window lets the selection go, as File > Print does
     std::filesystem::remove(sPdf);
     qvtest::CaptureMessages();
     const OSErr result = send(withText(kCoreEventClass, kAEPrintDocuments, {row.script}));
@@ -1043,6 +1045,9 @@ TEST_F(EventHandlersTest, APrintScriptRefusedAnywhereLeavesEverySettingAsItWas) 
     run(row);
     const bool kept = row.road == kPrinted || row.road == kWindowCancelled || row.road == kDialogCancelled;
     for (const Setting& s : settings) EXPECT_EQ(s.value(), kept ? s.lasting : s.before) << s.name;
+    // What the window did on its own is not the script's: the selection it
+    // let go stays let go.
+    EXPECT_EQ(selected, row.road == kRefusedAtOnce ? 1 : 0) << "the selection";
   }
   const auto named = [&rows](const std::string& what) {
     for (const Row& row : rows)
