@@ -915,9 +915,12 @@ TEST_F(EventHandlersTest, PrintWithAScriptOpensThePrintWindowForItsNumberOfLabel
 // an import file that is not there, a file that cannot be written, pages
 // chosen that hold no label). Every setting it names is then as it was: the
 // count, the thermal switches, the print-screen option, the printer, the
-// data and the bar width reduction. A print made keeps what lasts, and so
-// does one the person stopped (the print window's or the print dialog's
-// Cancel); a refusal after a print made leaves what that one left.
+// data and the bar width reduction, with the settings window's fields. A
+// print made keeps what lasts, and so does one the person stopped (the
+// print window's or the print dialog's Cancel). Only the script's own
+// changes go back: not what the window did (the selection it let go), not
+// what was changed meanwhile, not what a print made before it left; and a
+// window cancelled leaves nothing to a later File > Print to put back.
 TEST_F(EventHandlersTest, APrintScriptRefusedAnywhereLeavesEverySettingAsItWas) {
   const qvtest::CupsServer& cups = qvtest::PrivateCups();
   ASSERT_TRUE(cups.ok) << cups.error;
