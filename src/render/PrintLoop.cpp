@@ -497,6 +497,12 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   // up serial values (a page outside the range chosen is drawn, so that
   // values and records go on, but not printed).
   std::vector<std::pair<int, ItemTexts>> printedTexts = keptTexts;
+  // And the repeat count-down with the record in hand, which go with them:
+  // a later pass repeats the value or record of the last label printed as
+  // often as it has still to be printed.
+  int printedRepeat = iRepeat2;
+  std::vector<char> printedRecord(sizeof importItems);
+  std::memcpy(printedRecord.data(), importItems, sizeof importItems);
   bool endedWhenPrinted = false;  // a serial item's last value is printed
   bool serialsCut = false;        // labels asked for were left out for it
   bool printedThisPass = false;
@@ -597,6 +603,8 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
         serials.PageEnd(printed);
         if (printed) {
           printedTexts = keepItemTexts();
+          printedRepeat = iRepeat2;
+          std::memcpy(printedRecord.data(), importItems, sizeof importItems);
           endedWhenPrinted = serialsEnded;
           printedThisPass = true;
         }
@@ -641,6 +649,8 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     putBackItemTexts(printedTexts);
     keepWherePrintingStopped();
     keptTexts = printedTexts = keepItemTexts();
+    iRepeat2 = printedRepeat;
+    std::memcpy(importItems, printedRecord.data(), sizeof importItems);
   }
 
   if (mode == kPrintToPicture) {

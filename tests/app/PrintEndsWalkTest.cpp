@@ -129,8 +129,8 @@ class Desk {
   }
 
   // A job as the user asks for it: Ctrl-P; in the print window the pages
-  // (the field focused, its text selected) or else the labels typed,
-  // Return; in the print dialog the first and last page typed when given
+  // (the field focused, its text selected) or else the labels typed, then
+  // Repeat each when given (its field clicked), Return; in the print dialog the first and last page typed when given
   // (From clicked, To by Tab), Return; then each question answered (empty:
   // the offered answer taken), Return. A start column given is clicked
   // first on the page's miniature, in its first row: 53 pixels a column of
@@ -148,9 +148,10 @@ class Desk {
     if (window == 0) return false;
     if (job.startColumn > 0 && !user_.Click(qvtest::kPrintTitle, 25 + 53 * (job.startColumn - 1) + 26, 45 + 22))
       return false;
-    if (!job.repeat.empty() && (!user_.Click(qvtest::kPrintTitle, 357, 147) || !user_.Type(job.repeat))) return false;
     if (!job.labels.empty() && !user_.Click(qvtest::kPrintTitle, 357, 50)) return false;  // the labels field, selected whole
-    if (!user_.Type(job.labels.empty() ? job.pages : job.labels) || !user_.Keys({"Return"})) return false;
+    if (!user_.Type(job.labels.empty() ? job.pages : job.labels)) return false;
+    if (!job.repeat.empty() && (!user_.Click(qvtest::kPrintTitle, 357, 147) || !user_.Type(job.repeat))) return false;
+    if (!user_.Keys({"Return"})) return false;
     // The print dialog: the window of that title that is not the print window.
     if (user_.OtherWindow(qvtest::kPrintTitle, window, kStep) == 0) return false;
     if (!job.from.empty()) {
@@ -659,17 +660,20 @@ void ContinuousWalk(const std::string& display, const std::string& mode) {
 // Printing continuously with Repeat each: a pass may end inside a record's
 // repeats, and the next pass goes on there.
 
+// "Print continuously" kept in the preferences of the home.
+void PrintContinuously(const std::string& home) {
+  fs::create_directories(home + "/.config/quorvel");
+  // Pref.def: nine big-endian numbers, the third printForever.
+  std::ofstream prefs(home + "/.config/quorvel/Pref.def", std::ios::binary);
+  for (int n = 0; n < 9; ++n) prefs << std::string(3, '\0') << char(n == 2 ? 1 : 0);
+}
+
 // A merge label of one column of four labels, a Code 128 of each record's
-// second field with its text (records.csv in the program's folder), and
-// "Print continuously" kept in the preferences.
+// second field with its text (records.csv in the program's folder), printed
+// continuously.
 std::vector<std::string> MergeLabelPrintedContinuously(const std::string& work, const std::string& home,
                                                        LabelLayout* sheet) {
-  fs::create_directories(home + "/.config/quorvel");
-  {
-    // Pref.def: nine big-endian numbers, the third printForever.
-    std::ofstream prefs(home + "/.config/quorvel/Pref.def", std::ios::binary);
-    for (int n = 0; n < 9; ++n) prefs << std::string(3, '\0') << char(n == 2 ? 1 : 0);
-  }
+  PrintContinuously(home);
   return {qvtest::WriteMergeSheet(work, sheet)};
 }
 
@@ -687,73 +691,146 @@ void RepeatEachWalk(const std::string& display, const std::string& mode) {
   const std::vector<std::string> records = {"TEA", "COFFEE", "SUGAR", "SALT"};
   struct Case {
     int repeat, labels;  // labels a pass; four a sheet
+    bool lineEnd;        // after the file's last record
+    int passes;          // sent
+    std::string page;    // the one page of each pass chosen in the print dialog; empty: all
   };
-  for (const bool lineEnd : {true, false}) {
-    for (const Case c : {Case{2, 3}, Case{2, 5}, Case{3, 4}, Case{3, 5}}) {
-      const std::string name = "repeat " + std::to_string(c.repeat) + ", " + std::to_string(c.labels) +
-                               " labels a pass" + (lineEnd ? "" : ", no line end at the file's end");
-      SCOPED_TRACE(name);
-      {
-        std::ofstream csv(desk.work() + "/records.csv", std::ios::binary);
-        for (size_t r = 0; r < records.size(); ++r)
-          csv << r + 1 << ',' << records[r] << (r + 1 < records.size() || lineEnd ? "\n" : "");
-      }
-      // The labels a pass and the repeats typed, from the first record, a
-      // record for every label; the run ends by itself once the records run
-      // out. Once its passes are at the queue, the program is back at its
-      // desk (the File menu opens on a click, which a message box would
-      // take and drop) with no message: the run printed every label.
-      const int before = qvtest::CupsJobsReceived();
-      const int passes = (int(records.size()) * c.repeat + c.labels - 1) / c.labels;
-      ASSERT_TRUE(desk.Print({"", std::to_string(c.labels), "", "", {"", "0"}, 0, std::to_string(c.repeat)}))
-          << desk.app().Errors();
-      ASSERT_TRUE(WaitUntil([&] { return qvtest::CupsJobsReceived() >= before + passes; }, 3 * kStep))
-          << qvtest::CupsJobsReceived() - before << " of " << passes << " passes sent; " << desk.app().Errors();
-      bool said = false;
-      ASSERT_TRUE(WaitUntil(
-          [&] {
-            if (user.Window(qvtest::kMessageTitle, 0) == 0) return user.OpenMenuOfBar(qvtest::kFileMenuH);
-            said = true;
-            user.Screenshot(desk.shots() + "-message.png");
-            user.Keys({"Return"});
-            return false;
-          },
-          3 * kStep))
-          << "the run did not end; " << desk.app().Errors();
-      ASSERT_TRUE(user.Keys({"Escape"}));
-      EXPECT_FALSE(said) << "a message at the end of the run";
-      ASSERT_TRUE(qvtest::WaitForCupsQueue(0, qvtest::kCupsJob));
+  // A run of the case, from the first record, a record for every label: the
+  // text (and code) of each label of each pass sent. The run ends by itself
+  // once the records run out. Once its passes are at the queue, the program
+  // is back at its desk (the File menu opens on a click, which a message box
+  // would take and drop) with no message.
+  const auto run = [&](const Case& c) {
+    {
+      std::ofstream csv(desk.work() + "/records.csv", std::ios::binary);
+      for (size_t r = 0; r < records.size(); ++r)
+        csv << r + 1 << ',' << records[r] << (r + 1 < records.size() || c.lineEnd ? "\n" : "");
+    }
+    std::vector<std::vector<std::string>> passes;
+    const int before = qvtest::CupsJobsReceived();
+    EXPECT_TRUE(desk.Print({"", std::to_string(c.labels), c.page, c.page, {"", "0"}, 0, std::to_string(c.repeat)}))
+        << desk.app().Errors();
+    const bool sent = WaitUntil([&] { return qvtest::CupsJobsReceived() >= before + c.passes; }, 3 * kStep);
+    EXPECT_TRUE(sent) << qvtest::CupsJobsReceived() - before << " of " << c.passes << " passes sent; "
+                      << desk.app().Errors();
+    bool said = false;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          if (user.Window(qvtest::kMessageTitle, 0) == 0) return user.OpenMenuOfBar(qvtest::kFileMenuH);
+          said = true;
+          user.Screenshot(desk.shots() + "-message.png");
+          user.Keys({"Return"});
+          return false;
+        },
+        3 * kStep))
+        << "the run did not end; " << desk.app().Errors();
+    user.Keys({"Escape"});
+    EXPECT_FALSE(said) << "a message at the end of the run";
+    EXPECT_TRUE(qvtest::WaitForCupsQueue(0, qvtest::kCupsJob));
+    const std::vector<std::string> documents = qvtest::JobDocumentsReceived();
+    for (size_t j = size_t(before); j < documents.size(); ++j) {
+      const std::string path = desk.shots() + "-" + std::to_string(c.repeat) + "-" + std::to_string(c.labels) +
+                               (c.lineEnd ? "" : "-open") + (c.page.empty() ? "" : "-page") + "-pass-" +
+                               std::to_string(j - size_t(before) + 1) + ".pdf";
+      std::ofstream(path, std::ios::binary) << documents[j];
+      std::vector<std::string> pass;
+      for (int page = 1; page <= PageCount(path); ++page)
+        for (const Printed& p : ReadLabels(path, page, sheet, "Code128")) {
+          if (!p.inked) continue;
+          EXPECT_EQ(p.code, p.text) << "the code and its text differ";
+          pass.push_back(p.text);
+        }
+      passes.push_back(pass);
+    }
+    return passes;
+  };
 
-      // Every pass its own job of the labels asked for, the last one of the
-      // labels left; every record on as many labels in a row as repeats.
+  // Passes that end inside a record's repeats: every pass its own job of
+  // the labels asked for, the last one of the labels left; every record on
+  // as many labels in a row as it repeats.
+  for (const bool lineEnd : {true, false}) {
+    for (const auto& [repeat, labels] : std::vector<std::pair<int, int>>{{2, 3}, {2, 5}, {3, 4}, {3, 5}}) {
+      const Case c{repeat, labels, lineEnd, (int(records.size()) * repeat + labels - 1) / labels, ""};
+      SCOPED_TRACE("repeat " + std::to_string(c.repeat) + ", " + std::to_string(c.labels) + " labels a pass" +
+                   (lineEnd ? "" : ", no line end at the file's end"));
       std::vector<std::string> expected;
       for (const std::string& r : records) expected.insert(expected.end(), size_t(c.repeat), r);
-      const std::vector<std::string> documents = qvtest::JobDocumentsReceived();
-      ASSERT_GE(int(documents.size()), before);
       std::vector<std::string> printed;
-      for (size_t j = size_t(before); j < documents.size(); ++j) {
-        SCOPED_TRACE("pass " + std::to_string(j - size_t(before) + 1));
-        const std::string path = desk.shots() + "-" + std::to_string(c.repeat) + "-" + std::to_string(c.labels) +
-                                 (lineEnd ? "" : "-open") + "-pass-" + std::to_string(j - size_t(before) + 1) + ".pdf";
-        std::ofstream(path, std::ios::binary) << documents[j];
-        std::vector<std::string> pass;
-        for (int page = 1; page <= PageCount(path); ++page)
-          for (const Printed& p : ReadLabels(path, page, sheet, "Code128")) {
-            if (!p.inked) continue;
-            EXPECT_EQ(p.code, p.text) << "the code and its text differ";
-            pass.push_back(p.text);
-          }
+      const std::vector<std::vector<std::string>> passes = run(c);
+      EXPECT_EQ(int(passes.size()), c.passes);
+      for (size_t n = 0; n < passes.size(); ++n) {
         const size_t left = expected.size() - std::min(expected.size(), printed.size());
-        EXPECT_EQ(pass.size(), std::min(left, size_t(c.labels))) << "labels of the pass";
-        printed.insert(printed.end(), pass.begin(), pass.end());
+        EXPECT_EQ(passes[n].size(), std::min(left, size_t(c.labels))) << "labels of pass " << n + 1;
+        printed.insert(printed.end(), passes[n].begin(), passes[n].end());
       }
       EXPECT_EQ(printed, expected);
     }
+  }
+  {
+    // Two sheets a pass, the first chosen: the second is drawn, not
+    // printed, and the next pass goes on from the last label printed, the
+    // record it holds on as many labels as it still repeats (the records
+    // read for the sheet left out are left out).
+    SCOPED_TRACE("repeat 3, 8 labels a pass, page 1 chosen");
+    const std::vector<std::vector<std::string>> passes = run(Case{3, 8, true, 2, "1"});
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[0], (std::vector<std::string>{"TEA", "TEA", "TEA", "COFFEE"}));
+    ASSERT_GE(passes[1].size(), 2u);
+    EXPECT_EQ(passes[1][0], "COFFEE");
+    EXPECT_EQ(passes[1][1], "COFFEE");
   }
   ASSERT_TRUE(user.Keys({"ctrl+q"}));
   const int quit = desk.app().Wait(kStep);
   if (quit != 0) user.Screenshot(desk.shots() + "-quit.png");
   EXPECT_EQ(quit, 0) << desk.app().Errors();
+}
+
+// A serial code with Repeat each 4, printed continuously two pages a pass
+// with the first page chosen: each pass sends its first page, whose last
+// value the next pass goes on repeating (the second page, drawn, is not
+// printed and uses up nothing), until Ctrl-. ends the run.
+void RepeatedSerialRangeWalk(const std::string& display, const std::string& mode) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  Desk desk(display, mode, "repeat-range-walk", false, [](const std::string&, const std::string& home) {
+    PrintContinuously(home);
+    return std::vector<std::string>{};
+  });
+  ASSERT_TRUE(desk.NewLabel()) << desk.app().Errors();
+  const User& user = desk.user();
+  ASSERT_TRUE(desk.Tool(2, 2));
+  ASSERT_TRUE(desk.At(10, 10));
+  ASSERT_TRUE(desk.SerialPanel("5901234120", "01", "99"));
+
+  // Two pages of six labels a pass, page 1 chosen, each value on 4 labels;
+  // two passes sent, then Ctrl-. ends the run after the pass in hand.
+  const int before = qvtest::CupsJobsReceived();
+  ASSERT_TRUE(desk.Print({"2", "", "1", "1", {}, 0, "4"})) << desk.app().Errors();
+  ASSERT_TRUE(WaitUntil([&] { return qvtest::CupsJobsReceived() >= before + 2; }, 3 * kStep)) << desk.app().Errors();
+  ASSERT_TRUE(user.Keys({"ctrl+period"}));
+  ASSERT_TRUE(WaitUntil([&] { return user.Keys({"ctrl+p"}) && user.Window(qvtest::kPrintTitle, 2) != 0; }, 3 * kStep))
+      << "the run went on after Ctrl-.; " << desk.app().Errors();
+  ASSERT_TRUE(user.Keys({"Escape"}));
+  ASSERT_TRUE(user.Gone(qvtest::kPrintTitle));
+  ASSERT_TRUE(qvtest::WaitForCupsQueue(0, qvtest::kCupsJob));
+  LabelLayout sheet;
+  ASSERT_TRUE(desk.SaveAndQuit(&sheet)) << desk.app().Errors();
+
+  // Every job one page of six labels; label n of the run shows value
+  // n / 4 + 1 (from 0): no value on more or fewer than four labels.
+  const std::vector<std::string> documents = qvtest::JobDocumentsReceived();
+  ASSERT_GE(int(documents.size()), before + 2);
+  int label = 0;
+  for (size_t j = size_t(before); j < documents.size(); ++j) {
+    SCOPED_TRACE("pass " + std::to_string(j - size_t(before) + 1));
+    const std::string path = desk.shots() + "-pass-" + std::to_string(j - size_t(before) + 1) + ".pdf";
+    std::ofstream(path, std::ios::binary) << documents[j];
+    EXPECT_EQ(PageCount(path), 1);
+    for (const Printed& p : ReadLabels(path, 1, sheet)) {
+      EXPECT_EQ(p.code, Serial(label / 4 + 1)) << "label " << label + 1 << " of the run";
+      ++label;
+    }
+  }
 }
 
 // A run that never ends its job would grow it until the disk is full: the
@@ -763,6 +840,12 @@ constexpr long kFileBound = 1L << 30;
 TEST(UserWalkPrintEnds, PrintingContinuouslyRepeatsEachRecordAcrossPassesWithoutAWindowManager) {
   qvtest::WithFileSizeLimit(kFileBound, [] {
     qvtest::OnDesktop(false, [](const std::string& display) { RepeatEachWalk(display, "bare"); });
+  });
+}
+
+TEST(UserWalkPrintEnds, PrintingContinuouslyAPageRangeRepeatsEachValueAcrossPassesWithoutAWindowManager) {
+  qvtest::WithFileSizeLimit(kFileBound, [] {
+    qvtest::OnDesktop(false, [](const std::string& display) { RepeatedSerialRangeWalk(display, "bare"); });
   });
 }
 
