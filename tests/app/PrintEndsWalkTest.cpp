@@ -169,6 +169,16 @@ class Desk {
     return true;
   }
 
+  // A run printing continuously stopped by Ctrl-. once the scheduler has
+  // received jobs in all (the pass in hand is sent whole). Keys the run
+  // does not take (Ctrl-P) are pressed until the print window opens: the
+  // program is back at its desk; the window is closed again.
+  bool StoppedAfter(int jobs) const {
+    return WaitUntil([&] { return qvtest::CupsJobsReceived() >= jobs; }, 3 * kStep) && user_.Keys({"ctrl+period"}) &&
+           WaitUntil([&] { return user_.Keys({"ctrl+p"}) && user_.Window(qvtest::kPrintTitle, 2) != 0; }, 3 * kStep) &&
+           user_.Keys({"Escape"}) && user_.Gone(qvtest::kPrintTitle);
+  }
+
   // The job that lands in the queue's file, kept as keep once the program
   // is done with it.
   bool Printed(const std::string& keep) const {
@@ -616,16 +626,9 @@ void ContinuousWalk(const std::string& display, const std::string& mode) {
 
   // One page, printed again and again from the second cell of its first
   // row: two passes sent, then Ctrl-. ends the run after the pass in hand.
-  // Keys the run does not take (Ctrl-P) are pressed until the print window
-  // opens: the program is back at its desk.
   const int before = qvtest::CupsJobsReceived();
   ASSERT_TRUE(desk.Print({"1", "", "", "", {}, 2})) << desk.app().Errors();
-  ASSERT_TRUE(WaitUntil([&] { return qvtest::CupsJobsReceived() >= before + 2; }, 3 * kStep)) << desk.app().Errors();
-  ASSERT_TRUE(user.Keys({"ctrl+period"}));
-  ASSERT_TRUE(WaitUntil([&] { return user.Keys({"ctrl+p"}) && user.Window(qvtest::kPrintTitle, 2) != 0; }, 3 * kStep))
-      << "the run went on after Ctrl-.; " << desk.app().Errors();
-  ASSERT_TRUE(user.Keys({"Escape"}));
-  ASSERT_TRUE(user.Gone(qvtest::kPrintTitle));
+  ASSERT_TRUE(desk.StoppedAfter(before + 2)) << "the run went on after Ctrl-.; " << desk.app().Errors();
   user.Settle();
   const int stopped = qvtest::CupsJobsReceived();
 
@@ -797,7 +800,6 @@ void RepeatedSerialRangeWalk(const std::string& display, const std::string& mode
     return std::vector<std::string>{};
   });
   ASSERT_TRUE(desk.NewLabel()) << desk.app().Errors();
-  const User& user = desk.user();
   ASSERT_TRUE(desk.Tool(2, 2));
   ASSERT_TRUE(desk.At(10, 10));
   ASSERT_TRUE(desk.SerialPanel("5901234120", "01", "99"));
@@ -806,12 +808,7 @@ void RepeatedSerialRangeWalk(const std::string& display, const std::string& mode
   // two passes sent, then Ctrl-. ends the run after the pass in hand.
   const int before = qvtest::CupsJobsReceived();
   ASSERT_TRUE(desk.Print({"2", "", "1", "1", {}, 0, "4"})) << desk.app().Errors();
-  ASSERT_TRUE(WaitUntil([&] { return qvtest::CupsJobsReceived() >= before + 2; }, 3 * kStep)) << desk.app().Errors();
-  ASSERT_TRUE(user.Keys({"ctrl+period"}));
-  ASSERT_TRUE(WaitUntil([&] { return user.Keys({"ctrl+p"}) && user.Window(qvtest::kPrintTitle, 2) != 0; }, 3 * kStep))
-      << "the run went on after Ctrl-.; " << desk.app().Errors();
-  ASSERT_TRUE(user.Keys({"Escape"}));
-  ASSERT_TRUE(user.Gone(qvtest::kPrintTitle));
+  ASSERT_TRUE(desk.StoppedAfter(before + 2)) << "the run went on after Ctrl-.; " << desk.app().Errors();
   ASSERT_TRUE(qvtest::WaitForCupsQueue(0, qvtest::kCupsJob));
   LabelLayout sheet;
   ASSERT_TRUE(desk.SaveAndQuit(&sheet)) << desk.app().Errors();
