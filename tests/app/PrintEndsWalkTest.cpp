@@ -36,6 +36,10 @@
 // its last record: every pass is a job of the labels asked for, the next
 // going on inside the record where the last ended, every record on as many
 // labels as it repeats, and the run ends with the last one, without a word.
+// With the first of two pages chosen, the next pass goes on from the last
+// label printed: a serial code repeated 4 times, stopped by Ctrl-. after two
+// passes, shows each value on four labels; a record cut by the range goes on
+// in the next pass.
 #include <gtest/gtest.h>
 #include <signal.h>
 
