@@ -386,8 +386,13 @@ bool QvHandOverToRunningInstance(const std::vector<AppleEvent>& events, const Qv
     if (e.eventID == kAEOpenDocuments || e.eventID == kAEPrintDocuments) {
       call.method = e.eventID == kAEOpenDocuments ? "OpenDocuments" : "PrintDocuments";
       call.signature = "(as)";
-      // The running application has a current folder of its own.
+      // The running application has a current folder of its own; a print
+      // script is no file's name.
       for (const std::string& name : e.directObject) {
+        if (e.eventID == kAEPrintDocuments && QvBeginsAsScript(name)) {
+          call.texts.push_back(MacRomanToUtf8(name.c_str()));
+          continue;
+        }
         std::error_code ec;
         const std::filesystem::path path = std::filesystem::absolute(MacRomanToUtf8(name.c_str()), ec);
         call.texts.push_back(ec ? MacRomanToUtf8(name.c_str()) : path.lexically_normal().string());

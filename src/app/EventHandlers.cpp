@@ -349,6 +349,21 @@ class EventStart {
       InvalWindowRect(wp, GetWindowPortBounds(wp, &whole));
     }
   }
+  // Undoes, later, what the run changed (after: taken once it had run)
+  // where nothing changed it since: the shared records and the settings
+  // window's fields that still hold what the run left get back what they
+  // held before it.
+  void putBackWhereStill(const EventStart& after) const {
+    values_.putBackWhereStill(after.values_);
+    for (int f = 0; f < kFieldCount; ++f)
+      if (fields_[f] != after.fields_[f] && fieldText(f) == after.fields_[f]) QvSetMainFieldText(f, fields_[f].c_str());
+    if (TETe1[0] && textItem_ != after.textItem_ && textItemField() == after.textItem_)
+      QvSetFieldText(TETe1[0], textItem_.c_str());
+    if (wp) {
+      Rect whole;
+      InvalWindowRect(wp, GetWindowPortBounds(wp, &whole));
+    }
+  }
 
  private:
   static std::string fieldText(int field) {
@@ -679,8 +694,15 @@ OSErr openPrintWindow() {
 // window opens on the label as File > Print opens it, asking for the
 // script's number of labels when it gave one. Nothing prints until it is
 // printed from there. A script that fails, or a print window that cannot
-// open (no label, a thermal printer chosen), changes nothing.
+// open (no label, a thermal printer chosen), changes nothing; nor does one
+// whose print is refused once started from the window (a label that
+// cannot be made whole, a queue that refuses the job ...): what it set goes
+// back, where nothing changed it since. A print made, or one the person
+// stopped, keeps what lasts.
 OSErr printByScript(const AppleEvent* event) {
+  // A key the script refuses is told to the caller, as without a label,
+  // and refuses the script: the open label's preview is not the caller's.
+  const QvDocumentMessages ownMessages;
   const QvFailureWatch watch;
   const QvScriptKeysApplied keys;
   EventStart before;
@@ -695,12 +717,16 @@ OSErr printByScript(const AppleEvent* event) {
   }
   before.putBack(!refused, false);
   if (refused) return errAEEventFailed;
+  const EventStart applied;  // as the script left everything
   const OSErr opened = openPrintWindow();
   if (opened != noErr) {
     before.putBack(false, false);
     return opened;
   }
   if (counted) QvPrintWinAskLabels(labels);
+  // What the window does on its own (the selection let go, its counts) is
+  // File > Print's, not the script's.
+  QvWhenPrintRefused([before, applied] { before.putBackWhereStill(applied); });
   return noErr;
 }
 

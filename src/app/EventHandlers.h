@@ -81,7 +81,7 @@ int findObject(const std::vector<AEKeywordText>& list);
 // The print-documents event. A direct object that is a script string (it
 // begins with "{"; not in an unattended run) is applied as one (the printing keys "number", "printer"
 // ...), then the print window opens on the label (File > Print), asking for
-// the script's number of labels (1 to 9999, else message 172); nothing prints
+// the script's number of labels (1 to kMostLabels, else message 172); nothing prints
 // until it is printed from there. A list of files instead opens the first
 // as DoAEOpen does; with a display then the print window opens on it,
 // without one it prints at once to the default destination.

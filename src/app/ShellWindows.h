@@ -90,7 +90,7 @@ Point QvPreferenceMark(int index);
 // Asks for one line of text: text holds the proposal on entry (at least 255
 // bytes) and the answer on return, empty when the user cancelled. With the
 // word "How Many" after the field and askForRepeat 1 a second field asks
-// for the number of labels (rnLabels, 1 to 9999).
+// for the number of labels (rnLabels, 1 to kMostLabels).
 char* LibAnswerS(const char* question, char* text, const char* name, const char* post);
 void LibRedraw();
 int AnswerUpdate();

@@ -497,6 +497,12 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   // up serial values (a page outside the range chosen is drawn, so that
   // values and records go on, but not printed).
   std::vector<std::pair<int, ItemTexts>> printedTexts = keptTexts;
+  // And the repeat count-down with the record in hand, which go with them:
+  // a later pass repeats the value or record of the last label printed as
+  // often as it has still to be printed.
+  int printedRepeat = iRepeat2;
+  std::vector<char> printedRecord(sizeof importItems);
+  std::memcpy(printedRecord.data(), importItems, sizeof importItems);
   bool endedWhenPrinted = false;  // a serial item's last value is printed
   bool serialsCut = false;        // labels asked for were left out for it
   bool printedThisPass = false;
@@ -597,6 +603,8 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
         serials.PageEnd(printed);
         if (printed) {
           printedTexts = keepItemTexts();
+          printedRepeat = iRepeat2;
+          std::memcpy(printedRecord.data(), importItems, sizeof importItems);
           endedWhenPrinted = serialsEnded;
           printedThisPass = true;
         }
@@ -625,8 +633,11 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     }
     // Another pass while there are records, values and labels to print and
     // nobody has stopped it: this one goes to the queue as its job first.
-    // A record whose repeats the pass cut short is printed on in the next.
-    const bool recordsLeft = !fileEnded || !QvFirstOfRepeats();
+    // A record whose repeats the pass cut short is printed on in the next;
+    // a file whose last record ends with a line end has none left when
+    // nothing follows that line end (no pass of no label follows).
+    const bool recordsLeft =
+        !QvFirstOfRepeats() || !(importer & 1) || !(fileEnded || QvAtEndOfImport(vimportRef));
     if (!passes || cancelled || !recordsLeft || recordsDone || serialsEnded || stopAfterPass || commandPeriod()) break;
     if (QvSessionEndPass() != noErr) {
       cancelled = true;  // the pass is not printed: its values are printed again next time
@@ -638,6 +649,8 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     putBackItemTexts(printedTexts);
     keepWherePrintingStopped();
     keptTexts = printedTexts = keepItemTexts();
+    iRepeat2 = printedRepeat;
+    std::memcpy(importItems, printedRecord.data(), sizeof importItems);
   }
 
   if (mode == kPrintToPicture) {

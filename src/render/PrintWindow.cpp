@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "codes/Codes.h"
 #include "label/Editing.h"
@@ -34,6 +36,7 @@ constexpr short kDirectionMenu = 156;
 const char* const kDirections[] = {"B Up", "T Dn", "S TDn", "S BUp"};
 
 void (*gMenuPopUp)(Rect*, short, Point, WindowPtr) = nullptr;
+std::function<void()> gPrintRefused;  // QvWhenPrintRefused, for this window's print
 
 int* fieldValue(int field) {
   switch (field) {
@@ -74,6 +77,7 @@ void closeWindow() {
   }
   KillLocalWin(PrintWin, 0);
   dlog = 0;
+  gPrintRefused = nullptr;
 }
 
 // Cancel: the window goes and nothing prints.
@@ -159,12 +163,14 @@ void startPrinting(bool undoAfter, bool storeFirst) {
   if (storeFirst) PrintSetDefault();
   dlog = 0;
   workOutPages();
+  const std::function<void()> refused = std::exchange(gPrintRefused, nullptr);
   closeWindow();
   const bool counts = nPages != 0 && nLabels != 0 && iCopies != 0;
+  int printed = noErr;
   if (counts) {
     if (thermalPrint == 0) {
       QvNextPrintTarget().copies = iCopies;
-      PrintLabels(kPrintToPrinter);
+      printed = PrintLabels(kPrintToPrinter);
     }
     if (!storeFirst) PrintSetDefault();
     selectAllItems(0);
@@ -172,6 +178,7 @@ void startPrinting(bool undoAfter, bool storeFirst) {
   if (thermalPrint != 0 && (counts || storeFirst)) ThermalSetDefault();
   printLoop = 0;
   if (undoAfter) doUndo();
+  if (printed != noErr && printed != kPrintCancelled && refused) refused();
 }
 
 }  // namespace
@@ -268,6 +275,10 @@ void QvPrintWinAskLabels(int count) {
   setFieldText(2, "");
   focusField(1);
   PrintUpdate();
+}
+
+void QvWhenPrintRefused(std::function<void()> refused) {
+  if (PrintWin) gPrintRefused = std::move(refused);
 }
 
 void PrintUpdate() {

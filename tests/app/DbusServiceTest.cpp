@@ -974,6 +974,16 @@ TEST_F(DbusService, ARefusedPrintScriptLeavesThePrinterAsItWas) {
     EXPECT_TRUE(user.Gone(qvtest::kPrintTitle));
     EXPECT_EQ(WaitForExit(call, 120), 0) << qvtest::ReadFile(home_ + "/print-answer.txt");
   }
+  // So does the way back as message 12 gives it, a second start on the
+  // display, which hands its print script over as a script (not as the name
+  // of a file in its folder).
+  const std::string said = home_ + "/second-start.txt";
+  const pid_t second = StartApp({"--print", "{printer:\"General\"}"}, said);
+  ASSERT_NE(second, 0);
+  ASSERT_NE(user.Window(qvtest::kPrintTitle), 0u) << qvtest::ReadFile(said) << Errors();
+  qvtest::RunProgram({"xdotool", "search", "--name", "^Print$", "windowfocus", "--sync", "key", "Escape"});
+  EXPECT_TRUE(user.Gone(qvtest::kPrintTitle));
+  EXPECT_EQ(WaitForExit(second, 120), 0) << qvtest::ReadFile(said);
 }
 
 // An empty export asks for the place, where a person can answer: the

@@ -31,6 +31,7 @@
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "common/Xvfb.h"
+#include "label/Editing.h"
 #include "label/Units.h"
 #include "render/Print.h"
 #include "toolbox/Events.h"
@@ -914,6 +915,203 @@ TEST_F(EventHandlersTest, PrintWithAScriptOpensThePrintWindowForItsNumberOfLabel
       printed += qvtest::DecodeBitmap(cell, "EAN-13").text == "5901234123457";
     }
   EXPECT_EQ(printed, 4);
+  QvDisposePrintRecord();
+}
+
+// A print script changes nothing when it is refused, whatever refuses it:
+// a key of its own (a count of 0 or below, before or after the other
+// keys; a colour that is none), the print window that cannot open (a
+// thermal printer chosen, first or last; no label; a sheet beyond the
+// bound), or the print started from the window (a label that cannot be made
+// whole, a sheet larger than the paper, a serial code printed to its end,
+// an import file that is not there, a file that cannot be written, pages
+// chosen that hold no label). Every setting it names is then as it was: the
+// count, the thermal switches, the print-screen option, the printer, the
+// data and the bar width reduction, with the settings window's fields. A
+// print made keeps what lasts, and so does one the person stopped (the
+// print window's or the print dialog's Cancel). Only the script's own
+// changes go back: not what the window did (the selection it let go), not
+// what was changed meanwhile, not what a print made before it left; and a
+// window cancelled leaves nothing to a later File > Print to put back.
+TEST_F(EventHandlersTest, APrintScriptRefusedAnywhereLeavesEverySettingAsItWas) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  const qvtest::EnvironmentGuard env({"XDG_CONFIG_HOME"});
+  setenv("XDG_CONFIG_HOME", qvtest::ScratchDir("print-script-refused-config").c_str(), 1);
+  BuildDocStruct();
+  const std::string dir = qvtest::ScratchDir("print-script-refused");
+  const std::string good = qvtest::SheetFixturePath();
+  const std::string unmade = dir + "/unmade.lbl";
+  std::filesystem::copy_file(good, unmade, std::filesystem::copy_options::overwrite_existing);
+  qvtest::ChangeLabelItem(unmade, 0, [](LabelItem* item) {
+    std::snprintf(item->chMainCode, sizeof item->chMainCode, "59012341234X");
+  });
+  LabelLayout sheet;
+  const std::string usedUp = qvtest::WriteSerialSheet(qvtest::ScratchDir("print-script-used-up"), &sheet, true);
+  const std::string merge = qvtest::WriteMergeSheet(dir, &sheet);  // its records.csv is not there
+  std::filesystem::remove(dir + "/records.csv");
+
+  struct Setting {
+    const char* name;
+    std::function<std::string()> value;
+    std::string before, lasting;  // before the script; after one whose print was made
+  };
+  const auto number = [](const int& v) { return [&v] { return std::to_string(v); }; };
+  const std::vector<Setting> settings = {
+      {"nLabels", number(nLabels), "5", "4"},
+      {"continuous", number(continuous), "1", "0"},
+      {"stripper", number(stripper), "1", "0"},
+      {"cutter", number(cutter), "0", "2"},
+      {"printScreen", number(printScreen), "0", "1"},
+      {"thermalPrint", number(thermalPrint), "1", "0"},
+      {"thermalIte", number(thermalIte), "3", "3"},
+      {"chMainCode2", [] { return std::string(chMainCode2); }, "KEPT", "OTHER"},
+      {"BWidthRed", number(BWidthRed), "0", "20"},
+      {"the code field", [] { return std::string(QvMainFieldText(kFieldCode)); }, "KEPT", "OTHER"},
+      {"the bar width reduction field", [] { return std::string(QvMainFieldText(kFieldBWR)); }, "0", "20"},
+  };
+  const auto start = [] {
+    nLabels = 5, continuous = 1, stripper = 1, cutter = 0, printScreen = 0, thermalPrint = 1, thermalIte = 3;
+    qvtest::SetCodeText("KEPT");
+    BWidthRed = 0;
+    QvSetMainFieldText(kFieldCode, "KEPT");
+    QvSetMainFieldText(kFieldBWR, "0");
+  };
+  const std::string keys = "continuous:\"OFF\", stripper:\"OFF\", cutter:\"2\", showprint:\"1\", data:\"OTHER\", bwr:\"20\"";
+  const std::string all = "{number:\"4\", printer:\"General\", " + keys + "}";
+  enum Road { kRefusedAtOnce, kRefusedAtPrint, kPrinted, kWindowCancelled, kDialogCancelled };
+  struct Row {
+    const char* what;
+    std::string label;                  // opened first; empty: none
+    std::function<void()> change;       // to the open sheet
+    std::string script;
+    Road road;
+    int message;
+    std::string pdf = "";               // where the print goes; empty: a file of the scratch folder
+    QvPrintDialogRunner dialog = nullptr;  // the person at the print dialog; none: it answers by itself
+  };
+  static std::string sPdf;
+  sPdf = dir + "/printed.pdf";
+  const QvPrintDialogRunner cancel = [](QvPrintDialog* d) { d->Cancel(); };
+  const QvPrintDialogRunner secondPage = [](QvPrintDialog* d) {
+    d->SetPageRange(2, 2);
+    d->Confirm(sPdf);
+  };
+  const std::string serial = qvtest::WriteSerialSheet(dir, &sheet);  // three values
+  const std::vector<Row> rows = {
+      {"a count of 0 first", good, nullptr, "{number:\"0\", printer:\"General\", " + keys + "}", kRefusedAtOnce, 172},
+      {"a count of 0 last", good, nullptr, "{printer:\"General\", " + keys + ", number:\"0\"}", kRefusedAtOnce, 172},
+      {"a count below 1", good, nullptr, "{printer:\"General\", " + keys + ", number:\"-5\"}", kRefusedAtOnce, 172},
+      {"a colour that is none", good, nullptr, "{number:\"4\", printer:\"General\", " + keys + ", colour:\"1 y z w\"}",
+       kRefusedAtOnce, kMsgScriptNoColour},
+      {"a thermal printer first", good, nullptr, "{printer:\"EZ4\", number:\"4\", " + keys + "}", kRefusedAtOnce,
+       kMsgThermalChosen},
+      {"a thermal printer last", good, nullptr, "{number:\"4\", " + keys + ", printer:\"TECB570\"}", kRefusedAtOnce,
+       kMsgThermalChosen},
+      {"no label", "", [] { labelBack = LabelLayout{}; }, all, kRefusedAtOnce, kMsgPrintNeedsLabel},
+      {"a sheet beyond the bound", good, [] { labelBack.labelWidth = 10; }, all, kRefusedAtOnce, kMsgSheetUnbounded},
+      {"a label that cannot be made whole", unmade, nullptr, all, kRefusedAtPrint, 199},
+      {"a sheet larger than the paper", good, [] { labelBack.sheetWidth = labelBack.sheetHeight = 20000; }, all,
+       kRefusedAtPrint, 196},
+      {"a serial code printed to its end", usedUp, nullptr, all, kRefusedAtPrint, 203},
+      {"an import file that is not there", merge, nullptr, all, kRefusedAtPrint, 197},
+      {"a file that cannot be written", good, nullptr, all, kRefusedAtPrint, 194, "/proc/quorvel/no.pdf"},
+      {"pages chosen that hold no label", serial, nullptr, "{number:\"8\", printer:\"General\", " + keys + "}",
+       kRefusedAtPrint, 205, "", secondPage},
+      {"the print made", good, nullptr, all, kPrinted, 0},
+      {"the print window cancelled", good, nullptr, all, kWindowCancelled, 0},
+      {"the print dialog cancelled", good, nullptr, all, kDialogCancelled, 0, "", cancel},
+  };
+  std::function<void()> meanwhile;  // done while the print window is open
+  const auto run = [&](const Row& row) {
+    QvClosePrintWin();
+    killLabelItems();
+    if (!row.label.empty()) ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {row.label})), noErr);
+    if (row.change) row.change();
+    selectAllItems(1);  // the print window lets the selection go, as File > Print does
+    std::filesystem::remove(sPdf);
+    qvtest::CaptureMessages();
+    const OSErr result = send(withText(kCoreEventClass, kAEPrintDocuments, {row.script}));
+    if (row.road == kRefusedAtOnce) {
+      EXPECT_EQ(result, errAEEventFailed);
+      EXPECT_FALSE(PrintWin);
+    } else {
+      EXPECT_EQ(result, noErr);
+      ASSERT_TRUE(PrintWin);
+      QvNextPrintTarget() = QvPrintTarget{};
+      QvNextPrintTarget().pdfPath = row.pdf.empty() ? sPdf : row.pdf;
+      QvSetPrintDialogRunner(row.dialog);
+      if (meanwhile) meanwhile();
+      ProcessCharsPrint(row.road == kWindowCancelled ? kEscapeChar : kReturnChar);
+      QvSetPrintDialogRunner(nullptr);
+      EXPECT_FALSE(PrintWin);
+    }
+    EXPECT_EQ(std::filesystem::exists(sPdf), row.road == kPrinted) << "the job's file";
+    if (row.message == 0) {
+      for (const qvtest::RaisedMessage& m : qvtest::Messages()) ADD_FAILURE() << m.number << ": " << m.text;
+    } else {
+      ASSERT_FALSE(qvtest::Messages().empty());
+      EXPECT_EQ(qvtest::Messages()[0].number, row.message) << qvtest::Messages()[0].text;
+    }
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    start();
+    run(row);
+    const bool kept = row.road == kPrinted || row.road == kWindowCancelled || row.road == kDialogCancelled;
+    for (const Setting& s : settings) EXPECT_EQ(s.value(), kept ? s.lasting : s.before) << s.name;
+    // What the window did on its own is not the script's: the selection it
+    // let go stays let go.
+    EXPECT_EQ(selected, row.road == kRefusedAtOnce ? 1 : 0) << "the selection";
+  }
+  const auto named = [&rows](const std::string& what) {
+    for (const Row& row : rows)
+      if (row.what == what) return row;
+    return Row{};
+  };
+  {
+    // After a print made, a refused one leaves what the first left.
+    SCOPED_TRACE("a print made, then one refused");
+    start();
+    run(named("the print made"));
+    run(named("a label that cannot be made whole"));
+    for (const Setting& s : settings) EXPECT_EQ(s.value(), s.lasting) << s.name;
+  }
+  {
+    // A print window cancelled ends its script: a File > Print after it,
+    // refused, puts nothing of the script back.
+    SCOPED_TRACE("the print window cancelled, then File > Print refused");
+    start();
+    run(named("the print window cancelled"));
+    ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {unmade})), noErr);
+    DoFile(11);
+    ASSERT_TRUE(PrintWin);
+    QvNextPrintTarget() = QvPrintTarget{};
+    QvNextPrintTarget().pdfPath = sPdf;
+    qvtest::CaptureMessages();
+    ProcessCharsPrint(kReturnChar);
+    ASSERT_FALSE(qvtest::Messages().empty());
+    EXPECT_EQ(qvtest::Messages()[0].number, 199);
+    for (const Setting& s : settings)  // the count is the window's own (one page)
+      EXPECT_EQ(s.value(), std::string(s.name) == "nLabels" ? "6" : s.lasting) << s.name;
+  }
+  {
+    // What changed since the script (a bar width reduction typed while the
+    // print window is open) is not the script's to put back.
+    SCOPED_TRACE("a bar width reduction typed meanwhile, then the print refused");
+    start();
+    meanwhile = [] {
+      BWidthRed = 30;
+      QvSetMainFieldText(kFieldBWR, "30");
+    };
+    run(named("a label that cannot be made whole"));
+    meanwhile = nullptr;
+    for (const Setting& s : settings) {
+      const bool typed = std::string(s.name) == "BWidthRed" || std::string(s.name) == "the bar width reduction field";
+      EXPECT_EQ(s.value(), typed ? "30" : s.before) << s.name;
+    }
+  }
+  killLabelItems();
   QvDisposePrintRecord();
 }
 

@@ -29,11 +29,23 @@
 // positions: the press's variable files hold both sheets, the second with
 // 07 and 08. Printing continuously from the second cell of the first row:
 // the first pass starts there, every later pass at the sheet's first cell.
+//
+// Printing continuously a merge label of four records (a Code 128 and its
+// text), each repeated 2 or 3 times, in passes of 3, 4 or 5 labels that end
+// inside a record's repeats, from a file with and without a line end after
+// its last record: every pass is a job of the labels asked for, the next
+// going on inside the record where the last ended, every record on as many
+// labels as it repeats, and the run ends with the last one, without a word.
+// With the first of two pages chosen, the next pass goes on from the last
+// label printed: a serial code repeated 4 times, stopped by Ctrl-. after two
+// passes, shows each value on four labels; a record cut by the range goes on
+// in the next pass.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,12 +88,16 @@ using qvtest::ReadLabels;
 // HP Indigo output (EPS in the press's flavour).
 class Desk {
  public:
-  Desk(const std::string& display, const std::string& mode, const std::string& name, bool press = false)
+  // What the program's folder and home hold before it starts, made by
+  // prepare, which gives the arguments it starts with.
+  using Prepare = std::function<std::vector<std::string>(const std::string& work, const std::string& home)>;
+  Desk(const std::string& display, const std::string& mode, const std::string& name, bool press = false,
+       const Prepare& prepare = nullptr)
       : work_(qvtest::ScratchDir(name + "-" + mode)),
         home_(press ? qvtest::HomeWritingKind(name + "-home-" + mode, kOutEps, kIllIndigo, kPostEps)
                     : qvtest::ScratchDir(name + "-home-" + mode)),
         shots_(qvtest::OutDir() + "/" + name + "-" + mode),
-        app_({}, display, home_, work_),
+        app_(prepare ? prepare(work_, home_) : std::vector<std::string>{}, display, home_, work_),
         user_(display, app_.pid(), mode == "bare") {}
 
   const std::string& work() const { return work_; }
@@ -117,8 +133,8 @@ class Desk {
   }
 
   // A job as the user asks for it: Ctrl-P; in the print window the pages
-  // (the field focused, its text selected) or else the labels typed,
-  // Return; in the print dialog the first and last page typed when given
+  // (the field focused, its text selected) or else the labels typed, then
+  // Repeat each when given (its field clicked), Return; in the print dialog the first and last page typed when given
   // (From clicked, To by Tab), Return; then each question answered (empty:
   // the offered answer taken), Return. A start column given is clicked
   // first on the page's miniature, in its first row: 53 pixels a column of
@@ -128,6 +144,7 @@ class Desk {
     std::string pages, labels, from, to;
     std::vector<std::string> answers;
     int startColumn = 0;
+    std::string repeat = "";  // "Repeat each", typed over its field when given
   };
   bool Print(const Job& job) const {
     if (!user_.Keys({"ctrl+p"})) return false;
@@ -136,7 +153,9 @@ class Desk {
     if (job.startColumn > 0 && !user_.Click(qvtest::kPrintTitle, 25 + 53 * (job.startColumn - 1) + 26, 45 + 22))
       return false;
     if (!job.labels.empty() && !user_.Click(qvtest::kPrintTitle, 357, 50)) return false;  // the labels field, selected whole
-    if (!user_.Type(job.labels.empty() ? job.pages : job.labels) || !user_.Keys({"Return"})) return false;
+    if (!user_.Type(job.labels.empty() ? job.pages : job.labels)) return false;
+    if (!job.repeat.empty() && (!user_.Click(qvtest::kPrintTitle, 357, 147) || !user_.Type(job.repeat))) return false;
+    if (!user_.Keys({"Return"})) return false;
     // The print dialog: the window of that title that is not the print window.
     if (user_.OtherWindow(qvtest::kPrintTitle, window, kStep) == 0) return false;
     if (!job.from.empty()) {
@@ -152,6 +171,16 @@ class Desk {
       if (user_.Window(qvtest::kPromptTitle) == 0 || (!answer.empty() && !user_.Type(answer)) || !user_.Keys({"Return"}))
         return false;
     return true;
+  }
+
+  // A run printing continuously stopped by Ctrl-. once the scheduler has
+  // received jobs in all (the pass in hand is sent whole). Keys the run
+  // does not take (Ctrl-P) are pressed until the print window opens: the
+  // program is back at its desk; the window is closed again.
+  bool StoppedAfter(int jobs) const {
+    return WaitUntil([&] { return qvtest::CupsJobsReceived() >= jobs; }, 3 * kStep) && user_.Keys({"ctrl+period"}) &&
+           WaitUntil([&] { return user_.Keys({"ctrl+p"}) && user_.Window(qvtest::kPrintTitle, 2) != 0; }, 3 * kStep) &&
+           user_.Keys({"Escape"}) && user_.Gone(qvtest::kPrintTitle);
   }
 
   // The job that lands in the queue's file, kept as keep once the program
@@ -604,16 +633,9 @@ void ContinuousWalk(const std::string& display, const std::string& mode) {
 
   // One page, printed again and again from the second cell of its first
   // row: two passes sent, then Ctrl-. ends the run after the pass in hand.
-  // Keys the run does not take (Ctrl-P) are pressed until the print window
-  // opens: the program is back at its desk.
   const int before = qvtest::CupsJobsReceived();
   ASSERT_TRUE(desk.Print({"1", "", "", "", {}, 2})) << desk.app().Errors();
-  ASSERT_TRUE(WaitUntil([&] { return qvtest::CupsJobsReceived() >= before + 2; }, 3 * kStep)) << desk.app().Errors();
-  ASSERT_TRUE(user.Keys({"ctrl+period"}));
-  ASSERT_TRUE(WaitUntil([&] { return user.Keys({"ctrl+p"}) && user.Window(qvtest::kPrintTitle, 2) != 0; }, 3 * kStep))
-      << "the run went on after Ctrl-.; " << desk.app().Errors();
-  ASSERT_TRUE(user.Keys({"Escape"}));
-  ASSERT_TRUE(user.Gone(qvtest::kPrintTitle));
+  ASSERT_TRUE(desk.StoppedAfter(before + 2)) << "the run went on after Ctrl-.; " << desk.app().Errors();
   user.Settle();
   const int stopped = qvtest::CupsJobsReceived();
 
@@ -644,9 +666,192 @@ void ContinuousWalk(const std::string& display, const std::string& mode) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Printing continuously with Repeat each: a pass may end inside a record's
+// repeats, and the next pass goes on there.
+
+// "Print continuously" kept in the preferences of the home.
+void PrintContinuously(const std::string& home) {
+  fs::create_directories(home + "/.config/quorvel");
+  // Pref.def: nine big-endian numbers, the third printForever.
+  std::ofstream prefs(home + "/.config/quorvel/Pref.def", std::ios::binary);
+  for (int n = 0; n < 9; ++n) prefs << std::string(3, '\0') << char(n == 2 ? 1 : 0);
+}
+
+// A merge label of one column of four labels, a Code 128 of each record's
+// second field with its text (records.csv in the program's folder), printed
+// continuously.
+std::vector<std::string> MergeLabelPrintedContinuously(const std::string& work, const std::string& home,
+                                                       LabelLayout* sheet) {
+  PrintContinuously(home);
+  return {qvtest::WriteMergeSheet(work, sheet)};
+}
+
+void RepeatEachWalk(const std::string& display, const std::string& mode) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  LabelLayout sheet;
+  Desk desk(display, mode, "repeat-each-walk", false,
+            [&sheet](const std::string& work, const std::string& home) {
+              return MergeLabelPrintedContinuously(work, home, &sheet);
+            });
+  const User& user = desk.user();
+  ASSERT_NE(user.Window(desk.work() + "/merge.lbl", qvtest::kAppStart), 0u) << desk.app().Errors();
+
+  const std::vector<std::string> records = {"TEA", "COFFEE", "SUGAR", "SALT"};
+  struct Case {
+    int repeat, labels;  // labels a pass; four a sheet
+    bool lineEnd;        // after the file's last record
+    int passes;          // sent
+    std::string page;    // the one page of each pass chosen in the print dialog; empty: all
+  };
+  // A run of the case, from the first record, a record for every label: the
+  // text (and code) of each label of each pass sent. The run ends by itself
+  // once the records run out. Once its passes are at the queue, the program
+  // is back at its desk (the File menu opens on a click, which a message box
+  // would take and drop) with no message.
+  const auto run = [&](const Case& c) {
+    {
+      std::ofstream csv(desk.work() + "/records.csv", std::ios::binary);
+      for (size_t r = 0; r < records.size(); ++r)
+        csv << r + 1 << ',' << records[r] << (r + 1 < records.size() || c.lineEnd ? "\n" : "");
+    }
+    std::vector<std::vector<std::string>> passes;
+    const int before = qvtest::CupsJobsReceived();
+    EXPECT_TRUE(desk.Print({"", std::to_string(c.labels), c.page, c.page, {"", "0"}, 0, std::to_string(c.repeat)}))
+        << desk.app().Errors();
+    const bool sent = WaitUntil([&] { return qvtest::CupsJobsReceived() >= before + c.passes; }, 3 * kStep);
+    EXPECT_TRUE(sent) << qvtest::CupsJobsReceived() - before << " of " << c.passes << " passes sent; "
+                      << desk.app().Errors();
+    bool said = false;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          if (user.Window(qvtest::kMessageTitle, 0) == 0) return user.OpenMenuOfBar(qvtest::kFileMenuH);
+          said = true;
+          user.Screenshot(desk.shots() + "-message.png");
+          user.Keys({"Return"});
+          return false;
+        },
+        3 * kStep))
+        << "the run did not end; " << desk.app().Errors();
+    user.Keys({"Escape"});
+    EXPECT_FALSE(said) << "a message at the end of the run";
+    EXPECT_TRUE(qvtest::WaitForCupsQueue(0, qvtest::kCupsJob));
+    const std::vector<std::string> documents = qvtest::JobDocumentsReceived();
+    for (size_t j = size_t(before); j < documents.size(); ++j) {
+      const std::string path = desk.shots() + "-" + std::to_string(c.repeat) + "-" + std::to_string(c.labels) +
+                               (c.lineEnd ? "" : "-open") + (c.page.empty() ? "" : "-page") + "-pass-" +
+                               std::to_string(j - size_t(before) + 1) + ".pdf";
+      std::ofstream(path, std::ios::binary) << documents[j];
+      std::vector<std::string> pass;
+      for (int page = 1; page <= PageCount(path); ++page)
+        for (const Printed& p : ReadLabels(path, page, sheet, "Code128")) {
+          if (!p.inked) continue;
+          EXPECT_EQ(p.code, p.text) << "the code and its text differ";
+          pass.push_back(p.text);
+        }
+      passes.push_back(pass);
+    }
+    return passes;
+  };
+
+  // Passes that end inside a record's repeats: every pass its own job of
+  // the labels asked for, the last one of the labels left; every record on
+  // as many labels in a row as it repeats.
+  for (const bool lineEnd : {true, false}) {
+    for (const auto& [repeat, labels] : std::vector<std::pair<int, int>>{{2, 3}, {2, 5}, {3, 4}, {3, 5}}) {
+      const Case c{repeat, labels, lineEnd, (int(records.size()) * repeat + labels - 1) / labels, ""};
+      SCOPED_TRACE("repeat " + std::to_string(c.repeat) + ", " + std::to_string(c.labels) + " labels a pass" +
+                   (lineEnd ? "" : ", no line end at the file's end"));
+      std::vector<std::string> expected;
+      for (const std::string& r : records) expected.insert(expected.end(), size_t(c.repeat), r);
+      std::vector<std::string> printed;
+      const std::vector<std::vector<std::string>> passes = run(c);
+      EXPECT_EQ(int(passes.size()), c.passes);
+      for (size_t n = 0; n < passes.size(); ++n) {
+        const size_t left = expected.size() - std::min(expected.size(), printed.size());
+        EXPECT_EQ(passes[n].size(), std::min(left, size_t(c.labels))) << "labels of pass " << n + 1;
+        printed.insert(printed.end(), passes[n].begin(), passes[n].end());
+      }
+      EXPECT_EQ(printed, expected);
+    }
+  }
+  {
+    // Two sheets a pass, the first chosen: the second is drawn, not
+    // printed, and the next pass goes on from the last label printed, the
+    // record it holds on as many labels as it still repeats (the records
+    // read for the sheet left out are left out).
+    SCOPED_TRACE("repeat 3, 8 labels a pass, page 1 chosen");
+    const std::vector<std::vector<std::string>> passes = run(Case{3, 8, true, 2, "1"});
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[0], (std::vector<std::string>{"TEA", "TEA", "TEA", "COFFEE"}));
+    ASSERT_GE(passes[1].size(), 2u);
+    EXPECT_EQ(passes[1][0], "COFFEE");
+    EXPECT_EQ(passes[1][1], "COFFEE");
+  }
+  ASSERT_TRUE(user.Keys({"ctrl+q"}));
+  const int quit = desk.app().Wait(kStep);
+  if (quit != 0) user.Screenshot(desk.shots() + "-quit.png");
+  EXPECT_EQ(quit, 0) << desk.app().Errors();
+}
+
+// A serial code with Repeat each 4, printed continuously two pages a pass
+// with the first page chosen: each pass sends its first page, whose last
+// value the next pass goes on repeating (the second page, drawn, is not
+// printed and uses up nothing), until Ctrl-. ends the run.
+void RepeatedSerialRangeWalk(const std::string& display, const std::string& mode) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  Desk desk(display, mode, "repeat-range-walk", false, [](const std::string&, const std::string& home) {
+    PrintContinuously(home);
+    return std::vector<std::string>{};
+  });
+  ASSERT_TRUE(desk.NewLabel()) << desk.app().Errors();
+  ASSERT_TRUE(desk.Tool(2, 2));
+  ASSERT_TRUE(desk.At(10, 10));
+  ASSERT_TRUE(desk.SerialPanel("5901234120", "01", "99"));
+
+  // Two pages of six labels a pass, page 1 chosen, each value on 4 labels;
+  // two passes sent, then Ctrl-. ends the run after the pass in hand.
+  const int before = qvtest::CupsJobsReceived();
+  ASSERT_TRUE(desk.Print({"2", "", "1", "1", {}, 0, "4"})) << desk.app().Errors();
+  ASSERT_TRUE(desk.StoppedAfter(before + 2)) << "the run went on after Ctrl-.; " << desk.app().Errors();
+  ASSERT_TRUE(qvtest::WaitForCupsQueue(0, qvtest::kCupsJob));
+  LabelLayout sheet;
+  ASSERT_TRUE(desk.SaveAndQuit(&sheet)) << desk.app().Errors();
+
+  // Every job one page of six labels; label n of the run shows value
+  // n / 4 + 1 (from 0): no value on more or fewer than four labels.
+  const std::vector<std::string> documents = qvtest::JobDocumentsReceived();
+  ASSERT_GE(int(documents.size()), before + 2);
+  int label = 0;
+  for (size_t j = size_t(before); j < documents.size(); ++j) {
+    SCOPED_TRACE("pass " + std::to_string(j - size_t(before) + 1));
+    const std::string path = desk.shots() + "-pass-" + std::to_string(j - size_t(before) + 1) + ".pdf";
+    std::ofstream(path, std::ios::binary) << documents[j];
+    EXPECT_EQ(PageCount(path), 1);
+    for (const Printed& p : ReadLabels(path, 1, sheet)) {
+      EXPECT_EQ(p.code, Serial(label / 4 + 1)) << "label " << label + 1 << " of the run";
+      ++label;
+    }
+  }
+}
+
 // A run that never ends its job would grow it until the disk is full: the
 // files of the walk are bounded.
 constexpr long kFileBound = 1L << 30;
+
+TEST(UserWalkPrintEnds, PrintingContinuouslyRepeatsEachRecordAcrossPassesWithoutAWindowManager) {
+  qvtest::WithFileSizeLimit(kFileBound, [] {
+    qvtest::OnDesktop(false, [](const std::string& display) { RepeatEachWalk(display, "bare"); });
+  });
+}
+
+TEST(UserWalkPrintEnds, PrintingContinuouslyAPageRangeRepeatsEachValueAcrossPassesWithoutAWindowManager) {
+  qvtest::WithFileSizeLimit(kFileBound, [] {
+    qvtest::OnDesktop(false, [](const std::string& display) { RepeatedSerialRangeWalk(display, "bare"); });
+  });
+}
 
 TEST(UserWalkPrintEnds, PrintingContinuouslySendsEachPassWholeUntilStoppedWithoutAWindowManager) {
   qvtest::WithFileSizeLimit(kFileBound, [] {
