@@ -639,7 +639,9 @@ TEST_F(EventHandlersTest, AScriptsOwnSettingsComeBackAndWhatItSetsToLastLasts) {
         EXPECT_EQ(now, before[n]) << s.name << (run.message ? " changed by a run that failed" : " did not come back");
       else
         EXPECT_NE(now, before[n]) << s.name << " did not last";
-      if (run.message == 0) EXPECT_EQ(now, s.after) << s.name;
+      if (run.message == 0) {
+        EXPECT_EQ(now, s.after) << s.name;
+      }
     }
     EXPECT_EQ(externalImport.recordCount, 0);
     EXPECT_EQ(labelBack.topItem, -1);  // the code made went with its run
@@ -706,8 +708,9 @@ TEST_F(EventHandlersTest, ACodeIsRefusedWhileTheOpenLabelHasChangesNotSaved) {
     qvtest::CaptureMessages();
     ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {qvtest::SheetFixturePath()})), noErr);
     ASSERT_NE(labelBack.labelWidth, 0);
-    if (c.edit == kCall || c.edit == kCallThenPerson)
+    if (c.edit == kCall || c.edit == kCallThenPerson) {
       ASSERT_EQ(send(withText(kCoreEventClass, kAESetData, {"{item:\"1\", data:\"UNSAVED\"}"})), noErr);
+    }
     if (c.edit == kPerson || c.edit == kCallThenPerson) OffsetRect(&QvLabelItem(labelParts[1])->itRect, 10, 5);
     ASSERT_EQ(QvLabelEdited(), c.edit != kNone);
     ASSERT_EQ(QvLabelEditedByPerson(), c.edit == kPerson || c.edit == kCallThenPerson);
