@@ -197,6 +197,9 @@ TEST_F(SaveChanges, CancelKeepsTheLabel) {
 // label on the canvas does not.
 TEST_F(SaveChanges, TheOutputOfALabelKeepsIt) {
   const std::string folder = qvtest::ScratchDir("save-changes-output");
+  // File > Output's save panel offers the working folder: the test's own,
+  // not the build folder.
+  const qvtest::WorkingFolder here(folder);
   const std::pair<const char*, std::function<void()>> roads[] = {
       {"File > Output", [] { DoFile(5); }},
       {"a run with its output on", [] {

@@ -80,6 +80,12 @@ std::string OutDir() {
   return dir;
 }
 
+std::string OutDir(const std::string& folder) {
+  const std::string dir = OutDir() + "/" + folder;
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
 void SetCodeText(const std::string& text) {
   const size_t n = text.size() < size_t(kMainCodeSize - 1) ? text.size() : size_t(kMainCodeSize - 1);
   std::memcpy(chMainCode, text.data(), n);

@@ -28,6 +28,10 @@ void ResetAll();
 
 // Folder for files a test run writes (screenshots, outputs); created on demand.
 std::string OutDir();
+// OutDir()/folder, created on demand with the folders above it: a suite
+// makes every folder it writes into, so that it passes alone on a fresh
+// build, whichever suites ran before it.
+std::string OutDir(const std::string& folder);
 
 // An empty folder OutDir()/name-<process number> for files a test makes
 // (emptied if it exists); tests running side by side each get their own.
