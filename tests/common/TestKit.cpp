@@ -120,6 +120,11 @@ std::string ShortScratchDir(const std::string& name) {
   return pattern;
 }
 
+void UseHomeOfItsOwn() {
+  setenv("HOME", ShortScratchDir("home").c_str(), 1);
+  for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) unsetenv(folder);
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
