@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr double kPointsPerMm = 2.8346456;
-
 // Prolog texts: the Illustrator drawing operators every Illustrator flavour
 // shares, and the procedure sets of each flavour.
 enum : short {

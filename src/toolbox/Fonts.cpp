@@ -259,7 +259,7 @@ struct FileTraits {
 // tie.
 struct FileChoice {
   bool bold, italic;  // the face asked for
-  std::optional<FontFile> best;
+  std::optional<FontFile> best = std::nullopt;
   double bestScore = 0;
   void Consider(FontFile f, const FileTraits& t) {
     f.bold = t.weight >= FC_WEIGHT_DEMIBOLD;

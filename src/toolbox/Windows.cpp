@@ -596,8 +596,9 @@ Boolean IsValidWindowPtr(WindowPtr w) { return Listed(w); }
 
 OSStatus GetWindowAttributes(WindowPtr w, WindowAttributes* attributes) {
   if (!Listed(w) || !attributes) return paramErr;
-  *attributes = (w->goAway ? kWindowCloseBoxAttribute : 0) | (w->collapseBox ? kWindowCollapseBoxAttribute : 0) |
-                (w->growBox ? kWindowResizableAttribute : 0);
+  *attributes = (w->goAway ? kWindowCloseBoxAttribute : kWindowNoAttributes) |
+                (w->collapseBox ? kWindowCollapseBoxAttribute : kWindowNoAttributes) |
+                (w->growBox ? kWindowResizableAttribute : kWindowNoAttributes);
   return noErr;
 }
 

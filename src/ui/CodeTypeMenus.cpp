@@ -332,8 +332,13 @@ void QvCouponIntoSettingsWindow(const char* codeText, const char* addOnText) {
   }
   // The form composes the identifier and its data as one run of digits;
   // the code field takes GS1 data with the identifier in parentheses.
+  // Appended piece by piece: g++ 12 at -O2 takes "(" + a temporary string
+  // for a copy of unbounded length (-Wstringop-overflow).
   const std::string text(codeText);
-  const std::string typed = "(" + text.substr(0, 4) + ")" + (text.size() > 4 ? text.substr(4) : "");
+  std::string typed = "(";
+  typed.append(text, 0, 4);
+  typed += ')';
+  if (text.size() > 4) typed.append(text, 4);
   QvSetFieldText(TEH, typed.c_str());
   QvSetFieldText(TEX, addOnText);
   doOKButton();

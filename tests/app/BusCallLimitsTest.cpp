@@ -164,7 +164,9 @@ TEST_F(BusCallLimits, ScriptsAreMadeWholeOrRefused) {
     const OSErr err = QvDispatchAppleEvent(event, &reply);
     EXPECT_EQ(err == noErr, c.made);
     EXPECT_EQ(fs::exists(file), c.made);
-    if (c.made) EXPECT_NE(ReadFile(file).find("data:\"590123412345\""), std::string::npos);
+    if (c.made) {
+      EXPECT_NE(ReadFile(file).find("data:\"590123412345\""), std::string::npos);
+    }
     if (c.message) {
       ASSERT_FALSE(Messages().empty());
       EXPECT_EQ(Messages()[0].number, c.message);

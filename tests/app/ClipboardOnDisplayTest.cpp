@@ -154,14 +154,18 @@ TEST(ClipboardOnDisplay, DrawingTheLabelLeavesTheClipboardAndAnOutputFillsIt) {
   ASSERT_TRUE(user.FileMenu(4));
   EXPECT_EQ(pastedCode(), "QV-SET");
   user.Settle();
-  if (user.Window(qvtest::kMessageTitle, 0)) ASSERT_TRUE(user.Keys({"Return"}));
+  if (user.Window(qvtest::kMessageTitle, 0)) {
+    ASSERT_TRUE(user.Keys({"Return"}));
+  }
   copy();
   call("DoScript", "'{saved:\"pictclip\"}'");
   EXPECT_EQ(pastedCode(), "QV-SET");
 
   ASSERT_TRUE(user.Keys({"ctrl+q"}));
   ASSERT_TRUE(qvtest::WaitUntil([&] { return app.Wait(0) != -1 || user.Window("Question", 0) != 0; }, qvtest::kAppStep));
-  if (app.Wait(0) == -1) ASSERT_TRUE(user.Keys({"ctrl+d"}));
+  if (app.Wait(0) == -1) {
+    ASSERT_TRUE(user.Keys({"ctrl+d"}));
+  }
   EXPECT_EQ(app.Wait(qvtest::kAppStep), 0) << app.Errors();
 }
 

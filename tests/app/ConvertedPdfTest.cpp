@@ -168,7 +168,9 @@ TEST(ConvertedPdf, MatchesGhostscriptsConversionOfTheSameEps) {
     size_t differ = 0;
     for (size_t p = 0; p < a.bitmap.px.size(); ++p) differ += std::abs(int(a.bitmap.px[p]) - int(b.bitmap.px[p])) > 64;
     EXPECT_LE(double(differ), 0.005 * double(a.bitmap.px.size())) << differ << " of " << a.bitmap.px.size();
-    if (c.decodes) EXPECT_TRUE(qvtest::DecodeBitmap(c.turned ? Upright(a.bitmap) : a.bitmap).ok);
+    if (c.decodes) {
+      EXPECT_TRUE(qvtest::DecodeBitmap(c.turned ? Upright(a.bitmap) : a.bitmap).ok);
+    }
     std::string out, err;
     EXPECT_EQ(qvtest::RunCapture({"qpdf", "--check", ours}, &out, &err), 0) << out << err;
     const std::string pdf = qvtest::ReadFile(ours);

@@ -1183,7 +1183,9 @@ TEST_F(DbusService, AnImportLeavesNothingOfItsRecordsToTheCodesAfterIt) {
       const Call c = Method("DoScript", {Quoted(script)});
       EXPECT_EQ(c.status == 0, i.written) << c.output;
     }
-    if (i.written) EXPECT_EQ(qvtest::FolderFiles(i.folder), (std::vector<std::string>{"c1", "c2", "c3"}));
+    if (i.written) {
+      EXPECT_EQ(qvtest::FolderFiles(i.folder), (std::vector<std::string>{"c1", "c2", "c3"}));
+    }
     // Neither a length byte nor the template is data.
     const Call data = Method("GetData", {"data"});
     EXPECT_EQ(data.output.find("\\u"), std::string::npos) << data.output;

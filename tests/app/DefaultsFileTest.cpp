@@ -28,8 +28,7 @@ void writeFile(const std::string& path, const std::string& text) {
 }
 
 std::string tempPath(const char* name) {
-  const std::string folder = qvtest::OutDir() + "/defaults";
-  std::filesystem::create_directories(folder);
+  const std::string folder = qvtest::OutDir("defaults");
   const std::string path = folder + "/" + name;
   std::filesystem::remove(path);
   return path;

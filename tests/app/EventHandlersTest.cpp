@@ -640,7 +640,9 @@ TEST_F(EventHandlersTest, AScriptsOwnSettingsComeBackAndWhatItSetsToLastLasts) {
         EXPECT_EQ(now, before[n]) << s.name << (run.message ? " changed by a run that failed" : " did not come back");
       else
         EXPECT_NE(now, before[n]) << s.name << " did not last";
-      if (run.message == 0) EXPECT_EQ(now, s.after) << s.name;
+      if (run.message == 0) {
+        EXPECT_EQ(now, s.after) << s.name;
+      }
     }
     EXPECT_EQ(externalImport.recordCount, 0);
     EXPECT_EQ(labelBack.topItem, -1);  // the code made went with its run

@@ -166,7 +166,9 @@ void LabelKeysWalk(const std::string& display, bool managed) {
   ASSERT_NE(user.Window("Tools"), 0u);
   EXPECT_TRUE(WaitUntil([&] { return user.FocusedWindowName() == first; }, kStep))
       << "the keyboard is at " << user.FocusedWindowName();
-  if (managed) EXPECT_EQ(user.ActiveWindowName(), first);
+  if (managed) {
+    EXPECT_EQ(user.ActiveWindowName(), first);
+  }
   ASSERT_TRUE(user.Keys({"ctrl+a", "Right"}));
 
   // Ctrl-. cancels the Layout dialog (File > Label Setup) opened over the

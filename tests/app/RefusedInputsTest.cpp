@@ -160,7 +160,9 @@ TEST_F(RefusedInputs, ReopenedEpsWithAnUnreadableOrRefusedCommentFails) {
     EXPECT_EQ(MessageNumbers(), std::vector<int>{c.message});
     // A comment that cannot be read changes nothing; one with a refused
     // value leaves that setting as it was, as a script does.
-    if (c.message == 87) EXPECT_EQ(QvSettingsComment(), before);
+    if (c.message == 87) {
+      EXPECT_EQ(QvSettingsComment(), before);
+    }
     parseCodeType("Code 128");
     SetCodeText("KEPT");
   }
@@ -506,7 +508,9 @@ TEST_F(RefusedInputs, ImportRecordsThatNameAFileTwiceOrHaveMoreThan19Fields) {
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, c.files);
     EXPECT_NE(ReadFile(out + "a").find("data:\"" + c.firstData + "\""), std::string::npos);
-    if (c.files.size() > 100) EXPECT_NE(ReadFile(out + "r007").find("data:\"400638133393\""), std::string::npos);
+    if (c.files.size() > 100) {
+      EXPECT_NE(ReadFile(out + "r007").find("data:\"400638133393\""), std::string::npos);
+    }
     ResetAll();
     QvResetAppleEvents();
     InstallHandlers();

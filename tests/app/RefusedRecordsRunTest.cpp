@@ -235,7 +235,9 @@ TEST(RefusedRecordsRun, ALabelThatCannotBeMadeWholeWritesAndSendsNothingOnEveryR
   for (const Case& c : cases) {
     const std::string work = fs::path(c.label).parent_path().string();
     fs::remove(work + "/records.csv");
-    if (c.records) ASSERT_TRUE(qvtest::WriteFile(work + "/records.csv", c.records));
+    if (c.records) {
+      ASSERT_TRUE(qvtest::WriteFile(work + "/records.csv", c.records));
+    }
     for (const std::string& road : c.roads) {
       SCOPED_TRACE(std::string(c.what) + ", " + road);
       const Made m = road == "print" ? Print(c.label, work, "", sheet, false)

@@ -67,7 +67,7 @@ struct Road {
   // Makes the document in the current records (and the files it names in dir).
   std::function<void(const std::string& dir)> make;
   std::vector<Code> codes;
-  std::string file;  // a label file of the project's own, instead of make
+  std::string file = {};  // a label file of the project's own, instead of make
 };
 
 // A sheet of across x down labels of w x h points, 18 points from the

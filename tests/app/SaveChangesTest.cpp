@@ -197,6 +197,9 @@ TEST_F(SaveChanges, CancelKeepsTheLabel) {
 // label on the canvas does not.
 TEST_F(SaveChanges, TheOutputOfALabelKeepsIt) {
   const std::string folder = qvtest::ScratchDir("save-changes-output");
+  // File > Output's save panel offers the working folder: the test's own,
+  // not the build folder.
+  const qvtest::WorkingFolder here(folder);
   const std::pair<const char*, std::function<void()>> roads[] = {
       {"File > Output", [] { DoFile(5); }},
       {"a run with its output on", [] {
@@ -206,6 +209,7 @@ TEST_F(SaveChanges, TheOutputOfALabelKeepsIt) {
   };
   for (const auto& [what, road] : roads) {
     SCOPED_TRACE(what);
+    for (const std::string& f : qvtest::FolderFiles(folder)) std::filesystem::remove(folder + "/" + f);
     ASSERT_EQ(loadObjects(0), 1);
     NewPreviewWindow();
     ASSERT_NE(disp2, nullptr);
@@ -222,6 +226,7 @@ TEST_F(SaveChanges, TheOutputOfALabelKeepsIt) {
     human = 1;
     background = 0;
     road();
+    EXPECT_EQ(qvtest::FolderFiles(folder).size(), 1u) << "the label was not written";
     EXPECT_NE(labelBack.labelWidth, 0) << "the label went";
     ASSERT_EQ(labelBack.topItem, items) << "the label's items went";
     EXPECT_EQ(QvLabelItem(labelParts[2])->itRect.left, moved.left) << "the edit was lost";

@@ -250,7 +250,7 @@ TEST(Catalogue, DefaultsShowInTheFields) {
   EXPECT_STREQ(QvMainFieldText(kFieldHeight), "1.03");
   static int invalidations;
   invalidations = 0;
-  QvSetMainFieldHooks({nullptr, [] { ++invalidations; }});
+  QvSetMainFieldHooks({nullptr, [] { ++invalidations; }, nullptr});
   defaults();
   EXPECT_EQ(invalidations, 1);
 }
@@ -323,7 +323,7 @@ TEST(Catalogue, LoadingCodeTypes) {
   };
   for (const auto& c : cases) {
     qvtest::SetPascal(fontBelow, "unchanged");
-    QvSetMainFieldHooks({nullptr, nullptr});
+    QvSetMainFieldHooks({nullptr, nullptr, nullptr});
     code = c.code;
     variation1 = c.variant;
     GetCodeText();

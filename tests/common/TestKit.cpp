@@ -80,6 +80,12 @@ std::string OutDir() {
   return dir;
 }
 
+std::string OutDir(const std::string& folder) {
+  const std::string dir = OutDir() + "/" + folder;
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
 void SetCodeText(const std::string& text) {
   const size_t n = text.size() < size_t(kMainCodeSize - 1) ? text.size() : size_t(kMainCodeSize - 1);
   std::memcpy(chMainCode, text.data(), n);
@@ -112,6 +118,11 @@ std::string ShortScratchDir(const std::string& name) {
   if (!mkdtemp(pattern.data())) return ScratchDir(name);
   made.folders.push_back(pattern);
   return pattern;
+}
+
+void UseHomeOfItsOwn() {
+  setenv("HOME", ShortScratchDir("home").c_str(), 1);
+  for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) unsetenv(folder);
 }
 
 std::string ReadFile(const std::string& path) {

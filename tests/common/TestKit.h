@@ -28,6 +28,10 @@ void ResetAll();
 
 // Folder for files a test run writes (screenshots, outputs); created on demand.
 std::string OutDir();
+// OutDir()/folder, created on demand with the folders above it: a suite
+// makes every folder it writes into, so that it passes alone on a fresh
+// build, whichever suites ran before it.
+std::string OutDir(const std::string& folder);
 
 // An empty folder OutDir()/name-<process number> for files a test makes
 // (emptied if it exists); tests running side by side each get their own.
@@ -36,6 +40,12 @@ std::string ScratchDir(const std::string& name);
 // short field (the DataBar library's file names hold 120 bytes, a socket's
 // path 107), whatever folder the build lies in.
 std::string ShortScratchDir(const std::string& name);
+// The test process's home is a new empty folder (a ShortScratchDir) and the
+// user folders the program reads (XDG_CONFIG_HOME, XDG_DATA_HOME,
+// XDG_STATE_HOME) follow it: no suite reads what another left there (the
+// page format's print.prt, the defaults file), nor the user's own, so it
+// runs as on a new machine whatever ran before. TestMain calls it first.
+void UseHomeOfItsOwn();
 
 // The working folder is folder while this lives (relative names land there,
 // as in a run started in it), and the one before afterwards.

@@ -18,6 +18,7 @@ class ResetListener : public testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qvtest::UseHomeOfItsOwn();
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new ResetListener);
   return RUN_ALL_TESTS();

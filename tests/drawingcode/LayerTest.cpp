@@ -366,9 +366,15 @@ TEST(Offscreen, BitmapsDrawnIntoADestination) {
     } else {
       d.dc->DrawOffscreenPartial(source.bitmap, &c.part, &c.destination);
     }
-    if (c.redX >= 0) EXPECT_EQ(d.bitmap.PixelAt(c.redX, c.redY), kRed);
-    if (c.redX >= 0) EXPECT_EQ(d.bitmap.PixelAt(c.redX + 9, c.redY + 9), kRed);
-    if (c.blueX >= 0) EXPECT_EQ(d.bitmap.PixelAt(c.blueX, c.blueY), kBlue);
+    if (c.redX >= 0) {
+      EXPECT_EQ(d.bitmap.PixelAt(c.redX, c.redY), kRed);
+    }
+    if (c.redX >= 0) {
+      EXPECT_EQ(d.bitmap.PixelAt(c.redX + 9, c.redY + 9), kRed);
+    }
+    if (c.blueX >= 0) {
+      EXPECT_EQ(d.bitmap.PixelAt(c.blueX, c.blueY), kBlue);
+    }
     EXPECT_EQ(d.bitmap.PixelAt(c.clearX, c.clearY), 0u);
   }
   // A drawable image without a bitmap, or an empty destination, draws nothing.

@@ -268,7 +268,7 @@ TEST(BoundingBox, PaintedAsWrittenIsPaintedAsRead) {
     SCOPED_TRACE(std::string(c.code.name) + " " + c.options.name + " " + c.flavour.name);
     ASSERT_TRUE(MakeCode(c.code, c.options));
     UseFlavour(c.flavour);
-    const std::string path = OutDir() + "/eps/painted-" + std::to_string(::getpid()) + ".eps";
+    const std::string path = OutDir("eps") + "/painted-" + std::to_string(::getpid()) + ".eps";
     std::remove(path.c_str());
     short ref = 0;
     ASSERT_EQ(QvCreateFile(path, 0, 0, FOUR_CHAR_CODE("QVLT"), FOUR_CHAR_CODE("EPSF")), noErr);

@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <functional>
-#include <filesystem>
 #include <string>
 
 #include "EpsKit.h"
@@ -212,8 +211,7 @@ TEST(Document, GroupsAreBalancedOnALabel) {
 TEST(Document, WriteErrorIsReported) {
   ASSERT_TRUE(SingleCode(kCodeEAN13, 0, "590123412345"));
   UseFlavour({"Ai3", kIllAi3, kPostEps});
-  const std::string path = OutDir() + "/eps/readonly.eps";
-  std::filesystem::create_directories(OutDir() + "/eps");
+  const std::string path = OutDir("eps") + "/readonly.eps";
   std::remove(path.c_str());
   ASSERT_EQ(QvCreateFile(path, 0, 0, FOUR_CHAR_CODE("QVLT"), FOUR_CHAR_CODE("EPSF")), noErr);
   short ref = 0;
@@ -228,8 +226,7 @@ TEST(Document, WriteErrorIsReported) {
 TEST(Document, MissingPrologIsReported) {
   ASSERT_TRUE(SingleCode(kCodeEAN13, 0, "590123412345"));
   UseFlavour({"Ai5", kIllAi5, kPostEps});
-  const std::string empty = OutDir() + "/eps/no-resources";
-  std::filesystem::create_directories(empty);
+  const std::string empty = OutDir("eps/no-resources");
   QvLoadResourcesFrom(empty);
   CaptureMessages();
   int err = noErr;

@@ -134,18 +134,7 @@ TEST(FontSetup, VariantFontsOfTheRetailTexts) {
   } rows[] = {{kIllAi3, true}, {kIllAi5, true}, {kIllAi1, false}, {kIllAi88, false}, {kIllIndigo, false}};
   for (const Row& r : rows) {
     ill = r.ill;
-    std::string out;
-    const std::string path = OutDir() + "/eps/capture-fontsetup.txt";
-    // Written through the document stream into a file of its own.
-    short ref = 0;
-    std::remove(path.c_str());
-    ASSERT_EQ(QvCreateFile(path, 0, 0, FOUR_CHAR_CODE("QVLT"), FOUR_CHAR_CODE("TEXT")), noErr);
-    ASSERT_EQ(QvOpenFile(path, 0, 0, fsRdWrPerm, &ref), noErr);
-    QvEpsOpen(ref);
-    fontDefinitions();
-    QvEpsFlush();
-    FSClose(ref);
-    out = ReadFile(path);
+    const std::string out = Capture(fontDefinitions);
     EXPECT_EQ(out.find("%%IncludeFont: ") != std::string::npos, r.include) << r.ill;
     EXPECT_NE(out.find("BeginEncoding: _"), std::string::npos) << r.ill;
   }

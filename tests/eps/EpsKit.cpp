@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include <unistd.h>
 
@@ -83,8 +82,7 @@ int AddItem(int kind, Rect r) {
 }
 
 std::string WriteDocument(const std::string& name, int* err) {
-  const std::string dir = OutDir() + "/eps";
-  std::filesystem::create_directories(dir);
+  const std::string dir = OutDir("eps");
   const std::string path = dir + "/" + name;
   std::remove(path.c_str());
   short ref = 0;
@@ -99,8 +97,7 @@ std::string WriteDocument(const std::string& name, int* err) {
 }
 
 std::string Capture(const std::function<void()>& body) {
-  const std::string dir = OutDir() + "/eps";
-  std::filesystem::create_directories(dir);
+  const std::string dir = OutDir("eps");
   const std::string path = dir + "/capture-" + std::to_string(::getpid()) + ".txt";
   std::remove(path.c_str());
   short ref = 0;

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,8 +24,7 @@ namespace {
 
 // What a piece of the writer puts into the document stream.
 std::string Capture(const std::function<void()>& write) {
-  const std::string dir = OutDir() + "/eps";
-  std::filesystem::create_directories(dir);
+  const std::string dir = OutDir("eps");
   // One file per test: ctest runs tests side by side.
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
   const std::string path = dir + "/capture-" + info->test_suite_name() + "-" + info->name() + ".txt";

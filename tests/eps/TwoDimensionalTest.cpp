@@ -394,7 +394,9 @@ TEST(TwoDimensionalSheet, TurnedBarcodeItemsReadAtTheirPlaces) {
       const Decoded d = DecodeBitmap(DarkPartFramed(upright), t.symbol.format);
       ASSERT_TRUE(d.ok) << path;
       EXPECT_EQ(d.text, t.symbol.expected);
-      if (t.symbol.code == kCodeEAN13) EXPECT_EQ(BarsInBitmap(upright, eanBars, 2.5), "");
+      if (t.symbol.code == kCodeEAN13) {
+        EXPECT_EQ(BarsInBitmap(upright, eanBars, 2.5), "");
+      }
     }
   }
 }

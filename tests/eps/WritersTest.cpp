@@ -290,7 +290,7 @@ TEST(FontNames, StyleTablesFileNamesAndBlanks) {
   big[10 + 1] = 3;
   big[59] = 3;
   const std::string long200(200, 'x');
-  for (const std::string s : {long200, long200, std::string("\x02\x02")}) {
+  for (const std::string& s : {long200, long200, std::string("\x02\x02")}) {
     big.push_back(static_cast<unsigned char>(s.size()));
     big.insert(big.end(), s.begin(), s.end());
   }

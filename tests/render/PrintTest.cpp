@@ -1023,8 +1023,12 @@ TEST_F(PrintJobTest, PrintDialogListsTheQueuesWithTheirMediaAndThePaperChosenIsP
   // media names.
   ASSERT_EQ(dialog.mediaNames().size(), dialog.media().size());
   for (size_t i = 0; i < dialog.media().size(); ++i) {
-    if (dialog.media()[i] == "iso_a4_210x297mm") EXPECT_EQ(dialog.mediaNames()[i], "A4");
-    if (dialog.media()[i] == "na_letter_8.5x11in") EXPECT_EQ(dialog.mediaNames()[i], "US Letter");
+    if (dialog.media()[i] == "iso_a4_210x297mm") {
+      EXPECT_EQ(dialog.mediaNames()[i], "A4");
+    }
+    if (dialog.media()[i] == "na_letter_8.5x11in") {
+      EXPECT_EQ(dialog.mediaNames()[i], "US Letter");
+    }
   }
   // The last row saves a PDF, on one of the usual papers; without a sheet
   // size none is chosen (the page format stays).
@@ -1583,7 +1587,9 @@ TEST_F(PrintJobTest, TheJobsOwnPdfReadsExactlyAsWritten) {
   for (size_t at = job.find(" 0 R"); at != std::string::npos; at = job.find(" 0 R", at + 1)) {
     size_t from = at;
     while (from > 0 && std::isdigit(static_cast<unsigned char>(job[from - 1]))) --from;
-    if (from < at) EXPECT_EQ(listed.count(std::stoi(job.substr(from, at - from))), 1u) << job.substr(from, at + 4 - from);
+    if (from < at) {
+      EXPECT_EQ(listed.count(std::stoi(job.substr(from, at - from))), 1u) << job.substr(from, at + 4 - from);
+    }
   }
 
   // Fonts: those the texts and the code's line are set in, each declared
@@ -1923,12 +1929,17 @@ TEST_F(PrintJobTest, PaperListNamesEachPaperOnceWholeWithTheChosenOneInView) {
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string& media = dialog.media()[i];
     SCOPED_TRACE(media);
-    if (media == "iso_a4_210x297mm") EXPECT_EQ(names[i], "A4");
-    if (media == "iso_a4_210x297mm_borderless") EXPECT_EQ(names[i], "A4 (borderless)");
+    if (media == "iso_a4_210x297mm") {
+      EXPECT_EQ(names[i], "A4");
+    }
+    if (media == "iso_a4_210x297mm_borderless") {
+      EXPECT_EQ(names[i], "A4 (borderless)");
+    }
     // No name says its size twice ("68.79x95.25mm 68.79x95.25mm").
     const size_t space = names[i].find(' ');
-    if (space != std::string::npos)
+    if (space != std::string::npos) {
       EXPECT_EQ(names[i].find(names[i].substr(0, space), space), std::string::npos) << names[i];
+    }
   }
   ASSERT_GE(dialog.mediaIndex(), 0);
   EXPECT_EQ(dialog.media()[size_t(dialog.mediaIndex())], "iso_a4_210x297mm");

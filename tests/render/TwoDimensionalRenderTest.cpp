@@ -248,7 +248,9 @@ TEST(TwoDimensionalRender, CodablockRowsAreBarFontTextOneTextLineApart) {
     // baseline one text line below the one before.
     const auto* pic = reinterpret_cast<const uint8_t*>(*reinterpret_cast<Handle>(Pict));
     const std::string bytes(reinterpret_cast<const char*>(pic), size_t(GetHandleSize(reinterpret_cast<Handle>(Pict))));
-    if (!c.label) EXPECT_NE(bytes.find("Quorvel"), std::string::npos);
+    if (!c.label) {
+      EXPECT_NE(bytes.find("Quorvel"), std::string::npos);
+    }
     int lastV = INT_MIN;
     for (size_t k = 0; k < symbol.rows.size() && !c.label; ++k) {
       SCOPED_TRACE("row " + std::to_string(k));
@@ -260,7 +262,9 @@ TEST(TwoDimensionalRender, CodablockRowsAreBarFontTextOneTextLineApart) {
         at = bytes.find(run, at + 1);
       ASSERT_NE(at, std::string::npos);
       const int v = int(int16_t(uint16_t(uint8_t(bytes[at - 4]) << 8 | uint8_t(bytes[at - 3]))));
-      if (k > 0) EXPECT_EQ(v - lastV, pitch);
+      if (k > 0) {
+        EXPECT_EQ(v - lastV, pitch);
+      }
       lastV = v;
     }
 

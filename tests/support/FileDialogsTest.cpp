@@ -170,7 +170,9 @@ void ExpectTypedPath(QvFilePanel& panel, const TypedPath& c, const std::string& 
   EXPECT_EQ(panel.Confirm(), !c.result.empty());
   EXPECT_EQ(panel.result(), c.result);
   EXPECT_EQ(panel.folder(), c.folder);
-  if (c.result.empty() && c.folder == start) EXPECT_NE(panel.problem(), "");
+  if (c.result.empty() && c.folder == start) {
+    EXPECT_NE(panel.problem(), "");
+  }
 }
 
 TEST_F(FilePanels, SavePanelTakesATypedPath) {
@@ -223,7 +225,9 @@ TEST_F(FilePanels, OpenPanelTakesATypedNameOrPath) {
     panel.SetName(c.typed);
     EXPECT_TRUE(panel.CanConfirm());
     ExpectTypedPath(panel, c, dir_);
-    if (c.folder != dir_) EXPECT_EQ(panel.name(), "") << "the folder entered leaves the field empty";
+    if (c.folder != dir_) {
+      EXPECT_EQ(panel.name(), "") << "the folder entered leaves the field empty";
+    }
   }
 
   QvFilePanel chosen(QvPanelKind::kOpenFile);

@@ -208,7 +208,9 @@ TEST_F(ColourLibrariesTest, TheUsersOwnLibraryAndItsFaults) {
     EXPECT_EQ(SearchLibrary(c.library, &ink[0], &ink[1], &ink[2], &ink[3], c.text), c.found) << c.text;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(ink[i], c.cmyk[i]) << c.text << " ink " << i;
     EXPECT_EQ(customColour, c.found) << c.text;
-    if (c.spot) EXPECT_EQ(std::string(reinterpret_cast<const char*>(customCol + 1), customCol[0]), c.spot);
+    if (c.spot) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(customCol + 1), customCol[0]), c.spot);
+    }
     if (c.message) {
       ASSERT_EQ(qvtest::Messages().size(), before + 1) << c.text;
       EXPECT_EQ(qvtest::Messages().back().number, c.message) << c.text;

@@ -455,7 +455,7 @@ TEST_F(MenusTest, CustomCodeTypesSurviveARestart) {
 // Names that are no file name, and files that are no custom code type.
 TEST_F(MenusTest, CustomCodeTypeNamesAndFilesThatAreRefused) {
   qvtest::CaptureMessages();
-  for (const std::string name : {std::string(), std::string("a/b"), std::string("a:b"), std::string(".hidden"),
+  for (const std::string& name : {std::string(), std::string("a/b"), std::string("a:b"), std::string(".hidden"),
                                  std::string(64, 'x')}) {
     AnswerPrompts(name);
     Choose(134, {9});
@@ -1397,7 +1397,9 @@ TEST_F(MenusTest, PrintWindowDirectionAndCutMarksMenus) {
     doMenu(item, 152);
     EXPECT_EQ(pCutMarks, item - 1);
     // The mark shows on only for the page cut marks (1).
-    if (item != 3) EXPECT_NE(PrintWindowPixels(mark), before) << "the mark is drawn anew";
+    if (item != 3) {
+      EXPECT_NE(PrintWindowPixels(mark), before) << "the mark is drawn anew";
+    }
   }
   QvClosePrintWin();
 }

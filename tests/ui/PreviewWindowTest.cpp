@@ -87,8 +87,12 @@ TEST_F(SettingsWindowTest, ThePreviewShowsTheWholeCode) {
     EXPECT_NEAR(got.bars.Height(), want.bars.Height(), kBarTolerance) << both;
     EXPECT_EQ(got.hasAbove, want.hasAbove) << both;
     EXPECT_EQ(got.hasBelow, want.hasBelow) << both;
-    if (got.hasAbove && want.hasAbove) EXPECT_NEAR(got.above.Height(), want.above.Height(), kLineTolerance) << both;
-    if (got.hasBelow && want.hasBelow) EXPECT_NEAR(got.below.Height(), want.below.Height(), kLineTolerance) << both;
+    if (got.hasAbove && want.hasAbove) {
+      EXPECT_NEAR(got.above.Height(), want.above.Height(), kLineTolerance) << both;
+    }
+    if (got.hasBelow && want.hasBelow) {
+      EXPECT_NEAR(got.below.Height(), want.below.Height(), kLineTolerance) << both;
+    }
   }
 }
 
