@@ -778,7 +778,8 @@ TEST_F(DbusService, ARefusedCallChangesNothing) {
 
 // SetData with data that its label item's code type refuses is refused, and
 // the caller gets the message: the item keeps its data, and no box waits
-// for a person, so the calls after it are answered.
+// for a person, so the calls after it are answered. So is a script's value
+// refused while the label is open, of SetData and of a print script.
 TEST_F(DbusService, SetDataRefusesDataItsItemRefuses) {
   const std::string sheet = out_ + "/set-refused.lbl";
   fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
@@ -788,6 +789,25 @@ TEST_F(DbusService, SetDataRefusesDataItsItemRefuses) {
   EXPECT_NE(c.status, 0);
   EXPECT_NE(c.output.find("Quorvel message 102: EAN 13 needs 12 digits."), std::string::npos) << c.output;
   EXPECT_EQ(Method("GetData", {"item"}).output, "('0',)\n");
+  // A value the script refuses is refused to the caller with the label
+  // open, not told in the label's preview while the call succeeds.
+  const struct {
+    const char* method;
+    std::string argument;
+    const char* message;
+  } refusedScripts[] = {
+      {"SetData", Quoted("{size:\"5\"}"), "Quorvel message 79: "},
+      {"SetData", Quoted("{type:\"No Such Code\"}"), "Quorvel message 89: "},
+      {"PrintDocuments", "[" + Quoted("{showprint:\"7\"}") + "]", "Quorvel message 79: "},
+      {"PrintDocuments", "[" + Quoted("{number:\"0\"}") + "]", "Quorvel message 172: "},
+  };
+  for (const auto& r : refusedScripts) {
+    SCOPED_TRACE(r.argument);
+    c = Method(r.method, {r.argument});
+    EXPECT_NE(c.status, 0);
+    EXPECT_NE(c.output.find(r.message), std::string::npos) << c.output;
+  }
+  EXPECT_EQ(Method("GetData", {"size"}).output, "('100.000000',)\n");
   const qvtest::User user(xvfb_->display(), app_, true);
   user.Settle();
   EXPECT_EQ(user.Window(qvtest::kMessageTitle, 0), 0u);
