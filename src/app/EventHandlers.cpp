@@ -708,13 +708,10 @@ OSErr printByScript(const AppleEvent* event) {
   EventStart before;
   ConvertDescription2(event);
   before.scriptApplied();
+  // A number of labels the window cannot ask for is refused by the key.
   const bool counted = keys.has("number");
   const int labels = nLabels;
-  bool refused = watch.failed();
-  if (!refused && counted && (labels < 1 || labels > kMostLabels)) {
-    QvDocumentMessage(kMsgHowManyRange);
-    refused = true;
-  }
+  const bool refused = watch.failed();
   before.putBack(!refused, false);
   if (refused) return errAEEventFailed;
   const EventStart applied;  // as the script left everything
@@ -1283,6 +1280,9 @@ short SetProperty(AEKeyword property, const std::string& value) {
 }
 
 short ConvertDescription2(const AppleEvent* event) {
+  // What the script refuses is its caller's, also while a label is open,
+  // whose preview would take the message and let the call succeed.
+  const QvDocumentMessages ownMessages;
   std::string text;
   const OSErr err = GetCStringFromDescriptor(event, &text);
   if (err == errAECoercionFail) Message(kMsgScriptUnreadable);  // too long to carry

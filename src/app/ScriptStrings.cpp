@@ -4,10 +4,12 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "app/ScriptValues.h"
+#include "app/ShellWindows.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
@@ -107,18 +109,19 @@ constexpr double kBarWidthReductionMax = 999;
 
 void setSize(const char* value) {
   double size;
-  if (!QvScriptNumber(value, kSizeMin, kSizeMax, &size)) return;
+  if (!QvScriptNumber("size", value, kSizeMin, kSizeMax, &size)) return;
   Siz = size;
   cLength = clampToInt(Siz);
   if (local == 1) QvSetMainFieldText(kFieldSize, value);
 }
 
 void setHeight(const char* value) {
+  constexpr const char* kTakes = "0.01 to 999 or -0.01 to -999";
   double height;
-  if (!QvScriptNumber(value, -999, 999, &height)) return;
+  if (!QvScriptNumber("height", value, -999, 999, &height, kTakes)) return;
   // A negative height is an overall height of that size.
   if (!QvBarHeightKept(std::fabs(height))) {
-    Message(kMsgScriptBadNumber);
+    QvScriptNumberRefused("height", value, kTakes);
     return;
   }
   Hei = height;
@@ -133,7 +136,7 @@ void setHeight(const char* value) {
 
 void setBarWidthReduction(const char* value) {
   double reduction;
-  if (!QvScriptNumber(value, -kBarWidthReductionMax, kBarWidthReductionMax, &reduction)) return;
+  if (!QvScriptNumber("bwr", value, -kBarWidthReductionMax, kBarWidthReductionMax, &reduction)) return;
   BW = 0;
   BWidthRed = static_cast<int>(reduction);  // the whole part, as the field takes it
   if (local == 1) QvSetMainFieldText(kFieldBWR, value);
@@ -193,11 +196,34 @@ int onOff(const char* value) {
   return value[0] && value[1] == 'F' ? 0 : 1;
 }
 
-void setLabelCount(const char* value) { qvauto::ReadInteger(value, &nLabels); }
+// A whole number from low to high: blanks, an optional minus, at most nine
+// digits (an int holds them), blanks. False, *out untouched, otherwise.
+bool readWhole(const char* value, int low, int high, int* out) {
+  const char* p = value + std::strspn(value, " ");
+  const char* digits = p + (*p == '-');
+  const size_t n = std::strspn(digits, "0123456789");
+  int v = 0;
+  if (n == 0 || n > 9 || digits[n + std::strspn(digits + n, " ")] != 0 || !qvauto::ReadInteger(p, &v) || v < low ||
+      v > high)
+    return false;
+  *out = v;
+  return true;
+}
+
+// The number of labels a print script asks for, as the print window takes
+// it; anything else is refused where it enters, and the count stays.
+void setLabelCount(const char* value) {
+  if (!readWhole(value, 1, kMostLabels, &nLabels)) QvDocumentMessage(kMsgHowManyRange);
+}
 void setContinuous(const char* value) { continuous = onOff(value); }
 void setStripper(const char* value) { stripper = onOff(value); }
-void setCutter(const char* value) { qvauto::ReadInteger(value, &cutter); }
-void setShowPrint(const char* value) { qvauto::ReadInteger(value, &printScreen); }
+void setCutter(const char* value) {
+  if (!readWhole(value, INT_MIN, INT_MAX, &cutter)) QvScriptNumberRefused("cutter", value, "a whole number of at most nine digits");
+}
+// The print screen switch, 0 or 1: the preferences file keeps no other value.
+void setShowPrint(const char* value) {
+  if (!readWhole(value, 0, 1, &printScreen)) QvScriptNumberRefused("showprint", value, "0 or 1");
+}
 
 // The next set-data event runs the Output command, into exactly this path.
 void setExport(const char* value) {
@@ -239,14 +265,22 @@ void QvScriptKeysApplied::Note(const char* key) {
   if (sKeysApplied) sKeysApplied->keys_.push_back(key);
 }
 
-bool QvScriptNumber(const char* value, double low, double high, double* out) {
+bool QvScriptNumber(const char* what, const char* value, double low, double high, double* out,
+                    const char* takes) {
   double v;
   if (!qvauto::ReadFieldNumber(value, &v) || v < low || v > high) {
-    Message(kMsgScriptBadNumber);
+    char range[64];
+    std::snprintf(range, sizeof range, "%g to %g", low, high);
+    QvScriptNumberRefused(what, value, takes ? takes : range);
     return false;
   }
   *out = v;
   return true;
+}
+
+void QvScriptNumberRefused(const char* what, const char* value, const char* takes) {
+  const std::string detail = std::string(what) + " " + value + ": " + takes;
+  MessageWith(kMsgScriptBadNumber, detail.c_str());
 }
 
 short SetPropertyFromScript(const char* key, const char* value) {

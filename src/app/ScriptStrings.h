@@ -58,10 +58,14 @@ bool QvScriptInBraces(const char* script);
 // path of a file never does: an event's paths are told from a script so).
 bool QvBeginsAsScript(const std::string& text);
 
-// A number of a script: as the settings window's number fields take it
-// (qvauto::ReadFieldNumber) and from low to high. Otherwise message 79 and
-// false, *out untouched.
-bool QvScriptNumber(const char* value, double low, double high, double* out);
+// A number of a script for the setting what (a key or option word): as the
+// settings window's number fields take it (qvauto::ReadFieldNumber) and from
+// low to high. Otherwise message 79 naming the setting, the value and what
+// it takes ("low to high", or takes when given), and false, *out untouched.
+bool QvScriptNumber(const char* what, const char* value, double low, double high, double* out,
+                    const char* takes = nullptr);
+// Message 79 for a value the setting what refuses: "what value: takes".
+void QvScriptNumberRefused(const char* what, const char* value, const char* takes);
 
 // The keys a script applied: while one lives, every pair that ConvertString
 // applies, and every property that a create-element event applies (under

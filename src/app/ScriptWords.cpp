@@ -333,23 +333,23 @@ void setFolderOption(const char* value) {
 // The numbers of the options, within what the options panel's fields take
 // (the margins and insets at most 50 points); integers keep their whole part.
 template <typename T>
-void setOptionNumber(const char* value, double low, double high, T* target) {
+void setOptionNumber(const char* word, const char* value, double low, double high, T* target) {
   double v;
-  if (QvScriptNumber(value, low, high, &v)) *target = static_cast<T>(v);
+  if (QvScriptNumber(word, value, low, high, &v)) *target = static_cast<T>(v);
 }
 
 void setLineOption(const char* value) {
-  if (QvScriptNumber(value, 0, 999, &line)) gline = line;
+  if (QvScriptNumber("Line", value, 0, 999, &line)) gline = line;
 }
 
 const ValueOption kValueOptions[] = {
-    {"ExMarg", false, [](const char* v) { setOptionNumber(v, 0, 50, &extraMargin); }},
-    {"Inset", false, [](const char* v) { setOptionNumber(v, 0, 50, &insetAmount); }},
+    {"ExMarg", false, [](const char* v) { setOptionNumber("ExMarg", v, 0, 50, &extraMargin); }},
+    {"Inset", false, [](const char* v) { setOptionNumber("Inset", v, 0, 50, &insetAmount); }},
     {"Font", false, setFontOption},
-    {"FSize", false, [](const char* v) { setOptionNumber(v, 0, 999, &customTeSize); }},
+    {"FSize", false, [](const char* v) { setOptionNumber("FSize", v, 0, 999, &customTeSize); }},
     {"Fold", true, setFolderOption},
     {"Line", false, setLineOption},
-    {"Baseline", false, [](const char* v) { setOptionNumber(v, -999, 999, &gBaseAdjust); }},
+    {"Baseline", false, [](const char* v) { setOptionNumber("Baseline", v, -999, 999, &gBaseAdjust); }},
 };
 
 }  // namespace

@@ -291,7 +291,9 @@ std::string CodeTextName() {
   else if (!appID) name = std::string(TeF) + " ";
   if (!title[0]) {
     // The code text as typed: escapes (a backslash and the character after
-    // it) and control characters with the one after them are left out.
+    // it) and control characters with the one after them are left out; a
+    // blank stays, to become '-' with the name's other blanks, so that two
+    // codes that differ after a blank get two names.
     std::string typed(chMainCode2, static_cast<size_t>(std::clamp(len11, 0, kMainCodeSize - 1)));
     typed.resize(strnlen(typed.c_str(), typed.size()));
     if (code == kCodeDataBar) {
@@ -306,7 +308,7 @@ std::string CodeTextName() {
     std::string cleaned;
     for (size_t i = 0; i < typed.size(); ++i) {
       const unsigned char c = static_cast<unsigned char>(typed[i]);
-      if (c == '\\' || c <= 32) {
+      if (c == '\\' || c < 32) {
         ++i;  // and the character after it
         continue;
       }

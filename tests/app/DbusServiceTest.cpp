@@ -34,6 +34,8 @@
 #include "common/TestKit.h"
 #include "common/UserWalk.h"
 #include "common/Xvfb.h"
+#include "label/LabelFile.h"
+#include "label/LabelItems.h"
 #include "toolbox/SessionBus.h"
 
 extern char** environ;
@@ -268,9 +270,11 @@ class BusMonitor {
 };
 // The README's gdbus examples, run as written by a shell in a clone (their
 // /tmp/ files in the test's folder instead), in order, against one running
-// program: each call succeeds and answers what the README says it answers,
-// and every file a script of them names holds its code. Then the same for
-// the guide that Help opens.
+// program: each call succeeds, or fails where the README shows its error,
+// and answers what the README says it answers, and every file a script of
+// them names holds its code. A script that names only a PDF output while a
+// label file is open writes, as the README says, one label by SetData and
+// the whole sheet by DoScript. Then the same for the guide that Help opens.
 TEST_F(DbusService, ReadmeExamplesAnswerAsTheReadmeSays) {
   std::vector<qvtest::ReadmeCommand> commands = qvtest::ReadmeCommands({"gdbus "});
   ASSERT_GE(commands.size(), 3u);
@@ -278,6 +282,9 @@ TEST_F(DbusService, ReadmeExamplesAnswerAsTheReadmeSays) {
   ASSERT_GE(guide.size(), 2u);
   commands.insert(commands.end(), guide.begin(), guide.end());
   std::vector<qvtest::ScriptFile> files;
+  LabelLayout label{};  // of the label file opened last; no label before one
+  std::string itemData;  // the data a SetData gave a label item last
+  int labels = 0, sheets = 0, failures = 0;
   for (const qvtest::ReadmeCommand& c : commands) {
     SCOPED_TRACE(c.line);
     const std::string line = qvtest::ReplaceInCommand(c.line, "/tmp/", out_ + "/");
@@ -286,19 +293,58 @@ TEST_F(DbusService, ReadmeExamplesAnswerAsTheReadmeSays) {
     ASSERT_NE(call, 0);
     const int status = WaitForExit(call, 120);
     const std::string answer = qvtest::ReadFile(answerPath);
-    EXPECT_EQ(status, 0) << answer << Errors();
+    const bool fails = c.answer.rfind("Error: ", 0) == 0;
+    failures += fails;
+    EXPECT_EQ(status, fails ? 1 : 0) << answer << Errors();
     if (!c.answer.empty()) {
       EXPECT_TRUE(qvtest::AnswerMatches(answer, c.answer)) << answer;
     }
+    const std::vector<std::string> words = qvtest::ShellWords(line);
+    const auto at = std::find(words.begin(), words.end(), "--method");
+    const std::string method =
+        at + 1 < words.end() ? (at + 1)->substr((at + 1)->rfind('.') + 1) : std::string();
+    if (method == "OpenDocuments" && at + 2 < words.end() && (at + 2)->find(".lbl'") != std::string::npos) {
+      // "['/path/sheet.lbl']", as the README's shell hands it over.
+      const std::string path = (at + 2)->substr(2, (at + 2)->size() - 4);
+      const std::string bytes = qvtest::ReadFile(path);
+      std::string why;
+      ASSERT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)) << why;
+      label = labelBack;
+      killLabelItems();
+    }
     // The files its scripts name, where the reader's shell would have them.
-    for (const std::string& word : qvtest::ShellWords(line)) {
+    for (const std::string& word : words) {
+      if (method == "SetData" && !qvtest::ScriptValue(word, "item").empty())
+        itemData = qvtest::ScriptValue(word, "data");
       std::string file = qvtest::ScriptValue(word, "export");
       if (file.empty()) continue;
       if (file.rfind("$HOME/", 0) == 0) file = home_ + file.substr(5);
       if (file[0] != '/') file = out_ + "/" + file;
       files.push_back({file, qvtest::ScriptValue(word, "type"), qvtest::ScriptValue(word, "data")});
+      const bool outputOnly = qvtest::ScriptValue(word, "type").empty() && qvtest::ScriptValue(word, "data").empty() &&
+                              qvtest::ScriptValue(word, "import").empty();
+      if (!outputOnly || label.labelWidth == 0 || fs::path(file).extension() != ".pdf") continue;
+      double w = 0, h = 0;
+      ASSERT_TRUE(qvtest::PdfPageSize(file, &w, &h)) << file;
+      if (method == "SetData") {
+        EXPECT_NEAR(w, label.labelWidth / 10.0, 1) << "one label";
+        EXPECT_NEAR(h, label.labelHeight / 10.0, 1) << "one label";
+        // With the item's new data.
+        const qvtest::GsRender r = qvtest::RenderWithGhostscript(file, 300);
+        ASSERT_TRUE(r.ok) << r.log;
+        EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "EAN-13").text, itemData);
+        ++labels;
+      } else {
+        EXPECT_EQ(method, "DoScript");
+        EXPECT_GT(w, label.labelWidth / 10.0 + 1) << "the sheet";
+        EXPECT_GT(h, label.labelHeight / 10.0 + 1) << "the sheet";
+        ++sheets;
+      }
     }
   }
+  EXPECT_GE(labels, 1);
+  EXPECT_GE(sheets, 1);
+  EXPECT_GE(failures, 1);
   EXPECT_FALSE(files.empty());
   qvtest::ExpectScriptFiles(files);
 }
@@ -778,7 +824,8 @@ TEST_F(DbusService, ARefusedCallChangesNothing) {
 
 // SetData with data that its label item's code type refuses is refused, and
 // the caller gets the message: the item keeps its data, and no box waits
-// for a person, so the calls after it are answered.
+// for a person, so the calls after it are answered. So is a script's value
+// refused while the label is open, of SetData and of a print script.
 TEST_F(DbusService, SetDataRefusesDataItsItemRefuses) {
   const std::string sheet = out_ + "/set-refused.lbl";
   fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
@@ -788,6 +835,25 @@ TEST_F(DbusService, SetDataRefusesDataItsItemRefuses) {
   EXPECT_NE(c.status, 0);
   EXPECT_NE(c.output.find("Quorvel message 102: EAN 13 needs 12 digits."), std::string::npos) << c.output;
   EXPECT_EQ(Method("GetData", {"item"}).output, "('0',)\n");
+  // A value the script refuses is refused to the caller with the label
+  // open, not told in the label's preview while the call succeeds.
+  const struct {
+    const char* method;
+    std::string argument;
+    const char* message;
+  } refusedScripts[] = {
+      {"SetData", Quoted("{size:\"5\"}"), "Quorvel message 79: "},
+      {"SetData", Quoted("{type:\"No Such Code\"}"), "Quorvel message 89: "},
+      {"PrintDocuments", "[" + Quoted("{showprint:\"7\"}") + "]", "Quorvel message 79: "},
+      {"PrintDocuments", "[" + Quoted("{number:\"0\"}") + "]", "Quorvel message 172: "},
+  };
+  for (const auto& r : refusedScripts) {
+    SCOPED_TRACE(r.argument);
+    c = Method(r.method, {r.argument});
+    EXPECT_NE(c.status, 0);
+    EXPECT_NE(c.output.find(r.message), std::string::npos) << c.output;
+  }
+  EXPECT_EQ(Method("GetData", {"size"}).output, "('100.000000',)\n");
   const qvtest::User user(xvfb_->display(), app_, true);
   user.Settle();
   EXPECT_EQ(user.Window(qvtest::kMessageTitle, 0), 0u);

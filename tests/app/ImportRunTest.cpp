@@ -89,6 +89,41 @@ TEST_F(ImportRun, RecordsReadAsTheirFileIsWritten) {
   }
 }
 
+// A blank in a code's data becomes '-' in the name the code makes, and the
+// character after it stays: records that differ only after a blank (the
+// first and second here) get files of their own, none refused as the
+// first's name, and a single code by script is named by the same rule.
+// Each file holds its own record's code.
+TEST_F(ImportRun, ABlankInTheDataKeepsTheNextCharacterOfTheName) {
+  const std::string input = work_ + "/records.csv";
+  ASSERT_TRUE(qvtest::WriteFile(input, "AB CD\nAB XD\nA B\n"));
+  const qvtest::AppRun run = qvtest::RunApp(
+      {"--script", "{type:\"Code 128\", import:\"commas," + input + ",5,1,1,0,3\", saveto:\"" + out_ +
+                       "\", saved:\"eps\"}",
+       "--quit"},
+      home_, work_);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors.find("message 88"), std::string::npos) << run.errors;
+  const std::string single = work_ + "/single/";
+  std::filesystem::create_directories(single);
+  const qvtest::AppRun one = qvtest::RunApp(
+      {"--script", "{type:\"Code 128\", data:\"A B C D\", saved:\"eps\", saveto:\"" + single + "\"}", "--quit"},
+      home_, work_);
+  EXPECT_EQ(one.status, 0) << one.errors;
+  const std::map<std::string, std::string> made = {{out_ + "Code-128-AB-CD", "AB CD"},
+                                                   {out_ + "Code-128-AB-XD", "AB XD"},
+                                                   {out_ + "Code-128-A-B", "A B"},
+                                                   {single + "Code-128-A-B-C-D", "A B C D"}};
+  EXPECT_EQ(qvtest::FolderFiles(out_), (std::vector<std::string>{"Code-128-A-B", "Code-128-AB-CD", "Code-128-AB-XD"}));
+  EXPECT_EQ(qvtest::FolderFiles(single), std::vector<std::string>{"Code-128-A-B-C-D"});
+  for (const auto& [path, text] : made) {
+    if (!std::filesystem::exists(path)) continue;
+    const qvtest::GsRender g = qvtest::RenderWithGhostscript(path, 300);
+    ASSERT_TRUE(g.ok) << g.log;
+    EXPECT_EQ(qvtest::DecodeBitmap(g.bitmap, "Code128").text, text) << path;
+  }
+}
+
 TEST_F(ImportRun, AFifoIsRefusedAtOnce) {
   const std::string fifo = work_ + "/records";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/ScriptStrings.h"
+#include "app/ShellWindows.h"
 #include "state/Shared.h"
 #include "common/Pascal.h"
 #include "codes/Codes.h"
@@ -209,6 +210,17 @@ TEST(ScriptString, ParserCases) {
          EXPECT_EQ(thermalIte, 1);
          EXPECT_EQ(thermalPrint, 1);
        }},
+      // The printing keys' numbers are refused where they enter, the setting
+      // kept: a count the print window cannot ask for, a cutter that is no
+      // whole number, a print screen switch the preferences file cannot keep.
+      {"a number of labels that is no number", R"({number:"abc"})", [] { EXPECT_EQ(nLabels, 4); },
+       kMsgHowManyRange},
+      {"a number of labels below 1", R"({number:"-5"})", [] { EXPECT_EQ(nLabels, 4); }, kMsgHowManyRange},
+      {"a number of labels above 9999", R"({number:"10000"})", [] { EXPECT_EQ(nLabels, 4); }, kMsgHowManyRange},
+      {"the most labels, blanks around", R"({number:" 9999 "})", [] { EXPECT_EQ(nLabels, 9999); }},
+      {"a cutter that is no whole number", R"({cutter:"2.5"})", [] { EXPECT_EQ(cutter, 4); }, kMsgScriptBadNumber},
+      {"a print screen switch other than 0 or 1", R"({showprint:"7"})", [] { EXPECT_EQ(printScreen, 4); },
+       kMsgScriptBadNumber},
       {"continuous and stripper: OFF, ON, a lone F", R"({continuous:"OFF",stripper:"ON"})",
        [] {
          EXPECT_EQ(continuous, 0);
@@ -267,6 +279,7 @@ TEST(ScriptString, ParserCases) {
     lMode = 1;
     cyan2 = 9;
     globIte = 6;
+    nLabels = cutter = printScreen = 4;
     customColour = 1;
     customCol[0] = 1;
     customCol[1] = 'X';
@@ -280,6 +293,40 @@ TEST(ScriptString, ParserCases) {
     }
     EXPECT_EQ(local, 0);
     DisposeHandle(externalH);
+  }
+}
+
+// Message 79 names the setting that refused a number, the value and what
+// the setting takes, for every key and option word that raises it: the
+// message's own text speaks of no one setting's range.
+TEST(ScriptString, ARefusedNumberNamesItsSettingAndWhatItTakes) {
+  const struct {
+    const char* script;
+    const char* detail;
+  } cases[] = {
+      {R"({size:"300"})", " (size 300: 10 to 250)"},
+      {R"({height:"0.004"})", " (height 0.004: 0.01 to 999 or -0.01 to -999)"},
+      {R"({height:"x"})", " (height x: 0.01 to 999 or -0.01 to -999)"},
+      {R"({bwr:"1000"})", " (bwr 1000: -999 to 999)"},
+      {R"({options:"ExMarg 51"})", " (ExMarg 51: 0 to 50)"},
+      {R"({options:"Inset 51"})", " (Inset 51: 0 to 50)"},
+      {R"({options:"FSize x"})", " (FSize x: 0 to 999)"},
+      {R"({options:"Line -3"})", " (Line -3: 0 to 999)"},
+      {R"({options:"Baseline 1000"})", " (Baseline 1000: -999 to 999)"},
+      {R"({cutter:"x"})", " (cutter x: a whole number of at most nine digits)"},
+      {R"({showprint:"2"})", " (showprint 2: 0 or 1)"},
+  };
+  char general[256];
+  StringResourceGetString(general, 136, kMsgScriptBadNumber);
+  EXPECT_EQ(std::string(general).find("250"), std::string::npos) << general;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    QvResetSharedRecords();
+    qvtest::CaptureMessages();
+    ConvertString(c.script, 0);
+    ASSERT_EQ(qvtest::Messages().size(), 1u);
+    EXPECT_EQ(qvtest::Messages()[0].number, kMsgScriptBadNumber);
+    EXPECT_EQ(qvtest::Messages()[0].text, general + std::string(c.detail));
   }
 }
 

@@ -146,8 +146,11 @@ TEST_F(BatchTest, MadeNames) {
     int flavour;
     std::string expected;
   } cases[] = {
-      {"reserved characters", kCodeCode128, 0, "a:b/c#d e", "", 0, 0, kOutText, 0, "a-b-c-d"},
+      {"reserved characters", kCodeCode128, 0, "a:b/c#d e", "", 0, 0, kOutText, 0, "a-b-c-d-e"},
       {"escapes and control characters", kCodeCode128, 0, "ab\\Fcd\x01xe", "", 0, 0, kOutText, 0, "abcde"},
+      {"a blank keeps the character after it", kCodeCode128, 0, "A B C D", "", 1, 0, kOutText, 0,
+       "Code-128-A-B-C-D"},
+      {"blanks beside an escape", kCodeCode128, 0, "a \\Fb \x1D c ", "", 0, 0, kOutText, 0, "a-b-c"},
       {"leading dot", kCodeCode128, 0, "..x", "", 0, 0, kOutText, 0, "-.x"},
       {"PDF extension", kCodeCode128, 0, "abc", "", 0, 1, kOutEps, kIllPdf, "abc.PDF"},
       {"EPS extension", kCodeCode128, 0, "abc", "", 0, 1, kOutEps, kIllAi88, "abc.EPS"},
@@ -197,7 +200,7 @@ TEST_F(BatchTest, MadeNames) {
   len1 = len11 = 3;
   tool = kOutEps;
   ill = kIllAi5;
-  EXPECT_EQ(QvOutputBaseName(), "a.EPS");
+  EXPECT_EQ(QvOutputBaseName(), "a-b.EPS");
   // Placing: the fixed name in the current folder, and the script's path.
   fileDia = 2;
   std::string path;

@@ -182,7 +182,8 @@ std::string gPanelFolder;  // where the save panel below confirms its proposal
 // and a script; the EAN-13 with its check digit, the Code 128 without its
 // check character (a symbol value, which no text shows), the QR Code with
 // its whole text, blanks and all, whether its text shows below it (as a
-// script leaves it) or not (as the window's code types leave it).
+// script leaves it) or not (as the window's code types leave it); a blank
+// of a Code 128 becomes '-' and loses no character after it.
 TEST_F(SettingsWindowTest, OneCodeOneFileNameOnEveryRoad) {
   const std::string folder = qvtest::ScratchDir("one-name-every-road");
   EpsIntoFolder(folder);
@@ -253,6 +254,8 @@ TEST_F(SettingsWindowTest, OneCodeOneFileNameOnEveryRoad) {
       {2, 239, "Code 128", "OPT1", "Code-128-OPT1.EPS"},
       {2, 239, "Code 128", "OPT9", "Code-128-OPT9.EPS"},
       {4, 239, "Code 128", "HELLO", "Code-128-HELLO.EPS"},  // without check character
+      // A blank becomes '-', the character after it kept.
+      {2, 239, "Code 128", "AB CD", "Code-128-AB-CD.EPS"},
       {3, 250, "QRCode", "HELLO WORLD", "QRCode-HELLO WORLD.EPS"},
   };
   for (const Case& c : cases) {
