@@ -14,6 +14,7 @@
 #include "codes/Codes.h"
 #include "label/LabelItems.h"
 #include "label/NumberEntry.h"
+#include "render/Print.h"
 #include "support/Desktop.h"
 #include "toolbox/Launch.h"
 #include "toolbox/Windows.h"
@@ -196,17 +197,23 @@ int onOff(const char* value) {
   return value[0] && value[1] == 'F' ? 0 : 1;
 }
 
-// A whole number from low to high: blanks, an optional minus, at most nine
-// digits (an int holds them), blanks. False, *out untouched, otherwise.
+// A whole number from low to high: blanks, an optional minus, digits,
+// blanks. False, *out untouched, otherwise (a number past what an int holds
+// too: it is not taken as the largest).
 bool readWhole(const char* value, int low, int high, int* out) {
   const char* p = value + std::strspn(value, " ");
-  const char* digits = p + (*p == '-');
+  const bool negative = *p == '-';
+  const char* digits = p + negative;
   const size_t n = std::strspn(digits, "0123456789");
-  int v = 0;
-  if (n == 0 || n > 9 || digits[n + std::strspn(digits + n, " ")] != 0 || !qvauto::ReadInteger(p, &v) || v < low ||
-      v > high)
-    return false;
-  *out = v;
+  if (n == 0 || digits[n + std::strspn(digits + n, " ")] != 0) return false;
+  long long v = 0;
+  for (size_t i = 0; i < n; ++i) {
+    v = v * 10 + (digits[i] - '0');
+    if (v > static_cast<long long>(INT_MAX) + 1) return false;
+  }
+  if (negative) v = -v;
+  if (v < low || v > high) return false;
+  *out = static_cast<int>(v);
   return true;
 }
 
@@ -218,7 +225,7 @@ void setLabelCount(const char* value) {
 void setContinuous(const char* value) { continuous = onOff(value); }
 void setStripper(const char* value) { stripper = onOff(value); }
 void setCutter(const char* value) {
-  if (!readWhole(value, INT_MIN, INT_MAX, &cutter)) QvScriptNumberRefused("cutter", value, "a whole number of at most nine digits");
+  if (!readWhole(value, INT_MIN, INT_MAX, &cutter)) QvScriptNumberRefused("cutter", value, "a whole number");
 }
 // The print screen switch, 0 or 1: the preferences file keeps no other value.
 void setShowPrint(const char* value) {

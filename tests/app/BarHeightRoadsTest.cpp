@@ -186,7 +186,9 @@ TEST_F(BarHeightRoads, AHeightKeptAsNothingIsRefusedOnEveryRoadAndChangesNothing
       EXPECT_EQ(road.give(dir, text), noErr) << qvtest::MessagesAsWritten();
       EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::MessagesAsWritten();
       // An opened EPS's height lasts (a script's is put back after its code).
-      if (std::string(road.name).find("Open") != std::string::npos) EXPECT_DOUBLE_EQ(Hei, height);
+      if (std::string(road.name).find("Open") != std::string::npos) {
+        EXPECT_DOUBLE_EQ(Hei, height);
+      }
     }
 }
 

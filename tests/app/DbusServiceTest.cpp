@@ -1095,7 +1095,9 @@ TEST_F(DbusService, ACancelledPlaceFailsTheCallAndChangesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.open) ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(sheet) + "]"}).status, 0) << Errors();
+    if (c.open) {
+      ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(sheet) + "]"}).status, 0) << Errors();
+    }
     const std::string answer = out_ + "/cancel-answer.txt";
     fs::remove(answer);
     const pid_t call = MethodBeside(c.method, {Quoted(c.script)}, answer);

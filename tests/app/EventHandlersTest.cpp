@@ -1028,7 +1028,9 @@ TEST_F(EventHandlersTest, APrintScriptRefusedAnywhereLeavesEverySettingAsItWas) 
   const auto run = [&](const Row& row) {
     QvClosePrintWin();
     killLabelItems();
-    if (!row.label.empty()) ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {row.label})), noErr);
+    if (!row.label.empty()) {
+      ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {row.label})), noErr);
+    }
     if (row.change) row.change();
     selectAllItems(1);  // the print window lets the selection go, as File > Print does
     std::filesystem::remove(sPdf);

@@ -216,8 +216,9 @@ TEST(ScriptString, ParserCases) {
       {"a number of labels that is no number", R"({number:"abc"})", [] { EXPECT_EQ(nLabels, 4); },
        kMsgHowManyRange},
       {"a number of labels below 1", R"({number:"-5"})", [] { EXPECT_EQ(nLabels, 4); }, kMsgHowManyRange},
-      {"a number of labels above 9999", R"({number:"10000"})", [] { EXPECT_EQ(nLabels, 4); }, kMsgHowManyRange},
-      {"the most labels, blanks around", R"({number:" 9999 "})", [] { EXPECT_EQ(nLabels, 9999); }},
+      {"a number of labels past what a count holds", R"({number:"2147483648"})", [] { EXPECT_EQ(nLabels, 4); }, kMsgHowManyRange},
+      {"the most labels, blanks around", R"({number:" 2147483647 "})", [] { EXPECT_EQ(nLabels, 2147483647); }},
+      {"more labels than a sheet of 9999", R"({number:"12800"})", [] { EXPECT_EQ(nLabels, 12800); }},
       {"a cutter that is no whole number", R"({cutter:"2.5"})", [] { EXPECT_EQ(cutter, 4); }, kMsgScriptBadNumber},
       {"a print screen switch other than 0 or 1", R"({showprint:"7"})", [] { EXPECT_EQ(printScreen, 4); },
        kMsgScriptBadNumber},
@@ -313,7 +314,7 @@ TEST(ScriptString, ARefusedNumberNamesItsSettingAndWhatItTakes) {
       {R"({options:"FSize x"})", " (FSize x: 0 to 999)"},
       {R"({options:"Line -3"})", " (Line -3: 0 to 999)"},
       {R"({options:"Baseline 1000"})", " (Baseline 1000: -999 to 999)"},
-      {R"({cutter:"x"})", " (cutter x: a whole number of at most nine digits)"},
+      {R"({cutter:"x"})", " (cutter x: a whole number)"},
       {R"({showprint:"2"})", " (showprint 2: 0 or 1)"},
   };
   char general[256];
