@@ -424,9 +424,6 @@ void applyFields(const Field* f, int custom) {
   Hei += f[48].number / 100.0;
   cuHei += f[49].number / 100.0;
   Siz += f[50].number / 100.0;
-  if (lMode & 1) showNumber(kFieldSize, cLength);
-  else if (lMode & 2) showNumber(kFieldSize, cLength * 25.4);
-  else showNumber(kFieldSize, Siz);
   strip_extra = f[51].number;
   gBaseAdjust = f[52].number / 10000.0;
   extraMargin = f[53].number;
@@ -435,8 +432,7 @@ void applyFields(const Field* f, int custom) {
   gTrackAdjust = f[56].number / 10000.0;
   hMode = f[57].number;
   spec = f[58].number;
-  showNumber(kFieldHeight, hMode == 2 ? Hei / 25.4 : Hei);
-  if (spec & 2) showNumber(kFieldSize, Siz / 25.4);
+  QvShowSizeAndHeight();
   features = f[59].number;
   CheckMenuItem(menu3, 10, Boolean(features != 0));
   iLock = f[60].number;
@@ -448,6 +444,14 @@ void applyFields(const Field* f, int custom) {
 }
 
 }  // namespace
+
+void QvShowSizeAndHeight() {
+  if (spec & 2) showNumber(kFieldSize, Siz / 25.4);
+  else if (lMode & 1) showNumber(kFieldSize, cLength);
+  else if (lMode & 2) showNumber(kFieldSize, cLength * 25.4);
+  else showNumber(kFieldSize, Siz);
+  showNumber(kFieldHeight, hMode == 2 ? Hei / 25.4 : Hei);
+}
 
 int GetTheDefault(const char* path, char* nameOut, int custom) {
   // Only a regular file is read (a FIFO would wait for a writer); anything

@@ -46,3 +46,7 @@ int SetAsDefault(const char* path, const char* name, int);
 // nullptr). A file that is damaged or incomplete changes nothing and is
 // reported (message 84).
 int GetTheDefault(const char* path, char* nameOut, int custom);
+
+// The settings window's size and height fields show the size and bar height
+// in use, in the units they are entered in.
+void QvShowSizeAndHeight();

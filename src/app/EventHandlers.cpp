@@ -246,26 +246,31 @@ struct ScriptTexts {
 
 // What a script sets that lasts after a run that succeeded, besides the
 // code texts (ScriptTexts): the bar width reduction, the check-digit
-// switch, the light margins, the PostScript form, the file-type switch of
-// the names, the output folder, the item named, the export of the next
+// switch, the light margins, the baseline adjustment, the file-type switch
+// of the names, the output folder, the item named, the export of the next
 // set-data event, the import settings and the printing settings. They are
-// the settings window's and the defaults file's from then on.
+// the settings window's and the defaults file's from then on. The
+// PostScript form is not among them: it goes with the output kind it was
+// set with, which comes back.
 struct LastingSettings {
-  int BWidthRed, nCheck, non_light, purePost, fileTyp;
+  int BWidthRed, nCheck, non_light, fileTyp;
+  double gBaseAdjust;
   Str255 globFolS;
   int globIte, export2, impoMode;
   ExternalImport externalImport;
   int nLabels, continuous, stripper, cutter, printScreen, thermalPrint, thermalIte;
 
   void take() {
-    BWidthRed = ::BWidthRed, nCheck = ::nCheck, non_light = ::non_light, purePost = ::purePost, fileTyp = ::fileTyp;
+    BWidthRed = ::BWidthRed, nCheck = ::nCheck, non_light = ::non_light, fileTyp = ::fileTyp;
+    gBaseAdjust = ::gBaseAdjust;
     std::memcpy(globFolS, ::globFolS, sizeof globFolS);
     globIte = ::globIte, export2 = ::export2, impoMode = ::impoMode, externalImport = ::externalImport;
     nLabels = ::nLabels, continuous = ::continuous, stripper = ::stripper, cutter = ::cutter;
     printScreen = ::printScreen, thermalPrint = ::thermalPrint, thermalIte = ::thermalIte;
   }
   void give() const {
-    ::BWidthRed = BWidthRed, ::nCheck = nCheck, ::non_light = non_light, ::purePost = purePost, ::fileTyp = fileTyp;
+    ::BWidthRed = BWidthRed, ::nCheck = nCheck, ::non_light = non_light, ::fileTyp = fileTyp;
+    ::gBaseAdjust = gBaseAdjust;
     // A folder or path that the naming mode put back reads is that mode's
     // own (the folder of Save Output Into a Folder…): it stays.
     if (::fileDia != 3 && ::fileDia != 4) std::memcpy(::globFolS, globFolS, sizeof globFolS);
@@ -280,11 +285,11 @@ struct LastingSettings {
 // nothing: every shared record comes back, with the settings window's
 // fields. One that succeeded puts back the settings a code is made with
 // (code type and variant, size, heights, colours with their spot ink,
-// output kind and naming, presentation and fonts, and what belongs to
-// them: the type's digit count and text settings, the length a size
-// gives, the frame width the heights are worked out with, the cut marks,
-// baseline, text font and size of the presentation, the window's panel,
-// the print window's run) and keeps what lasts (ScriptTexts,
+// output kind with its PostScript form and naming, presentation and fonts,
+// and what belongs to them: the type's digit count and text settings, the
+// length a size gives, the frame width the heights are worked out with,
+// the cut marks, text font and size of the presentation, the window's
+// panel, the print window's run) and keeps what lasts (ScriptTexts,
 // LastingSettings), which the window's fields then show.
 class EventStart {
  public:
@@ -330,11 +335,7 @@ class EventStart {
       const bool shows = (textsLast && (f == kFieldCode || f == kFieldAddOn)) || (succeeded && f == kFieldBWR);
       if (!shows && fieldText(f) != fields_[f]) QvSetMainFieldText(f, fields_[f].c_str());
     }
-    if (succeeded) {
-      char bwr[16];
-      std::snprintf(bwr, sizeof bwr, "%i", BWidthRed);
-      if (fieldText(kFieldBWR) != bwr) QvSetMainFieldText(kFieldBWR, bwr);
-    }
+    if (succeeded) showReduction();
     // The code texts that last are the ones the fields show (a property
     // record's data fills no field on its way), so that the window's next
     // OK, and the defaults written at quit, keep them.
@@ -344,10 +345,15 @@ class EventStart {
     }
     if (!textsLast && TETe1[0] && textItemField() != textItem_) QvSetFieldText(TETe1[0], textItem_.c_str());
     // The window shows the settings put back: type, colours, options.
-    if (wp) {
-      Rect whole;
-      InvalWindowRect(wp, GetWindowPortBounds(wp, &whole));
-    }
+    redrawWindow();
+  }
+  // A run whose settings all last (a print script that opened its print
+  // window): the fields show the size, height and reduction it set, as
+  // they show its code texts.
+  static void keepAll(const QvScriptKeysApplied& keys) {
+    if (keys.has("size") || keys.has("height")) QvShowSizeAndHeight();
+    if (keys.has("bwr")) showReduction();
+    redrawWindow();
   }
   // Undoes, later, what the run changed (after: taken once it had run)
   // where nothing changed it since: the shared records and the settings
@@ -359,13 +365,20 @@ class EventStart {
       if (fields_[f] != after.fields_[f] && fieldText(f) == after.fields_[f]) QvSetMainFieldText(f, fields_[f].c_str());
     if (TETe1[0] && textItem_ != after.textItem_ && textItemField() == after.textItem_)
       QvSetFieldText(TETe1[0], textItem_.c_str());
-    if (wp) {
-      Rect whole;
-      InvalWindowRect(wp, GetWindowPortBounds(wp, &whole));
-    }
+    redrawWindow();
   }
 
  private:
+  static void showReduction() {
+    char bwr[16];
+    std::snprintf(bwr, sizeof bwr, "%i", BWidthRed);
+    if (fieldText(kFieldBWR) != bwr) QvSetMainFieldText(kFieldBWR, bwr);
+  }
+  static void redrawWindow() {
+    if (!wp) return;
+    Rect whole;
+    InvalWindowRect(wp, GetWindowPortBounds(wp, &whole));
+  }
   static std::string fieldText(int field) {
     const char* text = QvMainFieldText(field);
     return text ? text : "";
@@ -697,8 +710,9 @@ OSErr openPrintWindow() {
 // open (no label, a thermal printer chosen), changes nothing; nor does one
 // whose print is refused once started from the window (a label that
 // cannot be made whole, a queue that refuses the job ...): what it set goes
-// back, where nothing changed it since. A print made, or one the person
-// stopped, keeps what lasts.
+// back, where nothing changed it since. A print script that opened its
+// window restores nothing: every setting it gave stays, its code type and
+// size too, for the print and after it.
 OSErr printByScript(const AppleEvent* event) {
   // A key the script refuses is told to the caller, as without a label,
   // and refuses the script: the open label's preview is not the caller's.
@@ -706,14 +720,21 @@ OSErr printByScript(const AppleEvent* event) {
   const QvFailureWatch watch;
   const QvScriptKeysApplied keys;
   EventStart before;
+  const int thermalBefore = thermalPrint;
   ConvertDescription2(event);
   before.scriptApplied();
   // A number of labels the window cannot ask for is refused by the key.
   const bool counted = keys.has("number");
   const int labels = nLabels;
-  const bool refused = watch.failed();
-  before.putBack(!refused, false);
-  if (refused) return errAEEventFailed;
+  // A thermal printer that this script chose has no driver to print with:
+  // the script is refused with its choice, and the printer chosen before
+  // stays (one chosen earlier is told as File > Print tells it).
+  if (!watch.failed() && thermalPrint == 1 && thermalBefore != 1) QvDocumentMessage(kMsgScriptThermalRefused);
+  if (watch.failed()) {
+    before.putBack(false, false);
+    return errAEEventFailed;
+  }
+  EventStart::keepAll(keys);
   const EventStart applied;  // as the script left everything
   const OSErr opened = openPrintWindow();
   if (opened != noErr) {

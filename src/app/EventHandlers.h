@@ -24,6 +24,7 @@ enum : short {
   kMsgEpsWithoutSettings = 87,
   kMsgPrintNeedsLabel = 11,
   kMsgThermalChosen = 12,
+  kMsgScriptThermalRefused = 13,  // a print script chose a thermal printer: refused, the printer kept
 };
 
 // Modes of DoAEMake.

@@ -304,8 +304,10 @@ TEST_F(DbusService, ReadmeExamplesAnswerAsTheReadmeSays) {
     const std::string method =
         at + 1 < words.end() ? (at + 1)->substr((at + 1)->rfind('.') + 1) : std::string();
     if (method == "OpenDocuments" && at + 2 < words.end() && (at + 2)->find(".lbl'") != std::string::npos) {
-      // "['/path/sheet.lbl']", as the README's shell hands it over.
-      const std::string path = (at + 2)->substr(2, (at + 2)->size() - 4);
+      // "['$PWD/path/sheet.lbl']", as the README's shell hands it over from
+      // the clone's folder.
+      std::string path = (at + 2)->substr(2, (at + 2)->size() - 4);
+      if (path.rfind("$PWD/", 0) == 0) path = std::string(QV_SOURCE_DIR) + path.substr(4);
       const std::string bytes = qvtest::ReadFile(path);
       std::string why;
       ASSERT_TRUE(QvLoadLabelFileBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why)) << why;

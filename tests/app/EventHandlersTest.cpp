@@ -17,6 +17,7 @@
 #include <string>
 #include <sys/xattr.h>
 
+#include "app/Defaults.h"
 #include "app/EventHandlers.h"
 #include "app/ScriptStrings.h"
 #include "app/ShellWindows.h"
@@ -473,10 +474,11 @@ TEST_F(EventHandlersTest, ItemReportLines) {
 // come back after every run, with what belongs to them: the spot ink to the
 // colour, the digit count and text settings to the code type, the frame
 // width to the frame, the panel to the window, the print run to the print
-// window. The code texts, the bar width reduction, the check-digit switch,
-// the light margins, the PostScript form, the file-type switch of the
-// names, the output folder, the item named and the printing settings last. A run that fails (at any step, also while writing)
-// changes nothing at all.
+// window, the PostScript form to the output kind. The code texts, the bar
+// width reduction, the check-digit switch, the light margins, the baseline
+// adjustment, the file-type switch of the names, the output folder, the
+// item named and the printing settings last. A run that fails (at any
+// step, also while writing) changes nothing at all.
 TEST_F(EventHandlersTest, AScriptsOwnSettingsComeBackAndWhatItSetsToLastLasts) {
   const std::string dir = qvtest::ScratchDir("script-lasting");
   std::ofstream(dir + "/a-file", std::ios::binary) << "x";
@@ -551,7 +553,7 @@ TEST_F(EventHandlersTest, AScriptsOwnSettingsComeBackAndWhatItSetsToLastLasts) {
       {"fontBelow", pascal(fontBelow), kBack, "Helvetica"},
       {"customTeSize", number(customTeSize), kBack, "0"},
       {"cutMarks", number(cutMarks), kBack, "0"},
-      {"gBaseAdjust", number(gBaseAdjust), kBack, "0"},
+      {"purePost", number(purePost), kBack, std::to_string(kPostEps)},  // with the output kind
       {"cLength", number(cLength), kBack, "0"},
       // What lasts.
       {"chMainCode2", text(chMainCode2), kLasts, "1234567890123"},
@@ -561,7 +563,7 @@ TEST_F(EventHandlersTest, AScriptsOwnSettingsComeBackAndWhatItSetsToLastLasts) {
       {"BWidthRed", number(BWidthRed), kLasts, "20"},
       {"nCheck", number(nCheck), kLasts, "0"},
       {"non_light", number(non_light), kLasts, "1"},
-      {"purePost", number(purePost), kLasts, std::to_string(kPostPlainPs)},
+      {"gBaseAdjust", number(gBaseAdjust), kLasts, "2"},
       {"globFolS", [] { return std::string(reinterpret_cast<const char*>(globFolS)); }, kLasts, every},
       {"globIte", number(globIte), kLasts, "3"},
       {"nLabels", number(nLabels), kLasts, "12"},
@@ -666,6 +668,59 @@ TEST_F(EventHandlersTest, AScriptsOwnSettingsComeBackAndWhatItSetsToLastLasts) {
   const qvtest::GsRender r = qvtest::RenderWithGhostscript(next, 300);
   ASSERT_TRUE(r.ok) << r.log;
   EXPECT_EQ(qvtest::DecodeBitmap(r.bitmap, "Code128").text, "HELLO-1");
+}
+
+// The PostScript form goes with the output kind it was set with: after a
+// script that wrote PostScript (plain or for PJL printers), a script that
+// names no kind writes the window's kind, a real EPS (its header says EPSF,
+// no showpage ends it, no PJL wraps it), and the defaults file written
+// from the settings in use keeps that pair. A baseline
+// adjustment lasts: the next script's code sits where the first one's did.
+TEST_F(EventHandlersTest, WhatAScriptLeavesAfterItMakesTheNextCodeAsTheWindowWould) {
+  const std::string dir = qvtest::ScratchDir("script-leaves");
+  const std::string ean = "type:\"EAN 13\", data:\"590123412345\", ";
+  const auto isEps = [](const std::string& file) {
+    const std::string eps = qvtest::ReadFile(file);
+    EXPECT_EQ(eps.rfind("%!PS-Adobe-2.0 EPSF-1.2", 0), 0u) << file << ": " << eps.substr(0, 80);
+    EXPECT_EQ(eps.find("showpage"), std::string::npos) << file;
+    EXPECT_EQ(eps.find("@PJL"), std::string::npos) << file;
+  };
+  for (const char* kind : {"ps", "pjl"}) {
+    SCOPED_TRACE(kind);
+    tool = kOutEps, ill = kIllAi88, outToFile = kToFile, purePost = kPostEps, Siz = 100, Hei = 20;
+    const std::string ps = dir + "/" + kind + ".ps";
+    ASSERT_EQ(send(script("{" + ean + "saved:\"" + kind + "\", export:\"" + ps + "\"}")), noErr)
+        << qvtest::MessagesAsWritten();
+    const std::string written = qvtest::ReadFile(ps);
+    EXPECT_NE(written.find("showpage"), std::string::npos) << "the script's own file is PostScript";
+    const std::string next = dir + "/" + kind + "-next.eps";
+    ASSERT_EQ(send(script("{" + ean + "export:\"" + next + "\"}")), noErr) << qvtest::MessagesAsWritten();
+    isEps(next);
+    EXPECT_EQ(purePost, kPostEps);
+    // What the defaults file keeps is the pair in use.
+    const std::string defaults = dir + "/" + kind + ".def";
+    ASSERT_EQ(SetAsDefault(defaults.c_str(), "Default", 0), 1);
+    purePost = kPostPlainPs;
+    ASSERT_EQ(GetTheDefault(defaults.c_str(), nullptr, 0), kDefaultsRead);
+    EXPECT_EQ(purePost, kPostEps);
+    EXPECT_EQ(tool, kOutEps);
+  }
+
+  gBaseAdjust = 0;
+  const auto box = [](const std::string& file) {
+    const std::string eps = qvtest::ReadFile(file);
+    const size_t at = eps.find("%%BoundingBox:");
+    return at == std::string::npos ? std::string() : eps.substr(at, eps.find_first_of("\r\n", at) - at);
+  };
+  ASSERT_EQ(send(script("{" + ean + "saved:\"eps\", export:\"" + dir + "/plain.eps\"}")), noErr);
+  ASSERT_EQ(send(script("{" + ean + "options:\"Baseline 3\", saved:\"eps\", export:\"" + dir + "/first.eps\"}")),
+            noErr);
+  ASSERT_EQ(send(script("{" + ean + "saved:\"eps\", export:\"" + dir + "/second.eps\"}")), noErr);
+  ASSERT_FALSE(box(dir + "/first.eps").empty());
+  EXPECT_NE(box(dir + "/first.eps"), box(dir + "/plain.eps")) << "the baseline moved nothing";
+  EXPECT_EQ(box(dir + "/second.eps"), box(dir + "/first.eps"));
+  EXPECT_EQ(gBaseAdjust, 3);
+  gBaseAdjust = 0;
 }
 
 // A code made by an event, or another label file it opens, takes the place
@@ -887,9 +942,10 @@ TEST_F(EventHandlersTest, PrintWithAScriptOpensThePrintWindowForItsNumberOfLabel
   ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {qvtest::SheetFixturePath()})), noErr);
   const std::string pdf = qvtest::ScratchDir("print-event") + "/four.pdf";
   QvNextPrintTarget().pdfPath = pdf;
-  // The script's keys apply as a script's do: the data lasts, the ink is
-  // put back; the label's items keep theirs.
+  // The script's keys apply and stay, as a print script restores nothing:
+  // the data and the ink are the script's; the label's items keep theirs.
   std::strcpy(chMainCode, "KEPT");
+  customColour = 0;
   ASSERT_EQ(send(withText(kCoreEventClass, kAEPrintDocuments,
                           {"{data:\"OTHER\", spotname:\"Red 032:0 90 86 0\", number:\"4\"}"})),
             noErr);
@@ -897,7 +953,7 @@ TEST_F(EventHandlersTest, PrintWithAScriptOpensThePrintWindowForItsNumberOfLabel
   EXPECT_EQ(nLabels, 4);
   EXPECT_FALSE(std::filesystem::exists(pdf));
   EXPECT_STREQ(chMainCode, "OTHER");
-  EXPECT_EQ(customColour, 0);
+  EXPECT_EQ(customColour, 1);
 
   ProcessCharsPrint(13);  // Return: Print
   EXPECT_FALSE(PrintWin);
@@ -1116,6 +1172,96 @@ TEST_F(EventHandlersTest, APrintScriptRefusedAnywhereLeavesEverySettingAsItWas) 
     }
   }
   killLabelItems();
+  QvDisposePrintRecord();
+}
+
+// A print script that opens its print window restores nothing: the code
+// type, size and height it set are the ones in use (GetData answers them,
+// the settings window's fields show them) for the print and after it,
+// whether the print is made or the window cancelled.
+TEST_F(EventHandlersTest, APrintScriptThatOpensItsWindowRestoresNothing) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  const qvtest::EnvironmentGuard env({"XDG_CONFIG_HOME"});
+  setenv("XDG_CONFIG_HOME", qvtest::ScratchDir("print-script-keeps-config").c_str(), 1);
+  BuildDocStruct();
+  const std::string pdf = qvtest::ScratchDir("print-script-keeps") + "/printed.pdf";
+  for (const char key : {kReturnChar, kEscapeChar}) {
+    SCOPED_TRACE(key == kReturnChar ? "printed" : "the window cancelled");
+    ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {qvtest::SheetFixturePath()})), noErr);
+    code = kCodeEAN13, Siz = 100, Hei = 20, thermalPrint = 0, gBaseAdjust = 0;
+    QvSetMainFieldText(kFieldSize, "100");
+    QvSetMainFieldText(kFieldHeight, "20");
+    qvtest::CaptureMessages();
+    ASSERT_EQ(send(withText(kCoreEventClass, kAEPrintDocuments,
+                            {"{type:\"Code 128\", size:\"80\", height:\"12\", options:\"Baseline 2\", "
+                             "number:\"2\"}"})),
+              noErr)
+        << qvtest::MessagesAsWritten();
+    ASSERT_TRUE(PrintWin);
+    QvNextPrintTarget() = QvPrintTarget{};
+    QvNextPrintTarget().pdfPath = pdf;
+    ProcessCharsPrint(key);
+    EXPECT_FALSE(PrintWin);
+    for (const qvtest::RaisedMessage& m : qvtest::Messages()) ADD_FAILURE() << m.number << ": " << m.text;
+    EXPECT_EQ(code, kCodeCode128);
+    std::string size;
+    ASSERT_TRUE(QvGetDataValue("size", &size));
+    EXPECT_EQ(std::stod(size), 80) << size;
+    EXPECT_EQ(Hei, 12);
+    EXPECT_EQ(gBaseAdjust, 2);
+    EXPECT_EQ(std::stod(QvMainFieldText(kFieldSize)), 80);
+    EXPECT_EQ(std::stod(QvMainFieldText(kFieldHeight)), 12);
+    killLabelItems();
+  }
+  gBaseAdjust = 0;
+  QvDisposePrintRecord();
+}
+
+// A print script that chooses a thermal printer is refused, and says so:
+// nothing is printed, no window opens, and the printer chosen before (the
+// general one) stays, with every other key the script gave, so the next
+// print script opens its window. A thermal printer chosen earlier is still
+// told as File > Print tells it (message 12).
+TEST_F(EventHandlersTest, APrintScriptChoosingAThermalPrinterIsRefusedAndThePrinterStays) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  const qvtest::EnvironmentGuard env({"XDG_CONFIG_HOME"});
+  setenv("XDG_CONFIG_HOME", qvtest::ScratchDir("thermal-refused-config").c_str(), 1);
+  BuildDocStruct();
+  const struct {
+    const char* script;
+    int thermalBefore;
+    int message;
+  } cases[] = {
+      {"{printer:\"EZ4\"}", 0, kMsgScriptThermalRefused},
+      {"{number:\"3\", printer:\"TECB570\", cutter:\"2\"}", 0, kMsgScriptThermalRefused},
+      {"{printer:\"NoSuchPrinter\", continuous:\"OFF\"}", 0, kMsgScriptThermalRefused},
+      {"{printer:\"EZ4\"}", 1, kMsgThermalChosen},
+      {"{number:\"3\"}", 1, kMsgThermalChosen},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    ASSERT_EQ(send(withText(kCoreEventClass, kAEOpenDocuments, {qvtest::SheetFixturePath()})), noErr);
+    thermalPrint = c.thermalBefore, thermalIte = 0, nLabels = 5, cutter = 0, continuous = 1;
+    qvtest::CaptureMessages();
+    EXPECT_EQ(send(withText(kCoreEventClass, kAEPrintDocuments, {c.script})), errAEEventFailed);
+    EXPECT_FALSE(PrintWin);
+    ASSERT_EQ(qvtest::Messages().size(), 1u) << qvtest::MessagesAsWritten();
+    EXPECT_EQ(qvtest::Messages()[0].number, c.message);
+    EXPECT_EQ(thermalPrint, c.thermalBefore);
+    EXPECT_EQ(thermalIte, 0);
+    EXPECT_EQ((std::vector<int>{nLabels, cutter, continuous}), (std::vector<int>{5, 0, 1}));
+    if (c.thermalBefore == 0) {
+      // The message tells what happened, and what it says holds.
+      EXPECT_NE(qvtest::Messages()[0].text.find("nothing was printed"), std::string::npos);
+      EXPECT_EQ(send(withText(kCoreEventClass, kAEPrintDocuments, {"{number:\"2\"}"})), noErr);
+      EXPECT_TRUE(PrintWin) << "the printer did not stay general";
+      QvClosePrintWin();
+    }
+    killLabelItems();
+  }
+  thermalPrint = 0;
   QvDisposePrintRecord();
 }
 

@@ -209,4 +209,108 @@ TEST(ReadmeExamples, TheLeastHeightTheKeyTableNamesIsTheLeastTaken) {
   }
 }
 
+// What the README says a script does, run as its reader would run it
+// (quorvel --script '...' --quit in a folder of its own): each case names
+// the README's words (found in the README, its line breaks read as
+// blanks), the script, and what the run leaves: its exit status, the
+// message it names, the files it writes or does not, and what they hold.
+TEST(ReadmeExamples, WhatTheReadmeSaysAScriptDoesItDoes) {
+  std::string readme = qvtest::ReadFile(std::string(QV_SOURCE_DIR) + "/README.md");
+  for (char& c : readme)
+    if (c == '\n') c = ' ';
+  for (size_t at; (at = readme.find("  ")) != std::string::npos;) readme.erase(at, 1);
+  const std::string work = qvtest::ScratchDir("readme-claims");
+  const std::string home = qvtest::ScratchDir("readme-claims-home");
+  fs::create_directories(work + "/out");
+  const std::string ean = "type:\"EAN 13\", data:\"590123412345\", ";
+  struct Claim {
+    std::string says;    // the README's words
+    std::string script;
+    int message;         // 0: the run succeeds
+    std::vector<qvtest::ScriptFile> files;  // written, and what they hold
+    std::vector<std::string> none;          // not there after the run
+  };
+  const std::vector<Claim> claims = {
+      {"`AB CD` is named `Code-128-AB-CD`", "{type:\"Code 128\", data:\"AB CD\", saved:\"eps\", saveto:\"out/\"}", 0,
+       {{work + "/out/Code-128-AB-CD", "Code 128", "AB CD"}}, {work + "/out/Code-128-ABD"}},
+      {"`EAN 13` writes the code of 000000000000", "{type:\"EAN 13\", import:\"clip\", saved:\"eps\", saveto:\"out/\"}",
+       0, {{work + "/out/EAN-13-0000000000000", "EAN 13", "000000000000"}}, {}},
+      {"`Code 128` nothing (message 78)",
+       "{type:\"Code 128\", import:\"clip\", saved:\"eps\", saveto:\"out/clip/\"}", 78, {}, {work + "/out/clip"}},
+      {"folders of the path that are not there are made", "{" + ean + "saved:\"eps\", export:\"made/deeper/x.eps\"}",
+       0, {{work + "/made/deeper/x.eps", "EAN 13", "590123412345"}}, {}},
+      {"one that is not there fails with message 33, and nothing is made",
+       "{" + ean + "saved:\"eps\", saveto:\"not-there/\"}", 33, {}, {work + "/not-there"}},
+      {"`height:\"10\"` makes a box 10 mm high", "{" + ean + "height:\"10\", saved:\"eps\", export:\"h10.eps\"}", 0,
+       {{work + "/h10.eps", "EAN 13", "590123412345"}}, {}},
+      {"(`options:\"box,boxx\"` draws the box and nothing else)",
+       "{" + ean + "options:\"box,boxx\", saved:\"eps\", export:\"boxx.eps\"}", 0,
+       {{work + "/boxx.eps", "EAN 13", "590123412345"}}, {}},
+      {"(`{options:\"ExMarg 51\"}`: \"ExMarg 51: 0 to 50\")", "{options:\"ExMarg 51\"}", 79, {}, {}},
+      {"| `number` | a whole number from 1 to 2147483647 (anything else is refused, message 172)",
+       "{number:\"abc\"}", 172, {}, {}},
+      {"| `number` | a whole number from 1 to 2147483647 (anything else is refused, message 172)",
+       "{number:\"-5\"}", 172, {}, {}},
+      {"`{type:\"EAN 8\", data:\"9638507\", saved:\"ps\"}` writes `EAN-8-96385074.EPS`",
+       "{type:\"EAN 8\", data:\"9638507\", saved:\"ps\"}", 0, {{work + "/EAN-8-96385074.EPS", "EAN 8", "9638507"}},
+       {}},
+      {"In a `saveto` (or `Fold`) folder it gets none (`EAN-13-5901234123457`)",
+       "{" + ean + "saved:\"eps\", saveto:\"out/\"}", 0, {{work + "/out/EAN-13-5901234123457", "EAN 13", "590123412345"}},
+       {}},
+      {"A PDF ends in `.pdf` on all three roads (`EAN-13-5901234123457.pdf`, `DefaultBarcode.pdf`)",
+       "{" + ean + "saved:\"pdf\", saveto:\"out/\"}", 0,
+       {{work + "/out/EAN-13-5901234123457.pdf", "EAN 13", "590123412345"}}, {}},
+      {"A PDF ends in `.pdf` on all three roads (`EAN-13-5901234123457.pdf`, `DefaultBarcode.pdf`)",
+       "{" + ean + "saved:\"pdf\", def:\"1\"}", 0, {{work + "/DefaultBarcode.pdf", "EAN 13", "590123412345"}}, {}},
+      {"`def` writes `DefaultBarcode`", "{" + ean + "saved:\"eps\", def:\"1\"}", 0,
+       {{work + "/DefaultBarcode", "EAN 13", "590123412345"}}, {}},
+  };
+  std::vector<qvtest::ScriptFile> written;
+  for (const Claim& c : claims) {
+    SCOPED_TRACE(c.script);
+    EXPECT_NE(readme.find(c.says), std::string::npos) << "the README does not say: " << c.says;
+    const qvtest::AppRun r = qvtest::RunApp({"--script", c.script, "--quit"}, home, work);
+    if (c.message == 0) {
+      EXPECT_EQ(r.status, 0) << r.errors;
+      EXPECT_EQ(r.errors.find("Quorvel message"), std::string::npos) << r.errors;
+    } else {
+      EXPECT_NE(r.status, 0);
+      EXPECT_NE(r.errors.find("Quorvel message " + std::to_string(c.message) + ":"), std::string::npos) << r.errors;
+    }
+    if (c.message == 79) {
+      EXPECT_NE(r.errors.find("(ExMarg 51: 0 to 50)"), std::string::npos) << r.errors;
+    }
+    for (const qvtest::ScriptFile& f : c.files) {
+      EXPECT_TRUE(fs::is_regular_file(f.path)) << f.path;
+      written.push_back(f);
+    }
+    for (const std::string& path : c.none) EXPECT_FALSE(fs::exists(path)) << path;
+  }
+  qvtest::ExpectScriptFiles(written);
+  // height 10: the box, human-readable line included, is 10 mm high.
+  const std::string h10 = qvtest::ReadFile(work + "/h10.eps");
+  const size_t box = h10.find("%%HiResBoundingBox:");
+  ASSERT_NE(box, std::string::npos);
+  double x0, y0, x1, y1;
+  ASSERT_EQ(std::sscanf(h10.c_str() + box, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &x0, &y0, &x1, &y1), 4);
+  EXPECT_NEAR(y1 - y0, 10 / 25.4 * 72, 0.5);
+
+  // The printing keys are kept nowhere: the defaults file after a script of
+  // them is the one after an empty script, and no preferences file is made.
+  const std::string keys = "{printer:\"EZ4\", number:\"7\", showprint:\"1\", cutter:\"5\"}";
+  EXPECT_NE(readme.find("they are not in the defaults file, so `quorvel --script '{printer:\"EZ4\"}' --quit` leaves "
+                        "nothing behind"),
+            std::string::npos);
+  const std::string keysHome = qvtest::ScratchDir("readme-claims-keys-home");
+  ASSERT_EQ(qvtest::RunApp({"--script", "{}", "--quit"}, keysHome, work).status, 0);
+  const std::string defaults = keysHome + "/.config/quorvel/quorvel6e.def";
+  const std::string empty = qvtest::ReadFile(defaults);
+  ASSERT_FALSE(empty.empty());
+  const qvtest::AppRun r = qvtest::RunApp({"--script", keys, "--quit"}, keysHome, work);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(qvtest::ReadFile(defaults) == empty) << "the defaults file keeps a printing key";
+  EXPECT_FALSE(fs::exists(keysHome + "/.config/quorvel/Pref.def"));
+  EXPECT_FALSE(fs::exists(keysHome + "/.config/quorvel/Therm.def"));
+}
+
 }  // namespace
