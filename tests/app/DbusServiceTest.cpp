@@ -1023,15 +1023,17 @@ TEST_F(DbusService, AScriptsDataLastsAndASpotColourMayBeNamedAlone) {
 }
 
 // A print script that is refused (a thermal printer chosen, for which the
-// print window cannot open) leaves the printer as it was: the prints asked
-// for after it open the print window.
+// print window cannot open) says so (message 13: nothing printed, the
+// printer as it was) and leaves the printer as it was: the prints asked for
+// after it open the print window.
 TEST_F(DbusService, ARefusedPrintScriptLeavesThePrinterAsItWas) {
   const std::string sheet = out_ + "/good.lbl";
   fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
   ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(sheet) + "]"}).status, 0) << Errors();
   const Call refused = Method("PrintDocuments", {"['{printer:\"EZ4\"}']"});
   EXPECT_NE(refused.status, 0);
-  EXPECT_NE(refused.output.find("Quorvel message 12: "), std::string::npos) << refused.output;
+  EXPECT_NE(refused.output.find("Quorvel message 13: "), std::string::npos) << refused.output;
+  EXPECT_NE(refused.output.find("the printer stays as it was"), std::string::npos) << refused.output;
   const qvtest::User user(xvfb_->display(), app_, true);
   for (const std::string& asked : {std::string("['{number:\"2\"}']"), "[" + Quoted(sheet) + "]"}) {
     SCOPED_TRACE(asked);
