@@ -735,6 +735,7 @@ OSErr printByScript(const AppleEvent* event) {
     return errAEEventFailed;
   }
   EventStart::keepAll(keys);
+  externalImport.recordCount = 0;  // a scripted import holds for its own event, as after any
   const EventStart applied;  // as the script left everything
   const OSErr opened = openPrintWindow();
   if (opened != noErr) {

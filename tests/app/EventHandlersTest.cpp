@@ -1178,7 +1178,8 @@ TEST_F(EventHandlersTest, APrintScriptRefusedAnywhereLeavesEverySettingAsItWas) 
 // A print script that opens its print window restores nothing: the code
 // type, size and height it set are the ones in use (GetData answers them,
 // the settings window's fields show them) for the print and after it,
-// whether the print is made or the window cancelled.
+// whether the print is made or the window cancelled; an import it names is
+// for a run of its own, as after any script.
 TEST_F(EventHandlersTest, APrintScriptThatOpensItsWindowRestoresNothing) {
   const qvtest::CupsServer& cups = qvtest::PrivateCups();
   ASSERT_TRUE(cups.ok) << cups.error;
@@ -1195,7 +1196,7 @@ TEST_F(EventHandlersTest, APrintScriptThatOpensItsWindowRestoresNothing) {
     qvtest::CaptureMessages();
     ASSERT_EQ(send(withText(kCoreEventClass, kAEPrintDocuments,
                             {"{type:\"Code 128\", size:\"80\", height:\"12\", options:\"Baseline 2\", "
-                             "number:\"2\"}"})),
+                             "import:\"commas,records.csv,12,1,1,1,3\", number:\"2\"}"})),
               noErr)
         << qvtest::MessagesAsWritten();
     ASSERT_TRUE(PrintWin);
@@ -1210,6 +1211,9 @@ TEST_F(EventHandlersTest, APrintScriptThatOpensItsWindowRestoresNothing) {
     EXPECT_EQ(std::stod(size), 80) << size;
     EXPECT_EQ(Hei, 12);
     EXPECT_EQ(gBaseAdjust, 2);
+    // An import the script named is for a run of its own: the next import
+    // of the window reads its panel again.
+    EXPECT_EQ(externalImport.recordCount, 0);
     EXPECT_EQ(std::stod(QvMainFieldText(kFieldSize)), 80);
     EXPECT_EQ(std::stod(QvMainFieldText(kFieldHeight)), 12);
     killLabelItems();
