@@ -18,7 +18,11 @@ constexpr const char* kBarFontFile = "Quorvel.otf";
 
 std::string QvInstalledBarFontPath() {
   char path[1024];
-  GetUserFolder(path, (std::string("Library:Fonts:") + kBarFontFile).c_str());
+  // Appended, not added to a temporary: g++ 12 at -O2 warns of a bound it
+  // imagines in the temporary's copy.
+  std::string name = "Library:Fonts:";
+  name += kBarFontFile;
+  GetUserFolder(path, name.c_str());
   return QvNativePath(path);
 }
 
