@@ -714,9 +714,8 @@ OSErr openPrintWindow() {
 // window restores nothing: every setting it gave stays, its code type and
 // size too, for the print and after it.
 OSErr printByScript(const AppleEvent* event) {
-  // A key the script refuses is told to the caller, as without a label,
-  // and refuses the script: the open label's preview is not the caller's.
-  const QvDocumentMessages ownMessages;
+  // A key the script refuses is told to the caller (ConvertDescription2)
+  // and refuses the script.
   const QvFailureWatch watch;
   const QvScriptKeysApplied keys;
   EventStart before;

@@ -197,23 +197,12 @@ int onOff(const char* value) {
   return value[0] && value[1] == 'F' ? 0 : 1;
 }
 
-// A whole number from low to high: blanks, an optional minus, digits,
-// blanks. False, *out untouched, otherwise (a number past what an int holds
-// too: it is not taken as the largest).
+// A whole number (qvauto::ReadWhole) from low to high; false, *out
+// untouched, otherwise.
 bool readWhole(const char* value, int low, int high, int* out) {
-  const char* p = value + std::strspn(value, " ");
-  const bool negative = *p == '-';
-  const char* digits = p + negative;
-  const size_t n = std::strspn(digits, "0123456789");
-  if (n == 0 || digits[n + std::strspn(digits + n, " ")] != 0) return false;
-  long long v = 0;
-  for (size_t i = 0; i < n; ++i) {
-    v = v * 10 + (digits[i] - '0');
-    if (v > static_cast<long long>(INT_MAX) + 1) return false;
-  }
-  if (negative) v = -v;
-  if (v < low || v > high) return false;
-  *out = static_cast<int>(v);
+  int v;
+  if (!qvauto::ReadWhole(value, &v) || v < low || v > high) return false;
+  *out = v;
   return true;
 }
 

@@ -46,6 +46,23 @@ bool ReadInteger(const char* text, int* out) {
   return true;
 }
 
+bool ReadWhole(const char* text, int* out) {
+  const char* p = skipBlanks(text);
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  if (!isDigit(*p)) return false;
+  long long value = 0;
+  for (; isDigit(*p); ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) return false;
+  }
+  if (*skipBlanks(p) != 0) return false;
+  if (negative) value = -value;
+  if (value > INT_MAX) return false;
+  *out = static_cast<int>(value);
+  return true;
+}
+
 bool ReadFieldNumber(const char* text, double* out) {
   constexpr int kWholeDigits = 3;
   const char* p = skipBlanks(text);

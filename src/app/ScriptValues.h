@@ -17,6 +17,10 @@ bool ReadDecimal(const char* text, double* out);
 // The same for an integer (no fraction); values beyond the range of an int
 // are clamped to it.
 bool ReadInteger(const char* text, int* out);
+// A whole number and nothing else: blanks, an optional minus, digits,
+// blanks. False (and *out untouched) for anything else, a number beyond the
+// range of an int too (it is not taken as the nearest).
+bool ReadWhole(const char* text, int* out);
 // A number as the settings window's number fields take it: blanks, an
 // optional minus, at most three digits with at most one point and digits
 // after it (no exponent, no words such as inf or nan), blanks. False (and

@@ -23,7 +23,7 @@ void fieldText(TEHandle te, Str255 text) {
 
 int QvKeptHundredths(double v) {
   const double h = (v - std::trunc(v)) * 100;
-  if (!(h == h)) return 0;  // NaN
+  if (std::isnan(h)) return 0;
   return int(std::clamp(std::trunc(h), -100.0, 100.0));
 }
 

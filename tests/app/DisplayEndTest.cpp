@@ -177,12 +177,7 @@ TEST(DisplayEnd, ASignalWhileStartingLeavesTheDefaultsFileAsItWas) {
     _exit(QvApplicationMain(1, argv));
   }
   int status = 0;
-  const auto start = std::chrono::steady_clock::now();
-  pid_t ended = 0;
-  while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() - start < std::chrono::seconds(int(kStartSeconds)))
-    usleep(20000);
-  if (ended == 0) {
+  if (!WaitUntil([&] { return waitpid(child, &status, WNOHANG) != 0; }, kStartSeconds)) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
     FAIL() << "the program did not end";

@@ -170,6 +170,12 @@ TEST_F(FilePanelWindow, SaveOverAFileAsksAndANoReturnsToThePanel) {
     EXPECT_EQ(panel.name(), "c.txt") << "the panel is as it was";
     EXPECT_EQ(qvtest::ReadFile(dir_ + "/c.txt"), "old");
   };
+  // OK, then Escape to the question; the Ctrl-R after it is dropped.
+  const auto escaped = [](const QvFilePanel&) {
+    Return();
+    Escape();
+    QvPostKey('r', 0x0F, cmdKey);
+  };
   const struct {
     const char* what;
     std::vector<std::function<void(const QvFilePanel&)>> steps;
@@ -188,11 +194,7 @@ TEST_F(FilePanelWindow, SaveOverAFileAsksAndANoReturnsToThePanel) {
         }},
        "d.txt"},
       {"Escape keeps, Ctrl-R replaces",
-       {[](const QvFilePanel&) {
-          Return();
-          Escape();
-          QvPostKey('r', 0x0F, cmdKey);  // dropped by the question Escape answered
-        },
+       {escaped,
         [stillUp](const QvFilePanel& panel) {
           stillUp(panel);
           Return();
@@ -200,11 +202,7 @@ TEST_F(FilePanelWindow, SaveOverAFileAsksAndANoReturnsToThePanel) {
         }},
        "c.txt"},
       {"Escape keeps, the panel cancelled",
-       {[](const QvFilePanel&) {
-          Return();
-          Escape();
-          QvPostKey('r', 0x0F, cmdKey);  // dropped by the question Escape answered
-        },
+       {escaped,
         [stillUp](const QvFilePanel& panel) {
           stillUp(panel);
           Escape();
