@@ -771,19 +771,20 @@ bool itemMakesCode(int n) {
 }
 
 // Whether the open label may give way to what an event opens or makes in
-// its place. An unedited label (or none) may. An edited one goes only when a
-// person at the display answers the save question with Don't Save, or with
-// Save and it was saved: an event of this program's own user, or of a
-// launch on the display that handed its arguments over. A caller on the bus
-// that lets nobody be asked, and a run that nobody watches, are refused with
-// message 201; so is a handed-over launch whose person kept the label (the
-// message is its answer; a person here needs no box after Cancel).
+// its place. An unedited label (or none) may. So may one that only calls
+// and scripts changed, to a call (a launch on the display that handed its
+// arguments over is one) or a run that nobody watches: those changes are
+// the callers' to replace. Otherwise the label goes only when a person at
+// the display answers the save question with Don't Save, or with Save and
+// it was saved: an event of this program's own user, or of a handed-over
+// launch. A caller on the bus that lets nobody be asked, and a run that
+// nobody watches, are refused with message 201; so is a handed-over launch
+// whose person kept the label (the message is its answer; a person here
+// needs no box after Cancel).
 bool labelGivesWay(const AppleEvent* event) {
   if (labelBack.labelWidth == 0 || !QvLabelEdited()) return true;
   const bool personAsked = QvHasDisplay() && !QvIsUnattended() && (!event->sender || event->mayAsk);
-  // Where nobody is asked, only a person's work holds the label: what the
-  // calls and scripts changed is theirs to replace.
-  if (!personAsked && !QvLabelEditedByPerson()) return true;
+  if ((event->sender || !personAsked) && !QvLabelEditedByPerson()) return true;
   if (personAsked && saveChanges()) return true;
   if (!personAsked || event->sender) QvDocumentMessage(kMsgLabelNotSaved);
   return false;

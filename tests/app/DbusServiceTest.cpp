@@ -1800,4 +1800,162 @@ TEST_F(DbusService, QuitDuringAnImportStopsItBetweenTwoRecords) {
   }
 }
 
+// A second start on the display hands its arguments to the running program
+// as a call does: a label changed only by calls (SetData on an item) gives
+// way to it at once, and a person's edit on the canvas, made before or
+// after the call's change, is asked about (Cancel: the second start fails
+// with message 201, nothing of it is done and the edit stays; Don't Save:
+// it goes on). A print script opens the print window on the label as it
+// stands and is never asked about. Each thing a second start hands over,
+// in each state of the label, against one running program; a second start
+// that waits for good is reported, not waited for.
+class SecondStart : public DbusService {
+ protected:
+  struct Outcome {
+    bool asked = false;  // the save question holds it: it still runs
+    int status = -1;     // else its exit status
+    pid_t pid = 0;
+  };
+  // A second start with the arguments, until it ends or the running
+  // program's save question shows.
+  Outcome Start(const std::vector<std::string>& args, const std::string& errors) {
+    Outcome o;
+    o.pid = StartApp(args, errors);
+    const bool settled = qvtest::WaitUntil(
+        [&] {
+          int s = 0;
+          if (waitpid(o.pid, &s, WNOHANG) == o.pid) {
+            o.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+            o.pid = 0;
+            return true;
+          }
+          o.asked = Shown(qvtest::kQuestionTitle);
+          return o.asked;
+        },
+        2 * qvtest::kAppStart);
+    if (!settled) {
+      ADD_FAILURE() << "the second start waits for good, and no question shows; " << qvtest::ReadFile(errors);
+      kill(o.pid, SIGKILL);
+      waitpid(o.pid, nullptr, 0);
+      o.pid = 0;
+    }
+    return o;
+  }
+  bool Shown(const std::string& title) const { return qvtest::FindAppWindow(xvfb_->display(), app_, title) != 0; }
+};
+
+TEST_F(SecondStart, HandsOverAsACallDoesAndOnlyAPersonsEditIsAskedAbout) {
+  const std::string sheet = out_ + "/sheet.lbl", other = out_ + "/other.lbl";
+  fs::copy_file(qvtest::SheetFixturePath(), other, fs::copy_options::overwrite_existing);
+  const std::string fixture = qvtest::ReadFile(qvtest::SheetFixturePath());
+  const qvtest::User user(xvfb_->display(), app_, true);
+  struct Handed {
+    const char* what;
+    std::vector<std::string> args;  // the second start's; OUT stands for the file a script writes
+    bool replacesLabel;             // what a person's edit is asked about
+    bool writes, opensOther, opensPrintWindow;
+  } const handed[] = {
+      {"a script", {"--script", "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:\"OUT\"}"}, true,
+       true, false, false},
+      {"a label file", {"other.lbl"}, true, false, true, false},
+      {"a print of a label file", {"--print", "other.lbl"}, true, false, true, true},
+      {"a print script", {"--print", "{number:\"2\"}"}, false, false, false, true},
+  };
+  enum State { kCaller, kPersonThenCaller, kCallerThenPerson };
+  const std::pair<State, const char*> states[] = {{kCaller, "a call's change"},
+                                                  {kPersonThenCaller, "a person's edit, then a call's change"},
+                                                  {kCallerThenPerson, "a call's change, then a person's edit"}};
+  int row = 0;
+  for (const Handed& h : handed) {
+    for (const auto& [state, stateName] : states) {
+      SCOPED_TRACE(std::string(h.what) + " over " + stateName);
+      const std::string name = out_ + "/row-" + std::to_string(++row);
+      const std::string out = name + ".eps", errors = name + "-stderr.txt";
+      std::vector<std::string> args = h.args;
+      for (std::string& a : args)
+        if (const size_t at = a.find("OUT"); at != std::string::npos) a.replace(at, 3, out);
+
+      // The label opened fresh by a call, then changed.
+      fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
+      Call c = Method("OpenDocuments", {"[" + Quoted(sheet) + "]"});
+      ASSERT_EQ(c.status, 0) << c.output << Errors();
+      ASSERT_NE(user.Window(sheet), 0u) << Errors();
+      const auto personEdits = [&] {
+        // Item 1 dragged 30 points right on the canvas with the arrow.
+        ASSERT_TRUE(user.Click("Tools", 16, 36));
+        int left = 0, top = 0;
+        ASSERT_TRUE(user.ContentOrigin(sheet, false, &left, &top));
+        ASSERT_TRUE(user.PressAndReleaseAt(sheet, 122, 110, left + 152, top + 110));
+      };
+      if (state == kPersonThenCaller) personEdits();
+      c = Method("SetData", {Quoted("{item:\"0\", data:\"4006381333931\"}")});
+      ASSERT_EQ(c.status, 0) << c.output << Errors();
+      if (state == kCallerThenPerson) personEdits();
+      const bool person = state != kCaller;
+      ASSERT_TRUE(user.Click(sheet, 600, 300));  // nothing selected
+      user.Settle();
+      ASSERT_TRUE(user.ShotOfContent(sheet, 0, 52, 400, 200, name + "-before.png"));
+      // The person's edit is still there, with the call's change.
+      const auto editKept = [&] {
+        user.Settle();
+        ASSERT_TRUE(user.ShotOfContent(sheet, 0, 52, 400, 200, name + "-kept.png"));
+        EXPECT_EQ(qvtest::SamePictures(name + "-before.png", name + "-kept.png"), "") << "the label changed";
+      };
+      // What the second start is for, done.
+      const auto done = [&] {
+        if (h.writes) {
+          EXPECT_NE(qvtest::ReadFile(out).find("%%Options: {type:\"EAN 13\""), std::string::npos);
+        }
+        if (h.opensOther) {
+          EXPECT_NE(user.Window(other), 0u) << Errors();
+        }
+        if (h.opensPrintWindow) {
+          // Escape as a user presses it, into the focused window (a key
+          // sent to the window itself would find it gone by its key up).
+          ASSERT_NE(user.Window(qvtest::kPrintTitle), 0u) << Errors();
+          ASSERT_EQ(qvtest::RunProgram({"xdotool", "search", "--onlyvisible", "--name", "^Print$", "windowfocus",
+                                        "--sync"}),
+                    0);
+          ASSERT_TRUE(user.Keys({"Escape"}));
+          EXPECT_TRUE(user.Gone(qvtest::kPrintTitle));
+        }
+      };
+
+      Outcome o = Start(args, errors);
+      EXPECT_EQ(o.asked, person && h.replacesLabel) << "the save question";
+      if (!o.asked) {
+        EXPECT_EQ(o.status, 0) << qvtest::ReadFile(errors);
+        EXPECT_EQ(qvtest::ReadFile(errors).find("Quorvel message"), std::string::npos) << qvtest::ReadFile(errors);
+        done();
+        if (person) {
+          editKept();
+          // Saved, so that the next row's call opens its label.
+          ASSERT_TRUE(user.Click(sheet, 600, 300));
+          ASSERT_TRUE(user.Keys({"ctrl+s"}));
+          ASSERT_TRUE(qvtest::WaitUntil([&] { return qvtest::ReadFile(sheet) != fixture; }, qvtest::kAppStep));
+        }
+        continue;
+      }
+      // Cancel: the second start fails with message 201 and nothing of it
+      // is done.
+      ASSERT_TRUE(user.Keys({"Escape"}));
+      EXPECT_TRUE(user.Gone(qvtest::kQuestionTitle));
+      EXPECT_EQ(WaitForExit(o.pid, 120), 1);
+      EXPECT_NE(qvtest::ReadFile(errors).find("Quorvel message 201: "), std::string::npos) << qvtest::ReadFile(errors);
+      EXPECT_FALSE(fs::exists(out)) << "the script ran";
+      EXPECT_FALSE(Shown(other)) << "the other label opened";
+      EXPECT_FALSE(Shown(qvtest::kPrintTitle)) << "the print window opened";
+      editKept();
+      // Again, and Don't Save: it goes on.
+      const std::string again = name + "-again-stderr.txt";
+      o = Start(args, again);
+      ASSERT_TRUE(o.asked) << qvtest::ReadFile(again);
+      ASSERT_TRUE(user.Keys({"ctrl+d"}));
+      EXPECT_TRUE(user.Gone(qvtest::kQuestionTitle));
+      EXPECT_EQ(WaitForExit(o.pid, 120), 0) << qvtest::ReadFile(again);
+      done();
+    }
+  }
+}
+
 }  // namespace

@@ -12,9 +12,12 @@
 
 #include "app/Shell.h"
 #include "app/StandardMenus.h"
+#include "common/AppRun.h"
 #include "common/Pascal.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
+#include "common/UserWalk.h"
+#include "common/Xvfb.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "label/Batch.h"
@@ -249,6 +252,53 @@ TEST_F(SaveChanges, AnUnattendedRunNeverAsks) {
   EventRecord left;
   ASSERT_TRUE(GetNextEvent(keyDownMask, &left));
   EXPECT_EQ(left.message & charCodeMask, 'z');
+}
+
+// A new label is a change from the start: File > New Label and the Layout
+// dialog's OK, nothing placed, and New Label (Ctrl-N), the canvas's close
+// box and Quit (Ctrl-Q) each ask, as the README says; Cancel keeps the
+// label, Don't Save lets Quit go on. The real program on a display, as a
+// user meets it.
+TEST(SaveChangesOnDisplay, ANewLabelIsAskedAboutWithNothingOnIt) {
+  std::string readme = qvtest::ReadFile(std::string(QV_SOURCE_DIR) + "/README.md");
+  for (char& c : readme)
+    if (c == '\n') c = ' ';
+  for (size_t at; (at = readme.find("  ")) != std::string::npos;) readme.erase(at, 1);
+  EXPECT_NE(readme.find("A new label (File > New Label) counts as changed even before anything is placed on it: the "
+                        "sheet set up for it in the Layout dialog is a change of the label."),
+            std::string::npos)
+      << "the README does not say it";
+
+  qvtest::Xvfb server("1280x1024x24");
+  ASSERT_TRUE(server.ok()) << "cannot start Xvfb";
+  qvtest::AppOnDisplay app({}, server.display(), qvtest::ScratchDir("new-label-asked-home"),
+                           qvtest::ScratchDir("new-label-asked"));
+  ASSERT_TRUE(app.started());
+  const qvtest::User user(server.display(), app.pid(), true);
+  ASSERT_NE(user.Window(qvtest::kSettingsTitle, qvtest::kAppStart), 0u) << app.Errors();
+  ASSERT_TRUE(user.NewA4TwoByThreeLabel()) << app.Errors();
+  const std::string canvas = "Untitled";
+  ASSERT_NE(user.Window(canvas), 0u) << app.Errors();
+  const std::pair<const char*, std::function<bool()>> closers[] = {
+      {"New Label", [&] { return user.Click(canvas, 600, 300) && user.Keys({"ctrl+n"}); }},
+      {"the canvas's close box", [&] { return user.CloseBox(canvas); }},
+      {"Quit", [&] { return user.Click(canvas, 600, 300) && user.Keys({"ctrl+q"}); }},
+  };
+  for (const auto& [what, close] : closers) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(close());
+    ASSERT_NE(user.Window(qvtest::kQuestionTitle), 0u) << "not asked; " << app.Errors();
+    ASSERT_TRUE(user.Keys({"Escape"}));
+    EXPECT_TRUE(user.Gone(qvtest::kQuestionTitle));
+    user.Settle();
+    EXPECT_EQ(user.Window(qvtest::kLayoutTitle, 0), 0u) << "New Label went on";
+    EXPECT_NE(user.Window(canvas, 0), 0u) << "the label went";
+    EXPECT_TRUE(app.Running());
+  }
+  ASSERT_TRUE(user.Click(canvas, 600, 300) && user.Keys({"ctrl+q"}));
+  ASSERT_NE(user.Window(qvtest::kQuestionTitle), 0u) << app.Errors();
+  ASSERT_TRUE(user.Keys({"ctrl+d"}));
+  EXPECT_EQ(app.Wait(qvtest::kAppStep), 0) << app.Errors();
 }
 
 }  // namespace
