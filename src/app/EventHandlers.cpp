@@ -355,18 +355,6 @@ class EventStart {
     if (keys.has("bwr")) showReduction();
     redrawWindow();
   }
-  // Undoes, later, what the run changed (after: taken once it had run)
-  // where nothing changed it since: the shared records and the settings
-  // window's fields that still hold what the run left get back what they
-  // held before it.
-  void putBackWhereStill(const EventStart& after) const {
-    values_.putBackWhereStill(after.values_);
-    for (int f = 0; f < kFieldCount; ++f)
-      if (fields_[f] != after.fields_[f] && fieldText(f) == after.fields_[f]) QvSetMainFieldText(f, fields_[f].c_str());
-    if (TETe1[0] && textItem_ != after.textItem_ && textItemField() == after.textItem_)
-      QvSetFieldText(TETe1[0], textItem_.c_str());
-    redrawWindow();
-  }
 
  private:
   static void showReduction() {
@@ -707,12 +695,11 @@ OSErr openPrintWindow() {
 // window opens on the label as File > Print opens it, asking for the
 // script's number of labels when it gave one. Nothing prints until it is
 // printed from there. A script that fails, or a print window that cannot
-// open (no label, a thermal printer chosen), changes nothing; nor does one
-// whose print is refused once started from the window (a label that
-// cannot be made whole, a queue that refuses the job ...): what it set goes
-// back, where nothing changed it since. A print script that opened its
-// window restores nothing: every setting it gave stays, its code type and
-// size too, for the print and after it.
+// open (no label, a thermal printer chosen), changes nothing. A print
+// script that opened its window restores nothing: every setting it gave
+// stays, its code type and size too, for the print and after it, also when
+// the print started from the window is refused (the call succeeded, the
+// window shows its settings, and the person's next try prints with them).
 OSErr printByScript(const AppleEvent* event) {
   // A key the script refuses is told to the caller (ConvertDescription2)
   // and refuses the script.
@@ -735,16 +722,12 @@ OSErr printByScript(const AppleEvent* event) {
   }
   EventStart::keepAll(keys);
   externalImport.recordCount = 0;  // a scripted import holds for its own event, as after any
-  const EventStart applied;  // as the script left everything
   const OSErr opened = openPrintWindow();
   if (opened != noErr) {
     before.putBack(false, false);
     return opened;
   }
   if (counted) QvPrintWinAskLabels(labels);
-  // What the window does on its own (the selection let go, its counts) is
-  // File > Print's, not the script's.
-  QvWhenPrintRefused([before, applied] { before.putBackWhereStill(applied); });
   return noErr;
 }
 
