@@ -349,14 +349,25 @@ class EventStart {
   }
   // A run whose settings all last (a print script that opened its print
   // window): the fields show the size, height and reduction it set, as
-  // they show its code texts.
+  // they show its code texts, and the options panel's text size and line
+  // width its options (the panel's tabs show the margins and the baseline
+  // as they open it).
   static void keepAll(const QvScriptKeysApplied& keys) {
     if (keys.has("size") || keys.has("height")) QvShowSizeAndHeight();
     if (keys.has("bwr")) showReduction();
+    if (keys.has("options")) showTextSizeAndLine();
     redrawWindow();
   }
 
  private:
+  static void showTextSizeAndLine() {
+    char text[16] = "auto";
+    if (customTeSize != 0) std::snprintf(text, sizeof text, "%d", customTeSize);
+    QvSetFieldText(TEBack3[0], text);
+    std::snprintf(text, sizeof text, "%ld", long(line));
+    QvSetFieldText(TEBack3[1], text);
+    QvSetFieldText(TELine, text);
+  }
   static void showReduction() {
     char bwr[16];
     std::snprintf(bwr, sizeof bwr, "%i", BWidthRed);
@@ -720,13 +731,13 @@ OSErr printByScript(const AppleEvent* event) {
     before.putBack(false, false);
     return errAEEventFailed;
   }
-  EventStart::keepAll(keys);
   externalImport.recordCount = 0;  // a scripted import holds for its own event, as after any
   const OSErr opened = openPrintWindow();
   if (opened != noErr) {
     before.putBack(false, false);
     return opened;
   }
+  EventStart::keepAll(keys);
   if (counted) QvPrintWinAskLabels(labels);
   return noErr;
 }
