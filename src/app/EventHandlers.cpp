@@ -568,11 +568,12 @@ struct OutputsBefore {
 // An event that asked for a file and got none says so, unless a message
 // told why already or a signal stopped the work (the run ends, and says so).
 // A panel asking a person where the file goes that the person cancelled
-// fails the event: nothing was written, and the caller is told.
+// fails the event: nothing was written, and the caller is told; the person,
+// who cancelled, is shown nothing.
 void requireOutputFile(bool asked, const OutputsBefore& before, const QvFailureWatch& watch) {
   if (QvInterruptSignal()) return;
   if (QvOutputPlacesCancelled() != before.cancelled) {
-    if (!watch.failed()) QvDocumentMessage(kMsgOutputPlaceCancelled);
+    if (!watch.failed()) QvCallerMessage(kMsgOutputPlaceCancelled);
     return;
   }
   if (fileDia == 0 && !QvIsUnattended()) return;
