@@ -47,7 +47,6 @@ struct BoxLayout {
 BoxLayout sLayout;
 constexpr short kButtonGap = 2;  // between the text and the button of a grown box
 
-
 constexpr const char* kMessageFont = "Geneva";
 constexpr short kMessageSize = 10;
 

@@ -425,4 +425,3 @@ void QvSharedRecords::putBack() const {
     offset += size;
   });
 }
-
