@@ -349,26 +349,25 @@ class EventStart {
   }
   // A run whose settings all last (a print script that opened its print
   // window): the fields show the size, height and reduction it set, as
-  // they show its code texts.
+  // they show its code texts, and the options panel's text size and line
+  // width its options (the panel's tabs show the margins and the baseline
+  // as they open it).
   static void keepAll(const QvScriptKeysApplied& keys) {
     if (keys.has("size") || keys.has("height")) QvShowSizeAndHeight();
     if (keys.has("bwr")) showReduction();
-    redrawWindow();
-  }
-  // Undoes, later, what the run changed (after: taken once it had run)
-  // where nothing changed it since: the shared records and the settings
-  // window's fields that still hold what the run left get back what they
-  // held before it.
-  void putBackWhereStill(const EventStart& after) const {
-    values_.putBackWhereStill(after.values_);
-    for (int f = 0; f < kFieldCount; ++f)
-      if (fields_[f] != after.fields_[f] && fieldText(f) == after.fields_[f]) QvSetMainFieldText(f, fields_[f].c_str());
-    if (TETe1[0] && textItem_ != after.textItem_ && textItemField() == after.textItem_)
-      QvSetFieldText(TETe1[0], textItem_.c_str());
+    if (keys.has("options")) showTextSizeAndLine();
     redrawWindow();
   }
 
  private:
+  static void showTextSizeAndLine() {
+    char text[16] = "auto";
+    if (customTeSize != 0) std::snprintf(text, sizeof text, "%d", customTeSize);
+    QvSetFieldText(TEBack3[0], text);
+    std::snprintf(text, sizeof text, "%ld", long(line));
+    QvSetFieldText(TEBack3[1], text);
+    QvSetFieldText(TELine, text);
+  }
   static void showReduction() {
     char bwr[16];
     std::snprintf(bwr, sizeof bwr, "%i", BWidthRed);
@@ -569,11 +568,12 @@ struct OutputsBefore {
 // An event that asked for a file and got none says so, unless a message
 // told why already or a signal stopped the work (the run ends, and says so).
 // A panel asking a person where the file goes that the person cancelled
-// fails the event: nothing was written, and the caller is told.
+// fails the event: nothing was written, and the caller is told; the person,
+// who cancelled, is shown nothing.
 void requireOutputFile(bool asked, const OutputsBefore& before, const QvFailureWatch& watch) {
   if (QvInterruptSignal()) return;
   if (QvOutputPlacesCancelled() != before.cancelled) {
-    if (!watch.failed()) QvDocumentMessage(kMsgOutputPlaceCancelled);
+    if (!watch.failed()) QvCallerMessage(kMsgOutputPlaceCancelled);
     return;
   }
   if (fileDia == 0 && !QvIsUnattended()) return;
@@ -707,12 +707,11 @@ OSErr openPrintWindow() {
 // window opens on the label as File > Print opens it, asking for the
 // script's number of labels when it gave one. Nothing prints until it is
 // printed from there. A script that fails, or a print window that cannot
-// open (no label, a thermal printer chosen), changes nothing; nor does one
-// whose print is refused once started from the window (a label that
-// cannot be made whole, a queue that refuses the job ...): what it set goes
-// back, where nothing changed it since. A print script that opened its
-// window restores nothing: every setting it gave stays, its code type and
-// size too, for the print and after it.
+// open (no label, a thermal printer chosen), changes nothing. A print
+// script that opened its window restores nothing: every setting it gave
+// stays, its code type and size too, for the print and after it, also when
+// the print started from the window is refused (the call succeeded, the
+// window shows its settings, and the person's next try prints with them).
 OSErr printByScript(const AppleEvent* event) {
   // A key the script refuses is told to the caller (ConvertDescription2)
   // and refuses the script.
@@ -733,18 +732,14 @@ OSErr printByScript(const AppleEvent* event) {
     before.putBack(false, false);
     return errAEEventFailed;
   }
-  EventStart::keepAll(keys);
   externalImport.recordCount = 0;  // a scripted import holds for its own event, as after any
-  const EventStart applied;  // as the script left everything
   const OSErr opened = openPrintWindow();
   if (opened != noErr) {
     before.putBack(false, false);
     return opened;
   }
+  EventStart::keepAll(keys);
   if (counted) QvPrintWinAskLabels(labels);
-  // What the window does on its own (the selection let go, its counts) is
-  // File > Print's, not the script's.
-  QvWhenPrintRefused([before, applied] { before.putBackWhereStill(applied); });
   return noErr;
 }
 

@@ -540,5 +540,8 @@ int QvApplicationMain(int argc, const char* const* argv) {
   QvSetInterruptEnd(nullptr);
   if (interrupted) return interrupted;
   const bool failed = QvFailureCount() > 0 || QvMessagesRaised() > 0;
-  return QvIsUnattended() && failed ? 1 : 0;
+  // With a display the person was told of every failure but those that
+  // were the caller's alone (a place panel the person cancelled): those
+  // went to standard error, and the status says so too.
+  return (QvIsUnattended() && failed) || QvMessagesToCaller() > 0 ? 1 : 0;
 }

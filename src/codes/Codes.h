@@ -246,6 +246,16 @@ int QvDocumentMessage(short n);
 // QvDocumentMessage with a detail in brackets after the text (a printer
 // queue's own reason), cut to what the box holds.
 int QvDocumentMessageWith(short n, const char* detail);
+// Numbered message n for the caller of the work in hand, never shown to the
+// person at the display (who cancelled the panel that asked them for the
+// work's place, and knows): where messages go to a box, it goes to standard
+// error instead when the run was started with arguments (counted by
+// QvMessagesToCaller), and to nobody otherwise; any other hook in place (a
+// bus caller's answer) takes it as it takes every message. The work fails
+// as after any message.
+int QvCallerMessage(short n);
+// The messages QvCallerMessage wrote to standard error in this run.
+int QvMessagesToCaller();
 // A message given as a length-prefixed text.
 int MessageOld(const unsigned char* text);
 // A text the caller made (length-prefixed), raised as MessageOld raises it
@@ -366,6 +376,10 @@ extern void (*click_ptr)(int);
 // instead; so does a run without a display once no event is left to answer
 // the box.
 void QvMessageBox(int number, const char* text);
+// The message as a run that nobody can answer reports it: its number and
+// text on standard error and, unless it only informs, a failure recorded
+// (QvRecordFailure).
+void QvMessageToStandardError(int number, const char* text);
 // The parts of the box: open (draws it and returns disp, null when the
 // window cannot be made), run, close. number and text as above.
 // The box is 360 x 70 while its text takes at most two lines; a longer

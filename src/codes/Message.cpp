@@ -42,15 +42,20 @@ bool gDocumentMessages = false;  // QvDocumentMessages
 
 bool labelMode() { return labelBack.labelWidth != 0 && !gDocumentMessages; }
 
-void raise(int number, const char* text) {
+int gToCaller = 0;  // QvMessagesToCaller
+
+// callerOnly: the message is the caller's, not the person's (QvCallerMessage).
+void raise(int number, const char* text, bool callerOnly = false) {
   if (!QvMessageOnlyInforms(number)) ++gRaised;
   if (!gHooks.show) return;
-  if (!gContext[0]) {
-    gHooks.show(number, text);
-    return;
-  }
   char withContext[sizeof gContext + kMessageTextSize];
   std::snprintf(withContext, sizeof withContext, "%s%s", gContext, text);
+  if (callerOnly && gHooks.show == QvMessageBox) {
+    if (!QvLaunchedWithArguments()) return;
+    ++gToCaller;
+    QvMessageToStandardError(number, withContext);
+    return;
+  }
   gHooks.show(number, withContext);
 }
 
@@ -144,6 +149,15 @@ int QvDocumentMessage(short n) {
   raise(n, text);
   return 0;
 }
+
+int QvCallerMessage(short n) {
+  char text[256];
+  StringResourceGetString(text, kMessageList, n);
+  raise(n, text, true);
+  return 0;
+}
+
+int QvMessagesToCaller() { return gToCaller; }
 
 int QvDocumentMessageWith(short n, const char* detail) {
   click_ptr = DrawDias;

@@ -47,16 +47,6 @@ struct BoxLayout {
 BoxLayout sLayout;
 constexpr short kButtonGap = 2;  // between the text and the button of a grown box
 
-// Nobody can answer the box: the text goes to standard error and, unless it
-// only informs, the run counts a failure, so that its exit status shows it.
-void ReportUnanswered(int number, const char* text) {
-  const std::string utf8 = MacRomanToUtf8(text ? text : "");
-  if (number > 0) std::fprintf(stderr, "Quorvel message %d: %s\n", number, utf8.c_str());
-  else std::fprintf(stderr, "Quorvel message: %s\n", utf8.c_str());
-  std::fflush(stderr);
-  if (!QvMessageOnlyInforms(number)) QvRecordFailure();
-}
-
 constexpr const char* kMessageFont = "Geneva";
 constexpr short kMessageSize = 10;
 
@@ -120,6 +110,14 @@ void DrawMessageText(const char* text) {
 }
 
 }  // namespace
+
+void QvMessageToStandardError(int number, const char* text) {
+  const std::string utf8 = MacRomanToUtf8(text ? text : "");
+  if (number > 0) std::fprintf(stderr, "Quorvel message %d: %s\n", number, utf8.c_str());
+  else std::fprintf(stderr, "Quorvel message: %s\n", utf8.c_str());
+  std::fflush(stderr);
+  if (!QvMessageOnlyInforms(number)) QvRecordFailure();
+}
 
 int DrawDiagonals(const Rect* rect, int phase) {
   if (!rect) return 0;
@@ -194,7 +192,7 @@ void messEvent(short n) {
       // Without a screen and with nothing left to come, nobody can ever
       // press the button: the box ends here instead of waiting for ever.
       if (!QvHasDisplay()) {
-        ReportUnanswered(n, sText);
+        QvMessageToStandardError(n, sText);
         return;
       }
       continue;
@@ -291,7 +289,7 @@ void QvCloseMessageBox() {
 
 void QvMessageBox(int number, const char* text) {
   if (QvIsUnattended()) {
-    ReportUnanswered(number, text);
+    QvMessageToStandardError(number, text);
     return;
   }
   GrafPtr saved;
@@ -299,7 +297,7 @@ void QvMessageBox(int number, const char* text) {
   if (QvOpenMessageBox(number, text)) {
     messEvent(short(number));
   } else {
-    ReportUnanswered(number, sText);
+    QvMessageToStandardError(number, sText);
   }
   QvCloseMessageBox();
   SetPort(saved);

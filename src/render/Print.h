@@ -448,13 +448,6 @@ void ShowPrintWin();
 // script gave): its labels field shows it with the focus, its pages field
 // is emptied, as the start-labels preference has it.
 void QvPrintWinAskLabels(int count);
-// What to do when the print the open print window starts is refused (a
-// message says why: the label cannot be made whole, the sheet is larger
-// than the paper, the queue refused the job ...): the print event's script
-// puts back what it set. Called once, after the refusal's message; a print
-// made, one the person stopped (the print dialog's or a question's Cancel)
-// and a window closed without printing forget it.
-void QvWhenPrintRefused(std::function<void()> refused);
 void PrintUpdate();
 void drawPrintScreen();
 void doMousePrint(WindowPtr window, const EventRecord* event);

@@ -6,9 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
-#include <utility>
 
 #include "codes/Codes.h"
 #include "label/Editing.h"
@@ -36,7 +34,6 @@ constexpr short kDirectionMenu = 156;
 const char* const kDirections[] = {"B Up", "T Dn", "S TDn", "S BUp"};
 
 void (*gMenuPopUp)(Rect*, short, Point, WindowPtr) = nullptr;
-std::function<void()> gPrintRefused;  // QvWhenPrintRefused, for this window's print
 
 int* fieldValue(int field) {
   switch (field) {
@@ -77,7 +74,6 @@ void closeWindow() {
   }
   KillLocalWin(PrintWin, 0);
   dlog = 0;
-  gPrintRefused = nullptr;
 }
 
 // Cancel: the window goes and nothing prints.
@@ -163,14 +159,12 @@ void startPrinting(bool undoAfter, bool storeFirst) {
   if (storeFirst) PrintSetDefault();
   dlog = 0;
   workOutPages();
-  const std::function<void()> refused = std::exchange(gPrintRefused, nullptr);
   closeWindow();
   const bool counts = nPages != 0 && nLabels != 0 && iCopies != 0;
-  int printed = noErr;
   if (counts) {
     if (thermalPrint == 0) {
       QvNextPrintTarget().copies = iCopies;
-      printed = PrintLabels(kPrintToPrinter);
+      PrintLabels(kPrintToPrinter);
     }
     if (!storeFirst) PrintSetDefault();
     selectAllItems(0);
@@ -178,7 +172,6 @@ void startPrinting(bool undoAfter, bool storeFirst) {
   if (thermalPrint != 0 && (counts || storeFirst)) ThermalSetDefault();
   printLoop = 0;
   if (undoAfter) doUndo();
-  if (printed != noErr && printed != kPrintCancelled && refused) refused();
 }
 
 }  // namespace
@@ -275,10 +268,6 @@ void QvPrintWinAskLabels(int count) {
   setFieldText(2, "");
   focusField(1);
   PrintUpdate();
-}
-
-void QvWhenPrintRefused(std::function<void()> refused) {
-  if (PrintWin) gPrintRefused = std::move(refused);
 }
 
 void PrintUpdate() {

@@ -425,13 +425,3 @@ void QvSharedRecords::putBack() const {
     offset += size;
   });
 }
-
-void QvSharedRecords::putBackWhereStill(const QvSharedRecords& after) const {
-  size_t offset = 0;
-  ForEachValueRecord([&](void* at, size_t size) {
-    const unsigned char* was = bytes_.data() + offset;
-    const unsigned char* then = after.bytes_.data() + offset;
-    if (std::memcmp(was, then, size) != 0 && std::memcmp(at, then, size) == 0) std::memcpy(at, was, size);
-    offset += size;
-  });
-}

@@ -925,11 +925,6 @@ class QvSharedRecords {
  public:
   QvSharedRecords();
   void putBack() const;
-  // Undoes a run's change where nothing changed it since: each record that
-  // `after` (a copy taken once the run was done) holds otherwise than this
-  // copy, and that still holds after's value, gets this copy's back; every
-  // other record stays as it is.
-  void putBackWhereStill(const QvSharedRecords& after) const;
 
  private:
   std::vector<unsigned char> bytes_;

@@ -15,7 +15,6 @@
 #include "support/Support.h"
 #include "toolbox/Events.h"
 #include "toolbox/Menus.h"
-#include "toolbox/Sound.h"
 #include "toolbox/Windows.h"
 #include "ui/MenuCommands.h"
 #include "ui/PanelKit.h"
@@ -82,17 +81,11 @@ void codePanel(Click& c) {
     else if (curIteTyp == 4) popUp(-1, 5, 19);
   }
   if (in(pt, 4, 4, 23, 30)) {
-    // The icon loads the code type's defaults when the height is 0 (a
-    // state no road sets any more); a height of 0, which it gave otherwise,
-    // is no height the settings keep: it beeps and nothing changes.
-    if (QvBarHeightKept(Hei)) {
-      SysBeep(6);
-      return;
-    }
+    // The icon loads the code type's default size, height and options,
+    // which the size, height and reduction fields then show (defaults()
+    // writes them, the height in the unit the field shows). It never sets
+    // a height of 0: that is no height the settings keep.
     defaults();
-    char text[64];
-    std::snprintf(text, sizeof text, "%0.2f", Hei);
-    QvSetFieldText(TEHeight, text);
     setItemDataSelItems(0);
     return;
   }

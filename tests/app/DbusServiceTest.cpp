@@ -1080,22 +1080,32 @@ TEST_F(DbusService, AnEmptyExportAsksForThePlace) {
 
 // A call whose panel the person cancels fails with message 208, writes
 // nothing and changes nothing: a script's lasting bar width reduction does
-// not last, and the data set data gave an item goes with it.
+// not last, and the data set data gave an item goes with it. The caller
+// learns of it (the bus call's error; a second start's or a command line's
+// standard error and exit status); the person, who cancelled, is shown no
+// message, on every road: the bus, a second start handing its script to
+// the program, and a run of its own on the display.
 TEST_F(DbusService, ACancelledPlaceFailsTheCallAndChangesNothing) {
   const std::string sheet = out_ + "/cancel.lbl";
   fs::copy_file(qvtest::SheetFixturePath(), sheet, fs::copy_options::overwrite_existing);
   const qvtest::User user(xvfb_->display(), app_, true);
+  enum Road { kBus, kSecondStart, kOwnRun };
   const struct {
     const char* what;
-    const char* method;
+    Road road;
+    const char* method;  // of a bus call
     std::string script;
     bool open;  // the sheet opened first (it stays open for the cases after)
   } cases[] = {
-      {"do script", "DoScript", "{type:\"EAN 13\", data:\"400638133393\", bwr:\"20\", saved:\"eps\", export:''}",
+      {"a second start", kSecondStart, "", "{type:\"EAN 13\", data:\"400638133393\", bwr:\"20\", saved:\"eps\", export:''}",
        false},
-      {"set data of the open label", "SetData", "{item:\"0\", data:\"400638133393\", saved:\"eps\", export:''}",
+      {"a run of its own on the display", kOwnRun, "",
+       "{type:\"EAN 13\", data:\"400638133393\", saved:\"eps\", export:''}", false},
+      {"do script", kBus, "DoScript", "{type:\"EAN 13\", data:\"400638133393\", bwr:\"20\", saved:\"eps\", export:''}",
+       false},
+      {"set data of the open label", kBus, "SetData", "{item:\"0\", data:\"400638133393\", saved:\"eps\", export:''}",
        true},
-      {"do script on the open label", "DoScript", "{saved:\"eps\", export:''}", false},
+      {"do script on the open label", kBus, "DoScript", "{saved:\"eps\", export:''}", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1104,15 +1114,35 @@ TEST_F(DbusService, ACancelledPlaceFailsTheCallAndChangesNothing) {
     }
     const std::string answer = out_ + "/cancel-answer.txt";
     fs::remove(answer);
-    const pid_t call = MethodBeside(c.method, {Quoted(c.script)}, answer);
+    pid_t call = 0;
+    switch (c.road) {
+      case kBus: call = MethodBeside(c.method, {Quoted(c.script)}, answer); break;
+      case kSecondStart: call = StartApp({"--script", c.script}, answer); break;
+      case kOwnRun: call = StartApp({"--script", c.script, "--quit"}, answer); break;
+    }
     ASSERT_NE(call, 0);
-    // The panel that asks for the place: the folder chooser of a script, the
-    // save panel of set data.
-    ASSERT_TRUE(qvtest::WaitUntil([&] { return user.Window("Choose a Folder", 0) || user.Window("Save", 0); },
+    // The panel that asks for the place (the folder chooser of a script, the
+    // save panel of set data), in the program that runs the script.
+    const qvtest::User asked(xvfb_->display(), c.road == kOwnRun ? call : app_, true);
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return asked.Window("Choose a Folder", 0) || asked.Window("Save", 0); },
                                   qvtest::kAppStart))
         << qvtest::ReadFile(answer) << Errors();
-    ASSERT_TRUE(user.Keys({"Escape"}));
-    EXPECT_NE(WaitForExit(call, 120), 0) << qvtest::ReadFile(answer);
+    ASSERT_TRUE(asked.Keys({"Escape"}));
+    // The caller ends with the failure, and no message box shows meanwhile.
+    int status = -2;
+    bool box = false;
+    qvtest::WaitUntil(
+        [&] {
+          box = asked.Window(qvtest::kMessageTitle, 0) != 0;
+          return box || (status = WaitForExit(call, 0, false)) != -2;
+        },
+        qvtest::kAppStep * 2);
+    if (box) {
+      ADD_FAILURE() << "a message box was shown to the person who cancelled";
+      asked.Keys({"Return"});
+      status = WaitForExit(call, 120);
+    }
+    EXPECT_EQ(status, 1) << qvtest::ReadFile(answer);
     EXPECT_NE(qvtest::ReadFile(answer).find("Quorvel message 208: "), std::string::npos) << qvtest::ReadFile(answer);
     // Nothing written where the program started, nor in its home.
     for (const std::string& folder : {out_, home_})

@@ -29,6 +29,7 @@
 #include "common/Ghostscript.h"
 #include "common/Messages.h"
 #include "common/Pascal.h"
+#include "common/Readme.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "common/Xvfb.h"
@@ -976,22 +977,23 @@ TEST_F(EventHandlersTest, PrintWithAScriptOpensThePrintWindowForItsNumberOfLabel
   QvDisposePrintRecord();
 }
 
-// A print script changes nothing when it is refused, whatever refuses it:
-// a key of its own (a count of 0 or below, before or after the other
-// keys; a colour that is none), the print window that cannot open (a
-// thermal printer chosen, first or last; no label; a sheet beyond the
-// bound), or the print started from the window (a label that cannot be made
-// whole, a sheet larger than the paper, a serial code printed to its end,
-// an import file that is not there, a file that cannot be written, pages
-// chosen that hold no label). Every setting it names is then as it was: the
-// count, the thermal switches, the print-screen option, the printer, the
-// data and the bar width reduction, with the settings window's fields. A
-// print made keeps what lasts, and so does one the person stopped (the
-// print window's or the print dialog's Cancel). Only the script's own
-// changes go back: not what the window did (the selection it let go), not
-// what was changed meanwhile, not what a print made before it left; and a
-// window cancelled leaves nothing to a later File > Print to put back.
-TEST_F(EventHandlersTest, APrintScriptRefusedAnywhereLeavesEverySettingAsItWas) {
+// A print script refused before its print window opens changes nothing,
+// whatever refuses it: a key of its own (a count of 0 or below, before or
+// after the other keys; a colour that is none) or the print window that
+// cannot open (a thermal printer chosen, first or last; no label; a sheet
+// beyond the bound). Every setting it names is then as it was: the count,
+// the thermal switches, the print-screen option, the printer, the data and
+// the bar width reduction, with the settings window's fields. Once its
+// window opened the call has succeeded and the window shows its settings:
+// they stay whatever becomes of the print started there, made, stopped by
+// the person (the print window's or the print dialog's Cancel) or refused
+// (a label that cannot be made whole, a sheet larger than the paper, a
+// serial code printed to its end, an import file that is not there, a file
+// that cannot be written, pages chosen that hold no label), so that the
+// person's next try prints with them. Neither what the window did on its
+// own (the selection it let go) nor what was changed meanwhile is the
+// script's.
+TEST_F(EventHandlersTest, APrintScriptChangesNothingWhenRefusedBeforeItsWindowOpensAndKeepsItsSettingsAfter) {
   const qvtest::CupsServer& cups = qvtest::PrivateCups();
   ASSERT_TRUE(cups.ok) << cups.error;
   const qvtest::EnvironmentGuard env({"XDG_CONFIG_HOME"});
@@ -1025,17 +1027,22 @@ TEST_F(EventHandlersTest, APrintScriptRefusedAnywhereLeavesEverySettingAsItWas) 
       {"thermalIte", number(thermalIte), "3", "3"},
       {"chMainCode2", [] { return std::string(chMainCode2); }, "KEPT", "OTHER"},
       {"BWidthRed", number(BWidthRed), "0", "20"},
+      {"Siz", [] { return std::to_string(int(Siz)); }, "100", "80"},
       {"the code field", [] { return std::string(QvMainFieldText(kFieldCode)); }, "KEPT", "OTHER"},
       {"the bar width reduction field", [] { return std::string(QvMainFieldText(kFieldBWR)); }, "0", "20"},
+      {"the size field", [] { return std::string(QvMainFieldText(kFieldSize)); }, "100.00", "80.00"},
   };
   const auto start = [] {
     nLabels = 5, continuous = 1, stripper = 1, cutter = 0, printScreen = 0, thermalPrint = 1, thermalIte = 3;
     qvtest::SetCodeText("KEPT");
     BWidthRed = 0;
+    Siz = 100;
     QvSetMainFieldText(kFieldCode, "KEPT");
     QvSetMainFieldText(kFieldBWR, "0");
+    QvSetMainFieldText(kFieldSize, "100.00");
   };
-  const std::string keys = "continuous:\"OFF\", stripper:\"OFF\", cutter:\"2\", showprint:\"1\", data:\"OTHER\", bwr:\"20\"";
+  const std::string keys =
+      "continuous:\"OFF\", stripper:\"OFF\", cutter:\"2\", showprint:\"1\", data:\"OTHER\", bwr:\"20\", size:\"80\"";
   const std::string all = "{number:\"4\", printer:\"General\", " + keys + "}";
   enum Road { kRefusedAtOnce, kRefusedAtPrint, kPrinted, kWindowCancelled, kDialogCancelled };
   struct Row {
@@ -1118,8 +1125,11 @@ TEST_F(EventHandlersTest, APrintScriptRefusedAnywhereLeavesEverySettingAsItWas) 
     SCOPED_TRACE(row.what);
     start();
     run(row);
-    const bool kept = row.road == kPrinted || row.road == kWindowCancelled || row.road == kDialogCancelled;
-    for (const Setting& s : settings) EXPECT_EQ(s.value(), kept ? s.lasting : s.before) << s.name;
+    const bool kept = row.road != kRefusedAtOnce;
+    // The count kept is the one the row's script asks for.
+    const std::string count = qvtest::ScriptValue(row.script, "number");
+    for (const Setting& s : settings)
+      EXPECT_EQ(s.value(), !kept ? s.before : std::string(s.name) == "nLabels" ? count : s.lasting) << s.name;
     // What the window did on its own is not the script's: the selection it
     // let go stays let go.
     EXPECT_EQ(selected, row.road == kRefusedAtOnce ? 1 : 0) << "the selection";
@@ -1157,7 +1167,7 @@ TEST_F(EventHandlersTest, APrintScriptRefusedAnywhereLeavesEverySettingAsItWas) 
   }
   {
     // What changed since the script (a bar width reduction typed while the
-    // print window is open) is not the script's to put back.
+    // print window is open) stays, beside the script's settings.
     SCOPED_TRACE("a bar width reduction typed meanwhile, then the print refused");
     start();
     meanwhile = [] {
@@ -1168,7 +1178,7 @@ TEST_F(EventHandlersTest, APrintScriptRefusedAnywhereLeavesEverySettingAsItWas) 
     meanwhile = nullptr;
     for (const Setting& s : settings) {
       const bool typed = std::string(s.name) == "BWidthRed" || std::string(s.name) == "the bar width reduction field";
-      EXPECT_EQ(s.value(), typed ? "30" : s.before) << s.name;
+      EXPECT_EQ(s.value(), typed ? "30" : s.lasting) << s.name;
     }
   }
   killLabelItems();

@@ -1,5 +1,6 @@
 // The message box window: its picture, what dismisses it, unattended runs
 // and label mode.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -7,6 +8,8 @@
 
 #include "codes/Codes.h"
 #include "support/SupportFixture.h"
+#include "toolbox/Events.h"
+#include "toolbox/Launch.h"
 #include "toolbox/Resources.h"
 #include "toolbox/PictureKit.h"
 
@@ -360,6 +363,55 @@ TEST_F(MessageBoxTest, LabelModeOpensNoWindow) {
   EXPECT_EQ(inerror, 1);
   EXPECT_EQ(QueuedKey(), 0);  // the key went to the box
   EXPECT_EQ(QvFailureCount(), 0);
+}
+
+// A message for the caller alone (the person cancelled the panel that
+// asked for the work's place) opens no box and takes no event, in label
+// mode either, and fails the work: a run started with arguments writes it
+// to standard error and counts it for its exit status; one started without
+// has nobody to tell. A hook in place (a bus caller's answer) takes it.
+TEST_F(MessageBoxTest, ACallersMessageOpensNoBox) {
+  const char* const kShown = "shown";
+  static std::vector<std::pair<int, std::string>> sTaken;
+  const struct {
+    const char* what;
+    bool launched;
+    bool labelMode;
+    bool hook;
+  } cases[] = {
+      {"no arguments", false, false, false},
+      {"no arguments, label mode", false, true, false},
+      {"launched with arguments", true, false, false},
+      {"launched with arguments, label mode", true, true, false},
+      {"a hook in place", false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QvSetLaunchedWithArguments(c.launched);
+    labelBack.labelWidth = c.labelMode ? 2000 : 0;
+    std::snprintf(gerrorstr, sizeof gerrorstr, "%s", kShown);
+    inerror = 0;
+    sTaken.clear();
+    if (c.hook) QvSetMessageHooks({[](int n, const char* text) { sTaken.push_back({n, text}); }, nullptr});
+    const int raised = QvMessagesRaised(), toCaller = QvMessagesToCaller(), failures = QvFailureCount();
+    QvPostKey('k', 0x28, 0);
+    testing::internal::CaptureStderr();
+    QvCallerMessage(208);
+    const std::string err = testing::internal::GetCapturedStderr();
+    QvDefaultMessageHooks();
+    EXPECT_EQ(QvWindowCount(), 0);
+    EXPECT_EQ(QueuedKey(), 'k');
+    FlushEvents(everyEvent, 0);
+    EXPECT_EQ(std::string(gerrorstr), kShown);
+    EXPECT_EQ(QvMessagesRaised(), raised + 1);
+    const bool written = c.launched && !c.hook;
+    EXPECT_EQ(err, written ? "Quorvel message 208: " + Text(208) + "\n" : "");
+    EXPECT_EQ(QvMessagesToCaller(), toCaller + (written ? 1 : 0));
+    EXPECT_EQ(QvFailureCount(), failures + (written ? 1 : 0));
+    EXPECT_EQ(sTaken, (c.hook ? std::vector<std::pair<int, std::string>>{{208, Text(208)}}
+                              : std::vector<std::pair<int, std::string>>{}));
+  }
+  labelBack.labelWidth = 0;
 }
 
 TEST(StripedPanels, PhaseShiftsTheBandsByTen) {

@@ -3,12 +3,15 @@
 // below 0.01 mm, 0 or negative is kept as none, and every later code would
 // have no bars): the height field, the icon of the code-type box, and the
 // default height that a size typed works out.
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "SettingsKit.h"
+#include "common/Messages.h"
 #include "common/Readme.h"
 #include "app/Defaults.h"
 #include "codes/Codes.h"
@@ -18,17 +21,27 @@
 
 namespace {
 
-// The code the preview's Output writes into a folder of its own: the height
-// its settings comment records.
-std::string MadeHeight(const std::string& folder) {
+// The code the preview's Output writes into a folder of its own: the
+// settings comment it records, size and height as "size height".
+std::string MadeSizeAndHeight(const std::string& folder) {
   std::filesystem::create_directories(folder);
   showDia = 0;  // OK shows the code; the preview's press writes it
   SettingsWindowTest::PressOK();
   SettingsWindowTest::PressPreviewForEps(folder);
   const std::vector<std::string> written = qvtest::FolderFiles(folder);
   if (written.size() != 1) return "(" + std::to_string(written.size()) + " files)";
-  return qvtest::ScriptValue(qvtest::ReadFile(folder + "/" + written[0]), "height");
+  const std::string eps = qvtest::ReadFile(folder + "/" + written[0]);
+  return qvtest::ScriptValue(eps, "size") + " " + qvtest::ScriptValue(eps, "height");
 }
+
+// The height the made code's settings comment records.
+std::string MadeHeight(const std::string& folder) {
+  const std::string both = MadeSizeAndHeight(folder);
+  return both.substr(both.find(' ') + 1);
+}
+
+// The icon at the left end of the code-type box.
+void ClickCodeTypeIcon() { SettingsWindowTest::Click(12, 15); }
 
 }  // namespace
 
@@ -87,11 +100,15 @@ TEST_F(SettingsWindowTest, TheHeightFieldRefusesAHeightKeptAsNothing) {
   Type("20");
   ASSERT_EQ(Hei, 20);
 
-  // The icon at the left of the code-type box would set a height of 0.
+  // The icon at the left of the code-type box never gives a height of 0:
+  // it loads the type's own; the height typed again is the one in use.
   const int iconBeeps = QvBeepCount();
-  Click(12, 15);
-  EXPECT_EQ(QvBeepCount() - iconBeeps, 1);
-  EXPECT_EQ(Hei, 20);
+  ClickCodeTypeIcon();
+  EXPECT_EQ(QvBeepCount(), iconBeeps);
+  EXPECT_DOUBLE_EQ(Hei, 26.26);
+  ClickField(TEHeight);
+  Type("20");
+  ASSERT_EQ(Hei, 20);
 
   // Quit and start again: the defaults file kept the height in use.
   QvShutDown();
@@ -119,4 +136,88 @@ TEST_F(SettingsWindowTest, SizesTypedNeverScaleTheHeightToNothing) {
   QvShutDown();
   EXPECT_TRUE(std::filesystem::exists(defaults));
   EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::MessagesAsWritten();
+}
+
+// The icon at the left end of the code-type box loads the code type's
+// default size, height and options, whatever was typed or set since the
+// type was chosen: the size, height and reduction fields show them and the
+// next code is made with them, for code types of distinct defaults. The
+// height field shows the height in the unit it is typed in.
+TEST_F(SettingsWindowTest, TheCodeTypeIconLoadsTheTypesDefaults) {
+  const std::string folder = qvtest::ScratchDir("code-type-icon");
+  const struct {
+    const char* what;
+    short item, menu;
+    const char* data;
+    double size, height;  // the type's defaults: percent, millimetres
+  } cases[] = {
+      {"EAN-8", 2, 238, "9638507", 100, 22},
+      {"Small EAN", 7, 238, "1234567", 100, 5},
+      {"Code 32", 6, 241, "12345678", 26, 12},
+      {"JC Penney", 23, 245, "12345678901", 38, 12},
+      {"Royal Mail", 1, 246, "LE28HS9Z", 50, 10},
+      {"PDF417", 6, 250, "QUORVEL", 100, 40},
+      {"Comet EAN128", 28, 245, "(01)09501101530003", 120, 60},
+  };
+  const auto fixed = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return std::string(text);
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    doMenu(c.item, c.menu);
+    Pump();
+    ClickField(TEH);
+    Type(c.data);
+    // Other values typed, and options changed, since the type was chosen.
+    ClickField(TESize);
+    Type("150");
+    ClickField(TEHeight);
+    Type("44");
+    ClickField(TEBWR);
+    Type("30");
+    customTeSize = 9, para = 0, end_bars = 0, extraMargin = 3;
+    ASSERT_EQ(Siz, 150);
+    ASSERT_EQ(Hei, 44);
+
+    const int beeps = QvBeepCount();
+    ClickCodeTypeIcon();
+    EXPECT_EQ(QvBeepCount(), beeps);
+    EXPECT_DOUBLE_EQ(Siz, c.size);
+    EXPECT_DOUBLE_EQ(Hei, c.height);
+    EXPECT_EQ(BWidthRed, 0);
+    EXPECT_EQ(Text(TESize), fixed(c.size));
+    EXPECT_EQ(Text(TEHeight), fixed(c.height));
+    EXPECT_EQ(Text(TEBWR), "0");
+    if (std::string(c.what) == "Comet EAN128") {
+      // Its options: a text of 22 points, bearer bars, a margin of 20.
+      EXPECT_EQ(customTeSize, 22);
+      EXPECT_EQ(para, 1);
+      EXPECT_EQ(end_bars, 1);
+      EXPECT_EQ(extraMargin, 20);
+    }
+    // The next code is made with them.
+    const std::string made = folder + "/" + std::to_string(n++);
+    qvtest::CaptureMessages();
+    char both[64];
+    std::snprintf(both, sizeof both, "%f %f", c.size, c.height);
+    EXPECT_EQ(MadeSizeAndHeight(made), both);
+    EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::MessagesAsWritten();
+    if (disp2) ClosePreview();
+    ClickField(TEH);
+    for (size_t i = 0; i < std::strlen(c.data); ++i) Key(8);
+  }
+
+  // With heights in inches the field shows the type's height in inches.
+  doHeightMenu(3);
+  ASSERT_EQ(hMode, 2);
+  doMenu(2, 238);  // EAN-8
+  Pump();
+  ClickField(TEHeight);
+  Type("2");
+  ClickCodeTypeIcon();
+  EXPECT_DOUBLE_EQ(Hei, 22);
+  EXPECT_EQ(Text(TEHeight), fixed(22 / 25.4));
 }

@@ -4,12 +4,21 @@
 // options panel's style settings.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SettingsKit.h"
 #include "app/Defaults.h"
 #include "app/EventHandlers.h"
+#include "app/ScriptStrings.h"
 #include "codes/Codes.h"
+#include "common/Cups.h"
+#include "common/SheetFixture.h"
+#include "label/LabelItems.h"
+#include "label/LabelSetup.h"
+#include "render/Print.h"
 #include "toolbox/HighLevelEvents.h"
 #include "toolbox/Menus.h"
 #include "ui/MenuCommands.h"
@@ -155,6 +164,87 @@ TEST_F(PanelFieldsTest, OpenedEpsShowsItsColourAndDataInTheFields) {
   EXPECT_EQ(Text(TEBlac), "45");
   EXPECT_EQ(Text(TEH), "9638507");
   EXPECT_EQ(Text(TETe1[0]), "9638507");
+}
+
+// A print script that opens its print window keeps what it set, and the
+// windows' fields show it: each setting it names, sent alone with a count
+// of labels, read in its field once its panel is on show, and the count in
+// the print window's field. The keys are the program's own: those of the
+// settings comment (which GetData answers), each with its row, and the
+// option words that take a number. The colours are the exception: the
+// print window lets the label's items go, and with nothing selected the
+// colour panel shows the label's background, which stays as it was.
+TEST_F(PanelFieldsTest, APrintScriptsSettingsShowInTheirFieldsEachSentAlone) {
+  const qvtest::CupsServer& cups = qvtest::PrivateCups();
+  ASSERT_TRUE(cups.ok) << cups.error;
+  const auto colours = [] { return Text(TECyan) + " " + Text(TEMage) + " " + Text(TEYell) + " " + Text(TEBlac); };
+  struct Row {
+    std::string key;   // a key of the settings comment, or an option word
+    std::string pair;  // the script's pair, beside the count
+    int tab;           // the lower tab of the field's panel
+    std::function<std::string()> field;
+    std::string shown;
+  };
+  const Row rows[] = {
+      {"type", "type:\"Code 128\"", 0, [] { return std::string(TeF); }, "Code 128"},
+      {"size", "size:\"80\"", 0, [] { return Text(TESize); }, "80.00"},
+      {"height", "height:\"12\"", 0, [] { return Text(TEHeight); }, "12.00"},
+      {"bwr", "bwr:\"20\"", 0, [] { return Text(TEBWR); }, "20"},
+      {"data", "data:\"590123412345\"", 0, [] { return Text(TEH); }, "590123412345"},
+      {"addon", "addon:\"12\"", 0, [] { return Text(TEX); }, "12"},
+      {"colour", "colour:\"10 20 30 40\"", 3, colours, "0 0 0 0"},  // the white background
+      {"spotname", "spotname:\"Red 032:0 90 86 0\"", 3, colours, "0 0 0 0"},
+      {"ExMarg", "options:\"ExMarg 7\"", 1, [] { return Text(TEBack3[14]); }, "7"},
+      {"Inset", "options:\"Inset 9\"", 1, [] { return Text(TEBack3[13]); }, "9"},
+      {"Line", "options:\"Line 3\"", 1, [] { return Text(TEBack3[1]); }, "3"},
+      {"Line", "options:\"Line 3\"", 3, [] { return Text(TELine); }, "3"},
+      {"FSize", "options:\"FSize 14\"", 4, [] { return Text(TEBack3[0]); }, "14"},
+      {"FSize", "options:\"FSize 0\"", 4, [] { return Text(TEBack3[0]); }, "auto"},
+      {"Baseline", "options:\"Baseline 2\"", 4, [] { return Text(TEBack3[3]); }, "2.000"},
+  };
+  for (const QvScriptPair& pair : QvSettingsPairs()) {
+    bool listed = false;
+    for (const Row& row : rows) listed = listed || row.key == pair.key;
+    EXPECT_TRUE(listed) << "no row for the key " << pair.key;
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.pair);
+    AppleEvent reply;
+    ASSERT_EQ(QvDispatchAppleEvent(
+                  qvtest::TextEvent(kCoreEventClass, kAEOpenDocuments, qvtest::SheetFixturePath()), &reply),
+              noErr);
+    Pump();
+    qvtest::CaptureMessages();
+    ASSERT_EQ(QvDispatchAppleEvent(
+                  qvtest::TextEvent(kCoreEventClass, kAEPrintDocuments, "{" + row.pair + ", number:\"2\"}"), &reply),
+              noErr)
+        << qvtest::MessagesAsWritten();
+    Pump();
+    ASSERT_TRUE(PrintWin);
+    char labels[32] = {};
+    QvFieldText(TELocal[1], labels, sizeof labels);
+    EXPECT_STREQ(labels, "2");
+    LowerTab(row.tab);
+    EXPECT_EQ(row.field(), row.shown);
+    QvClosePrintWin();
+    killLabelItems();
+  }
+
+  // A print script refused before its window opens (no label) changes
+  // nothing, in the fields either.
+  labelBack = LabelLayout{};
+  const std::string line = Text(TEBack3[1]), size = Text(TEBack3[0]), height = Text(TEHeight);
+  AppleEvent reply;
+  qvtest::CaptureMessages();
+  EXPECT_NE(QvDispatchAppleEvent(qvtest::TextEvent(kCoreEventClass, kAEPrintDocuments,
+                                                   "{options:\"Line 5,FSize 16\", height:\"30\", number:\"2\"}"),
+                                 &reply),
+            noErr);
+  EXPECT_FALSE(PrintWin);
+  EXPECT_EQ(Text(TEBack3[1]), line);
+  EXPECT_EQ(Text(TELine), line);
+  EXPECT_EQ(Text(TEBack3[0]), size);
+  EXPECT_EQ(Text(TEHeight), height);
 }
 
 }  // namespace
