@@ -156,6 +156,10 @@ struct QvPictureRecorder {
   bool failed = false;
   // The state as the picture has it so far.
   RectList clip = RectListOf(kWideOpen);
+  // The port's clip that `clip` was last worked out from: drawing on under
+  // the same clip (every bar of a code) does not intersect it again.
+  RectList clipFrom;
+  bool clipKnown = false;
   Point pnSize{1, 1};
   short pnMode = patCopy;
   Pattern pnPat = kBlackPat, bkPat = kWhitePat, fillPat = kBlackPat;
@@ -188,15 +192,20 @@ QvPictureRecorder* Recorder(GrafPtr port) {
 
 // The port's clip inside the picture's frame, where the picture draws.
 void SyncClip(QvPictureRecorder* r, GrafPtr port) {
-  RectList clip = Combine(port->clipRgn && *port->clipRgn ? (*port->clipRgn)->rects : RectListOf(kWideOpen),
-                          RectListOf(r->frame), RgnOp::Sect);
-  if (SameRects(clip, r->clip)) return;
-  size_t n = EncodedRegionSize(clip);
-  if (!r->Room(2 + n)) return;
-  Writer w{r->data};
-  w.W(opClip);
-  EncodeRegion(clip, r->data);
-  r->clip = std::move(clip);
+  static const RectList kOpen = RectListOf(kWideOpen);
+  const RectList& from = port->clipRgn && *port->clipRgn ? (*port->clipRgn)->rects : kOpen;
+  if (r->clipKnown && SameRects(from, r->clipFrom)) return;
+  RectList clip = Combine(from, RectListOf(r->frame), RgnOp::Sect);
+  if (!SameRects(clip, r->clip)) {
+    size_t n = EncodedRegionSize(clip);
+    if (!r->Room(2 + n)) return;
+    Writer w{r->data};
+    w.W(opClip);
+    EncodeRegion(clip, r->data);
+    r->clip = std::move(clip);
+  }
+  r->clipFrom = from;
+  r->clipKnown = true;
 }
 
 void SyncColors(QvPictureRecorder* r, GrafPtr port) {
