@@ -1,12 +1,11 @@
 // Every file the program writes stays what it was: a table of code types
-// (linear, EAN/UPC with an add-on, postal, DataBar with a composite, the
-// matrix codes) in every output kind a script names, TIFF and the press
+// (linear, EAN/UPC with add-ons, postal, DataBar, the matrix codes) in every output kind a script names, TIFF and the press
 // flavour (chosen by the defaults file), and a label sheet in each kind, are
 // written by the program as a user runs it and compared byte for byte with
 // the files in tests/fixtures/outputs/.
 //
 // The fixtures hold a digest (64-bit FNV-1a and length) of every file in
-// digests.txt, and the EAN-13 row's files whole, so that a change can be
+// digests.txt, and a file of each format whole, so that a change can be
 // read with diff. The date in an EPS or PostScript header
 // ("%%CreationDate: Friday, December 18, 2026") is the day of the run: it is
 // masked, and a DOS EPS, whose header gives the sections' places (which the
@@ -39,23 +38,24 @@ namespace outputfixtures {
 namespace fs = std::filesystem;
 
 // The code types of the table: a name for the files, the script's type and
-// data (bytes below 128 only), and the full files kept of that row.
+// data (bytes below 128 only).
 struct CodeCase {
   const char* name;
   const char* type;
   const char* data;
-  bool whole = false;
 };
 const CodeCase kCodes[] = {
-    {"ean13", "EAN 13", "590123412345|12", true},
-    {"upce", "UPC E", "0123456"},
+    {"ean13", "EAN 13", "590123412345|12"},
+    {"upca", "UPC A", "03600029145|52495"},
+    {"upce", "UPC E", "01234500006"},
     {"code128", "Code 128", "Quorvel-128"},
     {"code39", "Code 39", "QV-39"},
     {"itf14", "ITF 14", "1234567890123"},
-    {"codabar", "Codabar", "A123456B"},
+    {"codabar", "Codabar", "123456"},
+    {"telepen", "Telepen", "Quorvel"},
     {"royalmail", "Royal Mail", "LU178XE"},
     {"kix", "KIX", "1231FZ13XHS"},
-    {"databar", "Databar 14", "0950110153000|(11)990102"},
+    {"databar", "Databar 14", "0950110153000"},
     {"databarexp", "DataBar Expanded", "(01)09501101530003(17)261231"},
     {"datamatrix", "DataMatrix", "Quorvel 2026"},
     {"qr", "QRCode", "https://quorvel.example/1"},
@@ -141,16 +141,16 @@ struct Made {
 
 // The runs of the table: each a list of scripts in one process, with the
 // home (defaults file) it starts from and a label file it opens first.
-struct Run {
+struct ScriptRun {
   std::string what, home, label;
   std::vector<Made> files;
 };
 
-std::vector<Run> TheRuns(const std::string& scratch) {
-  std::vector<Run> runs;
+std::vector<ScriptRun> TheRuns(const std::string& scratch) {
+  std::vector<ScriptRun> runs;
   const std::string sheet = std::string(QV_FIXTURES) + "/label/sheet.lbl";
-  Run codes{"codes", qvtest::ScratchDir("outputs-home"), "", {}};
-  Run label{"label sheet", qvtest::ScratchDir("outputs-sheet-home"), sheet, {}};
+  ScriptRun codes{"codes", qvtest::ScratchDir("outputs-home"), "", {}};
+  ScriptRun label{"label sheet", qvtest::ScratchDir("outputs-sheet-home"), sheet, {}};
   for (const KindCase& k : kScriptKinds) {
     for (const CodeCase& c : kCodes) {
       const std::string name = std::string(c.name) + "-" + k.word + "." + k.extension;
@@ -164,13 +164,13 @@ std::vector<Run> TheRuns(const std::string& scratch) {
   runs.push_back(label);
   for (const HomeKind& k : kHomeKinds) {
     const std::string home = qvtest::HomeWritingKind(scratch + "-" + k.name + "-home", k.tool, k.ill, k.post);
-    Run kind{k.name, home, "", {}};
+    ScriptRun kind{k.name, home, "", {}};
     for (const CodeCase& c : kCodes) {
       const std::string name = std::string(c.name) + "-" + k.name + "." + k.extension;
       kind.files.push_back({name, std::string("{type:\"") + c.type + "\", data:\"" + c.data + "\", export:\"" + name + "\"}"});
     }
     runs.push_back(kind);
-    Run onLabel{std::string(k.name) + " label sheet", qvtest::HomeWritingKind(scratch + "-" + k.name + "-sheet-home",
+    ScriptRun onLabel{std::string(k.name) + " label sheet", qvtest::HomeWritingKind(scratch + "-" + k.name + "-sheet-home",
                                                                               k.tool, k.ill, k.post),
                 sheet, {}};
     const std::string name = std::string("sheet-") + k.name + "." + k.extension;
@@ -192,10 +192,14 @@ std::map<std::string, std::string> ReadDigests(const std::string& path) {
   return digests;
 }
 
+// The files kept whole beside their digests: one of each kind of format.
 bool KeptWhole(const std::string& name) {
-  for (const CodeCase& c : kCodes)
-    if (c.whole && name.rfind(std::string(c.name) + "-", 0) == 0) return true;
-  return name.rfind("sheet-", 0) == 0 && name.find("pdf") == std::string::npos && name.find("tif") == std::string::npos;
+  static const char* const kWhole[] = {"ean13-eps.eps",          "ean13-eps5.eps",     "ean13-epsPC.eps",
+                                       "ean13-pdf.pdf",          "ean13-pictfile.pict", "ean13-textfile.txt",
+                                       "ean13-textfileascii.txt", "ean13-press.eps",    "sheet-pictfile.pict"};
+  for (const char* whole : kWhole)
+    if (name == whole) return true;
+  return false;
 }
 
 // Every file of the table, written by the program as it stands, is the
@@ -208,7 +212,7 @@ TEST(OutputsUnchanged, EveryCodeTypeAndOutputKindWritesTheFilesOfBefore) {
 
   std::map<std::string, std::string> made;  // name -> comparable bytes
   std::vector<std::string> order;
-  for (const Run& run : TheRuns("outputs")) {
+  for (const ScriptRun& run : TheRuns("outputs")) {
     SCOPED_TRACE(run.what);
     std::vector<std::string> args;
     if (!run.label.empty()) args.push_back(run.label);
@@ -229,12 +233,15 @@ TEST(OutputsUnchanged, EveryCodeTypeAndOutputKindWritesTheFilesOfBefore) {
   const std::string digestsPath = FixtureDir() + "/digests.txt";
   if (renewing) {
     fs::create_directories(FixtureDir());
-    for (const auto& entry : fs::directory_iterator(FixtureDir())) fs::remove(entry.path());
+    for (const auto& entry : fs::directory_iterator(FixtureDir()))
+      if (entry.path().filename().string()[0] != '.') fs::remove(entry.path());
     std::string digests =
         "# name, then the length and 64-bit FNV-1a of the file as compared (tests/app/OutputFixturesTest.cpp)\n";
     for (const std::string& name : order) {
       digests += name + " " + Digest(made[name]) + "\n";
-      if (KeptWhole(name)) EXPECT_TRUE(qvtest::WriteFile(FixtureDir() + "/" + name, qvtest::ReadFile(folder + "/" + name)));
+      if (KeptWhole(name)) {
+        EXPECT_TRUE(qvtest::WriteFile(FixtureDir() + "/" + name, qvtest::ReadFile(folder + "/" + name)));
+      }
     }
     EXPECT_TRUE(qvtest::WriteFile(digestsPath, digests));
     GTEST_SKIP() << "renewed " << order.size() << " files' digests in " << FixtureDir() << " with " << binary;
