@@ -92,9 +92,17 @@ bool PictureData(PicHandle h, const uint8_t** data, size_t* size) {
 struct Writer {
   std::vector<uint8_t>& d;
   void B(int v) { d.push_back(uint8_t(v & 0xFF)); }
-  void W(int v) { B(v >> 8); B(v); }
+  void W(int v) {
+    const uint8_t b[2] = {uint8_t((v >> 8) & 0xFF), uint8_t(v & 0xFF)};
+    d.insert(d.end(), b, b + 2);
+  }
   void L(long v) { W(int((v >> 16) & 0xFFFF)); W(int(v & 0xFFFF)); }
-  void R(const Rect& r) { W(r.top); W(r.left); W(r.bottom); W(r.right); }
+  void R(const Rect& r) {
+    const uint8_t b[8] = {uint8_t((r.top >> 8) & 0xFF),    uint8_t(r.top & 0xFF),   uint8_t((r.left >> 8) & 0xFF),
+                          uint8_t(r.left & 0xFF),          uint8_t((r.bottom >> 8) & 0xFF), uint8_t(r.bottom & 0xFF),
+                          uint8_t((r.right >> 8) & 0xFF),  uint8_t(r.right & 0xFF)};
+    d.insert(d.end(), b, b + 8);
+  }
   void P(Point p) { W(p.v); W(p.h); }
   void C(const RGBColor& c) { W(c.red); W(c.green); W(c.blue); }
   void Pat(const Pattern& p) { for (uint8_t b : p.pat) B(b); }

@@ -421,13 +421,24 @@ void ResolveTexts(ResourceTable& t, const fs::path& resourceFile, short id) {
       continue;
     }
     std::string text = Utf8ToMacRoman(bytes);
-    if (std::count(text.begin(), text.end(), '?') != std::count(bytes.begin(), bytes.end(), '?'))
+    // A text of ASCII alone (the prologs) comes out as it went in.
+    if (text != bytes &&
+        std::count(text.begin(), text.end(), '?') != std::count(bytes.begin(), bytes.end(), '?'))
       told(p.file.filename().string() + ": a character is not valid UTF-8 or has no Mac Roman form");
     if (p.lineEndsToCR) {  // in place: the text only shortens
+      // Each line feed becomes a carriage return, and a CR LF one CR; the
+      // runs between them move whole.
       size_t n = 0;
-      for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // CR LF: one CR
-        text[n++] = text[i] == '\n' ? '\r' : text[i];
+      for (size_t i = 0; i < text.size();) {
+        const char* lf = static_cast<const char*>(std::memchr(text.data() + i, '\n', text.size() - i));
+        const size_t end = lf ? size_t(lf - text.data()) : text.size();
+        size_t run = end - i;
+        if (lf && run > 0 && text[end - 1] == '\r') --run;  // CR LF: the CR stands for both
+        std::memmove(text.data() + n, text.data() + i, run);
+        n += run;
+        if (!lf) break;
+        text[n++] = '\r';
+        i = end + 1;
       }
       text.resize(n);
     }
