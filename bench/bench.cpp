@@ -50,6 +50,15 @@ size_t FilesIn(const std::string& folder) {
   return n;
 }
 
+// The numbers one a line in a file of a folder of that name: the import
+// file of a batch and zint's --batch input.
+std::string NumberList(const std::string& name, const std::vector<std::string>& numbers) {
+  const std::string list = Folder(name) + "/list.txt";
+  std::ofstream out(list);
+  for (const std::string& n : numbers) out << n << '\n';
+  return list;
+}
+
 // zint's --batch: one symbol, encoded and printed to a file per line.
 void ZintBatch(const std::vector<std::string>& numbers, const std::string& folder) {
   zint_symbol* symbol = ZBarcode_Create();
@@ -69,11 +78,7 @@ void ZintBatch(const std::vector<std::string>& numbers, const std::string& folde
 void ImportRun(benchmark::State& state) {
   const int count = int(state.range(0));
   const std::vector<std::string> numbers = Numbers(count);
-  const std::string list = Folder("import-list") + "/list.txt";
-  {
-    std::ofstream out(list);
-    for (const std::string& n : numbers) out << n << '\n';
-  }
+  const std::string list = NumberList("import-list", numbers);
   StartApplication();
   Pair pair;
   for (auto _ : state) {
@@ -251,11 +256,7 @@ BENCHMARK(OneCodePerProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 void ImportBatchPerProcess(benchmark::State& state) {
   const int count = int(state.range(0));
   const std::vector<std::string> numbers = Numbers(count);
-  const std::string list = Folder("batch-list") + "/list.txt";
-  {
-    std::ofstream out(list);
-    for (const std::string& n : numbers) out << n << '\n';
-  }
+  const std::string list = NumberList("batch-list", numbers);
   UseOwnSettings();
   Pair pair;
   for (auto _ : state) {
