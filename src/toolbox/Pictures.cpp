@@ -92,16 +92,23 @@ bool PictureData(PicHandle h, const uint8_t** data, size_t* size) {
 struct Writer {
   std::vector<uint8_t>& d;
   void B(int v) { d.push_back(uint8_t(v & 0xFF)); }
-  void W(int v) {
-    const uint8_t b[2] = {uint8_t((v >> 8) & 0xFF), uint8_t(v & 0xFF)};
-    d.insert(d.end(), b, b + 2);
+  // Room for n more bytes at the end; where they go.
+  uint8_t* More(size_t n) {
+    d.resize(d.size() + n);
+    return d.data() + d.size() - n;
   }
+  static void Put(uint8_t* at, int v) {
+    at[0] = uint8_t((v >> 8) & 0xFF);
+    at[1] = uint8_t(v & 0xFF);
+  }
+  void W(int v) { Put(More(2), v); }
   void L(long v) { W(int((v >> 16) & 0xFFFF)); W(int(v & 0xFFFF)); }
   void R(const Rect& r) {
-    const uint8_t b[8] = {uint8_t((r.top >> 8) & 0xFF),    uint8_t(r.top & 0xFF),   uint8_t((r.left >> 8) & 0xFF),
-                          uint8_t(r.left & 0xFF),          uint8_t((r.bottom >> 8) & 0xFF), uint8_t(r.bottom & 0xFF),
-                          uint8_t((r.right >> 8) & 0xFF),  uint8_t(r.right & 0xFF)};
-    d.insert(d.end(), b, b + 8);
+    uint8_t* at = More(8);
+    Put(at, r.top);
+    Put(at + 2, r.left);
+    Put(at + 4, r.bottom);
+    Put(at + 6, r.right);
   }
   void P(Point p) { W(p.v); W(p.h); }
   void C(const RGBColor& c) { W(c.red); W(c.green); W(c.blue); }
