@@ -50,6 +50,15 @@ size_t FilesIn(const std::string& folder) {
   return n;
 }
 
+// The numbers one a line in a file of a folder of that name: the import
+// file of a batch and zint's --batch input.
+std::string NumberList(const std::string& name, const std::vector<std::string>& numbers) {
+  const std::string list = Folder(name) + "/list.txt";
+  std::ofstream out(list);
+  for (const std::string& n : numbers) out << n << '\n';
+  return list;
+}
+
 // zint's --batch: one symbol, encoded and printed to a file per line.
 void ZintBatch(const std::vector<std::string>& numbers, const std::string& folder) {
   zint_symbol* symbol = ZBarcode_Create();
@@ -69,11 +78,7 @@ void ZintBatch(const std::vector<std::string>& numbers, const std::string& folde
 void ImportRun(benchmark::State& state) {
   const int count = int(state.range(0));
   const std::vector<std::string> numbers = Numbers(count);
-  const std::string list = Folder("import-list") + "/list.txt";
-  {
-    std::ofstream out(list);
-    for (const std::string& n : numbers) out << n << '\n';
-  }
+  const std::string list = NumberList("import-list", numbers);
   StartApplication();
   Pair pair;
   for (auto _ : state) {
@@ -243,6 +248,36 @@ void OneCodePerProcess(benchmark::State& state) {
   pair.Report(state, 1);
 }
 BENCHMARK(OneCodePerProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// An import batch of EAN-13 EPS files, one per record, as a user runs it
+// from a shell: our program with an import script against the zint program
+// with --batch on the same numbers, each a process of its own; cpu_ratio is
+// the processor time of our process over zint's.
+void ImportBatchPerProcess(benchmark::State& state) {
+  const int count = int(state.range(0));
+  const std::vector<std::string> numbers = Numbers(count);
+  const std::string list = NumberList("batch-list", numbers);
+  UseOwnSettings();
+  Pair pair;
+  for (auto _ : state) {
+    const std::string ours = Folder("batch-quorvel"), theirs = Folder("batch-zint");
+    const std::vector<std::string> ourRun = {
+        QV_BINARY_DIR "/quorvel", "--script",
+        "{type:\"EAN 13\", saved:\"eps\", saveto:\"" + ours + "/\", import:\"tabs:" + list + ",12,1,1,1," +
+            std::to_string(count) + "\"}",
+        "--quit"};
+    const std::vector<std::string> zintRun = {"zint", "-b", "13", "--batch", "--filetype=eps",
+                                              "-o", theirs + "/~~~~~.eps", "-i", list};
+    const Timing our = Spawn(ourRun), their = Spawn(zintRun);
+    if (our.wall < 0 || their.wall < 0 || FilesIn(ours) != size_t(count) || FilesIn(theirs) != size_t(count)) {
+      state.SkipWithError(our.wall < 0 ? "quorvel failed" : their.wall < 0 ? "the zint program failed" : "files missing");
+      break;
+    }
+    pair.Add(state, our, their);
+  }
+  pair.Report(state, count);
+}
+BENCHMARK(ImportBatchPerProcess)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -182,7 +182,7 @@ int asReaderReads(Converted* in, int count) {
     const unsigned char typed = static_cast<unsigned char>(in[i].value);
     if (in[i].typed && MacRomanNeedsUtf8(&typed, 1)) wide = true;
   }
-  static Converted out[kMaxConverted];
+  static Converted out[kMaxConverted]{};
   int n = 0, i = 0;
   if (wide) {
     while (i < count && in[i].function && in[i].value != 241) out[n++] = in[i++];
@@ -468,8 +468,10 @@ int encodeData(int mode, int count, const Converted* in, int* codewords, bool* u
 
 QvDataMatrixSymbol gSymbol;
 
-// The converted text of the symbol being made and its length.
-Converted internalCode[kMaxConverted];
+// The converted text of the symbol being made and its length. The buffers
+// of converted characters are value-initialized ({}), so that they are zero
+// from the start with no code run before main to clear their 96 KB.
+Converted internalCode[kMaxConverted]{};
 int globlend = 0;
 
 }  // namespace
@@ -484,7 +486,7 @@ int asCharacters(const int* bytes, int count, Converted* in) {
 }
 
 int encodeBytes(int mode, int count, const int* bytes, int* codewords) {
-  static Converted in[kMainCodeSize];
+  static Converted in[kMainCodeSize]{};
   count = asCharacters(bytes, count, in);
   bool unlatched = false;
   return encodeData(mode, count, in, codewords, &unlatched);
@@ -493,7 +495,7 @@ int encodeBytes(int mode, int count, const int* bytes, int* codewords) {
 }  // namespace
 
 int lookAheadTest(const int* bytes, int count, int start, int current) {
-  static Converted in[kMainCodeSize];
+  static Converted in[kMainCodeSize]{};
   count = asCharacters(bytes, count, in);
   return lookAhead(in, count, start, current);
 }

@@ -5,8 +5,10 @@
 // an element of any other first character is passed over with its contents.
 // The file is read again at every opening. A file that cannot be read, a
 // description that is not valid or a title the file does not hold is
-// reported and no dialog opens: nothing half-built is ever shown.
-#include <tinyxml2.h>
+// reported and no dialog opens: nothing half-built is ever shown. The XML
+// library is loaded when the first description is read, and called through
+// its table (toolbox/TinyXml2Library.h).
+#include <cstddef>
 
 #include <climits>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "dialogs/Dialogs.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/Resources.h"
+#include "toolbox/TinyXml2Library.h"
 
 using namespace PortableViews;
 
@@ -25,6 +28,31 @@ namespace {
 constexpr short kMsgNotRead = 150, kMsgNoSuchDialog = 151, kMsgNotValid = 152, kMsgTooLong = 153;
 constexpr short kPopupMenu = 157;
 constexpr size_t kTextMax = 255;
+
+// An element's name, attributes and text, through the library's table.
+const char* NameOf(const tinyxml2::XMLElement* e) { return QvTinyXml2().value(e); }
+const char* AttributeOf(const tinyxml2::XMLElement* e, const char* name) {
+  return QvTinyXml2().attribute(e, name, nullptr);
+}
+bool IntAttribute(const tinyxml2::XMLElement* e, const char* name, int* value) {
+  const tinyxml2::XMLAttribute* a = QvTinyXml2().findAttribute(e, name);
+  return a && QvTinyXml2().queryIntValue(a, value) == tinyxml2::XML_SUCCESS;
+}
+
+// A document of the library, made and ended through its table. White space
+// is collapsed: texts lose leading and trailing blanks and keep one blank of
+// each inner run.
+class Document {
+ public:
+  Document() { QvTinyXml2().documentConstruct(get(), true, tinyxml2::COLLAPSE_WHITESPACE); }
+  ~Document() { QvTinyXml2().documentDestruct(get()); }
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+  tinyxml2::XMLDocument* get() { return reinterpret_cast<tinyxml2::XMLDocument*>(storage_); }
+
+ private:
+  alignas(tinyxml2::XMLDocument) unsigned char storage_[sizeof(tinyxml2::XMLDocument)];
+};
 
 struct LoadError {
   short message = 0;
@@ -64,14 +92,14 @@ bool DescriptionReader::Text(const tinyxml2::XMLElement* at, const char* utf8, c
 }
 
 bool DescriptionReader::Number(const tinyxml2::XMLElement* at, const char* name, bool required, int16_t* out) {
-  const char* text = at->Attribute(name);
+  const char* text = AttributeOf(at, name);
   if (!text) {
-    if (required) return Fail(kMsgNotValid, at, std::string("<") + at->Name() + "> has no " + name);
+    if (required) return Fail(kMsgNotValid, at, std::string("<") + NameOf(at) + "> has no " + name);
     return true;
   }
   long value = 0;
   if (std::sscanf(text, "%ld", &value) != 1 || value < SHRT_MIN || value > SHRT_MAX)
-    return Fail(kMsgNotValid, at, std::string("<") + at->Name() + "> " + name + "=\"" + text + "\" is not a number of -32768 to 32767");
+    return Fail(kMsgNotValid, at, std::string("<") + NameOf(at) + "> " + name + "=\"" + text + "\" is not a number of -32768 to 32767");
   *out = int16_t(value);
   return true;
 }
@@ -79,12 +107,12 @@ bool DescriptionReader::Number(const tinyxml2::XMLElement* at, const char* name,
 bool DescriptionReader::Dialog(const tinyxml2::XMLElement* dialog, ControlList& list, PortDialogInfo& info) {
   int16_t width = 400, height = 200;
   if (!Number(dialog, "width", true, &width) || !Number(dialog, "height", true, &height)) return false;
-  if (!Text(dialog, dialog->Attribute("title"), "dialog title", &info.title)) return false;
+  if (!Text(dialog, AttributeOf(dialog, "title"), "dialog title", &info.title)) return false;
   info.width = width;
   info.height = height;
   info.autoLayout = false;
-  if (!Text(dialog, dialog->Attribute("sfunc"), "start function", &info.startFunc) ||
-      !Text(dialog, dialog->Attribute("efunc"), "end function", &info.endFunc))
+  if (!Text(dialog, AttributeOf(dialog, "sfunc"), "start function", &info.startFunc) ||
+      !Text(dialog, AttributeOf(dialog, "efunc"), "end function", &info.endFunc))
     return false;
   InitBox222(info.root, false, false, "", 0, 0, width, height, 0);
   if (!Section(dialog, info.root, list)) return false;
@@ -93,25 +121,27 @@ bool DescriptionReader::Dialog(const tinyxml2::XMLElement* dialog, ControlList& 
 }
 
 bool DescriptionReader::Section(const tinyxml2::XMLElement* container, LayoutNode& box, ControlList& list) {
-  for (const tinyxml2::XMLElement* e = container->FirstChildElement(); e; e = e->NextSiblingElement()) {
+  const QvTinyXml2Functions& xml = QvTinyXml2();
+  for (const tinyxml2::XMLElement* e = xml.firstChildElement(container, nullptr); e;
+       e = xml.nextSiblingElement(e, nullptr)) {
     // An element whose name begins with another letter is passed over with
     // all it holds, whatever its attributes.
-    if (std::strchr("ABCEPRS", e->Name()[0]) == nullptr || e->Name()[0] == 0) continue;
+    if (std::strchr("ABCEPRS", NameOf(e)[0]) == nullptr || NameOf(e)[0] == 0) continue;
     int16_t id = 0, x = 0, y = 0, width = 0, height = 0;
     if (!Number(e, "id", true, &id) || !Number(e, "x", true, &x) || !Number(e, "y", true, &y) ||
         !Number(e, "width", true, &width) || !Number(e, "height", true, &height))
       return false;
     PortString text, func;
-    if (!Text(e, e->GetText(), "text", &text) || !Text(e, e->Attribute("func"), "function", &func)) return false;
+    if (!Text(e, xml.getText(e), "text", &text) || !Text(e, AttributeOf(e, "func"), "function", &func)) return false;
     short kind = 0;
     bool isDefault = false, isCancel = false;
     PortString buttonFunc, keyFunc;
     // A flag of a push button; a value that is not an integer sets nothing.
     auto flag = [e](const char* name) {
       int value = 0;
-      return e->QueryIntAttribute(name, &value) == tinyxml2::XML_SUCCESS && value != 0;
+      return IntAttribute(e, name, &value) && value != 0;
     };
-    switch (e->Name()[0]) {
+    switch (NameOf(e)[0]) {
       case 'A': kind = kLayoutPicture; text.SetEmpty(); break;
       case 'B': {
         kind = kLayoutPushButton;
@@ -128,8 +158,8 @@ bool DescriptionReader::Section(const tinyxml2::XMLElement* container, LayoutNod
       case 'C': {
         LayoutNode inner;
         PortString title;
-        if (!Text(e, e->Attribute("title"), "box title", &title)) return false;
-        const char* border = e->Attribute("border");
+        if (!Text(e, AttributeOf(e, "title"), "box title", &title)) return false;
+        const char* border = AttributeOf(e, "border");
         InitBox222(inner, false, border && border[0] == 'Y', title, x, y, width, height, id);
         if (!Section(e, inner, list)) return false;
         box.children.push_back(inner);
@@ -159,24 +189,24 @@ void QvDialogMessage(short number, const std::string& detail) {
 }
 
 bool QvLoadDescribedDialog(const char* path, const char* title, ControlList& list, PortDialogInfo& info) {
-  // White space is collapsed: texts lose leading and trailing blanks and
-  // keep one blank of each inner run.
-  tinyxml2::XMLDocument doc(true, tinyxml2::COLLAPSE_WHITESPACE);
+  const QvTinyXml2Functions& xml = QvTinyXml2();
+  Document document;
+  tinyxml2::XMLDocument& doc = *document.get();
   const std::string where = path ? path : "";
-  if (doc.LoadFile(where.c_str()) != tinyxml2::XML_SUCCESS) {
+  if (xml.loadFile(&doc, where.c_str()) != tinyxml2::XML_SUCCESS) {
     const std::string why = doc.ErrorID() == tinyxml2::XML_ERROR_FILE_NOT_FOUND ||
                                     doc.ErrorID() == tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED
                                 ? "cannot be opened"
-                                : "line " + std::to_string(doc.ErrorLineNum()) + ": " + doc.ErrorName();
+                                : "line " + std::to_string(doc.ErrorLineNum()) + ": " + xml.errorName(&doc);
     QvDialogMessage(kMsgNotRead, MacRomanToUtf8(where.c_str()) + ", " + why);
     return false;
   }
-  const tinyxml2::XMLElement* root = doc.RootElement();
+  const tinyxml2::XMLElement* root = xml.firstChildElement(&doc, nullptr);
   const std::string wanted = MacRomanToUtf8(title ? title : "");
   const tinyxml2::XMLElement* found = nullptr;
-  for (const tinyxml2::XMLElement* d = root ? root->FirstChildElement("DIALOG") : nullptr; d && !found;
-       d = d->NextSiblingElement("DIALOG")) {
-    const char* t = d->Attribute("title");
+  for (const tinyxml2::XMLElement* d = root ? xml.firstChildElement(root, "DIALOG") : nullptr; d && !found;
+       d = xml.nextSiblingElement(d, "DIALOG")) {
+    const char* t = AttributeOf(d, "title");
     if (t && wanted == t) found = d;
   }
   if (!found) {

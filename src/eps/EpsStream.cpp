@@ -61,6 +61,13 @@ struct HeldText {
 };
 bool gHolding = false;
 HeldText gHeld;
+// A long held body that was released goes out with the buffer's next write,
+// between what the buffer held before the release (the first gPendingAt
+// bytes) and what came after it: a one-code document, its header lines, its
+// body and its trailer, is one write. Its bytes stay in gHeld's storage,
+// which no hold reuses until they are written.
+size_t gPending = 0;
+size_t gPendingAt = 0;
 std::string gHeldLines;
 size_t gBodyAt = 0;
 // From QvEpsMarkBody on, the held page is read as it is written.
@@ -92,10 +99,25 @@ void WriteOut(const char* bytes, size_t n) {
 }
 
 void Flush() {
+  if (gPending > 0) {
+    const QvBytes pieces[] = {
+        {gBuffer, gPendingAt}, {gHeld.data(), gPending}, {gBuffer + gPendingAt, gUsed - gPendingAt}};
+    const size_t n = gUsed + gPending;
+    long count = 0;
+    const OSErr err = QvWritePieces(gRef, pieces, 3, &count);
+    if (err != noErr) Note(err);
+    else if (count != long(n)) Note(ioErr);
+    gBase += long(n);
+    gPending = gPendingAt = gUsed = 0;
+    return;
+  }
   if (gUsed == 0) return;
   WriteOut(gBuffer, gUsed);
   gUsed = 0;
 }
+
+// A document given up: what it has not written is dropped.
+void Drop() { gUsed = gPending = gPendingAt = 0; }
 
 void Release(const std::string& lines);
 
@@ -129,10 +151,12 @@ void Release(const std::string& lines) {
   gReading = false;
   Buffer(lines.data(), lines.size());
   // A long tail goes to the file from where it was held rather than through
-  // the buffer: copying it would touch as many fresh pages again.
+  // the buffer (copying it would touch as many fresh pages again), with the
+  // buffer's next write.
   if (gHeld.size >= kBufferSize / 4) {
-    Flush();
-    WriteOut(gHeld.data(), gHeld.size);
+    if (gPending > 0) Flush();
+    gPending = gHeld.size;
+    gPendingAt = gUsed;
   } else {
     Buffer(gHeld.data(), gHeld.size);
   }
@@ -294,6 +318,7 @@ void PutFixed(Out& out, double v) {
 void QvEpsHold(const std::string& lines) {
   Follow();
   if (gHolding) Release(gHeldLines);
+  if (gPending > 0) Flush();  // the held storage is taken again
   gHolding = true;
   gHeld.size = 0;
   gHeldLines = lines;
@@ -485,7 +510,7 @@ QvEpsSetAside::QvEpsSetAside() : state_(std::make_unique<State>()) {
 }
 
 QvEpsSetAside::~QvEpsSetAside() {
-  gUsed = 0;  // an unfinished document of its own is not written on
+  Drop();  // an unfinished document of its own is not written on
   Swap();
 }
 
@@ -495,7 +520,7 @@ void QvEpsOpen(short fileRef) {
   gHeld.size = 0;
   filRef = fileRef;
   gRef = fileRef;
-  gUsed = 0;
+  Drop();
   gError = noErr;
   long pos = 0;
   const OSErr err = GetFPos(fileRef, &pos);
@@ -581,7 +606,7 @@ void EpsPrintf(const char* format, ...) {
 
 long QvEpsPosition() {
   Follow();
-  return gBase + long(gUsed) + long(gHeld.size);
+  return gBase + long(gUsed) + long(gPending) + long(gHeld.size);
 }
 
 OSErr QvEpsFlush() {

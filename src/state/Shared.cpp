@@ -1,5 +1,6 @@
 #include "state/Shared.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -411,17 +412,38 @@ void ForEachValueRecord(F f) {
 
 }  // namespace
 
+namespace {
+
+bool AllZero(const void* at, size_t size) {
+  static const unsigned char kZeros[1024] = {};
+  const auto* bytes = static_cast<const unsigned char*>(at);
+  for (size_t done = 0; done < size; done += sizeof kZeros)
+    if (std::memcmp(bytes + done, kZeros, std::min(sizeof kZeros, size - done)) != 0) return false;
+  return true;
+}
+
+}  // namespace
+
 QvSharedRecords::QvSharedRecords() {
   ForEachValueRecord([this](void* at, size_t size) {
+    if (AllZero(at, size)) {
+      at_.push_back(kZero);
+      return;
+    }
+    at_.push_back(uint32_t(bytes_.size()));
     const auto* bytes = static_cast<const unsigned char*>(at);
     bytes_.insert(bytes_.end(), bytes, bytes + size);
   });
 }
 
 void QvSharedRecords::putBack() const {
-  size_t offset = 0;
-  ForEachValueRecord([this, &offset](void* at, size_t size) {
-    std::memcpy(at, bytes_.data() + offset, size);
-    offset += size;
+  size_t n = 0;
+  ForEachValueRecord([this, &n](void* at, size_t size) {
+    const uint32_t kept = at_[n++];
+    if (kept == kZero) {
+      if (!AllZero(at, size)) std::memset(at, 0, size);
+    } else if (std::memcmp(at, bytes_.data() + kept, size) != 0) {
+      std::memcpy(at, bytes_.data() + kept, size);
+    }
   });
 }

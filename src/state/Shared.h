@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "toolbox/Handles.h"
@@ -927,5 +928,12 @@ class QvSharedRecords {
   void putBack() const;
 
  private:
+  // The records that hold anything but zero bytes, one after the other;
+  // where each record's copy begins in it, or kZero for a record of zeros
+  // (most of them, most of the time). A record is written back only where
+  // it differs, so that a copy neither fills nor writes pages that nothing
+  // uses.
+  static constexpr uint32_t kZero = UINT32_MAX;
   std::vector<unsigned char> bytes_;
+  std::vector<uint32_t> at_;
 };

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <sys/random.h>
 #include <sys/xattr.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -496,6 +497,52 @@ OSErr FSWrite(short refNum, long* count, const void* buffer) {
   }
   Moved(f, done);
   *count = done;
+  return noErr;
+}
+
+OSErr QvWritePieces(short refNum, const QvBytes* pieces, int pieceCount, long* count) {
+  if (!count) return paramErr;
+  *count = 0;
+  OpenFile* f = RefOf(refNum);
+  if (!f) return rfNumErr;
+  if (!f->writable) return Note(f, wrPermErr);
+  constexpr int kMostPieces = 8;
+  if (pieceCount < 0 || pieceCount > kMostPieces || (pieceCount > 0 && !pieces)) return Note(f, paramErr);
+  iovec io[kMostPieces];
+  int n = 0;
+  size_t total = 0;
+  for (int i = 0; i < pieceCount; ++i) {
+    if (pieces[i].length == 0) continue;
+    if (!pieces[i].bytes) return Note(f, paramErr);
+    io[n].iov_base = const_cast<void*>(pieces[i].bytes);
+    io[n].iov_len = pieces[i].length;
+    total += pieces[i].length;
+    ++n;
+  }
+  size_t done = 0;
+  int first = 0;
+  while (done < total) {
+    const ssize_t w = writev(f->fd, io + first, n - first);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      Moved(f, long(done));
+      *count = long(done);
+      return Note(f, ErrnoToOSErr(w < 0 ? errno : ENOSPC, ioErr));
+    }
+    done += size_t(w);
+    // A short write: on from the first byte not written.
+    size_t left = size_t(w);
+    while (first < n && left >= io[first].iov_len) {
+      left -= io[first].iov_len;
+      ++first;
+    }
+    if (first < n && left > 0) {
+      io[first].iov_base = static_cast<char*>(io[first].iov_base) + left;
+      io[first].iov_len -= left;
+    }
+  }
+  Moved(f, long(done));
+  *count = long(done);
   return noErr;
 }
 

@@ -92,6 +92,14 @@ OSErr QvOpenFile(const std::string& name, short vRefNum, long dirID, SInt8 permi
 OSErr FSRead(short refNum, long* count, void* buffer);
 // Writes *count bytes; *count becomes the number written.
 OSErr FSWrite(short refNum, long* count, const void* buffer);
+// Writes the pieces one after the other, in one system call as a rule (a
+// document's lines, its held body and its tail); *count becomes the number
+// of bytes written.
+struct QvBytes {
+  const void* bytes;
+  size_t length;
+};
+OSErr QvWritePieces(short refNum, const QvBytes* pieces, int pieceCount, long* count);
 OSErr FSClose(short refNum);
 OSErr SetFPos(short refNum, short posMode, long posOffset);
 OSErr GetFPos(short refNum, long* filePos);

@@ -17,7 +17,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "toolbox/CairoLibrary.h"
@@ -830,7 +832,21 @@ bool SetSize(MeasureFace* m, FT_F26Dot6 size) {
 
 void GetFNum(ConstStr255Param name, short* familyID) {
   if (!familyID) return;
-  *familyID = name ? NumberForName(MacRomanToUtf8(name + 1, name[0])) : short(systemFont);
+  if (!name) {
+    *familyID = systemFont;
+    return;
+  }
+  // A name keeps the number it was first given, so the names a drawing asks
+  // for again and again (every code of a batch) are found by their bytes.
+  static std::unordered_map<std::string, short> known;
+  const std::string bytes(reinterpret_cast<const char*>(name + 1), name[0]);
+  const auto found = known.find(bytes);
+  if (found != known.end()) {
+    *familyID = found->second;
+    return;
+  }
+  *familyID = NumberForName(MacRomanToUtf8(name + 1, name[0]));
+  known.emplace(bytes, *familyID);
 }
 
 void GetFontName(short familyID, Str255 name) {

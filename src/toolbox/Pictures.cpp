@@ -92,9 +92,24 @@ bool PictureData(PicHandle h, const uint8_t** data, size_t* size) {
 struct Writer {
   std::vector<uint8_t>& d;
   void B(int v) { d.push_back(uint8_t(v & 0xFF)); }
-  void W(int v) { B(v >> 8); B(v); }
+  // Room for n more bytes at the end; where they go.
+  uint8_t* More(size_t n) {
+    d.resize(d.size() + n);
+    return d.data() + d.size() - n;
+  }
+  static void Put(uint8_t* at, int v) {
+    at[0] = uint8_t((v >> 8) & 0xFF);
+    at[1] = uint8_t(v & 0xFF);
+  }
+  void W(int v) { Put(More(2), v); }
   void L(long v) { W(int((v >> 16) & 0xFFFF)); W(int(v & 0xFFFF)); }
-  void R(const Rect& r) { W(r.top); W(r.left); W(r.bottom); W(r.right); }
+  void R(const Rect& r) {
+    uint8_t* at = More(8);
+    Put(at, r.top);
+    Put(at + 2, r.left);
+    Put(at + 4, r.bottom);
+    Put(at + 6, r.right);
+  }
   void P(Point p) { W(p.v); W(p.h); }
   void C(const RGBColor& c) { W(c.red); W(c.green); W(c.blue); }
   void Pat(const Pattern& p) { for (uint8_t b : p.pat) B(b); }
@@ -156,6 +171,10 @@ struct QvPictureRecorder {
   bool failed = false;
   // The state as the picture has it so far.
   RectList clip = RectListOf(kWideOpen);
+  // The port's clip that `clip` was last worked out from: drawing on under
+  // the same clip (every bar of a code) does not intersect it again.
+  RectList clipFrom;
+  bool clipKnown = false;
   Point pnSize{1, 1};
   short pnMode = patCopy;
   Pattern pnPat = kBlackPat, bkPat = kWhitePat, fillPat = kBlackPat;
@@ -188,15 +207,20 @@ QvPictureRecorder* Recorder(GrafPtr port) {
 
 // The port's clip inside the picture's frame, where the picture draws.
 void SyncClip(QvPictureRecorder* r, GrafPtr port) {
-  RectList clip = Combine(port->clipRgn && *port->clipRgn ? (*port->clipRgn)->rects : RectListOf(kWideOpen),
-                          RectListOf(r->frame), RgnOp::Sect);
-  if (SameRects(clip, r->clip)) return;
-  size_t n = EncodedRegionSize(clip);
-  if (!r->Room(2 + n)) return;
-  Writer w{r->data};
-  w.W(opClip);
-  EncodeRegion(clip, r->data);
-  r->clip = std::move(clip);
+  static const RectList kOpen = RectListOf(kWideOpen);
+  const RectList& from = port->clipRgn && *port->clipRgn ? (*port->clipRgn)->rects : kOpen;
+  if (r->clipKnown && SameRects(from, r->clipFrom)) return;
+  RectList clip = Combine(from, RectListOf(r->frame), RgnOp::Sect);
+  if (!SameRects(clip, r->clip)) {
+    size_t n = EncodedRegionSize(clip);
+    if (!r->Room(2 + n)) return;
+    Writer w{r->data};
+    w.W(opClip);
+    EncodeRegion(clip, r->data);
+    r->clip = std::move(clip);
+  }
+  r->clipFrom = from;
+  r->clipKnown = true;
 }
 
 void SyncColors(QvPictureRecorder* r, GrafPtr port) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -421,13 +422,24 @@ void ResolveTexts(ResourceTable& t, const fs::path& resourceFile, short id) {
       continue;
     }
     std::string text = Utf8ToMacRoman(bytes);
-    if (std::count(text.begin(), text.end(), '?') != std::count(bytes.begin(), bytes.end(), '?'))
+    // A text of ASCII alone (the prologs) comes out as it went in.
+    if (text != bytes &&
+        std::count(text.begin(), text.end(), '?') != std::count(bytes.begin(), bytes.end(), '?'))
       told(p.file.filename().string() + ": a character is not valid UTF-8 or has no Mac Roman form");
     if (p.lineEndsToCR) {  // in place: the text only shortens
+      // Each line feed becomes a carriage return, and a CR LF one CR; the
+      // runs between them move whole.
       size_t n = 0;
-      for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // CR LF: one CR
-        text[n++] = text[i] == '\n' ? '\r' : text[i];
+      for (size_t i = 0; i < text.size();) {
+        const char* lf = static_cast<const char*>(std::memchr(text.data() + i, '\n', text.size() - i));
+        const size_t end = lf ? size_t(lf - text.data()) : text.size();
+        size_t run = end - i;
+        if (lf && run > 0 && text[end - 1] == '\r') --run;  // CR LF: the CR stands for both
+        std::memmove(text.data() + n, text.data() + i, run);
+        n += run;
+        if (!lf) break;
+        text[n++] = '\r';
+        i = end + 1;
       }
       text.resize(n);
     }
@@ -474,55 +486,127 @@ const std::string& QvResourcesDir() {
 
 namespace {
 
+// The index of a folder's resource files, written by the build beside
+// them: each file's name, size and time of change, and the resources its
+// header lines name. A start reads it instead of every file while the files
+// are the ones it was made of.
+constexpr const char* kIndexName = "resources.idx";
+
+// A file's size and the second of its last change (an installed copy
+// keeps the seconds of its files' times, not finer).
+struct FileStamp {
+  long long size = -1, seconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return {static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec)};
+}
+
+// The resource files of a folder (*.qvr, regular files), in name order.
+std::vector<std::string> ResourceFileNames(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string_view name(entry->d_name);
+      if (name.size() <= 4 || name.substr(name.size() - 4) != ".qvr") continue;
+      struct stat st;
+      const bool regular = entry->d_type == DT_REG ||
+                           ((entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) &&
+                            stat((folder + "/" + entry->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode));
+      if (regular) names.emplace_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The resources the header lines of a file's text name, each once, in the
+// order of the lines.
+std::vector<Key> HeaderKeys(std::string_view all) {
+  std::vector<Key> keys;
+  std::vector<std::string_view> words;
+  for (size_t at = 0; at < all.size();) {
+    const size_t end = std::min(all.find('\n', at), all.size());
+    const std::string_view line = TrimLeft(all.substr(at, end - at));
+    at = end + 1;
+    // Only a line whose first word has four characters can begin a resource.
+    if (line.size() < 6 || !IsBlank(line[4]) || IsBlank(line[0]) || IsBlank(line[1]) || IsBlank(line[2]) ||
+        IsBlank(line[3]))
+      continue;
+    Key key;
+    if (HeaderOf(line, &words, &key) && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+  }
+  return keys;
+}
+
+// The index's text: a line "file NAME SIZE SECONDS" for each
+// file, then a line "key TYPE ID" (the type as a hexadecimal number) for
+// each resource it names.
+bool ReadIndex(const std::string& folder, const std::vector<std::string>& names,
+               std::vector<std::vector<Key>>* keys) {
+  std::string text;
+  if (!QvReadRegularFile(folder + "/" + kIndexName, &text)) return false;
+  keys->assign(names.size(), {});
+  size_t file = 0;  // files read so far
+  std::vector<std::string_view> words;
+  // A whole number of the given base, all of the word.
+  const auto number = [](std::string_view word, int base, long long* out) {
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), *out, base);
+    return error == std::errc() && end == word.data() + word.size();
+  };
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view line(text.data() + at, end - at);
+    at = end + 1;
+    if (line.empty() || line[0] == '#') continue;
+    SplitWords(line, &words);
+    long long a = 0, b = 0;
+    if (words.size() == 4 && words[0] == "file" && number(words[2], 10, &a) && number(words[3], 10, &b)) {
+      if (file >= names.size() || names[file] != words[1] ||
+          !(StampOf(folder + "/" + names[file]) == FileStamp{a, b}))
+        return false;
+      ++file;
+    } else if (words.size() == 3 && words[0] == "key" && file > 0 && number(words[1], 16, &a) &&
+               number(words[2], 10, &b) && a >= 0 && a <= 0xFFFFFFFFLL && b >= -32768 && b <= 32767) {
+      (*keys)[file - 1].push_back({ResType(a), short(b)});
+    } else {
+      return false;
+    }
+  }
+  return file == names.size();
+}
+
 // The resource files of one folder, in name order. Each is parsed the first
 // time a resource its header lines name is asked for (or when the whole
 // folder is loaded), so that a run reads what it uses: a code written to a
-// file needs the menus and the writer's prologs, not the messages or the
-// windows' texts. A resource defined in two files is the first file's, as
-// if every file were read in order.
+// file needs the writer's prologs, not the messages or the windows' texts.
+// Which file names which resource is read from the folder's index while it
+// holds, else from the header lines of every file. A resource defined in
+// two files is the first file's, as if every file were read in order.
 class Folder {
  public:
   explicit Folder(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-      while (const dirent* entry = readdir(dir)) {
-        const std::string_view name(entry->d_name);
-        if (name.size() <= 4 || name.substr(name.size() - 4) != ".qvr") continue;
-        struct stat st;
-        const bool regular = entry->d_type == DT_REG ||
-                             ((entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) &&
-                              stat((folder + "/" + entry->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode));
-        if (regular) names.emplace_back(name);
-      }
-      closedir(dir);
-    }
+    const std::vector<std::string> names = ResourceFileNames(folder);
     if (names.empty()) {
       problem_ = folder + ": no resource files (*.qvr) found";
       Report(problem_);
     }
-    std::sort(names.begin(), names.end());
     for (const std::string& name : names) files_.push_back(fs::path(folder) / name);
     tables_.resize(files_.size());
-    // The header lines of every file: which files name which resource.
-    std::vector<std::string_view> words;
-    for (size_t i = 0; i < files_.size(); ++i) {
-      std::string content;
-      if (!QvReadRegularFile(files_[i], &content)) continue;  // told when the file is parsed
-      const std::string_view all(content);
-      for (size_t at = 0; at < all.size();) {
-        const size_t end = std::min(all.find('\n', at), all.size());
-        const std::string_view line = TrimLeft(all.substr(at, end - at));
-        at = end + 1;
-        // Only a line whose first word has four characters can begin a resource.
-        if (line.size() < 6 || !IsBlank(line[4]) || IsBlank(line[0]) || IsBlank(line[1]) || IsBlank(line[2]) ||
-            IsBlank(line[3]))
-          continue;
-        Key key;
-        if (!HeaderOf(line, &words, &key)) continue;
-        std::vector<size_t>& in = namedIn_[key];
-        if (in.empty() || in.back() != i) in.push_back(i);
+    std::vector<std::vector<Key>> keys;
+    if (!ReadIndex(folder, names, &keys)) {
+      keys.assign(files_.size(), {});
+      for (size_t i = 0; i < files_.size(); ++i) {
+        std::string content;
+        if (QvReadRegularFile(files_[i], &content)) keys[i] = HeaderKeys(content);  // else told when parsed
       }
     }
+    for (size_t i = 0; i < keys.size(); ++i)
+      for (const Key& key : keys[i]) namedIn_[key].push_back(i);
   }
 
   // The table of the first file that defines the resource, or nullptr.
@@ -612,6 +696,28 @@ void UseFolders(const std::vector<std::string>& names) {
 }  // namespace
 
 bool QvLoadResources() { return QvResourceProblems().empty(); }
+
+bool QvWriteResourceIndex(const std::string& folder) {
+  std::string text = "# Which resource file names which resource: made by the build, read at start-up.\n";
+  for (const std::string& name : ResourceFileNames(folder)) {
+    const std::string path = folder + "/" + name;
+    std::string content;
+    const FileStamp stamp = StampOf(path);
+    if (stamp.size < 0 || !QvReadRegularFile(path, &content)) return false;
+    char line[400];
+    std::snprintf(line, sizeof line, "file %s %lld %lld\n", name.c_str(), stamp.size, stamp.seconds);
+    text += line;
+    for (const Key& key : HeaderKeys(content)) {
+      std::snprintf(line, sizeof line, "key %lx %d\n", static_cast<unsigned long>(key.first), int(key.second));
+      text += line;
+    }
+  }
+  const std::string path = folder + "/" + kIndexName;
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  return std::fclose(out) == 0 && written;
+}
 
 void QvUseResourcesFrom(const std::string& folder) { UseFolders({folder}); }
 

@@ -25,6 +25,12 @@ bool QvLoadResources();
 void QvUseResourcesFrom(const std::string& folder);
 // The same, every file parsed at once (QvLoadResources).
 bool QvLoadResourcesFrom(const std::string& folder);
+// Writes the index of the resource files of folder beside them
+// ("resources.idx": which file names which resource, and each file's size
+// and time of change), which a start then reads instead of every file's
+// header lines, as long as the files are the ones it names. The build makes
+// it (tools/make_resource_index.cpp). False when it cannot be written.
+bool QvWriteResourceIndex(const std::string& folder);
 // "file:line: what is wrong" for every problem of the resource files in use
 // (all of them parsed first), file by file in name order.
 const std::vector<std::string>& QvResourceProblems();

@@ -201,10 +201,10 @@ TEST(StartupRun, UnattendedRunLoadsOnlyWhatItUses) {
   const std::set<std::string> pictLibs = LoadedLibraries(pict.errors);
   const std::set<std::string> textLibs = LoadedLibraries(text.errors);
   const std::set<std::string> previewLibs = LoadedLibraries(preview.errors);
-  // The loader's report was read: the C++ runtime is there.
-  ASSERT_TRUE(AnyStartsWith(epsLibs, "libstdc++.so")) << eps.errors.substr(0, 2000);
+  // The loader's report was read: the C runtime is there.
+  ASSERT_TRUE(AnyStartsWith(epsLibs, "libc.so")) << eps.errors.substr(0, 2000);
   for (const char* lazy : {"libcairo.so", "libSDL2", "librsvg", "libgdk_pixbuf", "libcups.so", "libcivetweb.so",
-                           "libtiff.so", "libgio-2.0.so", "libzint.so", "libfontconfig.so"}) {
+                           "libtiff.so", "libgio-2.0.so", "libzint.so", "libfontconfig.so", "libtinyxml2.so"}) {
     SCOPED_TRACE(lazy);
     EXPECT_FALSE(AnyStartsWith(epsLibs, lazy));
     EXPECT_FALSE(AnyStartsWith(pictLibs, lazy));

@@ -116,4 +116,24 @@ TEST(SharedRecords, ACopyPutsTheValuesBack) {
   QvResetSharedRecords();
 }
 
+// A record whose bytes were all zero when copied (most records, most of the
+// time) comes back to zero.
+TEST(SharedRecords, RecordsOfZerosComeBackToZero) {
+  QvResetSharedRecords();
+  ASSERT_EQ(cu_len, 0);
+  ASSERT_EQ(chAddCode[0], 0);
+  ASSERT_EQ(negImage, 0);
+  const QvSharedRecords copy;
+  cu_len = 12;
+  std::strcpy(chAddCode, "12");
+  negImage = 1;
+  chNum[kElementSize - 1] = 3;
+  copy.putBack();
+  EXPECT_EQ(cu_len, 0);
+  EXPECT_STREQ(chAddCode, "");
+  EXPECT_EQ(negImage, 0);
+  EXPECT_EQ(chNum[kElementSize - 1], 0);
+  QvResetSharedRecords();
+}
+
 }  // namespace

@@ -248,6 +248,36 @@ struct PStr {
   }
 };
 
+// Bars drawn under a clip that changes between them, and changes back: each
+// is drawn under the clip in force when it was drawn.
+void DrawUnderChangingClips() {
+  const Rect left{0, 0, 40, 20}, right{0, 40, 40, 60}, whole{0, 0, 40, 60};
+  const Rect top{0, 0, 10, 60}, middle{15, 0, 25, 60}, bottom{30, 0, 40, 60};
+  ClipRect(&left);
+  PaintRect(&top);
+  ClipRect(&right);
+  PaintRect(&middle);
+  ClipRect(&left);
+  PaintRect(&bottom);
+  ClipRect(&whole);
+  const Rect last{36, 0, 38, 60};
+  PaintRect(&last);
+}
+
+TEST(QuickDrawPictures, EachShapeIsDrawnUnderTheClipOfItsTime) {
+  const Rect frame{0, 0, 40, 60};
+  World direct(60, 40);
+  DrawUnderChangingClips();
+  World played(60, 40);
+  PicHandle pic = Record(frame, DrawUnderChangingClips);
+  DrawPicture(pic, &frame);
+  EXPECT_EQ(QDError(), noErr);
+  EXPECT_EQ(Pixels(played.get()), Pixels(direct.get()));
+  EXPECT_NE(Pixel(played.get(), 50, 20), 0xFFFFFFu);  // the middle bar, right of the first clip
+  EXPECT_EQ(Pixel(played.get(), 50, 5), 0xFFFFFFu);   // the top bar stops at its clip
+  KillPicture(pic);
+}
+
 void DrawWords(short k) {
   short helvetica = QvFontNumber("Helvetica");
   TextFont(helvetica);

@@ -4,6 +4,7 @@
 #include <sys/xattr.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -340,6 +341,53 @@ TEST_F(ResourceFiles, FilesAreParsedWhenFirstNeeded) {
   EXPECT_EQ(all, expected);
   EXPECT_EQ(QvLoadResourcesFrom(dir), false);
   EXPECT_EQ(QvResourceProblems(), expected);
+}
+
+// The index the build writes beside the files tells which file names which
+// resource while the files are the ones it was made of: a doctored index is
+// believed then. A file changed (another length, another time), added or
+// taken away since has every file's header lines read again.
+TEST_F(ResourceFiles, TheIndexHoldsWhileItsFilesAreUnchanged) {
+  const std::map<std::string, std::string> files = {{"a.qvr", "STR# 10\n1: a's\n"}, {"b.qvr", "STR# 20\n1: b's\n"}};
+  const std::string dir = WriteFolder("indexed", files);
+  ASSERT_TRUE(QvWriteResourceIndex(dir));
+  QvUseResourcesFrom(dir);
+  EXPECT_EQ(QvGetIndCString(10, 1), "a's");
+  EXPECT_EQ(QvGetIndCString(20, 1), "b's");
+  // The index made to say that a.qvr, not b.qvr, names list 20.
+  const auto doctor = [&dir] {
+    std::string index = qvtest::ReadFile(dir + "/resources.idx");
+    const std::string list10 = "key 53545223 10\n", list20 = "key 53545223 20\n";
+    ASSERT_NE(index.find(list20), std::string::npos) << index;
+    index.erase(index.find(list20), list20.size());
+    index.insert(index.find(list10) + list10.size(), list20);
+    ASSERT_TRUE(qvtest::WriteFile(dir + "/resources.idx", index));
+  };
+  const auto aSecondLater = [](const std::string& path) {
+    const auto time = fs::last_write_time(path);
+    fs::last_write_time(path, time + std::chrono::seconds(1));
+  };
+  const struct Change {
+    const char* what;
+    std::function<void()> make;
+    const char* list20;  // what list 20 then holds
+  } changes[] = {
+      {"nothing", [] {}, ""},
+      {"b.qvr of another length", [&] { ASSERT_TRUE(qvtest::WriteFile(dir + "/b.qvr", "STR# 20\n1: b's again\n")); },
+       "b's again"},
+      {"a.qvr changed a second later", [&] { aSecondLater(dir + "/a.qvr"); }, "b's"},
+      {"a file added", [&] { ASSERT_TRUE(qvtest::WriteFile(dir + "/c.qvr", "STR# 30\n1: c's\n")); }, "b's"},
+      {"a file taken away", [&] { fs::remove(dir + "/a.qvr"); }, "b's"},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    WriteFolder("indexed", files);
+    ASSERT_TRUE(QvWriteResourceIndex(dir));
+    doctor();
+    c.make();
+    QvUseResourcesFrom(dir);
+    EXPECT_EQ(QvGetIndCString(20, 1), c.list20);
+  }
 }
 
 // The resources of a file: its resource fork when it has one (an extended
