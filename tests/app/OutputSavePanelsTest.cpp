@@ -20,6 +20,7 @@
 #include "common/Pascal.h"
 #include "common/SheetFixture.h"
 #include "label/LabelFile.h"
+#include "label/BatchKit.h"
 #include "label/LabelItems.h"
 #include "render/Print.h"
 #include "support/FileDialogs.h"
@@ -223,6 +224,23 @@ TEST_F(OutputSavePanels, EveryRoadAsksAboutTheFileItWrites) {
       EXPECT_TRUE(Kept(run[1]));
     }
   }
+  // An import run whose second record names the file of its first (their
+  // title field): the run refuses it (message 88) without asking about
+  // the file it wrote itself.
+  Prepare({}, "", false);
+  ASSERT_TRUE(qvtest::WriteFile(In("codes.csv"), "shelf,590123412345\nshelf,400638133393\n"));
+  background = 2;
+  batchtest::SetImportFile(In("codes.csv"));
+  batchtest::SetImportPanel("1", "1", "2");
+  qvtest::CaptureMessages();
+  ProcessBarcodes();
+  EXPECT_EQ(gPerson.offered, std::vector<std::string>{"shelf.pdf"});
+  EXPECT_TRUE(gPerson.asked.empty());
+  ASSERT_EQ(qvtest::Messages().size(), 1u);
+  EXPECT_EQ(qvtest::Messages()[0].number, 88);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"codes.csv", "shelf.pdf"}));
+  qvtest::CaptureMessages();
+
   UpperTab(0);
   ASSERT_EQ(background, 0);
 
@@ -271,12 +289,14 @@ TEST_F(OutputSavePanels, EveryRoadAsksAboutTheFileItWrites) {
 
 // A run nobody can answer asks nothing: its panel takes the name it offers,
 // the PDF's own, which it writes over the file of that name as a run
-// nobody watches always did; the EPS of the made name beside it stays.
-TEST_F(OutputSavePanels, ARunNobodyAnswersWritesTheNameItOffers) {
+// nobody watches always did; the EPS of the made name beside it stays. So
+// do the later files of a serial run whose first file it placed.
+TEST_F(OutputSavePanels, ARunNobodyAnswersWritesTheNamesItOffers) {
   parseFileType("pdf");
   ClickField(TEH);
   Type("590123412345");
-  Prepare({"EAN-UCC-13-5901234123457.pdf", "EAN-UCC-13-5901234123457.EPS"}, "", false);
+  Prepare({"EAN-UCC-13-5901234123457.pdf", "EAN-UCC-13-5901234123457.EPS", "EAN-UCC-13-5901234123464.pdf"}, "",
+          false);
   const qvtest::WorkingFolder here(folder_);
   QvSetFilePanelHooks(Answer, [] { return true; });
   OutputFromThePreview();
@@ -284,6 +304,15 @@ TEST_F(OutputSavePanels, ARunNobodyAnswersWritesTheNameItOffers) {
   EXPECT_TRUE(gPerson.asked.empty()) << "a question asked";
   EXPECT_EQ(Read("EAN-UCC-13-5901234123457.pdf").substr(0, 5), "%PDF-");
   EXPECT_TRUE(Kept("EAN-UCC-13-5901234123457.EPS"));
+
+  ASSERT_TRUE(qvtest::WriteFile(In("EAN-UCC-13-5901234123457.pdf"), kOld));
+  background = 1;
+  batchtest::SetSerialPanel("590123412345", "590123412346", "1", "12");
+  ProcessBarcodes();
+  EXPECT_TRUE(gPerson.asked.empty()) << "a question asked";
+  for (const char* f : {"EAN-UCC-13-5901234123457.pdf", "EAN-UCC-13-5901234123464.pdf"})
+    EXPECT_EQ(Read(f).substr(0, 5), "%PDF-") << f;
+  EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::MessagesAsWritten();
 }
 
 }  // namespace outputsavepanels
