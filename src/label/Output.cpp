@@ -245,7 +245,8 @@ struct OutputNaming {
 };
 
 OutputNaming KindNaming() {
-  if (gConverting) return {".pdf", true};
+  // The converted PDF is made through the EPS writer, and is a PDF file.
+  if (tool == kOutPdfConverted || gConverting) return {".pdf", true};
   switch (tool) {
     case kOutPict:
       return {".PIC", false};
@@ -253,9 +254,6 @@ OutputNaming KindNaming() {
       return {".TXT", false};
     case kOutEps:
       return {ill == kIllPdf ? ".PDF" : ".EPS", false};
-    case kOutPdfConverted:
-      // Made through an EPS, delivered as the PDF beside its name.
-      return {".pdf", true};
     case kOutEpsPcPreview:
       return {".EPS", false};
     case kOutTiff:
