@@ -44,21 +44,15 @@ struct Person {
   bool replace = false;
   std::vector<std::string> offered;  // the names the save panels offered
   std::vector<std::string> asked;    // the files the question asked about
-  int folderChoosers = 0;
 };
 Person gPerson;
 
 // A save panel: the offer noted, the folder shown, the name typed, OK; a no
-// to the question leaves it up, and the person cancels it then. A folder
-// chooser chooses the folder.
+// to the question leaves it up, and the person cancels it then.
 void Answer(QvFilePanel* panel) {
+  gPerson.offered.push_back(panel->name());
   panel->GoTo(gPerson.folder);
-  if (panel->kind() == QvPanelKind::kChooseFolder) {
-    ++gPerson.folderChoosers;
-  } else {
-    gPerson.offered.push_back(panel->name());
-    if (!gPerson.typed.empty()) panel->SetName(gPerson.typed);
-  }
+  if (!gPerson.typed.empty()) panel->SetName(gPerson.typed);
   if (!panel->Confirm()) panel->Cancel();
 }
 bool Ask(const std::string& path) {
@@ -99,7 +93,7 @@ class OutputSavePanels : public SettingsWindowTest {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     for (const std::string& name : there) ASSERT_TRUE(qvtest::WriteFile(folder_ + "/" + name, kOld));
-    gPerson = Person{folder_, typed, replace, {}, {}, 0};
+    gPerson = Person{folder_, typed, replace, {}, {}};
   }
   std::vector<std::string> Files() const { return qvtest::FolderFiles(folder_); }
   std::string In(const std::string& name) const { return folder_ + "/" + name; }
