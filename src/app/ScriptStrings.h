@@ -119,6 +119,8 @@ int compareNstr(const char* word, const char* text, int n);
 // Output kind by file-type word ("eps", "pdf", "textfile" ...); an unknown
 // word only sets purePost to EPS and is reported (message 97).
 void parseFileType(const char* word);
+// The file-type words parseFileType takes, in its order.
+std::vector<std::string> QvFileTypeWords();
 // Scripted import: "tabs:FILE,codeLength,importField,firstRecord,titleField,count"
 // (also "commas", "merge", "basic"), or "clip".
 void parseImport(const char* description);

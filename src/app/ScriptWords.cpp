@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/ScriptStrings.h"
 #include "app/ScriptValues.h"
@@ -437,6 +438,12 @@ const FileTypeWord kFileTypes[] = {
 };
 
 }  // namespace
+
+std::vector<std::string> QvFileTypeWords() {
+  std::vector<std::string> words;
+  for (const FileTypeWord& f : kFileTypes) words.push_back(f.word);
+  return words;
+}
 
 void parseFileType(const char* word) {
   purePost = kPostEps;

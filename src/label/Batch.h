@@ -296,7 +296,9 @@ int outer2();
 int QvOutputShownCode();
 // Writes one output file of kind `tool`: 1 written, 0 cancelled or failed.
 int SetUpFiles(int unused);
-// Makes the output file's full path (naming mode fileDia). 0 when cancelled.
+// Makes the full path the output file is written as (naming mode fileDia;
+// QvOutputWrittenPath). 0 when cancelled: the save panel or folder chooser,
+// or the question before a later file of a run replaces one.
 int NewFile(std::string* path);
 // The bare file name of the current code (before placing and extension).
 std::string QvOutputBaseName();
@@ -339,8 +341,13 @@ void QvAbandonOutputFile(short file);
 int OldFile(std::string* name, const std::vector<QvFileFilter>& filters = {});
 // File type and creator of output kind `tool` (with ill and purePost).
 void QvOutputFileType(OSType* type, OSType* creator);
-// The extension of output kind `tool` with fileTyp 1 ("" for none).
+// The extension a made name of output kind `tool` gets ("" for none): with
+// fileTyp 1, and always where a person places the file.
 const char* QvOutputExtension();
+// The path a file chosen or made for output kind `tool` is written as: the
+// converted PDF's is its PDF name (QvPdfName), every other kind's the path
+// as given. A save panel offers and asks about this path.
+std::string QvOutputWrittenPath(const std::string& path);
 // Replaces what may not stand in a file name, or stands there awkwardly:
 // '/', '?', '*', ':', '\\', control characters and a leading '.' become '-'.
 void QvSanitiseFileName(std::string* name);

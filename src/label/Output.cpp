@@ -228,25 +228,50 @@ void QvOutputFileType(OSType* type, OSType* creator) {
   }
 }
 
-const char* QvOutputExtension() {
+namespace {
+
+// Set while the converted PDF is written through the EPS writer (SetUpFiles
+// gives `tool` the EPS kind meanwhile): its file is still the PDF.
+bool gConverting = false;
+
+// How the files of each output kind are named, stated once: the extension
+// a made name gets, and whether the file is written under its PDF name
+// (QvPdfName) rather than the path chosen. The name a save panel offers,
+// the file its replace question asks about and the file the writer makes
+// all come from here.
+struct OutputNaming {
+  const char* extension;  // "" for none
+  bool pdfName;
+};
+
+OutputNaming KindNaming() {
+  // The converted PDF is made through the EPS writer, and is a PDF file.
+  if (tool == kOutPdfConverted || gConverting) return {".pdf", true};
   switch (tool) {
     case kOutPict:
-      return ".PIC";
+      return {".PIC", false};
     case kOutText:
-      return ".TXT";
+      return {".TXT", false};
     case kOutEps:
-    case kOutPdfConverted:
-      return ill == kIllPdf ? ".PDF" : ".EPS";
+      return {ill == kIllPdf ? ".PDF" : ".EPS", false};
     case kOutEpsPcPreview:
-      return ".EPS";
+      return {".EPS", false};
     case kOutTiff:
-      return ".TIF";
+      return {".TIF", false};
     case kOutBmp72:
     case kOutBmp300:
-      return ".BMP";
+      return {".BMP", false};
     default:
-      return "";
+      return {"", false};  // the text file of a run (kOutTextFile)
   }
+}
+
+}  // namespace
+
+const char* QvOutputExtension() { return KindNaming().extension; }
+
+std::string QvOutputWrittenPath(const std::string& path) {
+  return KindNaming().pdfName ? QvPdfName(path) : path;
 }
 
 void QvSanitiseFileName(std::string* name) {
@@ -399,8 +424,17 @@ void QvEndOutputRun() {
   gRun = OutputRun{};
 }
 
+namespace {
+// Whether the production run in hand has written the file at path (defined
+// with the run's files below).
+bool WrittenByThisRun(const std::string& path);
+}  // namespace
+
 int NewFile(std::string* path) {
   const std::string name = QvOutputBaseName();
+  // A later file of a run whose first file a save panel placed: its name is
+  // made, in the folder the person chose.
+  bool laterInChosenFolder = false;
   switch (fileDia) {
     case 1:
       *path = QvCurrentFolder() + "/Barcodes/" + name;
@@ -412,8 +446,9 @@ int NewFile(std::string* path) {
       *path = WithSlash(AsPosix(std::string(reinterpret_cast<const char*>(globFolS) + 1, globFolS[0]))) + name;
       break;
     case 4:
+      // A script's exact path is written as it stands.
       *path = AsPosix(std::string(reinterpret_cast<const char*>(globFolS), strnlen(reinterpret_cast<const char*>(globFolS), sizeof globFolS)));
-      break;
+      return 1;
     default:
       // A run asks for its place once (cancelled, the run writes no files).
       if (gRun.running && gRun.cancelled) return 0;
@@ -432,31 +467,36 @@ int NewFile(std::string* path) {
                       WithSlash(std::string(reinterpret_cast<const char*>(folder) + 1, folder[0])));
         }
         *path = Prefixed(gfoldername) + name;
-      } else if (gRun.running) {
-        // The save panel for the run's first file, whose folder then takes
-        // every file of the run.
-        if (gfoldername[0] == 0) {
-          char chosen[kQvMaxPath + 1];
-          if (SaveFileDialog(nullptr, name.c_str(), nullptr, chosen) != 0 || !chosen[0]) {
-            gRun.cancelled = true;
-            ++gPlacesCancelled;
-            return 0;
-          }
-          SetPrefixed(gfoldername, sizeof gfoldername, WithSlash(FolderOf(chosen)));
-          gRun.folderAsked = true;
-          *path = chosen;
-        } else {
-          *path = Prefixed(gfoldername) + name;
-        }
+      } else if (gRun.running && gfoldername[0] != 0) {
+        *path = Prefixed(gfoldername) + name;
+        laterInChosenFolder = gRun.folderAsked;
       } else {
+        // The save panel offers the name of the file the kind writes, and
+        // asks about that file before it replaces one: a name chosen
+        // becomes the written one first. In a run, the folder of its first
+        // file takes every file of the run.
         char chosen[kQvMaxPath + 1];
-        if (SaveFileDialog(nullptr, name.c_str(), nullptr, chosen) != 0 || !chosen[0]) {
+        if (SaveFileDialog(nullptr, QvOutputWrittenPath(name).c_str(), nullptr, chosen, QvOutputWrittenPath) != 0 ||
+            !chosen[0]) {
+          gRun.cancelled = gRun.running;
           ++gPlacesCancelled;
           return 0;
         }
         *path = chosen;
+        if (gRun.running) {
+          SetPrefixed(gfoldername, sizeof gfoldername, WithSlash(FolderOf(chosen)));
+          gRun.folderAsked = true;
+        }
       }
       break;
+  }
+  *path = QvOutputWrittenPath(*path);
+  // Nor does a later file of such a run replace one that is there without
+  // the person's yes; a no ends the run there, as a cancelled panel does.
+  if (laterInChosenFolder && !WrittenByThisRun(*path) && !QvMayReplaceFile(*path)) {
+    gRun.cancelled = true;
+    ++gPlacesCancelled;
+    return 0;
   }
   return 1;
 }
@@ -542,6 +582,8 @@ RunFiles gRunFiles;
 std::string RunKey(const std::string& path) {
   return std::filesystem::path(QvNativePath(path)).lexically_normal().string();
 }
+
+bool WrittenByThisRun(const std::string& path) { return gRunDepth > 0 && gRunFiles.Holds(RunKey(path)); }
 }  // namespace
 
 QvRunFiles::QvRunFiles() {
@@ -668,9 +710,6 @@ int WriteOutputFile(bool convertToPdf) {
   std::string path;
   short file = 0;
   if (!NewFile(&path)) return 0;
-  // A made name gets the PDF's own extension; a script's exact path is
-  // written as it stands.
-  if (convertToPdf && fileDia != 4) path = QvPdfName(path);
   const std::string runKey = gRunDepth > 0 ? RunKey(path) : std::string();
   if (!runKey.empty() && gRunFiles.Holds(runKey)) {
     Message(kMsgRunFileTwice);
@@ -783,7 +822,9 @@ int SetUpFiles(int /*unused*/) {
   // EPS whose preview would be too large becomes a plain EPS for good.
   const bool converted = tool == kOutPdfConverted;
   if (converted) tool = kOutEps;
+  gConverting = converted;
   const int result = WriteOutputFile(converted);
+  gConverting = false;
   if (converted) tool = kOutPdfConverted;
   return result;
 }

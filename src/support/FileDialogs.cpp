@@ -89,6 +89,10 @@ bool Matches(const QvFileFilter& f, const std::string& name, OSType type) {
   return !ext.empty() && std::find(f.extensions.begin(), f.extensions.end(), ext) != f.extensions.end();
 }
 
+// Whether nobody can answer a panel or a question now: no runner, or an
+// unattended run.
+bool NobodyAnswers() { return !gRunner || (gUnattended ? gUnattended() : QvIsUnattended()); }
+
 // A kind of panel, as the panels remember their folders: what it is and
 // what it offers first.
 std::string MemoryKey(const QvFilePanel& p) {
@@ -505,6 +509,13 @@ void QvSetFilePanelHooks(QvFilePanelRunner runner, QvUnattendedQuery unattended)
 
 void QvSetReplaceQuestion(QvReplaceQuestion ask) { gReplaceQuestion = ask; }
 
+bool QvMayReplaceFile(const std::string& path) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(fs::path(QvNativePath(path)), ec))) return true;
+  if (NobodyAnswers()) return true;
+  return gReplaceQuestion && gReplaceQuestion(path);
+}
+
 void QvResetFilePanelHooks() {
   QvSetFilePanelHooks(QvRunDesktopFilePanel, nullptr);
   gLastFolders.clear();
@@ -512,7 +523,7 @@ void QvResetFilePanelHooks() {
 
 void QvRunFilePanel(QvFilePanel* panel) {
   if (!panel || panel->done()) return;
-  const bool nobody = !gRunner || (gUnattended ? gUnattended() : QvIsUnattended());
+  const bool nobody = NobodyAnswers();
   if (nobody) {
     panel->AnswerByItself();
   } else {

@@ -188,6 +188,12 @@ void QvRunFilePanel(QvFilePanel* panel);
 // application's question box; none (null) replaces no file.
 typedef bool (*QvReplaceQuestion)(const std::string& path);
 void QvSetReplaceQuestion(QvReplaceQuestion ask);
+// For a file a save panel's choice leads to besides the one it chose (the
+// later files of a run, named in the folder chosen): whether it may be
+// written at path. Yes when nothing is there, or when nobody can answer (a
+// run nobody watches writes the names it makes); otherwise the person is
+// asked as the panel asks.
+bool QvMayReplaceFile(const std::string& path);
 
 // The desktop runner: on a display, the desktop's own chooser through the
 // portal; where none answers (no session bus, no portal, an error), or the

@@ -9,22 +9,29 @@
 // the last folder used, Ctrl-A, New Folder. With either, the output folder
 // of View > Options cancelled after a script's export leaves the output as
 // it was. A save over a file that is there asks first, about the file the
-// program writes: a label's plain name gets ".lbl" before the question.
+// program writes: a label's plain name gets ".lbl" before the question, and
+// on every road of an output kind the panel offers the file the kind writes
+// (a converted PDF's ".pdf") and asks about it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/BusService.h"
 #include "common/AppRun.h"
+#include "common/Cups.h"
 #include "common/Decode.h"
 #include "common/UserWalk.h"
 #include "common/Ghostscript.h"
 #include "common/PrivateBus.h"
+#include "common/SheetFixture.h"
 #include "common/TestKit.h"
 #include "common/Xvfb.h"
 #include "label/LabelFile.h"
@@ -45,6 +52,10 @@ constexpr const char* kEan13Decoded = "5901234123457";
 // Illustrator 5 (item 4), and PDF File (item 21) is 17 rows of 18 pixels
 // below it.
 constexpr int kOutputPopUpH = 40, kOutputPopUpV = 120, kCurrentRowTop = 132, kRowsToPdf = 17, kMenuRow = 18;
+// PDF File, Converted (item 22) is the row below PDF File.
+constexpr int kRowsToConvertedPdf = kRowsToPdf + 1;
+// File > Output from Preview, counted from 0.
+constexpr int kFileOutput = 4;
 constexpr const char* kQuestion = qvtest::kQuestionTitle;
 
 // The program on a display of its own, with a session bus of its own.
@@ -81,13 +92,30 @@ class Session {
   const std::string& display() const { return server_.display(); }
 
   // An EAN-13 code made in the code panel (its data and OK), to be saved
-  // as a PDF file.
-  bool MakeEan13Pdf() const {
+  // as a PDF file (written directly, or converted).
+  bool MakeEan13Pdf(int rowsToKind = kRowsToPdf) const {
     const User& u = *user_;
     return u.ClickSettings(60, 70) && u.Type(kEan13) && u.Keys({"ctrl+e"}) &&
            u.ClickSettings(kOutputPopUpH, kOutputPopUpV) &&
-           u.ClickSettings(kOutputPopUpH, kCurrentRowTop + kRowsToPdf * kMenuRow + kMenuRow / 2) &&
+           u.ClickSettings(kOutputPopUpH, kCurrentRowTop + rowsToKind * kMenuRow + kMenuRow / 2) &&
            u.ClickSettings(60, 220);
+  }
+  // A method of the program called over the session bus, as another
+  // program calls it, answered beside the test (the call waits for the
+  // panels it opens): gdbus's exit status and answer.
+  static std::future<std::pair<int, std::string>> CallBeside(const std::string& method, const std::string& script) {
+    // The script as gdbus reads a string: in single quotes, \\ and ' escaped.
+    std::string quoted = "'";
+    for (const char c : script) quoted += c == '\\' || c == '\'' ? std::string("\\") + c : std::string(1, c);
+    quoted += "'";
+    return std::async(std::launch::async, [method, quoted] {
+      std::string out;
+      const int status =
+          qvtest::RunProgram({"gdbus", "call", "--session", "--timeout", "120", "--dest", kBusName, "--object-path",
+                              kBusPath, "--method", std::string(kBusInterface) + "." + method, quoted},
+                             &out);
+      return std::make_pair(status, out);
+    });
   }
   // A serial run of ten EAN-13 codes as EPS files, the output box ticked,
   // so that OK asks for the folder of the files.
@@ -195,6 +223,51 @@ class Session {
     u.Settle();
     EXPECT_EQ(u.Window(kQuestion, 0), 0u) << "a question where no file is replaced";
     EXPECT_EQ(qvtest::FolderFiles(folder), (std::vector<std::string>{"box.lbl", "shelf.lbl"}));
+  }
+  // A road of the output kinds that opens a save panel: how it starts,
+  // the file there (holding "old"), the name or path typed over the panel's
+  // offer (empty: the offer taken; the desktop's chooser asks its own
+  // question about a file it offers, so its rows type a plain name), and
+  // the call it waits for, if any.
+  struct OutputRoad {
+    const char* name;
+    std::function<void()> start;
+    std::string there;
+    std::string typed;
+    std::function<std::pair<int, std::string>()> finish;
+  };
+  // Each road over a file that is there: Return asks about that file (the
+  // one the kind writes), Return in the question keeps it byte for byte
+  // with the panel there again (the desktop's chooser opened again), and
+  // the same name with Replace writes it, a PDF of the code or the sheet,
+  // beside nothing else.
+  void SaveOverTheWrittenFile(bool portal, const std::vector<OutputRoad>& roads) const {
+    const User& u = *user_;
+    const std::string shots = qvtest::OutDir() + "/file-panels-" + (portal ? "portal" : "own") + "-output-";
+    for (const OutputRoad& r : roads) {
+      SCOPED_TRACE(r.name);
+      for (const std::string& f : qvtest::FolderFiles(work_)) fs::remove_all(work_ + "/" + f);
+      ASSERT_TRUE(qvtest::WriteFile(work_ + "/" + r.there, "old"));
+      r.start();
+      ASSERT_NE(SavePanel(portal), 0u) << "no save panel; " << app_->Errors();
+      const auto confirm = [&] { return r.typed.empty() ? u.Keys({"Return"}) : SaveAs(r.typed); };
+      ASSERT_TRUE(confirm());
+      ASSERT_TRUE(AnswerReplace(false, shots + std::to_string(&r - roads.data()) + "-question.png"))
+          << "no question; " << app_->Errors();
+      EXPECT_EQ(qvtest::ReadFile(work_ + "/" + r.there), "old");
+      ASSERT_NE(SavePanel(portal), 0u) << "no panel after the question's no; " << app_->Errors();
+      ASSERT_TRUE(confirm());
+      ASSERT_TRUE(AnswerReplace(true)) << app_->Errors();
+      EXPECT_TRUE(WaitUntil([&] { return qvtest::ReadFile(work_ + "/" + r.there).rfind("%PDF-", 0) == 0; },
+                            qvtest::kAppStep))
+          << app_->Errors();
+      if (r.finish) {
+        const auto [status, answer] = r.finish();
+        EXPECT_EQ(status, 0) << answer;
+      }
+      ASSERT_TRUE(SavePanelGone(portal));
+      EXPECT_EQ(qvtest::WrittenFiles(work_), std::vector<std::string>{r.there});
+    }
   }
   // The desktop chooser's window of that title (the portal's GTK back end)
   // when it is shown; 0 when not.
@@ -386,6 +459,72 @@ TEST(FilePanelsOwn, ASaveOverAFileAsksFirst) {
       << s.app().Errors();
   EXPECT_EQ(qvtest::FolderFiles(s.work() + "/out"), std::vector<std::string>{"code.eps"});
   s.SaveAPlainNamedLabel(false);
+}
+
+// The converted PDF of an EAN-13 over a PDF that is there, on the roads
+// that open a save panel: File > Save of the code, a caller's set data with
+// an empty export (the name typed plain), and, with the label sheet open,
+// File > Output from Preview (the name typed plain) and the print window's
+// job saved as a PDF file (the print dialog's PDF row: no queue here).
+TEST(FilePanelsOwn, EveryOutputRoadAsksAboutTheFileItWrites) {
+  qvtest::EnvironmentGuard cups({"CUPS_SERVER"});
+  setenv("CUPS_SERVER", (qvtest::ScratchDir("file-panels-no-cups") + "/no-scheduler.sock").c_str(), 1);
+  Session s(false, false, "own-output-roads");
+  ASSERT_TRUE(s.ok()) << "cannot start Xvfb, the bus or the program";
+  ASSERT_TRUE(s.MakeEan13Pdf(kRowsToConvertedPdf));
+  std::future<std::pair<int, std::string>> call;
+  const std::string sheet = qvtest::ScratchDir("file-panels-own-output-sheet") + "/sheet.lbl";
+  fs::copy_file(qvtest::SheetFixturePath(), sheet);
+  const User& u = s.user();
+  s.SaveOverTheWrittenFile(
+      false,
+      {{"File > Save of the code", [&] { ASSERT_TRUE(u.FileMenu(qvtest::kFileSave)); },
+        "EAN-UCC-13-" + std::string(kEan13Decoded) + ".pdf", "", nullptr},
+       {"set data with an empty export",
+        [&] {
+          call = Session::CallBeside("SetData", "{type:\"EAN 13\", data:\"" + std::string(kEan13) +
+                                                    "\", saved:\"pdf\", export:''}");
+        },
+        "shelf.pdf", "shelf", [&] { return call.get(); }},
+       {"File > Output of the label",
+        [&] {
+          ASSERT_EQ(qvtest::RunProgram({"gdbus", "call", "--session", "--dest", kBusName, "--object-path", kBusPath,
+                                        "--method", std::string(kBusInterface) + ".OpenDocuments", "['" + sheet + "']"}),
+                    0);
+          ASSERT_NE(u.Window(sheet), 0u) << s.app().Errors();
+          ASSERT_TRUE(u.FileMenu(kFileOutput));
+        },
+        "sheet.pdf", "sheet", nullptr},
+       {"the print window's job saved as a PDF file",
+        [&] {
+          ASSERT_TRUE(u.Keys({"ctrl+p"}));
+          ASSERT_NE(u.Window(qvtest::kPrintTitle), 0u) << s.app().Errors();
+          ASSERT_TRUE(u.Keys({"Return"}));
+          ASSERT_NE(u.Window(qvtest::kPrintTitle), 0u) << "no print dialog; " << s.app().Errors();
+          ASSERT_TRUE(u.Keys({"Return"}));
+        },
+        "labels.pdf", "", nullptr}});
+}
+
+// Through the desktop's chooser, which asks about the name typed (nothing
+// is there of it) and is opened again after the program's question is
+// answered no: File > Save of the code and a caller's set data.
+TEST(FilePanelsPortal, EveryOutputRoadAsksAboutTheFileItWrites) {
+  Session s(true, true, "portal-output-roads");
+  ASSERT_TRUE(s.ok()) << "cannot start Xvfb, the bus or the program";
+  ASSERT_TRUE(s.MakeEan13Pdf(kRowsToConvertedPdf));
+  std::future<std::pair<int, std::string>> call;
+  const User& u = s.user();
+  const std::string shelf = s.work() + "/shelf";
+  s.SaveOverTheWrittenFile(
+      true, {{"File > Save of the code", [&] { ASSERT_TRUE(u.FileMenu(qvtest::kFileSave)); }, "shelf.pdf", shelf,
+              nullptr},
+             {"set data with an empty export",
+              [&] {
+                call = Session::CallBeside("SetData", "{type:\"EAN 13\", data:\"" + std::string(kEan13) +
+                                                          "\", saved:\"pdf\", export:''}");
+              },
+              "shelf.pdf", shelf, [&] { return call.get(); }}});
 }
 
 // A folder made with New Folder in the program's own folder chooser takes
