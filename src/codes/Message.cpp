@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
@@ -42,16 +44,27 @@ bool gDocumentMessages = false;  // QvDocumentMessages
 
 bool labelMode() { return labelBack.labelWidth != 0 && !gDocumentMessages; }
 
+// What was told while a code is being made (QvOneCodeMade): number and
+// text of each message.
+bool gCodeBeingMade = false;
+std::vector<std::pair<int, std::string>> gToldForCode;
+
+// Whether the message was told for the code being made already; notes it
+// otherwise.
+bool toldForCode(int number, const char* text) {
+  if (!gCodeBeingMade) return false;
+  for (const auto& [n, t] : gToldForCode)
+    if (n == number && t == text) return true;
+  gToldForCode.emplace_back(number, text);
+  return false;
+}
+
 void raise(int number, const char* text) {
-  if (!QvMessageOnlyInforms(number)) ++gRaised;
-  if (!gHooks.show) return;
-  if (!gContext[0]) {
-    gHooks.show(number, text);
-    return;
-  }
   char withContext[sizeof gContext + kMessageTextSize];
   std::snprintf(withContext, sizeof withContext, "%s%s", gContext, text);
-  gHooks.show(number, withContext);
+  if (toldForCode(number, withContext)) return;
+  if (!QvMessageOnlyInforms(number)) ++gRaised;
+  if (gHooks.show) gHooks.show(number, withContext);
 }
 
 // A message's text and its detail (a reason, a file's path) in parentheses.
@@ -132,6 +145,19 @@ int MessageWith(short n, const char* detail) {
   withDetail(all, text, detail);
   return messageText(n, all);
 }
+
+QvOneCodeMade::QvOneCodeMade() : outermost_(!gCodeBeingMade) {
+  if (outermost_) gToldForCode.clear();
+  gCodeBeingMade = true;
+}
+
+QvOneCodeMade::~QvOneCodeMade() {
+  if (!outermost_) return;
+  gCodeBeingMade = false;
+  gToldForCode.clear();
+}
+
+void QvNextCodeMade() { gToldForCode.clear(); }
 
 QvDocumentMessages::QvDocumentMessages() : previous_(gDocumentMessages) { gDocumentMessages = true; }
 
