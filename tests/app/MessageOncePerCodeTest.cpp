@@ -27,6 +27,16 @@ const std::string kTooLarge = "type:\"DataMatrix\", data:\"ABCDEF\", addon:\"10X
 
 std::vector<qvtest::RaisedMessage> Said() { return qvtest::Messages(); }
 
+// A label item made that same Data Matrix.
+void TooLargeDataMatrix(LabelItem* item) {
+  item->code = kCodeDataMatrix;
+  item->variation1 = kVarDataMatrixStandard;
+  std::snprintf(item->chMainCode, sizeof item->chMainCode, "ABCDEF");
+  item->len1 = 6;
+  std::snprintf(item->chAddCode, sizeof item->chAddCode, "10X10");
+  item->len2 = 5;
+}
+
 }  // namespace
 
 TEST(MessageOncePerCode, EveryOutputKindAndRoad) {
@@ -95,14 +105,7 @@ TEST(MessageOncePerCode, ALabelWithTheNoteIsWritten) {
   const std::string dir = qvtest::ScratchDir("message-once-per-code-label");
   const std::string label = dir + "/dm.lbl";
   std::filesystem::copy_file(qvtest::SheetFixturePath(), label, std::filesystem::copy_options::overwrite_existing);
-  qvtest::ChangeLabelItem(label, 0, [](LabelItem* item) {
-    item->code = kCodeDataMatrix;
-    item->variation1 = kVarDataMatrixStandard;
-    std::snprintf(item->chMainCode, sizeof item->chMainCode, "ABCDEF");
-    item->len1 = 6;
-    std::snprintf(item->chAddCode, sizeof item->chAddCode, "10X10");
-    item->len2 = 5;
-  });
+  qvtest::ChangeLabelItem(label, 0, TooLargeDataMatrix);
   qvtest::ResetForScripts();
   AppleEvent reply;
   ASSERT_EQ(QvDispatchAppleEvent(qvtest::TextEvent(kCoreEventClass, kAEOpenDocuments, label), &reply), noErr);
@@ -122,14 +125,7 @@ TEST(MessageOncePerCode, ALabelWithTheNoteIsWritten) {
     std::memset(item->chAddCode, 0, sizeof item->chAddCode);
     std::snprintf(item->chMainCode, sizeof item->chMainCode, "/nonexistent/picture.png");
   });
-  qvtest::ChangeLabelItem(label, 1, [](LabelItem* item) {
-    item->code = kCodeDataMatrix;
-    item->variation1 = kVarDataMatrixStandard;
-    std::snprintf(item->chMainCode, sizeof item->chMainCode, "ABCDEF");
-    item->len1 = 6;
-    std::snprintf(item->chAddCode, sizeof item->chAddCode, "10X10");
-    item->len2 = 5;
-  });
+  qvtest::ChangeLabelItem(label, 1, TooLargeDataMatrix);
   qvtest::ResetForScripts();
   ASSERT_EQ(QvDispatchAppleEvent(qvtest::TextEvent(kCoreEventClass, kAEOpenDocuments, label), &reply), noErr);
   qvtest::CaptureMessages();
