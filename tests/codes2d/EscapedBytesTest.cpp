@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codes/Codes.h"
+#include "codes/Encoders.h"
 #include "codes2d/MatrixKit.h"
 #include "common/Messages.h"
 #include "state/Shared.h"
@@ -61,7 +62,7 @@ TEST(EscapedBytes, EveryMatrixCodeCarriesTheByte) {
         EXPECT_EQ(made, 1);
         EXPECT_EQ(cu_len, 0);
         ASSERT_FALSE(Messages().empty());
-        EXPECT_NE(Messages().back().text.find("ECI"), std::string::npos) << Messages().back().text;
+        EXPECT_NE(Messages().back().text.find("no ECI to carry escaped bytes"), std::string::npos) << Messages().back().text;
         continue;
       }
       ASSERT_EQ(made, 0) << QvRefusalText();
@@ -96,4 +97,15 @@ TEST(EscapedBytes, PDF417KeepsTheBackslash) {
   const Decoded d = DecodePdf417();
   ASSERT_TRUE(d.ok);
   EXPECT_EQ(d.bytes, "A\\d255B");
+}
+
+// The marks of escaped bytes belong to the text the escapes were read from:
+// another text encoded after it has typed letters only.
+TEST(EscapedBytes, AnotherTextHasNoEscapedBytes) {
+  ASSERT_EQ(Encode(kCodeQRCode, kVarQRStandard, "A\\d255B"), 0);
+  const std::string typed = "X\x8EY";  // é, Mac Roman, where the byte 255 stood
+  ASSERT_EQ(QRencodeData(reinterpret_cast<const unsigned char*>(typed.data()), int(typed.size()), 0, 0, 1, -1), 0);
+  const Decoded d = DecodeMatrix("QRCode");
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.bytesEci.substr(3), "X\xE9Y");
 }
