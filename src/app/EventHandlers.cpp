@@ -587,14 +587,17 @@ void requireOutputFile(bool asked, const OutputsBefore& before, const QvFailureW
 void outputOpenLabel() {
   gcite = 0;
   gerrorstr[0] = 0;
-  if (QvDrawLabelForOutput() && !gerrorstr[0]) {
+  // A note on the preview's line (a Data Matrix made larger than asked)
+  // keeps no label from its file; it is told all the same.
+  auto stopped = [] { return gerrorstr[0] && !QvMessageOnlyInforms(QvPreviewMessageNumber()); };
+  if (QvDrawLabelForOutput() && !stopped()) {
     outer2();
   } else if (Pict) {
     KillPicture(Pict);
     Pict = nullptr;
   }
   // In label mode the first message of an item or of the output goes to the
-  // preview's line; the event says it, and fails.
+  // preview's line; the event says it, and fails unless it only informs.
   if (gerrorstr[0]) {
     unsigned char text[256];
     const size_t n = strnlen(gerrorstr, 255);
@@ -610,6 +613,7 @@ void outputOpenLabel() {
 // one production run with the Output step on. false when the code was
 // refused (nothing was made).
 bool makeCode(const QvFailureWatch& watch) {
+  const QvOneCodeMade oneCode;  // checked, drawn and written: told once
   const OutputsBefore written;
   const bool made = prepareSingleCode();
   if (made) ProcessBarcodes();
@@ -623,6 +627,7 @@ bool makeCode(const QvFailureWatch& watch) {
 // first; a label is written as it stands, drawn for the output first as a
 // script's is. false when the code was refused.
 bool exportCurrentCode(const QvFailureWatch& watch) {
+  const QvOneCodeMade oneCode;  // checked, drawn and written: told once
   const OutputsBefore written;
   bool made = true;
   if (labelBack.labelWidth != 0) {

@@ -281,6 +281,26 @@ class QvDocumentMessages {
   bool previous_;
 };
 
+// While one lives, one code is being made: encoded again for every measure,
+// drawing and file of it, so that what an encoder says would come again
+// each time. A message it already raised (the same number and text) is
+// dropped: each thing is told once per code. Nested ones join the
+// outermost; a run of codes starts each of its codes afresh
+// (QvNextCodeMade).
+class QvOneCodeMade {
+ public:
+  QvOneCodeMade();
+  ~QvOneCodeMade();
+  QvOneCodeMade(const QvOneCodeMade&) = delete;
+  QvOneCodeMade& operator=(const QvOneCodeMade&) = delete;
+
+ private:
+  bool outermost_;
+};
+// The next code of a run: what was told for the codes before it is told
+// again for this one.
+void QvNextCodeMade();
+
 // While one lives, the messages an encoding raises (Message, MessageWith,
 // MessageOld, QvMessageText) are held instead of shown or put into the
 // preview, the first kept: an output that leaves a label's code out names

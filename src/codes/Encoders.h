@@ -67,6 +67,11 @@ char calcheck2(const char* digits, int count);
 // Decodes the backslash escapes of chMainCode (len1) in place and removes
 // them from the display copy chMainCode2 (len11).
 void SeeFancyChars(char* text);
+// Which bytes of data an escape gave, when data is the text the last
+// SeeFancyChars left (wherever it has been copied since): a mark per byte.
+// Null when it is another text or no escape was in it. An escaped byte is a
+// byte, not a Mac Roman letter: the matrix codes carry it as it stands.
+const bool* QvEscapedBytes(const unsigned char* data, int length);
 
 // Other linear and postal codes. Code 39, Code 93 and Codabar return 1 when
 // they refuse the data (reported; the element string stays empty, the texts

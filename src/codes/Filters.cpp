@@ -16,6 +16,13 @@ int clampLength(int n) { return n < 0 ? 0 : n > kMainCodeSize - 1 ? kMainCodeSiz
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
+// The data the last SeeFancyChars left, and which of its bytes an escape
+// gave.
+char gDecoded[kMainCodeSize];
+bool gEscaped[kMainCodeSize];
+int gDecodedLength = -1;
+bool gAnyEscaped = false;
+
 }  // namespace
 
 void SeeFancyChars(char* text) {
@@ -23,8 +30,10 @@ void SeeFancyChars(char* text) {
   const int n = clampLength(len1);
   text[n] = 0;
   int w = 0;
+  gAnyEscaped = false;
   for (int r = 0; r < n;) {
     const char c = text[r];
+    gEscaped[w] = false;
     if (c != '\\' || r + 1 >= n) {
       text[w++] = c;
       ++r;
@@ -58,12 +67,15 @@ void SeeFancyChars(char* text) {
       text[w++] = c;
       ++r;
     } else {
+      gEscaped[w] = gAnyEscaped = true;
       text[w++] = static_cast<char>(out);
       r += used;
     }
   }
   text[w] = 0;
   len1 = w;
+  std::memcpy(gDecoded, text, size_t(w));
+  gDecodedLength = w;
 
   // The display copy loses every escape.
   const int n2 = clampLength(len11);
@@ -79,6 +91,12 @@ void SeeFancyChars(char* text) {
   }
   chMainCode2[w] = 0;
   len11 = w;
+}
+
+const bool* QvEscapedBytes(const unsigned char* data, int length) {
+  if (!gAnyEscaped || !data || length != gDecodedLength || std::memcmp(data, gDecoded, size_t(length)) != 0)
+    return nullptr;
+  return gEscaped;
 }
 
 // ---------------------------------------------------------------------------

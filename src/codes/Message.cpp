@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "state/Shared.h"
 #include "codes/Codes.h"
@@ -44,12 +46,28 @@ bool labelMode() { return labelBack.labelWidth != 0 && !gDocumentMessages; }
 
 int gToCaller = 0;  // QvMessagesToCaller
 
+// What was told while a code is being made (QvOneCodeMade): number and
+// text of each message.
+bool gCodeBeingMade = false;
+std::vector<std::pair<int, std::string>> gToldForCode;
+
+// Whether the message was told for the code being made already; notes it
+// otherwise.
+bool toldForCode(int number, const char* text) {
+  if (!gCodeBeingMade) return false;
+  for (const auto& [n, t] : gToldForCode)
+    if (n == number && t == text) return true;
+  gToldForCode.emplace_back(number, text);
+  return false;
+}
+
 // callerOnly: the message is the caller's, not the person's (QvCallerMessage).
 void raise(int number, const char* text, bool callerOnly = false) {
-  if (!QvMessageOnlyInforms(number)) ++gRaised;
-  if (!gHooks.show) return;
   char withContext[sizeof gContext + kMessageTextSize];
   std::snprintf(withContext, sizeof withContext, "%s%s", gContext, text);
+  if (toldForCode(number, withContext)) return;
+  if (!QvMessageOnlyInforms(number)) ++gRaised;
+  if (!gHooks.show) return;
   if (callerOnly && gHooks.show == QvMessageBox) {
     if (!QvLaunchedWithArguments()) return;
     ++gToCaller;
@@ -137,6 +155,19 @@ int MessageWith(short n, const char* detail) {
   withDetail(all, text, detail);
   return messageText(n, all);
 }
+
+QvOneCodeMade::QvOneCodeMade() : outermost_(!gCodeBeingMade) {
+  if (outermost_) gToldForCode.clear();
+  gCodeBeingMade = true;
+}
+
+QvOneCodeMade::~QvOneCodeMade() {
+  if (!outermost_) return;
+  gCodeBeingMade = false;
+  gToldForCode.clear();
+}
+
+void QvNextCodeMade() { gToldForCode.clear(); }
 
 QvDocumentMessages::QvDocumentMessages() : previous_(gDocumentMessages) { gDocumentMessages = true; }
 

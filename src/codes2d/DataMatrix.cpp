@@ -173,8 +173,12 @@ int copyText(const char* text, int length, Converted* out) {
 // them: ISO 8859-1 (a reader's default) when each has a code there, else
 // UTF-8 behind ECI 26, put after the function codewords that must come
 // first (FNC1, structured append, reader programming, the macros). Bytes an
-// escape gave stay as they are, and a text with an ECI escape of its own
-// keeps its characters as typed. Returns the new count.
+// escape gave stay as they are; among UTF-8 those beyond ASCII go behind
+// ECI 899 (bytes, not characters) and the typed characters after them
+// behind ECI 26 again. A text with an ECI escape of its own keeps its
+// characters as typed. Returns the new count (at most three items a
+// character of the text: a switch of ECI comes only with an escaped byte,
+// which took five).
 int asReaderReads(Converted* in, int count) {
   bool wide = false;
   for (int i = 0; i < count; ++i) {
@@ -182,20 +186,30 @@ int asReaderReads(Converted* in, int count) {
     const unsigned char typed = static_cast<unsigned char>(in[i].value);
     if (in[i].typed && MacRomanNeedsUtf8(&typed, 1)) wide = true;
   }
+  auto eci = [](const char* six) {
+    Converted c{241, true, {0, 0, 0}, 0};
+    eciCodewords(six, c);
+    return c;
+  };
   static Converted out[kMaxConverted]{};
   int n = 0, i = 0;
   if (wide) {
     while (i < count && in[i].function && in[i].value != 241) out[n++] = in[i++];
-    out[n++] = Converted{241, true, {27, 0, 0}, 1};
+    out[n++] = eci("000026");
   }
+  bool bytes = false;  // behind ECI 899
   for (; i < count; ++i) {
+    if (wide && !in[i].function && in[i].value >= 0x80 && bytes == in[i].typed) {
+      bytes = !in[i].typed;
+      out[n++] = eci(bytes ? "000899" : "000026");
+    }
     if (!in[i].typed || in[i].value < 0x80) {
       out[n++] = in[i];
       continue;
     }
-    unsigned char bytes[3];
-    const int k = MacRomanForReader(static_cast<unsigned char>(in[i].value), wide, bytes);
-    for (int b = 0; b < k; ++b) out[n++] = Converted{bytes[b], false, {0, 0, 0}, 0, true};
+    unsigned char utf8[3];
+    const int k = MacRomanForReader(static_cast<unsigned char>(in[i].value), wide, utf8);
+    for (int b = 0; b < k; ++b) out[n++] = Converted{utf8[b], false, {0, 0, 0}, 0, true};
   }
   std::copy(out, out + n, in);
   return n;

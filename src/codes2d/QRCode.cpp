@@ -8,8 +8,9 @@
 //
 // The system's texts are Mac Roman. Text whose characters all exist in
 // ISO 8859-1, the character set a QR Code reader assumes, is written in it;
-// any other text is written as UTF-8 behind ECI 26. No Mac Roman text is
-// ever taken for Kanji. For the GS1 variant the data arrives with FNC1 marker
+// any other text is written as UTF-8 behind ECI 26. Bytes an escape gave
+// are written as they stand (behind ECI 899 where the text around them is
+// UTF-8). No Mac Roman text is ever taken for Kanji. For the GS1 variant the data arrives with FNC1 marker
 // bytes: the first one becomes the FNC1 mode indicator, the others field
 // separators (% in alphanumeric segments, where a data % is doubled, GS in
 // byte segments).
@@ -161,10 +162,13 @@ int m_nDataBits = 0;  // the stream's bits before its terminator
 
 // The data as it is encoded (after the character-set conversion), its runs
 // and what it carries besides.
-unsigned char gSource[kMaxSource + 1];
+unsigned char gSource[3 * kMaxSource + 1];  // room for a character's three bytes of UTF-8
 int gSourceLength = 0;
 bool gGS1 = false;  // FNC1 in first position; kGS separates fields
-bool gUtf8 = false;  // ECI 26 in front
+// The stretches of gSource in one character set each; an ECI goes before
+// each whose ECI is not the one in force (none at the start).
+QvReaderRun gRuns[kMaxSource];
+int gRunCount = 0;
 unsigned short gDigitRun[kMaxSource + 1];  // digits from each position on
 unsigned short gAlphaRun[kMaxSource + 1];  // alphanumerics from each position on
 
@@ -193,24 +197,18 @@ bool IsAlphabetData(unsigned char c) { return AlphabetToBinary(c) >= 0 || (gGS1 
 // held by any symbol.
 bool prepareSource(const unsigned char* data, int length, bool gs1) {
   gGS1 = gs1;
-  gUtf8 = false;
   gSourceLength = 0;
-  int from = 0;
-  if (gs1 && length > 0 && data[0] == kSymFNC1) from = 1;
-  if (!gs1) gUtf8 = MacRomanNeedsUtf8(data, size_t(length));
-  for (int i = from; i < length; ++i) {
-    const unsigned char b = data[i];
-    unsigned char out[3];
-    int n = 1;
-    out[0] = b;
-    if (gs1) {
-      if (b == kSymFNC1) out[0] = kGS;
-    } else {
-      n = MacRomanForReader(b, gUtf8, out);
-    }
-    if (gSourceLength + n > kMaxSource) return false;
-    std::memcpy(gSource + gSourceLength, out, size_t(n));
-    gSourceLength += n;
+  gRunCount = 0;
+  if (gs1) {
+    const int from = length > 0 && data[0] == kSymFNC1 ? 1 : 0;
+    if (length - from > kMaxSource) return false;
+    for (int i = from; i < length; ++i) gSource[gSourceLength++] = data[i] == kSymFNC1 ? kGS : data[i];
+    if (gSourceLength > 0) gRuns[gRunCount++] = {0, gSourceLength};
+  } else {
+    if (length > kMaxSource) return false;
+    gRunCount = MacRomanRunsForReader(data, size_t(length), QvEscapedBytes(data, length), gSource, gRuns);
+    for (int r = 0; r < gRunCount; ++r) gSourceLength += gRuns[r].length;
+    if (gSourceLength > kMaxSource) return false;
   }
   gDigitRun[gSourceLength] = gAlphaRun[gSourceLength] = 0;
   for (int i = gSourceLength - 1; i >= 0; --i) {
@@ -235,9 +233,9 @@ void setBitStream(int value, int bits) {
   }
 }
 
-// The mode of the segment that starts at p.
-Mode getInitDataMode(int p, int group) {
-  const int r = gSourceLength - p;
+// The mode of the segment that starts at p, in a run that ends before end.
+Mode getInitDataMode(int p, int end, int group) {
+  const int r = end - p;
   auto anyOf = [&](int count, auto test) {
     const int n = count < r ? count : r;
     for (int i = p; i < p + n; ++i)
@@ -256,18 +254,19 @@ Mode getInitDataMode(int p, int group) {
   return anyOf(kInitAlphaBeforeByte[group], notAlphabet) ? k8Bit : kAlphabet;
 }
 
-// How far a segment of the mode that starts at p runs (at least 1).
-int segmentLength(Mode mode, int p, int group) {
+// How far a segment of the mode that starts at p runs (at least 1), within
+// its run (before end).
+int segmentLength(Mode mode, int p, int end, int group) {
   int q = p;
   switch (mode) {
     case kNumeral:
       q = p + gDigitRun[p];
       break;
     case kAlphabet:
-      while (q < gSourceLength && IsAlphabetData(gSource[q]) && gDigitRun[q] < kAlphaEndsAtDigits[group]) ++q;
+      while (q < end && IsAlphabetData(gSource[q]) && gDigitRun[q] < kAlphaEndsAtDigits[group]) ++q;
       break;
     case k8Bit:
-      while (q < gSourceLength && gDigitRun[q] < kByteEndsAtDigits[group] && gAlphaRun[q] < kByteEndsAtAlpha[group]) ++q;
+      while (q < end && gDigitRun[q] < kByteEndsAtDigits[group] && gAlphaRun[q] < kByteEndsAtAlpha[group]) ++q;
       break;
   }
   return q > p ? q - p : 1;
@@ -322,20 +321,30 @@ void writeSegment(Mode mode, int p, int n, int group) {
   }
 }
 
+// The ECI mode indicator and the designator of an assignment number below
+// 16384 (the ones written: 26 and 899).
+void writeEci(int eci) {
+  setBitStream(7, 4);
+  if (eci < 128) setBitStream(eci, 8);
+  else setBitStream(0x8000 | eci, 16);
+}
+
 // Builds the bit stream with the count lengths of the group; false on overflow.
 bool encodeSourceData(int group) {
   m_ncDataCodeWordBit = 0;
   std::memset(m_byDataCodeWord, 0, sizeof m_byDataCodeWord);
-  if (gUtf8) {
-    setBitStream(7, 4);  // ECI
-    setBitStream(26, 8);  // UTF-8
-  }
-  if (gGS1) setBitStream(5, 4);  // FNC1 in first position
-  for (int p = 0; p < gSourceLength && m_ncDataCodeWordBit >= 0;) {
-    const Mode mode = getInitDataMode(p, group);
-    const int n = segmentLength(mode, p, group);
-    writeSegment(mode, p, n, group);
-    p += n;
+  int start = 0, eci = 0;
+  for (int r = 0; r < gRunCount && m_ncDataCodeWordBit >= 0; ++r) {
+    if (gRuns[r].eci != eci) writeEci(eci = gRuns[r].eci);
+    if (r == 0 && gGS1) setBitStream(5, 4);  // FNC1 in first position
+    const int end = start + gRuns[r].length;
+    for (int p = start; p < end && m_ncDataCodeWordBit >= 0;) {
+      const Mode mode = getInitDataMode(p, end, group);
+      const int n = segmentLength(mode, p, end, group);
+      writeSegment(mode, p, n, group);
+      p += n;
+    }
+    start = end;
   }
   return m_ncDataCodeWordBit >= 0;
 }

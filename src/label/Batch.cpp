@@ -163,6 +163,7 @@ void SerialRun() {
     galpha = alpha;
   }
   do {
+    QvNextCodeMade();
     chMainCode[0] = 0;
     AppendText(chMainCode, kMainCodeSize, chPrefix);
     if (addOnRun) {
@@ -287,6 +288,7 @@ void ImportRun() {
     if (showDia == 1 || sheet) gauge.Show(kImportGaugeTitle);
     int counter = 1;
     do {
+      QvNextCodeMade();
       title[0] = 0;
       status = kImportField;
       // Every message of this record names it.
@@ -459,6 +461,9 @@ void QvStoreSingleCode(bool typed) {
 }
 
 void ProcessBarcodes() {
+  // One code, or a run that makes each of its codes afresh: what an encoder
+  // says is told once for each.
+  const QvOneCodeMade oneCode;
   gemode = 0;
   // The text above the code is asked for at the start of every run.
   if (HaTex == 2) QvRunDescribedDialog("TextAboveCode");

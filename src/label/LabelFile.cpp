@@ -34,6 +34,7 @@ constexpr const char* kUntitled = "Untitled";
 constexpr uint32_t kPackedCountLimit = uint32_t(kLabelCountModulus) * kLabelCountModulus;
 
 std::string gProblem;
+int gOverLimit = 0;  // the items of the last file refused when it was whole, but over the limit
 
 uint16_t Swapped16(uint16_t v) { return uint16_t((v >> 8) | (v << 8)); }
 uint32_t Swapped32(uint32_t v) {
@@ -86,6 +87,13 @@ struct NewDocument {
   LabelView view{};
   Handle items[kMaxLabelItems] = {};
   int count = 0;
+  // The items past the most a label holds, of a file that names more: only
+  // read through, their kind and picture form kept (they tell their blocks).
+  struct Beyond {
+    int16_t iteTyp, Hei;
+  };
+  std::vector<Beyond> beyond;
+  int overLimit = 0;  // whole, but with this many items, more than a label holds
   bool importName = false;
   Str255 importFile = {};
   NewDocument() = default;
@@ -232,9 +240,16 @@ bool Parse(const std::vector<uint8_t>& bytes, NewDocument* doc, std::string* why
   V.originX = V.originY = 32;
 
   const int count = L.topItem + 1;
-  if (count < 0 || count > kMaxLabelItems)
-    return Refuse(why, "the file names %ld items; a label holds at most 100", count);
+  if (count < 0) return Refuse(why, "the file names %ld items", count);
+  // A file that names more items than a label holds is read to its end all
+  // the same: a whole one is refused for the limit, one cut short as damaged.
   for (int n = 0; n < count; ++n) {
+    if (n >= kMaxLabelItems) {
+      LabelItem item{};
+      if (!ReadItem(r, itemSize, swap, n, &item, why)) return false;
+      doc->beyond.push_back({item.iteTyp, item.Hei});
+      continue;
+    }
     Handle h = NewHandleClear(sizeof(LabelItem));
     if (!h) return Refuse(why, "there is no memory for item %ld", n + 1);
     doc->items[n] = h;
@@ -244,16 +259,18 @@ bool Parse(const std::vector<uint8_t>& bytes, NewDocument* doc, std::string* why
   }
 
   for (int n = 0; n < count; ++n) {
-    LabelItem* item = QvLabelItem(doc->items[n]);
-    const int kind = item->iteTyp;
+    LabelItem* item = n < kMaxLabelItems ? QvLabelItem(doc->items[n]) : nullptr;
+    const int kind = item ? item->iteTyp : doc->beyond[size_t(n - kMaxLabelItems)].iteTyp;
+    const int form = item ? item->Hei : doc->beyond[size_t(n - kMaxLabelItems)].Hei;
     const bool picture = kind == kItemPicture || kind == kItemBackground;
     Handle attachment = nullptr;
     bool read = true;
-    if (kind == kItemText || (picture && item->Hei == kPictRawBytes)) read = ReadTextBlock(r, &attachment, why);
-    else if (kind == kItemPicture && item->Hei == kPictLinkedFile) read = true;
+    if (kind == kItemText || (picture && form == kPictRawBytes)) read = ReadTextBlock(r, &attachment, why);
+    else if (kind == kItemPicture && form == kPictLinkedFile) read = true;
     else if (picture) read = ReadPictureBlock(r, swap, &attachment, why);
     if (!read) return false;
-    item->externalH = QvRefOfHandle(attachment);
+    if (item) item->externalH = QvRefOfHandle(attachment);
+    else DisposeHandle(attachment);
   }
 
   // The import file name: a count byte and the name (longer ones are passed over).
@@ -273,14 +290,19 @@ bool Parse(const std::vector<uint8_t>& bytes, NewDocument* doc, std::string* why
 
   if (full) {
     for (int n = 0; n < count; ++n) {
-      LabelItem* item = QvLabelItem(doc->items[n]);
+      LabelItem* item = n < kMaxLabelItems ? QvLabelItem(doc->items[n]) : nullptr;
       for (QvHandleRef LabelItem::*field :
            {&LabelItem::tagH, &LabelItem::spareH1, &LabelItem::spareH2, &LabelItem::spareH3}) {
         Handle block = nullptr;
         if (!ReadExtraBlock(r, &block, why)) return false;
-        item->*field = QvRefOfHandle(block);
+        if (item) item->*field = QvRefOfHandle(block);
+        else DisposeHandle(block);
       }
     }
+  }
+  if (count > kMaxLabelItems) {
+    doc->overLimit = count;
+    return Refuse(why, "the file holds %ld items; a label holds at most 100", count);
   }
   return true;
 }
@@ -442,12 +464,14 @@ int trim(char* text) {
 
 const std::string& QvLabelFileProblem() { return gProblem; }
 
+bool QvLabelFileOverLimit() { return gOverLimit > 0; }
+
 bool QvIsLabelFile(const std::string& path) {
   std::vector<uint8_t> bytes;
   if (ReadWholeFile(path, 0, 0, &bytes) != WholeFile::kRead) return false;
   NewDocument doc;
   std::string why;
-  return Parse(bytes, &doc, &why);
+  return Parse(bytes, &doc, &why) || doc.overLimit > 0;
 }
 
 std::vector<uint8_t> QvLabelFileBytes() {
@@ -582,11 +606,13 @@ bool QvLoadLabelFileBytes(const std::vector<uint8_t>& bytes, std::string* why) {
   std::string problem;
   {
     NewDocument doc;
+    gOverLimit = 0;
     if (Parse(bytes, &doc, &problem)) {
       Commit(&doc);
       gProblem.clear();
       return true;
     }
+    gOverLimit = doc.overLimit;
   }
   gProblem = problem;
   if (why) *why = problem;
@@ -709,10 +735,18 @@ int loadObjects(int ask) {
     return 0;
   }
   if (read == WholeFile::kNotRead) gProblem = "the file could not be read whole";
+  gOverLimit = 0;
   const bool taken = read == WholeFile::kRead && QvLoadLabelFileBytes(bytes, nullptr);
   CloseGauge();
   if (!taken) {
-    QvDocumentMessage(kMsgLabelFileDamaged);
+    // A whole file with more items than a label holds is told the limit.
+    if (gOverLimit > 0) {
+      char detail[80];
+      std::snprintf(detail, sizeof detail, "the file holds %d items and was not opened", gOverLimit);
+      QvDocumentMessageWith(kMsgLabelItemsUsedUp, detail);
+    } else {
+      QvDocumentMessage(kMsgLabelFileDamaged);
+    }
     return 0;
   }
   if (ask == 1) {

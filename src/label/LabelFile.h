@@ -43,7 +43,8 @@ int saveObjects(int mode);
 // becomes "Untitled"); ask 0 reads the file globFilS names in (gVRef,
 // gdirID). 1 when a label was read, and also for an empty path; 0 when
 // nothing was read: the panel was cancelled, the file could not be opened,
-// or the file was refused as damaged (message 130). A refused file changes
+// or the file was refused: as damaged (message 130), or, whole, for holding
+// more than the 100 items a label holds (message 31). A refused file changes
 // nothing: document, view, unit, import file and globFilS stay as they were.
 int loadObjects(int ask);
 
@@ -55,8 +56,11 @@ std::vector<uint8_t> QvLabelFileBytes();
 bool QvLoadLabelFileBytes(const std::vector<uint8_t>& bytes, std::string* why);
 // Why the last load refused its file ("" after a good one).
 const std::string& QvLabelFileProblem();
+// Whether the last load refused a whole file for holding more items than a
+// label holds (message 31), rather than a damaged one (message 130).
+bool QvLabelFileOverLimit();
 // Whether the file (a POSIX path) reads whole as a label file, whatever its
-// name; nothing is loaded.
+// name (one of more items than a label holds too); nothing is loaded.
 bool QvIsLabelFile(const std::string& path);
 
 // Whether the user's work on the label would be lost: the document is

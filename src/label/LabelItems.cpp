@@ -282,7 +282,7 @@ void killLabelItems() {
 
 int addLabelItem() {
   if (labelBack.topItem >= kMaxLabelItems - 1) {
-    Message(31);
+    Message(kMsgLabelItemsUsedUp);
     return 1;
   }
   const int n = labelBack.topItem + 1;

@@ -145,6 +145,8 @@ int GetTaggedItem(const char* text, char* letter, char* contents, size_t content
 // name (chMainCode), both length-prefixed, joined by one '/'.
 std::string QvPlacedEpsPath(const LabelItem& item);
 
+// Message: the items a label holds (100) are used up.
+constexpr short kMsgLabelItemsUsedUp = 31;
 // Message: a picture or placed file of a label that exists but is not a
 // regular file (a folder, a FIFO, a device) is not read.
 constexpr short kMsgPictureNotRegular = 94;

@@ -862,6 +862,7 @@ bool CodeWithoutData(const LabelItem* item) {
 }  // namespace
 
 int QvOutputShownCode() {
+  const QvOneCodeMade oneCode;  // encoded again by each writer: told once
   // The preview's redraw loads item 0 into the current settings, which puts
   // the code text back as typed, without what the encoder adds to it (a
   // check digit that the file name carries).

@@ -116,3 +116,22 @@ int MacRomanForReader(unsigned char c, bool utf8, unsigned char out[3]);
 // The whole text so (out holds 3 x length bytes): its byte count; *utf8
 // tells whether it went as UTF-8, which the symbol announces with ECI 26.
 int MacRomanTextForReader(const unsigned char* text, size_t length, unsigned char* out, bool* utf8);
+// A stretch of a text as a symbol carries it, in the one character set its
+// ECI names: 0 none (a reader's default, ISO 8859-1), 26 UTF-8, 899 bytes
+// that are no characters.
+struct QvReaderRun {
+  int eci;
+  int length;  // its bytes
+};
+constexpr int kEciUtf8 = 26;
+constexpr int kEciBytes = 899;
+// The text as MacRomanTextForReader makes it, but for the bytes marked raw
+// (bytes an escape gave), which go as they stand and do not choose the
+// character set. Typed characters that ISO 8859-1 all holds go in it, with
+// the raw bytes among them, in one run without an ECI. Otherwise the typed
+// characters go as UTF-8 behind ECI 26, and raw bytes beyond ASCII (which
+// would not be UTF-8) in runs of their own behind ECI 899; an ASCII byte
+// stays in the run it meets. raw may be null (none). out holds 3 x length
+// bytes and runs length runs; returns the number of runs (0 for no text).
+int MacRomanRunsForReader(const unsigned char* text, size_t length, const bool* raw, unsigned char* out,
+                          QvReaderRun* runs);

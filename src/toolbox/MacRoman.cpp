@@ -156,3 +156,24 @@ int MacRomanTextForReader(const unsigned char* text, size_t length, unsigned cha
   for (size_t i = 0; i < length; ++i) n += MacRomanForReader(text[i], *utf8, out + n);
   return n;
 }
+
+int MacRomanRunsForReader(const unsigned char* text, size_t length, const bool* raw, unsigned char* out,
+                          QvReaderRun* runs) {
+  bool utf8 = false;
+  for (size_t i = 0; i < length; ++i)
+    if (!(raw && raw[i]) && MacRomanToUnicode(text[i]) > 0xFF) utf8 = true;
+  int count = 0;
+  size_t n = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const bool asIs = raw && raw[i];
+    int eci = 0;
+    if (utf8) eci = text[i] < 0x80 && count > 0 ? runs[count - 1].eci : asIs && text[i] >= 0x80 ? kEciBytes : kEciUtf8;
+    if (count == 0 || runs[count - 1].eci != eci) runs[count++] = {eci, 0};
+    int k = 1;
+    if (asIs) out[n] = text[i];
+    else k = MacRomanForReader(text[i], utf8, out + n);
+    n += size_t(k);
+    runs[count - 1].length += k;
+  }
+  return count;
+}

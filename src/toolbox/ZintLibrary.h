@@ -6,7 +6,7 @@
 
 #include "toolbox/LazyLibrary.h"
 
-#define QV_ZINT_FUNCTIONS(X) X(ZBarcode_Create) X(ZBarcode_Delete) X(ZBarcode_Encode)
+#define QV_ZINT_FUNCTIONS(X) X(ZBarcode_Create) X(ZBarcode_Delete) X(ZBarcode_Encode) X(ZBarcode_Encode_Segs)
 
 struct QvZintFunctions {
   QV_ZINT_FUNCTIONS(QV_LAZY_POINTER)

@@ -41,6 +41,8 @@ Decoded decode(const Bitmap& b, const std::string& formats, bool addOn, const De
   d.format = ZXing::ToString(r.format());
   d.text = r.text();
   d.bytes.assign(r.bytes().begin(), r.bytes().end());
+  const ZXing::ByteArray eci = r.bytesECI();
+  d.bytesEci.assign(eci.begin(), eci.end());
   d.symbology = r.symbologyIdentifier();
   d.ecLevel = r.ecLevel();
   d.sequenceIndex = r.sequenceIndex();

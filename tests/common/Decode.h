@@ -14,6 +14,10 @@ struct Decoded {
   std::string format;  // zxing's name of the symbology, e.g. "EAN-13"
   std::string text;    // decoded content, UTF-8
   std::string bytes;   // the raw content bytes, before any character-set conversion
+  // The content as the ECI protocol gives it: the symbology identifier, then
+  // the bytes, each ECI written before its bytes as a backslash and its six
+  // digits (a backslash of the data doubled).
+  std::string bytesEci;
   std::string symbology;  // AIM symbology identifier, e.g. "]C1" for GS1-128
   std::string ecLevel;    // error-correction level as zxing gives it (PDF417: "0" to "8")
   // Structured append (Macro PDF417): index of the segment, number of

@@ -340,6 +340,70 @@ TEST_F(LabelFile, HundredItemsAreReadAndOneMoreIsRefused) {
   EXPECT_EQ(QvLabelFileBytes(), hundred);
 }
 
+// A whole file of more items than a label holds is told the limit (message
+// 31), through every road that opens it; the same file cut short anywhere
+// is damaged (message 130). Neither changes the open label.
+TEST_F(LabelFile, AWholeFileOfMoreItemsIsToldTheLimit) {
+  labelBack.labelWidth = labelBack.sheetWidth = 3000;
+  labelBack.labelHeight = labelBack.sheetHeight = 2400;
+  line = 1;
+  const int more = kMaxLabelItems + 1;
+  for (int n = 0; n < more - 1; ++n) Add(kItemRect, {short(n), short(n), short(n + 20), short(n + 30)});
+  // An item past the hundredth carries its blocks too: a text and its name
+  // tags.
+  const Bytes hundred = QvLabelFileBytes();
+  killLabelItems();
+  labelBack.labelWidth = labelBack.sheetWidth = 3000;
+  labelBack.labelHeight = labelBack.sheetHeight = 2400;
+  Add(kItemText, {0, 0, 20, 30});
+  Attach(0, TextBlock("beyond"));
+  const Bytes one = QvLabelFileBytes();
+  killLabelItems();
+  // The hundred records and the text item's; its text (they have none); the
+  // import name and their name tags; its name tags.
+  const long head = kLabelHeadSize, record = long(sizeof(LabelItem)), text = 4 + 6;
+  Bytes whole(hundred.begin(), hundred.begin() + head + 100 * record);
+  whole.insert(whole.end(), one.begin() + head, one.begin() + head + record + text);
+  whole.insert(whole.end(), hundred.begin() + head + 100 * record, hundred.end());
+  whole.insert(whole.end(), one.begin() + head + record + text + 4, one.end());
+  const int16_t topItem = int16_t(more - 1);
+  std::memcpy(whole.data() + offsetof(LabelLayout, topItem), &topItem, sizeof topItem);
+
+  std::string why;
+  EXPECT_FALSE(QvLoadLabelFileBytes(whole, &why));
+  EXPECT_TRUE(QvLabelFileOverLimit()) << why;
+  EXPECT_EQ(labelBack.topItem, -1);  // the open label (none) stays
+
+  const std::string dir = qvtest::ScratchDir("labelfile-over-the-limit");
+  struct Case {
+    std::string name;
+    Bytes bytes;
+    short message;
+  } cases[] = {
+      {"whole", whole, kMsgLabelItemsUsedUp},
+      {"cut in the last item", Bytes(whole.begin(), whole.begin() + head + 100 * record + 50), kMsgLabelFileDamaged},
+      {"cut in its text", Bytes(whole.begin(), whole.begin() + head + 101 * record + 6), kMsgLabelFileDamaged},
+      {"cut in its name tags", Bytes(whole.begin(), whole.end() - 13), kMsgLabelFileDamaged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes before = QvLabelFileBytes();
+    for (const char* name : {"/more.lbl", "/more"}) {  // a plain name is looked into
+      WriteBytes(dir + name, c.bytes);
+      EXPECT_EQ(QvIsLabelFile(dir + name), c.message == kMsgLabelItemsUsedUp);
+      qvtest::CaptureMessages();
+      SetPath(dir + name);
+      EXPECT_EQ(loadObjects(0), 0);
+      ASSERT_EQ(qvtest::Messages().size(), 1u) << qvtest::MessagesAsWritten();
+      EXPECT_EQ(qvtest::Messages()[0].number, c.message);
+      if (c.message == kMsgLabelItemsUsedUp) {
+        EXPECT_NE(qvtest::Messages()[0].text.find("101 items"), std::string::npos) << qvtest::Messages()[0].text;
+      }
+      EXPECT_EQ(QvLabelFileBytes(), before);
+    }
+  }
+}
+
 // A label saved in each measurement unit opens in that unit again.
 TEST_F(LabelFile, EachUnitComesBackAsSaved) {
   const std::string dir = qvtest::ScratchDir("labelfile-units");

@@ -14,6 +14,7 @@
 #include "support/Support.h"
 #include "toolbox/LayoutRecord.h"
 #include "toolbox/Menus.h"
+#include "ui/MenuCommands.h"
 
 namespace {
 
@@ -162,3 +163,31 @@ TEST_F(BatchPanels, ReadableTextPopUpShowsOneOfItsItemsBeforeItsArrow) {
 }
 
 }  // namespace
+
+// A serial run makes a code of each value: what its encoder says (a Data
+// Matrix larger than the size its add-on names) is told once for each.
+TEST_F(BatchPanels, EachCodeOfASerialRunIsToldOnce) {
+  doMenu(1, 250);  // Data Matrix
+  Pump();
+  ASSERT_EQ(code, kCodeDataMatrix);
+  ClickField(TEX);
+  Type("10X10");
+  UpperTab(1);
+  ASSERT_EQ(background, 1);
+  const struct {
+    int field;
+    const char* keys;
+  } kFields[] = {{0, "1234567"}, {1, "1234568"}, {2, "1"}, {3, "7"}};
+  for (const auto& f : kFields) {
+    ClickField(TEBack1[f.field]);
+    Key('a', cmdKey);
+    Type(f.keys);
+  }
+  Click(110, 134);  // the output mark: write the codes
+  ASSERT_EQ(showDia, 1);
+  qvtest::CaptureMessages();
+  PressOK();
+  EXPECT_EQ(Outputs().size(), 2u);
+  ASSERT_EQ(qvtest::Messages().size(), 2u) << qvtest::MessagesAsWritten();
+  for (const qvtest::RaisedMessage& m : qvtest::Messages()) EXPECT_EQ(m.number, 110);
+}
