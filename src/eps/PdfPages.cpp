@@ -27,56 +27,55 @@ namespace {
 
 constexpr int kResourcesObject = 3;
 constexpr int kFirstPageObject = 4;
-constexpr size_t kPiece = 1 << 16;
+constexpr size_t kHeld = 1 << 12;   // bytes a spill holds before they go to its file
+constexpr size_t kPiece = 1 << 16;  // bytes copied into the document at a time
 
 // Text added piece by piece and written into the document whole at its end:
-// held in memory up to a piece, then in a file without a name.
+// held in memory up to a few kB, then in a file without a name.
 class Spill {
  public:
   void Add(const char* text, size_t n) {
     buffer_.append(text, n);
-    if (buffer_.size() >= kPiece) Flush();
+    if (buffer_.size() >= kHeld) Flush();
   }
   // Everything added, into the document; the file closed.
   void WriteOut() {
     if (file_) {
       Flush();
-      if (!failed_ && SetFPos(file_, fsFromStart, 0) != noErr) failed_ = true;
+      if (err_ == noErr) err_ = SetFPos(file_, fsFromStart, 0);
       std::string piece(kPiece, '\0');
-      for (long got = long(kPiece); !failed_ && got == long(kPiece);) {
+      for (long got = long(kPiece); err_ == noErr && got == long(kPiece);) {
         got = long(kPiece);
         const OSErr err = FSRead(file_, &got, piece.data());
-        if (err != noErr && err != eofErr) failed_ = true;
+        if (err != noErr && err != eofErr) err_ = err;
         else QvEpsWriteRaw(piece.data(), size_t(got));
       }
-    } else {
+    } else if (err_ == noErr) {
       QvEpsWriteRaw(buffer_.data(), buffer_.size());
     }
-    if (failed_) QvEpsFail(ioErr);
+    if (err_ != noErr) QvEpsFail(err_);
     Close();
   }
   void Close() {
     if (file_) FSClose(file_);
     file_ = 0;
+    err_ = noErr;
     buffer_.clear();
   }
 
  private:
   void Flush() {
-    if (!file_ && !failed_ && QvOpenScratchFile(&file_) != noErr) {
-      file_ = 0;
-      failed_ = true;
-    }
+    if (!file_ && err_ == noErr && (err_ = QvOpenScratchFile(&file_)) != noErr) file_ = 0;
     long count = long(buffer_.size());
-    if (!failed_ && FSWrite(file_, &count, buffer_.data()) != noErr) failed_ = true;
-    // A failed spill fails the document; its text is not kept meanwhile.
-    if (failed_) QvEpsFail(ioErr);
+    if (err_ == noErr) err_ = FSWrite(file_, &count, buffer_.data());
+    // A spill that failed fails the document; its text is not kept meanwhile.
+    if (err_ != noErr) QvEpsFail(err_);
     buffer_.clear();
   }
 
   std::string buffer_;
   short file_ = 0;
-  bool failed_ = false;
+  OSErr err_ = noErr;
 };
 
 struct PagesDocument {

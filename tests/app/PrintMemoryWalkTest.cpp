@@ -4,9 +4,10 @@
 // for by a print script on the session bus) and the print dialog, into PDF
 // files ("Save as PDF": 300 labels twice, then 3,000) and to the private
 // CUPS scheduler's file queue (300, then 3,000). The system's account of the
-// program's peak memory (VmHWM, with the sanitizer keeping no freed memory
-// aside) grows by less than a few MB from the smaller job to the one ten
-// times larger on each road, while each job holds every page (pdfinfo: the
+// program's peak memory during a job (VmHWM, started again from what it
+// holds before each job, the sanitizer keeping no freed memory aside) is
+// the same within a few MB for the smaller job and the one ten times larger
+// on each road, while each job holds every page (pdfinfo: the
 // file, the queue's document as received and its output), ends with the
 // last value printed (pdftotext) and reads as a whole PDF (qpdf).
 //
@@ -38,7 +39,7 @@ namespace fs = std::filesystem;
 using qvtest::User;
 using qvtest::WaitUntil;
 
-// The program's peak memory may differ this much between the two jobs.
+// A job's peak memory may differ this much from that of one ten times smaller.
 constexpr long kFewMB = 4 * 1024;
 // The sanitizer keeps no freed block aside for a while (by default it holds
 // up to 256 MB of them): the memory in use is what the program holds.
@@ -93,7 +94,7 @@ TEST_F(PrintMemory, APrintsPeakMemoryDoesNotGrowWithItsCount) {
       bool compared;  // with the job before
     } jobs[] = {{false, 300, false}, {false, 300, false}, {false, 3000, true}, {true, 300, false}, {true, 3000, true}};
     const std::string queued = qvtest::PrivateCups().outDir + "/qvfile.pdf";
-    long peak = 0;
+    long peak = 0;  // of the job before
     long printed = 0;  // labels, over the jobs
     for (size_t n = 0; n < std::size(jobs); ++n) {
       const auto& job = jobs[n];
@@ -102,6 +103,8 @@ TEST_F(PrintMemory, APrintsPeakMemoryDoesNotGrowWithItsCount) {
       const std::string saved = work_ + "/job" + std::to_string(n + 1) + ".pdf";
       const int given = qvtest::CupsQueueJobs();
       fs::remove(queued);
+      // The job's own peak: from the memory the program holds before it.
+      ASSERT_TRUE(qvtest::ResetPeakResident(app.pid()));
       ASSERT_TRUE(qvtest::PrintManyLabels(user, job.labels, job.toQueue ? "" : saved)) << app.Errors();
       // Whole: the file has taken its name, or the queue has printed the
       // job; the program is then back at its desk.
@@ -109,11 +112,12 @@ TEST_F(PrintMemory, APrintsPeakMemoryDoesNotGrowWithItsCount) {
                               : WaitUntil([&] { return fs::exists(saved); }, 10 * qvtest::kAppStep))
           << app.Errors();
       user.Settle();
-      const long before = peak;
+      const long smaller = peak;
       peak = qvtest::PeakResidentKb(app.pid());
       ASSERT_GT(peak, 0);
       if (job.compared) {
-        EXPECT_LT(peak - before, kFewMB) << "peak memory " << before << " kB before, " << peak << " kB after";
+        EXPECT_LT(peak - smaller, kFewMB) << "peak memory " << smaller << " kB for " << jobs[n - 1].labels
+                                          << " labels, " << peak << " kB for " << job.labels;
       }
       // Every page of the job: the queue's document as it was received, and
       // the last label showing the last value printed (its check digit

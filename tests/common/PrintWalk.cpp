@@ -61,4 +61,11 @@ long PeakResidentKb(int pid) {
   return -1;
 }
 
+bool ResetPeakResident(int pid) {
+  std::ofstream refs("/proc/" + std::to_string(pid) + "/clear_refs");
+  refs << "5";  // the peak resident size, and nothing else
+  refs.flush();
+  return bool(refs);
+}
+
 }  // namespace qvtest

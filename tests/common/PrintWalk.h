@@ -26,7 +26,9 @@ std::string WriteLongSerialSheet(const std::string& folder);
 bool PrintManyLabels(const User& user, long labels, const std::string& pdf);
 
 // The peak of a process's resident memory so far (VmHWM), in kB; -1 when
-// it cannot be read.
+// it cannot be read. ResetPeakResident starts it again from the memory the
+// process holds now (false when the system does not let it).
 long PeakResidentKb(int pid);
+bool ResetPeakResident(int pid);
 
 }  // namespace qvtest
