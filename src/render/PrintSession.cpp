@@ -882,9 +882,9 @@ int endSheetDocument() {
 // The ended document to its destination: the file chosen takes it under its
 // name, or it goes to the queue in pieces.
 int deliverSheetDocument(bool stoppable) {
-  if (stopAsked(stoppable)) return kPrintCancelled;
   if (!toFile()) return sendToQueue(sJob->queue, piecesOf(sJob->file, notWritten(noErr)), sJob->title,
                                     sJob->target->copies, sJob->format->media, stoppable);
+  if (stopAsked(stoppable)) return kPrintCancelled;
   const OSErr err = QvCommitReplacement(sJob->file);
   sJob->file = 0;
   if (err == noErr) return noErr;
