@@ -154,11 +154,11 @@ bool stopAsked(bool stoppable) { return QvInterruptSignal() || (stoppable && cmd
 // Follows a job until it leaves the queue's hands; noErr when it completed
 // (or is still waiting its turn after the wait), else the job error with
 // the reason noted.
-int followJob(const std::string& queue, int id, bool stoppable) {
+int followJob(const std::string& queue, int id) {
   for (int waited = 0; waited <= kJobWaitMs; waited += 100) {
-    // A print stopped by a signal or Command-period is taken back from the
-    // queue: nothing more of it reaches the printer.
-    if (stopAsked(stoppable)) {
+    // A print stopped by a signal is taken back from the queue: nothing
+    // more of it reaches the printer.
+    if (QvInterruptSignal()) {
       QvCups().cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), id, 0);
       return kPrintCancelled;
     }
@@ -269,7 +269,7 @@ int sendToQueue(const std::string& queue, const JobPieces& pieces, const std::st
     QvCups().cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), id, 1);
     return stopped != noErr ? stopped : kPrintJobFailed;
   }
-  return followJob(queue, id, stoppable);
+  return followJob(queue, id);
 }
 
 int savePdf(const std::string& path, const std::string& pdf) {
