@@ -27,6 +27,9 @@ namespace {
 
 constexpr int kResourcesObject = 3;
 constexpr int kFirstPageObject = 4;
+// A cross-reference entry gives an object's offset in ten digits: no
+// object can start further into the file.
+constexpr long kFarthestObject = 9999999999L;
 constexpr size_t kHeld = 1 << 12;   // bytes a spill holds before they go to its file
 constexpr size_t kPiece = 1 << 16;  // bytes copied into the document at a time
 
@@ -106,9 +109,11 @@ void Enter(long offset) {
 }
 
 // Object n starts here. Objects from the first page's on are begun in the
-// order of their numbers.
+// order of their numbers. A document grown past what its cross-reference
+// can address fails (fsDataTooBigErr) rather than list a wrong offset.
 void Begin(int n) {
   const long at = QvEpsPosition();
+  if (at > kFarthestObject) QvEpsFail(fsDataTooBigErr);
   if (n < kFirstPageObject) {
     if (n > 0) gDoc.early[n] = at;
     return;

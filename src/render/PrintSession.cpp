@@ -837,6 +837,7 @@ bool toFile() { return !sJob->target->pdfPath.empty(); }
 std::string notWritten(OSErr err) {
   std::string where = toFile() ? sJob->target->pdfPath : "a temporary file in " + sJob->folder;
   if (err == dskFulErr) where += ": the disk is full";
+  if (err == fsDataTooBigErr) where += ": larger than a PDF file can be (10 GB)";
   return where;
 }
 
