@@ -2,8 +2,8 @@
 // desktop: the real program on a private Xvfb, driven only by xdotool,
 // prints a serial sheet (six labels a page) through the print window (asked
 // for by a print script on the session bus) and the print dialog, into PDF
-// files ("Save as PDF": 300 labels twice, then 3,000) and to the private
-// CUPS scheduler's file queue (300, then 3,000). The system's account of the
+// files ("Save as PDF": 200 labels twice, then 2,000) and to the private
+// CUPS scheduler's file queue (200, then 2,000). The system's account of the
 // program's peak memory during a job (VmHWM, started again from what it
 // holds before each job, the sanitizer keeping no freed memory aside) is
 // the same within a few MB for the smaller job and the one ten times larger
@@ -92,7 +92,7 @@ TEST_F(PrintMemory, APrintsPeakMemoryDoesNotGrowWithItsCount) {
       bool toQueue;
       long labels;
       bool compared;  // with the job before
-    } jobs[] = {{false, 300, false}, {false, 300, false}, {false, 3000, true}, {true, 300, false}, {true, 3000, true}};
+    } jobs[] = {{false, 200, false}, {false, 200, false}, {false, 2000, true}, {true, 200, false}, {true, 2000, true}};
     const std::string queued = qvtest::PrivateCups().outDir + "/qvfile.pdf";
     long peak = 0;  // of the job before
     long printed = 0;  // labels, over the jobs

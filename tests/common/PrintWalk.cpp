@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "app/BusService.h"
@@ -12,7 +11,6 @@
 #include "common/TestKit.h"
 #include "common/Xvfb.h"
 #include "label/LabelItems.h"
-#include "render/Print.h"
 
 namespace qvtest {
 
