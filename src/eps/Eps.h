@@ -219,8 +219,10 @@ void QvSaySerialsEnded(const std::string& values);
 // all pages. A page can start with everything the page before holds (a
 // printer's copy of a page, forms printing), by reference, not by copy.
 
-// Starts the document on the open file fileRef and begins its first page.
-int QvPdfPagesStart(short fileRef, double width, double height);
+// Starts the document on the open file fileRef and begins its first page;
+// each page ended into the document is listed copies times in a row. What
+// the document keeps of its pages lies in files, not in memory.
+int QvPdfPagesStart(short fileRef, double width, double height, int copies = 1);
 bool QvPdfPagesOpen();
 // The label drawn next has its top-left corner at (h, v), points from the
 // page's top-left corner; its items follow through EpsItemCode, in the
@@ -245,6 +247,9 @@ void QvPdfPageBegin();
 void QvPdfPageLeaveOut(bool keep);
 // Ends the last page and the document; noErr or the first write error.
 int QvPdfPagesEnd();
+// Gives up the document unfinished (a job cancelled or not written): the
+// caller then removes its file.
+void QvPdfPagesDrop();
 
 // ---------------------------------------------------------------------------
 // Header, trailer, prolog and PDF objects (Header.cpp).

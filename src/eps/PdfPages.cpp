@@ -5,8 +5,15 @@
 // object, and after the last page the font objects. A page lists its
 // streams; a page that begins with the page before it lists that page's
 // streams first. The fonts are embedded with the glyphs the pages show, as
-// in the converted PDF.
+// in the converted PDF. A document of copies lists each page that many
+// times in a row (the page object again over the same streams), as a queue
+// prints copies it is asked for.
+//
+// What grows with the pages (the cross-reference entries, the page list)
+// goes to files without a name as it is made and is copied into the
+// document at its end, so that a job of any length takes the same memory.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,18 +21,76 @@
 #include "eps/EpsText.h"
 #include "label/LabelItems.h"
 #include "state/Shared.h"
+#include "toolbox/Files.h"
 
 namespace {
 
 constexpr int kResourcesObject = 3;
 constexpr int kFirstPageObject = 4;
+// A cross-reference entry gives an object's offset in ten digits: no
+// object can start further into the file.
+constexpr long kFarthestObject = 9999999999L;
+constexpr size_t kHeld = 1 << 12;   // bytes a spill holds before they go to its file
+constexpr size_t kPiece = 1 << 16;  // bytes copied into the document at a time
+
+// Text added piece by piece and written into the document whole at its end:
+// held in memory up to a few kB, then in a file without a name.
+class Spill {
+ public:
+  void Add(const char* text, size_t n) {
+    buffer_.append(text, n);
+    if (buffer_.size() >= kHeld) Flush();
+  }
+  // Everything added, into the document; the file closed.
+  void WriteOut() {
+    if (file_) {
+      Flush();
+      if (err_ == noErr) err_ = SetFPos(file_, fsFromStart, 0);
+      std::string piece(kPiece, '\0');
+      for (long got = long(kPiece); err_ == noErr && got == long(kPiece);) {
+        got = long(kPiece);
+        const OSErr err = FSRead(file_, &got, piece.data());
+        if (err != noErr && err != eofErr) err_ = err;
+        else QvEpsWriteRaw(piece.data(), size_t(got));
+      }
+    } else if (err_ == noErr) {
+      QvEpsWriteRaw(buffer_.data(), buffer_.size());
+    }
+    if (err_ != noErr) QvEpsFail(err_);
+    Close();
+  }
+  void Close() {
+    if (file_) FSClose(file_);
+    file_ = 0;
+    err_ = noErr;
+    buffer_.clear();
+  }
+
+ private:
+  void Flush() {
+    if (!file_ && err_ == noErr && (err_ = QvOpenScratchFile(&file_)) != noErr) file_ = 0;
+    long count = long(buffer_.size());
+    if (err_ == noErr) err_ = FSWrite(file_, &count, buffer_.data());
+    // A spill that failed fails the document; its text is not kept meanwhile.
+    if (err_ != noErr) QvEpsFail(err_);
+    buffer_.clear();
+  }
+
+  std::string buffer_;
+  short file_ = 0;
+  OSErr err_ = noErr;
+};
 
 struct PagesDocument {
   bool open = false;
   short file = 0;
   double width = 0, height = 0;
-  std::vector<long> offsets;  // by object number; 0 for the free object 0
-  std::vector<int> pages;     // the page objects
+  int copies = 1;                       // page objects made of each page
+  long early[kFirstPageObject] = {};    // where objects 1 to 3 start
+  Spill entries;                        // the cross-reference entries from object 4 on
+  int entered = kFirstPageObject;       // the next object the entries take
+  Spill kids;                           // the page objects, as the page tree lists them
+  long pageCount = 0;
   std::vector<int> contents;  // the streams of the page being drawn
   int stream = 0;             // the stream being written (0: none)
   long streamStart = 0;
@@ -35,10 +100,26 @@ struct PagesDocument {
 };
 PagesDocument gDoc;
 
-// Object n starts here.
+// A cross-reference entry of an object that starts at offset.
+void Enter(long offset) {
+  char entry[32];
+  std::snprintf(entry, sizeof entry, "%010ld 00000 n \r", offset);
+  gDoc.entries.Add(entry, 20);
+  ++gDoc.entered;
+}
+
+// Object n starts here. Objects from the first page's on are begun in the
+// order of their numbers. A document grown past what its cross-reference
+// can address fails (fsDataTooBigErr) rather than list a wrong offset.
 void Begin(int n) {
-  if (int(gDoc.offsets.size()) <= n) gDoc.offsets.resize(size_t(n) + 1, 0);
-  gDoc.offsets[size_t(n)] = QvEpsPosition();
+  const long at = QvEpsPosition();
+  if (at > kFarthestObject) QvEpsFail(fsDataTooBigErr);
+  if (n < kFirstPageObject) {
+    if (n > 0) gDoc.early[n] = at;
+    return;
+  }
+  while (gDoc.entered < n) Enter(0);  // a number given to no object
+  if (gDoc.entered == n) Enter(at);
 }
 
 void OpenStream() {
@@ -60,21 +141,28 @@ void CloseStream() {
 }
 
 void WritePage() {
-  const int n = gDoc.next++;
-  Begin(n);
-  EpsPrintf("%d 0 obj\r<< /Type /Page\r/Parent 2 0 R\r/MediaBox [0 0 %f %f]\r/Resources %d 0 R\r/Contents [",
-            n, gDoc.width, gDoc.height, kResourcesObject);
-  for (int c : gDoc.contents) EpsPrintf(" %d 0 R", c);
-  TEInsert2(" ]\r>>\rendobj\r");
-  gDoc.pages.push_back(n);
+  for (int copy = 0; copy < gDoc.copies; ++copy) {
+    const int n = gDoc.next++;
+    Begin(n);
+    EpsPrintf("%d 0 obj\r<< /Type /Page\r/Parent 2 0 R\r/MediaBox [0 0 %f %f]\r/Resources %d 0 R\r/Contents [",
+              n, gDoc.width, gDoc.height, kResourcesObject);
+    for (int c : gDoc.contents) EpsPrintf(" %d 0 R", c);
+    TEInsert2(" ]\r>>\rendobj\r");
+    char kid[32];
+    gDoc.kids.Add(kid, size_t(std::snprintf(kid, sizeof kid, " %d 0 R", n)));
+    ++gDoc.pageCount;
+  }
 }
 
 }  // namespace
 
 bool QvPdfPagesOpen() { return gDoc.open; }
 
-int QvPdfPagesStart(short fileRef, double width, double height) {
+int QvPdfPagesStart(short fileRef, double width, double height, int copies) {
+  gDoc.entries.Close();
+  gDoc.kids.Close();
   gDoc = PagesDocument{};
+  gDoc.copies = std::max(1, copies);
   const int keptIll = ill;
   ill = kIllPdf;
   EpsPrepare(fileRef);
@@ -184,15 +272,26 @@ int QvPdfPagesEnd() {
   TEInsert2(" >>\r>>\rendobj\r");
   Begin(2);
   TEInsert2("2 0 obj\r<< /Type /Pages\r/Kids [");
-  for (int p : gDoc.pages) EpsPrintf(" %d 0 R", p);
-  EpsPrintf(" ]\r/Count %d\r>>\rendobj\r", int(gDoc.pages.size()));
+  gDoc.kids.WriteOut();
+  EpsPrintf(" ]\r/Count %ld\r>>\rendobj\r", gDoc.pageCount);
   const long xref = QvEpsPosition();
   const int entries = gDoc.next;
-  gDoc.offsets.resize(size_t(entries), 0);
+  while (gDoc.entered < entries) Enter(0);
   EpsPrintf("xref\r0 %d\r%010d 65535 f \r", entries, 0);
-  for (int k = 1; k < entries; ++k) EpsPrintf("%010ld 00000 n \r", gDoc.offsets[size_t(k)]);
+  for (int k = 1; k < kFirstPageObject; ++k) EpsPrintf("%010ld 00000 n \r", gDoc.early[k]);
+  gDoc.entries.WriteOut();
   EpsPrintf("trailer\r<< /Size %d\r/Root 1 0 R\r>>\rstartxref\r%ld\r%%%%EOF\r", entries, xref);
   const short file = gDoc.file;
   gDoc = PagesDocument{};
   return EpsFinish(file);
+}
+
+void QvPdfPagesDrop() {
+  if (!gDoc.open) return;
+  QvPdfLabelEnd();
+  QvEpsFlush();  // what the stream holds goes to the file given up, not to the next
+  gDoc.entries.Close();
+  gDoc.kids.Close();
+  QvPdfFontsAsUsed(false);
+  gDoc = PagesDocument{};
 }

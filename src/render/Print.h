@@ -193,14 +193,27 @@ bool QvSessionVector();
 // records go on; those of the other pages are not printed). Always true
 // outside a sheet job.
 bool QvSessionPageKept();
-// Whether the job in hand can be printed in passes: a sheet job to a printer
-// queue (not to a file).
+// Whether the job in hand is printed in passes: printing repeatedly
+// (printForever) a sheet job to a printer queue (not to a file), where
+// someone is there to stop it (a display).
 bool QvSessionRepeats();
+// Whether the sheet job's document can no longer be written (the disk is
+// full): the print loop stops, and the job ends with message 194, nothing
+// sent and nothing of it left.
+bool QvSessionFailed();
 // Ends a pass of a sheet job printed repeatedly: its pages go to the queue
 // as a job of their own, sent whole and followed as any job; the next page
 // begun starts the next pass's document. noErr, or the job's error (the
 // job then ends with it). A raster job has one pass: noErr, nothing done.
 int QvSessionEndPass();
+// Ends a sheet job's document once its last label is drawn and sends it to
+// its queue or file, so that the print loop knows whether it was printed
+// before it keeps what the job used up: noErr, or the job's error (also a
+// document without a page of the range; none after passes sent). Stopped by
+// Command-period on its way (but a pass of a run in passes, which goes
+// whole), it is kPrintCancelled and nothing of it reaches the queue or
+// stays. Nothing to send (a raster job): noErr.
+int QvSessionEndJob();
 
 // The target of the next print command: set by the print dialog, by --print
 // (the default destination) and by tests.

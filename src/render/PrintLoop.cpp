@@ -489,7 +489,7 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
   // where someone is there to stop them: a file, or a run without a
   // display, gets the job once.
   const bool repeat = printForever == 1 && mode == kPrintToPrinter;
-  const bool passes = repeat && QvHasDisplay() && QvSessionRepeats();
+  const bool passes = repeat && QvSessionRepeats();
   if (repeat && !passes) QvDocumentMessage(kMsgRepeatOnce);
 
   iRepeat2 = iRepeats;
@@ -618,12 +618,21 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
           if (page < nPages) FormsCopyPage();
           if (fourSheet != 0 && page + 1 == fourSheet && page < nPages) FormsCopyPage();
         }
-        // Command-period between pages: the job ends after this page, or,
-        // printing repeatedly, after this pass, which is sent whole.
+        // Command-period between pages cancels the job (nothing of it is
+        // sent), or, printing repeatedly, ends the run after this pass,
+        // which is sent whole.
         if (page < nPages && commandPeriod()) {
-          if (!passes || cancelled) break;
+          if (!passes || cancelled) {
+            cancelled = true;
+            break;
+          }
           stopAfterPass = true;
         }
+      }
+      // A job that can no longer be written (the disk is full) stops here.
+      if (mode == kPrintToPrinter && QvSessionFailed()) {
+        cancelled = true;
+        break;
       }
       if (mode == kPrintToThermal) {
         // The page goes to the thermal printer's driver, when one is there.
@@ -671,6 +680,9 @@ int PrintLabels2(int mode, PrintRecordData* record, GrafPtr port) {
     refused = QvRefusedRecordsNoted() > 0 ? kPrintRecordsRefused : kPrintNoRecords;
     cancelled = true;
   }
+  // The job goes to its queue or file now: one that is not printed (not
+  // sent, stopped on its way) uses up nothing, as a cancelled one.
+  if (!cancelled && mode == kPrintToPrinter && QvSessionEndJob() != noErr) cancelled = true;
   if (cancelled) {
     putBackItemTexts(keptTexts);
   } else if (printing) {

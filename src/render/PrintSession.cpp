@@ -1,9 +1,12 @@
-// The print session over CUPS. A job draws each page into a port of the
-// paper's size at the drawing resolution; at the end of a page the port's
-// pixels become a page of a Cairo PDF surface. The finished PDF goes to the
-// chosen queue through libcups (never through a command line), or is saved
-// as the file the user chose. The page format (paper, printable area) lives
-// in "print.prt" under the settings folder between runs.
+// The print session over CUPS. A label sheet job is written as vector PDF
+// into a file as it is drawn (the file that takes the chosen name for a PDF
+// target, a file without a name for a queue) and goes from there to the
+// queue through libcups in pieces (never through a command line), so that a
+// job of any length takes the same memory. A raster job draws each page
+// into a port of the paper's size at the drawing resolution; at the end of
+// a page the port's pixels become a page of a Cairo PDF surface. The page
+// format (paper, printable area) lives in "print.prt" under the settings
+// folder between runs.
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codes/Codes.h"
 #include "eps/Eps.h"
@@ -58,6 +62,8 @@ constexpr double kPaperSlack = 1.0;
 constexpr double kMaxDrawingDpi = 600;
 // How long a job is followed before it counts as handed over.
 constexpr int kJobWaitMs = 30000;
+// A job goes to its queue in pieces of this size.
+constexpr long kPiece = 1 << 16;
 
 std::string sReason;
 QvPrintTarget sNextTarget;
@@ -72,10 +78,10 @@ struct Job {
   Rect bounds{};
   bool pageOpen = false;
   bool vector = false;  // the pages are the document writer's PDF
-  // A sheet job: the temporary file its pages are written to (0: none open,
-  // between two passes), and where each document goes.
+  // A sheet job: the file its pages are written to (0: none open, between
+  // two passes), and where each document goes.
   short file = 0;
-  std::string path;
+  std::string folder;  // of a file without a name, for a message
   double pageWidth = 0, pageHeight = 0;
   const QvPrintTarget* target = nullptr;
   const QvPageFormat* format = nullptr;
@@ -140,6 +146,11 @@ std::string stoppedReason(cups_dest_t* d) {
   return std::string(d->name) + ": " + why;
 }
 
+// Whether the job in hand is to stop: a signal, or, when the person may
+// stop it, Command-period. The signal is asked first: asking the event
+// queue with one pending would end the run there.
+bool stopAsked(bool stoppable) { return QvInterruptSignal() || (stoppable && cmddot() == 1); }
+
 // Follows a job until it leaves the queue's hands; noErr when it completed
 // (or is still waiting its turn after the wait), else the job error with
 // the reason noted.
@@ -180,27 +191,83 @@ int followJob(const std::string& queue, int id) {
   return noErr;
 }
 
-// Sends the PDF to the queue through libcups.
-int sendToQueue(const std::string& queue, const std::string& pdf, const std::string& title, int copies,
-                const std::string& media) {
+// Reads the next piece of a job (at most kPiece bytes) into buffer: its
+// length, 0 at the end, -1 when it cannot be read (the reason noted).
+using JobPieces = std::function<long(char* buffer)>;
+
+JobPieces piecesOf(const std::string& pdf) {
+  return [&pdf, at = size_t(0)](char* buffer) mutable {
+    const size_t n = std::min(pdf.size() - at, size_t(kPiece));
+    std::memcpy(buffer, pdf.data() + at, n);
+    at += n;
+    return long(n);
+  };
+}
+
+// The pieces of an open file, from its start.
+JobPieces piecesOf(short ref, const std::string& where) {
+  bool started = false;
+  return [ref, where, started](char* buffer) mutable {
+    if (!started && SetFPos(ref, fsFromStart, 0) != noErr) {
+      sReason = where;
+      return -1L;
+    }
+    started = true;
+    long count = kPiece;
+    const OSErr err = FSRead(ref, &count, buffer);
+    if (err != noErr && err != eofErr) {
+      sReason = where;
+      return -1L;
+    }
+    return count;
+  };
+}
+
+// Sends the PDF to the queue through libcups, piece by piece. Stopped on the
+// way (or a piece not read), the half-sent document is dropped with its
+// connection and the job taken back: the queue prints nothing of it.
+int sendToQueue(const std::string& queue, const JobPieces& pieces, const std::string& title, int copies,
+                const std::string& media, bool stoppable) {
+  http_t* http = QvCups().httpConnect2(QvCups().cupsServer(), QvCups().ippPort(), nullptr, AF_UNSPEC,
+                                       QvCups().cupsEncryption(), 1, kJobWaitMs, nullptr);
+  if (!http) {
+    sReason = queue + ": " + QvCups().cupsLastErrorString();
+    return kPrintJobFailed;
+  }
   int numOptions = 0;
   cups_option_t* options = nullptr;
   numOptions = QvCups().cupsAddOption("copies", std::to_string(std::max(1, copies)).c_str(), numOptions, &options);
   if (!media.empty()) numOptions = QvCups().cupsAddOption("media", media.c_str(), numOptions, &options);
-  const int id = QvCups().cupsCreateJob(CUPS_HTTP_DEFAULT, queue.c_str(), title.c_str(), numOptions, options);
+  const int id = QvCups().cupsCreateJob(http, queue.c_str(), title.c_str(), numOptions, options);
   QvCups().cupsFreeOptions(numOptions, options);
   if (id == 0) {
     sReason = queue + ": " + QvCups().cupsLastErrorString();
+    QvCups().httpClose(http);
     return kPrintJobFailed;
   }
-  bool ok = QvCups().cupsStartDocument(CUPS_HTTP_DEFAULT, queue.c_str(), id, title.c_str(), CUPS_FORMAT_PDF, 1) ==
+  bool ok = QvCups().cupsStartDocument(http, queue.c_str(), id, title.c_str(), CUPS_FORMAT_PDF, 1) ==
             HTTP_STATUS_CONTINUE;
-  ok = ok && QvCups().cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.data(), pdf.size()) == HTTP_STATUS_CONTINUE;
-  const ipp_status_t finished = QvCups().cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.c_str());
-  if (!ok || finished > IPP_STATUS_OK_CONFLICTING) {
+  int stopped = noErr;
+  std::vector<char> piece(static_cast<size_t>(kPiece));
+  while (ok) {
+    if (stopAsked(stoppable)) {
+      stopped = kPrintCancelled;
+      break;
+    }
+    const long n = pieces(piece.data());
+    if (n < 0) stopped = kPrintPdfFailed;
+    if (n <= 0) break;
+    ok = QvCups().cupsWriteRequestData(http, piece.data(), size_t(n)) == HTTP_STATUS_CONTINUE;
+  }
+  if (!ok && stopped == noErr) sReason = queue + ": " + QvCups().cupsLastErrorString();
+  if (ok && stopped == noErr && QvCups().cupsFinishDocument(http, queue.c_str()) > IPP_STATUS_OK_CONFLICTING) {
     sReason = queue + ": " + QvCups().cupsLastErrorString();
-    QvCups().cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), id, 0);
-    return kPrintJobFailed;
+    ok = false;
+  }
+  QvCups().httpClose(http);
+  if (!ok || stopped != noErr) {
+    QvCups().cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), id, 1);
+    return stopped != noErr ? stopped : kPrintJobFailed;
   }
   return followJob(queue, id);
 }
@@ -729,7 +796,9 @@ bool QvSessionVector() { return sJob && sJob->vector; }
 
 bool QvSessionPageKept() { return !sJob || !sJob->vector || pageInRange(sJob->pagesEnded + 1); }
 
-bool QvSessionRepeats() { return sJob && sJob->vector && sJob->target && sJob->target->pdfPath.empty(); }
+bool QvSessionRepeats() {
+  return printForever == 1 && QvHasDisplay() && sJob && sJob->vector && sJob->target && sJob->target->pdfPath.empty();
+}
 
 namespace {
 
@@ -754,62 +823,119 @@ int checkTarget(const QvPrintTarget& target, std::string* queue) {
   return noErr;
 }
 
-// The finished PDF to the queue, or into the file chosen.
+// The finished PDF of a raster job to the queue, or into the file chosen.
 int deliver(const QvPrintTarget& target, const std::string& queue, const std::string& pdf, const std::string& title,
             const QvPageFormat& format) {
   if (!target.pdfPath.empty()) return savePdf(target.pdfPath, pdf);
-  return sendToQueue(queue, pdf, title, target.copies, format.media);
+  return sendToQueue(queue, piecesOf(pdf), title, target.copies, format.media, true);
 }
 
-// The bytes of an open file, from its start.
-bool readWhole(short ref, std::string* bytes) {
-  long length = 0;
-  if (GetEOF(ref, &length) != noErr || SetFPos(ref, fsFromStart, 0) != noErr) return false;
-  bytes->resize(size_t(length));
-  long count = length;
-  return length == 0 || (FSRead(ref, &count, bytes->data()) == noErr && count == length);
+bool toFile() { return !sJob->target->pdfPath.empty(); }
+
+// Where the sheet job's document is written, and why it could not be, for
+// the message.
+std::string notWritten(OSErr err) {
+  std::string where = toFile() ? sJob->target->pdfPath : "a temporary file in " + sJob->folder;
+  if (err == dskFulErr) where += ": the disk is full";
+  if (err == fsDataTooBigErr) where += ": larger than a PDF file can be (10 GB)";
+  return where;
 }
 
-// Opens a document for the sheet job's pages in a temporary file, its first
-// page begun.
+// Opens a document for the sheet job's pages, its first page begun: for a
+// PDF target in the file that takes the chosen name once the job is whole
+// (it holds each page as often as the copies ask, as a queue prints them),
+// for a queue in a file without a name, which goes to the queue once whole.
 int openSheetDocument() {
-  std::error_code ec;
-  const std::string folder = std::filesystem::temp_directory_path(ec).string();
-  if (QvOpenTemporaryFile(ec ? std::string("/tmp") : folder, &sJob->file, &sJob->path) != noErr) {
+  const OSErr err = toFile() ? QvBeginReplacement(sJob->target->pdfPath, FOUR_CHAR_CODE("CARO"),
+                                                  FOUR_CHAR_CODE("PDF "), false, &sJob->file)
+                             : QvOpenScratchFile(&sJob->file, &sJob->folder);
+  if (err != noErr) {
     sJob->file = 0;
-    sReason = "a temporary file in " + folder;
+    sReason = notWritten(err);
     return kPrintPdfFailed;
   }
   sJob->pagesEnded = sJob->pagesKept = 0;
-  QvPdfPagesStart(sJob->file, sJob->pageWidth, sJob->pageHeight);
+  QvPdfPagesStart(sJob->file, sJob->pageWidth, sJob->pageHeight, toFile() ? sJob->target->copies : 1);
   sJob->pageOpen = true;
   return noErr;
 }
 
-// Ends the sheet job's document: its last page ended, the PDF read back
-// into pdf, the temporary file gone. A document without a page of the
-// range is none.
-int closeSheetDocument(std::string* pdf) {
-  if (!sJob->file) return noErr;
+// Whether the sheet job's document could not be written (the disk full):
+// the reason is noted.
+bool sheetNotWritten() {
+  if (!sJob || !sJob->vector || !sJob->file || QvEpsError() == noErr) return false;
+  sReason = notWritten(QvEpsError());
+  return true;
+}
+
+// Ends the sheet job's document: its last page ended, the page list and the
+// cross-reference written. A document without a page of the range is none.
+int endSheetDocument() {
   QvSessionEndPage();
   const int written = QvPdfPagesEnd();
-  int err = written == noErr && readWhole(sJob->file, pdf) ? int(noErr) : int(kPrintPdfFailed);
-  if (err == noErr && sJob->pagesKept == 0) err = kPrintNoPagesInRange;
-  FSClose(sJob->file);
-  QvDeleteFile(sJob->path);
+  if (written != noErr) {
+    sReason = notWritten(OSErr(written));
+    return kPrintPdfFailed;
+  }
+  return sJob->pagesKept == 0 ? int(kPrintNoPagesInRange) : int(noErr);
+}
+
+// The ended document to its destination: the file chosen takes it under its
+// name, or it goes to the queue in pieces.
+int deliverSheetDocument(bool stoppable) {
+  if (!toFile()) return sendToQueue(sJob->queue, piecesOf(sJob->file, notWritten(noErr)), sJob->title,
+                                    sJob->target->copies, sJob->format->media, stoppable);
+  if (stopAsked(stoppable)) return kPrintCancelled;
+  const OSErr err = QvCommitReplacement(sJob->file);
   sJob->file = 0;
+  if (err == noErr) return noErr;
+  sReason = notWritten(err);
+  return kPrintPdfFailed;
+}
+
+// Closes the sheet job's document; one not delivered is given up, and
+// nothing of it stays (its file is removed, or had no name).
+void dropSheetDocument() {
+  if (!sJob->file) return;
+  QvPdfPagesDrop();
+  if (toFile()) QvAbandonReplacement(sJob->file);
+  else FSClose(sJob->file);
+  sJob->file = 0;
+}
+
+}  // namespace
+
+bool QvSessionFailed() { return sheetNotWritten(); }
+
+namespace {
+
+// Ends the sheet job's document and sends it; it is closed either way.
+int sendSheetDocument(bool stoppable) {
+  int err = sheetNotWritten() ? int(kPrintPdfFailed) : endSheetDocument();
+  if (err == noErr && QvInterruptSignal()) err = kPrintCancelled;
+  if (err == noErr) err = deliverSheetDocument(stoppable);
+  dropSheetDocument();
   return err;
 }
 
 }  // namespace
 
 int QvSessionEndPass() {
-  if (!sJob || !sJob->vector) return noErr;
-  std::string pdf;
-  int err = closeSheetDocument(&pdf);
-  if (err == noErr && QvInterruptSignal()) err = kPrintCancelled;
-  if (err == noErr) err = deliver(*sJob->target, sJob->queue, pdf, sJob->title, *sJob->format);
+  if (!sJob || !sJob->vector || !sJob->file) return noErr;
+  // A pass goes whole: Command-period ends the run after it.
+  const int err = sendSheetDocument(false);
   if (err == noErr) ++sJob->passesSent;
+  sJob->passError = err;
+  return err;
+}
+
+int QvSessionEndJob() {
+  if (!sJob || !sJob->vector || !sJob->file) return noErr;
+  // The pass in hand of a run in passes goes whole, as every pass.
+  const int err = sendSheetDocument(!QvSessionRepeats());
+  // A last pass that ran out before a page of the range is no job of its
+  // own: the passes before it were sent.
+  if (err == kPrintNoPagesInRange && sJob->passesSent > 0) return noErr;
   sJob->passError = err;
   return err;
 }
@@ -898,24 +1024,18 @@ int QvRunSheetPrintJob(const std::string& title, QvPageFormat& format, const QvP
     SetGWorld(job.world, nullptr);
     QvSetCommentReader(job.world, readPostScript);
     const int drawn = drawPages();
-    // The pages drawn since the last pass sent (all of them, printed once).
-    const bool pagesLeft = job.file != 0;
-    std::string pdf;
-    const int closed = closeSheetDocument(&pdf);
-    // Printing repeatedly, a last pass that ran out before a page of the
-    // range is no job of its own: the passes before it were sent.
-    const bool emptyLastPass = closed == kPrintNoPagesInRange && job.passesSent > 0;
     QvSetCommentReader(nullptr, nullptr);
     SetGWorld(reinterpret_cast<CGrafPtr>(savedPort), nullptr);
-    if (job.passError != noErr) err = job.passError;  // a pass that was not sent ended the job
-    // A print stopped by a signal while it was drawn sends nothing.
-    else if (drawn == kPrintCancelled || QvInterruptSignal()) err = kPrintCancelled;  // nothing is sent
+    if (job.passError != noErr) err = job.passError;  // a document that was not sent ended the job
+    else if (sheetNotWritten()) err = kPrintPdfFailed;  // the loop stopped for it: nothing is sent
+    // A print stopped by Command-period or a signal while it was drawn sends nothing.
+    else if (drawn == kPrintCancelled || QvInterruptSignal()) err = kPrintCancelled;
     else if (drawn == kPrintCodeRefused || drawn == kPrintNoRecords || drawn == kPrintSerialsUsedUp ||
              drawn == kPrintRecordsRefused)
       err = drawn;  // nor here
     else if (drawn != 0) err = kPrintImportNotOpened;
-    else if (pagesLeft && !emptyLastPass) err = closed;
-    if (err == noErr && pagesLeft && !emptyLastPass) err = deliver(target, queue, pdf, title, format);
+    else err = QvSessionEndJob();  // the pages the loop left unsent, if any
+    dropSheetDocument();
   }
   sJob = nullptr;
   if (job.world) DisposeGWorld(job.world);

@@ -7,11 +7,12 @@
 #include "toolbox/LazyLibrary.h"
 
 #define QV_CUPS_FUNCTIONS(X) \
-  X(cupsAddOption) X(cupsCancelJob2) X(cupsCopyDestInfo) X(cupsCreateJob) X(cupsDoRequest) \
+  X(cupsAddOption) X(cupsCancelJob2) X(cupsCopyDestInfo) X(cupsCreateJob) X(cupsDoRequest) X(cupsEncryption) \
   X(cupsFindDestSupported) X(cupsFinishDocument) X(cupsFreeDestInfo) X(cupsFreeDests) X(cupsFreeJobs) \
   X(cupsFreeOptions) X(cupsGetDestMediaByIndex) X(cupsGetDestMediaByName) X(cupsGetDestMediaCount) \
   X(cupsGetDestMediaDefault) X(cupsGetDests2) X(cupsGetJobs2) X(cupsGetNamedDest) X(cupsGetOption) \
-  X(cupsLastErrorString) X(cupsLocalizeDestMedia) X(cupsStartDocument) X(cupsWriteRequestData) X(httpAssembleURIf) X(ippAddString) \
+  X(cupsLastErrorString) X(cupsLocalizeDestMedia) X(cupsServer) X(cupsStartDocument) X(cupsWriteRequestData) \
+  X(httpAssembleURIf) X(httpClose) X(httpConnect2) X(ippAddString) X(ippPort) \
   X(ippDelete) X(ippFindAttribute) X(ippGetCount) X(ippGetResolution) X(ippGetString) X(ippNewRequest)
 
 struct QvCupsFunctions {

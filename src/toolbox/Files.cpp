@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <utility>
 #include <vector>
@@ -642,6 +643,24 @@ OSErr QvOpenTemporaryFile(const std::string& folder, short* refNum, std::string*
   }
   *path = QvMacRomanName(native);
   return noErr;
+}
+
+OSErr QvOpenScratchFile(short* refNum, std::string* folder) {
+  if (!refNum) return paramErr;
+  *refNum = 0;
+  std::error_code ec;
+  std::string where = std::filesystem::temp_directory_path(ec).string();
+  if (ec || where.empty()) where = "/tmp";
+  if (folder) *folder = QvMacRomanName(where);
+  std::string native;
+  const int fd = MakeTemporary(where, &native);
+  if (fd < 0) return ErrnoToOSErr(errno, dirNFErr);
+  unlink(native.c_str());  // open, it lives on without a name
+  OpenFile file;
+  file.fd = fd;
+  file.writable = true;
+  *refNum = AddRef(std::move(file));
+  return *refNum == 0 ? tmfoErr : noErr;
 }
 
 void QvSetFileAttribute(short refNum, const char* name, const void* value, size_t size) {

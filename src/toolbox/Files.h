@@ -140,6 +140,11 @@ void QvAbandonAllReplacements();
 // A new empty temporary file ".quorvel-XXXXXX" in folder, open for reading
 // and writing; its POSIX path in *path. The caller removes it (QvDeleteFile).
 OSErr QvOpenTemporaryFile(const std::string& folder, short* refNum, std::string* path);
+// A new empty file without a name in the system's temporary folder ($TMPDIR,
+// else /tmp), open for reading and writing: nothing of it stays behind once
+// it is closed or the process ends, however it ends. *folder (when given)
+// gets the folder, for a message.
+OSErr QvOpenScratchFile(short* refNum, std::string* folder = nullptr);
 // Sets an extended attribute of an open file; file systems without them keep none.
 void QvSetFileAttribute(short refNum, const char* name, const void* value, size_t size);
 // Reads one into *value; false when the file has none or it is longer than limit.

@@ -34,6 +34,7 @@ enum : OSErr {
   fnfErr = -43,
   ioErr = -36,
   dskFulErr = -34,
+  fsDataTooBigErr = -26,  // more than the file's format can hold
   nsvErr = -35,
   bdNamErr = -37,
   eofErr = -39,

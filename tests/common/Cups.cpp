@@ -173,10 +173,15 @@ std::vector<std::string> JobDocuments() {
 
 }  // namespace
 
-std::string LastJobDocument() {
+std::string LastJobDocumentPath() {
   const std::vector<std::string> names = JobDocuments();
   const auto newest = std::max_element(names.begin(), names.end());
-  return newest == names.end() ? std::string() : ReadFile(scheduler().root + "/spool/" + *newest);
+  return newest == names.end() ? std::string() : scheduler().root + "/spool/" + *newest;
+}
+
+std::string LastJobDocument() {
+  const std::string path = LastJobDocumentPath();
+  return path.empty() ? std::string() : ReadFile(path);
 }
 
 int CupsJobsReceived() { return int(JobDocuments().size()); }
@@ -260,6 +265,14 @@ bool StopCupsQueue(const std::string& name, const std::string& reason) {
   if (reason.empty()) return RunProgram({"cupsenable", "-h", s.socket, name}) == 0 &&
                              RunProgram({"cupsaccept", "-h", s.socket, name}) == 0;
   return RunProgram({"cupsdisable", "-h", s.socket, "-r", reason, name}) == 0;
+}
+
+bool CancelCupsJobs(const std::string& queue) {
+  return cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), CUPS_JOBID_ALL, 1) == IPP_STATUS_OK;
+}
+
+bool RejectCupsJobs(const std::string& name, const std::string& reason) {
+  return RunProgram({"cupsreject", "-h", scheduler().server.socket, "-r", reason, name}) == 0;
 }
 
 bool DeleteCupsQueue(const std::string& name) {

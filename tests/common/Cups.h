@@ -25,6 +25,9 @@ const CupsServer& PrivateCups();
 // The document of the newest job as the scheduler received it (it keeps
 // every job's document), before any filter; empty when there is none.
 std::string LastJobDocument();
+// Where the scheduler keeps the document of its newest job (empty when it
+// has none), for a document too large to read whole.
+std::string LastJobDocumentPath();
 // The number of jobs whose document the scheduler received (it keeps them).
 int CupsJobsReceived();
 // The documents of every job the scheduler received, oldest first.
@@ -48,6 +51,11 @@ int CupsLastJobCopies(const std::string& queue = "qvfile");
 bool AddCupsQueue(const std::string& name, bool makeDefault = false);
 // Disables or enables a queue (cupsdisable/cupsenable with a reason).
 bool StopCupsQueue(const std::string& name, const std::string& reason);
+// Cancels every job of a queue that has not ended, and forgets them.
+bool CancelCupsJobs(const std::string& queue = "qvfile");
+// Makes a queue refuse new jobs with a reason (cupsreject); StopCupsQueue
+// with no reason makes it take them again.
+bool RejectCupsJobs(const std::string& name, const std::string& reason);
 // Deletes a queue; with the default queue deleted there is none.
 bool DeleteCupsQueue(const std::string& name);
 // Runs a program with arguments (no shell); its exit status, -1 when it

@@ -223,6 +223,43 @@ TEST(Document, WriteErrorIsReported) {
   EXPECT_EQ(Messages()[0].number, 39);
 }
 
+// A print job's pages as one PDF: a document whose objects would start
+// past what a cross-reference entry's ten digits address fails, rather than
+// list a wrong offset; one just short of that reach lists its objects
+// where they start. The file is made to start that far in (a file with a
+// hole: it takes no room on the disk).
+TEST(Document, PrintedPagesFailPastWhatTheirCrossReferenceCanAddress) {
+  const struct {
+    long start;
+    OSErr result;
+  } cases[] = {{9999999000L, noErr}, {9999999995L, fsDataTooBigErr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    const std::string path = OutDir("eps") + "/far.pdf";
+    std::remove(path.c_str());
+    short ref = 0;
+    ASSERT_EQ(QvBeginReplacement(path, FOUR_CHAR_CODE("CARO"), FOUR_CHAR_CODE("PDF "), false, &ref), noErr);
+    ASSERT_EQ(SetEOF(ref, c.start), noErr);
+    ASSERT_EQ(SetFPos(ref, fsFromStart, c.start), noErr);
+    QvPdfPagesStart(ref, 200, 100);
+    EXPECT_EQ(QvPdfPagesEnd(), c.result);
+    if (c.result == noErr) {
+      // The catalogue, object 1, is listed where it starts.
+      long end = 0;
+      ASSERT_EQ(GetEOF(ref, &end), noErr);
+      std::string tail(size_t(end - c.start), '\0');
+      long count = long(tail.size());
+      ASSERT_EQ(SetFPos(ref, fsFromStart, c.start), noErr);
+      ASSERT_EQ(FSRead(ref, &count, tail.data()), noErr);
+      const size_t catalogue = tail.find("1 0 obj\r");
+      ASSERT_NE(catalogue, std::string::npos);
+      const std::string entry = std::to_string(c.start + long(catalogue)) + " 00000 n \r";
+      EXPECT_NE(tail.find("0000000000 65535 f \r" + entry), std::string::npos) << tail.substr(tail.find("xref"));
+    }
+    QvAbandonReplacement(ref);
+  }
+}
+
 TEST(Document, MissingPrologIsReported) {
   ASSERT_TRUE(SingleCode(kCodeEAN13, 0, "590123412345"));
   UseFlavour({"Ai5", kIllAi5, kPostEps});

@@ -22,6 +22,7 @@
 #include "common/Messages.h"
 #include "common/PdfTable.h"
 #include "common/SheetFixture.h"
+#include "common/Xvfb.h"
 #include "render/Print.h"
 #include "label/LabelFile.h"
 #include "label/LabelSetup.h"
@@ -29,6 +30,7 @@
 #include "support/FileTable.h"
 #include "support/Support.h"
 #include "toolbox/Controls.h"
+#include "toolbox/Events.h"
 #include "toolbox/Files.h"
 #include "toolbox/Fonts.h"
 #include "toolbox/HighLevelEvents.h"
@@ -830,6 +832,196 @@ TEST_F(PrintJobTest, ASerialRangeEndedWithinThePagesChosenNamesTheValuesPrinted)
         Crop(pages[0], int((36 + 270 * col) * k), int((72 + 210 * row) * k), int(250 * k), int(200 * k)), "Code128");
     EXPECT_EQ(d.text, n < 4 ? std::to_string(1007 + n) : "") << "label " << n + 1;
   }
+}
+
+namespace {
+
+// The text of each page of a PDF (pdftotext), without its blanks and line
+// ends.
+std::vector<std::string> pageTexts(const std::string& pdf) {
+  std::vector<std::string> texts;
+  for (int p = 1; p <= PageCount(pdf); ++p) {
+    std::string out, err;
+    EXPECT_EQ(RunCapture({"pdftotext", "-f", std::to_string(p), "-l", std::to_string(p), pdf, "-"}, &out, &err), 0)
+        << err;
+    std::string text;
+    for (const char c : out)
+      if (!std::isspace(static_cast<unsigned char>(c))) text += c;
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+// A job of labels labels of a Code 128 serial code from 1001 on the sheet of
+// the job tests (six a page), as the print window works it out, to the
+// target given; the print dialog answers it.
+void serialJob(int labels, const QvPrintTarget& target) {
+  jobSheet();
+  serialBarcode("1001", 1);
+  iOrient = 0;
+  startX = startY = 1;
+  iRepeats = 1;
+  nLabels = labels;
+  workOutPages();
+  QvNextPrintTarget() = target;
+}
+
+// The names in a folder.
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// A job saved as a PDF is the job the queue prints: every copy of every page
+// chosen, each page's copies in a row (the job asks the queue for its copies
+// and nothing more, which the queue makes of each page in turn), read page
+// by page from what the queue printed and from the file.
+TEST_F(PrintJobTest, ASavedJobHoldsEveryCopyOfEveryPageChosenInTheOrderTheQueuePrintsThem) {
+  const auto values = [](int first, int count) {
+    std::string text;
+    for (int v = first; v < first + count; ++v) text += std::to_string(v);
+    return text;
+  };
+  const std::string first = values(1001, 6), second = values(1007, 6);
+  const struct {
+    int labels, copies, firstPage, lastPage;  // the last page 0: to the end
+    std::vector<std::string> pages;
+  } cases[] = {
+      {2, 2, 1, 0, {values(1001, 2), values(1001, 2)}},
+      {20, 2, 2, 2, {second, second}},
+      {12, 3, 1, 0, {first, first, first, second, second, second}},
+      {12, 1, 1, 0, {first, second}},
+  };
+  const std::string saved = OutDir() + "/print_copies.pdf";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.labels) + " labels, " + std::to_string(c.copies) + " copies, pages " +
+                 std::to_string(c.firstPage) + " to " + std::to_string(c.lastPage));
+    QvPrintTarget target;
+    target.copies = c.copies;
+    target.firstPage = c.firstPage;
+    target.lastPage = c.lastPage;
+    std::filesystem::remove(PrivateCups().outDir + "/qvfile.pdf");
+    serialJob(c.labels, target);
+    CaptureMessages();
+    ASSERT_EQ(PrintLabels(kPrintToPrinter), 0);
+    const std::vector<std::string> printed = pageTexts(JobFile());
+    EXPECT_EQ(printed, c.pages);
+
+    std::filesystem::remove(saved);
+    target.pdfPath = saved;
+    serialJob(c.labels, target);
+    ASSERT_EQ(PrintLabels(kPrintToPrinter), 0);
+    EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+    EXPECT_EQ(pageTexts(saved), printed);
+  }
+}
+
+// A job stopped by Command-period, between pages or once drawn, or one that
+// cannot go where it is sent (the queue refusing jobs from the middle of the
+// job on; the disk full under the file, or under the job's temporary file)
+// ends there: nothing reaches the queue, no file is saved, nothing of the
+// job stays in the temporary folder or beside the file, and its serial
+// values are not used up. Command-period says nothing; the others say why.
+namespace {
+int sAsked = 0, sActAt = 0;
+void (*sAct)() = nullptr;
+bool askedOnEveryLabel(const char*, char* text, const char*, const char*) {
+  if (++sAsked == sActAt && sAct) sAct();
+  std::snprintf(text, 256, "L%d", sAsked);
+  return true;
+}
+}  // namespace
+
+TEST_F(PrintJobTest, AJobStoppedOrNotWrittenLeavesNothingBehind) {
+  const std::string tmp = ScratchDir("print_job_tmp"), folder = ScratchDir("print_job_stopped");
+  const EnvironmentGuard environment({"TMPDIR"});
+  setenv("TMPDIR", tmp.c_str(), 1);
+  const std::string queueOut = PrivateCups().outDir + "/qvfile.pdf";
+  void (*commandPeriod)() = [] { QvPostKey('.', 0, cmdKey); };
+  void (*refuse)() = [] { ASSERT_TRUE(RejectCupsJobs("qvfile", "Out of paper")); };
+  const struct {
+    const char* name;
+    bool toFile;
+    int labels;
+    int actAt;  // the label asked for when it happens
+    void (*act)();
+    long fileLimit;  // bytes a file may grow to; 0: no limit
+    int message;     // 0: none
+    std::string reason;
+  } cases[] = {
+      {"Command-period on page 1 to the queue", false, 24, 3, commandPeriod, 0, 0, ""},
+      {"Command-period on page 1 to a file", true, 24, 3, commandPeriod, 0, 0, ""},
+      {"Command-period on the last label to the queue", false, 24, 24, commandPeriod, 0, 0, ""},
+      {"Command-period on the last label to a file", true, 24, 24, commandPeriod, 0, 0, ""},
+      {"the queue refusing jobs from page 2 on", false, 24, 7, refuse, 0, 193, "qvfile"},
+      {"a full disk under the file", true, 120, 0, nullptr, 16000, 194, folder + "/stopped.pdf: the disk is full"},
+      {"a full disk under the temporary file", false, 120, 0, nullptr, 16000, 194,
+       "a temporary file in " + tmp + ": the disk is full"},
+  };
+  QvSetLaunchedWithArguments(false);
+  QvSetPrintPrompt(askedOnEveryLabel);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(queueOut);
+    const int jobs = CupsQueueJobs();
+    const std::string pageLog = CupsPageLog();
+    QvPrintTarget target;
+    if (c.toFile) target.pdfPath = folder + "/stopped.pdf";
+    serialJob(c.labels, target);
+    ASSERT_EQ(nPages, c.labels / 6);
+    // Every label asks for its lot number.
+    ASSERT_EQ(addLabelItem(), 0);
+    const int asked = labelBack.topItem;
+    getItemData(asked);
+    std::snprintf(textQuest, sizeof textQuest, "Lot number?");
+    SetCodeText("L0");
+    setItemData(asked, 4);
+    textQuest[0] = 0;
+    LabelItem& lot = *QvLabelItem(labelParts[asked]);
+    lot.iteTyp = kItemText;
+    lot.itRect = Rect{100, 20, 116, 230};
+    lot.humanBits = int16_t((lot.humanBits & 1) | (3 << 1));
+    lot.flushBits = int16_t((lot.flushBits & 0x7F) | (1 << 7));
+    lot.layerBits = int16_t((lot.layerBits & 0x7F) | (1 << 7));
+    sAsked = 0;
+    sActAt = c.actAt;
+    sAct = c.act;
+    CaptureMessages();
+    int err = noErr;
+    if (c.fileLimit > 0) WithFileSizeLimit(c.fileLimit, [&] { err = PrintLabels(kPrintToPrinter); });
+    else err = PrintLabels(kPrintToPrinter);
+    StopCupsQueue("qvfile", "");  // taking jobs again
+    EXPECT_NE(err, noErr);
+    if (c.message == 0) {
+      EXPECT_EQ(err, kPrintCancelled);
+      EXPECT_TRUE(Messages().empty()) << Messages()[0].text;
+    } else {
+      ASSERT_EQ(Messages().size(), 1u);
+      EXPECT_EQ(Messages()[0].number, c.message);
+      EXPECT_NE(Messages()[0].text.find(c.reason), std::string::npos) << Messages()[0].text;
+    }
+    // Stopped at once: at the end of the page that was stopped, or once
+    // drawn, and after the page the disk filled on, well before the job's
+    // end.
+    if (c.fileLimit > 0) {
+      EXPECT_LT(sAsked, c.labels / 2);
+    } else {
+      EXPECT_EQ(sAsked, c.act == commandPeriod && c.actAt < c.labels ? 6 : c.labels);
+    }
+    EXPECT_TRUE(WaitForCupsQueue(0, kCupsJob));
+    EXPECT_EQ(CupsQueueJobs(), jobs);
+    EXPECT_EQ(CupsPageLog(), pageLog);
+    EXPECT_FALSE(std::filesystem::exists(queueOut));
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{});
+    EXPECT_EQ(namesIn(tmp), std::vector<std::string>{});
+    EXPECT_EQ(std::string(QvLabelItem(labelParts[0])->serPos), "1001\v\v");
+    EXPECT_EQ(std::string(QvLabelItem(labelParts[0])->chMainCode), "1001\v\v");
+  }
+  QvSetPrintPrompt(nullptr);
 }
 
 // A page larger than a PDF page can be (on a paper that holds it, as a
