@@ -332,7 +332,7 @@ void QvConnectFloors() {
   QvSetStartUpHooks({InstallHandlers, Create_Menu, releaseLabelItems, CleanUpEvents});
   QvSetOutputHooks(
       {PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, QvSheetRunRecord, GetImportBuilt}); }, QvWriteTiff,
-       QvWriteConvertedPdf});
+       QvWriteConvertedPdf, QvCodePagePicture});
   QvInstallLabelSheetSteps();
   QvSetSettingsCommentHooks({QvSettingsComment, QvSettingsTitle, ConvertString, QvSettingsCommentReadable});
   QvSetDialogHooks({CreateDialogManager});

@@ -164,6 +164,12 @@ bool QvCodeLeftOut(int i);
 // (its rectangle in the render's units, QvDrawingScale).
 bool QvDrawnFromPage(int kind);
 void QvDrawItemPage(short n, const Rect& box);
+// A single code (item 0, no label layout; loaded and encoded here) drawn
+// from its page as its PDF draws it, into a picture of resolution dots per
+// inch whose frame is its EPS's box, each side rounded to whole dots as a
+// PostScript device rounds it and the page standing on its lower edge; null
+// when there is no single code or its box has no dot or more than 32767.
+PicHandle QvCodePagePicture(double resolution);
 // Drawing units per point of the render in progress: the print scale on a
 // printer, kLabelPictureScale for the picture of a label on the screen
 // (less for a label too large for it), 1 otherwise.
