@@ -158,6 +158,12 @@ void QvRedrawCanvas();
 int PICout2(short x, short y, int dest);
 // Whether the last render left item i's code out, its data refused.
 bool QvCodeLeftOut(int i);
+// The frame (in the picture's drawing) of all that the single code's
+// recorded picture `Pict` draws, where the preview shows it: beyond the
+// picture's own frame, the symbol box, by the descenders of its line, a
+// line on top or a light-margin mark. False when the preview shows the
+// picture in its own frame.
+bool QvPreviewFrame(Rect* frame);
 // Whether the picture of a label draws items of this kind from their page
 // code (codes, texts, rectangles, ovals, lines), and item n (loaded into the
 // current settings, production data applied) drawn so, upright, into box
