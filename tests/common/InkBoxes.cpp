@@ -200,7 +200,11 @@ std::string DiffersFromDevice(const Bitmap& picture, const Bitmap& device) {
     for (int x = 0; x < device.width; ++x) {
       const bool dark = Dark(picture, x, y);
       if (dark == Dark(device, x, y)) continue;
-      const int reach = atText(x, y) ? kGlyphPixels : kEdgePixels;
+      const bool text = atText(x, y);
+      // Beside the text the device paints whatever the picture paints.
+      if (dark && !text)
+        return "the pixel " + std::to_string(x) + "," + std::to_string(y) + " is dark in the picture only";
+      const int reach = text ? kGlyphPixels : kEdgePixels;
       if (!Near(device, x, y, dark, reach) || !Near(picture, x, y, !dark, reach))
         return "the pixel " + std::to_string(x) + "," + std::to_string(y) + " is " + (dark ? "dark" : "light") +
                " in the picture only, more than " + std::to_string(reach) + " from where the device has it so";

@@ -52,12 +52,13 @@ std::string InkBoxesDiffer(const std::vector<InkBox>& want, const std::vector<In
 std::string CodeLayoutsDiffer(const Bitmap& want, const Bitmap& got, int tolerance);
 
 // Empty when a picture drawn of a page at a resolution is the page as a
-// PostScript device (Ghostscript) paints it at that resolution: one size,
-// and every pixel dark in one and light in the other within a pixel of
-// where the other has it so too (the device paints every pixel a shape
-// touches, the picture those nearest its edges), or three at the text's
-// glyphs (the device's and the desktop's outlines of a glyph differ at its
-// curves and thin points); otherwise where not.
+// PostScript device (Ghostscript) paints it at that resolution: one size;
+// beside the text every pixel the picture paints the device paints too,
+// and every pixel only the device paints lies within a pixel of one the
+// picture paints (the device paints every pixel a shape touches, the
+// picture those nearest its edges); at the text's glyphs the two differ by
+// at most three pixels either way (the device's and the desktop's outlines
+// of a glyph differ at its curves and thin points); otherwise where not.
 std::string DiffersFromDevice(const Bitmap& picture, const Bitmap& device);
 
 }  // namespace qvtest
