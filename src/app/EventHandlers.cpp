@@ -1142,9 +1142,13 @@ OSErr DoAEPrint(const AppleEvent* event) {
   std::string first;
   const OSErr read = QvGetDirectText(event, 1, &first);
   if (read != noErr) return read;
-  // A run that nobody watches has no print window to open: its --print
-  // names a file.
-  if (QvBeginsAsScript(first) && !QvIsUnattended()) return printByScript(event);
+  // A print script sets up the print window, which a run that nobody
+  // watches does not open.
+  if (QvBeginsAsScript(first)) {
+    if (!QvIsUnattended()) return printByScript(event);
+    QvDocumentMessage(kMsgPrintScriptNeedsDisplay);
+    return errAEEventFailed;
+  }
   // A list of files (our own addition): the file opens as it would by
   // itself. With a display it is printed from the print window, as File >
   // Print does: nothing prints until printing is started there. Without one

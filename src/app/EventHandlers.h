@@ -25,6 +25,7 @@ enum : short {
   kMsgPrintNeedsLabel = 11,
   kMsgThermalChosen = 12,
   kMsgScriptThermalRefused = 13,  // a print script chose a thermal printer: refused, the printer kept
+  kMsgPrintScriptNeedsDisplay = 210,  // a print script in a run that nobody watches: no print window
 };
 
 // Modes of DoAEMake.

@@ -222,15 +222,19 @@ void setShowPrint(const char* value) {
 }
 
 // The next set-data event runs the Output command, into exactly this path.
+// An empty one asks for the place, where someone can answer; without a
+// display nobody can, and the script is refused.
 void setExport(const char* value) {
+  const bool asked = value[0] == 0;
+  if (asked && (!QvHasDisplay() || QvIsUnattended())) {
+    QvDocumentMessage(kMsgExportNamesNothing);
+    return;
+  }
   export2 = 1;
   // A value has at most 255 characters: it fits with its terminator.
   globFolS[0] = 0;
   qvauto::SetText(reinterpret_cast<char*>(globFolS), sizeof globFolS, value);
-  // An empty one asks for the place, where someone can answer; without a
-  // display it is an exact path that names no file, which the Output step
-  // refuses.
-  fileDia = value[0] == 0 && QvHasDisplay() && !QvIsUnattended() ? 0 : 4;
+  fileDia = asked ? 0 : 4;
 }
 
 const KeyAction kPrinterKeys[] = {

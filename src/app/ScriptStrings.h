@@ -22,6 +22,7 @@ enum : short {
   kMsgScriptUnreadable = 98,        // no braces, text after the closing one, or longer than an event can carry
   kMsgScriptNoSuchItem = 100,       // "item" is no whole number, or names no item of the open label
   kMsgScriptNoColour = 106,         // a colour that is neither four percentages nor a spot name with its CMYK
+  kMsgExportNamesNothing = 209,     // an empty "export" where nobody can be asked for the place
 };
 
 // Longest key or value of one pair, and longest "data" value.

@@ -332,7 +332,7 @@ void QvConnectFloors() {
   QvSetStartUpHooks({InstallHandlers, Create_Menu, releaseLabelItems, CleanUpEvents});
   QvSetOutputHooks(
       {PICout2, EPSout, [] { QvSetSheetRunHooks({SerialNo, QvSheetRunRecord, GetImportBuilt}); }, QvWriteTiff,
-       QvWriteConvertedPdf});
+       QvWriteConvertedPdf, QvCodePagePicture});
   QvInstallLabelSheetSteps();
   QvSetSettingsCommentHooks({QvSettingsComment, QvSettingsTitle, ConvertString, QvSettingsCommentReadable});
   QvSetDialogHooks({CreateDialogManager});
@@ -421,7 +421,19 @@ void QvStartUp(const QvLaunchOptions& options) {
   black2 = 100;
   char name[256] = {};
   // A missing or damaged file leaves the catalogue's defaults of the code type.
-  if (GetTheDefault(defaults.c_str(), name, 0) != kDefaultsRead) GetCodeText();
+  if (GetTheDefault(defaults.c_str(), name, 0) != kDefaultsRead) {
+    GetCodeText();
+  } else {
+    // The code texts in use are those the code and add-on fields show, as
+    // OK takes them: the data the last run left, which the file keeps and
+    // a script without data makes.
+    const auto field = [](int f) {
+      const char* text = QvMainFieldText(f);
+      return std::string(text ? text : "");
+    };
+    const std::string main = field(kFieldCode), addOn = field(kFieldAddOn);
+    Gettw(main.c_str(), int(main.size()), addOn.c_str(), int(addOn.size()));
+  }
   sSettingsTaken = true;
   // The options menu's marks, now that both files are read.
   QvMarkOptionsMenu();

@@ -300,6 +300,16 @@ struct QvItemPage {
   std::vector<std::string> fonts;
 };
 QvItemPage QvItemPageCode(int i, const Rect& rect);
+// The page of a single code (item 0, no label layout) as its PDF draws it,
+// in PDF operators and page points, with the fonts of its text, and the
+// box its EPS gives (QvEpsDocumentBox: the symbol box with all the page
+// paints); captured without touching a document being written. False when
+// no label item 0 stands for a single code.
+struct QvCodePage {
+  QvItemPage page;
+  QvExtent box;
+};
+bool QvSingleCodePage(QvCodePage* out);
 // A barcode item whose bar height (0 to 2 mm) is too short to print: all
 // but the postal, DataBar and Data Matrix types are written as their data
 // text instead (QvEpsShortBarcode, in P, page coordinates).

@@ -3,6 +3,7 @@
 // page, the trailer, the Type 3 font dictionary, and the PDF 1.4 objects with
 // their cross-reference table.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -436,6 +437,50 @@ void QvEpsFinishBox() {
     return;
   }
   QvEpsRelease(BoxLines(box));
+}
+
+bool QvSingleCodePage(QvCodePage* out) {
+  if (labelBack.labelWidth != 0 || !QvLabelItem(labelParts[0])) return false;
+  const LabelLayout keptSheet = labelBack3;
+  const int keptIll = ill;
+  const double keptShift = gxyy, keptOffset = gOffset, keptLeft = gCodeBoxLeft;
+  const double keptWidth = gCodeWidthBox, keptHeight = gCodeHeightBox;
+  const int keptBottom = gBoxBottom;
+  labelBack3.labelWidth = 0;  // the code itself, not a sheet of it
+  ill = kIllPdf;
+  QvPdfTextSave();
+  QvPdfFontsAsUsed(true);
+  getItemData(0);
+  QUOrvel();
+  // The symbol box as the header gives it (writeHeader).
+  const double keptSiz = Siz, keptHei = Hei;
+  getCodeScale(cLength);
+  gBoxBottom = int(gBaseAdjust);
+  SymbolBox();
+  Siz = keptSiz;
+  Hei = keptHei;
+  gxyy = 0;
+  out->page = QvItemPage{};
+  QvEpsCaptureBegin(&out->page.content);
+  EpsPageCode(filRef, 0, 0);
+  QvEpsCaptureEnd();
+  out->box = SymbolExtent(gBoxBottom);
+  out->box.add(QvPaintedExtent(out->page.content));
+  for (int k = 1; k <= QvPdfFontsCount(); ++k) {
+    std::string mac, ps;
+    std::array<bool, 256> shown{};
+    if (QvPdfFontShown(k, &mac, &ps, &shown)) out->page.fonts.push_back(mac);
+  }
+  QvPdfTextRestore();
+  ill = keptIll;
+  labelBack3 = keptSheet;
+  gxyy = keptShift;
+  gOffset = keptOffset;
+  gCodeBoxLeft = keptLeft;
+  gCodeWidthBox = keptWidth;
+  gCodeHeightBox = keptHeight;
+  gBoxBottom = keptBottom;
+  return true;
 }
 
 int bombHeader(short fileRef) {

@@ -398,6 +398,10 @@ OSErr QvWriteTiffOutput(short fileRef, PicHandle picture, const Rect* rect, cons
   return gOutput.WriteTiff(fileRef, picture, rect, options, resolution);
 }
 
+PicHandle QvCodePagePictureOutput(double resolution) {
+  return gOutput.CodePagePicture ? gOutput.CodePagePicture(resolution) : nullptr;
+}
+
 void QvRenderForOutput() {
   // The label renderer draws into the preview, the main window or, in a run
   // without windows, a port of its own; the picture is recorded either way.

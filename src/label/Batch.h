@@ -159,6 +159,9 @@ struct QvOutputHooks {
   // The converted PDF drawn in-process (QvWriteConvertedPdf): it reports its
   // own failures.
   int (*ConvertedPdf)(short fileRef);
+  // A single code's picture drawn from its page at a resolution, framed to
+  // its EPS's box (QvCodePagePicture); null when there is none.
+  PicHandle (*CodePagePicture)(double resolution);
 };
 void QvSetOutputHooks(const QvOutputHooks& hooks);
 // The EPS writer on the open file; an error when there is none.
@@ -167,6 +170,8 @@ int QvWriteEps(short fileRef);
 int QvWriteConvertedPdfOutput(short fileRef);
 // The TIFF writer on the open file; an error when there is none.
 OSErr QvWriteTiffOutput(short fileRef, PicHandle picture, const Rect* rect, const char* options, double resolution);
+// The single code drawn from its page (CodePagePicture); null without it.
+PicHandle QvCodePagePictureOutput(double resolution);
 
 // ---------------------------------------------------------------------------
 // Serial numbers (SerialNumbers.cpp). Serial values are zero-terminated texts of

@@ -103,10 +103,10 @@ void PutLE32(unsigned char* at, uint32_t v) {
 // eighths of a point, a single code in hundredths of a millimetre), which
 // its frame in whole points would round. Sides are given as they come out
 // (the caller refuses what 16-bit coordinates cannot hold).
-void PictureRaster(double resolution, long* width, long* height) {
+void PictureRaster(PicHandle picture, double resolution, long* width, long* height) {
   Rect source{};
   double hRes = 72, vRes = 72;
-  QvPictureSource(Pict, &source, &hRes, &vRes);
+  QvPictureSource(picture, &source, &hRes, &vRes);
   *width = std::lround((source.right - source.left) * resolution / hRes);
   *height = std::lround((source.bottom - source.top) * resolution / vRes);
 }
@@ -694,9 +694,25 @@ int WriteOutputFile(bool convertToPdf) {
   const bool ofTheLabel = tool == kOutPict || tool == kOutTiff || tool == kOutText || labelBack3.labelWidth == 0;
   if (ofTheLabel && LabelPictureLacks()) return 0;
   Rect raster{};
+  // A single code's TIFF is its EPS at 600 dpi: drawn from its page, in its
+  // EPS's box (a label's is the label's picture).
+  struct OwnPicture {
+    PicHandle picture = nullptr;
+    ~OwnPicture() {
+      if (picture) KillPicture(picture);
+    }
+  } codePage;
+  if (tool == kOutTiff && labelBack.labelWidth == 0) {
+    codePage.picture = QvCodePagePictureOutput(kTiffResolution);
+    if (!codePage.picture) {
+      Message(kMsgNoPicture);
+      return 0;
+    }
+  }
+  const PicHandle page = codePage.picture;
   if (tool == kOutTiff || dosEps) {
     long width = 0, height = 0;
-    PictureRaster(tool == kOutTiff ? kTiffResolution : kPreviewResolution, &width, &height);
+    PictureRaster(page ? page : Pict, tool == kOutTiff ? kTiffResolution : kPreviewResolution, &width, &height);
     if (dosEps && (width > kPreviewMaxSide || height > kPreviewMaxSide)) {
       // Too large for a preview: a plain EPS, and the kind stays so.
       tool = kOutEps;
@@ -752,7 +768,7 @@ int WriteOutputFile(bool convertToPdf) {
       }
       break;
     case kOutTiff:
-      if (QvWriteTiffOutput(file, Pict, &raster, "", kTiffResolution) != noErr) {
+      if (QvWriteTiffOutput(file, page ? page : Pict, &raster, "", kTiffResolution) != noErr) {
         QvAbandonOutputFile(file);
         return 0;
       }
@@ -761,7 +777,7 @@ int WriteOutputFile(bool convertToPdf) {
     case kOutBmp300: {
       const double resolution = tool == kOutBmp300 ? 300.0 : 72.0;
       long width = 0, height = 0;
-      if (Pict) PictureRaster(resolution, &width, &height);
+      if (Pict) PictureRaster(Pict, resolution, &width, &height);
       const Rect bounds{0, 0, short(std::clamp(height, 0L, kRasterMaxSide)), short(std::clamp(width, 0L, kRasterMaxSide))};
       BMPToFile(path, Pict, &bounds, resolution);
       break;

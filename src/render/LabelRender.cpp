@@ -270,6 +270,13 @@ Rect drawnFrame(PicHandle pic, const Rect& frame) {
 // PICT and TIFF of one code stay alike.
 bool pictureSeen() { return showDia == 0; }
 
+// The frame of all a single code's picture draws, which the preview shows
+// (QvPreviewFrame), and the picture it belongs to.
+struct PreviewFrame {
+  PicHandle picture = nullptr;
+  Rect frame{};
+} gPreviewFrame;
+
 // The preview of a code that could not be made is closed.
 void closePreview(GrafPtr* savedPort) {
   if (!disp2) return;
@@ -708,6 +715,7 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   if (!failed && (dest == kDrawWindow || dest == kDrawThermal)) {
     if (dest == kDrawWindow) {
       if (Pict) KillPicture(Pict);
+      gPreviewFrame = {};
       QvSetPictureWhole(false);
       if (beyondPicture) {
         Pict = nullptr;
@@ -1011,9 +1019,11 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
   if (dest == kDrawWindow && !failed && Pict) {
     ClosePicture();
     if (!label && !beyondPicture && pictureSeen() && GetHandleSize(reinterpret_cast<Handle>(Pict)) > 0) {
-      // The picture, and the preview, hold the whole code.
+      // The preview shows the whole code; the picture handed on keeps its
+      // frame, the symbol box, as a run's does.
       const Rect drawn = drawnFrame(Pict, frame);
-      QvSetPictureFrame(Pict, drawn);
+      QvSetPictureFrame(Pict, frame);  // recorded around it
+      gPreviewFrame = {Pict, drawn};
       // The preview is as large as the picture in points, so that it shows
       // the picture at its size (the frame reaches below the symbol box by
       // the descenders of its line, and further by all drawn beyond it).
@@ -1052,6 +1062,12 @@ int renderLabel(short x, short y, int dest, int pictureScale, bool* again) {
 }
 
 }  // namespace
+
+bool QvPreviewFrame(Rect* frame) {
+  if (!Pict || gPreviewFrame.picture != Pict) return false;
+  *frame = gPreviewFrame.frame;
+  return true;
+}
 
 int PICout2(short x, short y, int dest) {
   // No second render while one runs (a redraw asked for from a modal prompt).

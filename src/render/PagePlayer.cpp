@@ -4,6 +4,7 @@
 // canvas, the recorded picture (PICT, TIFF, clipboard) and a raster print
 // show every item where and as the EPS, PDF and vector print show it.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +60,11 @@ class Player {
   // rectangle on the page, lands on box at k units per point.
   // shapes: the page of a shape item, whose rings are its frame or outline.
   Player(const Rect& P, const Rect& box, double k, const std::vector<std::string>& fonts, bool shapes)
-      : P_(P), box_(box), k_(k), fonts_(fonts), shapes_(shapes) {}
+      : origin_{double(P.left), double(P.top)}, box_(box), k_(k), fonts_(fonts), shapes_(shapes) {}
+  // The page from origin (page points: the top-left corner of what lands on
+  // box) on.
+  Player(Pt origin, const Rect& box, double k, const std::vector<std::string>& fonts)
+      : origin_(origin), box_(box), k_(k), fonts_(fonts), shapes_(false) {}
 
   void Play(const std::string& text) {
     size_t i = 0;
@@ -216,7 +221,7 @@ class Player {
   // A point of the page code in drawing units.
   Pt Page(double x, double y) const {
     const Pt p = st_.ctm.apply({x, y});
-    return {box_.left + (p.x - P_.left) * k_, box_.top + (P_.top - p.y) * k_};
+    return {box_.left + (p.x - origin_.x) * k_, box_.top + (origin_.y - p.y) * k_};
   }
 
   void PathLineTo(double x, double y) {
@@ -357,7 +362,8 @@ class Player {
   }
 
   static constexpr int kMost = 8;
-  const Rect P_, box_;
+  const Pt origin_;
+  const Rect box_;
   const double k_;
   const std::vector<std::string>& fonts_;
   const bool shapes_;
@@ -404,4 +410,41 @@ void QvDrawItemPage(short n, const Rect& box) {
   PenNormal();
   TextMode(srcOr);
   ForeColor(blackColor);
+}
+
+PicHandle QvCodePagePicture(double resolution) {
+  QvCodePage code;
+  if (resolution <= 0 || !QvSingleCodePage(&code) || !code.box.any) return nullptr;
+  const double k = resolution / 72;
+  // The raster a PostScript device gives the box at this resolution: its
+  // sides rounded to whole pixels.
+  const double width = std::floor((code.box.x1 - code.box.x0) * k + 0.5);
+  const double height = std::floor((code.box.y1 - code.box.y0) * k + 0.5);
+  if (width < 1 || height < 1 || width > SHRT_MAX || height > SHRT_MAX) return nullptr;
+  const Rect frame{0, 0, short(height), short(width)};
+  GrafPtr kept = QvCurrentPort();
+  GrafPort port;
+  if (!QvOpenRecordingPort(&port, frame)) return nullptr;
+  SetPort(&port);
+  const Fixed res = Fixed(std::lround(resolution * 65536));
+  const OpenCPicParams header{frame, res, res, -2, 0, 0};
+  PicHandle picture = OpenCPicture(&header);
+  if (picture) {
+    ClipRect(&frame);
+    const Boolean fractional = QvFractEnable();
+    SetFractEnable(true);  // the page sets text at the font's own advances
+    // Its lower left corner at the box's, as the device places the page.
+    Player(Pt{code.box.x0, code.box.y0 + height / k}, frame, k, code.page.fonts).Play(code.page.content);
+    SetFractEnable(fractional);
+    PenNormal();
+    ForeColor(blackColor);
+    ClosePicture();
+    if (GetHandleSize(reinterpret_cast<Handle>(picture)) <= 0) {
+      KillPicture(picture);
+      picture = nullptr;
+    }
+  }
+  SetPort(kept);
+  QvClosePort(&port);
+  return picture;
 }

@@ -158,12 +158,24 @@ void QvRedrawCanvas();
 int PICout2(short x, short y, int dest);
 // Whether the last render left item i's code out, its data refused.
 bool QvCodeLeftOut(int i);
+// The frame (in the picture's drawing) of all that the single code's
+// recorded picture `Pict` draws, where the preview shows it: beyond the
+// picture's own frame, the symbol box, by the descenders of its line, a
+// line on top or a light-margin mark. False when the preview shows the
+// picture in its own frame.
+bool QvPreviewFrame(Rect* frame);
 // Whether the picture of a label draws items of this kind from their page
 // code (codes, texts, rectangles, ovals, lines), and item n (loaded into the
 // current settings, production data applied) drawn so, upright, into box
 // (its rectangle in the render's units, QvDrawingScale).
 bool QvDrawnFromPage(int kind);
 void QvDrawItemPage(short n, const Rect& box);
+// A single code (item 0, no label layout; loaded and encoded here) drawn
+// from its page as its PDF draws it, into a picture of resolution dots per
+// inch whose frame is its EPS's box, each side rounded to whole dots as a
+// PostScript device rounds it and the page standing on its lower edge; null
+// when there is no single code or its box has no dot or more than 32767.
+PicHandle QvCodePagePicture(double resolution);
 // Drawing units per point of the render in progress: the print scale on a
 // printer, kLabelPictureScale for the picture of a label on the screen
 // (less for a label too large for it), 1 otherwise.

@@ -460,6 +460,7 @@ void updateDisp() {
       Rect frame;
       double hRes = 72, vRes = 72;
       QvPictureSource(Pict, &frame, &hRes, &vRes);
+      QvPreviewFrame(&frame);
       const double fw = (frame.right - frame.left) / hRes, fh = (frame.bottom - frame.top) / vRes;
       if (fw > 0 && fh > 0) {
         const int w = std::min<int>(W, int(std::lround(double(area.bottom) * fw / fh)));
@@ -492,7 +493,14 @@ void updateDisp() {
   if (Pict) {
     Rect to = label ? L : image;
     OffsetRect(&to, 0, short(offbar));
+    // A single code's preview shows all its picture draws.
+    Rect own, shown;
+    double hRes = 72, vRes = 72;
+    QvPictureSource(Pict, &own, &hRes, &vRes);
+    const bool whole = !label && QvPreviewFrame(&shown);
+    if (whole) QvSetPictureFrame(Pict, shown);
     DrawPicture(Pict, &to);
+    if (whole) QvSetPictureFrame(Pict, own);
   }
   setWhite();
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/EventHandlers.h"
+#include "app/ScriptStrings.h"
 #include "common/AppRun.h"
 #include "common/Messages.h"
 #include "common/TestKit.h"
@@ -141,6 +142,7 @@ TEST_P(ExportNamesByKind, OnlyTheNamedFileChangesAndOnlyOnSuccess) {
     const char* what;
     std::string exported;  // in the script (Mac Roman); "$" stands for the tree's root
     std::string written;   // the file that takes the code, relative to the root; "" when refused
+    int message = 33;      // the message of a refused name
   };
   const Name names[] = {
       {"a new file", "$/d/new.out", "d/new.out"},
@@ -157,7 +159,7 @@ TEST_P(ExportNamesByKind, OnlyTheNamedFileChangesAndOnlyOnSuccess) {
       {"in the home folder", "~/tilde.eps", "home/tilde.eps"},
       {"the home folder itself", "~", ""},
       {"a name beginning with ~", "~x.eps", "work/~x.eps"},
-      {"the empty name", "", ""},
+      {"the empty name", "", "", kMsgExportNamesNothing},  // and nobody at a display to ask
       {"UTF-8 on the disk", "$/d/\x8Et\x8E.eps", "d/\xC3\xA9t\xC3\xA9.eps"},
       {"a folder nobody may write", "/proc/quorvel-export.eps", ""},
   };
@@ -189,7 +191,7 @@ TEST_P(ExportNamesByKind, OnlyTheNamedFileChangesAndOnlyOnSuccess) {
       EXPECT_GT(file->second.size(), 5 + kind.starts.size());
     } else {
       EXPECT_NE(err, noErr);
-      EXPECT_EQ(messageNumbers(), std::vector<int>{33});
+      EXPECT_EQ(messageNumbers(), std::vector<int>{name.message});
     }
   }
 }

@@ -2,8 +2,9 @@
 // and with a frame, a line width, an extra margin and an inset: the converted
 // PDF shows the text Ghostscript's own conversion of the code's EPS shows,
 // on a page that is the EPS's box (of the Illustrator 5 EPS the conversion
-// starts from and of the default Illustrator 88 one), and the TIFF and the
-// PICT of the same code show the same line.
+// starts from and of the default Illustrator 88 one), the TIFF of the same
+// code is that EPS at 600 dpi as Ghostscript renders it (the same size, its
+// bars and lines where the EPS has them), and its PICT shows the line too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,6 +142,11 @@ TEST(HumanLineRoads, EveryFamilyShowsOneLineOnEveryRoad) {
   const std::vector<std::string> theirs = h::PageTexts(folder + "/all-gs.pdf"), ours = h::PageTexts(folder + "/all.pdf");
   ASSERT_GE(theirs.size(), made.size());
   ASSERT_GE(ours.size(), made.size());
+  // The EPS files the converted PDFs stand for, at the TIFF's resolution.
+  std::vector<qvtest::GsPage> eps;
+  for (const Made& m : made) eps.push_back({m.base + ".eps5", {}});
+  const std::vector<qvtest::GsRender> rendered = qvtest::RenderEachWithGhostscript(eps, h::kDpi);
+  ASSERT_EQ(rendered.size(), made.size());
 
   for (size_t i = 0; i < made.size(); ++i) {
     const Made& m = made[i];
@@ -157,12 +163,17 @@ TEST(HumanLineRoads, EveryFamilyShowsOneLineOnEveryRoad) {
                   std::fabs(page.x1 - eps.x1) <= 0.5 && std::fabs(page.y1 - eps.y1) <= 0.5)
           << "page " << h::BoxText(page) << ", " << kind << " " << h::BoxText(eps);
     }
-    // The TIFF and the PICT show the same picture, line and all.
+    // The TIFF is the EPS at its resolution, line and all; the PICT shows
+    // the same line.
     const qvtest::TiffRead tiff = qvtest::ReadTiff(m.base + ".tif");
     ASSERT_TRUE(tiff.ok) << tiff.error;
+    ASSERT_TRUE(rendered[i].ok) << rendered[i].log;
+    EXPECT_EQ(tiff.width, uint32_t(rendered[i].bitmap.width));
+    EXPECT_EQ(tiff.height, uint32_t(rendered[i].bitmap.height));
+    EXPECT_EQ(qvtest::CodeLayoutsDiffer(rendered[i].bitmap, tiff.grey, 3), "");
     const qvtest::Bitmap pict = qvtest::PictFileBitmap(m.base + ".pictfile", h::kDpi);
-    const std::vector<qvtest::InkBox> inTiff = qvtest::InkBoxes(tiff.grey);
-    EXPECT_FALSE(qvtest::TextInkBoxes(tiff.grey).empty() && m.name.find(' ') == std::string::npos) << "no line";
-    EXPECT_EQ(qvtest::InkBoxesDiffer(inTiff, qvtest::InkBoxes(pict), 1, true), "");
+    const bool lineExpected = m.name.find(' ') == std::string::npos;
+    EXPECT_FALSE(qvtest::TextInkBoxes(tiff.grey).empty() && lineExpected) << "no line";
+    EXPECT_FALSE(qvtest::TextInkBoxes(pict).empty() && lineExpected) << "no line in the PICT";
   }
 }

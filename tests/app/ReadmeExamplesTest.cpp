@@ -21,9 +21,12 @@
 #include "common/Readme.h"
 #include "common/SheetFixture.h"
 #include "common/TestKit.h"
+#include "common/Tiff.h"
 #include "label/LabelFile.h"
 #include "label/LabelItems.h"
 #include "state/Shared.h"
+#include "toolbox/Drawing.h"
+#include "ui/SettingsKit.h"
 
 namespace {
 
@@ -264,6 +267,9 @@ TEST(ReadmeExamples, WhatTheReadmeSaysAScriptDoesItDoes) {
        "{" + ean + "saved:\"pdf\", def:\"1\"}", 0, {{work + "/DefaultBarcode.pdf", "EAN 13", "590123412345"}}, {}},
       {"`def` writes `DefaultBarcode`", "{" + ean + "saved:\"eps\", def:\"1\"}", 0,
        {{work + "/DefaultBarcode", "EAN 13", "590123412345"}}, {}},
+      {"an empty `export` asks for the place in a run with a display, and is refused in one without, where "
+       "nobody could be asked (message 209: nothing is written)",
+       "{" + ean + "saved:\"eps\", export:\"\"}", 209, {}, {}},
   };
   std::vector<qvtest::ScriptFile> written;
   for (const Claim& c : claims) {
@@ -279,6 +285,9 @@ TEST(ReadmeExamples, WhatTheReadmeSaysAScriptDoesItDoes) {
     }
     if (c.message == 79) {
       EXPECT_NE(r.errors.find("(ExMarg 51: 0 to 50)"), std::string::npos) << r.errors;
+    }
+    if (c.message == 209) {
+      EXPECT_EQ(r.errors.find("message 33"), std::string::npos) << r.errors;
     }
     for (const qvtest::ScriptFile& f : c.files) {
       EXPECT_TRUE(fs::is_regular_file(f.path)) << f.path;
@@ -314,3 +323,169 @@ TEST(ReadmeExamples, WhatTheReadmeSaysAScriptDoesItDoes) {
 }
 
 }  // namespace
+
+namespace readmesizes {
+
+// The README's words, its line breaks and indents read as single blanks.
+std::string ReadmeText() {
+  std::string readme = qvtest::ReadFile(std::string(QV_SOURCE_DIR) + "/README.md");
+  for (char& c : readme)
+    if (c == '\n') c = ' ';
+  for (size_t at; (at = readme.find("  ")) != std::string::npos;) readme.erase(at, 1);
+  return readme;
+}
+
+// The exact box of an EPS file, in points.
+qvtest::GsBox Box(const std::string& path) { return qvtest::HiResBoundingBox(qvtest::ReadFile(path)); }
+
+// A PICT file's frame in points.
+Rect Frame(const std::string& path) {
+  Rect r{};
+  PicHandle p = QvReadPictFile(path.c_str());
+  if (!p) return r;
+  QDGetPictureBounds(p, &r);
+  KillPicture(p);
+  return r;
+}
+
+}  // namespace readmesizes
+
+// What the README says each output of a single code measures, as a reader
+// makes them: the EPS's box, the TIFF (after the settings window chose it,
+// which the defaults file keeps) and the PICT; the code too large for a
+// picture refused by the PICT and the TIFF.
+TEST(ReadmeExamples, WhatTheReadmeSaysEachOutputMeasuresHolds) {
+  namespace rs = readmesizes;
+  const std::string readme = rs::ReadmeText();
+  const std::string work = qvtest::ScratchDir("readme-sizes");
+  const std::string ean = "{type:\"EAN 13\", data:\"590123412345\", ";
+  const std::string wide = "{type:\"Code 128\", data:\"ABCDEFGHIJKLMNOPQRST\", ";
+  for (const char* says :
+       {"108.64 x 74.44 points for the EAN-13 `590123412345` at size 100",
+        "941.51 points wide for the Code 128 above at size 183", "905 x 620 for the EAN-13",
+        "`quorvel --script '{type:\"EAN 13\", data:\"590123412345\", export:\"e.tif\"}' --quit` writes that TIFF",
+        "the EAN-13 is a PICT of 108 x 74 points", "the Code 128 926 points wide",
+        "Code 128 `ABCDEFGHIJKLMNOPQRST` is 926 points wide at size 183 and has one, at size 184 it has none",
+        "refused by `pictfile`, `pictclip` and the TIFF with message 76"})
+    EXPECT_NE(readme.find(says), std::string::npos) << "the README does not say: " << says;
+
+  const std::string home = qvtest::ScratchDir("readme-sizes-home");
+  const auto run = [&](const std::string& script, const std::string& in) {
+    return qvtest::RunApp({"--script", script, "--quit"}, in, work);
+  };
+  ASSERT_EQ(run(ean + "saved:\"eps\", export:\"e.eps\"}", home).status, 0);
+  ASSERT_EQ(run(wide + "size:\"183\", saved:\"eps\", export:\"w.eps\"}", home).status, 0);
+  ASSERT_EQ(run(ean + "saved:\"pictfile\", export:\"e.pict\"}", home).status, 0);
+  ASSERT_EQ(run(wide + "size:\"183\", saved:\"pictfile\", export:\"w.pict\"}", home).status, 0);
+  const qvtest::GsBox e = rs::Box(work + "/e.eps"), w = rs::Box(work + "/w.eps");
+  ASSERT_TRUE(e.ok && w.ok);
+  EXPECT_NEAR(e.urx - e.llx, 108.64, 0.005);
+  EXPECT_NEAR(e.ury - e.lly, 74.44, 0.005);
+  EXPECT_NEAR(w.urx - w.llx, 941.51, 0.005);
+  const Rect pict = rs::Frame(work + "/e.pict"), widePict = rs::Frame(work + "/w.pict");
+  EXPECT_EQ(pict.right - pict.left, 108);
+  EXPECT_EQ(pict.bottom - pict.top, 74);
+  EXPECT_EQ(widePict.right - widePict.left, 926);
+  const qvtest::AppRun tooWide = run(wide + "size:\"184\", saved:\"pictfile\", export:\"w184.pict\"}", home);
+  EXPECT_NE(tooWide.errors.find("Quorvel message 76:"), std::string::npos) << tooWide.errors;
+  EXPECT_FALSE(std::filesystem::exists(work + "/w184.pict"));
+
+  // The output kind the settings window left at quit: TIFF, with the size
+  // and height an EAN-13 has at first.
+  Siz = 100;
+  Hei = 26.26;
+  const std::string tiffHome = qvtest::HomeWritingKind("readme-sizes-tiff-home", kOutTiff, kIllAi88, kPostEps);
+  const qvtest::AppRun made = run(ean + "export:\"e.tif\"}", tiffHome);
+  ASSERT_EQ(made.status, 0) << made.errors;
+  const qvtest::TiffRead t = qvtest::ReadTiff(work + "/e.tif");
+  ASSERT_TRUE(t.ok) << t.error;
+  EXPECT_EQ(t.width, 905u);
+  EXPECT_EQ(t.height, 620u);
+  EXPECT_FLOAT_EQ(t.xResolution, 600);
+  const qvtest::AppRun tooWideTiff = run(wide + "size:\"184\", export:\"w184.tif\"}", tiffHome);
+  EXPECT_NE(tooWideTiff.errors.find("Quorvel message 76:"), std::string::npos) << tooWideTiff.errors;
+  EXPECT_FALSE(std::filesystem::exists(work + "/w184.tif"));
+}
+
+// What the README says the next run starts with: the data the last one
+// left, as the code text in use; none after --reset-defaults.
+TEST(ReadmeExamples, TheNextRunStartsWithTheDataTheLastOneLeft) {
+  const std::string readme = readmesizes::ReadmeText();
+  const std::string first = "{type:\"EAN 13\", data:\"590123412345\", saved:\"eps\", export:\"a.eps\"}";
+  const std::string next = "{saved:\"eps\", export:\"b.eps\"}";
+  EXPECT_NE(readme.find("The next run starts with them: the data in the code field, and as the code text in use, so "
+                        "that after `quorvel --script '" + first + "' --quit` the run `quorvel --script '" + next +
+                        "' --quit` makes the same code again."),
+            std::string::npos);
+  EXPECT_NE(readme.find("a run starts with the one the defaults file keeps (the last run's), or with none after "
+                        "`--reset-defaults`"),
+            std::string::npos);
+  const std::string work = qvtest::ScratchDir("readme-next-run");
+  const std::string home = qvtest::ScratchDir("readme-next-run-home");
+  for (const std::string& script : {first, next}) {
+    const qvtest::AppRun r = qvtest::RunApp({"--script", script, "--quit"}, home, work);
+    ASSERT_EQ(r.status, 0) << r.errors;
+  }
+  const qvtest::AppRun reset =
+      qvtest::RunApp({"--reset-defaults", "--script", "{saved:\"eps\", export:\"c.eps\"}", "--quit"}, home, work);
+  ASSERT_EQ(reset.status, 0) << reset.errors;
+  qvtest::ExpectScriptFiles({{work + "/a.eps", "EAN 13", "590123412345"},
+                             {work + "/b.eps", "EAN 13", "590123412345"},
+                             {work + "/c.eps", "EAN 13", "000000000000"}});
+}
+
+// What the README says of a print script in a run without a display: it is
+// refused with message 210 (the script is no file's name), nothing printed.
+TEST(ReadmeExamples, APrintScriptWithoutADisplayIsRefused) {
+  const std::string readme = readmesizes::ReadmeText();
+  EXPECT_NE(readme.find("A run without a display has no print window, so there a print script is refused with message "
+                        "210 and nothing is printed (`quorvel sheet.lbl --print '{number:\"2\"}' --quit`)"),
+            std::string::npos);
+  const std::string work = qvtest::ScratchDir("readme-print-script");
+  std::filesystem::copy_file(qvtest::SheetFixturePath(), work + "/sheet.lbl");
+  const qvtest::AppRun r = qvtest::RunApp({"sheet.lbl", "--print", "{number:\"2\"}", "--quit"}, "", work);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.errors.find("Quorvel message 210:"), std::string::npos) << r.errors;
+  EXPECT_EQ(r.errors.find("Quorvel message 86:"), std::string::npos) << r.errors;
+}
+
+class ReadmeWindow : public SettingsWindowTest {
+ protected:
+  // Whether the output mark is drawn ticked: the dark pixels inside its
+  // ring, which a tick fills.
+  static int MarkInk() {
+    const std::string png = qvtest::OutDir() + "/readme-output-mark.png";
+    if (!QvSaveWindowPNG(wp, png.c_str())) return -1;
+    qvtest::Bitmap b;
+    if (!qvtest::ReadPngGray(png, &b)) return -1;
+    int dark = 0;
+    for (int y = 117; y < 125; ++y)
+      for (int x = 116; x < 123; ++x) dark += b.at(x, y) < 100;
+    return dark;
+  }
+};
+
+// What the README says of the output mark: ticked, as at first, OK only
+// shows the code; clear, OK writes the file too.
+TEST_F(ReadmeWindow, TheOutputMarkTickedKeepsOkToThePreview) {
+  const std::string readme = readmesizes::ReadmeText();
+  EXPECT_NE(readme.find("The mark beside the output pop-up (`Output`) keeps OK to the preview while it is ticked, as "
+                        "it is at first; click it clear and OK writes the output file too"),
+            std::string::npos);
+  const std::string folder = qvtest::ScratchDir("readme-output-mark");
+  OutputInto(folder);
+  tool = kOutEps, ill = kIllAi88, purePost = kPostEps, outToFile = kToFile;
+  ClickField(TEH);
+  Type("590123412345");
+  const int ticked = MarkInk();
+  PressOK();
+  EXPECT_NE(disp2, nullptr);
+  EXPECT_TRUE(qvtest::FolderFiles(folder).empty());
+  Click(118, 118);  // the mark
+  const int clear = MarkInk();
+  EXPECT_GT(ticked, clear) << "the mark is not drawn ticked at first";
+  PressOK();
+  const std::vector<std::string> written = qvtest::FolderFiles(folder);
+  ASSERT_EQ(written.size(), 1u);
+  qvtest::ExpectScriptFiles({{folder + "/" + written[0], "EAN 13", "590123412345"}});
+}

@@ -238,20 +238,23 @@ TEST(ScriptString, ParserCases) {
          EXPECT_STREQ(reinterpret_cast<const char*>(globFolS), "/tmp/out/code.eps");
          EXPECT_EQ(fileDia, 4);
        }},
-      // An exact path that names no file (the Output step refuses it).
+      // No path, and nobody at a display to ask for the place: refused,
+      // nothing set.
       {"export without a path", R"({export:''})",
        [] {
-         EXPECT_EQ(export2, 1);
+         EXPECT_EQ(export2, 0);
          EXPECT_EQ(globFolS[0], 0);
-         EXPECT_EQ(fileDia, 4);
-       }},
+         EXPECT_EQ(fileDia, 0);
+       },
+       kMsgExportNamesNothing},
       {"export without a path, in double quotes", R"({export:"", saved:"eps"})",
        [] {
-         EXPECT_EQ(export2, 1);
+         EXPECT_EQ(export2, 0);
          EXPECT_EQ(globFolS[0], 0);
-         EXPECT_EQ(fileDia, 4);
+         EXPECT_EQ(fileDia, 0);
          EXPECT_EQ(tool, kOutEps);
-       }},
+       },
+       kMsgExportNamesNothing},
       {"saveto: a length-prefixed folder", R"({saveto:"/tmp/codes",saved:"eps"})",
        [] {
          EXPECT_EQ(qvtest::Pascal(globFolS), "/tmp/codes");

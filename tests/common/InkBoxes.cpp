@@ -146,4 +146,70 @@ std::string DescribedLayout(const CodeLayout& l) {
   return text;
 }
 
+std::string CodeLayoutsDiffer(const Bitmap& want, const Bitmap& got, int tolerance) {
+  const auto differs = [tolerance](const char* what, const InkBox& a, const InkBox& b) -> std::string {
+    if (std::abs(a.left - b.left) <= tolerance && std::abs(a.top - b.top) <= tolerance &&
+        std::abs(a.right - b.right) <= tolerance && std::abs(a.bottom - b.bottom) <= tolerance)
+      return "";
+    char text[200];
+    std::snprintf(text, sizeof text, "%s from %d,%d to %d,%d where from %d,%d to %d,%d was expected", what, b.left,
+                  b.top, b.right, b.bottom, a.left, a.top, a.right, a.bottom);
+    return text;
+  };
+  const auto joined = [](const std::vector<InkBox>& boxes) {
+    InkBox u = boxes.empty() ? InkBox{} : boxes[0];
+    for (const InkBox& k : boxes)
+      u = {std::min(u.left, k.left), std::min(u.top, k.top), std::max(u.right, k.right), std::max(u.bottom, k.bottom)};
+    return u;
+  };
+  const std::string d = differs("the ink", joined(InkBoxes(want)), joined(InkBoxes(got)));
+  if (!d.empty()) return d;
+  const std::vector<InkBox> wantText = TextInkBoxes(want), gotText = TextInkBoxes(got);
+  if (wantText.empty() != gotText.empty()) return wantText.empty() ? "a line of text" : "no line of text";
+  return differs("the text", joined(wantText), joined(gotText));
+}
+
+namespace {
+
+bool Dark(const Bitmap& b, int x, int y) { return b.at(x, y) < 128; }
+
+// Whether the bitmap has a pixel dark (or light) within reach of (x, y).
+bool Near(const Bitmap& b, int x, int y, bool dark, int reach) {
+  for (int v = std::max(0, y - reach); v <= std::min(b.height - 1, y + reach); ++v)
+    for (int h = std::max(0, x - reach); h <= std::min(b.width - 1, x + reach); ++h)
+      if (Dark(b, h, v) == dark) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string DiffersFromDevice(const Bitmap& picture, const Bitmap& device) {
+  constexpr int kEdgePixels = 1, kGlyphPixels = 3;
+  if (picture.width != device.width || picture.height != device.height)
+    return "the picture is " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+           ", the device's " + std::to_string(device.width) + " x " + std::to_string(device.height);
+  const std::vector<InkBox> text = TextInkBoxes(device);
+  const auto atText = [&text](int x, int y) {
+    for (const InkBox& k : text)
+      if (x >= k.left - kGlyphPixels && x < k.right + kGlyphPixels && y >= k.top - kGlyphPixels &&
+          y < k.bottom + kGlyphPixels)
+        return true;
+    return false;
+  };
+  for (int y = 0; y < device.height; ++y)
+    for (int x = 0; x < device.width; ++x) {
+      const bool dark = Dark(picture, x, y);
+      if (dark == Dark(device, x, y)) continue;
+      const bool text = atText(x, y);
+      // Beside the text the device paints whatever the picture paints.
+      if (dark && !text)
+        return "the pixel " + std::to_string(x) + "," + std::to_string(y) + " is dark in the picture only";
+      const int reach = text ? kGlyphPixels : kEdgePixels;
+      if (!Near(device, x, y, dark, reach) || !Near(picture, x, y, !dark, reach))
+        return "the pixel " + std::to_string(x) + "," + std::to_string(y) + " is " + (dark ? "dark" : "light") +
+               " in the picture only, more than " + std::to_string(reach) + " from where the device has it so";
+    }
+  return "";
+}
+
 }  // namespace qvtest

@@ -46,4 +46,19 @@ Bitmap Inked(const Bitmap& page);
 std::string InkBoxesDiffer(const std::vector<InkBox>& want, const std::vector<InkBox>& got, int tolerance,
                            bool places);
 
+// Empty when two pictures of a code hold it alike: all their ink, and all
+// their text (TextInkBoxes), in the same boxes, each edge within tolerance
+// pixels; otherwise what differs first.
+std::string CodeLayoutsDiffer(const Bitmap& want, const Bitmap& got, int tolerance);
+
+// Empty when a picture drawn of a page at a resolution is the page as a
+// PostScript device (Ghostscript) paints it at that resolution: one size;
+// beside the text every pixel the picture paints the device paints too,
+// and every pixel only the device paints lies within a pixel of one the
+// picture paints (the device paints every pixel a shape touches, the
+// picture those nearest its edges); at the text's glyphs the two differ by
+// at most three pixels either way (the device's and the desktop's outlines
+// of a glyph differ at its curves and thin points); otherwise where not.
+std::string DiffersFromDevice(const Bitmap& picture, const Bitmap& device);
+
 }  // namespace qvtest

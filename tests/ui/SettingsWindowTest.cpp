@@ -150,7 +150,7 @@ int EpsSeeingTheCursor(short fileRef) {
 // sees the watch), and the arrow is back once the code is made; the same
 // for a press on the preview, whose EPS file makes the code again.
 TEST_F(SettingsWindowTest, BusyCursorWhileACodeIsMadeThenTheArrow) {
-  QvSetOutputHooks({RenderSeeingTheCursor, EpsSeeingTheCursor, nullptr, QvWriteTiff, QvWriteConvertedPdf});
+  QvSetOutputHooks({RenderSeeingTheCursor, EpsSeeingTheCursor, nullptr, QvWriteTiff, QvWriteConvertedPdf, QvCodePagePicture});
   gCursorsSeen.clear();
   showDia = 0;
   ClickField(TEH);
