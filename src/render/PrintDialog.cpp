@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "label/Batch.h"
 #include "label/NumberEntry.h"
 #include "render/Print.h"
 #include "support/FileDialogs.h"
@@ -212,7 +213,10 @@ bool QvPrintDialog::Confirm(const std::string& pdfPath) {
   if (destination_ >= int(destinations_.size())) {
     std::string path = pdfPath;
     if (path.empty()) {
+      // A job saved is a PDF: a name typed without its extension is given
+      // it before a file there is asked about.
       QvFilePanel panel(QvPanelKind::kSave, "", "labels.pdf");
+      panel.SetWrittenName(QvPdfName);
       QvRunFilePanel(&panel);
       path = panel.result();
     }

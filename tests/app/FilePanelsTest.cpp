@@ -465,7 +465,8 @@ TEST(FilePanelsOwn, ASaveOverAFileAsksFirst) {
 // that open a save panel: File > Save of the code, a caller's set data with
 // an empty export (the name typed plain), and, with the label sheet open,
 // File > Output from Preview (the name typed plain) and the print window's
-// job saved as a PDF file (the print dialog's PDF row: no queue here).
+// job saved as a PDF file (the print dialog's PDF row: no queue here; the
+// name typed plain).
 TEST(FilePanelsOwn, EveryOutputRoadAsksAboutTheFileItWrites) {
   qvtest::EnvironmentGuard cups({"CUPS_SERVER"});
   setenv("CUPS_SERVER", (qvtest::ScratchDir("file-panels-no-cups") + "/no-scheduler.sock").c_str(), 1);
@@ -503,7 +504,7 @@ TEST(FilePanelsOwn, EveryOutputRoadAsksAboutTheFileItWrites) {
           ASSERT_NE(u.Window(qvtest::kPrintTitle), 0u) << "no print dialog; " << s.app().Errors();
           ASSERT_TRUE(u.Keys({"Return"}));
         },
-        "labels.pdf", "", nullptr}});
+        "labels.pdf", "labels", nullptr}});
 }
 
 // Through the desktop's chooser, which asks about the name typed (nothing
