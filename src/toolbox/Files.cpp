@@ -249,9 +249,9 @@ int MakeTemporary(const std::string& nativeFolder, std::string* nativePath) {
 // takes a name only once it is linked (LinkUnnamed): its descriptor, or -1
 // with errno (EOPNOTSUPP, EISDIR or EINVAL where the file system or kernel
 // has no unnamed files). A file that never gets its name, however the
-// process ends, leaves nothing behind. Linking goes through the file's
-// entry in /proc, which every kernel that has unnamed files allows its
-// opener; without /proc there are none.
+// process ends, leaves nothing behind. Every kernel that has unnamed files
+// lets their opener link them through their entry in /proc, so without
+// /proc there are none.
 int MakeUnnamed(const std::string& nativeFolder) {
   static const bool linkable = access("/proc/self/fd", X_OK) == 0;
   if (!linkable) {
@@ -262,10 +262,20 @@ int MakeUnnamed(const std::string& nativeFolder) {
 }
 
 // Gives an unnamed file a name; fails with EEXIST when the name is taken.
+// By its descriptor where the kernel allows it (Linux 6.10 on lets the
+// file's opener), which costs less than the way through /proc; a kernel
+// that does not says ENOENT, and then /proc serves for the rest of the run.
 int LinkUnnamed(int fd, const char* nativePath) {
+  static bool byDescriptor = true;
+  if (byDescriptor) {
+    if (linkat(fd, "", AT_FDCWD, nativePath, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT) return -1;
+  }
   char self[40];
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-  return linkat(AT_FDCWD, self, AT_FDCWD, nativePath, AT_SYMLINK_FOLLOW);
+  const int result = linkat(AT_FDCWD, self, AT_FDCWD, nativePath, AT_SYMLINK_FOLLOW);
+  if (result == 0) byDescriptor = false;
+  return result;
 }
 
 bool UnnamedRefused(int e) { return e == EOPNOTSUPP || e == EISDIR || e == EINVAL; }
