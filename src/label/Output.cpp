@@ -16,6 +16,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codes/Codes.h"
@@ -579,8 +580,24 @@ class RunFiles {
 int gRunDepth = 0;
 RunFiles gRunFiles;
 
+// Whether a path is in its lexically normal form already: no "." or ".."
+// name and no two slashes together (the usual made name, which then needs
+// no path object built and taken apart for each file of a run).
+bool LexicallyNormal(std::string_view path) {
+  if (path.empty()) return false;
+  for (size_t start = 0;;) {
+    const size_t end = path.find('/', start);
+    const std::string_view name = path.substr(start, end == std::string_view::npos ? end : end - start);
+    if (name == "." || name == ".." || (name.empty() && start > 0 && end != std::string_view::npos)) return false;
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+  }
+}
+
 std::string RunKey(const std::string& path) {
-  return std::filesystem::path(QvNativePath(path)).lexically_normal().string();
+  std::string native = QvNativePath(path);
+  if (LexicallyNormal(native)) return native;
+  return std::filesystem::path(native).lexically_normal().string();
 }
 
 bool WrittenByThisRun(const std::string& path) { return gRunDepth > 0 && gRunFiles.Holds(RunKey(path)); }

@@ -131,8 +131,10 @@ struct OpenFile {
   // path nobody else was given); -1 when not known.
   long pos = 0;
   long size = -1;
-  // A replacement: its temporary file, the target, and the folders it made
-  // (outermost first); native paths.
+  // A replacement: its temporary file (empty while the file has no name
+  // yet: unnamed), the target, and the folders it made (outermost first);
+  // native paths.
+  bool unnamed = false;
   std::string temporary;
   std::string target;
   std::vector<std::string> madeFolders;
@@ -155,9 +157,9 @@ OSErr Note(OpenFile* f, OSErr err) {
   return err;
 }
 
-// A new reference for an open descriptor; 0 when the table is full (the
-// descriptor is closed then).
-short AddRef(OpenFile file) {
+// A new reference for an open descriptor, which takes the file over; 0 when
+// the table is full (the descriptor is closed then, the rest left to the caller).
+short AddRef(OpenFile&& file) {
   std::vector<OpenFile>& refs = Refs();
   size_t slot = 0;
   while (slot < refs.size() && refs[slot].fd >= 0) ++slot;
@@ -193,7 +195,8 @@ bool MakeFolders(const std::string& folder, std::vector<std::string>* made) {
   return true;
 }
 
-// Removes the temporary file of a replacement and the folders it made.
+// Removes the temporary file of a replacement and the folders it made (an
+// unnamed file goes by itself once closed).
 void DropReplacement(const OpenFile& f) {
   if (!f.temporary.empty()) unlink(f.temporary.c_str());
   for (auto it = f.madeFolders.rbegin(); it != f.madeFolders.rend(); ++it) rmdir(it->c_str());
@@ -213,20 +216,21 @@ uint64_t RandomBits() {
   return z ^ (z >> 31);
 }
 
-// A new temporary file in a folder (native), ".quorvel-" and six letters or
-// digits: its descriptor, or -1 with errno. It is created as any new file is,
-// so it gets the permissions the umask (or the folder's default ACL) leaves.
-int MakeTemporary(const std::string& nativeFolder, std::string* nativePath) {
+// Calls make(path) with new temporary names in a folder (native),
+// ".quorvel-" and six letters or digits, until one is not taken: make's
+// result (a descriptor or 0), with the path in *nativePath, or -1 with errno.
+template <typename Make>
+int OnTemporaryName(const std::string& nativeFolder, std::string* nativePath, Make make) {
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   const std::string base = (nativeFolder == "/" ? std::string() : nativeFolder) + "/.quorvel-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string path = base;
     uint64_t r = RandomBits();
     for (int i = 0; i < 6; ++i, r /= 62) path += kLetters[r % 62];
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
+    const int result = make(path.c_str());
+    if (result >= 0) {
       *nativePath = std::move(path);
-      return fd;
+      return result;
     }
     if (errno != EEXIST) return -1;
   }
@@ -234,9 +238,56 @@ int MakeTemporary(const std::string& nativeFolder, std::string* nativePath) {
   return -1;
 }
 
-bool NativeIsNonRegular(const std::string& native) {
+// A new temporary file in a folder (native): its descriptor, or -1 with
+// errno. It is created as any new file is, so it gets the permissions the
+// umask (or the folder's default ACL) leaves.
+int MakeTemporary(const std::string& nativeFolder, std::string* nativePath) {
+  return OnTemporaryName(nativeFolder, nativePath,
+                         [](const char* path) { return open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+}
+
+// An unnamed file in a folder (native), made as any new file is, which
+// takes a name only once it is linked (LinkUnnamed): its descriptor, or -1
+// with errno (EOPNOTSUPP, EISDIR or EINVAL where the file system or kernel
+// has no unnamed files). A file that never gets its name, however the
+// process ends, leaves nothing behind. Every kernel that has unnamed files
+// lets their opener link them through their entry in /proc, so without
+// /proc there are none.
+int MakeUnnamed(const std::string& nativeFolder) {
+  static const bool linkable = access("/proc/self/fd", X_OK) == 0;
+  if (!linkable) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return open(nativeFolder.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0666);
+}
+
+// Gives an unnamed file a name; fails with EEXIST when the name is taken.
+// By its descriptor where the kernel allows it (Linux 6.10 on lets the
+// file's opener), which costs less than the way through /proc; a kernel
+// that does not says ENOENT, and then /proc serves for the rest of the run.
+int LinkUnnamed(int fd, const char* nativePath) {
+  static bool byDescriptor = true;
+  if (byDescriptor) {
+    if (linkat(fd, "", AT_FDCWD, nativePath, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT) return -1;
+  }
+  char self[40];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  const int result = linkat(AT_FDCWD, self, AT_FDCWD, nativePath, AT_SYMLINK_FOLLOW);
+  if (result == 0) byDescriptor = false;
+  return result;
+}
+
+bool UnnamedRefused(int e) { return e == EOPNOTSUPP || e == EISDIR || e == EINVAL; }
+
+// True when a name holds something that is not a regular file (a link is
+// not followed); *exists, when asked for, says whether it holds anything.
+bool NativeIsNonRegular(const std::string& native, bool* exists = nullptr) {
   struct stat st;
-  return lstat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+  const bool found = lstat(native.c_str(), &st) == 0;
+  if (exists) *exists = found;
+  return found && !S_ISREG(st.st_mode);
 }
 
 std::string PStringText(ConstStr255Param s) {
@@ -567,21 +618,34 @@ OSErr QvBeginReplacement(const std::string& target, OSType creator, OSType fileT
       target.find('\0') != std::string::npos)
     return bdNamErr;
   const std::string native = QvNativePath(target);
-  if (NativeIsNonRegular(native)) return notAFileErr;
+  bool exists = false;
+  if (NativeIsNonRegular(native, &exists)) return notAFileErr;
   OpenFile file;
   file.writable = true;
   file.target = native;
   const std::string folder = NativeFolderOf(native);
-  if (makeFolders && !MakeFolders(folder, &file.madeFolders)) {
+  auto failed = [&file] {
     const int e = errno;
     DropReplacement(file);
     return ErrnoToOSErr(e, dirNFErr);
+  };
+  // A name not taken yet gets an unnamed file, which takes the name once
+  // whole: fewer calls than a temporary file renamed, and nothing is left
+  // behind by a process that ends meanwhile. A file to replace (or a file
+  // system without unnamed files) gets a temporary file renamed over it.
+  if (!exists) {
+    file.fd = MakeUnnamed(folder);
+    if (file.fd < 0 && errno == ENOENT && makeFolders) {
+      if (!MakeFolders(folder, &file.madeFolders)) return failed();
+      file.fd = MakeUnnamed(folder);
+    }
+    if (file.fd < 0 && !UnnamedRefused(errno)) return failed();
+    file.unnamed = file.fd >= 0;
   }
-  file.fd = MakeTemporary(folder, &file.temporary);
-  if (file.fd < 0) {
-    const int e = errno;
-    DropReplacement(file);
-    return ErrnoToOSErr(e, dirNFErr);
+  if (!file.unnamed) {
+    if (makeFolders && !exists && !MakeFolders(folder, &file.madeFolders)) return failed();
+    file.fd = MakeTemporary(folder, &file.temporary);
+    if (file.fd < 0) return failed();
   }
   file.size = 0;  // new, and nobody else knows its name
   unsigned char info[kFinderInfoSize] = {};
@@ -590,18 +654,36 @@ OSErr QvBeginReplacement(const std::string& target, OSType creator, OSType fileT
     info[4 + i] = static_cast<unsigned char>(creator >> (24 - 8 * i));
   }
   (void)fsetxattr(file.fd, kFinderInfoAttr, info, sizeof info, 0);
-  const OpenFile kept = file;
   *refNum = AddRef(std::move(file));
   if (*refNum == 0) {
-    DropReplacement(kept);
+    DropReplacement(file);
     return tmfoErr;
   }
   return noErr;
 }
 
+namespace {
+
+// Gives an unnamed file a temporary name in its target's folder, so that it
+// goes on as a temporary file; -1 with errno when it cannot.
+int NameTemporarily(OpenFile* f) {
+  if (OnTemporaryName(NativeFolderOf(f->target), &f->temporary,
+                      [f](const char* path) { return LinkUnnamed(f->fd, path); }) < 0)
+    return -1;
+  f->unnamed = false;
+  return 0;
+}
+
+}  // namespace
+
 std::string QvReplacementPath(short refNum) {
   OpenFile* f = RefOf(refNum);
-  if (!f || f->temporary.empty()) return std::string();
+  if (!f || (f->temporary.empty() && !f->unnamed)) return std::string();
+  // Whoever gets the path may write the file, so it needs one.
+  if (f->unnamed && NameTemporarily(f) != 0) {
+    Note(f, ErrnoToOSErr(errno, ioErr));
+    return std::string();
+  }
   f->size = -1;  // whoever gets the path may write the file
   return QvMacRomanName(f->temporary);
 }
@@ -609,11 +691,29 @@ std::string QvReplacementPath(short refNum) {
 OSErr QvCommitReplacement(short refNum) {
   OpenFile* f = RefOf(refNum);
   if (!f) return rfNumErr;
-  if (f->temporary.empty()) return FSClose(refNum);
+  if (f->temporary.empty() && !f->unnamed) return FSClose(refNum);
   OpenFile file = std::move(*f);
   *f = OpenFile{};
   OSErr err = file.firstErr;
+  // An unnamed file takes the target's name while it is open: only when the
+  // name is still free, so one taken meanwhile is replaced as any other is,
+  // from a temporary name.
+  bool named = false;
+  if (file.unnamed && err == noErr) {
+    if (LinkUnnamed(file.fd, file.target.c_str()) == 0)
+      named = true;
+    else if (errno != EEXIST || NameTemporarily(&file) != 0)
+      err = ErrnoToOSErr(errno, ioErr);
+  }
   if (close(file.fd) != 0 && err == noErr) err = ioErr;
+  if (named) {
+    // A file whose close failed is not kept under the name it just took.
+    if (err != noErr) {
+      unlink(file.target.c_str());
+      DropReplacement(file);
+    }
+    return err;
+  }
   if (err == noErr && NativeIsNonRegular(file.target)) err = notAFileErr;
   if (err == noErr && rename(file.temporary.c_str(), file.target.c_str()) != 0) err = ErrnoToOSErr(errno, ioErr);
   if (err != noErr) DropReplacement(file);
@@ -624,7 +724,7 @@ void QvAbandonReplacement(short refNum) { FSClose(refNum); }
 
 void QvAbandonAllReplacements() {
   for (const OpenFile& f : Refs())
-    if (f.fd >= 0 && !f.temporary.empty()) DropReplacement(f);
+    if (f.fd >= 0 && (f.unnamed || !f.temporary.empty())) DropReplacement(f);
 }
 
 OSErr QvOpenTemporaryFile(const std::string& folder, short* refNum, std::string* path) {

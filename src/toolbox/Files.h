@@ -113,21 +113,25 @@ OSErr QvFileError(short refNum);
 
 // ---------------------------------------------------------------------------
 // Writing a file in place of another. Every file the application writes as
-// a whole goes this way: the bytes go to a new temporary file
-// ".quorvel-XXXXXX" in the target's folder, which takes the target's name
-// only when QvCommitReplacement finds every write done. A target that exists
-// and is not a regular file (a folder, a symbolic link, a device) is neither
-// replaced nor written through: notAFileErr. Paths are POSIX, Mac Roman.
+// a whole goes this way: the bytes go to a new file in the target's folder
+// that takes the target's name only when QvCommitReplacement finds every
+// write done. For a name not taken it is an unnamed file (none is left
+// behind however the process ends); for a file to replace, or where the
+// file system has no unnamed files, a temporary file ".quorvel-XXXXXX"
+// renamed over the target. A target that exists and is not a regular file
+// (a folder, a symbolic link, a device) is neither replaced nor written
+// through: notAFileErr. Paths are POSIX, Mac Roman.
 
-// Opens the temporary file of target for reading and writing (type and
-// creator set). With makeFolders, folders missing on the way to the target
-// are made; they are removed again when the replacement is abandoned.
+// Opens the new file of target for reading and writing (type and creator
+// set). With makeFolders, folders missing on the way to the target are
+// made; they are removed again when the replacement is abandoned.
 OSErr QvBeginReplacement(const std::string& target, OSType creator, OSType fileType, bool makeFolders,
                          short* refNum);
-// The POSIX path of the temporary file of a replacement ("" for another reference).
+// The POSIX path of the temporary file of a replacement, an unnamed file
+// given one now ("" for another reference).
 std::string QvReplacementPath(short refNum);
 // Closes the file; when every write on it succeeded and the target is still
-// absent or a regular file, the temporary file takes the target's name.
+// absent or a regular file, the new file takes the target's name.
 // Otherwise it is removed as by QvAbandonReplacement and the target stays
 // as it was; the first error met is returned.
 OSErr QvCommitReplacement(short refNum);

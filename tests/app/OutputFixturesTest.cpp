@@ -202,13 +202,10 @@ bool KeptWhole(const std::string& name) {
   return false;
 }
 
-// Every file of the table, written by the program as it stands, is the
-// fixture's, byte for byte (the date masked).
-TEST(OutputsUnchanged, EveryCodeTypeAndOutputKindWritesTheFilesOfBefore) {
-  const std::string folder = qvtest::ScratchDir("outputs-made");
-  const char* renew = std::getenv("QV_RENEW_OUTPUTS");
-  const bool renewing = renew && *renew;
-  const std::string binary = renewing && fs::is_regular_file(renew) ? std::string(renew) : qvtest::AppBinary();
+// Writes every file of the table with that program and compares each with
+// its fixture (or renews the fixtures from them).
+void ExpectTheFilesOfBefore(const std::string& binary, const std::string& outName, bool renewing) {
+  const std::string folder = qvtest::ScratchDir(outName);
 
   std::map<std::string, std::string> made;  // name -> comparable bytes
   std::vector<std::string> order;
@@ -267,6 +264,25 @@ TEST(OutputsUnchanged, EveryCodeTypeAndOutputKindWritesTheFilesOfBefore) {
     }
     EXPECT_EQ(Digest(made[name]), kept->second) << "compare " << folder << "/" << name;
   }
+}
+
+// Every file of the table, written by the program as it stands, is the
+// fixture's, byte for byte (the date masked).
+TEST(OutputsUnchanged, EveryCodeTypeAndOutputKindWritesTheFilesOfBefore) {
+  const char* renew = std::getenv("QV_RENEW_OUTPUTS");
+  const bool renewing = renew && *renew;
+  ExpectTheFilesOfBefore(renewing && fs::is_regular_file(renew) ? std::string(renew) : qvtest::AppBinary(),
+                         "outputs-made", renewing);
+}
+
+// The optimized program a user builds (linked otherwise: the C++ runtime in
+// it, at a fixed address) writes the very same files. CI names it in
+// QV_OPTIMIZED_PROGRAM.
+TEST(OutputsUnchanged, TheOptimizedProgramWritesTheSameFiles) {
+  const char* optimized = std::getenv("QV_OPTIMIZED_PROGRAM");
+  if (!optimized || !*optimized) GTEST_SKIP() << "QV_OPTIMIZED_PROGRAM names no optimized build of the program";
+  ASSERT_TRUE(fs::is_regular_file(optimized)) << optimized;
+  ExpectTheFilesOfBefore(optimized, "outputs-made-optimized", false);
 }
 
 }  // namespace outputfixtures

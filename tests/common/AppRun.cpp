@@ -139,9 +139,10 @@ AppRun RunAppBinary(const std::string& binary, const std::vector<std::string>& a
 }
 
 AppOnDisplay::AppOnDisplay(const std::vector<std::string>& args, const std::string& display, const std::string& home,
-                           const std::string& workDir, const std::string& sanitizerOptions)
+                           const std::string& workDir, const std::string& sanitizerOptions,
+                           const std::string& binary)
     : home_(home.empty() ? ScratchDir("app-home") : home), errPath_(home_ + "/.app-stderr.txt") {
-  pid_ = SpawnApp(AppBinary(), args, home_, workDir.empty() ? OutDir() : workDir, errPath_, display, sanitizerOptions);
+  pid_ = SpawnApp(binary.empty() ? AppBinary() : binary, args, home_, workDir.empty() ? OutDir() : workDir, errPath_, display, sanitizerOptions);
 }
 
 namespace {

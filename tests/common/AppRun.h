@@ -49,7 +49,8 @@ AppRun RunAppAndSignal(const std::vector<std::string>& args, int signal, const s
 class AppOnDisplay {
  public:
   AppOnDisplay(const std::vector<std::string>& args, const std::string& display, const std::string& home = "",
-               const std::string& workDir = "", const std::string& sanitizerOptions = "");
+               const std::string& workDir = "", const std::string& sanitizerOptions = "",
+               const std::string& binary = "");
   // Started as the desktop's menu starts it: the Exec line of the packaged
   // desktop entry (packaging/org.quorvel.Quorvel.desktop), run from the
   // root folder as a launcher may run it, the binary beside the tests first
