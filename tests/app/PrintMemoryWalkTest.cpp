@@ -163,13 +163,22 @@ TEST_F(PrintMemory, CtrlPeriodStopsALargeJobAtOnceLeavingNothing) {
         if (std::find(before.begin(), before.end(), n) == before.end()) files.push_back(n);
       return files;
     };
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          const std::vector<std::string> files = jobFiles();
-          return !files.empty() && fs::file_size(work_ + "/" + files[0]) > (1 << 20);
-        },
-        qvtest::kAppStep))
-        << app.Errors();
+    // The file takes its name only once whole: until then it is one of the
+    // program's open files in that folder, named or not.
+    const auto jobBytes = [&] {
+      uintmax_t most = 0;
+      const auto take = [&most](const fs::path& file) {
+        std::error_code e;
+        const uintmax_t size = fs::file_size(file, e);
+        if (!e) most = std::max(most, size);
+      };
+      for (const std::string& n : jobFiles()) take(work_ + "/" + n);
+      std::error_code e;
+      for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(app.pid()) + "/fd", e))
+        if (fs::read_symlink(fd.path(), e).string().rfind(work_ + "/", 0) == 0) take(fd.path());
+      return most;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return jobBytes() > (1 << 20); }, qvtest::kAppStep)) << app.Errors();
     // Pressed while it works, as a user presses it (not once it waits).
     ASSERT_TRUE(user.Run({"xdotool", "key", "ctrl+period"}, false));
     // Stopped: the program takes Ctrl-P again (keys pressed until its print

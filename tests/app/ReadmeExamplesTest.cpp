@@ -267,8 +267,7 @@ TEST(ReadmeExamples, WhatTheReadmeSaysAScriptDoesItDoes) {
        "{" + ean + "saved:\"pdf\", def:\"1\"}", 0, {{work + "/DefaultBarcode.pdf", "EAN 13", "590123412345"}}, {}},
       {"`def` writes `DefaultBarcode`", "{" + ean + "saved:\"eps\", def:\"1\"}", 0,
        {{work + "/DefaultBarcode", "EAN 13", "590123412345"}}, {}},
-      {"an empty `export` asks for the place in a run with a display, and is refused in one without, where "
-       "nobody could be asked (message 209: nothing is written)",
+      {"and is refused in one without, where nobody could be asked (message 209: nothing is written)",
        "{" + ean + "saved:\"eps\", export:\"\"}", 209, {}, {}},
   };
   std::vector<qvtest::ScriptFile> written;
