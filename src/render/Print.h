@@ -144,7 +144,9 @@ void doErrorAlert(int error);
 // the label whose code could not be made, which the print loop sets).
 const std::string& QvPrintErrorReason();
 void QvSetPrintErrorReason(const std::string& reason);
-short doCalcNumberOfPages(WindowPtr window, const QvDoubleRect* pageRect);
+// The pages of the job (nPages): a count of labels up to 2,147,483,647 makes
+// more pages than a short holds.
+int doCalcNumberOfPages(WindowPtr window, const QvDoubleRect* pageRect);
 // Appends as many characters of source as fit after destination's, which
 // never grows past 255 characters (both length-prefixed).
 void doConcatPStrings(Str255 destination, ConstStr255Param source);

@@ -53,6 +53,7 @@ constexpr short kMsgSheetTooLarge = 196;
 constexpr short kMsgSerialsUsedUp = 203;
 constexpr short kMsgNoPagesInRange = 205;
 constexpr short kMsgRepeatsEnded = 206;
+constexpr short kMsgJobNotWritten = 211;
 
 // How far a sheet may pass the paper (the same size named in two units).
 constexpr double kPaperSlack = 1.0;
@@ -92,6 +93,9 @@ struct Job {
   int passesSent = 0;  // printing repeatedly: the passes sent as jobs
 };
 Job* sJob = nullptr;
+// Whether the last job went to a file (a PDF saved) rather than a queue: a
+// job that could not be written is told as the one or the other.
+bool sJobToFile = false;
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -687,7 +691,7 @@ QvResolution QvChooseResolution(std::vector<QvResolution> list, bool toPrinter) 
   return r;
 }
 
-short doCalcNumberOfPages(WindowPtr, const QvDoubleRect*) { return short(nPages); }
+int doCalcNumberOfPages(WindowPtr, const QvDoubleRect*) { return nPages; }
 
 QvPaperSize QvSheetSize() {
   // A size that does not hold the sheet's labels (an older label file gives
@@ -943,6 +947,7 @@ int QvSessionEndJob() {
 int QvRunPrintJob(const std::string& title, QvPageFormat& format, const QvPrintTarget& target,
                   const std::function<void(GrafPtr)>& drawPages) {
   sReason.clear();
+  sJobToFile = !target.pdfPath.empty();
   std::string queue;
   int err = checkTarget(target, &queue);
 
@@ -994,6 +999,7 @@ int QvRunPrintJob(const std::string& title, QvPageFormat& format, const QvPrintT
 int QvRunSheetPrintJob(const std::string& title, QvPageFormat& format, const QvPrintTarget& target,
                        double pageWidth, double pageHeight, const std::function<int()>& drawPages) {
   sReason.clear();
+  sJobToFile = !target.pdfPath.empty();
   std::string queue;
   int err = checkTarget(target, &queue);
 
@@ -1110,7 +1116,7 @@ void doErrorAlert(int error) {
   switch (error) {
     case kPrintNoQueue: n = kMsgNoQueue; break;
     case kPrintQueueStopped: n = kMsgQueueStopped; break;
-    case kPrintPdfFailed: n = kMsgPdfNotWritten; break;
+    case kPrintPdfFailed: n = sJobToFile ? kMsgPdfNotWritten : kMsgJobNotWritten; break;
     case kPrintNoMemory: n = kMsgNoPageMemory; break;
     case kPrintSheetTooLarge: n = kMsgSheetTooLarge; break;
     case kPrintImportNotOpened: n = kMsgLabelsImportNotOpened; break;

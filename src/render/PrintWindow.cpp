@@ -3,6 +3,7 @@
 // marks; Print runs the print command.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,34 @@ int* fieldValue(int field) {
 }
 
 bool fieldPresent(int field) { return thermalPrint == 0 || field == 1 || field == 4; }
+
+// A count field's text.
+std::string countText(TEHandle te) {
+  if (!te || !*te || !(*te)->hText || !*(*te)->hText) return {};
+  return std::string(*(*te)->hText, size_t(std::clamp<long>((*te)->teLength, 0, 255)));
+}
+
+// A count field's value: its digits as a whole number, up to the largest
+// count a print takes (the sizes' fields stop at three digits and a
+// million; a count goes to 2,147,483,647).
+int countOf(TEHandle te) {
+  int64_t n = 0;
+  for (const char c : countText(te)) {
+    if (c < '0' || c > '9') break;
+    n = std::min<int64_t>(n * 10 + (c - '0'), int64_t(kMostLabels) + 1);
+  }
+  return int(std::min<int64_t>(n, kMostLabels));
+}
+
+// Whether a digit typed over the selection leaves a count a print takes.
+bool countTakes(TEHandle te, int key) {
+  const std::string text = countText(te);
+  const size_t from = size_t(std::clamp<long>((*te)->selStart, 0, long(text.size())));
+  const size_t to = size_t(std::clamp<long>((*te)->selEnd, long(from), long(text.size())));
+  const std::string typed = text.substr(0, from) + char(key) + text.substr(to);
+  if (typed.size() > 10) return false;
+  return std::strtoll(typed.c_str(), nullptr, 10) <= kMostLabels;
+}
 
 void setFieldText(int field, const char* text) {
   if (TELocal[field]) TESetText(text, long(std::strlen(text)), TELocal[field]);
@@ -498,15 +527,16 @@ void ProcessCharsPrint(int key, EventModifiers modifiers) {
   if (curLocalTE < 1 || curLocalTE > 4 || !TELocal[curLocalTE]) return;
   carbSetPort(PrintWin);
   TEHandle te = TELocal[curLocalTE];
-  int whole = 0, hundredths = 0;
+  int whole = 0;
   if (key == 127 || key == 28 || key == 29 || key == kHomeKey || key == kEndKey) {
     // Delete and the keys that move the caret (Shift with them grows the
     // selection) never lengthen the text: they act as in the program's
     // other fields, however full the field is.
     QvTEEditKey(static_cast<unsigned char>(key), modifiers, te);
-    QvFieldNumber(te, &whole, &hundredths);
+    whole = countOf(te);
   } else if ((key >= '0' && key <= '9') || key == 8) {
-    GetFilteredNumbers(te, key, &whole, &hundredths);
+    if (key == 8 || countTakes(te, key)) TEKey(short(key), te);
+    whole = countOf(te);
   } else {
     // Counts are whole numbers: a sign, a point or a letter is not taken.
     SysBeep(6);

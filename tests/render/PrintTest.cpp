@@ -959,7 +959,7 @@ TEST_F(PrintJobTest, AJobStoppedOrNotWrittenLeavesNothingBehind) {
       {"Command-period on the last label to a file", true, 24, 24, commandPeriod, 0, 0, ""},
       {"the queue refusing jobs from page 2 on", false, 24, 7, refuse, 0, 193, "qvfile"},
       {"a full disk under the file", true, 120, 0, nullptr, 16000, 194, folder + "/stopped.pdf: the disk is full"},
-      {"a full disk under the temporary file", false, 120, 0, nullptr, 16000, 194,
+      {"a full disk under the temporary file", false, 120, 0, nullptr, 16000, 211,
        "a temporary file in " + tmp + ": the disk is full"},
   };
   QvSetLaunchedWithArguments(false);
@@ -1070,6 +1070,50 @@ TEST_F(PrintJobTest, ADamagedPageFormatFileIsReplacedByTheDefault) {
 
 // ---------------------------------------------------------------------------
 // The print window.
+
+// The print window's count fields take any count a print takes, up to
+// 2,147,483,647 (a digit that would go past it is not taken), and the
+// print dialog then offers every page of the job, past what a short holds.
+TEST_F(PrintJobTest, ThePrintWindowTakesEveryCountAPrintTakes) {
+  jobSheet();
+  serialBarcode("3001", 1);
+  ShowPrintWin();
+  ASSERT_TRUE(PrintWin);
+  struct Row {
+    int field;  // 1 labels, 2 pages, 3 copies, 4 repeats
+    const char* typed;
+    int value;
+  };
+  const Row rows[] = {
+      {1, "1000", 1000},       {1, "2147483647", 2147483647}, {1, "21474836479", 2147483647},
+      {1, "2147483648", 214748364}, {2, "40000", 40000},     {3, "1234", 1234},
+      {4, "99999", 99999},
+  };
+  const int* const values[] = {nullptr, &nLabels, &nPages, &iCopies, &iRepeats};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.field) + ": " + row.typed);
+    for (int tabs = 0; curLocalTE != row.field && tabs < 4; ++tabs) ProcessCharsPrint(9);
+    ASSERT_EQ(curLocalTE, row.field);
+    ProcessCharsPrint(9);  // away and back: the field's whole text selected
+    while (curLocalTE != row.field) ProcessCharsPrint(9);
+    for (const char* c = row.typed; *c; ++c) ProcessCharsPrint(*c);
+    EXPECT_EQ(*values[row.field], row.value);
+  }
+  // 40,000 pages of 6 labels: the dialog offers them all.
+  nLabels = 0;
+  iCopies = 1;
+  iRepeats = 1;
+  static int offered = 0;
+  offered = 0;
+  QvSetPrintDialogRunner([](QvPrintDialog* d) {
+    offered = d->pages();
+    d->Cancel();
+  });
+  ProcessCharsPrint(kReturnChar);
+  QvSetPrintDialogRunner(nullptr);
+  EXPECT_EQ(offered, 40000);
+  if (PrintWin) ProcessCharsPrint(kEscapeChar);
+}
 
 TEST_F(PrintJobTest, PrintWindowChoosesTheStartOnTheMiniatureAndPrintsFromThere) {
   jobSheet();
