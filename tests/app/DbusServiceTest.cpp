@@ -1988,4 +1988,65 @@ TEST_F(SecondStart, HandsOverAsACallDoesAndOnlyAPersonsEditIsAskedAbout) {
   }
 }
 
+// A label that takes the place of one a call changed shows its own items on
+// the canvas, on every road that opens a label file: the canvas's Code 128,
+// read from the screen, is the file's, not the change's. The print roads
+// open the print window, which holds the canvas's drawing back until it
+// closes (Escape).
+TEST_F(SecondStart, EveryRoadThatOpensALabelShowsItsOwnItemsOnTheCanvas) {
+  const qvtest::User user(xvfb_->display(), app_, true);
+  struct Road {
+    const char* what;
+    std::vector<std::string> args;  // a second start's, FILE the label file
+    const char* method;             // else a call's
+    bool printWindow;
+  } const roads[] = {
+      {"OpenDocuments", {}, "OpenDocuments", false},
+      {"a second start with the file", {"FILE"}, nullptr, false},
+      {"a second start's --print", {"--print", "FILE"}, nullptr, true},
+      {"PrintDocuments", {}, "PrintDocuments", true},
+  };
+  const auto canvasCode = [&](const std::string& title, const std::string& shot) {
+    user.Settle();
+    qvtest::Bitmap picture;
+    if (!user.ShotOfContent(title, 0, 52, 400, 200, shot) || !qvtest::ReadPngGray(shot, &picture)) return std::string();
+    return qvtest::DecodeBitmap(picture, "Code128").text;
+  };
+  int row = 0;
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    const std::string name = out_ + "/road-" + std::to_string(++row);
+    const std::string changed = name + "-changed.lbl", opened = name + "-opened.lbl";
+    fs::copy_file(qvtest::SheetFixturePath(), changed, fs::copy_options::overwrite_existing);
+    fs::copy_file(qvtest::SheetFixturePath(), opened, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(changed) + "]"}).status, 0) << Errors();
+    ASSERT_EQ(Method("SetData", {Quoted("{item:\"1\", data:\"QV-CALL\"}")}).status, 0) << Errors();
+    ASSERT_NE(user.Window(changed), 0u) << Errors();
+    ASSERT_EQ(canvasCode(changed, name + "-changed.png"), "QV-CALL");
+
+    pid_t beside = 0;
+    if (road.method) {
+      const std::string answer = name + "-answer.txt";
+      beside = MethodBeside(road.method, {"[" + Quoted(opened) + "]"}, answer);
+    } else {
+      std::vector<std::string> args = road.args;
+      for (std::string& a : args)
+        if (a == "FILE") a = opened;
+      beside = StartApp(args, name + "-stderr.txt");
+    }
+    ASSERT_NE(beside, 0);
+    ASSERT_NE(user.Window(opened), 0u) << Errors();
+    if (road.printWindow) {
+      ASSERT_NE(user.Window(qvtest::kPrintTitle), 0u) << Errors();
+      ASSERT_EQ(qvtest::RunProgram({"xdotool", "search", "--onlyvisible", "--name", "^Print$", "windowfocus", "--sync"}),
+                0);
+      ASSERT_TRUE(user.Keys({"Escape"}));
+      ASSERT_TRUE(user.Gone(qvtest::kPrintTitle));
+    }
+    EXPECT_EQ(WaitForExit(beside, 120), 0) << qvtest::ReadFile(name + "-stderr.txt")
+                                           << qvtest::ReadFile(name + "-answer.txt");
+    EXPECT_EQ(canvasCode(opened, name + "-opened.png"), "QV-128") << "the canvas shows another label's items";
+  }
+}
+
 }  // namespace
