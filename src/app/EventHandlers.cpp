@@ -14,6 +14,7 @@
 #include "app/ScriptStrings.h"
 #include "app/Shell.h"
 #include "app/ShellWindows.h"
+#include "app/WindowEventHandler.h"
 #include "state/Shared.h"
 #include "codes/Codes.h"
 #include "label/Batch.h"
@@ -1157,7 +1158,12 @@ OSErr DoAEPrint(const AppleEvent* event) {
   // every question taking its offered answer.
   const OSErr opened = DoAEOpen(event);
   if (opened != noErr) return opened;
-  if (QvHasDisplay()) return openPrintWindow();
+  if (QvHasDisplay()) {
+    // The canvas shows the label opened now: the print window holds its
+    // drawing back while it shows.
+    if (disp2) QvDrawWindowContent(disp2);
+    return openPrintWindow();
+  }
   if (labelBack.labelWidth == 0) {
     QvDocumentMessage(kMsgPrintNeedsLabel);
     return errAEEventFailed;

@@ -263,6 +263,7 @@ void doIdle() {
   if (curLocalTE > 0 && curLocalTE < 13 && TELocal[curLocalTE]) TEIdle(TELocal[curLocalTE]);
   if (ControlsWin && gcTE) TEIdle(gcTE);
   QvToolPaletteFollowTool();
+  QvDrawOwedCanvas();
   QvTellRefusedPictures();  // what the drawing in this pass refused
 }
 

@@ -34,6 +34,9 @@ constexpr EventTypeSpec kWindowEvents[] = {
     {kEventClassKeyboard, kEventRawKeyDown},
 };
 
+// The canvas had an update while a print run went on, which drew nothing.
+bool sCanvasOwed = false;
+
 }  // namespace
 
 void QvDrawWindowContent(WindowPtr window) {
@@ -44,6 +47,7 @@ void QvDrawWindowContent(WindowPtr window) {
   // for another update).
   else if (window == disp2 && printLoop != 1 && labelBack.labelWidth != 0) PICout2(0, 0, kDrawWindow);
   else if (window == disp2 && printLoop != 1) updateDisp();
+  else if (window == disp2) sCanvasOwed = true;
   else if (window == ToolWin) ToolUpdate();
   else if (window == TabWin) TabUpdate();
   else if (window == RulerWin) RulerUpdate();
@@ -52,6 +56,14 @@ void QvDrawWindowContent(WindowPtr window) {
   else if (window == PrintWin) PrintUpdate();
   else if (window == win[kWinSlotAnswer]) AnswerUpdate();
   else DefaultUpdate(window);
+}
+
+void QvDrawOwedCanvas() {
+  if (!sCanvasOwed || printLoop == 1) return;
+  sCanvasOwed = false;
+  if (!disp2) return;
+  Rect whole;
+  InvalWindowRect(disp2, GetWindowPortBounds(disp2, &whole));
 }
 
 void startWindow(WindowPtr window) {

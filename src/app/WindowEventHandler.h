@@ -16,6 +16,10 @@ extern EventHandlerRef windowEventHandlerRef;  // the handler startWindow instal
 // the label setup screen, the print window, the prompt; any other window
 // draws nothing.
 void QvDrawWindowContent(WindowPtr window);
+// The canvas's update that came while a print run went on (a label opened,
+// or changed, as the print window opened or while it showed) is asked for
+// again once the run has ended, so that the canvas shows the label it holds.
+void QvDrawOwedCanvas();
 
 // Installs the standard handler on the window, then HandleWindowEvent for
 // draw content, activated, deactivated, get click activation, bounds

@@ -1988,4 +1988,91 @@ TEST_F(SecondStart, HandsOverAsACallDoesAndOnlyAPersonsEditIsAskedAbout) {
   }
 }
 
+// A label that takes the place of one a call changed shows its own items on
+// the canvas, on every road that opens a label file: the canvas's Code 128,
+// read from the screen, is the file's, not the change's. The print roads
+// open the print window, which holds the canvas's drawing back until it
+// closes (Escape): the part of the canvas beside it shows the opened label
+// already (its EAN-13 changed too), as after it closed. A label opened while
+// the print window shows (File > Print) is shown once it closes.
+TEST_F(SecondStart, EveryRoadThatOpensALabelShowsItsOwnItemsOnTheCanvas) {
+  const qvtest::User user(xvfb_->display(), app_, true);
+  struct Road {
+    const char* what;
+    std::vector<std::string> args;  // a second start's, FILE the label file
+    const char* method;             // else a call's
+    bool printWindow;               // the road opens the print window
+    bool printFirst;                // the print window shows before the road
+  } const roads[] = {
+      {"OpenDocuments", {}, "OpenDocuments", false, false},
+      {"a second start with the file", {"FILE"}, nullptr, false, false},
+      {"a second start's --print", {"--print", "FILE"}, nullptr, true, false},
+      {"PrintDocuments", {}, "PrintDocuments", true, false},
+      {"OpenDocuments while the print window shows", {}, "OpenDocuments", false, true},
+  };
+  const auto canvasCode = [&](const std::string& title, const std::string& shot) {
+    user.Settle();
+    qvtest::Bitmap picture;
+    if (!user.ShotOfContent(title, 0, 52, 400, 200, shot) || !qvtest::ReadPngGray(shot, &picture)) return std::string();
+    return qvtest::DecodeBitmap(picture, "Code128").text;
+  };
+  int row = 0;
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    const std::string name = out_ + "/road-" + std::to_string(++row);
+    const std::string changed = name + "-changed.lbl", opened = name + "-opened.lbl";
+    fs::copy_file(qvtest::SheetFixturePath(), changed, fs::copy_options::overwrite_existing);
+    fs::copy_file(qvtest::SheetFixturePath(), opened, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(Method("OpenDocuments", {"[" + Quoted(changed) + "]"}).status, 0) << Errors();
+    ASSERT_EQ(Method("SetData", {Quoted("{item:\"0\", data:\"4006381333931\"}")}).status, 0) << Errors();
+    ASSERT_EQ(Method("SetData", {Quoted("{item:\"1\", data:\"QV-CALL\"}")}).status, 0) << Errors();
+    ASSERT_NE(user.Window(changed), 0u) << Errors();
+    ASSERT_EQ(canvasCode(changed, name + "-changed.png"), "QV-CALL");
+    if (road.printFirst) {
+      ASSERT_TRUE(user.Click(changed, 600, 300));
+      ASSERT_TRUE(user.Keys({"ctrl+p"}));
+      ASSERT_NE(user.Window(qvtest::kPrintTitle), 0u) << Errors();
+    }
+
+    pid_t beside = 0;
+    if (road.method) {
+      const std::string answer = name + "-answer.txt";
+      beside = MethodBeside(road.method, {"[" + Quoted(opened) + "]"}, answer);
+    } else {
+      std::vector<std::string> args = road.args;
+      for (std::string& a : args)
+        if (a == "FILE") a = opened;
+      beside = StartApp(args, name + "-stderr.txt");
+    }
+    ASSERT_NE(beside, 0);
+    ASSERT_NE(user.Window(opened), 0u) << Errors();
+    // The canvas beside the print window: its left part, up to the window.
+    int besideWidth = 0;
+    const std::string besideOpen = name + "-beside-open.png", besideClosed = name + "-beside-closed.png";
+    if (road.printWindow) {
+      ASSERT_NE(user.Window(qvtest::kPrintTitle), 0u) << Errors();
+      int canvasLeft = 0, printLeft = 0, top = 0;
+      ASSERT_TRUE(user.ContentOrigin(opened, false, &canvasLeft, &top));
+      ASSERT_TRUE(user.ContentOrigin(qvtest::kPrintTitle, false, &printLeft, &top));
+      besideWidth = std::min(400, printLeft - canvasLeft - 4);
+      ASSERT_GE(besideWidth, 80) << "the print window covers the label";
+      user.Settle();
+      ASSERT_TRUE(user.ShotOfContent(opened, 0, 52, besideWidth, 200, besideOpen));
+    }
+    if (road.printWindow || road.printFirst) {
+      ASSERT_EQ(qvtest::RunProgram({"xdotool", "search", "--onlyvisible", "--name", "^Print$", "windowfocus", "--sync"}),
+                0);
+      ASSERT_TRUE(user.Keys({"Escape"}));
+      ASSERT_TRUE(user.Gone(qvtest::kPrintTitle));
+    }
+    EXPECT_EQ(WaitForExit(beside, 120), 0) << qvtest::ReadFile(name + "-stderr.txt")
+                                           << qvtest::ReadFile(name + "-answer.txt");
+    EXPECT_EQ(canvasCode(opened, name + "-opened.png"), "QV-128") << "the canvas shows another label's items";
+    if (besideWidth > 0) {
+      ASSERT_TRUE(user.ShotOfContent(opened, 0, 52, besideWidth, 200, besideClosed));
+      EXPECT_EQ(qvtest::SamePictures(besideOpen, besideClosed), "") << "beside the print window another label showed";
+    }
+  }
+}
+
 }  // namespace
