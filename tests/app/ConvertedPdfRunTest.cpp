@@ -39,22 +39,6 @@ std::vector<std::string> Names(const std::string& folder) {
   return names;
 }
 
-// The files some process of this user holds open in the folder, named or
-// not yet (a file takes its name only once whole).
-std::vector<std::string> OpenFilesIn(const std::string& folder) {
-  std::vector<std::string> open;
-  std::error_code e;
-  for (const auto& process : std::filesystem::directory_iterator("/proc", e)) {
-    std::error_code fe;
-    for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fe)) {
-      std::error_code le;
-      const std::string target = std::filesystem::read_symlink(fd.path(), le).string();
-      if (!le && target.rfind(folder + "/", 0) == 0) open.push_back(target);
-    }
-  }
-  return open;
-}
-
 bool EndsAsAPdf(const std::string& path) {
   const std::string pdf = qvtest::ReadFile(path);
   return pdf.rfind("%PDF-1.4", 0) == 0 && pdf.size() > 7 && pdf.substr(pdf.size() - 7) == "\r%%EOF\r";
@@ -270,7 +254,7 @@ TEST_F(ConvertedPdfRun, ASignalEndsALargeSheetPromptly) {
       {label, "--script", "{saved:\"pdf\", export:\"" + out_ + "/large.pdf\"}", "--quit"}, SIGTERM,
       [&] {
         // The output's file is open: the sheet is being drawn.
-        return !OpenFilesIn(out_).empty();
+        return !qvtest::OpenFilesIn(out_).empty();
       },
       home_, work_, kNoLeakScan);
   EXPECT_EQ(r.status, 128 + SIGTERM) << r.errors;

@@ -303,7 +303,7 @@ TEST_F(PlacedEpsRun, AHangUpEndsTheConvertedPdfAsSigtermDoes) {
   qvtest::WritePlacedEpsLabel(sheet, {}, 40, 40, std::string(300, 'Q'));
   r = qvtest::RunAppAndSignal(
       {sheet, "--script", "{saved:\"pdf\", export:\"" + out_ + "/large.pdf\"}", "--quit"}, SIGHUP,
-      [&] { return !qvtest::FolderFiles(out_).empty(); }, home_, work_, kNoLeakScan);
+      [&] { return !qvtest::OpenFilesIn(out_).empty(); }, home_, work_, kNoLeakScan);
   EXPECT_EQ(r.status, 128 + SIGHUP) << r.errors;
   EXPECT_TRUE(qvtest::FolderFiles(out_).empty()) << ::testing::PrintToString(qvtest::FolderFiles(out_));
 }

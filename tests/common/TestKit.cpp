@@ -144,6 +144,20 @@ std::vector<std::string> FolderFiles(const std::string& folder) {
   return names;
 }
 
+std::vector<std::string> OpenFilesIn(const std::string& folder) {
+  std::vector<std::string> open;
+  std::error_code e;
+  for (const auto& process : std::filesystem::directory_iterator("/proc", e)) {
+    std::error_code fe;
+    for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fe)) {
+      std::error_code le;
+      const std::string target = std::filesystem::read_symlink(fd.path(), le).string();
+      if (!le && target.rfind(folder + "/", 0) == 0) open.push_back(target);
+    }
+  }
+  return open;
+}
+
 std::vector<std::string> WrittenFiles(const std::string& folder) {
   std::vector<std::string> names = FolderFiles(folder);
   const bool writing =

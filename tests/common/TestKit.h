@@ -88,6 +88,10 @@ std::string ReadFile(const std::string& path);
 bool WriteFile(const std::string& path, const std::string& bytes);
 // The names of a folder's entries, sorted (none when it cannot be read).
 std::vector<std::string> FolderFiles(const std::string& folder);
+// The files any process of this user holds open in the folder, named or not
+// yet (an output file takes its name only once whole): a run at work on a
+// file there.
+std::vector<std::string> OpenFilesIn(const std::string& folder);
 // The same once no file in it is still being written (a temporary
 // ".quorvel-…" file, renamed to its own name once whole); none while one is.
 std::vector<std::string> WrittenFiles(const std::string& folder);
