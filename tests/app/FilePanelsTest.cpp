@@ -169,8 +169,11 @@ class Session {
     return portal ? WaitUntil([&] { return ChooserShown("Save") == 0; }, qvtest::kAppStep) : user_->Gone("Save");
   }
   // The path typed over the save panel's name, and Return.
+  // Delete before Return takes away what the desktop's chooser may have
+  // completed the name with meanwhile (`shelf` becoming a selected
+  // `shelf.pdf` of the folder); after a name typed it changes nothing.
   bool SaveAs(const std::string& typed) const {
-    return user_->Keys({"ctrl+a"}) && user_->Type(typed) && user_->Keys({"Return"});
+    return user_->Keys({"ctrl+a"}) && user_->Type(typed) && user_->Keys({"Delete", "Return"});
   }
   // The replace question, once it shows, pictured (when a name is given),
   // and answered: Replace clicked, or Return (its default) to keep the file.
