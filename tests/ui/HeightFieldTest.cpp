@@ -169,15 +169,22 @@ TEST_F(SettingsWindowTest, TheCodeTypeIconLoadsTheTypesDefaults) {
     SCOPED_TRACE(c.what);
     doMenu(c.item, c.menu);
     Pump();
-    ClickField(TEH);
-    Type(c.data);
+    // Typed where a user's click leaves the caret or selection: after the
+    // code type's own beginning of the code (its preset text), over a
+    // number's whole text. Two clicks on a field within the double-click
+    // time would select a word of it, one later places the caret, and the
+    // loop's pace would decide which.
+    const auto typeAt = [](TEHandle te, short from, const char* text) {
+      ClickField(te);
+      TESetSelect(from, 32767, te);
+      Type(text);
+    };
+    const auto typeOver = [&](TEHandle te, const char* text) { typeAt(te, 0, text); };
+    typeAt(TEH, 32767, c.data);
     // Other values typed, and options changed, since the type was chosen.
-    ClickField(TESize);
-    Type("150");
-    ClickField(TEHeight);
-    Type("44");
-    ClickField(TEBWR);
-    Type("30");
+    typeOver(TESize, "150");
+    typeOver(TEHeight, "44");
+    typeOver(TEBWR, "30");
     customTeSize = 9, para = 0, end_bars = 0, extraMargin = 3;
     ASSERT_EQ(Siz, 150);
     ASSERT_EQ(Hei, 44);
@@ -207,6 +214,7 @@ TEST_F(SettingsWindowTest, TheCodeTypeIconLoadsTheTypesDefaults) {
     EXPECT_TRUE(qvtest::Messages().empty()) << qvtest::MessagesAsWritten();
     if (disp2) ClosePreview();
     ClickField(TEH);
+    TESetSelect(32767, 32767, TEH);
     for (size_t i = 0; i < std::strlen(c.data); ++i) Key(8);
   }
 
