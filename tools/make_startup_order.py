@@ -74,6 +74,9 @@ def touched_variables(program):
     starts = [s[0] for s in symbols]
     low, high = symbols[0][0], symbols[-1][0] + symbols[-1][1]
     seen = {}
+    # A program linked at a fixed address (ELF type EXEC) is loaded there.
+    with open(program, "rb") as f:
+        base = VALGRIND_BASE if f.read(18)[16] == 3 else 0
     with tempfile.TemporaryDirectory() as scratch:
         log = os.path.join(scratch, "lackey.log")
         env = dict(os.environ, HOME=scratch, XDG_CONFIG_HOME=scratch, SDL_VIDEODRIVER="offscreen")
@@ -85,7 +88,7 @@ def touched_variables(program):
                 # " L addr,size", " S addr,size", " M addr,size": the data accesses.
                 if not line.startswith(" ") or "," not in line:
                     continue
-                at = int(line[3:line.index(",")], 16) - VALGRIND_BASE
+                at = int(line[3:line.index(",")], 16) - base
                 if at < low or at >= high:
                     continue
                 i = bisect.bisect_right(starts, at) - 1

@@ -456,25 +456,15 @@ void QvShowSizeAndHeight() {
 int GetTheDefault(const char* path, char* nameOut, int custom) {
   // Only a regular file is read (a FIFO would wait for a writer); anything
   // else of that name counts as a damaged file.
-  std::FILE* file = QvOpenRegularForReading(path);
-  if (!file) {
+  std::string data;
+  if (!QvReadRegularFileStart(path, size_t(kDefaultsReadLimit), &data)) {
     if (errno != EINVAL) return kDefaultsMissing;
     Message(kMsgDefaultsDamaged);
     return kDefaultsDamaged;
   }
-  // At most kDefaultsReadLimit bytes, in pieces: a buffer of the whole
-  // limit would be cleared (32 KB) for a file of some 500 bytes.
-  std::string data;
-  char piece[4096];
-  size_t got;
-  while (data.size() < size_t(kDefaultsReadLimit) &&
-         (got = std::fread(piece, 1, std::min(sizeof piece, size_t(kDefaultsReadLimit) - data.size()), file)) > 0)
-    data.append(piece, got);
-  const bool readError = std::ferror(file) != 0;
-  std::fclose(file);
 
   Field fields[kDefaultsFieldCount + 1];
-  if (readError || !splitFields(data, fields) || !fieldsFit(fields)) {
+  if (!splitFields(data, fields) || !fieldsFit(fields)) {
     Message(kMsgDefaultsDamaged);
     return kDefaultsDamaged;
   }

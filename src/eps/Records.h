@@ -18,6 +18,7 @@ struct QvEpsRecord {
   std::string text;  // the bytes written
   bool read = false;  // what the text paints is known (the page was read as it was written)
   QvPaintReader::Repeat effect;
+  bool seen = false;  // written once, not recorded yet (QvEpsRecords)
 };
 
 // Records everything written from now on into record, until QvEpsEndRecord
@@ -38,21 +39,22 @@ template <typename Key, typename Hash>
 class QvEpsRecords {
  public:
   // Puts back the text recorded for key, or writes it (write()) and keeps
-  // its record.
+  // its record. A key is recorded the second time it is written, not the
+  // first: a run that writes one code would only copy its page for nothing.
   template <typename Write>
   void Put(const Key& key, Write write) {
     const auto found = kept_.find(key);
-    if (found != kept_.end() && QvEpsPutRecord(found->second)) return;
+    if (found == kept_.end()) {
+      if (kept_.size() >= kMost) kept_.clear();
+      kept_.emplace(key, QvEpsRecord{}).first->second.seen = true;
+      write();
+      return;
+    }
+    if (!found->second.seen && QvEpsPutRecord(found->second)) return;
     QvEpsRecord record;
     QvEpsBeginRecord(&record);
     write();
-    if (!QvEpsEndRecord()) return;
-    if (found != kept_.end()) {
-      found->second = std::move(record);
-      return;
-    }
-    if (kept_.size() >= kMost) kept_.clear();
-    kept_.emplace(key, std::move(record));
+    if (QvEpsEndRecord()) found->second = std::move(record);
   }
 
  private:

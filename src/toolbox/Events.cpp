@@ -348,6 +348,13 @@ void WaitForInput(int screen, int ms) {
   constexpr int kSourceCapacity = 16;
   pollfd watched[3 + kSourceCapacity];
   nfds_t n = 0;
+  // Made by the first wait (a run that makes its codes and quits never
+  // waits); a signal noted before it was there ends this wait at once, as
+  // its byte in the pipe would have.
+  if (sWakePipe[0] < 0) {
+    if (pipe2(sWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) sWakePipe[0] = sWakePipe[1] = -1;
+    else if (sInterrupt) return;
+  }
   if (sWakePipe[0] >= 0) watched[n++] = pollfd{sWakePipe[0], POLLIN, 0};
   if (screen >= 0) watched[n++] = pollfd{screen, POLLIN, 0};
   const int clipboard = QvSystemClipboardConnection();
@@ -875,7 +882,6 @@ int QvQuitsWaiting() {
 }
 
 void QvCatchInterrupts() {
-  if (sWakePipe[0] < 0 && pipe2(sWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) sWakePipe[0] = sWakePipe[1] = -1;
   // Installed before the video layer starts, which then leaves them alone.
   struct sigaction action = {};
   action.sa_handler = NoteInterrupt;

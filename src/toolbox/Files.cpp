@@ -893,6 +893,34 @@ OSErr HGetFInfo(short vRefNum, long dirID, ConstStr255Param fileName, FInfo* inf
   return QvGetFileInfo(PStringText(fileName), vRefNum, dirID, info);
 }
 
+bool QvReadRegularFileStart(const std::string& nativePath, size_t limit, std::string* bytes) {
+  bytes->clear();
+  const int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok) {
+    // Room for one byte more than the file has, so that the read that finds
+    // its end is the second; a file that grew meanwhile is read on.
+    bytes->resize(std::min(limit, size_t(std::max<off_t>(st.st_size, 0)) + 1));
+    size_t got = 0;
+    while (got < limit) {
+      if (got == bytes->size()) bytes->resize(std::min(limit, got * 2));
+      const ssize_t n = read(fd, bytes->data() + got, bytes->size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = n == 0;
+        break;
+      }
+      got += size_t(n);
+    }
+    bytes->resize(got);
+  }
+  close(fd);
+  if (!ok) errno = EINVAL;
+  return ok;
+}
+
 bool QvReadRegularFile(const std::string& nativePath, std::string* bytes) {
   constexpr uintmax_t kLargest = 16u << 20;
   const int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);

@@ -172,6 +172,11 @@ bool QvExistsNotRegular(const std::string& nativePath);
 // for anything else. Read with the system's calls: a start reads some files,
 // and a stream costs more to set up than the reading itself.
 bool QvReadRegularFile(const std::string& nativePath, std::string* bytes);
+// The first limit bytes (or fewer) of a regular file, read the same way.
+// False otherwise, errno saying why: that of the open when it cannot be
+// opened (ENOENT when it is missing), EINVAL when it is no regular file or
+// cannot be read.
+bool QvReadRegularFileStart(const std::string& nativePath, size_t limit, std::string* bytes);
 
 // Type and creator of a file (zero when the file system keeps none).
 OSErr HGetFInfo(short vRefNum, long dirID, ConstStr255Param fileName, FInfo* info);

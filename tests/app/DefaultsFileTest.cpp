@@ -286,6 +286,34 @@ TEST(DefaultsFile, DamagedFilesChangeNothing) {
   }
 }
 
+// Only a regular file is read: a FIFO of the name (which would hold the
+// read for ever) or a folder is a damaged file, said once; no file at all
+// is a missing one, said to nobody.
+TEST(DefaultsFile, OnlyARegularFileIsRead) {
+  const std::string fifo = tempPath("fifo.def"), folder = tempPath("folder.def"), none = tempPath("none.def");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const struct {
+    const std::string& path;
+    int result;
+    size_t messages;
+  } cases[] = {{fifo, kDefaultsDamaged, 1}, {folder, kDefaultsDamaged, 1}, {none, kDefaultsMissing, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    qvtest::ResetAll();
+    qvtest::CaptureMessages();
+    const Kept before = kept();
+    EXPECT_EQ(GetTheDefault(c.path.c_str(), nullptr, 0), c.result);
+    EXPECT_EQ(kept(), before);
+    ASSERT_EQ(qvtest::Messages().size(), c.messages);
+    if (c.messages) {
+      EXPECT_EQ(qvtest::Messages()[0].number, kMsgDefaultsDamaged);
+    }
+  }
+  std::filesystem::remove(fifo);
+  std::filesystem::remove(folder);
+}
+
 // Random cuts and changed bytes: a file is read whole or not at all.
 TEST(DefaultsFile, ChangedBytesReadWholeOrNotAtAll) {
   const std::string good = tempPath("fuzz-good.def");
