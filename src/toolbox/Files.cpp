@@ -893,15 +893,20 @@ OSErr HGetFInfo(short vRefNum, long dirID, ConstStr255Param fileName, FInfo* inf
   return QvGetFileInfo(PStringText(fileName), vRefNum, dirID, info);
 }
 
-bool QvReadRegularFileStart(const std::string& nativePath, size_t limit, std::string* bytes) {
+namespace {
+
+// A regular file's bytes, at most limit of them, read on to its end (a file
+// that grew meanwhile is read on); false with errno EINVAL when it is no
+// regular file, or (whole) when it holds more than limit.
+bool ReadRegular(const std::string& nativePath, size_t limit, bool whole, std::string* bytes) {
   bytes->clear();
   const int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
   struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (!whole || uintmax_t(st.st_size) <= limit);
   if (ok) {
     // Room for one byte more than the file has, so that the read that finds
-    // its end is the second; a file that grew meanwhile is read on.
+    // its end is the second.
     bytes->resize(std::min(limit, size_t(std::max<off_t>(st.st_size, 0)) + 1));
     size_t got = 0;
     while (got < limit) {
@@ -921,27 +926,12 @@ bool QvReadRegularFileStart(const std::string& nativePath, size_t limit, std::st
   return ok;
 }
 
+}  // namespace
+
+bool QvReadRegularFileStart(const std::string& nativePath, size_t limit, std::string* bytes) {
+  return ReadRegular(nativePath, limit, false, bytes);
+}
+
 bool QvReadRegularFile(const std::string& nativePath, std::string* bytes) {
-  constexpr uintmax_t kLargest = 16u << 20;
-  const int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uintmax_t(st.st_size) <= kLargest;
-  if (ok) {
-    // In one piece; a file that changed size meanwhile gives what is there.
-    bytes->resize(size_t(st.st_size));
-    size_t got = 0;
-    while (got < bytes->size()) {
-      const ssize_t n = read(fd, bytes->data() + got, bytes->size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ok = n == 0;
-        break;
-      }
-      got += size_t(n);
-    }
-    bytes->resize(got);
-  }
-  close(fd);
-  return ok;
+  return ReadRegular(nativePath, size_t(16) << 20, true, bytes);
 }
